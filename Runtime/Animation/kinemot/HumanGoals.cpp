@@ -14,17 +14,10 @@ using namespace math;
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// Human bones of each limb goal: upper, lower and end bone.
-struct GoalLimb
-{
-    uint32_t upper, lower, end;
-};
-constexpr GoalLimb kGoalLimbs[kHumanGoalCount] = {
-    {bones::LeftUpperLeg, bones::LeftLowerLeg, bones::LeftFoot},
-    {bones::RightUpperLeg, bones::RightLowerLeg, bones::RightFoot},
-    {bones::LeftUpperArm, bones::LeftLowerArm, bones::LeftHand},
-    {bones::RightUpperArm, bones::RightLowerArm, bones::RightHand},
-};
+// Entries of a goal's bone list (HumanGoalBone).
+constexpr uint32_t kGoalUpper = 1;
+constexpr uint32_t kGoalLower = 2;
+constexpr uint32_t kGoalEnd = 3;
 
 constexpr float4 kIdentityRotation{0.f, 0.f, 0.f, 1.f};
 
@@ -181,11 +174,11 @@ void ShiftTwistToLowerBone(const Human& human, SkeletonPose& local, SkeletonPose
 void SetEndBoneRotation(const Human& human, const float4& rotation, uint32_t goal, SkeletonPose& local,
                         SkeletonPose& global, SkeletonPose& scratch)
 {
-    const GoalLimb& limb = kGoalLimbs[goal];
-    const int32_t end = BoneNode(human, limb.end);
+    const uint32_t endBone = HumanGoalBone(goal, kGoalEnd);
+    const int32_t end = BoneNode(human, endBone);
     const int32_t parent = human.m_Skeleton->m_Node[end].m_ParentId;
     local.m_X[end].q = Normalize4(QuatMul(QuatConj(global.m_X[parent].q), rotation));
-    ShiftTwistToLowerBone(human, local, scratch, limb.lower, limb.end);
+    ShiftTwistToLowerBone(human, local, scratch, HumanGoalBone(goal, kGoalLower), endBone);
 }
 
 void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
@@ -255,9 +248,9 @@ void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, S
         if (!(goal.m_WeightT > 0.f))
             continue;
         const float wT = std::min(goal.m_WeightT, 1.f);
-        const int32_t upper = BoneNode(human, kGoalLimbs[j].upper);
-        const int32_t lower = BoneNode(human, kGoalLimbs[j].lower);
-        const int32_t end = BoneNode(human, kGoalLimbs[j].end);
+        const int32_t upper = BoneNode(human, HumanGoalBone(j, kGoalUpper));
+        const int32_t lower = BoneNode(human, HumanGoalBone(j, kGoalLower));
+        const int32_t end = BoneNode(human, HumanGoalBone(j, kGoalEnd));
         LocalToGlobalBranch(skeleton, local, global, end, hips);
         const float4 endPosition = global.m_X[end].t;
         const float4 partWay = endPosition + (goal.m_X.t - endPosition) * wT;
@@ -273,7 +266,7 @@ void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, S
         if (!(goal.m_WeightR > 0.f))
             continue;
         const float wR = std::min(goal.m_WeightR, 1.f);
-        const int32_t end = BoneNode(human, kGoalLimbs[j].end);
+        const int32_t end = BoneNode(human, HumanGoalBone(j, kGoalEnd));
         LocalToGlobalBranch(skeleton, local, global, end, hips);
         float4 f = ToAxesFrame(human, end, global.m_X[end].q);
         const float4 g = Dot4(goal.m_X.q, f) < 0.f ? goal.m_X.q * -1.f : goal.m_X.q;
