@@ -21,26 +21,11 @@ constexpr uint32_t kGoalEnd = 3;
 
 constexpr float4 kIdentityRotation{0.f, 0.f, 0.f, 1.f};
 
-float4 GoalCross(const float4& a, const float4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.f};
-}
-
-float Dot3(const float4& a, const float4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float Length3(const float4& v)
-{
-    return Length4(float4{v.x, v.y, v.z, 0.f});
-}
-
 // normalize(u x v, u . v + |u| |v|): the shortest rotation carrying u onto v; zero when u and v
 // are opposite or either is zero.
-float4 ShortestArc(const float4& u, const float4& v)
+float4 AimArc(const float4& u, const float4& v)
 {
-    const float4 c = GoalCross(u, v);
+    const float4 c = Cross3(u, v);
     return Normalize4(float4{c.x, c.y, c.z, Dot3(u, v) + Length3(u) * Length3(v)});
 }
 
@@ -98,7 +83,7 @@ float4 ClampLookAtTarget(const Human& human, const SkeletonPose& global, const f
     const float4 eye = EyePoint(human, global);
     const float4 e = target - eye;
     const float4 l = QuatRotate(HeadEyeRotation(human, global), float4{0.f, -Length3(e), 0.f, 0.f});
-    float4 u = ShortestArc(l, e);
+    float4 u = AimArc(l, e);
     if (u.w < 0.f)
         u = u * -1.f;
     const float c = std::cos((1.f - clampW) * 180.f * kDegreesToRadians * 0.5f);
@@ -127,7 +112,7 @@ float4 AimDelta(const xform& boneX, const float4& eyePosition, const float4& eye
     // The eye looks along -eyeAxis of its frame; its current look point is at the target's distance.
     const float distance = Length3(target - eyePosition);
     const float4 lookPoint = eyePosition - QuatRotate(eyeRotation, eyeAxis * distance);
-    const float4 q = ShortestArc(lookPoint - boneX.t, target - boneX.t);
+    const float4 q = AimArc(lookPoint - boneX.t, target - boneX.t);
     // A target on the bone or straight behind it gives no defined turn: the bone stays.
     if (Dot4(q, q) == 0.f)
         return kIdentityRotation;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
+#include "Runtime/Animation/kinemot/Tests/LimbTestSupport.h"
 #include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,12 @@
 
 namespace kinemot::humangoalstests
 {
+using testing::ExpectNearXyz;
+using testing::ExpectSameRotation;
 using testing::HumanAvatarPoses;
 using testing::HumanNode;
+using testing::TurnAbout;
 using namespace math;
-
-void ExpectClose4(const float4& a, const float4& b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
-
-void ExpectSameTurn(const float4& a, const float4& b, float tolerance = 1e-4f)
-{
-    ExpectClose4(a, Dot4(a, b) < 0.f ? b * -1.f : b, tolerance);
-}
-
-float4 TurnAbout(float x, float y, float z, float radians)
-{
-    const float s = std::sin(radians * 0.5f);
-    return {x * s, y * s, z * s, std::cos(radians * 0.5f)};
-}
 
 float AngleBetween(const float4& a, const float4& b)
 {
@@ -66,11 +51,11 @@ TEST(HumanGoalsTest, AxesFrameConversionsApplyThePostRotation)
     const int32_t arm = HumanNode(bones::LeftUpperArm);
     const float4 post = avatar.skeleton.m_AxesArray[avatar.skeleton.m_Node[arm].m_AxesId].m_PostQ;
     const float4 q = TurnAbout(0.f, 0.6f, 0.8f, 0.9f);
-    ExpectSameTurn(ToAxesFrame(*avatar.human, arm, q), QuatMul(q, post));
-    ExpectSameTurn(FromAxesFrame(*avatar.human, arm, ToAxesFrame(*avatar.human, arm, q)), q);
+    ExpectSameRotation(ToAxesFrame(*avatar.human, arm, q), QuatMul(q, post));
+    ExpectSameRotation(FromAxesFrame(*avatar.human, arm, ToAxesFrame(*avatar.human, arm, q)), q);
     // The left arm's frame has its x axis along the arm, toward -x.
-    ExpectClose4(QuatRotate(ToAxesFrame(*avatar.human, arm, {0.f, 0.f, 0.f, 1.f}), {1.f, 0.f, 0.f, 0.f}),
-                 {-1.f, 0.f, 0.f, 0.f});
+    ExpectNearXyz(QuatRotate(ToAxesFrame(*avatar.human, arm, {0.f, 0.f, 0.f, 1.f}), {1.f, 0.f, 0.f, 0.f}),
+                  {-1.f, 0.f, 0.f, 0.f});
 }
 
 TEST(HumanGoalsTest, AimDeltaTurnsTheLookPointOntoTheTargetByTheWeight)
@@ -95,10 +80,11 @@ TEST(HumanGoalsTest, AimDeltaTurnsTheLookPointOntoTheTargetByTheWeight)
     {
         SCOPED_TRACE(c.weight);
         // Only the z lane weighs.
-        ExpectSameTurn(AimDelta(bone, bone.t, identity, axis, target, {9.f, 9.f, c.weight, 9.f}), c.expected);
+        ExpectSameRotation(AimDelta(bone, bone.t, identity, axis, target, {9.f, 9.f, c.weight, 9.f}),
+                           c.expected);
     }
     // A target on the bone itself gives no direction: no turn rather than a zero rotation.
-    ExpectClose4(AimDelta(bone, bone.t, identity, axis, bone.t, {1.f, 1.f, 1.f, 1.f}), identity);
+    ExpectSameRotation(AimDelta(bone, bone.t, identity, axis, bone.t, {1.f, 1.f, 1.f, 1.f}), identity);
 }
 
 TEST(HumanGoalsTest, NothingMovesWithoutWeightsOrWithTheClampAlone)
@@ -164,10 +150,10 @@ TEST(HumanGoalsTest, ALimbReachesItsGoalByTheWeight)
             continue;
         }
         Refresh(avatar);
-        ExpectClose4(avatar.Bone(bones::LeftHand).t, c.hand, 1e-3f);
-        ExpectClose4(avatar.Bone(bones::RightFoot).t, footGoal, 1e-3f);
+        ExpectNearXyz(avatar.Bone(bones::LeftHand).t, c.hand, 1e-3f);
+        ExpectNearXyz(avatar.Bone(bones::RightFoot).t, footGoal, 1e-3f);
         // The other limbs stay.
-        ExpectClose4(avatar.Bone(bones::RightHand).t, untouched.Bone(bones::RightHand).t);
+        ExpectNearXyz(avatar.Bone(bones::RightHand).t, untouched.Bone(bones::RightHand).t);
     }
 }
 
@@ -231,7 +217,7 @@ TEST(HumanGoalsTest, BodyAndEyesShareTheLookAt)
                            QuatRotate(before, {0.f, 0.f, 1.f, 0.f})),
               0.1f);
     EXPECT_LT(std::fabs(avatar.local.m_X[chest].q.w), 0.999f);
-    ExpectClose4(avatar.local.m_X[HumanNode(bones::Head)].q, {0.f, 0.f, 0.f, 1.f});
+    ExpectNearXyz(avatar.local.m_X[HumanNode(bones::Head)].q, {0.f, 0.f, 0.f, 1.f});
     // Each eye looks along +x of its frame straight at the target.
     Refresh(avatar);
     for (uint32_t bone : {uint32_t(bones::LeftEye), uint32_t(bones::RightEye)})
@@ -260,8 +246,8 @@ TEST(HumanGoalsTest, ShiftingTheTwistKeepsTheEndBoneAndTheLowerBoneDirection)
     const float4 direction = lowerDirection();
 
     ShiftTwistToLowerBone(human, avatar.local, avatar.scratch, bones::LeftLowerArm, bones::LeftHand);
-    ExpectSameTurn(QuatMul(avatar.local.m_X[lower].q, avatar.local.m_X[hand].q), product);
-    ExpectClose4(lowerDirection(), direction);
+    ExpectSameRotation(QuatMul(avatar.local.m_X[lower].q, avatar.local.m_X[hand].q), product);
+    ExpectNearXyz(lowerDirection(), direction);
     // The hand keeps its bend away from the lower arm's axis but no twist about its own (x).
     const float4 handAxis{-1.f, 0.f, 0.f, 0.f};
     EXPECT_NEAR(AngleBetween(QuatRotate(avatar.local.m_X[hand].q, handAxis), handAxis),
@@ -284,11 +270,12 @@ TEST(HumanGoalsTest, AHandGoalRotationOfTheCurrentRotationOnlyMovesTheTwistIntoT
     pose.m_GoalArray[2].m_WeightR = 1.f;
     SolveHumanGoals(human, pose, avatar.local, avatar.global, avatar.scratch);
     Refresh(avatar);
-    ExpectSameTurn(avatar.global.m_X[hand].q, handBefore.q);
+    ExpectSameRotation(avatar.global.m_X[hand].q, handBefore.q);
     const float4 axis{-1.f, 0.f, 0.f, 0.f};
-    ExpectClose4(QuatRotate(avatar.global.m_X[lower].q, axis), QuatRotate(lowerBefore.q, axis));
+    ExpectNearXyz(QuatRotate(avatar.global.m_X[lower].q, axis), QuatRotate(lowerBefore.q, axis));
     // The forearm now rolls by the hand's twist.
-    ExpectSameTurn(avatar.global.m_X[lower].q, QuatMul(lowerBefore.q, TurnAbout(1.f, 0.f, 0.f, 0.6f)), 1e-3f);
+    ExpectSameRotation(avatar.global.m_X[lower].q, QuatMul(lowerBefore.q, TurnAbout(1.f, 0.f, 0.f, 0.6f)),
+                       1e-3f);
 }
 
 TEST(HumanGoalsTest, AHandGoalRotationTurnsTheHandByTheWeight)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
+#include "Runtime/Animation/kinemot/Tests/LimbTestSupport.h"
 #include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,11 @@
 
 namespace kinemot::humanskeletontests
 {
+using testing::ExpectNearXyz;
+using testing::ExpectSameRotation;
 using testing::HumanAvatarPoses;
+using testing::TurnAbout;
 using namespace math;
-
-void ExpectNear4(const float4& a, const float4& b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
-
-// q and -q are the same rotation.
-void ExpectSameRotation(const float4& a, const float4& b, float tolerance = 1e-4f)
-{
-    ExpectNear4(a, Dot4(a, b) < 0.f ? b * -1.f : b, tolerance);
-}
-
-float4 RotationAbout(float x, float y, float z, float radians)
-{
-    const float s = std::sin(radians * 0.5f);
-    return {x * s, y * s, z * s, std::cos(radians * 0.5f)};
-}
 
 TEST(HumanSkeletonTest, SegmentMassPointsFollowTheTableAndItsFallbacks)
 {
@@ -65,7 +49,7 @@ TEST(HumanSkeletonTest, SegmentMassPointsFollowTheTableAndItsFallbacks)
     {
         SCOPED_TRACE(HumanBoneName(c.bone));
         HumanAvatarPoses avatar(c.unmapped);
-        ExpectNear4(HumanSegmentMassPoint(*avatar.human, avatar.global, c.bone), c.expected);
+        ExpectNearXyz(HumanSegmentMassPoint(*avatar.human, avatar.global, c.bone), c.expected);
     }
 }
 
@@ -85,25 +69,25 @@ TEST(HumanSkeletonTest, CenterOfMassWeighsTheMappedSegments)
         mass = 0.f;
     human.m_HumanBoneMass[bones::Head] = 2.f;
     human.m_HumanBoneMass[bones::Hips] = 2.f;
-    ExpectNear4(HumanCenterOfMass(human, avatar.global), {0.f, 1.3f, 0.f, 0.f});
+    ExpectNearXyz(HumanCenterOfMass(human, avatar.global), {0.f, 1.3f, 0.f, 0.f});
 
     // An unmapped bone does not count, whatever its mass.
     human.m_HumanBoneIndex[bones::Hips] = -1;
-    ExpectNear4(HumanCenterOfMass(human, avatar.global), {0.f, 1.6f, 0.f, 0.f});
+    ExpectNearXyz(HumanCenterOfMass(human, avatar.global), {0.f, 1.6f, 0.f, 0.f});
 
     // Every mass 0: the origin, not a division by zero.
     human.m_HumanBoneMass[bones::Head] = 0.f;
-    ExpectNear4(HumanCenterOfMass(human, avatar.global), {0.f, 0.f, 0.f, 0.f}, 0.f);
+    ExpectNearXyz(HumanCenterOfMass(human, avatar.global), {0.f, 0.f, 0.f, 0.f}, 0.f);
 }
 
 TEST(HumanSkeletonTest, BodyRotationIsMeasuredFromTheReferenceRotation)
 {
     HumanAvatarPoses avatar;
     Human& human = *avatar.human;
-    const float4 quarterY = RotationAbout(0.f, 1.f, 0.f, 1.5707964f);
+    const float4 quarterY = TurnAbout(0.f, 1.f, 0.f, 1.5707964f);
     // The T-pose faces +z with the left side at -x: the body frame is the identity, so the
     // result is the inverse of the reference rotation.
-    human.m_RootX.q = RotationAbout(0.6f, 0.f, 0.8f, 0.7f);
+    human.m_RootX.q = TurnAbout(0.6f, 0.f, 0.8f, 0.7f);
     ExpectSameRotation(HumanBodyRotation(human, avatar.global), QuatConj(human.m_RootX.q));
 
     // Turning the whole skeleton turns the result with it.
@@ -113,9 +97,11 @@ TEST(HumanSkeletonTest, BodyRotationIsMeasuredFromTheReferenceRotation)
 
     // Half a turn with the identity reference gives +y, the sign the branch rule picks.
     human.m_RootX.q = {0.f, 0.f, 0.f, 1.f};
-    avatar.local.m_X[0].q = RotationAbout(0.f, 1.f, 0.f, 3.1415927f);
+    avatar.local.m_X[0].q = TurnAbout(0.f, 1.f, 0.f, 3.1415927f);
     LocalToGlobalPose(avatar.skeleton, avatar.local, avatar.global);
-    ExpectNear4(HumanBodyRotation(human, avatar.global), {0.f, 1.f, 0.f, 0.f});
+    const float4 half = HumanBodyRotation(human, avatar.global);
+    ExpectSameRotation(half, {0.f, 1.f, 0.f, 0.f});
+    EXPECT_GT(half.y, 0.f);
 }
 
 TEST(HumanSkeletonTest, BodyRotationUsesTheUnnormalisedColumnsWhenUpAndRightAreNotPerpendicular)
@@ -132,7 +118,7 @@ TEST(HumanSkeletonTest, BodyRotationUsesTheUnnormalisedColumnsWhenUpAndRightAreN
     // The branch rule on columns of length sqrt(2 / 3) gives (0, 2k, 0, 2 + 2k) with k = 1 / sqrt 3:
     // about 40.2 degrees about y, where orthonormal columns would give 45.
     const float k = 1.f / std::sqrt(3.f);
-    ExpectSameRotation(q, RotationAbout(0.f, 1.f, 0.f, 2.f * std::atan(k / (1.f + k))));
+    ExpectSameRotation(q, TurnAbout(0.f, 1.f, 0.f, 2.f * std::atan(k / (1.f + k))));
     EXPECT_GT(std::fabs(2.f * std::atan2(q.y, q.w) - 0.7853982f), 0.05f);
 }
 
@@ -158,7 +144,7 @@ TEST(HumanSkeletonTest, MusclesTurnTheirOwnBonesAndTheFingersOfPresentHands)
 
     ApplyHumanBoneMuscles(human, pose, avatar.local, bones::Spine);
     EXPECT_LT(std::fabs(rotation(testing::HumanNode(bones::Spine)).w), 0.999f);
-    ExpectNear4(rotation(testing::HumanNode(bones::Head)), identity);
+    ExpectSameRotation(rotation(testing::HumanNode(bones::Head)), identity);
 
     human.m_HasRightHand = false;
     ApplyHumanMuscles(human, pose, avatar.local);
@@ -166,21 +152,21 @@ TEST(HumanSkeletonTest, MusclesTurnTheirOwnBonesAndTheFingersOfPresentHands)
         EXPECT_LT(std::fabs(rotation(testing::HumanNode(bone)).w), 0.999f) << HumanBoneName(bone);
     EXPECT_LT(std::fabs(rotation(testing::kLeftIndexFingerNode).w), 0.999f);
     // Bones without muscles in the pose, and the hips, keep the zero-muscle rotation.
-    ExpectNear4(rotation(testing::HumanNode(bones::LeftUpperLeg)), identity);
-    ExpectNear4(rotation(testing::HumanNode(bones::Hips)), identity);
+    ExpectSameRotation(rotation(testing::HumanNode(bones::LeftUpperLeg)), identity);
+    ExpectSameRotation(rotation(testing::HumanNode(bones::Hips)), identity);
 
     // The hand flag, not the map alone, decides.
     HumanPose right = pose;
     right.m_RightHandPose.m_DoFArray[1 * 4 + 0] = 0.6f;
     ApplyHumanMuscles(human, right, avatar.local);
-    ExpectNear4(rotation(testing::kRightIndexFingerNode), identity);
+    ExpectSameRotation(rotation(testing::kRightIndexFingerNode), identity);
 
     // An unmapped bone is skipped: the node keeps what it had.
     human.m_HumanBoneIndex[bones::Neck] = -1;
     HumanPose nod;
     nod.m_DoFArray[6] = 0.4f; // Neck Nod Down-Up
     ApplyHumanBoneMuscles(human, nod, avatar.local, bones::Neck);
-    ExpectNear4(rotation(testing::HumanNode(bones::Neck)), identity);
+    ExpectSameRotation(rotation(testing::HumanNode(bones::Neck)), identity);
 }
 
 TEST(HumanSkeletonTest, ConversionPlacesTheBodyFrameOnTheRoot)
@@ -189,24 +175,23 @@ TEST(HumanSkeletonTest, ConversionPlacesTheBodyFrameOnTheRoot)
     const Human& human = *avatar.human;
     HumanPose pose = BentPose();
     pose.m_RootX.t = {0.3f, 0.9f, -0.2f, 0.f};
-    pose.m_RootX.q =
-        Normalize4(QuatMul(RotationAbout(0.f, 1.f, 0.f, 0.5f), RotationAbout(1.f, 0.f, 0.f, 0.2f)));
+    pose.m_RootX.q = Normalize4(QuatMul(TurnAbout(0.f, 1.f, 0.f, 0.5f), TurnAbout(1.f, 0.f, 0.f, 0.2f)));
     HumanPose output;
     HumanPoseToSkeleton(human, pose, nullptr, xform{}, output, avatar.local, avatar.global);
 
     // The global pose is left as it was before the hips were placed: the T-pose hips.
-    ExpectNear4(avatar.Bone(bones::Hips).t, {0.f, 1.f, 0.f, 0.f});
+    ExpectNearXyz(avatar.Bone(bones::Hips).t, {0.f, 1.f, 0.f, 0.f});
 
-    ExpectNear4(output.m_RootX.t, pose.m_RootX.t);
-    ExpectNear4(avatar.local.m_X[0].t, pose.m_RootX.t);
+    ExpectNearXyz(output.m_RootX.t, pose.m_RootX.t);
+    ExpectNearXyz(avatar.local.m_X[0].t, pose.m_RootX.t);
     ExpectSameRotation(avatar.local.m_X[0].q, pose.m_RootX.q);
     // Other nodes keep the reference translations.
-    ExpectNear4(avatar.local.m_X[testing::HumanNode(bones::LeftLowerArm)].t, {-0.3f, 0.f, 0.f, 0.f});
+    ExpectNearXyz(avatar.local.m_X[testing::HumanNode(bones::LeftLowerArm)].t, {-0.3f, 0.f, 0.f, 0.f});
 
     // Posed, the skeleton's centre of mass and body frame land on the root.
     SkeletonPose& placed = avatar.scratch;
     LocalToGlobalPose(avatar.skeleton, avatar.local, placed);
-    ExpectNear4(HumanCenterOfMass(human, placed), pose.m_RootX.t);
+    ExpectNearXyz(HumanCenterOfMass(human, placed), pose.m_RootX.t);
     ExpectSameRotation(HumanBodyRotation(human, placed), pose.m_RootX.q);
     for (uint32_t i = 0; i < kHumanDoFCount; ++i)
         EXPECT_EQ(output.m_DoFArray[i], pose.m_DoFArray[i]) << i;
@@ -217,7 +202,7 @@ TEST(HumanSkeletonTest, ConversionCarriesRootAndGoalsIntoAvatarSpaceAndMovesFoot
     HumanAvatarPoses avatar;
     Human& human = *avatar.human;
     human.m_Scale = 2.f;
-    const float4 quarterY = RotationAbout(0.f, 1.f, 0.f, 1.5707964f);
+    const float4 quarterY = TurnAbout(0.f, 1.f, 0.f, 1.5707964f);
     const xform avatarRoot{{1.f, 0.f, 0.f, 0.f}, quarterY, {1.f, 1.f, 1.f, 1.f}};
     HumanPose pose;
     pose.m_RootX.t = {0.5f, 0.f, 0.f, 0.f};
@@ -234,15 +219,15 @@ TEST(HumanSkeletonTest, ConversionCarriesRootAndGoalsIntoAvatarSpaceAndMovesFoot
     HumanPoseToSkeleton(human, pose, nullptr, avatarRoot, output, avatar.local, avatar.global);
 
     // The scale doubles translations before the avatar root turns them (x onto -z) and moves them.
-    ExpectNear4(output.m_RootX.t, {1.f, 0.f, -1.f, 0.f});
+    ExpectNearXyz(output.m_RootX.t, {1.f, 0.f, -1.f, 0.f});
     ExpectSameRotation(output.m_RootX.q, quarterY);
-    ExpectNear4(output.m_RootX.s, {1.f, 1.f, 1.f, 1.f});
+    ExpectNearXyz(output.m_RootX.s, {1.f, 1.f, 1.f, 1.f});
     // (0, 0, 1) turns onto +x; the feet then move back by the foot's length along the goal's -x,
     // which the quarter turn carries onto +z.
     const float foot = 0.144222f;
-    ExpectNear4(output.m_GoalArray[0].m_X.t, {2.f, 0.f, foot, 0.f});
-    ExpectNear4(output.m_GoalArray[1].m_X.t, {2.f, 0.f, foot, 0.f});
-    ExpectNear4(output.m_GoalArray[2].m_X.t, {2.f, 0.f, 0.f, 0.f});
+    ExpectNearXyz(output.m_GoalArray[0].m_X.t, {2.f, 0.f, foot, 0.f});
+    ExpectNearXyz(output.m_GoalArray[1].m_X.t, {2.f, 0.f, foot, 0.f});
+    ExpectNearXyz(output.m_GoalArray[2].m_X.t, {2.f, 0.f, 0.f, 0.f});
     ExpectSameRotation(output.m_GoalArray[3].m_X.q, quarterY);
     // The caller's weights and look-at stay.
     for (const HumanGoal& goal : output.m_GoalArray)
@@ -250,8 +235,9 @@ TEST(HumanSkeletonTest, ConversionCarriesRootAndGoalsIntoAvatarSpaceAndMovesFoot
         EXPECT_EQ(goal.m_WeightT, 0.f);
         EXPECT_EQ(goal.m_WeightR, 0.7f);
     }
-    ExpectNear4(output.m_LookAtPosition, {4.f, 5.f, 6.f, 0.f}, 0.f);
-    ExpectNear4(output.m_LookAtWeight, {0.f, 0.f, 0.f, 0.f}, 0.f);
+    ExpectNearXyz(output.m_LookAtPosition, {4.f, 5.f, 6.f, 0.f}, 0.f);
+    ExpectNearXyz(output.m_LookAtWeight, {0.f, 0.f, 0.f, 0.f}, 0.f);
+    EXPECT_EQ(output.m_LookAtWeight.w, 0.f);
 }
 
 TEST(HumanSkeletonTest, AGoalPoseGivesGoalsAndMusclesWhileTheInputPosePlacesTheHips)
@@ -274,12 +260,12 @@ TEST(HumanSkeletonTest, AGoalPoseGivesGoalsAndMusclesWhileTheInputPosePlacesTheH
 
     HumanPose output;
     HumanPoseToSkeleton(human, pose, &goalPose, xform{}, output, avatar.local, avatar.global);
-    ExpectNear4(output.m_RootX.t, pose.m_RootX.t);
-    ExpectNear4(output.m_GoalArray[2].m_X.t, goalPose.m_GoalArray[2].m_X.t);
+    ExpectNearXyz(output.m_RootX.t, pose.m_RootX.t);
+    ExpectNearXyz(output.m_GoalArray[2].m_X.t, goalPose.m_GoalArray[2].m_X.t);
     for (uint32_t i = 0; i < kHumanDoFCount; ++i)
         EXPECT_EQ(output.m_DoFArray[i], goalPose.m_DoFArray[i]) << i;
     EXPECT_EQ(output.m_LeftHandPose.m_DoFArray[4], 0.6f);
-    ExpectNear4(avatar.local.m_X[hips].t, hipsFromPose.t);
+    ExpectNearXyz(avatar.local.m_X[hips].t, hipsFromPose.t);
     ExpectSameRotation(avatar.local.m_X[hips].q, hipsFromPose.q);
     ExpectSameRotation(avatar.local.m_X[spine].q, spineFromGoalPose);
 }
