@@ -339,6 +339,7 @@ TEST_F(TwoBoneLimbTest, TwoBoneSolveLandsOnAReachableGoal)
          {0.3f, -0.6f, 0.9f, 0.f}},
         {"straight, so the bend axis falls back", {0.f, 0.f, 0.f, 1.f}, {1.f, 1.f, 0.f, 0.f}},
         {"straight, goal along the limb", {0.f, 0.f, 0.f, 1.f}, {1.5f, 0.f, 0.f, 0.f}},
+        {"the goal on the top joint folds the limb", TurnAbout(0.f, 0.f, 1.f, 0.6f), {0.f, 0.f, 0.f, 0.f}},
     };
     for (const Start& c : cases)
     {
