@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace kinemot::humangoalstests
 {
@@ -226,6 +227,36 @@ TEST(HumanGoalsTest, BodyAndEyesShareTheLookAt)
         const float4 look =
             QuatRotate(ToAxesFrame(*avatar.human, HumanNode(bone), eye.q), {1.f, 0.f, 0.f, 0.f});
         EXPECT_LT(AngleBetween(look, target - eye.t), 1e-3f) << HumanBoneName(bone);
+    }
+}
+
+TEST(HumanGoalsTest, TheBodyWeightIsSharedBySpineAndChest)
+{
+    // A far target 40 degrees to the right of the head; a turn of weight w toward an angle a
+    // turns by 2 atan(w tan(a / 2)).
+    const float angle = 0.6981317f;
+    struct Case
+    {
+        bool chest;
+        float spineTurn;
+        float chestTurn;
+    };
+    // Body weight 0.8: with a chest the spine takes 0.4 and the chest 0.8 of what is left;
+    // without one the spine takes 0.8.
+    const Case cases[] = {{true, 0.2891447f, 0.3288325f}, {false, 0.5666840f, 0.f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.chest);
+        HumanAvatarPoses avatar(c.chest ? std::vector<uint32_t>{} : std::vector<uint32_t>{bones::Chest});
+        HumanPose pose;
+        pose.m_LookAtPosition =
+            avatar.Bone(bones::Head).t + float4{std::sin(angle), 0.f, std::cos(angle), 0.f} * 20.f;
+        pose.m_LookAtWeight = {0.f, 0.8f, 0.f, 0.f};
+        SolveHumanGoals(*avatar.human, pose, avatar.local, avatar.global, avatar.scratch);
+        const auto turn = [&](uint32_t bone)
+        { return 2.f * std::acos(std::fmin(1.f, std::fabs(avatar.local.m_X[HumanNode(bone)].q.w))); };
+        EXPECT_NEAR(turn(bones::Spine), c.spineTurn, 0.01f);
+        EXPECT_NEAR(turn(bones::Chest), c.chestTurn, 0.01f);
     }
 }
 
