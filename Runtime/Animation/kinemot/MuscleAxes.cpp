@@ -49,22 +49,6 @@ float4 AnglesToMuscles(const float4& angles, const Limit& limit)
             AngleToMuscle(angles.z, limit.m_Min.z, limit.m_Max.z), 0.f};
 }
 
-float4 LimbCross(const float4& a, const float4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.f};
-}
-
-float LimbDot(const float4& a, const float4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// Length of the xyz part (positions carry an unused w).
-float LimbLength(const float4& a)
-{
-    return math::Length4(float4{a.x, a.y, a.z, 0.f});
-}
-
 // Any unit vector perpendicular to the non-zero v: v crossed with the world axis it is least
 // aligned with.
 float4 LimbPerpendicular(const float4& v)
@@ -73,7 +57,7 @@ float4 LimbPerpendicular(const float4& v)
     const float4 axis = ax <= ay && ax <= az ? float4{1.f, 0.f, 0.f, 0.f}
                         : ay <= az           ? float4{0.f, 1.f, 0.f, 0.f}
                                              : float4{0.f, 0.f, 1.f, 0.f};
-    return math::Normalize4(LimbCross(v, axis));
+    return math::Normalize4(math::Cross3(v, axis));
 }
 
 // The shortest rotation carrying direction from onto direction to. Opposite directions have no
@@ -81,11 +65,11 @@ float4 LimbPerpendicular(const float4& v)
 // result is always a unit rotation (a zero direction gives the identity).
 float4 ShortestArc(const float4& from, const float4& to)
 {
-    const float scale = LimbLength(from) * LimbLength(to);
+    const float scale = math::Length3(from) * math::Length3(to);
     if (scale == 0.f)
         return {0.f, 0.f, 0.f, 1.f};
-    const float4 axis = LimbCross(from, to);
-    const float4 arc{axis.x, axis.y, axis.z, LimbDot(from, to) + scale};
+    const float4 axis = math::Cross3(from, to);
+    const float4 arc{axis.x, axis.y, axis.z, math::Dot3(from, to) + scale};
     if (math::Dot4(arc, arc) <= kLimbParallelEpsilon * scale * scale)
         return LimbPerpendicular(from);
     return math::Normalize4(arc);
@@ -184,9 +168,9 @@ float4 FallbackBendAxis(const Skeleton& skeleton, const SkeletonPose& global, in
         const int32_t parent = skeleton.m_Node[middle].m_ParentId;
         const float4 frame = parent < 0 ? axes->m_PreQ : math::QuatMul(global.m_X[parent].q, axes->m_PreQ);
         const float4 axis = math::QuatRotate(frame, float4{0.f, 0.f, 1.f, 0.f});
-        const float along = LimbDot(axis, limb) * math::SafeRcp(LimbDot(limb, limb));
+        const float along = math::Dot3(axis, limb) * math::SafeRcp(math::Dot3(limb, limb));
         const float4 across = axis - limb * along;
-        if (LimbDot(across, across) > 1e-8f)
+        if (math::Dot3(across, across) > 1e-8f)
             return math::Normalize4(float4{across.x, across.y, across.z, 0.f});
     }
     return LimbPerpendicular(limb);
@@ -235,8 +219,8 @@ void StretchLimb(const Skeleton&, int32_t top, int32_t middle, int32_t end, cons
     const float4 a = global.m_X[top].t;
     const float4 b = global.m_X[middle].t;
     const float4 c = global.m_X[end].t;
-    const float length = LimbLength(b - a) + LimbLength(c - b);
-    const float reach = LimbLength(goal - a) * math::Rcp(length);
+    const float length = math::Length3(b - a) + math::Length3(c - b);
+    const float reach = math::Length3(goal - a) * math::Rcp(length);
     const float h = fraction.x;
     if (!(reach > 1.f - h))
         return;
@@ -266,10 +250,10 @@ void SolveTwoBoneLimb(const Skeleton& skeleton, int32_t top, int32_t middle, int
     const float4 pA = global.m_X[top].t;
     const float4 pB = global.m_X[middle].t;
     const float4 pC = global.m_X[end].t;
-    const float o = LimbLength(pB - pA);
-    const float u = LimbLength(pC - pB);
-    const float c = LimbLength(pC - pA);
-    const float e = LimbLength(goal - pA);
+    const float o = math::Length3(pB - pA);
+    const float u = math::Length3(pC - pB);
+    const float c = math::Length3(pC - pA);
+    const float e = math::Length3(goal - pA);
     const auto jointAngle = [o, u](float across)
     {
         float cosine = (o * o + u * u - across * across) * math::Rcp(2.f * o * u);
@@ -279,8 +263,9 @@ void SolveTwoBoneLimb(const Skeleton& skeleton, int32_t top, int32_t middle, int
     // A segment of length 0 has no joint angle to change.
     const float bend = o == 0.f || u == 0.f ? 0.f : jointAngle(c) - jointAngle(e);
 
-    float4 axis = LimbCross(pB - pA, pC - pB);
-    if (LimbDot(axis, axis) <= kLimbParallelEpsilon * LimbDot(pB - pA, pB - pA) * LimbDot(pC - pB, pC - pB))
+    float4 axis = math::Cross3(pB - pA, pC - pB);
+    if (math::Dot3(axis, axis) <=
+        kLimbParallelEpsilon * math::Dot3(pB - pA, pB - pA) * math::Dot3(pC - pB, pC - pB))
         axis = FallbackBendAxis(skeleton, global, middle, pC - pA);
     else
         axis = math::Normalize4(axis);

@@ -17,12 +17,11 @@ using testing::AxesOf;
 using testing::ExpectNearXyz;
 using testing::ExpectSameRotation;
 using testing::MakeAxesSkeleton;
-using testing::TurnAbout;
 using testing::UnitAxes;
 
 float4 TwistOf(float radians)
 {
-    return TurnAbout(1.f, 0.f, 0.f, radians);
+    return testing::TurnAbout(1.f, 0.f, 0.f, radians);
 }
 
 // Hips with four three-bone limbs under it: left arm nodes 1-3, right arm 4-6, left leg 7-9,
@@ -75,8 +74,8 @@ TEST_F(LimbTwistTest, APairPassesTheTwistItGivesUpToTheBoneBelow)
     const float4 post = math::Normalize4(float4{-0.2f, 0.1f, 0.3f, 1.f});
     const float4 min{-1.5f, -1.f, -1.2f, 0.f};
     const float4 max{1.5f, 0.8f, 1.4f, 0.f};
-    const float4 swungAndTwisted = math::QuatMul(TurnAbout(0.f, 0.6f, 0.8f, 0.5f), TwistOf(0.7f));
-    const float4 hand = math::QuatMul(TurnAbout(0.f, 0.f, 1.f, 0.4f), TwistOf(-0.2f));
+    const float4 swungAndTwisted = math::QuatMul(testing::TurnAbout(0.f, 0.6f, 0.8f, 0.5f), TwistOf(0.7f));
+    const float4 hand = math::QuatMul(testing::TurnAbout(0.f, 0.f, 1.f, 0.4f), TwistOf(-0.2f));
     struct Share
     {
         const char* name;

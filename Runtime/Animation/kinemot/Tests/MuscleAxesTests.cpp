@@ -18,7 +18,6 @@ using testing::ExpectNearXyz;
 using testing::ExpectSameRotation;
 using testing::kLimbPi;
 using testing::MakeAxesChain;
-using testing::TurnAbout;
 using testing::UnitAxes;
 using math::operator-;
 using math::operator*;
@@ -38,15 +37,15 @@ struct MuscleRotationCase
 TEST_F(MuscleAxesTest, MusclesGiveTheRotationOfTheBonesAxes)
 {
     const float4 tangents{std::tan(0.15f), std::tan(0.2f), std::tan(0.25f), 1.f};
-    const float4 twist = TurnAbout(1.f, 0.f, 0.f, 0.3f);
+    const float4 twist = testing::TurnAbout(1.f, 0.f, 0.f, 0.3f);
     const float4 swing = math::Normalize4(float4{0.f, std::tan(0.2f), std::tan(0.25f), 1.f});
-    const float4 pre = TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f);
-    const float4 post = TurnAbout(0.f, 1.f, 0.f, 0.5f);
-    const float4 euler =
-        math::QuatMul(TurnAbout(0.f, 0.f, 1.f, 0.3f),
-                      math::QuatMul(TurnAbout(0.f, 1.f, 0.f, 0.2f), TurnAbout(1.f, 0.f, 0.f, 0.1f)));
+    const float4 pre = testing::TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f);
+    const float4 post = testing::TurnAbout(0.f, 1.f, 0.f, 0.5f);
+    const float4 euler = math::QuatMul(
+        testing::TurnAbout(0.f, 0.f, 1.f, 0.3f),
+        math::QuatMul(testing::TurnAbout(0.f, 1.f, 0.f, 0.2f), testing::TurnAbout(1.f, 0.f, 0.f, 0.1f)));
     const MuscleRotationCase cases[] = {
-        {"type 0 about X", UnitAxes(0), {0.5f, 0.f, 0.f, 0.f}, TurnAbout(1.f, 0.f, 0.f, 0.5f)},
+        {"type 0 about X", UnitAxes(0), {0.5f, 0.f, 0.f, 0.f}, testing::TurnAbout(1.f, 0.f, 0.f, 0.5f)},
         {"type 0 on three axes", UnitAxes(0), {0.3f, 0.4f, 0.5f, 0.f}, math::Normalize4(tangents)},
         {"an unknown type as type 0", UnitAxes(7), {0.3f, 0.4f, 0.5f, 0.f}, math::Normalize4(tangents)},
         {"type 1 swing after twist", UnitAxes(1), {0.3f, 0.4f, 0.5f, 0.f}, math::QuatMul(swing, twist)},
@@ -54,7 +53,7 @@ TEST_F(MuscleAxesTest, MusclesGiveTheRotationOfTheBonesAxes)
         {"type 3 ignores its limits",
          AxesOf(3, {-0.7f, -0.7f, -0.7f, 0.f}, {0.8f, 0.8f, 0.8f, 0.f}),
          {0.3f, 0.f, 0.f, 0.f},
-         TurnAbout(1.f, 0.f, 0.f, 0.3f)},
+         testing::TurnAbout(1.f, 0.f, 0.f, 0.3f)},
         {"type 3 turns about X, then Y, then Z", UnitAxes(3), {0.1f, 0.2f, 0.3f, 0.f}, euler},
         {"type 3 ignores its signs",
          AxesOf(3, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {-1.f, -1.f, -1.f, 1.f}),
@@ -71,7 +70,7 @@ TEST_F(MuscleAxesTest, MusclesGiveTheRotationOfTheBonesAxes)
         {"a negative sign mirrors its muscle",
          AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {-1.f, 1.f, 1.f, 1.f}),
          {0.5f, 0.f, 0.f, 0.f},
-         TurnAbout(1.f, 0.f, 0.f, -0.5f)},
+         testing::TurnAbout(1.f, 0.f, 0.f, -0.5f)},
         {"only the sign of a sign counts",
          AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {-3.f, 0.5f, 1.f, 1.f}),
          {0.5f, 0.4f, 0.f, 0.f},
@@ -79,7 +78,7 @@ TEST_F(MuscleAxesTest, MusclesGiveTheRotationOfTheBonesAxes)
         {"pre and post rotations frame the axes",
          AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {1.f, 1.f, 1.f, 1.f}, pre, post),
          {0.5f, 0.f, 0.f, 0.f},
-         math::QuatMul(math::QuatMul(pre, TurnAbout(1.f, 0.f, 0.f, 0.5f)), math::QuatConj(post))},
+         math::QuatMul(math::QuatMul(pre, testing::TurnAbout(1.f, 0.f, 0.f, 0.5f)), math::QuatConj(post))},
         {"no axes", std::nullopt, {0.3f, 0.4f, 0.5f, 0.f}, math::Normalize4(float4{0.3f, 0.4f, 0.5f, 1.f})},
     };
     for (const MuscleRotationCase& c : cases)
@@ -164,8 +163,9 @@ TEST_F(MuscleAxesTest, RotationsReadAsMuscles)
     };
     const auto euler = [](float x, float y, float z)
     {
-        return math::QuatMul(TurnAbout(0.f, 0.f, 1.f, z),
-                             math::QuatMul(TurnAbout(0.f, 1.f, 0.f, y), TurnAbout(1.f, 0.f, 0.f, x)));
+        return math::QuatMul(
+            testing::TurnAbout(0.f, 0.f, 1.f, z),
+            math::QuatMul(testing::TurnAbout(0.f, 1.f, 0.f, y), testing::TurnAbout(1.f, 0.f, 0.f, x)));
     };
     const Reading cases[] = {
         {"type 3 at the pole of +pi/2",
@@ -205,7 +205,7 @@ float4 BoneAxisOf(const Axes& axes, const float4& rotation)
 
 TEST_F(MuscleAxesTest, AligningTurnsTheBoneAxisOntoTheReferenceAndKeepsTheTwist)
 {
-    const float4 post = TurnAbout(0.f, 0.f, 1.f, 0.6f);
+    const float4 post = testing::TurnAbout(0.f, 0.f, 1.f, 0.6f);
     struct Alignment
     {
         const char* name;
@@ -216,14 +216,14 @@ TEST_F(MuscleAxesTest, AligningTurnsTheBoneAxisOntoTheReferenceAndKeepsTheTwist)
     const Alignment cases[] = {
         {"a quarter turn",
          {0.f, 0.f, 0.f, 1.f},
-         TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f),
-         TurnAbout(1.f, 0.f, 0.f, 0.7f)},
-        {"through a post rotation", post, TurnAbout(0.f, 1.f, 0.f, 1.1f),
-         math::QuatMul(TurnAbout(1.f, 0.f, 0.f, 0.4f), TurnAbout(0.f, 0.f, 1.f, -0.3f))},
+         testing::TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f),
+         testing::TurnAbout(1.f, 0.f, 0.f, 0.7f)},
+        {"through a post rotation", post, testing::TurnAbout(0.f, 1.f, 0.f, 1.1f),
+         math::QuatMul(testing::TurnAbout(1.f, 0.f, 0.f, 0.4f), testing::TurnAbout(0.f, 0.f, 1.f, -0.3f))},
         {"opposite axes",
          {0.f, 0.f, 0.f, 1.f},
-         TurnAbout(0.f, 0.f, 1.f, kLimbPi),
-         TurnAbout(1.f, 0.f, 0.f, 0.7f)},
+         testing::TurnAbout(0.f, 0.f, 1.f, kLimbPi),
+         testing::TurnAbout(1.f, 0.f, 0.f, 0.7f)},
     };
     for (const Alignment& c : cases)
     {
@@ -244,18 +244,18 @@ TEST_F(MuscleAxesTest, AligningTurnsTheBoneAxisOntoTheReferenceAndKeepsTheTwist)
     // The first case turns X onto Y: the quarter turn about Z after the rotation.
     BlobBuilder blob;
     const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, UnitAxes(0)});
-    float4 rotation = TurnAbout(1.f, 0.f, 0.f, 0.7f);
-    AlignBoneAxis(*skeleton, TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f), rotation, 1);
-    ExpectSameRotation(
-        rotation, math::QuatMul(TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f), TurnAbout(1.f, 0.f, 0.f, 0.7f)));
+    float4 rotation = testing::TurnAbout(1.f, 0.f, 0.f, 0.7f);
+    AlignBoneAxis(*skeleton, testing::TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f), rotation, 1);
+    ExpectSameRotation(rotation, math::QuatMul(testing::TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f),
+                                               testing::TurnAbout(1.f, 0.f, 0.f, 0.7f)));
 }
 
 TEST_F(MuscleAxesTest, AligningLeavesABoneWithoutAxes)
 {
     const Skeleton* skeleton = MakeAxesChain(m_Blob, {std::nullopt, std::nullopt});
-    const float4 start = TurnAbout(1.f, 0.f, 0.f, 0.7f);
+    const float4 start = testing::TurnAbout(1.f, 0.f, 0.f, 0.7f);
     float4 rotation = start;
-    AlignBoneAxis(*skeleton, TurnAbout(0.f, 0.f, 1.f, 1.f), rotation, 1);
+    AlignBoneAxis(*skeleton, testing::TurnAbout(0.f, 0.f, 1.f, 1.f), rotation, 1);
     ExpectSameRotation(rotation, start, 0.f);
 }
 
@@ -310,7 +310,7 @@ TEST_F(TwoBoneLimbTest, StretchLengthensBothSegmentsByTheGoalsReach)
     {
         SCOPED_TRACE(c.name);
         SetUp();
-        m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.5f); // the bend does not shorten the reach
+        m_Local->m_X[2].q = testing::TurnAbout(0.f, 0.f, 1.f, 0.5f); // the bend does not shorten the reach
         m_Local->m_X[3].t = {0.f, 1.f, 0.f, 0.f};
         LocalToGlobalPose(*m_Skeleton, *m_Local, *m_Global);
         const float4 goal{0.f, 0.f, c.goalDistance, 0.f};
@@ -331,15 +331,19 @@ TEST_F(TwoBoneLimbTest, TwoBoneSolveLandsOnAReachableGoal)
         float4 goal;
     };
     const Start cases[] = {
-        {"bent, goal in the bend's plane", TurnAbout(0.f, 0.f, 1.f, 0.6f), {1.2f, 0.8f, 0.f, 0.f}},
-        {"bent, goal off the plane", TurnAbout(0.f, 0.f, 1.f, 0.6f), {0.5f, 1.2f, 0.3f, 0.f}},
-        {"bent the other way, goal behind", TurnAbout(0.f, 1.f, 0.f, 1.2f), {-0.7f, 0.4f, 0.6f, 0.f}},
+        {"bent, goal in the bend's plane", testing::TurnAbout(0.f, 0.f, 1.f, 0.6f), {1.2f, 0.8f, 0.f, 0.f}},
+        {"bent, goal off the plane", testing::TurnAbout(0.f, 0.f, 1.f, 0.6f), {0.5f, 1.2f, 0.3f, 0.f}},
+        {"bent the other way, goal behind",
+         testing::TurnAbout(0.f, 1.f, 0.f, 1.2f),
+         {-0.7f, 0.4f, 0.6f, 0.f}},
         {"twisted and bent",
-         math::QuatMul(TurnAbout(0.f, 0.f, 1.f, 1.f), TurnAbout(1.f, 0.f, 0.f, 0.8f)),
+         math::QuatMul(testing::TurnAbout(0.f, 0.f, 1.f, 1.f), testing::TurnAbout(1.f, 0.f, 0.f, 0.8f)),
          {0.3f, -0.6f, 0.9f, 0.f}},
         {"straight, so the bend axis falls back", {0.f, 0.f, 0.f, 1.f}, {1.f, 1.f, 0.f, 0.f}},
         {"straight, goal along the limb", {0.f, 0.f, 0.f, 1.f}, {1.5f, 0.f, 0.f, 0.f}},
-        {"the goal on the top joint folds the limb", TurnAbout(0.f, 0.f, 1.f, 0.6f), {0.f, 0.f, 0.f, 0.f}},
+        {"the goal on the top joint folds the limb",
+         testing::TurnAbout(0.f, 0.f, 1.f, 0.6f),
+         {0.f, 0.f, 0.f, 0.f}},
     };
     for (const Start& c : cases)
     {
@@ -355,7 +359,7 @@ TEST_F(TwoBoneLimbTest, TwoBoneSolveLandsOnAReachableGoal)
 
 TEST_F(TwoBoneLimbTest, TwoBoneSolveStraightensTowardAnUnreachableGoal)
 {
-    m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.8f);
+    m_Local->m_X[2].q = testing::TurnAbout(0.f, 0.f, 1.f, 0.8f);
     const float4 goal{3.f, 4.f, 0.f, 0.f};
     Solve(goal, 1.f);
     const float4 end = EndPosition();
@@ -365,8 +369,9 @@ TEST_F(TwoBoneLimbTest, TwoBoneSolveStraightensTowardAnUnreachableGoal)
 
 TEST_F(TwoBoneLimbTest, TwoBoneSolveWithWeightZeroKeepsTheEntryRotations)
 {
-    const float4 hip = TurnAbout(0.f, 1.f, 0.f, 0.3f);
-    const float4 knee = math::QuatMul(TurnAbout(0.f, 1.f, 0.f, 0.5f), TurnAbout(0.f, 0.f, 1.f, 0.9f));
+    const float4 hip = testing::TurnAbout(0.f, 1.f, 0.f, 0.3f);
+    const float4 knee =
+        math::QuatMul(testing::TurnAbout(0.f, 1.f, 0.f, 0.5f), testing::TurnAbout(0.f, 0.f, 1.f, 0.9f));
     m_Local->m_X[1].q = hip;
     m_Local->m_X[2].q = knee;
     Solve({0.5f, 1.f, 0.2f, 0.f}, 0.f);
@@ -376,7 +381,7 @@ TEST_F(TwoBoneLimbTest, TwoBoneSolveWithWeightZeroKeepsTheEntryRotations)
 
 TEST_F(TwoBoneLimbTest, TwoBoneSolvePartWayLeavesTheEndBetween)
 {
-    m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.6f);
+    m_Local->m_X[2].q = testing::TurnAbout(0.f, 0.f, 1.f, 0.6f);
     const float4 start = EndPosition();
     const float4 goal{0.2f, 1.4f, 0.f, 0.f};
     Solve(goal, 0.5f);
