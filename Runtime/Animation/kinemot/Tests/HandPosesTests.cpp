@@ -152,7 +152,9 @@ TEST_F(HandPosesTest, OnlyMappedBonesChange)
                 ExpectSameRotation(m_Local->m_X[node].q, expected);
             }
             if (!mapped)
+            {
                 EXPECT_TRUE(SameXform(node, before[node])) << "node " << node;
+            }
         }
     }
 }
