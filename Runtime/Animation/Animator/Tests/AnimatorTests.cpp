@@ -55,8 +55,19 @@ void HeardBuiltinMove(Object*, int32_t, MessageData& data)
         move.didApply = true;
 }
 
+// The layer indexes "OnAnimatorIK" carried, in order.
+std::vector<int32_t> gHeardIK;
+
+void HeardAnimatorIK(Object*, int32_t, MessageData& data)
+{
+    gHeardIK.push_back(data.data.intValue);
+}
+
 void RegisterMoveListener()
 {
+    gHeardIK.clear();
+    AnimatorStandIn::supportedMessages = 0;
+    RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorIK, &HeardAnimatorIK, kMessageParameterInt);
     gAnimatorMoves = 0;
     gTakeBuiltinMove = false;
     gOnAnimatorMove = nullptr;
@@ -135,9 +146,11 @@ protected:
     }
 
     // The controller over the given clips (clip 0 idle, clip 1 move); layer 0's skeleton mask
-    // takes the node of maskedPath when it is given, its body mask is bodyMask.
+    // takes the node of maskedPath when it is given, its body mask is bodyMask. ikPass, when
+    // given, names each layer's IK pass; layers past the second hold "Wave" as well.
     AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0,
-                                      kinemot::HumanPoseMask bodyMask = {})
+                                      kinemot::HumanPoseMask bodyMask = {},
+                                      const std::vector<bool>& ikPass = {})
     {
         kinemot::testing::BlobBuilder& b = constants;
         kinemot::SkeletonMask* mask = nullptr;
@@ -156,13 +169,18 @@ protected:
         kinemot::TransitionConstant* go = b.Transition(1, {b.Condition(kinemot::kConditionIf, "Go")});
         kinemot::StateMachineConstant* base = b.Machine({b.State("Idle", {go}, b.Tree({b.Leaf(0)}), {0}, 0),
                                                          b.State("Move", {}, b.Tree({b.Leaf(1)}), {1}, 1)});
-        kinemot::StateMachineConstant* second = b.Machine({b.State("Wave", {}, b.Tree({b.Leaf(0)}), {0}, 0)});
+        std::vector<kinemot::StateMachineConstant*> machines{base};
+        const uint32_t layerCount = std::max<uint32_t>(2, uint32_t(ikPass.size()));
+        while (machines.size() < layerCount)
+            machines.push_back(b.Machine({b.State("Wave", {}, b.Tree({b.Leaf(0)}), {0}, 0)}));
         std::vector<kinemot::LayerConstant*> layers;
-        for (uint32_t l = 0; l < 2; ++l)
+        for (uint32_t l = 0; l < layerCount; ++l)
         {
             kinemot::LayerConstant* layer = b.New<kinemot::LayerConstant>();
             layer->m_StateMachineIndex = l;
             layer->m_DefaultWeight = l == 0 ? 1.f : 0.f;
+            if (l < ikPass.size())
+                layer->m_IKPass = ikPass[l];
             if (l == 0)
             {
                 layer->m_SkeletonMask.Set(mask);
@@ -171,8 +189,7 @@ protected:
             layers.push_back(layer);
         }
         b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
-        b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
-                          std::vector<kinemot::StateMachineConstant*>{base, second});
+        b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray, machines);
         controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
         EXPECT_TRUE(controller->SetControllerConstant(
             *constant, {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
@@ -705,6 +722,49 @@ TEST_F(AnimatorTest, AHumanAvatarsRootMotionIsScaledByTheHuman)
     EXPECT_NEAR(X(root) - start, 1.f, 1e-3f);
     const kinemot::HumanPose& pose = *animator->GetDataSet().m_AvatarOutput->m_HumanPoseOutput;
     EXPECT_NEAR(pose.m_RootX.q.w, 1.f, 1e-6f) << "no body curves: the pose root stays";
+}
+
+TEST_F(AnimatorTest, OnAnimatorIKReachesHumanAnimatorsOncePerIKLayer)
+{
+    struct Case
+    {
+        const char* name;
+        bool human;
+        std::vector<bool> ikPass; // per layer
+        bool listens;             // a component on the object takes "OnAnimatorIK"
+        std::vector<int32_t> heard;
+    };
+    const Case cases[] = {
+        {"human, IK on layers 0 and 2", true, {true, false, true}, true, {0, 2}},
+        {"human, no layer asks for IK", true, {false, false, false}, true, {}},
+        {"generic avatar", false, {true, false, true}, true, {}},
+        {"no component takes the message", true, {true, false, true}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        gHeardIK.clear();
+        GameObject* owner = NewObject(c.name);
+        AnimatorStandIn::supportedMessages = c.listens ? 128u : 0u;
+        Add<AnimatorStandIn>(owner);
+        AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
+        Avatar* avatar = c.human ? NewAvatar({-1, 0}, {0u, childPath}, -1, {}, {}, 1.f)
+                                 : NewAvatar({-1, 0}, {0u, childPath}, -1);
+        auto* animator = Add<Animator>(owner);
+        animator->SetAvatar(avatar);
+        animator->SetRuntimeAnimatorController(NewController(idle, idle, 0, {}, c.ikPass));
+        ASSERT_TRUE(animator->Prepare()) << c.name;
+
+        animator->UpdateWithDelta(0.1f);
+        EXPECT_EQ(gHeardIK, c.heard) << c.name << ": one second pass";
+        animator->UpdateWithDelta(0.1f);
+        std::vector<int32_t> twice = c.heard;
+        twice.insert(twice.end(), c.heard.begin(), c.heard.end());
+        EXPECT_EQ(gHeardIK, twice) << c.name << ": again in the next";
+
+        DestroyObjectHighLevel(owner, true);
+        DeleteObject(controller);
+        controller = nullptr;
+    }
 }
 
 TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)
