@@ -2,7 +2,9 @@
 
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
 #include "Runtime/Animation/kinemot/ClipEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/HumanClipEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanPoses.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 namespace kinemot::animation
 {
 using namespace kinemot::math;
-using human::HumanMaskBit;
 
 namespace
 {
@@ -62,9 +63,9 @@ void SubtractAdditiveReference(const ClipMuscleConstant& c, RootMotionOutput& mo
     HumanPose reference;
     ReadHumanPoseFromDeltaStart(c, reference);
     if (c.m_Mirror)
-        human::HumanPoseMirror(reference);
+        MirrorHumanPose(reference);
     pose.m_RootX = XformMul(motion.m_MotionX, pose.m_RootX);
-    human::HumanPoseSubtract(pose, pose, reference);
+    DifferenceOfHumanPoses(pose, pose, reference);
     for (uint32_t g = 0; g < kHumanGoalCount; ++g)
         pose.m_GoalArray[g].m_X = xform();
     InitRootMotionOutput(motion);
@@ -210,19 +211,19 @@ void BlendLayerHumanPose(const Human& body, const HumanPose& layerPose, HumanPos
 {
     if (layerIndex == 0)
     {
-        human::HumanPoseCopyMasked(poseA, layerPose, mask);
-        human::HumanPoseCopyMasked(poseB, layerPose, mask);
+        CopyHumanPoseMasked(poseA, layerPose, mask);
+        CopyHumanPoseMasked(poseB, layerPose, mask);
         return;
     }
     if (!(w > 0.f))
         return;
     if (!body.m_HasLeftHand)
-        human::ClearHumanMaskBit(mask, human::kMaskLeftFingersBit);
+        ClearHumanMaskBit(mask, kHumanMaskLeftFingersBit);
     if (!body.m_HasRightHand)
-        human::ClearHumanMaskBit(mask, human::kMaskRightFingersBit);
-    const auto blend = additive ? &human::HumanPoseAddMasked : &human::HumanPoseLerpMasked;
+        ClearHumanMaskBit(mask, kHumanMaskRightFingersBit);
+    const auto blend = additive ? &AddHumanPoseMasked : &LerpHumanPoseMasked;
     blend(poseB, layerPose, mask, w);
-    if (HumanMaskBit(mask, human::kMaskRootBit))
+    if (HumanMaskBit(mask, kHumanMaskRootBit))
         blend(poseA, layerPose, mask, w);
 }
 
@@ -482,7 +483,7 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
         else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
             *result.m_Pose = arrays.m_HumanPoses[0];
         else
-            human::HumanPoseBlend(*result.m_Pose, arrays.m_HumanPoses, arrays.m_Weights, n);
+            BlendHumanPoses(*result.m_Pose, arrays.m_HumanPosePointers, arrays.m_Weights, n);
         if (machineMemory.m_InTransition && blending.m_HumanPoseBlending != nullptr)
             *blending.m_HumanPoseBlending = *result.m_Pose;
         if (input.m_DeltaTime != 0.f && arrays.m_Motion != nullptr)
