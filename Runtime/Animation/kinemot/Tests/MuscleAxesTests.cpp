@@ -1,3 +1,462 @@
 #include "Runtime/Animation/kinemot/MuscleAxes.h"
 
+#include "Runtime/Animation/kinemot/KinemotMath.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace kinemot
+{
+namespace
+{
+using testing::BlobBuilder;
+using math::operator-;
+using math::operator*;
+
+constexpr float kPi = 3.14159265f;
+
+float4 TurnAbout(float x, float y, float z, float radians)
+{
+    const float s = std::sin(radians * 0.5f);
+    return {x * s, y * s, z * s, std::cos(radians * 0.5f)};
+}
+
+// q and -q are the same rotation.
+void ExpectSameRotation(const float4& actual, const float4& expected, float tolerance = 1e-4f)
+{
+    const float sign = math::Dot4(actual, expected) < 0.f ? -1.f : 1.f;
+    EXPECT_NEAR(actual.x, sign * expected.x, tolerance);
+    EXPECT_NEAR(actual.y, sign * expected.y, tolerance);
+    EXPECT_NEAR(actual.z, sign * expected.z, tolerance);
+    EXPECT_NEAR(actual.w, sign * expected.w, tolerance);
+}
+
+void ExpectNearXyz(const float4& actual, const float4& expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+Axes AxesOf(uint32_t type, float4 min, float4 max, float4 sign = {1.f, 1.f, 1.f, 1.f},
+            float4 pre = {0.f, 0.f, 0.f, 1.f}, float4 post = {0.f, 0.f, 0.f, 1.f})
+{
+    Axes axes;
+    axes.m_Type = type;
+    axes.m_Limit.m_Min = min;
+    axes.m_Limit.m_Max = max;
+    axes.m_Sgn = sign;
+    axes.m_PreQ = pre;
+    axes.m_PostQ = post;
+    return axes;
+}
+
+Axes UnitAxes(uint32_t type)
+{
+    return AxesOf(type, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f});
+}
+
+// A chain of nodes, each the child of the one before; node i has axes[i] when given.
+Skeleton* MakeAxesChain(BlobBuilder& blob, const std::vector<std::optional<Axes>>& axes)
+{
+    Skeleton* skeleton = blob.New<Skeleton>();
+    std::vector<Node> nodes;
+    std::vector<Axes> records;
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < axes.size(); ++i)
+    {
+        int32_t axesId = -1;
+        if (axes[i])
+        {
+            axesId = static_cast<int32_t>(records.size());
+            records.push_back(*axes[i]);
+        }
+        nodes.push_back({static_cast<int32_t>(i) - 1, axesId});
+        ids.push_back(static_cast<uint32_t>(i + 1));
+    }
+    blob.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    blob.SetArray(idCount, skeleton->m_ID, ids);
+    blob.SetArray(skeleton->m_AxesCount, skeleton->m_AxesArray, records);
+    return skeleton;
+}
+
+class MuscleAxesTest : public ::testing::Test
+{
+protected:
+    SkeletonPose* Pose(const Skeleton& s) { return m_Poses.emplace_back(CreateSkeletonPose(s, m_Heap)); }
+    void TearDown() override
+    {
+        for (SkeletonPose* p : m_Poses)
+            DestroySkeletonPose(p, m_Heap);
+    }
+    BlobBuilder m_Blob;
+    memory::KinemotAllocator m_Heap{kMemAnimation};
+    std::vector<SkeletonPose*> m_Poses;
+};
+
+struct MuscleRotationCase
+{
+    const char* name;
+    std::optional<Axes> axes;
+    float4 muscles;
+    float4 rotation;
+};
+
+TEST_F(MuscleAxesTest, MusclesGiveTheRotationOfTheBonesAxes)
+{
+    const float4 tangents{std::tan(0.15f), std::tan(0.2f), std::tan(0.25f), 1.f};
+    const float4 twist = TurnAbout(1.f, 0.f, 0.f, 0.3f);
+    const float4 swing = math::Normalize4(float4{0.f, std::tan(0.2f), std::tan(0.25f), 1.f});
+    const float4 pre = TurnAbout(0.f, 0.f, 1.f, kPi / 2.f);
+    const float4 post = TurnAbout(0.f, 1.f, 0.f, 0.5f);
+    const float4 euler =
+        math::QuatMul(TurnAbout(0.f, 0.f, 1.f, 0.3f),
+                      math::QuatMul(TurnAbout(0.f, 1.f, 0.f, 0.2f), TurnAbout(1.f, 0.f, 0.f, 0.1f)));
+    const MuscleRotationCase cases[] = {
+        {"type 0 about X", UnitAxes(0), {0.5f, 0.f, 0.f, 0.f}, TurnAbout(1.f, 0.f, 0.f, 0.5f)},
+        {"type 0 on three axes", UnitAxes(0), {0.3f, 0.4f, 0.5f, 0.f}, math::Normalize4(tangents)},
+        {"an unknown type as type 0", UnitAxes(7), {0.3f, 0.4f, 0.5f, 0.f}, math::Normalize4(tangents)},
+        {"type 1 swing after twist", UnitAxes(1), {0.3f, 0.4f, 0.5f, 0.f}, math::QuatMul(swing, twist)},
+        {"type 2 twist after swing", UnitAxes(2), {0.3f, 0.4f, 0.5f, 0.f}, math::QuatMul(twist, swing)},
+        {"type 3 ignores its limits",
+         AxesOf(3, {-0.7f, -0.7f, -0.7f, 0.f}, {0.8f, 0.8f, 0.8f, 0.f}),
+         {0.3f, 0.f, 0.f, 0.f},
+         TurnAbout(1.f, 0.f, 0.f, 0.3f)},
+        {"type 3 turns about X, then Y, then Z", UnitAxes(3), {0.1f, 0.2f, 0.3f, 0.f}, euler},
+        {"type 3 ignores its signs",
+         AxesOf(3, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {-1.f, -1.f, -1.f, 1.f}),
+         {0.1f, 0.2f, 0.3f, 0.f},
+         euler},
+        {"limits scale the muscles",
+         AxesOf(0, {-0.5f, -0.5f, -0.5f, 0.f}, {2.f, 2.f, 2.f, 0.f}),
+         {-0.4f, 0.f, 0.25f, 0.f},
+         math::Normalize4(float4{std::tan(-0.1f), 0.f, std::tan(0.25f), 1.f})},
+        {"a limit of the muscle's own sign passes it through, a zero limit stops it",
+         AxesOf(0, {0.3f, 0.f, -1.f, 0.f}, {1.f, 1.f, -0.2f, 0.f}),
+         {-0.4f, -0.6f, 0.5f, 0.f},
+         math::Normalize4(float4{std::tan(-0.2f), 0.f, std::tan(0.25f), 1.f})},
+        {"a negative sign mirrors its muscle",
+         AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {-1.f, 1.f, 1.f, 1.f}),
+         {0.5f, 0.f, 0.f, 0.f},
+         TurnAbout(1.f, 0.f, 0.f, -0.5f)},
+        {"only the sign of a sign counts",
+         AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {-3.f, 0.5f, 1.f, 1.f}),
+         {0.5f, 0.4f, 0.f, 0.f},
+         math::Normalize4(float4{std::tan(-0.25f), std::tan(0.2f), 0.f, 1.f})},
+        {"pre and post rotations frame the axes",
+         AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {1.f, 1.f, 1.f, 1.f}, pre, post),
+         {0.5f, 0.f, 0.f, 0.f},
+         math::QuatMul(math::QuatMul(pre, TurnAbout(1.f, 0.f, 0.f, 0.5f)), math::QuatConj(post))},
+        {"no axes", std::nullopt, {0.3f, 0.4f, 0.5f, 0.f}, math::Normalize4(float4{0.3f, 0.4f, 0.5f, 1.f})},
+    };
+    for (const MuscleRotationCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlobBuilder blob;
+        const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, c.axes});
+        SkeletonPose* pose = Pose(*skeleton);
+        pose->m_X[1].t = {1.f, 2.f, 3.f, 0.f};
+        pose->m_X[1].s = {2.f, 2.f, 2.f, 1.f};
+        MusclesToRotation(*skeleton, *pose, c.muscles, 1);
+        ExpectSameRotation(pose->m_X[1].q, c.rotation);
+        ExpectNearXyz(pose->m_X[1].t, {1.f, 2.f, 3.f, 0.f}, 0.f);
+        ExpectNearXyz(pose->m_X[1].s, {2.f, 2.f, 2.f, 1.f}, 0.f);
+    }
+}
+
+TEST_F(MuscleAxesTest, AHalfAngleBeyondAQuarterTurnIsHeldJustShortOfIt)
+{
+    const Skeleton* skeleton =
+        MakeAxesChain(m_Blob, {std::nullopt, AxesOf(0, {-4.f, -4.f, -4.f, 0.f}, {4.f, 4.f, 4.f, 0.f})});
+    SkeletonPose* pose = Pose(*skeleton);
+    MusclesToRotation(*skeleton, *pose, {1.f, 0.f, 0.f, 0.f}, 1);
+    const float4 q = pose->m_X[1].q;
+    EXPECT_GT(2.f * std::acos(std::fabs(q.w)), 3.14f);
+    EXPECT_LT(std::fabs(q.w), 1e-3f);
+    EXPECT_NEAR(math::Dot4(q, q), 1.f, 1e-5f);
+}
+
+TEST_F(MuscleAxesTest, RotationToMusclesUndoesMusclesToRotation)
+{
+    const float4 pre = math::Normalize4(float4{0.2f, -0.3f, 0.1f, 1.f});
+    const float4 post = math::Normalize4(float4{-0.1f, 0.4f, 0.3f, 1.f});
+    const float4 min{-0.6f, -1.2f, -0.4f, 0.f};
+    const float4 max{0.9f, 0.5f, 1.7f, 0.f};
+    const float4 mirrored{-1.f, 1.f, -2.f, 1.f};
+    struct RoundTrip
+    {
+        const char* name;
+        std::optional<Axes> axes;
+        float4 muscles;
+        float4 readBack;
+    };
+    const float4 muscles{0.7f, -0.45f, 0.9f, 0.f};
+    const RoundTrip cases[] = {
+        {"type 0", AxesOf(0, min, max, mirrored, pre, post), muscles, muscles},
+        {"type 1", AxesOf(1, min, max, mirrored, pre, post), muscles, muscles},
+        {"type 2", AxesOf(2, min, max, mirrored, pre, post), muscles, muscles},
+        {"type 1 past the limits", AxesOf(1, min, max), {-1.5f, 1.2f, -0.8f, 0.f}, {-1.5f, 1.2f, -0.8f, 0.f}},
+        {"limits of the muscle's own sign",
+         AxesOf(0, {0.3f, 0.f, 0.f, 0.f}, {-1.f, 0.f, 0.f, 0.f}),
+         {-0.4f, 0.f, 0.f, 0.f},
+         {-0.4f, 0.f, 0.f, 0.f}},
+        {"type 3 divides the angles by the limits",
+         AxesOf(3, {-0.7f, -0.5f, -2.f, 0.f}, {0.8f, 0.4f, 2.f, 0.f}, mirrored, pre, post),
+         {0.3f, -0.2f, 1.f, 0.f},
+         {0.375f, -0.4f, 0.5f, 0.f}},
+        {"no axes", std::nullopt, {0.3f, 0.4f, 0.5f, 0.f}, {0.3f, 0.4f, 0.5f, 0.f}},
+    };
+    for (const RoundTrip& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlobBuilder blob;
+        const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, c.axes});
+        SkeletonPose* pose = Pose(*skeleton);
+        MusclesToRotation(*skeleton, *pose, c.muscles, 1);
+        const float4 back = RotationToMuscles(*skeleton, *pose, 1);
+        ExpectNearXyz(back, c.readBack, 1e-4f);
+        EXPECT_EQ(back.w, 0.f);
+    }
+}
+
+TEST_F(MuscleAxesTest, RotationsReadAsMuscles)
+{
+    const float4 unitLimits[2] = {{-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}};
+    struct Reading
+    {
+        const char* name;
+        std::optional<Axes> axes;
+        float4 rotation;
+        float4 muscles;
+    };
+    const auto euler = [](float x, float y, float z)
+    {
+        return math::QuatMul(TurnAbout(0.f, 0.f, 1.f, z),
+                             math::QuatMul(TurnAbout(0.f, 1.f, 0.f, y), TurnAbout(1.f, 0.f, 0.f, x)));
+    };
+    const Reading cases[] = {
+        {"type 3 at the pole of +pi/2",
+         AxesOf(3, unitLimits[0], unitLimits[1]),
+         euler(0.3f, kPi / 2.f, -0.4f),
+         {0.7f, kPi / 2.f, 0.f, 0.f}},
+        {"type 3 at the pole of -pi/2",
+         AxesOf(3, unitLimits[0], unitLimits[1]),
+         euler(0.3f, -kPi / 2.f, -0.4f),
+         {-0.1f, -kPi / 2.f, 0.f, 0.f}},
+        {"type 3 at a pole, negated",
+         AxesOf(3, unitLimits[0], unitLimits[1]),
+         euler(0.3f, kPi / 2.f, -0.4f) * -1.f,
+         {0.7f, kPi / 2.f, 0.f, 0.f}},
+        {"type 3 off the poles",
+         AxesOf(3, unitLimits[0], unitLimits[1]),
+         euler(2.5f, -1.2f, -2.8f),
+         {2.5f, -1.2f, -2.8f, 0.f}},
+        {"a half turn with w exactly 0", UnitAxes(0), {1.f, 0.f, 0.f, 0.f}, {kPi, 0.f, 0.f, 0.f}},
+        {"no axes and w exactly 0", std::nullopt, {0.f, 1e-6f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}},
+    };
+    for (const Reading& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlobBuilder blob;
+        const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, c.axes});
+        SkeletonPose* pose = Pose(*skeleton);
+        pose->m_X[1].q = c.rotation;
+        ExpectNearXyz(RotationToMuscles(*skeleton, *pose, 1), c.muscles, 2e-3f);
+    }
+}
+
+float4 BoneAxisOf(const Axes& axes, const float4& rotation)
+{
+    return math::QuatRotate(math::QuatMul(rotation, axes.m_PostQ), float4{1.f, 0.f, 0.f, 0.f});
+}
+
+TEST_F(MuscleAxesTest, AligningTurnsTheBoneAxisOntoTheReferenceAndKeepsTheTwist)
+{
+    const float4 post = TurnAbout(0.f, 0.f, 1.f, 0.6f);
+    struct Alignment
+    {
+        const char* name;
+        float4 post;
+        float4 reference;
+        float4 rotation;
+    };
+    const Alignment cases[] = {
+        {"a quarter turn",
+         {0.f, 0.f, 0.f, 1.f},
+         TurnAbout(0.f, 0.f, 1.f, kPi / 2.f),
+         TurnAbout(1.f, 0.f, 0.f, 0.7f)},
+        {"through a post rotation", post, TurnAbout(0.f, 1.f, 0.f, 1.1f),
+         math::QuatMul(TurnAbout(1.f, 0.f, 0.f, 0.4f), TurnAbout(0.f, 0.f, 1.f, -0.3f))},
+        {"opposite axes",
+         {0.f, 0.f, 0.f, 1.f},
+         TurnAbout(0.f, 0.f, 1.f, kPi),
+         TurnAbout(1.f, 0.f, 0.f, 0.7f)},
+    };
+    for (const Alignment& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlobBuilder blob;
+        const Axes axes = AxesOf(0, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f}, {1.f, 1.f, 1.f, 1.f},
+                                 {0.f, 0.f, 0.f, 1.f}, c.post);
+        const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, axes});
+        float4 rotation = c.rotation;
+        AlignBoneAxis(*skeleton, c.reference, rotation, 1);
+        EXPECT_NEAR(math::Dot4(rotation, rotation), 1.f, 1e-5f);
+        ExpectNearXyz(BoneAxisOf(axes, rotation), BoneAxisOf(axes, c.reference));
+        // The turn's axis lies across the bone axis, so it adds no twist about the bone.
+        const float4 turn = math::QuatMul(rotation, math::QuatConj(c.rotation));
+        const float4 before = BoneAxisOf(axes, c.rotation);
+        EXPECT_NEAR(turn.x * before.x + turn.y * before.y + turn.z * before.z, 0.f, 1e-4f);
+    }
+    // The first case turns X onto Y: the quarter turn about Z after the rotation.
+    BlobBuilder blob;
+    const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, UnitAxes(0)});
+    float4 rotation = TurnAbout(1.f, 0.f, 0.f, 0.7f);
+    AlignBoneAxis(*skeleton, TurnAbout(0.f, 0.f, 1.f, kPi / 2.f), rotation, 1);
+    ExpectSameRotation(rotation,
+                       math::QuatMul(TurnAbout(0.f, 0.f, 1.f, kPi / 2.f), TurnAbout(1.f, 0.f, 0.f, 0.7f)));
+}
+
+TEST_F(MuscleAxesTest, AligningLeavesABoneWithoutAxes)
+{
+    const Skeleton* skeleton = MakeAxesChain(m_Blob, {std::nullopt, std::nullopt});
+    const float4 start = TurnAbout(1.f, 0.f, 0.f, 0.7f);
+    float4 rotation = start;
+    AlignBoneAxis(*skeleton, TurnAbout(0.f, 0.f, 1.f, 1.f), rotation, 1);
+    ExpectSameRotation(rotation, start, 0.f);
+}
+
+// Three bones along X from the origin, each segment one unit long, under a root at the origin.
+class LimbTest : public MuscleAxesTest
+{
+protected:
+    void SetUp() override
+    {
+        const Axes knee = AxesOf(0, {-kPi, -kPi, -kPi, 0.f}, {kPi, kPi, kPi, 0.f});
+        m_Skeleton = MakeAxesChain(m_Blob, {std::nullopt, std::nullopt, knee, std::nullopt});
+        m_Local = Pose(*m_Skeleton);
+        m_Global = Pose(*m_Skeleton);
+        m_Local->m_X[2].t = {1.f, 0.f, 0.f, 0.f};
+        m_Local->m_X[3].t = {1.f, 0.f, 0.f, 0.f};
+    }
+    float4 EndPosition()
+    {
+        LocalToGlobalPose(*m_Skeleton, *m_Local, *m_Global);
+        return m_Global->m_X[3].t;
+    }
+    void Solve(const float4& goal, float weight)
+    {
+        LocalToGlobalPose(*m_Skeleton, *m_Local, *m_Global);
+        SolveTwoBoneLimb(*m_Skeleton, 1, 2, 3, goal, *m_Local, *m_Global, {weight, weight, weight, weight});
+    }
+    Skeleton* m_Skeleton = nullptr;
+    SkeletonPose* m_Local = nullptr;
+    SkeletonPose* m_Global = nullptr;
+};
+
+TEST_F(LimbTest, StretchLengthensBothSegmentsByTheGoalsReach)
+{
+    struct Stretch
+    {
+        const char* name;
+        float fraction;
+        float goalDistance; // along the limb, whose full length is 2
+        float factor;
+    };
+    const Stretch cases[] = {
+        {"a near goal", 0.1f, 1.6f, 1.f},
+        {"just short of the stretch band", 0.1f, 1.78f, 1.f},
+        {"a quarter into the band", 0.1f, 1.9f, 1.f + 0.1f * 0.0625f},
+        {"at the full length", 0.1f, 2.f, 1.f + 0.1f / 4.f},
+        {"at the end of the band", 0.1f, 2.2f, 1.1f},
+        {"far beyond", 0.1f, 20.f, 1.1f},
+        {"fraction 0 far beyond", 0.f, 20.f, 1.f},
+        {"fraction 0 at the full length", 0.f, 2.f, 1.f},
+    };
+    for (const Stretch& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.5f); // the bend does not shorten the reach
+        m_Local->m_X[3].t = {0.f, 1.f, 0.f, 0.f};
+        LocalToGlobalPose(*m_Skeleton, *m_Local, *m_Global);
+        const float4 goal{0.f, 0.f, c.goalDistance, 0.f};
+        const float f = c.fraction;
+        StretchLimb(*m_Skeleton, 1, 2, 3, goal, {f, f, f, f}, *m_Local, *m_Global);
+        ExpectNearXyz(m_Local->m_X[1].t, {0.f, 0.f, 0.f, 0.f}, 0.f);
+        ExpectNearXyz(m_Local->m_X[2].t, {c.factor, 0.f, 0.f, 0.f}, 1e-5f);
+        ExpectNearXyz(m_Local->m_X[3].t, {0.f, c.factor, 0.f, 0.f}, 1e-5f);
+    }
+}
+
+TEST_F(LimbTest, TwoBoneSolveLandsOnAReachableGoal)
+{
+    struct Start
+    {
+        const char* name;
+        float4 knee;
+        float4 goal;
+    };
+    const Start cases[] = {
+        {"bent, goal in the bend's plane", TurnAbout(0.f, 0.f, 1.f, 0.6f), {1.2f, 0.8f, 0.f, 0.f}},
+        {"bent, goal off the plane", TurnAbout(0.f, 0.f, 1.f, 0.6f), {0.5f, 1.2f, 0.3f, 0.f}},
+        {"bent the other way, goal behind", TurnAbout(0.f, 1.f, 0.f, 1.2f), {-0.7f, 0.4f, 0.6f, 0.f}},
+        {"twisted and bent",
+         math::QuatMul(TurnAbout(0.f, 0.f, 1.f, 1.f), TurnAbout(1.f, 0.f, 0.f, 0.8f)),
+         {0.3f, -0.6f, 0.9f, 0.f}},
+        {"straight, so the bend axis falls back", {0.f, 0.f, 0.f, 1.f}, {1.f, 1.f, 0.f, 0.f}},
+        {"straight, goal along the limb", {0.f, 0.f, 0.f, 1.f}, {1.5f, 0.f, 0.f, 0.f}},
+    };
+    for (const Start& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_Local->m_X[2].q = c.knee;
+        Solve(c.goal, 1.f);
+        ExpectNearXyz(EndPosition(), c.goal, 1e-3f);
+        EXPECT_NEAR(math::Dot4(m_Local->m_X[1].q, m_Local->m_X[1].q), 1.f, 1e-5f);
+        EXPECT_NEAR(math::Dot4(m_Local->m_X[2].q, m_Local->m_X[2].q), 1.f, 1e-5f);
+    }
+}
+
+TEST_F(LimbTest, TwoBoneSolveStraightensTowardAnUnreachableGoal)
+{
+    m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.8f);
+    const float4 goal{3.f, 4.f, 0.f, 0.f};
+    Solve(goal, 1.f);
+    const float4 end = EndPosition();
+    ExpectNearXyz(end, {0.6f * 2.f, 0.8f * 2.f, 0.f, 0.f}, 1e-3f);
+    ExpectNearXyz(m_Global->m_X[2].t, {0.6f, 0.8f, 0.f, 0.f}, 1e-3f);
+}
+
+TEST_F(LimbTest, TwoBoneSolveWithWeightZeroKeepsTheEntryRotations)
+{
+    const float4 hip = TurnAbout(0.f, 1.f, 0.f, 0.3f);
+    const float4 knee = math::QuatMul(TurnAbout(0.f, 1.f, 0.f, 0.5f), TurnAbout(0.f, 0.f, 1.f, 0.9f));
+    m_Local->m_X[1].q = hip;
+    m_Local->m_X[2].q = knee;
+    Solve({0.5f, 1.f, 0.2f, 0.f}, 0.f);
+    ExpectSameRotation(m_Local->m_X[1].q, hip, 1e-5f);
+    ExpectSameRotation(m_Local->m_X[2].q, knee, 1e-5f);
+}
+
+TEST_F(LimbTest, TwoBoneSolvePartWayLeavesTheEndBetween)
+{
+    m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.6f);
+    const float4 start = EndPosition();
+    const float4 goal{0.2f, 1.4f, 0.f, 0.f};
+    Solve(goal, 0.5f);
+    const float4 end = EndPosition();
+    const float4 toGoal = goal - start;
+    const float4 moved = end - start;
+    EXPECT_GT(math::Dot4(moved, toGoal), 0.f);
+    EXPECT_GT(math::Length4(goal - end), 1e-2f);
+    EXPECT_LT(math::Length4(goal - end), math::Length4(toGoal));
+}
+} // namespace
+} // namespace kinemot
