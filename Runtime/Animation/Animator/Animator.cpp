@@ -487,7 +487,7 @@ void Animator::SkeletonOutput()
     workspace->m_SkeletonPoseOutputWanted = false;
     const kinemot::ValueArray& values = *data.m_AvatarOutput->m_DynamicValuesOutput;
     const kinemot::AvatarConstant& avatar = *data.m_AvatarConstant;
-    const bool human = IsHuman();
+    const bool human = kinemot::animation::CanPoseHuman(avatar);
     kinemot::SkeletonPose* pose = data.m_AvatarOutput->m_SkeletonPoseOutput;
     if (m_HasTransformHierarchy)
     {
@@ -625,7 +625,7 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
             animator->m_JobTransform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
             kinemot::animation::ControllerWorkspace* workspace =
                 animator->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
-            if (animator->IsHuman())
+            if (kinemot::animation::CanPoseHuman(*animator->m_DataSet.m_AvatarConstant))
             {
                 humans.push_back(animator);
                 workspace->m_HumanPoseOutputWanted = true;

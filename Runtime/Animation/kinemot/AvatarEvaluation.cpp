@@ -1,5 +1,6 @@
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
 
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/HumanGoals.h"
 #include "Runtime/Animation/kinemot/HumanPoses.h"
 #include "Runtime/Animation/kinemot/HumanSkeleton.h"
@@ -58,10 +59,10 @@ xform MovedFrame(const xform& frame, const xform& delta, float scale)
     return moved;
 }
 
-// The human's skeleton and the workspace's three poses of it, or null when any is missing.
+// The human's skeleton when it can be posed and the workspace holds its three poses, else null.
 const Skeleton* HumanSkeletonPoses(const AvatarConstant& avatar, const AvatarWorkspace& workspace)
 {
-    if (!IsHumanAvatar(avatar) || workspace.m_BodySkeletonPoseWs == nullptr ||
+    if (!CanPoseHuman(avatar) || workspace.m_BodySkeletonPoseWs == nullptr ||
         workspace.m_BodySkeletonPoseWsA == nullptr || workspace.m_BodySkeletonPoseWsB == nullptr)
         return nullptr;
     return avatar.m_Human->m_Skeleton.Get();
@@ -112,6 +113,35 @@ void UpdatePivotAndAvatarFrame(const AvatarConstant& avatar, const AvatarInput& 
     memory.m_PivotWeight = std::clamp((2.f * left + 0.5f) * 0.5f / (left + 0.5f + right), 0.f, 1.f);
     memory.m_Pivot = lerp(pose.m_GoalArray[0].m_X.t, pose.m_GoalArray[1].m_X.t, memory.m_PivotWeight);
     workspace.m_AvatarX = MovedFrame(memory.m_AvatarX, motion.m_DX, avatar.m_Human->m_Scale);
+}
+
+bool CanPoseHuman(const AvatarConstant& avatar)
+{
+    if (!IsHumanAvatar(avatar) || avatar.m_Human->m_SkeletonPose.IsNull())
+        return false;
+    const Human& human = *avatar.m_Human;
+    const Skeleton& skeleton = *human.m_Skeleton;
+    if (human.m_SkeletonPose->m_Count < skeleton.m_Count)
+        return false;
+    constexpr uint32_t required[] = {bones::Hips,          bones::LeftUpperLeg,  bones::RightUpperLeg,
+                                     bones::LeftLowerLeg,  bones::RightLowerLeg, bones::LeftFoot,
+                                     bones::RightFoot,     bones::Spine,         bones::Head,
+                                     bones::LeftUpperArm,  bones::RightUpperArm, bones::LeftLowerArm,
+                                     bones::RightLowerArm, bones::LeftHand,      bones::RightHand};
+    for (const uint32_t bone : required)
+        if (human.m_HumanBoneIndex[bone] < 0)
+            return false;
+    for (const int32_t node : human.m_HumanBoneIndex)
+    {
+        if (node < 0)
+            continue;
+        if (uint32_t(node) >= skeleton.m_Count)
+            return false;
+        const int32_t axes = skeleton.m_Node[node].m_AxesId;
+        if (axes < 0 || uint32_t(axes) >= skeleton.m_AxesCount)
+            return false;
+    }
+    return true;
 }
 
 void PrepareHumanGoals(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,

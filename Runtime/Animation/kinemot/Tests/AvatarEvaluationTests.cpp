@@ -1,5 +1,7 @@
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
+#include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,36 @@ TEST_F(AvatarEvaluationTest, AStabilisedFootMovesNoFasterThanItMayMove)
     }
     DestroyAvatarOutput(output, heap);
     DestroyAvatarConstant(avatar, heap);
+}
+TEST_F(AvatarEvaluationTest, OnlyAHumanWithItsLoadBearingBonesIsPosed)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> unmapped;
+        int32_t headNode; // where the head is mapped, -1 to keep it
+        bool posed;
+    };
+    const Case cases[] = {
+        {"every bone", {}, -1, true},
+        {"no chest, neck, shoulders, toes, eyes or jaw", {8, 9, 11, 12, 19, 20, 21, 22, 23}, -1, true},
+        {"no hips", {bones::Hips}, -1, false},
+        {"no left foot", {bones::LeftFoot}, -1, false},
+        {"no right hand", {bones::RightHand}, -1, false},
+        {"the head past the skeleton", {}, 99, false},
+        {"the head on the root, which has no axes", {}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Human* human = testing::MakeHumanAvatar(blob, c.unmapped);
+        if (c.headNode >= 0)
+            human->m_HumanBoneIndex[bones::Head] = c.headNode;
+        AvatarConstant* avatar =
+            CreateAvatarConstant(human->m_Skeleton.Get(), human->m_SkeletonPose.Get(),
+                                 human->m_SkeletonPose.Get(), human, nullptr, -1, xform(), heap);
+        EXPECT_EQ(CanPoseHuman(*avatar), c.posed) << c.name;
+        DestroyAvatarConstant(avatar, heap);
+    }
 }
 } // namespace
 } // namespace kinemot::animation
