@@ -18,21 +18,12 @@ namespace
 {
 constexpr float kFullWeightTolerance = 1e-6f;
 
-// The sixteen leg muscles (bits 19 to 34) are all set.
-bool LegsSelected(const HumanPoseMask& mask)
-{
-    for (uint32_t bit = 19; bit <= 34; ++bit)
-        if (!HumanMaskBit(mask, bit))
-            return false;
-    return true;
-}
-
 // Runs f over each selected xform field of a pair of motion records; gravity goes with m_DX.
 template <class Function>
 void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root, bool human,
                        const HumanPoseMask& mask, Function f)
 {
-    if (root || HumanMaskBit(mask, kBodyMaskRoot))
+    if (root || HumanMaskBit(mask, kHumanMaskRootBit))
         f(d.m_DX, s.m_DX);
     if (root)
     {
@@ -40,19 +31,19 @@ void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root
         f(d.m_MotionStartX, s.m_MotionStartX);
         f(d.m_MotionStopX, s.m_MotionStopX);
     }
-    if (human && LegsSelected(mask))
+    if (human && HumanMaskCoversLegs(mask))
     {
         f(d.m_PrevRootX, s.m_PrevRootX);
         f(d.m_PrevLeftFootX, s.m_PrevLeftFootX);
         f(d.m_PrevRightFootX, s.m_PrevRightFootX);
     }
-    if (human && HumanMaskBit(mask, kBodyMaskRoot))
+    if (human && HumanMaskBit(mask, kHumanMaskRootBit))
         f(d.m_TargetX, s.m_TargetX);
 }
 
 bool GravitySelected(bool root, const HumanPoseMask& mask)
 {
-    return root || HumanMaskBit(mask, kBodyMaskRoot);
+    return root || HumanMaskBit(mask, kHumanMaskRootBit);
 }
 
 // An additive layer's clip pose as a difference to the clip's reference pose (its values at the
@@ -195,13 +186,7 @@ void BlendLayerMotionOutput(const RootMotionOutput& s, uint32_t layerIndex, bool
     if (!root && !human)
         return;
     ForSelectedMotion(d, s, root, human, mask,
-                      [w](xform& a, const xform& b)
-                      {
-                          const float4 t = b.t * w;
-                          const float4 q = Normalize4(float4{w * b.q.x, w * b.q.y, w * b.q.z, b.q.w});
-                          a.t = a.t + QuatRotate(a.q, t * a.s);
-                          a.q = Normalize4(QuatMul(a.q, q));
-                      });
+                      [w](xform& a, const xform& b) { a = XformMul(a, XformWeight(b, w)); });
     if (GravitySelected(root, mask))
         d.m_GravityWeight += w * s.m_GravityWeight;
 }

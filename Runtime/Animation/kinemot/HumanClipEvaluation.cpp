@@ -26,10 +26,7 @@ xform XformInverse(const xform& a)
 
 xform XformWeight(const xform& a, float w)
 {
-    xform r;
-    r.t = a.t * w;
-    r.q = Normalize4(float4{w * a.q.x, w * a.q.y, w * a.q.z, a.q.w});
-    return r;
+    return WeightXform(a, float4{w, w, w, w});
 }
 } // namespace math
 
