@@ -1,102 +1,30 @@
 #include "Runtime/Animation/kinemot/MuscleAxes.h"
 
 #include "Runtime/Animation/kinemot/KinemotMath.h"
-#include "testing/kinemot-blobs/BlobBuilder.h"
+#include "Runtime/Animation/kinemot/Tests/LimbTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
-#include <vector>
 
 namespace kinemot
 {
 namespace
 {
+using testing::AxesOf;
 using testing::BlobBuilder;
+using testing::ExpectNearXyz;
+using testing::ExpectSameRotation;
+using testing::kLimbPi;
+using testing::MakeAxesChain;
+using testing::TurnAbout;
+using testing::UnitAxes;
 using math::operator-;
 using math::operator*;
 
-constexpr float kPi = 3.14159265f;
-
-float4 TurnAbout(float x, float y, float z, float radians)
+class MuscleAxesTest : public testing::PoseFixture
 {
-    const float s = std::sin(radians * 0.5f);
-    return {x * s, y * s, z * s, std::cos(radians * 0.5f)};
-}
-
-// q and -q are the same rotation.
-void ExpectSameRotation(const float4& actual, const float4& expected, float tolerance = 1e-4f)
-{
-    const float sign = math::Dot4(actual, expected) < 0.f ? -1.f : 1.f;
-    EXPECT_NEAR(actual.x, sign * expected.x, tolerance);
-    EXPECT_NEAR(actual.y, sign * expected.y, tolerance);
-    EXPECT_NEAR(actual.z, sign * expected.z, tolerance);
-    EXPECT_NEAR(actual.w, sign * expected.w, tolerance);
-}
-
-void ExpectNearXyz(const float4& actual, const float4& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-Axes AxesOf(uint32_t type, float4 min, float4 max, float4 sign = {1.f, 1.f, 1.f, 1.f},
-            float4 pre = {0.f, 0.f, 0.f, 1.f}, float4 post = {0.f, 0.f, 0.f, 1.f})
-{
-    Axes axes;
-    axes.m_Type = type;
-    axes.m_Limit.m_Min = min;
-    axes.m_Limit.m_Max = max;
-    axes.m_Sgn = sign;
-    axes.m_PreQ = pre;
-    axes.m_PostQ = post;
-    return axes;
-}
-
-Axes UnitAxes(uint32_t type)
-{
-    return AxesOf(type, {-1.f, -1.f, -1.f, 0.f}, {1.f, 1.f, 1.f, 0.f});
-}
-
-// A chain of nodes, each the child of the one before; node i has axes[i] when given.
-Skeleton* MakeAxesChain(BlobBuilder& blob, const std::vector<std::optional<Axes>>& axes)
-{
-    Skeleton* skeleton = blob.New<Skeleton>();
-    std::vector<Node> nodes;
-    std::vector<Axes> records;
-    std::vector<uint32_t> ids;
-    for (size_t i = 0; i < axes.size(); ++i)
-    {
-        int32_t axesId = -1;
-        if (axes[i])
-        {
-            axesId = static_cast<int32_t>(records.size());
-            records.push_back(*axes[i]);
-        }
-        nodes.push_back({static_cast<int32_t>(i) - 1, axesId});
-        ids.push_back(static_cast<uint32_t>(i + 1));
-    }
-    blob.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
-    uint32_t idCount = 0;
-    blob.SetArray(idCount, skeleton->m_ID, ids);
-    blob.SetArray(skeleton->m_AxesCount, skeleton->m_AxesArray, records);
-    return skeleton;
-}
-
-class MuscleAxesTest : public ::testing::Test
-{
-protected:
-    SkeletonPose* Pose(const Skeleton& s) { return m_Poses.emplace_back(CreateSkeletonPose(s, m_Heap)); }
-    void TearDown() override
-    {
-        for (SkeletonPose* p : m_Poses)
-            DestroySkeletonPose(p, m_Heap);
-    }
-    BlobBuilder m_Blob;
-    memory::KinemotAllocator m_Heap{kMemAnimation};
-    std::vector<SkeletonPose*> m_Poses;
 };
 
 struct MuscleRotationCase
@@ -112,7 +40,7 @@ TEST_F(MuscleAxesTest, MusclesGiveTheRotationOfTheBonesAxes)
     const float4 tangents{std::tan(0.15f), std::tan(0.2f), std::tan(0.25f), 1.f};
     const float4 twist = TurnAbout(1.f, 0.f, 0.f, 0.3f);
     const float4 swing = math::Normalize4(float4{0.f, std::tan(0.2f), std::tan(0.25f), 1.f});
-    const float4 pre = TurnAbout(0.f, 0.f, 1.f, kPi / 2.f);
+    const float4 pre = TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f);
     const float4 post = TurnAbout(0.f, 1.f, 0.f, 0.5f);
     const float4 euler =
         math::QuatMul(TurnAbout(0.f, 0.f, 1.f, 0.3f),
@@ -242,21 +170,21 @@ TEST_F(MuscleAxesTest, RotationsReadAsMuscles)
     const Reading cases[] = {
         {"type 3 at the pole of +pi/2",
          AxesOf(3, unitLimits[0], unitLimits[1]),
-         euler(0.3f, kPi / 2.f, -0.4f),
-         {0.7f, kPi / 2.f, 0.f, 0.f}},
+         euler(0.3f, kLimbPi / 2.f, -0.4f),
+         {0.7f, kLimbPi / 2.f, 0.f, 0.f}},
         {"type 3 at the pole of -pi/2",
          AxesOf(3, unitLimits[0], unitLimits[1]),
-         euler(0.3f, -kPi / 2.f, -0.4f),
-         {-0.1f, -kPi / 2.f, 0.f, 0.f}},
+         euler(0.3f, -kLimbPi / 2.f, -0.4f),
+         {-0.1f, -kLimbPi / 2.f, 0.f, 0.f}},
         {"type 3 at a pole, negated",
          AxesOf(3, unitLimits[0], unitLimits[1]),
-         euler(0.3f, kPi / 2.f, -0.4f) * -1.f,
-         {0.7f, kPi / 2.f, 0.f, 0.f}},
+         euler(0.3f, kLimbPi / 2.f, -0.4f) * -1.f,
+         {0.7f, kLimbPi / 2.f, 0.f, 0.f}},
         {"type 3 off the poles",
          AxesOf(3, unitLimits[0], unitLimits[1]),
          euler(2.5f, -1.2f, -2.8f),
          {2.5f, -1.2f, -2.8f, 0.f}},
-        {"a half turn with w exactly 0", UnitAxes(0), {1.f, 0.f, 0.f, 0.f}, {kPi, 0.f, 0.f, 0.f}},
+        {"a half turn with w exactly 0", UnitAxes(0), {1.f, 0.f, 0.f, 0.f}, {kLimbPi, 0.f, 0.f, 0.f}},
         {"no axes and w exactly 0", std::nullopt, {0.f, 1e-6f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}},
     };
     for (const Reading& c : cases)
@@ -288,13 +216,13 @@ TEST_F(MuscleAxesTest, AligningTurnsTheBoneAxisOntoTheReferenceAndKeepsTheTwist)
     const Alignment cases[] = {
         {"a quarter turn",
          {0.f, 0.f, 0.f, 1.f},
-         TurnAbout(0.f, 0.f, 1.f, kPi / 2.f),
+         TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f),
          TurnAbout(1.f, 0.f, 0.f, 0.7f)},
         {"through a post rotation", post, TurnAbout(0.f, 1.f, 0.f, 1.1f),
          math::QuatMul(TurnAbout(1.f, 0.f, 0.f, 0.4f), TurnAbout(0.f, 0.f, 1.f, -0.3f))},
         {"opposite axes",
          {0.f, 0.f, 0.f, 1.f},
-         TurnAbout(0.f, 0.f, 1.f, kPi),
+         TurnAbout(0.f, 0.f, 1.f, kLimbPi),
          TurnAbout(1.f, 0.f, 0.f, 0.7f)},
     };
     for (const Alignment& c : cases)
@@ -317,9 +245,9 @@ TEST_F(MuscleAxesTest, AligningTurnsTheBoneAxisOntoTheReferenceAndKeepsTheTwist)
     BlobBuilder blob;
     const Skeleton* skeleton = MakeAxesChain(blob, {std::nullopt, UnitAxes(0)});
     float4 rotation = TurnAbout(1.f, 0.f, 0.f, 0.7f);
-    AlignBoneAxis(*skeleton, TurnAbout(0.f, 0.f, 1.f, kPi / 2.f), rotation, 1);
-    ExpectSameRotation(rotation,
-                       math::QuatMul(TurnAbout(0.f, 0.f, 1.f, kPi / 2.f), TurnAbout(1.f, 0.f, 0.f, 0.7f)));
+    AlignBoneAxis(*skeleton, TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f), rotation, 1);
+    ExpectSameRotation(
+        rotation, math::QuatMul(TurnAbout(0.f, 0.f, 1.f, kLimbPi / 2.f), TurnAbout(1.f, 0.f, 0.f, 0.7f)));
 }
 
 TEST_F(MuscleAxesTest, AligningLeavesABoneWithoutAxes)
@@ -332,12 +260,12 @@ TEST_F(MuscleAxesTest, AligningLeavesABoneWithoutAxes)
 }
 
 // Three bones along X from the origin, each segment one unit long, under a root at the origin.
-class LimbTest : public MuscleAxesTest
+class TwoBoneLimbTest : public MuscleAxesTest
 {
 protected:
     void SetUp() override
     {
-        const Axes knee = AxesOf(0, {-kPi, -kPi, -kPi, 0.f}, {kPi, kPi, kPi, 0.f});
+        const Axes knee = AxesOf(0, {-kLimbPi, -kLimbPi, -kLimbPi, 0.f}, {kLimbPi, kLimbPi, kLimbPi, 0.f});
         m_Skeleton = MakeAxesChain(m_Blob, {std::nullopt, std::nullopt, knee, std::nullopt});
         m_Local = Pose(*m_Skeleton);
         m_Global = Pose(*m_Skeleton);
@@ -359,7 +287,7 @@ protected:
     SkeletonPose* m_Global = nullptr;
 };
 
-TEST_F(LimbTest, StretchLengthensBothSegmentsByTheGoalsReach)
+TEST_F(TwoBoneLimbTest, StretchLengthensBothSegmentsByTheGoalsReach)
 {
     struct Stretch
     {
@@ -394,7 +322,7 @@ TEST_F(LimbTest, StretchLengthensBothSegmentsByTheGoalsReach)
     }
 }
 
-TEST_F(LimbTest, TwoBoneSolveLandsOnAReachableGoal)
+TEST_F(TwoBoneLimbTest, TwoBoneSolveLandsOnAReachableGoal)
 {
     struct Start
     {
@@ -411,6 +339,7 @@ TEST_F(LimbTest, TwoBoneSolveLandsOnAReachableGoal)
          {0.3f, -0.6f, 0.9f, 0.f}},
         {"straight, so the bend axis falls back", {0.f, 0.f, 0.f, 1.f}, {1.f, 1.f, 0.f, 0.f}},
         {"straight, goal along the limb", {0.f, 0.f, 0.f, 1.f}, {1.5f, 0.f, 0.f, 0.f}},
+        {"the goal on the top joint folds the limb", TurnAbout(0.f, 0.f, 1.f, 0.6f), {0.f, 0.f, 0.f, 0.f}},
     };
     for (const Start& c : cases)
     {
@@ -424,7 +353,7 @@ TEST_F(LimbTest, TwoBoneSolveLandsOnAReachableGoal)
     }
 }
 
-TEST_F(LimbTest, TwoBoneSolveStraightensTowardAnUnreachableGoal)
+TEST_F(TwoBoneLimbTest, TwoBoneSolveStraightensTowardAnUnreachableGoal)
 {
     m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.8f);
     const float4 goal{3.f, 4.f, 0.f, 0.f};
@@ -434,7 +363,7 @@ TEST_F(LimbTest, TwoBoneSolveStraightensTowardAnUnreachableGoal)
     ExpectNearXyz(m_Global->m_X[2].t, {0.6f, 0.8f, 0.f, 0.f}, 1e-3f);
 }
 
-TEST_F(LimbTest, TwoBoneSolveWithWeightZeroKeepsTheEntryRotations)
+TEST_F(TwoBoneLimbTest, TwoBoneSolveWithWeightZeroKeepsTheEntryRotations)
 {
     const float4 hip = TurnAbout(0.f, 1.f, 0.f, 0.3f);
     const float4 knee = math::QuatMul(TurnAbout(0.f, 1.f, 0.f, 0.5f), TurnAbout(0.f, 0.f, 1.f, 0.9f));
@@ -445,7 +374,7 @@ TEST_F(LimbTest, TwoBoneSolveWithWeightZeroKeepsTheEntryRotations)
     ExpectSameRotation(m_Local->m_X[2].q, knee, 1e-5f);
 }
 
-TEST_F(LimbTest, TwoBoneSolvePartWayLeavesTheEndBetween)
+TEST_F(TwoBoneLimbTest, TwoBoneSolvePartWayLeavesTheEndBetween)
 {
     m_Local->m_X[2].q = TurnAbout(0.f, 0.f, 1.f, 0.6f);
     const float4 start = EndPosition();
