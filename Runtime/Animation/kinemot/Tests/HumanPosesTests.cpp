@@ -52,7 +52,9 @@ void ExpectFrameNear(const xform& actual, const xform& expected, float tolerance
         EXPECT_NEAR(a[part]->y, e[part]->y, tolerance) << what << " part " << part;
         EXPECT_NEAR(a[part]->z, e[part]->z, tolerance) << what << " part " << part;
         if (part != 0)
+        {
             EXPECT_NEAR(a[part]->w, e[part]->w, tolerance) << what << " part " << part;
+        }
     }
 }
 
