@@ -195,4 +195,28 @@ inline Human* MakeHumanAvatar(BlobBuilder& blob, const std::vector<uint32_t>& un
     return human;
 }
 
+// The avatar with a local, a global and a scratch pose of its skeleton, all in one blob; the local
+// pose starts as the reference pose and the global pose matches it.
+struct HumanAvatarPoses
+{
+    explicit HumanAvatarPoses(const std::vector<uint32_t>& unmapped = {})
+        : human(MakeHumanAvatar(blob, unmapped)), skeleton(*human->m_Skeleton),
+          local(*CreateSkeletonPose(skeleton, blob.Allocator())),
+          global(*CreateSkeletonPose(skeleton, blob.Allocator())),
+          scratch(*CreateSkeletonPose(skeleton, blob.Allocator()))
+    {
+        CopySkeletonPose(*human->m_SkeletonPose, local);
+        LocalToGlobalPose(skeleton, local, global);
+    }
+    // The global transform of a human bone's node.
+    const xform& Bone(uint32_t bone) const { return global.m_X[human->m_HumanBoneIndex[bone]]; }
+
+    BlobBuilder blob;
+    Human* human;
+    const Skeleton& skeleton;
+    SkeletonPose& local;
+    SkeletonPose& global;
+    SkeletonPose& scratch;
+};
+
 } // namespace kinemot::testing

@@ -14,40 +14,18 @@ using namespace math;
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// Human bones of each limb goal: upper, lower and end bone.
-struct GoalLimb
-{
-    uint32_t upper, lower, end;
-};
-constexpr GoalLimb kGoalLimbs[kHumanGoalCount] = {
-    {bones::LeftUpperLeg, bones::LeftLowerLeg, bones::LeftFoot},
-    {bones::RightUpperLeg, bones::RightLowerLeg, bones::RightFoot},
-    {bones::LeftUpperArm, bones::LeftLowerArm, bones::LeftHand},
-    {bones::RightUpperArm, bones::RightLowerArm, bones::RightHand},
-};
+// Entries of a goal's bone list (HumanGoalBone).
+constexpr uint32_t kGoalUpper = 1;
+constexpr uint32_t kGoalLower = 2;
+constexpr uint32_t kGoalEnd = 3;
 
 constexpr float4 kIdentityRotation{0.f, 0.f, 0.f, 1.f};
 
-float4 GoalCross(const float4& a, const float4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.f};
-}
-
-float Dot3(const float4& a, const float4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float Length3(const float4& v)
-{
-    return Length4(float4{v.x, v.y, v.z, 0.f});
-}
-
 // normalize(u x v, u . v + |u| |v|): the shortest rotation carrying u onto v; zero when u and v
 // are opposite or either is zero.
-float4 ShortestArc(const float4& u, const float4& v)
+float4 AimArc(const float4& u, const float4& v)
 {
-    const float4 c = GoalCross(u, v);
+    const float4 c = Cross3(u, v);
     return Normalize4(float4{c.x, c.y, c.z, Dot3(u, v) + Length3(u) * Length3(v)});
 }
 
@@ -105,7 +83,7 @@ float4 ClampLookAtTarget(const Human& human, const SkeletonPose& global, const f
     const float4 eye = EyePoint(human, global);
     const float4 e = target - eye;
     const float4 l = QuatRotate(HeadEyeRotation(human, global), float4{0.f, -Length3(e), 0.f, 0.f});
-    float4 u = ShortestArc(l, e);
+    float4 u = AimArc(l, e);
     if (u.w < 0.f)
         u = u * -1.f;
     const float c = std::cos((1.f - clampW) * 180.f * kDegreesToRadians * 0.5f);
@@ -134,7 +112,7 @@ float4 AimDelta(const xform& boneX, const float4& eyePosition, const float4& eye
     // The eye looks along -eyeAxis of its frame; its current look point is at the target's distance.
     const float distance = Length3(target - eyePosition);
     const float4 lookPoint = eyePosition - QuatRotate(eyeRotation, eyeAxis * distance);
-    const float4 q = ShortestArc(lookPoint - boneX.t, target - boneX.t);
+    const float4 q = AimArc(lookPoint - boneX.t, target - boneX.t);
     // A target on the bone or straight behind it gives no defined turn: the bone stays.
     if (Dot4(q, q) == 0.f)
         return kIdentityRotation;
@@ -181,11 +159,11 @@ void ShiftTwistToLowerBone(const Human& human, SkeletonPose& local, SkeletonPose
 void SetEndBoneRotation(const Human& human, const float4& rotation, uint32_t goal, SkeletonPose& local,
                         SkeletonPose& global, SkeletonPose& scratch)
 {
-    const GoalLimb& limb = kGoalLimbs[goal];
-    const int32_t end = BoneNode(human, limb.end);
+    const uint32_t endBone = HumanGoalBone(goal, kGoalEnd);
+    const int32_t end = BoneNode(human, endBone);
     const int32_t parent = human.m_Skeleton->m_Node[end].m_ParentId;
     local.m_X[end].q = Normalize4(QuatMul(QuatConj(global.m_X[parent].q), rotation));
-    ShiftTwistToLowerBone(human, local, scratch, limb.lower, limb.end);
+    ShiftTwistToLowerBone(human, local, scratch, HumanGoalBone(goal, kGoalLower), endBone);
 }
 
 void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
@@ -255,9 +233,9 @@ void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, S
         if (!(goal.m_WeightT > 0.f))
             continue;
         const float wT = std::min(goal.m_WeightT, 1.f);
-        const int32_t upper = BoneNode(human, kGoalLimbs[j].upper);
-        const int32_t lower = BoneNode(human, kGoalLimbs[j].lower);
-        const int32_t end = BoneNode(human, kGoalLimbs[j].end);
+        const int32_t upper = BoneNode(human, HumanGoalBone(j, kGoalUpper));
+        const int32_t lower = BoneNode(human, HumanGoalBone(j, kGoalLower));
+        const int32_t end = BoneNode(human, HumanGoalBone(j, kGoalEnd));
         LocalToGlobalBranch(skeleton, local, global, end, hips);
         const float4 endPosition = global.m_X[end].t;
         const float4 partWay = endPosition + (goal.m_X.t - endPosition) * wT;
@@ -273,7 +251,7 @@ void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, S
         if (!(goal.m_WeightR > 0.f))
             continue;
         const float wR = std::min(goal.m_WeightR, 1.f);
-        const int32_t end = BoneNode(human, kGoalLimbs[j].end);
+        const int32_t end = BoneNode(human, HumanGoalBone(j, kGoalEnd));
         LocalToGlobalBranch(skeleton, local, global, end, hips);
         float4 f = ToAxesFrame(human, end, global.m_X[end].q);
         const float4 g = Dot4(goal.m_X.q, f) < 0.f ? goal.m_X.q * -1.f : goal.m_X.q;

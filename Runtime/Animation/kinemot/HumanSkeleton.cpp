@@ -27,11 +27,6 @@ float4 BonePosition(const Human& human, const SkeletonPose& global, uint32_t bon
     return global.m_X[human.m_HumanBoneIndex[bone]].t;
 }
 
-float4 SkeletonCross(const float4& a, const float4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.f};
-}
-
 float4 WithoutW(const float4& v)
 {
     return {v.x, v.y, v.z, 0.f};
@@ -148,8 +143,8 @@ float4 HumanBodyRotation(const Human& human, const SkeletonPose& global)
     const float4 up = Normalize4((leftArm + rightArm) * 0.5f - (leftLeg + rightLeg) * 0.5f);
     const float4 right = Normalize4((rightLeg - leftLeg) + (rightArm - leftArm));
     // Not renormalised: both have the length of the sine between right and up.
-    const float4 z = SkeletonCross(right, up);
-    const float4 x = SkeletonCross(up, z);
+    const float4 z = Cross3(right, up);
+    const float4 x = Cross3(up, z);
 
     // Columns (x, up, z); mRC is row R, column C.
     const float m00 = x.x, m10 = x.y, m20 = x.z;

@@ -96,6 +96,21 @@ inline float Length4(const float4& a)
     return squared == 0.f ? 0.f : squared * Rsqrt(squared);
 }
 
+// The xyz parts of positions and directions; their w lanes are ignored and the cross product's
+// w is 0.
+inline float Dot3(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float4 Cross3(const float4& a, const float4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.f};
+}
+inline float Length3(const float4& a)
+{
+    return Length4(float4{a.x, a.y, a.z, 0.f});
+}
+
 // 1/x with 0 read as 1e-6, so the result stays finite (and clamped to +-FLT_MAX).
 inline float SafeRcp(float x)
 {
