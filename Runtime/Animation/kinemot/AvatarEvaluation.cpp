@@ -187,8 +187,8 @@ void StabilizeFoot(uint32_t foot, const AvatarConstant& avatar, const AvatarInpu
     {
         // How far the avatar itself moved and turned this step.
         const xform own = XformInvMul(memory.m_AvatarX, workspace.m_AvatarX);
-        const float moved = Length4(float4{own.t.x, own.t.y, own.t.z, 0.f});
-        const float turned = Length4(QuatToAngleVector(Normalize4(own.q)));
+        const float moved = Length3(own.t);
+        const float turned = Length3(QuatToAngleVector(Normalize4(own.q)));
         const float dt = input.m_DeltaTime;
         const float speedT = foot == 0 ? workspace.m_LeftFootSpeedT : workspace.m_RightFootSpeedT;
         const float speedQ = foot == 0 ? workspace.m_LeftFootSpeedQ : workspace.m_RightFootSpeedQ;
@@ -198,9 +198,9 @@ void StabilizeFoot(uint32_t foot, const AvatarConstant& avatar, const AvatarInpu
         float4 turn = QuatToAngleVector(Normalize4(QuatMul(QuatConj(f.q), goal.m_X.q)));
         // 0.1 units a second and 10 degrees a second pin the foot; above 1 unit and 100 degrees a
         // second the allowance doubles.
-        if (const float wanted = Length4(step); wanted > 0.f)
+        if (const float wanted = Length3(step); wanted > 0.f)
             step = step * FootMoveShare(wanted, moved, speedT, dt, 0.1f, 1.f);
-        if (const float wanted = Length4(turn); wanted > 0.f)
+        if (const float wanted = Length3(turn); wanted > 0.f)
             turn = turn * FootMoveShare(wanted, turned, speedQ, dt, 0.17453292f, 1.7453293f);
         f.t = f.t + QuatRotate(f.q, step * f.s);
         f.q = Normalize4(QuatMul(f.q, AngleVectorToQuat(turn)));

@@ -177,10 +177,8 @@ TEST_F(AvatarEvaluationTest, AStabilisedFootMovesNoFasterThanItMayMove)
         StabilizeFoot(0, *avatar, input, *output, memory, workspace);
         EXPECT_EQ(goal.m_WeightT, 1.f) << c.name;
         EXPECT_EQ(goal.m_WeightR, 1.f) << c.name;
-        if (c.turn)
-            EXPECT_NEAR(2.f * std::atan2(goal.m_X.q.y, goal.m_X.q.w), c.reached, 2e-3f) << c.name;
-        else
-            EXPECT_NEAR(goal.m_X.t.x, c.reached, 1e-5f) << c.name;
+        const float reached = c.turn ? 2.f * std::atan2(goal.m_X.q.y, goal.m_X.q.w) : goal.m_X.t.x;
+        EXPECT_NEAR(reached, c.reached, c.turn ? 2e-3f : 1e-5f) << c.name;
         EXPECT_TRUE(std::isfinite(goal.m_X.t.x) && std::isfinite(goal.m_X.q.w)) << c.name;
     }
 
