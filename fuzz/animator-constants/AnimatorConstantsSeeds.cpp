@@ -1,10 +1,13 @@
-// A generic avatar with root motion and an empty one, a two-layer controller with a blend tree,
-// and a default muscle clip, each behind its selector byte.
+// A generic avatar with root motion and an empty one, T-posed human avatars (both hands, one hand,
+// the optional bones unmapped and no hands), a two-layer controller with a blend tree, and a
+// default muscle clip, each behind its selector byte.
 
 #include "Runtime/Animation/kinemot/Avatar.h"
 #include "Runtime/Animation/kinemot/Controller.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/MuscleClip.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
+#include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
@@ -38,6 +41,38 @@ AvatarConstant* SeedAvatar(kinemot::testing::BlobBuilder& blob)
     blob.SetArray(avatar->m_SkeletonNameIDCount, avatar->m_SkeletonNameIDArray,
                   std::vector<uint32_t>{1, 2, 3});
     avatar->m_RootMotionBoneIndex = 1;
+    return avatar;
+}
+
+// The avatar skeleton has the human skeleton's nodes without their muscle axes, each node its
+// own human node.
+AvatarConstant* SeedHumanAvatar(kinemot::testing::BlobBuilder& blob, const std::vector<uint32_t>& unmapped,
+                                bool leftHand, bool rightHand)
+{
+    Human* human = kinemot::testing::MakeHumanAvatar(blob, unmapped);
+    human->m_HasLeftHand = leftHand;
+    human->m_HasRightHand = rightHand;
+    const Skeleton& skeleton = *human->m_Skeleton;
+    std::vector<Node> nodes(skeleton.m_Node.Get(), skeleton.m_Node.Get() + skeleton.m_Count);
+    for (Node& node : nodes)
+        node.m_AxesId = -1;
+    std::vector<uint32_t> ids(skeleton.m_ID.Get(), skeleton.m_ID.Get() + skeleton.m_Count);
+    Skeleton* avatarSkeleton = blob.New<Skeleton>();
+    blob.SetArray(avatarSkeleton->m_Count, avatarSkeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    blob.SetArray(idCount, avatarSkeleton->m_ID, ids);
+    AvatarConstant* avatar = blob.New<AvatarConstant>();
+    avatar->m_AvatarSkeleton.Set(avatarSkeleton);
+    avatar->m_AvatarSkeletonPose.Set(human->m_SkeletonPose.Get());
+    avatar->m_DefaultPose.Set(human->m_SkeletonPose.Get());
+    avatar->m_Human.Set(human);
+    blob.SetArray(avatar->m_SkeletonNameIDCount, avatar->m_SkeletonNameIDArray, ids);
+    std::vector<int32_t> identity;
+    for (uint32_t node = 0; node < skeleton.m_Count; ++node)
+        identity.push_back(int32_t(node));
+    blob.SetArray(avatar->m_HumanSkeletonIndexCount, avatar->m_HumanSkeletonIndexArray, identity);
+    blob.SetArray(avatar->m_HumanSkeletonReverseIndexCount, avatar->m_HumanSkeletonReverseIndexArray,
+                  identity);
     return avatar;
 }
 
@@ -78,6 +113,20 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
                                                   AvatarConstant empty;
                                                   TransferAvatarConstant(empty, t, blob.Allocator());
                                               })));
+    const auto addHuman =
+        [&](const char* name, const std::vector<uint32_t>& unmapped, bool leftHand, bool rightHand)
+    {
+        AvatarConstant* avatar = SeedHumanAvatar(blob, unmapped, leftHand, rightHand);
+        seeds.Add(name,
+                  Selected(0, WriteFuzzTransfer([&](WriteTransfer& t)
+                                                { TransferAvatarConstant(*avatar, t, blob.Allocator()); })));
+    };
+    addHuman("avatar-human", {}, true, true);
+    addHuman("avatar-human-left-hand", {}, true, false);
+    addHuman("avatar-human-optional-unmapped",
+             {bones::Chest, bones::Neck, bones::LeftShoulder, bones::RightShoulder, bones::LeftToes,
+              bones::RightToes, bones::LeftEye, bones::RightEye, bones::Jaw},
+             false, false);
     seeds.Add("controller-two-layers",
               Selected(1, WriteFuzzTransfer(
                               [&](WriteTransfer& t)

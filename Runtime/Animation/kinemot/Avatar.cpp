@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinemot/Avatar.h"
 
 #include "Runtime/Animation/kinemot/BlobTransfer.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -174,6 +175,39 @@ bool IndexListFits(const int32_t* list, uint32_t count, uint32_t covered, uint32
     return true;
 }
 
+// Whether node lies strictly below ancestor. Parents precede their children (validated), so
+// the walk up ends at the root.
+bool IsBelow(const Skeleton& skeleton, int32_t node, int32_t ancestor)
+{
+    for (int32_t n = skeleton.m_Node[node].m_ParentId; n >= 0; n = skeleton.m_Node[n].m_ParentId)
+        if (n == ancestor)
+            return true;
+    return false;
+}
+
+// The limb solvers walk from a limb's end bone up through its lower bone to its upper bone: of
+// each limb, every pair of mapped bones must lie on that one branch, in that order.
+bool LimbChainsFit(const Human& human)
+{
+    // Without a skeleton no bone is mapped (the bone indices were checked against its nodes).
+    if (human.m_Skeleton.IsNull())
+        return true;
+    const Skeleton& skeleton = *human.m_Skeleton;
+    constexpr uint32_t kUpper = 1, kLower = 2, kEnd = 3;
+    for (uint32_t goal = 0; goal < kHumanGoalCount; ++goal)
+    {
+        const int32_t upper = human.m_HumanBoneIndex[HumanGoalBone(goal, kUpper)];
+        const int32_t lower = human.m_HumanBoneIndex[HumanGoalBone(goal, kLower)];
+        const int32_t end = human.m_HumanBoneIndex[HumanGoalBone(goal, kEnd)];
+        if ((upper >= 0 && lower >= 0 && !IsBelow(skeleton, lower, upper)) ||
+            (lower >= 0 && end >= 0 && !IsBelow(skeleton, end, lower)) ||
+            (upper >= 0 && end >= 0 && !IsBelow(skeleton, end, upper)))
+            return RefuseAvatar(std::string("the ") + HumanBoneName(HumanGoalBone(goal, kEnd)) +
+                                " is not on its limb's branch");
+    }
+    return true;
+}
+
 bool HumanFits(const Human& human)
 {
     if (!SkeletonAndPoseFit(human.m_Skeleton, human.m_SkeletonPose, "the human skeleton"))
@@ -187,7 +221,7 @@ bool HumanFits(const Human& human)
         if (!hand->IsNull() &&
             !IndexListFits((*hand)->m_HandBoneIndex.begin(), kHandBoneCount, 0, nodes, "a hand bone"))
             return false;
-    return true;
+    return LimbChainsFit(human);
 }
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "Runtime/Animation/kinemot/Avatar.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,43 @@ TEST(AvatarConstant, ValidationRefusesIndicesOutsideTheirSkeletons)
         k.spoil(*c);
         LogCapture log;
         EXPECT_FALSE(ValidateAvatarConstant(*c)) << k.name;
+        EXPECT_TRUE(log.ContainsText(k.message)) << k.name;
+    }
+}
+
+// The human road walks the stored human's limbs, fingers and skeleton maps as they are: a human
+// that would lead it off its skeleton is refused when the avatar is read.
+TEST(AvatarConstant, ValidationRefusesAHumanTheHumanRoadCannotWalk)
+{
+    using testing::HumanNode;
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(AvatarConstant&, Human&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"lower leg beside its upper leg",
+         [](AvatarConstant&, Human& h)
+         { h.m_Skeleton->m_Node[HumanNode(bones::LeftLowerLeg)].m_ParentId = HumanNode(bones::Hips); },
+         "LeftFoot is not on its limb's branch"},
+        {"hand mapped above its arm",
+         [](AvatarConstant&, Human& h) { h.m_HumanBoneIndex[bones::LeftHand] = HumanNode(bones::Chest); },
+         "LeftHand is not on its limb's branch"},
+        {"foot on the other leg",
+         [](AvatarConstant&, Human& h) { h.m_HumanBoneIndex[bones::RightFoot] = HumanNode(bones::LeftFoot); },
+         "RightFoot is not on its limb's branch"},
+    };
+    for (const Case& k : cases)
+    {
+        testing::BlobBuilder blob;
+        Human* human = testing::MakeHumanAvatar(blob);
+        AvatarConstant c;
+        c.m_Human.Set(human);
+        ASSERT_TRUE(ValidateAvatarConstant(c)) << k.name;
+        k.spoil(c, *human);
+        LogCapture log;
+        EXPECT_FALSE(ValidateAvatarConstant(c)) << k.name;
         EXPECT_TRUE(log.ContainsText(k.message)) << k.name;
     }
 }
