@@ -231,13 +231,29 @@ TEST(AvatarConstant, ValidationRefusesAHumanTheHumanRoadCannotWalk)
         {"foot on the other leg",
          [](AvatarConstant&, Human& h) { h.m_HumanBoneIndex[bones::RightFoot] = HumanNode(bones::LeftFoot); },
          "RightFoot is not on its limb's branch"},
+        {"finger past the skeleton",
+         [](AvatarConstant&, Human& h)
+         { h.m_RightHand->m_HandBoneIndex[4] = testing::kHumanAvatarNodeCount; },
+         "a hand bone names a node outside its skeleton"},
+        {"human skeleton map shorter than the human skeleton",
+         [](AvatarConstant& c, Human&) { c.m_HumanSkeletonIndexCount = testing::kHumanAvatarNodeCount - 1; },
+         "the human skeleton's index is shorter than its skeleton"},
+        {"human skeleton map past the avatar skeleton",
+         [](AvatarConstant& c, Human&) { c.m_HumanSkeletonIndexArray[3] = testing::kHumanAvatarNodeCount; },
+         "the human skeleton's index names a node outside its skeleton"},
     };
     for (const Case& k : cases)
     {
         testing::BlobBuilder blob;
         Human* human = testing::MakeHumanAvatar(blob);
+        // The avatar skeleton is the human skeleton, each node mapped onto itself.
         AvatarConstant c;
         c.m_Human.Set(human);
+        c.m_AvatarSkeleton.Set(human->m_Skeleton.Get());
+        std::vector<int32_t> identity;
+        for (int32_t node = 0; node < testing::kHumanAvatarNodeCount; ++node)
+            identity.push_back(node);
+        blob.SetArray(c.m_HumanSkeletonIndexCount, c.m_HumanSkeletonIndexArray, identity);
         ASSERT_TRUE(ValidateAvatarConstant(c)) << k.name;
         k.spoil(c, *human);
         LogCapture log;
