@@ -5,6 +5,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
+#include <algorithm>
+
 namespace kinemot
 {
 namespace
@@ -243,6 +245,15 @@ bool ValidateControllerConstant(const ControllerConstant& c)
         if (!machine || !ValidateStateMachineConstant(*machine))
         {
             ErrorString(FormatString("Controller state machine %u is missing or invalid", i));
+            return false;
+        }
+        // Each motion set is one layer's view of the machine; the machine's memory holds a weight
+        // for every one, so a stored count past the layers would only size a huge allocation.
+        if (machine->m_MotionSetCount > std::max(c.m_LayerCount, 1u))
+        {
+            ErrorString(
+                FormatString("Controller state machine %u has %u motion sets, more than the %u layers", i,
+                             machine->m_MotionSetCount, c.m_LayerCount));
             return false;
         }
     }

@@ -144,6 +144,8 @@ TEST(ControllerConstant, ValidationRefusesLayersOutsideTheMachines)
         {"motion set", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineMotionSetIndex = 1; }},
         {"default state", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_DefaultState = 2; }},
         {"missing layer", [](ControllerConstant& c) { c.m_LayerArray[1] = nullptr; }},
+        {"motion sets past the layers",
+         [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_MotionSetCount = 3; }},
     };
     for (const Case& k : cases)
     {
