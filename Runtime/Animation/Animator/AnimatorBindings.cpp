@@ -299,44 +299,53 @@ Vector3f ToVector(const kinemot::float4& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-// One transform channel: through the deferred setters (which skip tiny changes) or stored
-// directly with the pending bits the deferred setter would set.
-void WriteTransformChannel(Transform& transform, int32_t kind, const kinemot::float4& value, bool deferred)
+// One transform channel stored directly, with the pending bits the deferred setter would set.
+// Inline: the write-back runs it for every bound channel of every animator each frame.
+inline void StoreTransformChannel(Transform& transform, int32_t kind, const kinemot::float4& value)
 {
     switch (kind)
     {
     case kTransformCurvePosition:
-        if (deferred)
-            transform.SetLocalPositionDeferred(ToVector(value));
-        else
-        {
-            transform.SetLocalPositionInternal(ToVector(value));
-            transform.AddPendingChangeMask(kPositionChanged);
-        }
+        transform.SetLocalPositionInternal(ToVector(value));
+        transform.AddPendingChangeMask(kPositionChanged);
         break;
     case kTransformCurveRotation:
     {
-        const Quaternionf rotation = ToQuaternion(Normalized(value));
-        if (deferred)
-            transform.SetLocalRotationDeferred(rotation);
-        else
-        {
-            transform.SetLocalRotationInternal(rotation);
-            const bool oddNegative = (transform.GetCachedTransformType() & kOddNegativeScaleType) != 0;
-            transform.AddPendingChangeMask(oddNegative ? kRotationChanged | kScaleChanged : kRotationChanged);
-        }
+        transform.SetLocalRotationInternal(ToQuaternion(Normalized(value)));
+        const bool oddNegative = (transform.GetCachedTransformType() & kOddNegativeScaleType) != 0;
+        transform.AddPendingChangeMask(oddNegative ? kRotationChanged | kScaleChanged : kRotationChanged);
         break;
     }
     case kTransformCurveScale:
-        if (deferred)
-            transform.SetLocalScaleDeferred(ToVector(value));
-        else
-        {
-            // Storing the pose recomputes the scale type.
-            transform.SetLocalPoseInternal(transform.GetLocalPosition(), transform.GetLocalRotation(),
-                                           ToVector(value));
-            transform.AddPendingChangeMask(kScaleChanged);
-        }
+        // Storing the pose recomputes the scale type.
+        transform.SetLocalPoseInternal(transform.GetLocalPosition(), transform.GetLocalRotation(),
+                                       ToVector(value));
+        transform.AddPendingChangeMask(kScaleChanged);
+        break;
+    default:
+        break;
+    }
+}
+
+// One transform channel: through the deferred setters (which skip tiny changes) or stored
+// directly.
+void WriteTransformChannel(Transform& transform, int32_t kind, const kinemot::float4& value, bool deferred)
+{
+    if (!deferred)
+    {
+        StoreTransformChannel(transform, kind, value);
+        return;
+    }
+    switch (kind)
+    {
+    case kTransformCurvePosition:
+        transform.SetLocalPositionDeferred(ToVector(value));
+        break;
+    case kTransformCurveRotation:
+        transform.SetLocalRotationDeferred(ToQuaternion(Normalized(value)));
+        break;
+    case kTransformCurveScale:
+        transform.SetLocalScaleDeferred(ToVector(value));
         break;
     default:
         break;
@@ -798,21 +807,28 @@ void SetGenericPPtrPropertyValues(const GenericBindingSet& set, const kinemot::V
 void SetGenericTransformValues(const GenericBindingSet& set, const kinemot::ValueArray& values,
                                const Transform* skip)
 {
+    // Indexed by curve kind; each kind's curves take that kind's values in order.
+    const kinemot::float4* const channels[4] = {nullptr, values.m_PositionValues.Get(),
+                                                values.m_QuaternionValues.Get(), values.m_ScaleValues.Get()};
+    const uint32_t counts[4] = {0, channels[1] != nullptr ? values.m_PositionCount : 0,
+                                channels[2] != nullptr ? values.m_QuaternionCount : 0,
+                                channels[3] != nullptr ? values.m_ScaleCount : 0};
+    const bool deferred = set.m_HasRectTransform;
     uint32_t running[4] = {};
     for (uint32_t i = 0; i < set.m_TransformCount; ++i)
     {
         const BoundCurve& curve = set.m_TransformCurves[i];
-        if (curve.kind < kTransformCurvePosition || curve.kind > kTransformCurveScale)
+        const int32_t kind = curve.kind;
+        if (kind < kTransformCurvePosition || kind > kTransformCurveScale)
             continue;
-        const uint32_t index = running[curve.kind]++;
-        if (curve.targetObject == nullptr || curve.targetObject == skip)
+        const uint32_t index = running[kind]++;
+        if (curve.targetObject == nullptr || curve.targetObject == skip || index >= counts[kind])
             continue;
-        uint32_t count = 0;
-        const kinemot::float4* channel = ChannelValues(values, curve.kind, count);
-        if (channel == nullptr || index >= count)
-            continue;
-        WriteTransformChannel(*static_cast<Transform*>(curve.targetObject), curve.kind, channel[index],
-                              set.m_HasRectTransform);
+        Transform& transform = *static_cast<Transform*>(curve.targetObject);
+        if (deferred)
+            WriteTransformChannel(transform, kind, channels[kind][index], true);
+        else
+            StoreTransformChannel(transform, kind, channels[kind][index]);
     }
 }
 
