@@ -16,12 +16,23 @@ struct dtPreparedDetail
     uint32_t triCount; // 0 on a height-mesh tile and for off-mesh connections
 };
 
+// The edges of a ground polygon of three or four vertices seen from above, one edge per lane (from
+// vertex k to the next); lanes past the last edge repeat vertex 0 (empty edges). Built with the tile
+// beside its block: the closest-point test of every polygon a search reaches reads this one cache
+// line and works on all edges at once instead of gathering the vertices edge by edge.
+struct alignas(16) dtPolyEdges
+{
+    static constexpr int kLanes = 4;
+    float ax[kLanes], az[kLanes], bx[kLanes], bz[kLanes];
+};
+
 // One tile slot of the mesh. Section pointers point into the tile block, which the mesh uses in
 // place; a free slot has a null header.
 struct dtMeshTile
 {
     uint32_t salt;
     uint32_t linkFreeHead; // first free record of the link section
+    uint32_t polyCount;    // the header's, beside the salt for handle checks; 0 in a free slot
     dtTileHeader* header;
     dtPolygon* polys;
     float* verts;
@@ -31,7 +42,8 @@ struct dtMeshTile
     dtDetailTriangle* detailTris;
     dtBoundsNode* boundsNodes; // null without a bounding-volume tree
     dtTileOffMeshLink* offMeshCons;
-    dtPreparedDetail* preparedDetail; // one per polygon, then the floats; the mesh's own memory
+    dtPolyEdges* polyEdges; // one per polygon, then the prepared detail; the mesh's own memory
+    const dtPreparedDetail* preparedDetail;
     const float* preparedTris;
     uint8_t* data;
     int32_t dataSize;
@@ -269,10 +281,9 @@ inline dtResult dtPolyLookup::lookup(dtPolyHandle handle, const dtMeshTile** out
     if (slot >= tileCapacity)
         return kNavFailure | kNavInvalidParam;
     const dtMeshTile* tile = &tiles[slot];
-    if (tile->salt != ((handle >> saltShift) & saltMask) || tile->header == nullptr)
-        return kNavFailure | kNavInvalidParam;
+    // A free slot counts no polygons.
     const uint32_t poly = handle & polyMask;
-    if (poly >= static_cast<uint32_t>(tile->header->polyCount))
+    if (tile->salt != ((handle >> saltShift) & saltMask) || poly >= tile->polyCount)
         return kNavFailure | kNavInvalidParam;
     if (outTile != nullptr)
         *outTile = tile;

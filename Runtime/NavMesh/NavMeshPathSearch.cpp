@@ -56,16 +56,28 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
 }
 
 inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
-                                       const dtMeshTile* currentTile, const dtPolygon* currentPoly,
-                                       dtPolyHandle parentHandle, float currentCostFactor, bool stepsAddCost)
+                                       const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
+                                       const dtPolygon* currentPoly, dtPolyHandle parentHandle,
+                                       float currentCostFactor, bool stepsAddCost)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
         return;
-    // The neighbour's polygon is looked up once for the filter, its portal and its estimate.
+    // The neighbour's polygon is looked up once for the filter, its portal and its estimate. Most
+    // links stay in current's tile (same salt and slot), which is live: its polygon count is the
+    // only check left.
     const dtMeshTile* tile = nullptr;
     const dtPolygon* poly = nullptr;
-    if (polys.lookup(neighbour, &tile, &poly) == kNavSuccess)
+    const uint32_t local = neighbour & polys.polyMask;
+    if (currentPolyTile != nullptr && ((neighbour ^ current->id) & ~polys.polyMask) == 0 &&
+        local < currentPolyTile->polyCount)
+    {
+        tile = currentPolyTile;
+        poly = &tile->polys[local];
+        if ((poly->flags & m_Search.filter.includeMask) == 0)
+            return;
+    }
+    else if (polys.lookup(neighbour, &tile, &poly) == kNavSuccess)
     {
         if ((poly->flags & m_Search.filter.includeMask) == 0)
             return;
@@ -221,6 +233,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
                 return finish(kNavFailure);
             }
         }
+        const dtMeshTile* polyTile = poly != nullptr ? tile : nullptr;
         // The cost of leaving this polygon is the same along every link.
         const float bestCostFactor = poly != nullptr && !poly->isOffMesh()
                                          ? m_Search.filter.areaCost[poly->area()]
@@ -240,7 +253,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         }
         while (link != nullptr)
         {
-            expandLink(polys, *link, best, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
+            expandLink(polys, *link, best, polyTile, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
             if (owner != nullptr)
             {
                 link = link->next != kNavNullLink ? &tile->links[link->next] : nullptr;
