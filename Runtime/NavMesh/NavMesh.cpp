@@ -177,7 +177,7 @@ size_t PreparedDetailBytes(const dtMeshTile& tile)
            sizeof(float) * kPreparedTriangleFloats * triangles;
 }
 
-// Edge lanes of a polygon (see dtPolyEdges); left empty for polygons of more vertices than lanes,
+// Vertex lanes of a polygon (see dtPolyEdges); left empty for polygons of more vertices than lanes,
 // which are tested edge by edge.
 void PreparePolyEdges(const dtMeshTile& tile, const dtPolygon& poly, dtPolyEdges* out)
 {
@@ -187,12 +187,9 @@ void PreparePolyEdges(const dtMeshTile& tile, const dtPolygon& poly, dtPolyEdges
         return;
     for (int k = 0; k < dtPolyEdges::kLanes; ++k)
     {
-        const float* a = PolyVertex(&tile, &poly, k < n ? k : 0);
-        const float* b = PolyVertex(&tile, &poly, k + 1 < n ? k + 1 : 0);
-        out->ax[k] = a[0];
-        out->az[k] = a[2];
-        out->bx[k] = b[0];
-        out->bz[k] = b[2];
+        const float* v = PolyVertex(&tile, &poly, k < n ? k : 0);
+        out->x[k] = v[0];
+        out->z[k] = v[2];
     }
 }
 
@@ -486,7 +483,7 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtPolyHandle 
     // before changing anything.
     dtMeshTile sections{};
     PointTileSections(&sections, data);
-    void* prepared = NavAllocate(PreparedDetailBytes(sections));
+    void* prepared = NavAllocateAligned(PreparedDetailBytes(sections), alignof(dtPolyEdges));
     if (prepared == nullptr)
         return kNavFailure | kNavOutOfMemory;
     const dtResult runtime = resetTileRuntime(slot, header->polyCount);

@@ -16,14 +16,15 @@ struct dtPreparedDetail
     uint32_t triCount; // 0 on a height-mesh tile and for off-mesh connections
 };
 
-// The edges of a ground polygon of three or four vertices seen from above, one edge per lane (from
-// vertex k to the next); lanes past the last edge repeat vertex 0 (empty edges). Built with the tile
-// beside its block: the closest-point test of every polygon a search reaches reads this one cache
-// line and works on all edges at once instead of gathering the vertices edge by edge.
-struct alignas(16) dtPolyEdges
+// The vertices of a polygon of up to four vertices seen from above, one per lane (x, then z), and
+// vertex 0 again in the lanes past its last: lane k and the lane after it (vertex 0 after the last
+// lane) are edge k's ends, and the lanes past the last edge are empty edges. Built with the tile beside
+// its block, two to a cache line: the closest-point test of every polygon a search reaches reads
+// this record and works on all edges at once instead of gathering the vertices edge by edge.
+struct alignas(32) dtPolyEdges
 {
     static constexpr int kLanes = 4;
-    float ax[kLanes], az[kLanes], bx[kLanes], bz[kLanes];
+    float x[kLanes], z[kLanes];
 };
 
 // One tile slot of the mesh. Section pointers point into the tile block, which the mesh uses in

@@ -55,7 +55,7 @@ static inline NavEdgeHit NavNearestEdgeOneByOne(const dtMeshTile* tile, const dt
     return hit;
 }
 
-// All edges at once from the polygon's edge lanes (polygons of up to dtPolyEdges::kLanes vertices),
+// All edges at once from the polygon's vertex lanes (polygons of up to dtPolyEdges::kLanes vertices),
 // each lane's arithmetic that of the edge-by-edge pass, so both give the same answer bit for bit.
 static inline NavEdgeHit NavNearestEdgeByLanes(const dtMeshTile* tile, const dtPolygon* poly,
                                                const float* position)
@@ -68,8 +68,10 @@ static inline NavEdgeHit NavNearestEdgeByLanes(const dtMeshTile* tile, const dtP
     alignas(16) float param[kLanes];
     int crossMask = 0; // bit e: edge e crosses
 #if defined(__SSE2__)
-    const __m128 ax = _mm_load_ps(edges.ax), az = _mm_load_ps(edges.az);
-    const __m128 bx = _mm_load_ps(edges.bx), bz = _mm_load_ps(edges.bz);
+    const __m128 ax = _mm_load_ps(edges.x), az = _mm_load_ps(edges.z);
+    // Each edge's end is the next lane's vertex, the last lane's is lane 0's.
+    const __m128 bx = _mm_shuffle_ps(ax, ax, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 bz = _mm_shuffle_ps(az, az, _MM_SHUFFLE(0, 3, 2, 1));
     const __m128 vx = _mm_set1_ps(px), vz = _mm_set1_ps(pz);
     // Every lane divides; a quotient that does not count (an edge that does not straddle the point's
     // z, an empty edge) is dropped after.
@@ -93,8 +95,9 @@ static inline NavEdgeHit NavNearestEdgeByLanes(const dtMeshTile* tile, const dtP
 #else
     for (int e = 0; e < kLanes; ++e)
     {
-        const float a[3] = {edges.ax[e], 0.0f, edges.az[e]};
-        const float b[3] = {edges.bx[e], 0.0f, edges.bz[e]};
+        const int next = (e + 1) % kLanes;
+        const float a[3] = {edges.x[e], 0.0f, edges.z[e]};
+        const float b[3] = {edges.x[next], 0.0f, edges.z[next]};
         if (((b[2] > pz) != (a[2] > pz)) && (px < (a[0] - b[0]) * (pz - b[2]) / (a[2] - b[2]) + b[0]))
             crossMask |= 1 << e;
         distance[e] = NavGeometry::distanceToSegment2D(position, a, b, &param[e]);
