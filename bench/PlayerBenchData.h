@@ -1,7 +1,7 @@
 #pragma once
 // The player of the benchmarks that run script behaviours: started from a temporary data folder
-// holding only "mainData" (the five preloaded managers, build settings naming one scene, and a
-// scripting manager naming the engine API's and the game's images), with the console quiet.
+// holding only "mainData" and the run's preference file (the five preloaded managers, build settings naming
+// one scene, and a scripting manager naming the engine API's and the game's images), with the console quiet.
 // The benchmark's own areas and script classes come through `registerAreas` (the player's
 // option). The destructor stops the player and removes the folder. Header only: each
 // benchmark program includes it once.
@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "testing/player/PreferenceFile.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cstdlib>
@@ -36,6 +37,7 @@ public:
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_Folder = pattern;
+        PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
         WriteMainData();
         PlayerStartupOptions options;
         options.dataFolder = m_Folder;
@@ -49,6 +51,7 @@ public:
     ~PlayerBenchData()
     {
         PlayerShutdown();
+        PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;
         std::filesystem::remove_all(m_Folder, ignored);
         SetLogOutputHook(nullptr);

@@ -365,7 +365,20 @@ ClipBlendingArrays* CreateClipBlendingArrays(const ValueArrayConstant& values, u
     if (rootMotion || human)
         arrays->m_Motion = NewRootMotionOutputs(alloc, capacity);
     if (human)
+    {
         arrays->m_HumanPoses = alloc.ConstructArray<HumanPose>(capacity);
+        arrays->m_HumanPosePointers = alloc.ConstructArray<const HumanPose*>(capacity);
+        // The poses are only used with their pointers: without either, neither.
+        if (arrays->m_HumanPoses == nullptr || arrays->m_HumanPosePointers == nullptr)
+        {
+            alloc.Deallocate(arrays->m_HumanPoses);
+            alloc.Deallocate(arrays->m_HumanPosePointers);
+            arrays->m_HumanPoses = nullptr;
+            arrays->m_HumanPosePointers = nullptr;
+        }
+        for (uint32_t i = 0; arrays->m_HumanPoses != nullptr && i < capacity; ++i)
+            arrays->m_HumanPosePointers[i] = &arrays->m_HumanPoses[i];
+    }
     arrays->m_Weights = NewRecordArray<float>(alloc, capacity, 0.f);
     return arrays;
 }
@@ -379,6 +392,7 @@ void DestroyClipBlendingArrays(ClipBlendingArrays* arrays, memory::Allocator& al
     alloc.Deallocate(arrays->m_Values);
     alloc.Deallocate(arrays->m_Motion);
     alloc.Deallocate(arrays->m_HumanPoses);
+    alloc.Deallocate(arrays->m_HumanPosePointers);
     alloc.Deallocate(arrays->m_Weights);
     alloc.Deallocate(arrays);
 }

@@ -139,6 +139,8 @@ struct ClipBlendingArrays
     ValueArray** m_Values = nullptr;
     RootMotionOutput* m_Motion = nullptr; // with a human or a root-motion node
     HumanPose* m_HumanPoses = nullptr;    // human only
+    // Entry i points at m_HumanPoses[i], the form the pose blend takes.
+    const HumanPose** m_HumanPosePointers = nullptr;
     float* m_Weights = nullptr;
 };
 

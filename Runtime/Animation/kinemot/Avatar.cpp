@@ -74,16 +74,20 @@ namespace
 constexpr float kDefaultBoneMass[kHumanBoneCount] = {12.f, 10.f, 10.f, 4.f,  4.f,  0.8f, 0.8f, 2.5f,
                                                      24.f, 1.f,  4.f,  0.5f, 0.5f, 2.f,  2.f,  1.5f,
                                                      1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0.f,  0.f,  0.f};
-constexpr float kDefaultBoneMassSum = 82.5f;
 } // namespace
 
 Human::Human()
 {
+    // Summed in bone order in single precision: the sum is 82.4999924, not 82.5, and stored
+    // avatars carry the masses divided by exactly that.
+    float sum = 0.f;
+    for (const float mass : kDefaultBoneMass)
+        sum += mass;
     for (uint32_t i = 0; i < kHumanBoneCount; ++i)
     {
         m_HumanBoneIndex[i] = -1;
         m_ColliderIndex[i] = -1;
-        m_HumanBoneMass[i] = kDefaultBoneMass[i] / kDefaultBoneMassSum;
+        m_HumanBoneMass[i] = kDefaultBoneMass[i] / sum;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
 #include "Runtime/Animation/kinemot/ClipEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/HumanClipEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanPoses.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 
 #include <algorithm>
@@ -11,27 +13,17 @@
 namespace kinemot::animation
 {
 using namespace kinemot::math;
-using human::HumanMaskBit;
 
 namespace
 {
 constexpr float kFullWeightTolerance = 1e-6f;
-
-// The sixteen leg muscles (bits 19 to 34) are all set.
-bool LegsSelected(const HumanPoseMask& mask)
-{
-    for (uint32_t bit = 19; bit <= 34; ++bit)
-        if (!HumanMaskBit(mask, bit))
-            return false;
-    return true;
-}
 
 // Runs f over each selected xform field of a pair of motion records; gravity goes with m_DX.
 template <class Function>
 void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root, bool human,
                        const HumanPoseMask& mask, Function f)
 {
-    if (root || HumanMaskBit(mask, kBodyMaskRoot))
+    if (root || HumanMaskBit(mask, kHumanMaskRootBit))
         f(d.m_DX, s.m_DX);
     if (root)
     {
@@ -39,19 +31,19 @@ void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root
         f(d.m_MotionStartX, s.m_MotionStartX);
         f(d.m_MotionStopX, s.m_MotionStopX);
     }
-    if (human && LegsSelected(mask))
+    if (human && HumanMaskCoversLegs(mask))
     {
         f(d.m_PrevRootX, s.m_PrevRootX);
         f(d.m_PrevLeftFootX, s.m_PrevLeftFootX);
         f(d.m_PrevRightFootX, s.m_PrevRightFootX);
     }
-    if (human && HumanMaskBit(mask, kBodyMaskRoot))
+    if (human && HumanMaskBit(mask, kHumanMaskRootBit))
         f(d.m_TargetX, s.m_TargetX);
 }
 
 bool GravitySelected(bool root, const HumanPoseMask& mask)
 {
-    return root || HumanMaskBit(mask, kBodyMaskRoot);
+    return root || HumanMaskBit(mask, kHumanMaskRootBit);
 }
 
 // An additive layer's clip pose as a difference to the clip's reference pose (its values at the
@@ -62,9 +54,9 @@ void SubtractAdditiveReference(const ClipMuscleConstant& c, RootMotionOutput& mo
     HumanPose reference;
     ReadHumanPoseFromDeltaStart(c, reference);
     if (c.m_Mirror)
-        human::HumanPoseMirror(reference);
+        MirrorHumanPose(reference);
     pose.m_RootX = XformMul(motion.m_MotionX, pose.m_RootX);
-    human::HumanPoseSubtract(pose, pose, reference);
+    DifferenceOfHumanPoses(pose, pose, reference);
     for (uint32_t g = 0; g < kHumanGoalCount; ++g)
         pose.m_GoalArray[g].m_X = xform();
     InitRootMotionOutput(motion);
@@ -194,13 +186,7 @@ void BlendLayerMotionOutput(const RootMotionOutput& s, uint32_t layerIndex, bool
     if (!root && !human)
         return;
     ForSelectedMotion(d, s, root, human, mask,
-                      [w](xform& a, const xform& b)
-                      {
-                          const float4 t = b.t * w;
-                          const float4 q = Normalize4(float4{w * b.q.x, w * b.q.y, w * b.q.z, b.q.w});
-                          a.t = a.t + QuatRotate(a.q, t * a.s);
-                          a.q = Normalize4(QuatMul(a.q, q));
-                      });
+                      [w](xform& a, const xform& b) { a = XformMul(a, XformWeight(b, w)); });
     if (GravitySelected(root, mask))
         d.m_GravityWeight += w * s.m_GravityWeight;
 }
@@ -210,19 +196,19 @@ void BlendLayerHumanPose(const Human& body, const HumanPose& layerPose, HumanPos
 {
     if (layerIndex == 0)
     {
-        human::HumanPoseCopyMasked(poseA, layerPose, mask);
-        human::HumanPoseCopyMasked(poseB, layerPose, mask);
+        CopyHumanPoseMasked(poseA, layerPose, mask);
+        CopyHumanPoseMasked(poseB, layerPose, mask);
         return;
     }
     if (!(w > 0.f))
         return;
     if (!body.m_HasLeftHand)
-        human::ClearHumanMaskBit(mask, human::kMaskLeftFingersBit);
+        ClearHumanMaskBit(mask, kHumanMaskLeftFingersBit);
     if (!body.m_HasRightHand)
-        human::ClearHumanMaskBit(mask, human::kMaskRightFingersBit);
-    const auto blend = additive ? &human::HumanPoseAddMasked : &human::HumanPoseLerpMasked;
+        ClearHumanMaskBit(mask, kHumanMaskRightFingersBit);
+    const auto blend = additive ? &AddHumanPoseMasked : &LerpHumanPoseMasked;
     blend(poseB, layerPose, mask, w);
-    if (HumanMaskBit(mask, human::kMaskRootBit))
+    if (HumanMaskBit(mask, kHumanMaskRootBit))
         blend(poseA, layerPose, mask, w);
 }
 
@@ -482,7 +468,7 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
         else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
             *result.m_Pose = arrays.m_HumanPoses[0];
         else
-            human::HumanPoseBlend(*result.m_Pose, arrays.m_HumanPoses, arrays.m_Weights, n);
+            BlendHumanPoses(*result.m_Pose, arrays.m_HumanPosePointers, arrays.m_Weights, n);
         if (machineMemory.m_InTransition && blending.m_HumanPoseBlending != nullptr)
             *blending.m_HumanPoseBlending = *result.m_Pose;
         if (input.m_DeltaTime != 0.f && arrays.m_Motion != nullptr)

@@ -31,9 +31,6 @@ struct EvaluationBindings
     const SkeletonNodeBinding* m_SkeletonBindings = nullptr; // per avatar skeleton node, or null
 };
 
-// Bits of a layer's body mask.
-constexpr uint32_t kBodyMaskRoot = 0;
-
 void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace,
                            const ControllerConstant& controller, const AnimationSet& set);
 void EvaluateLayers(const EvaluationBindings& bindings, const AvatarInput& input, AvatarOutput& output,

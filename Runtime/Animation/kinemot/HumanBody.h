@@ -47,10 +47,33 @@ enum : uint32_t
 // has no such component.
 int32_t HumanBoneMuscle(uint32_t bone, uint32_t component);
 
+// The human bones of each limb goal (0 left foot, 1 right foot, 2 left hand, 3 right hand):
+// entry 0 and 3 the end bone, 1 the upper and 2 the lower bone of the limb.
+uint32_t HumanGoalBone(uint32_t goal, uint32_t entry);
+
 // bone 0-23, muscle 0-51, goal 0-3; indices are not checked.
 const char* HumanBoneName(uint32_t bone);
 const char* HumanMuscleName(uint32_t muscle);
 float4 HumanGoalRotationOffset(uint32_t goal);
+
+// Bits of a human pose mask (bit k is bit k % 32 of word k / 32): the root, body muscle m at
+// 1 + m, goal g at 53 + g, the left and right hands' finger muscles.
+constexpr uint32_t kHumanMaskRootBit = 0;
+constexpr uint32_t kHumanMaskFirstMuscleBit = 1;
+constexpr uint32_t kHumanMaskFirstGoalBit = 53;
+constexpr uint32_t kHumanMaskLeftFingersBit = 57;
+constexpr uint32_t kHumanMaskRightFingersBit = 58;
+// Every part of a pose.
+constexpr HumanPoseMask kFullHumanPoseMask{0xffffffffu, 0x07ffffffu};
+
+inline bool HumanMaskBit(const HumanPoseMask& mask, uint32_t bit)
+{
+    return (((bit < 32 ? mask.word0 : mask.word1) >> (bit % 32)) & 1u) != 0;
+}
+inline void ClearHumanMaskBit(HumanPoseMask& mask, uint32_t bit)
+{
+    (bit < 32 ? mask.word0 : mask.word1) &= ~(1u << (bit % 32));
+}
 
 // Every muscle of both legs (muscles 18 to 33) is in the mask.
 bool HumanMaskCoversLegs(const HumanPoseMask& mask);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinemot/HumanClipEvaluation.h"
 
 #include "Runtime/Animation/kinemot/CurveSlots.h"
+#include "Runtime/Animation/kinemot/HumanPoses.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 #include "Runtime/Animation/kinemot/Skeleton.h"
 
@@ -25,226 +26,9 @@ xform XformInverse(const xform& a)
 
 xform XformWeight(const xform& a, float w)
 {
-    xform r;
-    r.t = a.t * w;
-    r.q = Normalize4(float4{w * a.q.x, w * a.q.y, w * a.q.z, a.q.w});
-    return r;
+    return WeightXform(a, float4{w, w, w, w});
 }
 } // namespace math
-
-namespace human
-{
-using namespace kinemot::math;
-
-namespace
-{
-// Mirror sign of the first 18 body muscles (spine, chest, neck, head, eyes, jaw).
-constexpr float kMirrorSigns[18] = {1.f, -1.f, -1.f, 1.f, -1.f, -1.f, 1.f,  -1.f, -1.f,
-                                    1.f, -1.f, -1.f, 1.f, -1.f, 1.f,  -1.f, 1.f,  -1.f};
-constexpr uint32_t kLeftLegMuscle = 18, kRightLegMuscle = 26, kLegMuscles = 8;
-constexpr uint32_t kLeftArmMuscle = 34, kRightArmMuscle = 43, kArmMuscles = 9;
-
-xform MirrorFrame(const xform& x, const float4* turn)
-{
-    xform r = x;
-    r.t.x = -r.t.x;
-    r.q = float4{x.q.x, -x.q.y, -x.q.z, x.q.w};
-    if (turn != nullptr)
-        r.q = Normalize4(QuatMul(r.q, *turn));
-    return r;
-}
-
-// f(destination frame, source frame) over the root and the goals whose mask bit is set, then
-// g(destination value, source value) over the masked muscles and fingers.
-template <class Frames, class Values>
-void ForMaskedParts(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, Frames f, Values g)
-{
-    if (HumanMaskBit(mask, kMaskRootBit))
-        f(d.m_RootX, s.m_RootX);
-    for (uint32_t j = 0; j < kHumanGoalCount; ++j)
-        if (HumanMaskBit(mask, kMaskFirstGoalBit + j))
-            f(d.m_GoalArray[j].m_X, s.m_GoalArray[j].m_X);
-    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        if (HumanMaskBit(mask, kMaskFirstMuscleBit + m))
-            g(d.m_DoFArray[m], s.m_DoFArray[m]);
-    for (uint32_t i = 0; i < kHandDoFCount; ++i)
-    {
-        if (HumanMaskBit(mask, kMaskLeftFingersBit))
-            g(d.m_LeftHandPose.m_DoFArray[i], s.m_LeftHandPose.m_DoFArray[i]);
-        if (HumanMaskBit(mask, kMaskRightFingersBit))
-            g(d.m_RightHandPose.m_DoFArray[i], s.m_RightHandPose.m_DoFArray[i]);
-    }
-}
-
-// f over the root and goal frames, g over every muscle and finger of one pose.
-template <class Frames, class Values> void ForAllParts(HumanPose& d, Frames f, Values g)
-{
-    f(d.m_RootX);
-    for (uint32_t j = 0; j < kHumanGoalCount; ++j)
-        f(d.m_GoalArray[j].m_X);
-    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        g(d.m_DoFArray[m]);
-    for (uint32_t i = 0; i < kHandDoFCount; ++i)
-    {
-        g(d.m_LeftHandPose.m_DoFArray[i]);
-        g(d.m_RightHandPose.m_DoFArray[i]);
-    }
-}
-} // namespace
-
-bool HumanMaskBit(const HumanPoseMask& mask, uint32_t bit)
-{
-    const uint32_t word = bit < 32 ? mask.word0 : mask.word1;
-    return (word >> (bit % 32)) & 1u;
-}
-
-void ClearHumanMaskBit(HumanPoseMask& mask, uint32_t bit)
-{
-    (bit < 32 ? mask.word0 : mask.word1) &= ~(1u << (bit % 32));
-}
-
-void HumanPoseReset(HumanPose& pose)
-{
-    ForAllParts(
-        pose, [](xform& x) { x = xform(); }, [](float& v) { v = 0.f; });
-}
-
-void HumanPoseCopyMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask)
-{
-    HumanPoseReset(d);
-    ForMaskedParts(
-        d, s, mask, [](xform& a, const xform& b) { a = b; }, [](float& a, float b) { a = b; });
-}
-
-void HumanPoseBlend(HumanPose& d, const HumanPose* poses, const float* weights, uint32_t count)
-{
-    const float4 zero{0.f, 0.f, 0.f, 0.f};
-    ForAllParts(
-        d,
-        [&](xform& x) {
-            x = xform{zero, zero, zero};
-        },
-        [](float& v) { v = 0.f; });
-    float total = 0.f;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const float w = weights[i];
-        total += w;
-        const HumanPoseMask all{~0u, ~0u};
-        ForMaskedParts(
-            d, poses[i], all,
-            [w](xform& a, const xform& b)
-            {
-                a.t = a.t + b.t * w;
-                a.q = a.q + (Dot4(a.q, b.q) < 0.f ? b.q * -w : b.q * w);
-                a.s = a.s + b.s * w;
-            },
-            [w](float& a, float b) { a += b * w; });
-    }
-    const float rest = std::clamp(1.f - total, 0.f, 1.f);
-    ForAllParts(
-        d,
-        [rest](xform& x)
-        {
-            x.q.w += rest;
-            x.q = Normalize4(x.q);
-        },
-        [](float&) {});
-}
-
-void HumanPoseLerpMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)
-{
-    if (!(w > 0.f))
-        return;
-    const bool copy = w >= 1.f;
-    const float4 weight{w, w, w, w};
-    ForMaskedParts(
-        d, s, mask, [&](xform& a, const xform& b) { a = copy ? b : BlendXforms(a, b, weight); },
-        [&](float& a, float b) { a = copy ? b : (1.f - w) * a + w * b; });
-}
-
-void HumanPoseAddMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)
-{
-    if (!(w > 0.f))
-        return;
-    ForMaskedParts(
-        d, s, mask, [w](xform& a, const xform& b) { a = XformMul(a, XformWeight(b, w)); },
-        [w](float& a, float b) { a += b * w; });
-}
-
-void HumanPoseSubtract(HumanPose& d, const HumanPose& pose, const HumanPose& reference)
-{
-    const auto difference = [](const xform& a, const xform& b)
-    {
-        const float4 inverse = QuatConj(b.q);
-        xform r;
-        r.t = QuatRotate(inverse, a.t - b.t);
-        r.q = Normalize4(QuatMul(inverse, a.q));
-        return r;
-    };
-    d.m_RootX = difference(pose.m_RootX, reference.m_RootX);
-    for (uint32_t g = 0; g < kHumanGoalCount; ++g)
-        d.m_GoalArray[g].m_X = difference(pose.m_GoalArray[g].m_X, reference.m_GoalArray[g].m_X);
-    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        d.m_DoFArray[m] = pose.m_DoFArray[m] - reference.m_DoFArray[m];
-    for (uint32_t i = 0; i < kHandDoFCount; ++i)
-    {
-        d.m_LeftHandPose.m_DoFArray[i] =
-            pose.m_LeftHandPose.m_DoFArray[i] - reference.m_LeftHandPose.m_DoFArray[i];
-        d.m_RightHandPose.m_DoFArray[i] =
-            pose.m_RightHandPose.m_DoFArray[i] - reference.m_RightHandPose.m_DoFArray[i];
-    }
-}
-
-void HumanPoseWeight(HumanPose& d, const HumanPose& s, float w)
-{
-    d.m_RootX = XformWeight(s.m_RootX, w);
-    for (uint32_t g = 0; g < kHumanGoalCount; ++g)
-        d.m_GoalArray[g].m_X = XformWeight(s.m_GoalArray[g].m_X, w);
-    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        d.m_DoFArray[m] = s.m_DoFArray[m] * w;
-    for (uint32_t i = 0; i < kHandDoFCount; ++i)
-    {
-        d.m_LeftHandPose.m_DoFArray[i] = s.m_LeftHandPose.m_DoFArray[i] * w;
-        d.m_RightHandPose.m_DoFArray[i] = s.m_RightHandPose.m_DoFArray[i] * w;
-    }
-}
-
-void HumanPoseAdd(HumanPose& d, const HumanPose& a, const HumanPose& b)
-{
-    d.m_RootX = XformMul(a.m_RootX, b.m_RootX);
-    for (uint32_t g = 0; g < kHumanGoalCount; ++g)
-        d.m_GoalArray[g].m_X = XformMul(a.m_GoalArray[g].m_X, b.m_GoalArray[g].m_X);
-    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        d.m_DoFArray[m] = a.m_DoFArray[m] + b.m_DoFArray[m];
-    for (uint32_t i = 0; i < kHandDoFCount; ++i)
-    {
-        d.m_LeftHandPose.m_DoFArray[i] = a.m_LeftHandPose.m_DoFArray[i] + b.m_LeftHandPose.m_DoFArray[i];
-        d.m_RightHandPose.m_DoFArray[i] = a.m_RightHandPose.m_DoFArray[i] + b.m_RightHandPose.m_DoFArray[i];
-    }
-}
-
-void HumanPoseMirror(HumanPose& pose)
-{
-    const float4 foot{0.f, 1.f, 0.f, 0.f};
-    const float4 hand{0.f, 0.f, 1.f, 0.f};
-    pose.m_RootX = MirrorFrame(pose.m_RootX, nullptr);
-    const xform leftFoot = pose.m_GoalArray[0].m_X, rightFoot = pose.m_GoalArray[1].m_X;
-    const xform leftHand = pose.m_GoalArray[2].m_X, rightHand = pose.m_GoalArray[3].m_X;
-    pose.m_GoalArray[0].m_X = MirrorFrame(rightFoot, &foot);
-    pose.m_GoalArray[1].m_X = MirrorFrame(leftFoot, &foot);
-    pose.m_GoalArray[2].m_X = MirrorFrame(rightHand, &hand);
-    pose.m_GoalArray[3].m_X = MirrorFrame(leftHand, &hand);
-    for (uint32_t m = 0; m < 18; ++m)
-        pose.m_DoFArray[m] *= kMirrorSigns[m];
-    for (uint32_t m = 0; m < kLegMuscles; ++m)
-        std::swap(pose.m_DoFArray[kLeftLegMuscle + m], pose.m_DoFArray[kRightLegMuscle + m]);
-    for (uint32_t m = 0; m < kArmMuscles; ++m)
-        std::swap(pose.m_DoFArray[kLeftArmMuscle + m], pose.m_DoFArray[kRightArmMuscle + m]);
-    for (uint32_t i = 0; i < kHandDoFCount; ++i)
-        std::swap(pose.m_LeftHandPose.m_DoFArray[i], pose.m_RightHandPose.m_DoFArray[i]);
-}
-} // namespace human
 
 namespace animation
 {
@@ -399,17 +183,10 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
     {
         const xform rootDelta =
             RelativeXform(RelativeXform(stop, stopRoot), RelativeXform(start, c.m_StartX));
+        // The pose's root is replaced by newRoot below, so composing it here changes nothing.
         HumanPose weighted = pose;
-        human::HumanPoseWeight(weighted, c.m_DeltaPose, currentU);
-        for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-            pose.m_DoFArray[m] += weighted.m_DoFArray[m];
-        for (uint32_t i = 0; i < kHandDoFCount; ++i)
-        {
-            pose.m_LeftHandPose.m_DoFArray[i] += weighted.m_LeftHandPose.m_DoFArray[i];
-            pose.m_RightHandPose.m_DoFArray[i] += weighted.m_RightHandPose.m_DoFArray[i];
-        }
-        for (uint32_t g = 0; g < kHumanGoalCount; ++g)
-            pose.m_GoalArray[g].m_X = XformMul(pose.m_GoalArray[g].m_X, weighted.m_GoalArray[g].m_X);
+        ScaleHumanPose(weighted, c.m_DeltaPose, currentU);
+        ComposeHumanPoses(pose, pose, weighted);
         newRoot = XformMul(newRoot, XformWeight(rootDelta, currentU));
         previousRoot = XformMul(previousRoot, XformWeight(rootDelta, previousU));
         previousLeftFoot =
@@ -469,7 +246,7 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
             foot_->t.x = -foot_->t.x;
             foot_->q = TurnOf(foot_->q, foot);
         }
-        human::HumanPoseMirror(pose);
+        MirrorHumanPose(pose);
         output.m_TargetX.t.x = -output.m_TargetX.t.x;
         const float4 q = output.m_TargetX.q;
         output.m_TargetX.q = float4{q.x, -q.y, -q.z, q.w};

@@ -64,7 +64,7 @@ protected:
             layer->m_DefaultWeight = weights[l];
             layer->m_LayerBlendingMode = l == 1 ? kLayerBlendingAdditive : kLayerBlendingOverride;
             layers.push_back(layer);
-            machines.push_back(blob.Machine({blob.State("S", {}, blob.Tree({blob.Leaf(l)}), {l}, l)}));
+            machines.push_back(blob.Machine({NewState(l)}));
         }
         blob.SetPointerArray(controller->m_LayerCount, controller->m_LayerArray, layers);
         blob.SetPointerArray(controller->m_StateMachineCount, controller->m_StateMachineArray, machines);
@@ -109,6 +109,11 @@ protected:
     virtual AvatarConstant* NewAvatar()
     {
         return CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+    }
+    // Layer l's one state plays clip l.
+    virtual StateConstant* NewState(uint32_t l)
+    {
+        return blob.State("S", {}, blob.Tree({blob.Leaf(l)}), {l}, l);
     }
     virtual Clip* NewClip(uint32_t c)
     {
@@ -323,6 +328,32 @@ TEST_F(HumanStepTest, LayersBlendPosesThroughTheirBodyMasks)
     EXPECT_NEAR(PoseB().m_DoFArray[1], 0.1f, 1e-6f) << "halfway from 0.2 to 0";
     EXPECT_NEAR(PoseB().m_RootX.s.x, 1.f, 1e-6f);
     set->m_ClipArray[2].m_Clip = &clips[2];
+}
+
+// Layer 0 blends clips 0 and 1 by "Speed" (thresholds 0 and 1); layer 1 adds clip 1 as before.
+class HumanBlendTreeStepTest : public HumanStepTest
+{
+protected:
+    StateConstant* NewState(uint32_t l) override
+    {
+        if (l != 0)
+            return HumanStepTest::NewState(l);
+        return blob.State("S", {},
+                          blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(0), blob.Leaf(1)}),
+                          {0, 1}, 0);
+    }
+};
+
+TEST_F(HumanBlendTreeStepTest, ATreeOfSeveralClipsBlendsTheirPoses)
+{
+    avatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0] = 0.75f;
+    Step(0.1f);
+    // Muscle 0: 0.4 and 0.3 blended, then half of layer 1's additive 0.3 - 0.1.
+    EXPECT_NEAR(PoseA().m_DoFArray[0], 0.25f * 0.4f + 0.75f * 0.3f + 0.1f, 1e-6f);
+    EXPECT_NEAR(PoseA().m_DoFArray[1], 0.25f * 0.2f, 1e-6f) << "clip 1 has no muscle 1";
+    EXPECT_NEAR(PoseA().m_RightHandPose.m_DoFArray[0], 0.25f * 0.6f + 0.75f * 0.3f + 0.1f, 1e-6f);
+    EXPECT_NEAR(PoseA().m_GoalArray[0].m_X.t.x, 0.25f * 0.1f, 1e-5f) << "only clip 0 moves the foot";
+    EXPECT_NEAR(PoseA().m_RootX.s.x, 1.f, 1e-6f) << "weights summing to 1 keep the scale";
 }
 
 TEST_F(HumanStepTest, FootSpeedsMoveThePivotTowardsTheSlowerFoot)

@@ -122,31 +122,8 @@ TEST_F(HumanClipTest, MotionCurvesKeepTheirTiltAndLoopBlendAddsTheDeltaPose)
     EXPECT_NEAR(pose.m_DoFArray[5], 0.3f, 1e-6f) << "half way, half the delta";
 }
 
-TEST(HumanPoseOperations, MirrorSwapsSidesAndFlipsSigns)
+TEST(HumanClipFrames, InverseFrameUndoesTheFrame)
 {
-    HumanPose pose;
-    pose.m_DoFArray[1] = 0.5f;  // spine left-right flips
-    pose.m_DoFArray[0] = 0.25f; // spine front-back stays
-    pose.m_DoFArray[18] = 0.7f; // left upper leg
-    pose.m_DoFArray[43] = 0.9f; // right shoulder
-    pose.m_LeftHandPose.m_DoFArray[3] = 0.6f;
-    pose.m_GoalArray[2].m_X.t = float4{0.5f, 1.f, 0.f, 0.f}; // left hand
-    human::HumanPoseMirror(pose);
-    EXPECT_EQ(pose.m_DoFArray[1], -0.5f);
-    EXPECT_EQ(pose.m_DoFArray[0], 0.25f);
-    EXPECT_EQ(pose.m_DoFArray[26], 0.7f);
-    EXPECT_EQ(pose.m_DoFArray[34], 0.9f);
-    EXPECT_EQ(pose.m_RightHandPose.m_DoFArray[3], 0.6f);
-    EXPECT_EQ(pose.m_GoalArray[3].m_X.t.x, -0.5f);
-    EXPECT_NEAR(std::fabs(pose.m_GoalArray[3].m_X.q.z), 1.f, 1e-6f) << "the hand turned about z";
-
-    HumanPose weighted;
-    human::HumanPoseWeight(weighted, pose, 0.5f);
-    EXPECT_EQ(weighted.m_DoFArray[26], 0.35f);
-    HumanPose sum;
-    human::HumanPoseAdd(sum, pose, weighted);
-    EXPECT_NEAR(sum.m_DoFArray[26], 1.05f, 1e-6f);
-
     xform x;
     x.t = float4{1.f, 2.f, 3.f, 0.f};
     x.q = float4{0.f, std::sin(0.4f), 0.f, std::cos(0.4f)};
@@ -155,73 +132,6 @@ TEST(HumanPoseOperations, MirrorSwapsSidesAndFlipsSigns)
     EXPECT_NEAR(back.t.x, 0.f, 1e-5f);
     EXPECT_NEAR(back.q.w, 1.f, 1e-5f);
     EXPECT_NEAR(back.s.x, 1.f, 1e-5f);
-}
-TEST(HumanPoseOperations, BlendsDifferencesAndMaskedCopies)
-{
-    HumanPose pose;
-    pose.m_RootX.t = float4{2.f, 0.f, 4.f, 0.f};
-    pose.m_RootX.q = float4{0.f, std::sin(0.3f), 0.f, std::cos(0.3f)};
-    pose.m_GoalArray[1].m_X.t = float4{1.f, 1.f, 1.f, 0.f};
-    pose.m_DoFArray[7] = 0.8f;
-    pose.m_RightHandPose.m_DoFArray[2] = 0.4f;
-
-    HumanPose blended;
-    const float one = 1.f, half = 0.5f;
-    human::HumanPoseBlend(blended, &pose, &one, 1);
-    EXPECT_NEAR(blended.m_RootX.q.y, std::sin(0.3f), 1e-6f);
-    EXPECT_EQ(blended.m_RootX.t.z, 4.f);
-    EXPECT_EQ(blended.m_DoFArray[7], 0.8f);
-    human::HumanPoseBlend(blended, &pose, &half, 1);
-    EXPECT_EQ(blended.m_RootX.t.x, 1.f) << "translations shrink with the weight";
-    EXPECT_EQ(blended.m_RootX.s.x, 0.5f) << "so do scales";
-    EXPECT_NEAR(blended.m_RootX.q.y, std::sin(0.15f), 2e-3f) << "rotations go halfway to identity";
-    human::HumanPoseBlend(blended, &pose, &one, 0);
-    EXPECT_EQ(blended.m_RootX.q.w, 1.f);
-    EXPECT_EQ(blended.m_RootX.s.x, 0.f);
-    EXPECT_EQ(blended.m_DoFArray[7], 0.f);
-    HumanPose opposite = pose;
-    opposite.m_RootX.q = math::operator*(pose.m_RootX.q, -1.f);
-    const HumanPose both[] = {pose, opposite};
-    const float halves[] = {0.5f, 0.5f};
-    human::HumanPoseBlend(blended, both, halves, 2);
-    EXPECT_NEAR(blended.m_RootX.q.y, std::sin(0.3f), 1e-6f) << "q and -q are one rotation";
-
-    HumanPose difference;
-    human::HumanPoseSubtract(difference, pose, pose);
-    EXPECT_NEAR(difference.m_RootX.t.x, 0.f, 1e-6f);
-    EXPECT_NEAR(difference.m_RootX.q.w, 1.f, 1e-6f);
-    EXPECT_EQ(difference.m_DoFArray[7], 0.f);
-    HumanPose back;
-    human::HumanPoseAdd(back, pose, difference);
-    EXPECT_NEAR(back.m_RootX.t.z, 4.f, 1e-6f);
-    EXPECT_NEAR(back.m_DoFArray[7], 0.8f, 1e-6f);
-
-    HumanPose masked = pose;
-    human::HumanPoseCopyMasked(masked, pose, HumanPoseMask{});
-    EXPECT_EQ(masked.m_RootX.t.x, 0.f) << "an empty mask resets everything";
-    EXPECT_EQ(masked.m_GoalArray[1].m_X.t.x, 0.f);
-    EXPECT_EQ(masked.m_RightHandPose.m_DoFArray[2], 0.f);
-    human::HumanPoseCopyMasked(masked, pose,
-                               HumanPoseMask{1u << 8, 1u << (human::kMaskRightFingersBit - 32)});
-    EXPECT_EQ(masked.m_DoFArray[7], 0.8f);
-    EXPECT_EQ(masked.m_RightHandPose.m_DoFArray[2], 0.4f);
-    EXPECT_EQ(masked.m_RootX.t.x, 0.f);
-
-    const HumanPoseMask all{~0u, ~0u};
-    for (const float w : {0.f, -1.f})
-    {
-        HumanPose unchanged;
-        human::HumanPoseLerpMasked(unchanged, pose, all, w);
-        human::HumanPoseAddMasked(unchanged, pose, all, w);
-        EXPECT_EQ(unchanged.m_DoFArray[7], 0.f) << "weight " << w;
-    }
-    HumanPose copied;
-    human::HumanPoseLerpMasked(copied, pose, all, 1.5f);
-    EXPECT_EQ(copied.m_RootX.t.x, 2.f);
-    EXPECT_EQ(copied.m_DoFArray[7], 0.8f);
-    human::HumanPoseAddMasked(copied, pose, HumanPoseMask{1u << 8, 0u}, 0.5f);
-    EXPECT_NEAR(copied.m_DoFArray[7], 1.2f, 1e-6f);
-    EXPECT_EQ(copied.m_RootX.t.x, 2.f) << "the root is not in the mask";
 }
 } // namespace
 } // namespace kinemot::animation
