@@ -102,6 +102,13 @@ struct dtPolyLookup
 
     // As dtNavMesh::lookupPoly; either output may be null.
     dtResult lookup(dtPolyHandle handle, const dtMeshTile** outTile, const dtPolygon** outPoly) const;
+    // The polygon `handle` names when it has the salt and slot of `known`, a polygon of the live
+    // `tile` (its polygon count is then the only check left); else null, and lookup decides.
+    const dtPolygon* inTileOf(const dtMeshTile* tile, dtPolyHandle known, dtPolyHandle handle) const
+    {
+        const uint32_t local = handle & polyMask;
+        return ((handle ^ known) & ~polyMask) == 0 && local < tile->polyCount ? &tile->polys[local] : nullptr;
+    }
 };
 
 // Receives polygons found by a box query, at most 32 per call.

@@ -64,16 +64,12 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
     if (neighbour == 0 || neighbour == parentHandle)
         return;
     // The neighbour's polygon is looked up once for the filter, its portal and its estimate. Most
-    // links stay in current's tile (same salt and slot), which is live: its polygon count is the
-    // only check left.
-    const dtMeshTile* tile = nullptr;
-    const dtPolygon* poly = nullptr;
-    const uint32_t local = neighbour & polys.polyMask;
-    if (currentPolyTile != nullptr && ((neighbour ^ current->id) & ~polys.polyMask) == 0 &&
-        local < currentPolyTile->polyCount)
+    // links stay in current's tile.
+    const dtPolygon* poly =
+        currentPolyTile != nullptr ? polys.inTileOf(currentPolyTile, current->id, neighbour) : nullptr;
+    const dtMeshTile* tile = poly != nullptr ? currentPolyTile : nullptr;
+    if (poly != nullptr)
     {
-        tile = currentPolyTile;
-        poly = &tile->polys[local];
         if ((poly->flags & m_Search.filter.includeMask) == 0)
             return;
     }
@@ -225,8 +221,10 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         if (parentHandle != 0)
         {
             // A valid polygon handle has a live tile; a runtime connection's handle is checked apart.
-            const bool parentOk = polys.lookup(parentHandle, nullptr, nullptr) == kNavSuccess ||
-                                  m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
+            const bool parentOk =
+                (poly != nullptr && polys.inTileOf(tile, best->id, parentHandle) != nullptr) ||
+                polys.lookup(parentHandle, nullptr, nullptr) == kNavSuccess ||
+                m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
             if (!parentOk)
             {
                 m_Search.status = kNavFailure;
