@@ -38,6 +38,8 @@ constexpr int32_t kAnimatorToggleMetaFlag = 0x800000;
 constexpr int32_t kChangedPosition = 1 << 0;
 constexpr int32_t kChangedRotation = 1 << 1;
 constexpr int32_t kChangedScale = 1 << 3;
+// Supported-message bit of a game object with a component that takes "OnAnimatorIK".
+constexpr uint32_t kSupportsAnimatorIKMessage = 128;
 
 kinemot::float4 ToFloat4(const Vector3f& v, float w)
 {
@@ -484,23 +486,97 @@ void Animator::SkeletonOutput()
         return;
     workspace->m_SkeletonPoseOutputWanted = false;
     const kinemot::ValueArray& values = *data.m_AvatarOutput->m_DynamicValuesOutput;
+    const kinemot::AvatarConstant& avatar = *data.m_AvatarConstant;
+    const bool human = kinemot::animation::CanPoseHuman(avatar);
+    kinemot::SkeletonPose* pose = data.m_AvatarOutput->m_SkeletonPoseOutput;
     if (m_HasTransformHierarchy)
     {
+        // The human bones come from the human pose, every other animated transform from its
+        // values.
+        if (human && pose != nullptr && data.m_TransformBindings != nullptr)
+            SetSkeletonTransformsDirect(*data.m_TransformBindings, *pose);
         SetGenericTransformValues(*data.m_GenericBindings, values, m_JobTransform);
         return;
     }
-    const kinemot::AvatarConstant& avatar = *data.m_AvatarConstant;
     const kinemot::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
-    kinemot::SkeletonPose* pose = data.m_AvatarOutput->m_SkeletonPoseOutput;
     const kinemot::SkeletonPose* defaults = avatar.m_AvatarSkeletonPose.Get();
     if (skeleton == nullptr || skeleton->m_Count == 0 || pose == nullptr || defaults == nullptr)
         return;
-    kinemot::animation::ValuesToSkeletonPose(*skeleton, *defaults, values,
-                                             data.m_GenericBindings->m_EvaluationBindings->m_SkeletonBindings,
-                                             *pose, nullptr, 1);
-    pose->m_X[0] = data.m_AvatarMemory->m_AvatarX;
+    kinemot::animation::ValuesToSkeletonPose(
+        *skeleton, *defaults, values, data.m_GenericBindings->m_EvaluationBindings->m_SkeletonBindings, *pose,
+        human ? avatar.m_HumanSkeletonReverseIndexArray.Get() : nullptr, 1);
+    if (!human)
+        pose->m_X[0] = data.m_AvatarMemory->m_AvatarX;
     kinemot::LocalToGlobalPose(*skeleton, *pose, *pose);
     data.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void* Animator::HumanGoalsJob(void* userData)
+{
+    AnimatorDataSet& data = static_cast<Animator*>(userData)->m_DataSet;
+    kinemot::animation::PrepareHumanGoals(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput,
+                                          *data.m_AvatarMemory, *data.m_AvatarWorkspace,
+                                          *data.m_ControllerConstant);
+    return nullptr;
+}
+
+void* Animator::HumanIKJob(void* userData)
+{
+    AnimatorDataSet& data = static_cast<Animator*>(userData)->m_DataSet;
+    const kinemot::animation::ControllerWorkspace* workspace = data.m_AvatarWorkspace->m_ControllerWorkspace;
+    if (workspace == nullptr || !workspace->m_HumanPoseOutputWanted)
+        return nullptr;
+    kinemot::animation::SolveHumanIK(*data.m_AvatarConstant, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                                     *data.m_AvatarWorkspace);
+    kinemot::animation::HumanPoseToSkeletonPose(*data.m_AvatarConstant, *data.m_AvatarOutput,
+                                                *data.m_AvatarMemory, *data.m_AvatarWorkspace);
+    return nullptr;
+}
+
+void Animator::UpdateHumans(const std::vector<Animator*>& humans, uint32_t layerCount)
+{
+    // Scripts answering "OnAnimatorIK" may release any animator: each job step takes only the
+    // ones still bound.
+    const auto runBound = [&humans](JobScheduler::JobFunction job)
+    {
+        BatchWorkList boundList;
+        std::vector<Animator*>& bound = *boundList;
+        std::copy_if(humans.begin(), humans.end(), std::back_inserter(bound),
+                     [](const Animator* animator) { return animator->HasControllerMemory(); });
+        RunAnimatorJobs(bound, job);
+    };
+    runBound(&Animator::HumanGoalsJob);
+    runBound(&Animator::HumanIKJob);
+    runBound(&Animator::SkeletonOutputJob);
+    for (uint32_t i = 0; i < layerCount; ++i)
+    {
+        for (Animator* animator : humans)
+        {
+            if (!animator->HasControllerMemory())
+                continue;
+            const kinemot::ControllerConstant& controller = *animator->m_DataSet.m_ControllerConstant;
+            const bool ik = i < controller.m_LayerCount && controller.m_LayerArray[i]->m_IKPass;
+            if (ik)
+                animator->SendOnAnimatorIK(int32_t(i));
+            if (!animator->HasControllerMemory())
+                continue;
+            kinemot::animation::ControllerWorkspace* workspace =
+                animator->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+            workspace->m_HumanPoseOutputWanted = ik;
+            workspace->m_SkeletonPoseOutputWanted = ik;
+        }
+        runBound(&Animator::HumanIKJob);
+        runBound(&Animator::SkeletonOutputJob);
+    }
+}
+
+void Animator::SendOnAnimatorIK(int32_t layerIndex)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || (gameObject->GetSupportedMessages() & kSupportsAnimatorIKMessage) == 0)
+        return;
+    MessageData data = MessageData::FromInt(layerIndex);
+    gameObject->SendMessage(kOnAnimatorIK, data);
 }
 
 void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstPass, bool secondPass,
@@ -531,19 +607,39 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
     }
     if (secondPass)
     {
-        // The human goal, inverse-kinematics and retargeting steps are not built yet: every
-        // animator's pose is written from its animated values.
+        // Human animators first solve their goals and write their skeletons (with the IK passes);
+        // then every animator's remaining pose is written from its animated values.
         BatchWorkList evaluationList;
         std::vector<Animator*>& evaluation = *evaluationList;
+        BatchWorkList humanList;
+        std::vector<Animator*>& humans = *humanList;
+        uint32_t layerCount = 0;
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = animators[i];
             if (!animator->Prepare() || !animator->m_Visible)
                 continue;
+            layerCount = std::max(layerCount, animator->m_DataSet.m_ControllerConstant->m_LayerCount);
             evaluation.push_back(animator);
             GameObject* gameObject = animator->GetGameObjectPtr();
             animator->m_JobTransform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-            animator->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_SkeletonPoseOutputWanted = true;
+            kinemot::animation::ControllerWorkspace* workspace =
+                animator->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+            if (kinemot::animation::CanPoseHuman(*animator->m_DataSet.m_AvatarConstant))
+            {
+                humans.push_back(animator);
+                workspace->m_HumanPoseOutputWanted = true;
+            }
+            workspace->m_SkeletonPoseOutputWanted = true;
+        }
+        if (!humans.empty())
+        {
+            UpdateHumans(humans, layerCount);
+            // An "OnAnimatorIK" answer may have released animators of the evaluation list.
+            evaluation.erase(std::remove_if(evaluation.begin(), evaluation.end(),
+                                            [](const Animator* animator)
+                                            { return !animator->HasControllerMemory(); }),
+                             evaluation.end());
         }
         RunAnimatorJobs(evaluation, &Animator::SkeletonOutputJob);
         for (Animator* animator : evaluation)

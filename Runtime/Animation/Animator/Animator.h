@@ -111,14 +111,16 @@ public:
     const AnimatorDataSet& GetDataSet() const { return m_DataSet; }
 
     // ---- Update pipeline ----
-    // The first pass (state machines, layers, events, root motion) and the second (pose and
-    // write-back) over the animators, in array order.
+    // The first pass (state machines, layers, events, root motion) and the second (human goals
+    // and inverse kinematics, pose and write-back) over the animators, in array order.
     static void BatchUpdate(Animator* const* animators, size_t count, bool firstPass, bool secondPass,
                             float deltaTime, float unscaledDeltaTime);
     void UpdateWithDelta(float deltaTime);
     // Binds on demand; true when the controller is bound.
     bool Prepare();
     void FireAnimationEvents();
+    // "OnAnimatorIK" with the layer index, to a game object whose components take it.
+    void SendOnAnimatorIK(int32_t layerIndex);
 
     // ---- Parameters and states ----
     // The CRC-32 of the name's UTF-8 bytes; 0 for null and "".
@@ -184,6 +186,12 @@ private:
     static void RendererEvent(void* userData, Object* sender, int32_t eventCode);
     static void* StateMachineJob(void* userData);
     static void* SkeletonOutputJob(void* userData);
+    static void* HumanGoalsJob(void* userData);
+    static void* HumanIKJob(void* userData);
+    // The human animators' goals, IK and skeleton output, then the IK passes: per layer index up
+    // to layerCount, "OnAnimatorIK" where the layer asks for it and the IK and skeleton output
+    // jobs again.
+    static void UpdateHumans(const std::vector<Animator*>& humans, uint32_t layerCount);
     void UpdateStateMachine();
     void SkeletonOutput();
 

@@ -96,6 +96,21 @@ inline float Length4(const float4& a)
     return squared == 0.f ? 0.f : squared * Rsqrt(squared);
 }
 
+// The xyz parts of positions and directions; their w lanes are ignored and the cross product's
+// w is 0.
+inline float Dot3(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float4 Cross3(const float4& a, const float4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.f};
+}
+inline float Length3(const float4& a)
+{
+    return Length4(float4{a.x, a.y, a.z, 0.f});
+}
+
 // 1/x with 0 read as 1e-6, so the result stays finite (and clamped to +-FLT_MAX).
 inline float SafeRcp(float x)
 {
@@ -157,21 +172,27 @@ inline float4 QuatToAngleVector(const float4& q)
             0.f};
 }
 
+// tan(h) of a half angle h (radians), held just inside +-pi/2 so that the result stays finite,
+// through a rational approximation.
+inline float HalfAngleTangent(float h)
+{
+    constexpr float kLowest = -1.5707954f;
+    constexpr float kHighest = 1.5707973f;
+    h = h < kLowest ? kLowest : (h > kHighest ? kHighest : h);
+    const float h2 = h * h;
+    return h * (1.f - 0.0957823f * h2) / (1.f + h2 * (0.009709937f * h2 - 0.4291162f));
+}
+
 // The rotation of an angle vector: per lane the half angle, held just inside +-pi/2, through a
 // rational tangent approximation, then normalised with w = 1.
 inline float4 AngleVectorToQuat(const float4& r)
 {
     // Adding and removing pi/2 rounds the half angle as the reference computation does.
     constexpr float kQuarterTurn = 1.5707964f;
-    constexpr float kLowest = -1.5707954f;
-    constexpr float kHighest = 1.5707973f;
     const auto tangent = [](float angle)
     {
         const float sign = angle > 0.f ? 1.f : (angle < 0.f ? -1.f : 0.f);
-        float h = sign * ((std::fabs(angle) * 0.5f + kQuarterTurn) - kQuarterTurn);
-        h = h < kLowest ? kLowest : (h > kHighest ? kHighest : h);
-        const float h2 = h * h;
-        return h * (1.f - 0.0957823f * h2) / (1.f + h2 * (0.009709937f * h2 - 0.4291162f));
+        return HalfAngleTangent(sign * ((std::fabs(angle) * 0.5f + kQuarterTurn) - kQuarterTurn));
     };
     return Normalize4(float4{tangent(r.x), tangent(r.y), tangent(r.z), 1.f});
 }

@@ -65,15 +65,18 @@ inline std::vector<uint8_t> StoredController(kinemot::ControllerConstant& consta
 }
 // Stands in for an animator (registered under TextMesh's ID): it links into an asset's user list
 // and counts the "OnDidModifyAvatar" and "OnDidModifyAnimatorController" notices it hears; a
-// test may watch each notice through onNotice.
+// test may watch each notice through onNotice and choose the messages it says it takes.
 class AnimatorStandIn : public Zemra::Component
 {
     ZEMRA_DECLARE_OBJECT(AnimatorStandIn, TextMesh, Zemra::Component, false)
 public:
     AnimatorStandIn(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode), node(this) {}
+    // The game object's supported-message bits come from here (as a script's would).
+    uint32_t GetSupportedMessages() override { return supportedMessages; }
     UserListNode node;
     int32_t notices = 0;
     static inline void (*onNotice)(AnimatorStandIn& user) = nullptr;
+    static inline uint32_t supportedMessages = 0;
 };
 
 inline void CountAnimatorNotice(Object* receiver, int32_t, MessageData&)
@@ -89,6 +92,7 @@ inline void CountAnimatorNotice(Object* receiver, int32_t, MessageData&)
 inline void RegisterAnimatorStandInMessages()
 {
     AnimatorStandIn::onNotice = nullptr;
+    AnimatorStandIn::supportedMessages = 0;
     RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAvatar, &CountAnimatorNotice, 0);
     RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAnimatorController, &CountAnimatorNotice, 0);
 }

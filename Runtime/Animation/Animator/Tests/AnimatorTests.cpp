@@ -9,6 +9,8 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/kinemot/CurveSlots.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -19,9 +21,11 @@
 #include "testing/LogCapture.h"
 #include "testing/animation-clips/AnimationClipsFixture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
+#include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -55,8 +59,19 @@ void HeardBuiltinMove(Object*, int32_t, MessageData& data)
         move.didApply = true;
 }
 
+// The layer indexes "OnAnimatorIK" carried, in order.
+std::vector<int32_t> gHeardIK;
+
+void HeardAnimatorIK(Object*, int32_t, MessageData& data)
+{
+    gHeardIK.push_back(data.data.intValue);
+}
+
 void RegisterMoveListener()
 {
+    gHeardIK.clear();
+    AnimatorStandIn::supportedMessages = 0;
+    RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorIK, &HeardAnimatorIK, kMessageParameterInt);
     gAnimatorMoves = 0;
     gTakeBuiltinMove = false;
     gOnAnimatorMove = nullptr;
@@ -118,10 +133,12 @@ protected:
         AnimationClipsTest::TearDown();
     }
 
-    // motionX: the curve carrying the x of the clip's motion frame, -1 for none.
+    // motionX: the curve carrying the x of the clip's motion frame, -1 for none; slots: further
+    // curve slots of the clip as {slot, curve}.
     AnimationClip* NewMuscleClip(const std::vector<GenericBinding>& bindings,
                                  const std::vector<std::vector<float>>& frames,
-                                 const std::vector<float>& constants, int32_t motionX = -1)
+                                 const std::vector<float>& constants, int32_t motionX = -1,
+                                 const std::vector<std::pair<int32_t, int32_t>>& slots = {})
     {
         AnimationClip* clip = NewClip("Clip");
         clip->SetAnimationType(AnimationClip::kGeneric);
@@ -130,14 +147,18 @@ protected:
         constant.m_StartTime = 0.f;
         constant.m_StopTime = 1.f;
         constant.m_IndexArray[0] = motionX;
+        for (const auto& [slot, curve] : slots)
+            constant.m_IndexArray[slot] = curve;
         EXPECT_TRUE(clip->SetMuscleClip(constant, bindings));
         return clip;
     }
 
     // The controller over the given clips (clip 0 idle, clip 1 move); layer 0's skeleton mask
-    // takes the node of maskedPath when it is given, its body mask is bodyMask.
+    // takes the node of maskedPath when it is given, its body mask is bodyMask. ikPass, when
+    // given, names each layer's IK pass; layers past the second hold "Wave" as well.
     AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0,
-                                      kinemot::HumanPoseMask bodyMask = {})
+                                      kinemot::HumanPoseMask bodyMask = {},
+                                      const std::vector<bool>& ikPass = {})
     {
         kinemot::testing::BlobBuilder& b = constants;
         kinemot::SkeletonMask* mask = nullptr;
@@ -156,13 +177,18 @@ protected:
         kinemot::TransitionConstant* go = b.Transition(1, {b.Condition(kinemot::kConditionIf, "Go")});
         kinemot::StateMachineConstant* base = b.Machine({b.State("Idle", {go}, b.Tree({b.Leaf(0)}), {0}, 0),
                                                          b.State("Move", {}, b.Tree({b.Leaf(1)}), {1}, 1)});
-        kinemot::StateMachineConstant* second = b.Machine({b.State("Wave", {}, b.Tree({b.Leaf(0)}), {0}, 0)});
+        std::vector<kinemot::StateMachineConstant*> machines{base};
+        const uint32_t layerCount = std::max<uint32_t>(2, uint32_t(ikPass.size()));
+        while (machines.size() < layerCount)
+            machines.push_back(b.Machine({b.State("Wave", {}, b.Tree({b.Leaf(0)}), {0}, 0)}));
         std::vector<kinemot::LayerConstant*> layers;
-        for (uint32_t l = 0; l < 2; ++l)
+        for (uint32_t l = 0; l < layerCount; ++l)
         {
             kinemot::LayerConstant* layer = b.New<kinemot::LayerConstant>();
             layer->m_StateMachineIndex = l;
             layer->m_DefaultWeight = l == 0 ? 1.f : 0.f;
+            if (l < ikPass.size())
+                layer->m_IKPass = ikPass[l];
             if (l == 0)
             {
                 layer->m_SkeletonMask.Set(mask);
@@ -171,8 +197,7 @@ protected:
             layers.push_back(layer);
         }
         b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
-        b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
-                          std::vector<kinemot::StateMachineConstant*>{base, second});
+        b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray, machines);
         controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
         EXPECT_TRUE(controller->SetControllerConstant(
             *constant, {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
@@ -237,6 +262,58 @@ protected:
         kinemot::animation::DestroyAvatarConstant(constant, heap);
         m_Avatars.push_back(avatar);
         return avatar;
+    }
+
+    // The T-posed humanoid of the kinemot test support as objects below top (the root when
+    // null; one object per node, named as its bone, at its reference place) and as an avatar whose
+    // skeleton names them by their paths; nodes[n] is the object of skeleton node n (node 0: top).
+    Avatar* NewHumanAvatar(std::vector<GameObject*>& nodes, GameObject* top = nullptr)
+    {
+        kinemot::testing::BlobBuilder& b = constants;
+        kinemot::Human* human = kinemot::testing::MakeHumanAvatar(b);
+        kinemot::Skeleton* skeleton = human->m_Skeleton.Get();
+        const kinemot::SkeletonPose* reference = human->m_SkeletonPose.Get();
+        const auto& shapes = kinemot::testing::humanavatar::Shapes();
+        std::vector<uint32_t> running(shapes.size(), kinemot::kEmptyPathHash);
+        std::vector<uint32_t> ids(shapes.size(), ~kinemot::kEmptyPathHash);
+        nodes.assign(shapes.size(), top != nullptr ? top : root);
+        for (size_t n = 1; n < shapes.size(); ++n)
+        {
+            const size_t parent = size_t(shapes[n].parent);
+            running[n] = kinemot::AppendPathHash(running[parent], shapes[n].name);
+            ids[n] = ~running[n];
+            nodes[n] = NewObject(shapes[n].name, nodes[parent]);
+            const kinemot::float4 t = reference->m_X[n].t;
+            nodes[n]->QueryTransform()->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+        }
+        uint32_t idCount = 0;
+        b.SetArray(idCount, skeleton->m_ID, ids);
+        kinemot::memory::KinemotAllocator heap{kMemAnimation};
+        kinemot::SkeletonPose* pose = human->m_SkeletonPose.Get();
+        kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
+            skeleton, pose, pose, human, nullptr, -1, kinemot::xform(), heap);
+        auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+        EXPECT_TRUE(avatar->SetAvatarConstant(*constant));
+        kinemot::animation::DestroyAvatarConstant(constant, heap);
+        m_Avatars.push_back(avatar);
+        return avatar;
+    }
+
+    // The Animator on the root over the humanoid, playing a clip that holds muscle `muscle` at
+    // `value` (radians on the test humanoid).
+    Animator* NewHumanAnimator(Avatar& avatar, int32_t muscle, float value)
+    {
+        GenericBinding curve;
+        curve.classID = uint16_t(ClassID(Animator));
+        curve.customType = 8;
+        AnimationClip* clip =
+            NewMuscleClip({curve}, {}, {value}, -1, {{kinemot::animation::kMuscleSlot + muscle, 0}});
+        auto* animator = Add<Animator>(root);
+        animator->SetAvatar(&avatar);
+        // Layer 0 takes the whole body.
+        animator->SetRuntimeAnimatorController(
+            NewController(clip, clip, 0, kinemot::HumanPoseMask{0xffffffffu, 0x07ffffffu}));
+        return animator;
     }
 
     // The Animator on the root over avatar, with the controller's clips moving the child and the
@@ -705,6 +782,118 @@ TEST_F(AnimatorTest, AHumanAvatarsRootMotionIsScaledByTheHuman)
     EXPECT_NEAR(X(root) - start, 1.f, 1e-3f);
     const kinemot::HumanPose& pose = *animator->GetDataSet().m_AvatarOutput->m_HumanPoseOutput;
     EXPECT_NEAR(pose.m_RootX.q.w, 1.f, 1e-6f) << "no body curves: the pose root stays";
+}
+
+TEST_F(AnimatorTest, OnAnimatorIKReachesHumanAnimatorsOncePerIKLayer)
+{
+    struct Case
+    {
+        const char* name;
+        bool human;
+        std::vector<bool> ikPass; // per layer
+        bool listens;             // a component on the object takes "OnAnimatorIK"
+        std::vector<int32_t> heard;
+    };
+    const Case cases[] = {
+        {"human, IK on layers 0 and 2", true, {true, false, true}, true, {0, 2}},
+        {"human, no layer asks for IK", true, {false, false, false}, true, {}},
+        {"generic avatar", false, {true, false, true}, true, {}},
+        {"no component takes the message", true, {true, false, true}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        gHeardIK.clear();
+        GameObject* owner = NewObject(c.name);
+        AnimatorStandIn::supportedMessages = c.listens ? 128u : 0u;
+        Add<AnimatorStandIn>(owner);
+        AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
+        std::vector<GameObject*> nodes;
+        Avatar* avatar = c.human ? NewHumanAvatar(nodes, owner) : NewAvatar({-1, 0}, {0u, childPath}, -1);
+        auto* animator = Add<Animator>(owner);
+        animator->SetAvatar(avatar);
+        animator->SetRuntimeAnimatorController(NewController(idle, idle, 0, {}, c.ikPass));
+        ASSERT_TRUE(animator->Prepare()) << c.name;
+
+        animator->UpdateWithDelta(0.1f);
+        EXPECT_EQ(gHeardIK, c.heard) << c.name << ": one second pass";
+        animator->UpdateWithDelta(0.1f);
+        std::vector<int32_t> twice = c.heard;
+        twice.insert(twice.end(), c.heard.begin(), c.heard.end());
+        EXPECT_EQ(gHeardIK, twice) << c.name << ": again in the next";
+
+        DestroyObjectHighLevel(owner, true);
+        DeleteObject(controller);
+        controller = nullptr;
+    }
+}
+
+// The angle at the middle of three objects' world positions: 0 for a straight limb.
+float BendAngle(GameObject* upper, GameObject* middle, GameObject* end)
+{
+    const Vector3f a = middle->QueryTransform()->GetPosition() - upper->QueryTransform()->GetPosition();
+    const Vector3f b = end->QueryTransform()->GetPosition() - middle->QueryTransform()->GetPosition();
+    const float cosine = Dot(a, b) / (Magnitude(a) * Magnitude(b));
+    return std::acos(std::clamp(cosine, -1.f, 1.f));
+}
+
+TEST_F(AnimatorTest, AHumanClipsMuscleBendsTheMappedBone)
+{
+    using kinemot::testing::HumanNode;
+    namespace bones = kinemot::bones;
+    std::vector<GameObject*> nodes;
+    Avatar* avatar = NewHumanAvatar(nodes);
+    // The left forearm's bend muscle.
+    const int32_t muscle = kinemot::HumanBoneMuscle(bones::LeftLowerArm, 2);
+    ASSERT_GE(muscle, 0);
+    Animator* animator = NewHumanAnimator(*avatar, muscle, 0.5f);
+    ASSERT_TRUE(animator->Prepare());
+    ASSERT_TRUE(avatar->IsHuman());
+
+    animator->UpdateWithDelta(0.1f);
+    GameObject* leftUpper = nodes[HumanNode(bones::LeftUpperArm)];
+    GameObject* leftLower = nodes[HumanNode(bones::LeftLowerArm)];
+    GameObject* leftHand = nodes[HumanNode(bones::LeftHand)];
+    EXPECT_NEAR(BendAngle(leftUpper, leftLower, leftHand), 0.5f, 1e-3f) << "the elbow bends by the muscle";
+    EXPECT_NEAR(BendAngle(nodes[HumanNode(bones::RightUpperArm)], nodes[HumanNode(bones::RightLowerArm)],
+                          nodes[HumanNode(bones::RightHand)]),
+                0.f, 1e-3f)
+        << "the other arm stays straight";
+    const Vector3f forearm =
+        leftHand->QueryTransform()->GetPosition() - leftLower->QueryTransform()->GetPosition();
+    EXPECT_NEAR(Magnitude(forearm), 0.25f, 1e-4f) << "bones keep their length";
+}
+
+TEST_F(AnimatorTest, AWeightedHandGoalIsReachedByTheHand)
+{
+    using kinemot::testing::HumanNode;
+    namespace bones = kinemot::bones;
+    std::vector<GameObject*> nodes;
+    Avatar* avatar = NewHumanAvatar(nodes);
+    Animator* animator = NewHumanAnimator(*avatar, 0, 0.f);
+    ASSERT_TRUE(animator->Prepare());
+    animator->UpdateWithDelta(0.1f);
+    const Vector3f shoulder = nodes[HumanNode(bones::LeftUpperArm)]->QueryTransform()->GetPosition();
+    const Vector3f hand = nodes[HumanNode(bones::LeftHand)]->QueryTransform()->GetPosition();
+    // In reach of the arm (0.55 long): 0.45 from the shoulder, out and down.
+    const Vector3f target = shoulder + Normalize(hand - shoulder + Vector3f(0.f, -0.3f, 0.2f)) * 0.45f;
+
+    // The goal is set in pose B between the passes, as an IK goal of the pose would be; the
+    // controller has two layers, so the goals are taken from pose B.
+    Animator* self = animator;
+    Animator::BatchUpdate(&self, 1, true, false, 0.1f, 0.f);
+    kinemot::HumanGoal& goal = animator->GetDataSet().m_AvatarOutput->m_HumanPoseOutput->m_GoalArray[2];
+    goal.m_X.t = kinemot::float4{target.x, target.y, target.z, 0.f};
+    goal.m_WeightT = 1.f;
+    Animator::BatchUpdate(&self, 1, false, true, 0.1f, 0.f);
+    const Vector3f reached = nodes[HumanNode(bones::LeftHand)]->QueryTransform()->GetPosition();
+    EXPECT_NEAR(Magnitude(reached - target), 0.f, 1e-3f)
+        << "hand at " << reached.x << ", " << reached.y << ", " << reached.z;
+    EXPECT_EQ(goal.m_WeightT, 0.f) << "the weight holds for one solve";
+
+    // Without a weight the next frame's hand is back at the straight arm's place.
+    animator->UpdateWithDelta(0.1f);
+    const Vector3f back = nodes[HumanNode(bones::LeftHand)]->QueryTransform()->GetPosition();
+    EXPECT_NEAR(Magnitude(back - hand), 0.f, 1e-3f);
 }
 
 TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)

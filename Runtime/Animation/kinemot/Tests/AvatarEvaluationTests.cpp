@@ -1,5 +1,7 @@
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
+#include "testing/kinemot-blobs/HumanAvatar.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,115 @@ TEST_F(AvatarEvaluationTest, TheRootMotionNodeIsReExpressedAgainstTheMotionFrame
     EXPECT_NEAR(values->m_QuaternionValues[0].w, 1.f, 1e-6f);
     DestroyAvatarWorkspace(workspace, heap);
     DestroyAvatarConstant(avatar, heap);
+}
+TEST_F(AvatarEvaluationTest, AStabilisedFootMovesNoFasterThanItMayMove)
+{
+    Human* human = blob.New<Human>();
+    human->m_Skeleton = Chain(1);
+    AvatarConstant* avatar =
+        CreateAvatarConstant(Chain(1), Pose(1, 0.f), Pose(1, 0.f), human, nullptr, -1, xform(), heap);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, true, heap);
+    ASSERT_NE(output->m_HumanPoseOutput, nullptr);
+    HumanGoal& goal = output->m_HumanPoseOutput->m_GoalArray[0];
+
+    // The left foot stands at the origin and its goal lies `wanted` units along x, or a quarter
+    // turn about y away; the foot runs at up to `speed` (units or radians a second) and the
+    // avatar itself moved by `own` along x.
+    struct Case
+    {
+        const char* name;
+        bool turn;
+        float wanted, speed, own, dt;
+        bool firstEval, stabilize;
+        float reached; // units or radians
+    };
+    const float quarter = 1.5707964f;
+    const Case cases[] = {
+        {"slow foot: half a unit a second for a tenth", false, 1.f, 0.5f, 0.f, 0.1f, false, true, 0.05f},
+        {"fast foot: above a unit a second doubles", false, 1.f, 2.f, 0.f, 0.1f, false, true, 0.4f},
+        {"under a tenth of a unit a second pins", false, 1.f, 0.05f, 0.f, 0.1f, false, true, 0.f},
+        {"a near goal is reached", false, 0.01f, 0.5f, 0.f, 0.1f, false, true, 0.01f},
+        {"the avatar's own move counts", false, 1.f, 0.f, 0.03f, 0.1f, false, true, 0.03f},
+        {"a step of no time pins", false, 1.f, 0.5f, 0.f, 0.f, false, true, 0.f},
+        {"first evaluation: no hold", false, 1.f, 0.f, 0.f, 0.1f, true, true, 1.f},
+        {"not stabilised: no hold", false, 1.f, 0.f, 0.f, 0.1f, false, false, 1.f},
+        {"slow turn: a radian a second", true, quarter, 1.f, 0.f, 0.1f, false, true, 0.1f},
+        {"fast turn: above 100 degrees a second doubles", true, quarter, 2.f, 0.f, 0.1f, false, true, 0.4f},
+        {"under 10 degrees a second pins the turn", true, quarter, 0.1f, 0.f, 0.1f, false, true, 0.f},
+    };
+    for (const Case& c : cases)
+    {
+        AvatarInput input;
+        input.m_DeltaTime = c.dt;
+        input.m_StabilizeFeet = c.stabilize;
+        AvatarMemory memory;
+        memory.m_FirstEval = c.firstEval;
+        AvatarWorkspace workspace;
+        workspace.m_LeftFootSpeedT = c.turn ? 0.f : c.speed;
+        workspace.m_LeftFootSpeedQ = c.turn ? c.speed : 0.f;
+        workspace.m_AvatarX.t = float4{c.own, 0.f, 0.f, 0.f};
+        goal = HumanGoal();
+        if (c.turn)
+            goal.m_X.q = float4{0.f, std::sin(c.wanted / 2.f), 0.f, std::cos(c.wanted / 2.f)};
+        else
+            goal.m_X.t = float4{c.wanted, 0.f, 0.f, 0.f};
+
+        StabilizeFoot(0, *avatar, input, *output, memory, workspace);
+        EXPECT_EQ(goal.m_WeightT, 1.f) << c.name;
+        EXPECT_EQ(goal.m_WeightR, 1.f) << c.name;
+        const float reached = c.turn ? 2.f * std::atan2(goal.m_X.q.y, goal.m_X.q.w) : goal.m_X.t.x;
+        EXPECT_NEAR(reached, c.reached, c.turn ? 2e-3f : 1e-5f) << c.name;
+        EXPECT_TRUE(std::isfinite(goal.m_X.t.x) && std::isfinite(goal.m_X.q.w)) << c.name;
+    }
+
+    // The feet spacing sets the feet apart across the goal's own frame, never up or down.
+    human->m_FeetSpacing = 0.1f;
+    human->m_Scale = 2.f;
+    const float tilt = 0.5f; // about x: the goal's z axis points partly down
+    for (uint32_t foot = 0; foot < 2; ++foot)
+    {
+        AvatarInput input;
+        AvatarMemory memory;
+        AvatarWorkspace workspace;
+        HumanGoal& g = output->m_HumanPoseOutput->m_GoalArray[foot];
+        g = HumanGoal();
+        g.m_X.q = float4{std::sin(tilt / 2.f), 0.f, 0.f, std::cos(tilt / 2.f)};
+        StabilizeFoot(foot, *avatar, input, *output, memory, workspace);
+        EXPECT_NEAR(g.m_X.t.z, (foot == 0 ? -0.2f : 0.2f) * std::cos(tilt), 1e-5f) << "foot " << foot;
+        EXPECT_EQ(g.m_X.t.y, 0.f) << "foot " << foot;
+    }
+    DestroyAvatarOutput(output, heap);
+    DestroyAvatarConstant(avatar, heap);
+}
+TEST_F(AvatarEvaluationTest, OnlyAHumanWithItsLoadBearingBonesIsPosed)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> unmapped;
+        int32_t headNode; // where the head is mapped, -1 to keep it
+        bool posed;
+    };
+    const Case cases[] = {
+        {"every bone", {}, -1, true},
+        {"no chest, neck, shoulders, toes, eyes or jaw", {8, 9, 11, 12, 19, 20, 21, 22, 23}, -1, true},
+        {"no hips", {bones::Hips}, -1, false},
+        {"no left foot", {bones::LeftFoot}, -1, false},
+        {"no right hand", {bones::RightHand}, -1, false},
+        {"the head past the skeleton", {}, 99, false},
+        {"the head on the root, which has no axes", {}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Human* human = testing::MakeHumanAvatar(blob, c.unmapped);
+        if (c.headNode >= 0)
+            human->m_HumanBoneIndex[bones::Head] = c.headNode;
+        AvatarConstant* avatar =
+            CreateAvatarConstant(human->m_Skeleton.Get(), human->m_SkeletonPose.Get(),
+                                 human->m_SkeletonPose.Get(), human, nullptr, -1, xform(), heap);
+        EXPECT_EQ(CanPoseHuman(*avatar), c.posed) << c.name;
+        DestroyAvatarConstant(avatar, heap);
+    }
 }
 } // namespace
 } // namespace kinemot::animation
