@@ -1,7 +1,7 @@
 // Stored animator constants: the first byte picks the record (0 avatar, 1 controller, 2 a clip's
 // muscle data), the rest is its stored form. A read record that its check accepts is walked as
 // the runtime walks it: poses through the skeleton, a human the animator can pose taken through
-// one step of the human road, state machines given their memory, the clip sampled once.
+// two steps of the human road, state machines given their memory, the clip sampled once.
 
 #include "Runtime/Animation/kinemot/AnimatorRecords.h"
 #include "Runtime/Animation/kinemot/Avatar.h"
@@ -38,11 +38,11 @@ private:
     size_t m_Next = 0;
 };
 
-// One step of the human road as the animator takes it: the human pose placed on the human
+// Two steps of the human road as the animator takes them: the human pose placed on the human
 // skeleton (muscles and finger muscles from the input's bytes, in radians up to about 1.5), the
-// feet held, look-at and all four goals solved at full weight, the twist spread along the limbs,
-// the avatar skeleton's pose written from the human one and the rest of its nodes from their
-// defaults.
+// feet held (against the first step's feet on the second), look-at and all four goals solved at
+// full weight, the twist spread along the limbs, the avatar skeleton's pose written from the
+// human one; then the rest of its nodes from their defaults.
 void WalkHuman(const AvatarConstant& avatar, DriveBytes& drive, memory::Allocator& alloc)
 {
     if (!CanPoseHuman(avatar))
@@ -62,7 +62,7 @@ void WalkHuman(const AvatarConstant& avatar, DriveBytes& drive, memory::Allocato
         pose.m_RootX.t = drive.Vector(2.f);
         for (HumanGoal& goal : pose.m_GoalArray)
             goal.m_X.t = drive.Vector(2.f);
-        // Upper layers keep pose B's goals; the feet are held on the second step only.
+        // With upper layers the goals come from pose B as the layers left them.
         ControllerConstant controller;
         controller.m_LayerCount = drive.Next(1.f) < 0.f ? 1 : 2;
         workspace->m_IKOnFeet = true;
