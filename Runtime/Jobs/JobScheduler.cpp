@@ -162,10 +162,12 @@ int32_t JobScheduler::UnclaimedJobs(const JobGroup& group)
 
 void JobScheduler::WakeWorkers(JobGroup& group)
 {
-    // Nothing to do when the waking workers already cover the unclaimed jobs. The waking count
-    // is read after the job's publication, and a waking worker stops counting only under the
-    // lock before its search, so a worker counted here still finds the job.
-    if (m_WakingWorkers.load(std::memory_order_seq_cst) >= UnclaimedJobs(group))
+    // Nothing to do, without the lock, when no worker sleeps (all busy: submitting stays cheap)
+    // or the waking workers already cover the unclaimed jobs. The waking count is read after the
+    // job's publication, and a waking worker stops counting only under the lock before its
+    // search, so a worker counted here still finds the job.
+    if (m_SleepingWorkers.load(std::memory_order_seq_cst) <= 0 ||
+        m_WakingWorkers.load(std::memory_order_seq_cst) >= UnclaimedJobs(group))
         return;
     // At most one waking worker per unclaimed job. The decision is taken under the lock, where
     // a woken worker claims its job and stops counting as waking in one step, and the unclaimed
