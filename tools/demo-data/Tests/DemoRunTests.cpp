@@ -518,15 +518,20 @@ TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
     std::vector<float> mix;
     ASSERT_TRUE(ReadWav(wav, info, mix));
     ASSERT_EQ(info.channels, 2);
-    // The tone starts once the first scene is awake; from there on it fills the mix.
+    // The tone starts once the first scene is awake and fills the mix until the player shuts
+    // down; the writer goes on mixing silence until its output closes, which takes longer on a
+    // busy machine, so the tone is measured between its first and last sound.
     size_t first = 0;
     while (first < mix.size() / 2 && std::fabs(mix[first * 2]) < 0.05f)
         ++first;
-    const size_t frames = mix.size() / 2 - first;
+    size_t end = mix.size() / 2;
+    while (end > first && std::fabs(mix[(end - 1) * 2]) < 0.05f)
+        --end;
+    const size_t frames = end - first;
     ASSERT_GT(frames, size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
     float peak = 0.0f;
     int crossings = 0;
-    for (size_t f = first; f < mix.size() / 2; ++f)
+    for (size_t f = first; f < end; ++f)
     {
         peak = std::max(peak, std::fabs(mix[f * 2]));
         if (f > first && mix[(f - 1) * 2] < 0.0f && mix[f * 2] >= 0.0f)
