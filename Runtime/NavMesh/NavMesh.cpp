@@ -140,6 +140,7 @@ void PointTileSections(dtMeshTile* tile, uint8_t* data)
     const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(data);
     uint8_t* d = data + sizeof(dtTileHeader);
     tile->header = reinterpret_cast<dtTileHeader*>(data);
+    tile->polyCount = static_cast<uint32_t>(header->polyCount);
     tile->verts = reinterpret_cast<float*>(d);
     d += sizeof(float) * 3 * header->vertCount;
     tile->polys = reinterpret_cast<dtPolygon*>(d);
@@ -166,28 +167,49 @@ int PreparedTriangleCount(const dtMeshTile& tile, int poly)
     return tile.detailMeshes[poly].triCount;
 }
 
-// Bytes of a tile's prepared detail: the per-polygon starts, then the floats.
+// Bytes of a tile's prepared records: the polygons' edges, their detail starts, then the floats.
 size_t PreparedDetailBytes(const dtMeshTile& tile)
 {
     size_t triangles = 0;
     for (int i = 0; i < tile.header->polyCount; ++i)
         triangles += size_t(PreparedTriangleCount(tile, i));
-    return sizeof(dtPreparedDetail) * size_t(tile.header->polyCount) +
+    return (sizeof(dtPolyEdges) + sizeof(dtPreparedDetail)) * size_t(tile.header->polyCount) +
            sizeof(float) * kPreparedTriangleFloats * triangles;
 }
 
-// Fills the prepared detail (see dtPreparedDetail) of a tile whose sections are in place.
+// Vertex lanes of a polygon (see dtPolyEdges); left empty for polygons of more vertices than lanes,
+// which are tested edge by edge.
+void PreparePolyEdges(const dtMeshTile& tile, const dtPolygon& poly, dtPolyEdges* out)
+{
+    *out = dtPolyEdges{};
+    const int n = poly.vertCount;
+    if (n > dtPolyEdges::kLanes)
+        return;
+    for (int k = 0; k < dtPolyEdges::kLanes; ++k)
+    {
+        const float* v = PolyVertex(&tile, &poly, k < n ? k : 0);
+        out->x[k] = v[0];
+        out->z[k] = v[2];
+    }
+}
+
+// Fills the prepared records (see dtPolyEdges and dtPreparedDetail) of a tile whose sections are in
+// place.
 void PrepareDetail(dtMeshTile* tile, void* memory)
 {
-    tile->preparedDetail = static_cast<dtPreparedDetail*>(memory);
-    float* floats = reinterpret_cast<float*>(tile->preparedDetail + tile->header->polyCount);
+    const int polyCount = tile->header->polyCount;
+    tile->polyEdges = static_cast<dtPolyEdges*>(memory);
+    dtPreparedDetail* details = reinterpret_cast<dtPreparedDetail*>(tile->polyEdges + polyCount);
+    tile->preparedDetail = details;
+    float* floats = reinterpret_cast<float*>(details + polyCount);
     tile->preparedTris = floats;
     float* out = floats;
-    for (int i = 0; i < tile->header->polyCount; ++i)
+    for (int i = 0; i < polyCount; ++i)
     {
         const dtPolygon& poly = tile->polys[i];
+        PreparePolyEdges(*tile, poly, &tile->polyEdges[i]);
         const int triCount = PreparedTriangleCount(*tile, i);
-        tile->preparedDetail[i] = {static_cast<uint32_t>(out - floats), static_cast<uint32_t>(triCount)};
+        details[i] = {static_cast<uint32_t>(out - floats), static_cast<uint32_t>(triCount)};
         const dtDetailSubMesh& sub = tile->detailMeshes[i];
         for (int t = 0; t < triCount; ++t, out += kPreparedTriangleFloats)
         {
@@ -232,7 +254,7 @@ void dtNavMesh::release()
     {
         if ((m_Tiles[i].flags & kNavTileFreeData) != 0)
             NavFree(m_Tiles[i].data);
-        NavFree(m_Tiles[i].preparedDetail);
+        NavFree(m_Tiles[i].polyEdges);
     }
     releaseRuntimeRecords();
     NavFree(m_Lookup);
@@ -461,7 +483,7 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtPolyHandle 
     // before changing anything.
     dtMeshTile sections{};
     PointTileSections(&sections, data);
-    void* prepared = NavAllocate(PreparedDetailBytes(sections));
+    void* prepared = NavAllocateAligned(PreparedDetailBytes(sections), alignof(dtPolyEdges));
     if (prepared == nullptr)
         return kNavFailure | kNavOutOfMemory;
     const dtResult runtime = resetTileRuntime(slot, header->polyCount);
@@ -593,6 +615,7 @@ dtResult dtNavMesh::detachTile(dtPolyHandle handle, uint8_t** outData, int* outS
     tile->flags = 0;
     tile->linkFreeHead = 0;
     tile->header = nullptr;
+    tile->polyCount = 0;
     tile->polys = nullptr;
     tile->verts = nullptr;
     tile->links = nullptr;
@@ -601,7 +624,8 @@ dtResult dtNavMesh::detachTile(dtPolyHandle handle, uint8_t** outData, int* outS
     tile->detailTris = nullptr;
     tile->boundsNodes = nullptr;
     tile->offMeshCons = nullptr;
-    NavFree(tile->preparedDetail);
+    NavFree(tile->polyEdges);
+    tile->polyEdges = nullptr;
     tile->preparedDetail = nullptr;
     tile->preparedTris = nullptr;
     tile->data = nullptr;

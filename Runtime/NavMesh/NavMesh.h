@@ -16,12 +16,24 @@ struct dtPreparedDetail
     uint32_t triCount; // 0 on a height-mesh tile and for off-mesh connections
 };
 
+// The vertices of a polygon of up to four vertices seen from above, one per lane (x, then z), and
+// vertex 0 again in the lanes past its last: lane k and the lane after it (vertex 0 after the last
+// lane) are edge k's ends, and the lanes past the last edge are empty edges. Built with the tile beside
+// its block, two to a cache line: the closest-point test of every polygon a search reaches reads
+// this record and works on all edges at once instead of gathering the vertices edge by edge.
+struct alignas(32) dtPolyEdges
+{
+    static constexpr int kLanes = 4;
+    float x[kLanes], z[kLanes];
+};
+
 // One tile slot of the mesh. Section pointers point into the tile block, which the mesh uses in
 // place; a free slot has a null header.
 struct dtMeshTile
 {
     uint32_t salt;
     uint32_t linkFreeHead; // first free record of the link section
+    uint32_t polyCount;    // the header's, beside the salt for handle checks; 0 in a free slot
     dtTileHeader* header;
     dtPolygon* polys;
     float* verts;
@@ -31,7 +43,8 @@ struct dtMeshTile
     dtDetailTriangle* detailTris;
     dtBoundsNode* boundsNodes; // null without a bounding-volume tree
     dtTileOffMeshLink* offMeshCons;
-    dtPreparedDetail* preparedDetail; // one per polygon, then the floats; the mesh's own memory
+    dtPolyEdges* polyEdges; // one per polygon, then the prepared detail; the mesh's own memory
+    const dtPreparedDetail* preparedDetail;
     const float* preparedTris;
     uint8_t* data;
     int32_t dataSize;
@@ -89,6 +102,13 @@ struct dtPolyLookup
 
     // As dtNavMesh::lookupPoly; either output may be null.
     dtResult lookup(dtPolyHandle handle, const dtMeshTile** outTile, const dtPolygon** outPoly) const;
+    // The polygon `handle` names when it has the salt and slot of `known`, a polygon of the live
+    // `tile` (its polygon count is then the only check left); else null, and lookup decides.
+    const dtPolygon* inTileOf(const dtMeshTile* tile, dtPolyHandle known, dtPolyHandle handle) const
+    {
+        const uint32_t local = handle & polyMask;
+        return ((handle ^ known) & ~polyMask) == 0 && local < tile->polyCount ? &tile->polys[local] : nullptr;
+    }
 };
 
 // Receives polygons found by a box query, at most 32 per call.
@@ -269,10 +289,9 @@ inline dtResult dtPolyLookup::lookup(dtPolyHandle handle, const dtMeshTile** out
     if (slot >= tileCapacity)
         return kNavFailure | kNavInvalidParam;
     const dtMeshTile* tile = &tiles[slot];
-    if (tile->salt != ((handle >> saltShift) & saltMask) || tile->header == nullptr)
-        return kNavFailure | kNavInvalidParam;
+    // A free slot counts no polygons.
     const uint32_t poly = handle & polyMask;
-    if (poly >= static_cast<uint32_t>(tile->header->polyCount))
+    if (tile->salt != ((handle >> saltShift) & saltMask) || poly >= tile->polyCount)
         return kNavFailure | kNavInvalidParam;
     if (outTile != nullptr)
         *outTile = tile;

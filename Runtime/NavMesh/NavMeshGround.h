@@ -8,44 +8,127 @@
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 inline const float* NavPolyVertex(const dtMeshTile* tile, const dtPolygon* poly, int k)
 {
     return &tile->verts[poly->verts[k] * 3];
 }
 
-// `position` itself when it lies inside the polygon seen from above, else the nearest point on the
-// polygon's edges (the first nearest edge on a tie; height not adjusted). One pass over the edges
-// makes both the crossing count and the distances.
-static inline void NavClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly,
-                                              const float* position, float* out)
+// Where a point seen from above meets a polygon: inside or not (crossing count along x), and the
+// nearest edge (the first on a tie) with the parameter of the nearest point on it.
+struct NavEdgeHit
+{
+    bool inside;
+    int edge;
+    float t;
+};
+
+// Edge by edge, from the polygon's vertices: any polygon.
+static inline NavEdgeHit NavNearestEdgeOneByOne(const dtMeshTile* tile, const dtPolygon* poly,
+                                                const float* position)
 {
     const int n = poly->vertCount;
     const float px = position[0], pz = position[2];
-    bool inside = false;
-    int nearest = 0;
-    float nearestDistance = 0.0f, nearestT = 0.0f;
+    NavEdgeHit hit{false, 0, 0.0f};
+    float nearestDistance = 0.0f;
     const float* a = NavPolyVertex(tile, poly, 0);
     for (int e = 0; e < n; ++e)
     {
         const float* b = NavPolyVertex(tile, poly, e + 1 < n ? e + 1 : 0);
         // Crossing count along x, odd when the point is inside (edge taken from its end b).
         if (((b[2] > pz) != (a[2] > pz)) && (px < (a[0] - b[0]) * (pz - b[2]) / (a[2] - b[2]) + b[0]))
-            inside = !inside;
+            hit.inside = !hit.inside;
         float t;
         const float d = NavGeometry::distanceToSegment2D(position, a, b, &t);
         if (e == 0 || d < nearestDistance)
         {
-            nearest = e;
+            hit.edge = e;
             nearestDistance = d;
-            nearestT = t;
+            hit.t = t;
         }
         a = b;
     }
-    if (inside)
+    return hit;
+}
+
+// All edges at once from the polygon's vertex lanes (polygons of up to dtPolyEdges::kLanes vertices),
+// each lane's arithmetic that of the edge-by-edge pass, so both give the same answer bit for bit.
+static inline NavEdgeHit NavNearestEdgeByLanes(const dtMeshTile* tile, const dtPolygon* poly,
+                                               const float* position)
+{
+    constexpr int kLanes = dtPolyEdges::kLanes;
+    const int n = poly->vertCount;
+    const float px = position[0], pz = position[2];
+    const dtPolyEdges& edges = tile->polyEdges[poly - tile->polys];
+    alignas(16) float distance[kLanes];
+    alignas(16) float param[kLanes];
+    int crossMask = 0; // bit e: edge e crosses
+#if defined(__SSE2__)
+    const __m128 ax = _mm_load_ps(edges.x), az = _mm_load_ps(edges.z);
+    // Each edge's end is the next lane's vertex, the last lane's is lane 0's.
+    const __m128 bx = _mm_shuffle_ps(ax, ax, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 bz = _mm_shuffle_ps(az, az, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 vx = _mm_set1_ps(px), vz = _mm_set1_ps(pz);
+    // Every lane divides; a quotient that does not count (an edge that does not straddle the point's
+    // z, an empty edge) is dropped after.
+    const __m128 crossX =
+        _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(ax, bx), _mm_sub_ps(vz, bz)), _mm_sub_ps(az, bz)), bx);
+    crossMask = _mm_movemask_ps(
+        _mm_and_ps(_mm_xor_ps(_mm_cmpgt_ps(bz, vz), _mm_cmpgt_ps(az, vz)), _mm_cmplt_ps(vx, crossX)));
+    const __m128 dx = _mm_sub_ps(bx, ax), dz = _mm_sub_ps(bz, az);
+    const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+    const __m128 along = _mm_add_ps(_mm_mul_ps(dx, _mm_sub_ps(vx, ax)), _mm_mul_ps(dz, _mm_sub_ps(vz, az)));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    // The clamps select by comparison, as the edge-by-edge pass does (a NaN stays a NaN).
+    __m128 t = _mm_and_ps(_mm_cmpgt_ps(d, zero), _mm_div_ps(along, d));
+    t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
+    const __m128 above = _mm_cmpgt_ps(t, one);
+    t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+    const __m128 rx = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(t, dx)), vx);
+    const __m128 rz = _mm_sub_ps(_mm_add_ps(az, _mm_mul_ps(t, dz)), vz);
+    _mm_store_ps(param, t);
+    _mm_store_ps(distance, _mm_add_ps(_mm_mul_ps(rx, rx), _mm_mul_ps(rz, rz)));
+#else
+    for (int e = 0; e < kLanes; ++e)
+    {
+        const int next = (e + 1) % kLanes;
+        const float a[3] = {edges.x[e], 0.0f, edges.z[e]};
+        const float b[3] = {edges.x[next], 0.0f, edges.z[next]};
+        if (((b[2] > pz) != (a[2] > pz)) && (px < (a[0] - b[0]) * (pz - b[2]) / (a[2] - b[2]) + b[0]))
+            crossMask |= 1 << e;
+        distance[e] = NavGeometry::distanceToSegment2D(position, a, b, &param[e]);
+    }
+#endif
+    NavEdgeHit hit{(std::popcount(static_cast<unsigned>(crossMask) & ((1u << n) - 1u)) & 1) != 0, 0,
+                   param[0]};
+    for (int e = 1; e < n; ++e)
+    {
+        if (distance[e] < distance[hit.edge])
+        {
+            hit.edge = e;
+            hit.t = param[e];
+        }
+    }
+    return hit;
+}
+
+// `position` itself when it lies inside the polygon seen from above, else the nearest point on the
+// polygon's edges (the first nearest edge on a tie; height not adjusted).
+static inline void NavClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly,
+                                              const float* position, float* out)
+{
+    const int n = poly->vertCount;
+    const NavEdgeHit hit = n <= dtPolyEdges::kLanes ? NavNearestEdgeByLanes(tile, poly, position)
+                                                    : NavNearestEdgeOneByOne(tile, poly, position);
+    if (hit.inside)
         NavGeometry::Copy(out, position);
     else
-        NavGeometry::Lerp(out, NavPolyVertex(tile, poly, nearest),
-                          NavPolyVertex(tile, poly, nearest + 1 < n ? nearest + 1 : 0), nearestT);
+        NavGeometry::Lerp(out, NavPolyVertex(tile, poly, hit.edge),
+                          NavPolyVertex(tile, poly, hit.edge + 1 < n ? hit.edge + 1 : 0), hit.t);
 }
 
 // Height of the detail triangle under `position`; fails on a height-mesh tile, on a polygon without

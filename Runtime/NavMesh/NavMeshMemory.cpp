@@ -4,8 +4,13 @@
 
 void* NavAllocate(size_t size)
 {
-    return MemoryAllocate(size == 0 ? 16 : size, 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory,
-                          __FILE__, __LINE__);
+    return NavAllocateAligned(size, 16);
+}
+
+void* NavAllocateAligned(size_t size, size_t alignment)
+{
+    return MemoryAllocate(size == 0 ? 16 : size, static_cast<int32_t>(alignment), kMemNavigation,
+                          kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
 }
 
 void* NavReallocate(void* pointer, size_t size)

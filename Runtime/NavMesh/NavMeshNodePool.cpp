@@ -72,15 +72,28 @@ void dtNodePool::clear()
 dtNodeQueue::~dtNodeQueue()
 {
     NavFree(m_Heap);
+    NavFree(m_Place);
 }
 
-bool dtNodeQueue::init(int capacity)
+bool dtNodeQueue::init(const dtNodePool& pool)
 {
+    NavFree(m_Heap);
+    NavFree(m_Place);
+    m_Heap = nullptr;
+    m_Place = nullptr;
+    m_Capacity = 0;
+    m_Size = 0;
+    const size_t capacity = static_cast<size_t>(pool.capacity());
+    if (capacity == 0)
+        return false;
     // Room for one more entry than the pool has nodes, and the sentinel behind the last entry.
     m_Heap = static_cast<Entry*>(NavAllocate(sizeof(Entry) * (capacity + 2)));
-    if (m_Heap == nullptr)
+    m_Place = static_cast<uint32_t*>(NavAllocate(sizeof(uint32_t) * capacity));
+    if (m_Heap == nullptr || m_Place == nullptr)
         return false;
-    m_Capacity = capacity;
+    std::memset(m_Place, 0xFF, sizeof(uint32_t) * capacity);
+    m_Nodes = pool.nodes();
+    m_Capacity = static_cast<uint32_t>(capacity);
     clear();
     return true;
 }
@@ -89,13 +102,13 @@ void dtNodeQueue::clear()
 {
     m_Size = 0;
     if (m_Heap != nullptr)
-        m_Heap[0] = Entry{kSentinelTotal, nullptr};
+        m_Heap[0] = Entry{kSentinelTotal, 0};
 }
 
-void dtNodeQueue::bubbleUp(int index, Entry entry)
+void dtNodeQueue::bubbleUp(uint32_t index, Entry entry)
 {
     Entry* heap = m_Heap;
-    size_t i = static_cast<size_t>(index);
+    uint32_t i = index;
     while (i > 0 && heap[(i - 1) / 2].total > entry.total)
     {
         place(i, heap[(i - 1) / 2]);
@@ -104,22 +117,22 @@ void dtNodeQueue::bubbleUp(int index, Entry entry)
     place(i, entry);
 }
 
-void dtNodeQueue::trickleDown(int index, Entry entry)
+void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
 {
     Entry* heap = m_Heap;
-    const size_t size = static_cast<size_t>(m_Size);
-    size_t i = static_cast<size_t>(index);
-    size_t child = i * 2 + 1;
+    const uint32_t size = m_Size;
+    uint32_t i = index;
+    uint32_t child = i * 2 + 1;
     while (child < size)
     {
         // Which child is smaller is a coin toss: chosen without a branch. A last child without a
         // sibling faces the sentinel, which no total exceeds.
-        child += size_t(heap[child].total > heap[child + 1].total);
+        child += uint32_t(heap[child].total > heap[child + 1].total);
         place(i, heap[child]);
         i = child;
         child = i * 2 + 1;
     }
-    bubbleUp(static_cast<int>(i), entry);
+    bubbleUp(i, entry);
 }
 
 void dtNodeQueue::push(dtNode* node)
@@ -128,24 +141,28 @@ void dtNodeQueue::push(dtNode* node)
     if (m_Size >= m_Capacity + 1)
         return;
     ++m_Size;
-    bubbleUp(m_Size - 1, Entry{node->total, node});
-    m_Heap[m_Size] = Entry{kSentinelTotal, nullptr};
+    bubbleUp(m_Size - 1, Entry{node->total, indexOf(node)});
+    m_Heap[m_Size] = Entry{kSentinelTotal, 0};
 }
 
 dtNode* dtNodeQueue::pop()
 {
-    dtNode* result = m_Heap[0].node;
+    if (m_Size == 0)
+        return nullptr;
+    dtNode* result = &m_Nodes[m_Heap[0].node];
     --m_Size;
     const Entry last = m_Heap[m_Size];
-    m_Heap[m_Size] = Entry{kSentinelTotal, nullptr};
+    m_Heap[m_Size] = Entry{kSentinelTotal, 0};
     trickleDown(0, last);
     return result;
 }
 
 void dtNodeQueue::modify(dtNode* node)
 {
-    // Every move in the heap records the node's place; a node not in the heap is left alone.
-    const int32_t index = node->heapIndex;
-    if (index >= 0 && index < m_Size && m_Heap[index].node == node)
-        bubbleUp(index, Entry{node->total, node});
+    // Every move in the heap records the node's place; a node not in the heap finds its last place
+    // outside the heap or held by another node, and is left alone.
+    const uint32_t n = indexOf(node);
+    const uint32_t index = m_Place[n];
+    if (index < m_Size && m_Heap[index].node == n)
+        bubbleUp(index, Entry{node->total, n});
 }

@@ -18,7 +18,6 @@ struct dtNode
     float heuristic;         // estimate to the end, made when the polygon was first reached
     uint32_t parentAndState; // parent index + 1 in the low 30 bits, state in the top 2
     dtPolyHandle id;
-    int32_t heapIndex; // place in the open list while open
 
     uint32_t parent() const { return parentAndState & kParentMask; }
     void setParent(uint32_t parentPlusOne)
@@ -59,6 +58,7 @@ public:
         return node == nullptr ? 0 : uint32_t(node - m_Nodes) + 1;
     }
     dtNode* nodeAtIndexPlusOne(uint32_t value) const { return value == 0 ? nullptr : &m_Nodes[value - 1]; }
+    dtNode* nodes() const { return m_Nodes; }
     int capacity() const { return m_Capacity; }
     int bucketCount() const { return m_BucketCount; }
     int count() const { return m_Count; }
@@ -82,9 +82,10 @@ private:
     int m_Count = 0;
 };
 
-// Binary min-heap of nodes on their total. Each entry keeps a copy of its node's total, so the
-// sifts compare without reading the nodes; behind the last entry sits a sentinel whose total (+inf)
-// no entry's exceeds.
+// Binary min-heap of one pool's nodes on their total. Each entry keeps a copy of its node's total and
+// the node's index, so the sifts compare without reading the nodes, and each node's place sits in an
+// array of its own beside the heap (8-byte entries, 4-byte places: a search's open list stays in a
+// few cache lines). Behind the last entry sits a sentinel whose total (+inf) no entry's exceeds.
 class dtNodeQueue
 {
 public:
@@ -93,7 +94,8 @@ public:
     dtNodeQueue(const dtNodeQueue&) = delete;
     dtNodeQueue& operator=(const dtNodeQueue&) = delete;
 
-    bool init(int capacity);
+    // Room for every node of `pool`, whose nodes this queue then holds.
+    bool init(const dtNodePool& pool);
     void clear();
     bool empty() const { return m_Size == 0; }
     void push(dtNode* node);
@@ -105,20 +107,23 @@ private:
     struct Entry
     {
         float total;
-        dtNode* node;
+        uint32_t node; // index in the pool
     };
 
-    void bubbleUp(int index, Entry entry);
-    void trickleDown(int index, Entry entry);
-    void place(size_t index, Entry entry)
+    void bubbleUp(uint32_t index, Entry entry);
+    void trickleDown(uint32_t index, Entry entry);
+    void place(uint32_t index, Entry entry)
     {
         m_Heap[index] = entry;
-        entry.node->heapIndex = static_cast<int32_t>(index);
+        m_Place[entry.node] = index;
     }
+    uint32_t indexOf(const dtNode* node) const { return static_cast<uint32_t>(node - m_Nodes); }
 
     Entry* m_Heap = nullptr;
-    int m_Capacity = 0;
-    int m_Size = 0;
+    uint32_t* m_Place = nullptr; // per pool node: its place in the heap while it is there
+    dtNode* m_Nodes = nullptr;
+    uint32_t m_Capacity = 0;
+    uint32_t m_Size = 0;
 };
 
 inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
@@ -160,7 +165,6 @@ inline dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
     node->total = 0.0f;
     node->parentAndState = 0;
     node->id = handle;
-    node->heapIndex = -1;
     m_Next[index] = m_First[bucket];
     m_First[bucket] = index;
     return node;

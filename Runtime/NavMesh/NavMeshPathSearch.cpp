@@ -56,16 +56,24 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
 }
 
 inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
-                                       const dtMeshTile* currentTile, const dtPolygon* currentPoly,
-                                       dtPolyHandle parentHandle, float currentCostFactor, bool stepsAddCost)
+                                       const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
+                                       const dtPolygon* currentPoly, dtPolyHandle parentHandle,
+                                       float currentCostFactor, bool stepsAddCost)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
         return;
-    // The neighbour's polygon is looked up once for the filter, its portal and its estimate.
-    const dtMeshTile* tile = nullptr;
-    const dtPolygon* poly = nullptr;
-    if (polys.lookup(neighbour, &tile, &poly) == kNavSuccess)
+    // The neighbour's polygon is looked up once for the filter, its portal and its estimate. Most
+    // links stay in current's tile.
+    const dtPolygon* poly =
+        currentPolyTile != nullptr ? polys.inTileOf(currentPolyTile, current->id, neighbour) : nullptr;
+    const dtMeshTile* tile = poly != nullptr ? currentPolyTile : nullptr;
+    if (poly != nullptr)
+    {
+        if ((poly->flags & m_Search.filter.includeMask) == 0)
+            return;
+    }
+    else if (polys.lookup(neighbour, &tile, &poly) == kNavSuccess)
     {
         if ((poly->flags & m_Search.filter.includeMask) == 0)
             return;
@@ -213,14 +221,17 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         if (parentHandle != 0)
         {
             // A valid polygon handle has a live tile; a runtime connection's handle is checked apart.
-            const bool parentOk = polys.lookup(parentHandle, nullptr, nullptr) == kNavSuccess ||
-                                  m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
+            const bool parentOk =
+                (poly != nullptr && polys.inTileOf(tile, best->id, parentHandle) != nullptr) ||
+                polys.lookup(parentHandle, nullptr, nullptr) == kNavSuccess ||
+                m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
             if (!parentOk)
             {
                 m_Search.status = kNavFailure;
                 return finish(kNavFailure);
             }
         }
+        const dtMeshTile* polyTile = poly != nullptr ? tile : nullptr;
         // The cost of leaving this polygon is the same along every link.
         const float bestCostFactor = poly != nullptr && !poly->isOffMesh()
                                          ? m_Search.filter.areaCost[poly->area()]
@@ -240,7 +251,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         }
         while (link != nullptr)
         {
-            expandLink(polys, *link, best, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
+            expandLink(polys, *link, best, polyTile, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
             if (owner != nullptr)
             {
                 link = link->next != kNavNullLink ? &tile->links[link->next] : nullptr;

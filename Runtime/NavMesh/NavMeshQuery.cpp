@@ -103,7 +103,7 @@ dtResult dtNavMeshQuery::setup(const dtNavMesh* mesh, int maxNodes)
     // Four buckets a node: few handles share one, and a mesh of up to that many slot and polygon
     // numbers gets a bucket for each.
     const int buckets = static_cast<int>(QueryNextPow2(static_cast<uint32_t>(maxNodes) * 4));
-    if (!m_NodePool.init(maxNodes, buckets) || !m_OpenList.init(maxNodes))
+    if (!m_NodePool.init(maxNodes, buckets) || !m_OpenList.init(m_NodePool))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;
 }

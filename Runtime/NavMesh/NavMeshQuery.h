@@ -99,11 +99,13 @@ private:
     dtResult groundHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
                           float* outHeight) const;
     // currentCostFactor: the cost per unit of leaving current (its area's cost or its link's override).
+    // currentPolyTile: current's live tile when current is a polygon, else null.
     // currentPoly (in currentTile) is given when `link` is one of its own links, else null.
     // stepsAddCost: a step from current never lowers the cost nor makes it undefined.
     void expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
-                    const dtMeshTile* currentTile, const dtPolygon* currentPoly, dtPolyHandle parentHandle,
-                    float currentCostFactor, bool stepsAddCost);
+                    const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
+                    const dtPolygon* currentPoly, dtPolyHandle parentHandle, float currentCostFactor,
+                    bool stepsAddCost);
     static int writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
                           dtResult* status);
     // Writes the path of the finished search, ending at `last` (the start polygon alone when start

@@ -4,8 +4,14 @@
 #include "NavMeshTestSupport.h"
 
 #include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshGround.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 using namespace NavTest;
 
@@ -286,7 +292,7 @@ TEST(NavMeshPointQueries, NodePoolAndOpenList)
     }
 
     dtNodeQueue open;
-    ASSERT_TRUE(open.init(3));
+    ASSERT_TRUE(open.init(pool));
     a->total = 3;
     b->total = 1;
     c->total = 2;
@@ -299,6 +305,102 @@ TEST(NavMeshPointQueries, NodePoolAndOpenList)
     EXPECT_EQ(open.pop(), b);
     EXPECT_EQ(open.pop(), c);
     EXPECT_TRUE(open.empty());
+    EXPECT_EQ(open.pop(), nullptr);
+    // A node that left the queue is not moved back in by a lower total.
+    b->total = 0.1f;
+    open.modify(b);
+    EXPECT_TRUE(open.empty());
+    open.push(c);
+    open.modify(b);
+    EXPECT_EQ(open.pop(), c);
+    EXPECT_TRUE(open.empty());
+}
+
+// The closest-point test of polygons of up to four vertices works on all edges at once; it must
+// answer what the edge-by-edge pass answers, bit for bit, for points on vertices, on edges, on a
+// vertex's x or z line, far away, and not finite, over thin, empty-edged and four-sided polygons.
+TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
+{
+    NavTiles::TileWriter writer(0, 0);
+    const float v[][3] = {{1, 0, 1},       {4, 0.5f, 1.5f}, {2.5f, 1, 4}, {5, 0, 5},
+                          {9, 0, 5.0001f}, {9.5f, 0, 9},    {6, 0, 8},    {0.5f, 0, 6},
+                          {2, 0, 6},       {2, 0, 9.5f},    {0.5f, 0, 6}};
+    for (const auto& p : v)
+        writer.AddVertex(p[0], p[1], p[2]);
+    writer.AddPolygon({0, 1, 2});     // triangle
+    writer.AddPolygon({3, 4, 5, 6});  // four-sided, nearly flat first edge
+    writer.AddPolygon({7, 8, 9, 10}); // two equal vertices: an empty edge
+    dtNavMesh mesh;
+    ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
+    dtPolyHandle base = 0;
+    ASSERT_EQ(InsertCopy(mesh, writer.Build(), 0, &base), kNavSuccess);
+    const dtMeshTile* tile = nullptr;
+    const dtPolygon* first = nullptr;
+    ASSERT_EQ(mesh.lookupPoly(base, &tile, &first), kNavSuccess);
+    ASSERT_EQ(tile->header->polyCount, 3);
+
+    std::vector<std::array<float, 3>> points;
+    for (const auto& p : v)
+    {
+        for (const auto& q : v)
+        {
+            points.push_back({p[0], 0, q[2]});                                 // on vertex lines
+            points.push_back({(p[0] + q[0]) * 0.5f, 0, (p[2] + q[2]) * 0.5f}); // on edges
+            points.push_back({std::nextafter(p[0], 100.0f), 0, std::nextafter(q[2], -100.0f)});
+        }
+    }
+    uint32_t seed = 5;
+    for (int i = 0; i < 4000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = (seed >> 8) * (1.0f / 16777216.0f) * 14.0f - 2.0f;
+        seed = seed * 1664525u + 1013904223u;
+        const float z = (seed >> 8) * (1.0f / 16777216.0f) * 14.0f - 2.0f;
+        points.push_back({x, 0, z});
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float far : {1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()})
+    {
+        points.push_back({far, 0, 3});
+        points.push_back({3, 0, far});
+        points.push_back({far, 0, far});
+    }
+
+    for (int k = 0; k < tile->header->polyCount; ++k)
+    {
+        const dtPolygon* p = &tile->polys[k];
+        for (const auto& point : points)
+        {
+            const NavEdgeHit expected = NavNearestEdgeOneByOne(tile, p, point.data());
+            const NavEdgeHit lanes = NavNearestEdgeByLanes(tile, p, point.data());
+            EXPECT_EQ(lanes.inside, expected.inside) << k << " " << point[0] << " " << point[2];
+            EXPECT_EQ(lanes.edge, expected.edge) << k << " " << point[0] << " " << point[2];
+            EXPECT_EQ(std::bit_cast<uint32_t>(lanes.t), std::bit_cast<uint32_t>(expected.t))
+                << k << " " << point[0] << " " << point[2];
+        }
+    }
+
+    // The triangle's answers themselves: inside, and outside beyond each of its three sides.
+    const float inside[3] = {2.5f, 0, 2.2f};
+    EXPECT_TRUE(NavNearestEdgeByLanes(tile, first, inside).inside);
+    for (int e = 0; e < 3; ++e)
+    {
+        const float* a = NavPolyVertex(tile, first, e);
+        const float* b = NavPolyVertex(tile, first, (e + 1) % 3);
+        const float mx = (a[0] + b[0]) * 0.5f, mz = (a[2] + b[2]) * 0.5f;
+        const float nx = -(b[2] - a[2]), nz = b[0] - a[0];
+        const float length = std::sqrt(nx * nx + nz * nz);
+        // Half a unit out from the side's middle, on whichever side of it is outside.
+        int outsideAt = -1;
+        for (float side : {-0.5f, 0.5f})
+        {
+            const float point[3] = {mx + side * nx / length, 0, mz + side * nz / length};
+            const NavEdgeHit hit = NavNearestEdgeByLanes(tile, first, point);
+            if (!hit.inside)
+                outsideAt = hit.edge;
+        }
+        EXPECT_EQ(outsideAt, e);
+    }
 }
 
 TEST(NavMeshGeometry, HelpersAtTheirLimits)
