@@ -20,6 +20,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/ShellWindow.h"
 #include "testing/LogCapture.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/Tests/Screenshots.h"
@@ -521,24 +522,11 @@ TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
     // The tone starts once the first scene is awake and fills the mix until the player shuts
     // down; the writer goes on mixing silence until its output closes, which takes longer on a
     // busy machine, so the tone is measured between its first and last sound.
-    size_t first = 0;
-    while (first < mix.size() / 2 && std::fabs(mix[first * 2]) < 0.05f)
-        ++first;
-    size_t end = mix.size() / 2;
-    while (end > first && std::fabs(mix[(end - 1) * 2]) < 0.05f)
-        --end;
-    const size_t frames = end - first;
-    ASSERT_GT(frames, size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
-    float peak = 0.0f;
-    int crossings = 0;
-    for (size_t f = first; f < end; ++f)
-    {
-        peak = std::max(peak, std::fabs(mix[f * 2]));
-        if (f > first && mix[(f - 1) * 2] < 0.0f && mix[f * 2] >= 0.0f)
-            ++crossings;
-    }
-    EXPECT_NEAR(peak, 0.5f * kDemoToneVolume, 0.01f);
-    EXPECT_NEAR(float(crossings) * float(info.samplerate) / float(frames), kDemoToneHz, 10.0f);
+    const long first = AudioKitTest::FirstAbove(mix, 0, 0.05f);
+    const size_t from = size_t(std::max(first, 0L)), to = size_t(AudioKitTest::LastAbove(mix, 0, 0.05f) + 1);
+    ASSERT_GT(to, from + size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
+    EXPECT_NEAR(AudioKitTest::Peak(mix, 0, from, to), 0.5f * kDemoToneVolume, 0.01f);
+    EXPECT_NEAR(AudioKitTest::Frequency(mix, 0, info.samplerate, from, to), kDemoToneHz, 10.0f);
 }
 
 // The pads' messages in the log (hover messages from the device's mouse path aside).
