@@ -106,7 +106,14 @@ protected:
         ASSERT_TRUE(m_Client);
         gMainGameClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&MainGameClient);
-        ASSERT_TRUE(RunUntil([&] { return m_Connected; }));
+        // The connection's own event, without frames: a frame count would end the wait early on
+        // a busy machine.
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                m_Client->Update();
+                return m_Connected;
+            }));
         // The hall's entry reply (100) as the scenario gives it.
         UserInfo::str_Game_lastTotalScore = "5000";
         UserInfo::str_Game_lastTodayScore = "300";
