@@ -199,6 +199,17 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
 // ---------------------------------------------------------------------------------
 // Notifications
 
+inline bool Transform::TakeLeafNotice(uint32_t mask)
+{
+    if (m_SupportsTransformChanged != 0 || !m_Children.empty() ||
+        ((m_PendingChangeMask | mask) & kParentChanged) != 0)
+        return false;
+    m_PendingChangeMask = 0;
+    m_CachedMatrixValid = 0;
+    m_HasChanged = 1;
+    return true;
+}
+
 void Transform::SendTransformChanged(uint32_t mask)
 {
     const uint32_t pending = m_PendingChangeMask;
@@ -231,7 +242,8 @@ void Transform::SendTransformChanged(uint32_t mask)
     // Only links both ends agree on: a damaged file's child lists may loop before the
     // children's own checks have run.
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
+        if (Transform* child = GetChild(i);
+            child != nullptr && child->GetParent() == this && !child->TakeLeafNotice(childMask))
             child->SendTransformChanged(childMask);
 }
 
@@ -243,7 +255,9 @@ void Transform::SendPendingNotificationsRecursive()
         return;
     }
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
+        if (Transform* child = GetChild(i);
+            child != nullptr && child->GetParent() == this &&
+            (child->m_PendingChangeMask == 0 || !child->TakeLeafNotice(child->m_PendingChangeMask)))
             child->SendPendingNotificationsRecursive();
 }
 

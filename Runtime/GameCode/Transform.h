@@ -156,6 +156,10 @@ public:
 
 private:
     void SendBeforeParentChangedRecursive();
+    // A notice to a transform without children that nothing listens to changes only its flags:
+    // done here (true), else (false) the caller sends it. Saves a call per bone on animated
+    // hierarchies, which are notified every frame.
+    bool TakeLeafNotice(uint32_t mask);
     // The world matrix of a transform whose chain is deeper than the matrix stack.
     uint32_t ComputeWorldMatrixDeep(Matrix4x4f& out) const;
 

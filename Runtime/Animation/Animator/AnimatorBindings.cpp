@@ -103,6 +103,9 @@ void GenericTargetEvent(void* userData, Object* sender, int32_t eventCode)
         return;
     auto* set = static_cast<GenericBindingSet*>(userData);
     ClearCurvesOf(set->m_TransformCurves, set->m_TransformCount, sender);
+    for (uint32_t i = 0; i < set->m_TransformWriteCount; ++i)
+        if (set->m_TransformWrites[i].m_Transform == sender)
+            set->m_TransformWrites[i] = TransformWrite();
     ClearCurvesOf(set->m_FloatCurves, set->m_FloatCount, sender);
     ClearCurvesOf(set->m_PPtrCurves, set->m_PPtrCount, sender);
 }
@@ -248,6 +251,43 @@ void FillSkeletonValueIndexes(const AnimationSetBindings& bindings, uint32_t kep
     }
 }
 
+// The write-back's list from the bound transform curves. Each curve takes the next value of its
+// kind, whether its transform was found or not; fixing the indexes here keeps them when a
+// transform dies and its curves are cleared.
+void BuildTransformWrites(GenericBindingSet& set, kinemot::memory::Allocator& alloc)
+{
+    std::vector<TransformWrite> writes;
+    int32_t running[4] = {};
+    for (uint32_t i = 0; i < set.m_TransformCount; ++i)
+    {
+        const BoundCurve& curve = set.m_TransformCurves[i];
+        if (curve.kind < kTransformCurvePosition || curve.kind > kTransformCurveScale)
+            continue;
+        const int32_t index = running[curve.kind]++;
+        auto* transform = static_cast<Transform*>(curve.targetObject);
+        if (transform == nullptr)
+            continue;
+        // A transform's curves usually follow each other.
+        auto write =
+            !writes.empty() && writes.back().m_Transform == transform
+                ? writes.end() - 1
+                : std::find_if(writes.begin(), writes.end(),
+                               [transform](const TransformWrite& w) { return w.m_Transform == transform; });
+        if (write == writes.end())
+        {
+            writes.push_back(TransformWrite());
+            write = writes.end() - 1;
+            write->m_Transform = transform;
+        }
+        (curve.kind == kTransformCurvePosition
+             ? write->m_Position
+             : (curve.kind == kTransformCurveRotation ? write->m_Rotation : write->m_Scale)) = index;
+    }
+    set.m_TransformWriteCount = uint32_t(writes.size());
+    set.m_TransformWrites = NewArray<TransformWrite>(alloc, set.m_TransformWriteCount);
+    std::copy(writes.begin(), writes.end(), set.m_TransformWrites);
+}
+
 void WatchGenericTargets(GenericBindingSet& set)
 {
     ForEachGenericTarget(set, [&set](Object* target) { Watch(target, &GenericTargetEvent, &set); });
@@ -299,44 +339,53 @@ Vector3f ToVector(const kinemot::float4& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-// One transform channel: through the deferred setters (which skip tiny changes) or stored
-// directly with the pending bits the deferred setter would set.
-void WriteTransformChannel(Transform& transform, int32_t kind, const kinemot::float4& value, bool deferred)
+// One transform channel stored directly, with the pending bits the deferred setter would set.
+// Inline: the write-back runs it for every bound channel of every animator each frame.
+inline void StoreTransformChannel(Transform& transform, int32_t kind, const kinemot::float4& value)
 {
     switch (kind)
     {
     case kTransformCurvePosition:
-        if (deferred)
-            transform.SetLocalPositionDeferred(ToVector(value));
-        else
-        {
-            transform.SetLocalPositionInternal(ToVector(value));
-            transform.AddPendingChangeMask(kPositionChanged);
-        }
+        transform.SetLocalPositionInternal(ToVector(value));
+        transform.AddPendingChangeMask(kPositionChanged);
         break;
     case kTransformCurveRotation:
     {
-        const Quaternionf rotation = ToQuaternion(Normalized(value));
-        if (deferred)
-            transform.SetLocalRotationDeferred(rotation);
-        else
-        {
-            transform.SetLocalRotationInternal(rotation);
-            const bool oddNegative = (transform.GetCachedTransformType() & kOddNegativeScaleType) != 0;
-            transform.AddPendingChangeMask(oddNegative ? kRotationChanged | kScaleChanged : kRotationChanged);
-        }
+        transform.SetLocalRotationInternal(ToQuaternion(Normalized(value)));
+        const bool oddNegative = (transform.GetCachedTransformType() & kOddNegativeScaleType) != 0;
+        transform.AddPendingChangeMask(oddNegative ? kRotationChanged | kScaleChanged : kRotationChanged);
         break;
     }
     case kTransformCurveScale:
-        if (deferred)
-            transform.SetLocalScaleDeferred(ToVector(value));
-        else
-        {
-            // Storing the pose recomputes the scale type.
-            transform.SetLocalPoseInternal(transform.GetLocalPosition(), transform.GetLocalRotation(),
-                                           ToVector(value));
-            transform.AddPendingChangeMask(kScaleChanged);
-        }
+        // Storing the pose recomputes the scale type.
+        transform.SetLocalPoseInternal(transform.GetLocalPosition(), transform.GetLocalRotation(),
+                                       ToVector(value));
+        transform.AddPendingChangeMask(kScaleChanged);
+        break;
+    default:
+        break;
+    }
+}
+
+// One transform channel: through the deferred setters (which skip tiny changes) or stored
+// directly.
+void WriteTransformChannel(Transform& transform, int32_t kind, const kinemot::float4& value, bool deferred)
+{
+    if (!deferred)
+    {
+        StoreTransformChannel(transform, kind, value);
+        return;
+    }
+    switch (kind)
+    {
+    case kTransformCurvePosition:
+        transform.SetLocalPositionDeferred(ToVector(value));
+        break;
+    case kTransformCurveRotation:
+        transform.SetLocalRotationDeferred(ToQuaternion(Normalized(value)));
+        break;
+    case kTransformCurveScale:
+        transform.SetLocalScaleDeferred(ToVector(value));
         break;
     default:
         break;
@@ -510,6 +559,7 @@ GenericBindingSet* CreateGenericBindings(const AnimationSetBindings& bindings, T
     FillSkeletonValueIndexes(bindings, kept, *eval,
                              [&found](uint32_t i)
                              { return found[i] != nullptr ? found[i]->m_SkeletonIndex : -1; });
+    BuildTransformWrites(*set, alloc);
     WatchGenericTargets(*set);
 
     // Transform defaults: each curve's transform's local value at the next index of its kind.
@@ -579,6 +629,7 @@ GenericBindingSet* CreateGenericBindingsWithAvatar(const AnimationSetBindings& b
     set->m_EvaluationBindings = eval;
     FillSkeletonValueIndexes(bindings, kept, *eval,
                              [&](uint32_t i) { return nodeOfPath(bindings.m_TransformBindings[i].m_Path); });
+    BuildTransformWrites(*set, alloc);
     WatchGenericTargets(*set);
     if (pose != nullptr && eval->m_SkeletonBindings != nullptr)
         kinemot::animation::SkeletonPoseToValues(std::min(pose->m_Count, eval->m_SkeletonNodeCount), *pose,
@@ -595,6 +646,7 @@ void DestroyGenericBindings(GenericBindingSet* set, kinemot::memory::Allocator& 
     DestroyEvaluationBindings(set->m_EvaluationBindings, alloc);
     alloc.Deallocate(set->m_PPtrCurves);
     alloc.Deallocate(set->m_TransformCurves);
+    alloc.Deallocate(set->m_TransformWrites);
     alloc.Deallocate(set->m_FloatCurves);
     alloc.Deallocate(set);
 }
@@ -798,21 +850,33 @@ void SetGenericPPtrPropertyValues(const GenericBindingSet& set, const kinemot::V
 void SetGenericTransformValues(const GenericBindingSet& set, const kinemot::ValueArray& values,
                                const Transform* skip)
 {
-    uint32_t running[4] = {};
-    for (uint32_t i = 0; i < set.m_TransformCount; ++i)
+    const kinemot::float4* const positions = values.m_PositionValues.Get();
+    const kinemot::float4* const rotations = values.m_QuaternionValues.Get();
+    const kinemot::float4* const scales = values.m_ScaleValues.Get();
+    // An index of -1 reads as beyond every count.
+    const uint32_t positionCount = positions != nullptr ? values.m_PositionCount : 0;
+    const uint32_t rotationCount = rotations != nullptr ? values.m_QuaternionCount : 0;
+    const uint32_t scaleCount = scales != nullptr ? values.m_ScaleCount : 0;
+    const bool deferred = set.m_HasRectTransform;
+    auto write = [deferred](Transform& transform, int32_t kind, const kinemot::float4& value)
     {
-        const BoundCurve& curve = set.m_TransformCurves[i];
-        if (curve.kind < kTransformCurvePosition || curve.kind > kTransformCurveScale)
+        if (deferred)
+            WriteTransformChannel(transform, kind, value, true);
+        else
+            StoreTransformChannel(transform, kind, value);
+    };
+    for (uint32_t i = 0; i < set.m_TransformWriteCount; ++i)
+    {
+        const TransformWrite& entry = set.m_TransformWrites[i];
+        if (entry.m_Transform == nullptr || entry.m_Transform == skip)
             continue;
-        const uint32_t index = running[curve.kind]++;
-        if (curve.targetObject == nullptr || curve.targetObject == skip)
-            continue;
-        uint32_t count = 0;
-        const kinemot::float4* channel = ChannelValues(values, curve.kind, count);
-        if (channel == nullptr || index >= count)
-            continue;
-        WriteTransformChannel(*static_cast<Transform*>(curve.targetObject), curve.kind, channel[index],
-                              set.m_HasRectTransform);
+        Transform& transform = *entry.m_Transform;
+        if (uint32_t(entry.m_Position) < positionCount)
+            write(transform, kTransformCurvePosition, positions[entry.m_Position]);
+        if (uint32_t(entry.m_Rotation) < rotationCount)
+            write(transform, kTransformCurveRotation, rotations[entry.m_Rotation]);
+        if (uint32_t(entry.m_Scale) < scaleCount)
+            write(transform, kTransformCurveScale, scales[entry.m_Scale]);
     }
 }
 

@@ -53,10 +53,23 @@ enum TransformCurveKind : int32_t
     kTransformCurveScale = 3,
 };
 
+// One bound transform of the write-back with the value index of its position, rotation and
+// scale curve (-1 where it has none), fixed at binding.
+struct TransformWrite
+{
+    Transform* m_Transform = nullptr;
+    int32_t m_Position = -1;
+    int32_t m_Rotation = -1;
+    int32_t m_Scale = -1;
+};
+
 struct GenericBindingSet
 {
     uint32_t m_TransformCount = 0;
     BoundCurve* m_TransformCurves = nullptr;
+    // The transform curves grouped per transform, in the order of each transform's first curve.
+    uint32_t m_TransformWriteCount = 0;
+    TransformWrite* m_TransformWrites = nullptr;
     uint32_t m_FloatCount = 0;
     BoundCurve* m_FloatCurves = nullptr;
     uint32_t m_PPtrCount = 0;

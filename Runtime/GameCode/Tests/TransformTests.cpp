@@ -169,6 +169,38 @@ TEST_F(GameCodeTest, ChangeMasksReachDescendants)
               (std::vector<std::string>{"OnTransformChanged second 128"}));
 }
 
+// Leaves nothing listens to, as animated bones are: a flush through the parent settles the
+// pending leaf alone, a parent's own change reaches every leaf.
+TEST_F(GameCodeTest, UnheardLeavesTakeFlushesAndParentChanges)
+{
+    GameObject* parent = NewNode("parent");
+    Transform* moved = T(NewNode("moved", T(parent)));
+    Transform* still = T(NewNode("still", T(parent)));
+    for (Transform* leaf : {moved, still})
+    {
+        leaf->GetLocalToWorldMatrix();
+        leaf->SetHasChanged(false);
+    }
+    moved->SetLocalPositionDeferred(Vector3f(0, 3, 0));
+    T(parent)->SendPendingNotificationsRecursive();
+    EXPECT_EQ(moved->GetPendingChangeMask(), 0);
+    EXPECT_TRUE(moved->HasChanged());
+    EXPECT_FALSE(moved->IsCachedMatrixValid());
+    ExpectNear(moved->GetLocalToWorldMatrix().GetPosition(), Vector3f(0, 3, 0));
+    EXPECT_FALSE(still->HasChanged());
+    EXPECT_TRUE(still->IsCachedMatrixValid());
+
+    still->SetLocalRotationDeferred(AxisAngle(Vector3f(0, 0, 1), 0.5f));
+    T(parent)->SetLocalPosition(Vector3f(1, 0, 0));
+    for (Transform* leaf : {moved, still})
+    {
+        EXPECT_EQ(leaf->GetPendingChangeMask(), 0);
+        EXPECT_TRUE(leaf->HasChanged());
+        EXPECT_FALSE(leaf->IsCachedMatrixValid());
+    }
+    ExpectNear(moved->GetLocalToWorldMatrix().GetPosition(), Vector3f(1, 3, 0));
+}
+
 TEST_F(GameCodeTest, CachedMatricesStayRightDownAFortyDeepChain)
 {
     std::vector<Transform*> chain;

@@ -550,6 +550,29 @@ TEST_F(AnimatorTest, ReleasingAndRebindingTheRecords)
     EXPECT_EQ(animator->GetDataSet().m_AvatarMemory, nullptr) << "deactivation releases everything";
 }
 
+// The bone whose position curve comes first dies: the other keeps reading its own values.
+TEST_F(AnimatorTest, ABoneThatDiesLeavesTheOthersTheirOwnValues)
+{
+    GameObject* second = NewObject("Second", root);
+    const uint32_t secondPath = kinemot::CRC32("Second");
+    AnimationClip* clip = NewMuscleClip({TransformCurve(childPath, 1), TransformCurve(secondPath, 1)},
+                                        {{1.f, 0.f, 0.f, 5.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 5.f, 0.f, 0.f}}, {});
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(clip, clip));
+    ASSERT_TRUE(animator->Prepare());
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(child), 1.f);
+    EXPECT_FLOAT_EQ(X(second), 5.f);
+
+    const bool childFirst = animator->GetDataSet().m_GenericBindings->m_TransformCurves[0].targetObject ==
+                            child->QueryTransform();
+    GameObject* survivor = childFirst ? second : child;
+    DestroyObjectHighLevel(childFirst ? child : second, true);
+    survivor->QueryTransform()->SetLocalPosition(Vector3f(0.f, 0.f, 0.f));
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(survivor), childFirst ? 5.f : 1.f);
+}
+
 TEST_F(AnimatorTest, ConstantCurvesThatHoldTheirValueAreNotBound)
 {
     // Idle and Move hold the child at (1, 2, 3) in both clips: a constant curve.
