@@ -151,31 +151,41 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
     group.m_Jobs[index] = Job{function, userData, result};
     // Published only once complete: workers read a job only below m_JobCount.
     group.m_JobCount.fetch_add(1, std::memory_order_seq_cst);
-    WakeWorkers(group.m_JobCount.load(std::memory_order_seq_cst) -
-                group.m_NextJob.load(std::memory_order_seq_cst));
+    WakeWorkers(group);
     return true;
 }
 
-void JobScheduler::WakeWorkers(int32_t unclaimedJobs)
+int32_t JobScheduler::UnclaimedJobs(const JobGroup& group)
 {
-    // At most one waking worker per unclaimed job: each wake is reserved on the waking count
-    // first, so two callers seeing the same job (its submitter and a worker handing it on) cannot
-    // both wake a worker for it.
-    int32_t waking = m_WakingWorkers.load(std::memory_order_seq_cst);
-    while (waking < unclaimedJobs)
+    return group.m_JobCount.load(std::memory_order_seq_cst) - group.m_NextJob.load(std::memory_order_seq_cst);
+}
+
+void JobScheduler::WakeWorkers(JobGroup& group)
+{
+    // Nothing to do, without the lock, when no worker sleeps (all busy: submitting stays cheap)
+    // or the waking workers already cover the unclaimed jobs. The waking count is read after the
+    // job's publication, and a waking worker stops counting only under the lock before its
+    // search, so a worker counted here still finds the job.
+    if (m_SleepingWorkers.load(std::memory_order_seq_cst) <= 0 ||
+        m_WakingWorkers.load(std::memory_order_seq_cst) >= UnclaimedJobs(group))
+        return;
+    // At most one waking worker per unclaimed job. The decision is taken under the lock, where
+    // a woken worker claims its job and stops counting as waking in one step, and the unclaimed
+    // jobs are counted afresh for every wake: a count taken once, while woken workers went on
+    // claiming, woke a worker for a job another had already taken.
+    m_Lock.Lock();
+    while (m_WakingWorkers.load(std::memory_order_seq_cst) < UnclaimedJobs(group))
     {
-        if (!m_WakingWorkers.compare_exchange_weak(waking, waking + 1, std::memory_order_seq_cst))
-            continue;
         if (m_SleepingWorkers.fetch_sub(1, std::memory_order_seq_cst) - 1 < 0)
         {
             m_SleepingWorkers.fetch_add(1, std::memory_order_seq_cst);
-            m_WakingWorkers.fetch_sub(1, std::memory_order_seq_cst);
-            return;
+            break;
         }
+        m_WakingWorkers.fetch_add(1, std::memory_order_seq_cst);
         m_WakeUps.fetch_add(1, std::memory_order_relaxed);
         m_WakeWorkers.Signal();
-        ++waking;
     }
+    m_Lock.Unlock();
 }
 
 bool JobScheduler::ClaimJob(JobGroup& group, int32_t* index)
@@ -192,14 +202,19 @@ bool JobScheduler::ClaimJob(JobGroup& group, int32_t* index)
     return false;
 }
 
-bool JobScheduler::FetchJob(int32_t* currentGroup, int32_t* jobIndex)
+bool JobScheduler::FetchJob(bool woken, int32_t* currentGroup, int32_t* jobIndex)
 {
     int32_t current = *currentGroup;
-    if (current != -1 && current == m_ActiveGroup.load(std::memory_order_acquire) &&
+    if (!woken && current != -1 && current == m_ActiveGroup.load(std::memory_order_acquire) &&
         ClaimJob(m_Groups[current], jobIndex))
         return true;
 
     m_Lock.Lock();
+    // A woken worker stops counting as waking in the same locked step as its search, so a wake
+    // decision (also under the lock) sees it either still waking with nothing claimed, or done
+    // with its claim made.
+    if (woken)
+        m_WakingWorkers.fetch_sub(1, std::memory_order_seq_cst);
     if (current != -1)
         --m_Groups[current].m_Attached;
     const int32_t first = m_ActiveGroup.load(std::memory_order_acquire);
@@ -243,20 +258,12 @@ void* JobScheduler::WorkerLoop(void* selfPointer)
     while (!self->m_Quit.load(std::memory_order_seq_cst))
     {
         int32_t jobIndex = 0;
-        const bool fetched = self->FetchJob(&currentGroup, &jobIndex);
-        if (woken)
-        {
-            self->m_WakingWorkers.fetch_sub(1, std::memory_order_seq_cst);
-            woken = false;
-            // A job published after this worker claimed its own, while it still counted as
-            // waking, woke nobody: hand the unclaimed jobs on before running this one.
-            if (fetched)
-            {
-                JobGroup& group = self->m_Groups[currentGroup];
-                self->WakeWorkers(group.m_JobCount.load(std::memory_order_seq_cst) -
-                                  group.m_NextJob.load(std::memory_order_seq_cst));
-            }
-        }
+        const bool fetched = self->FetchJob(woken, &currentGroup, &jobIndex);
+        // A job published while this worker still counted as waking woke nobody: hand the
+        // unclaimed jobs on before running this one.
+        if (woken && fetched)
+            self->WakeWorkers(self->m_Groups[currentGroup]);
+        woken = false;
         if (fetched)
         {
             self->RunJob(self->m_Groups[currentGroup], jobIndex);

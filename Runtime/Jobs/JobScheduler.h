@@ -73,9 +73,10 @@ private:
     bool ReserveGroup(int32_t group, int32_t jobCount);
     bool SearchGroup(bool takeAttached, int32_t jobCount, int32_t* group);
     bool ClaimJob(JobGroup& group, int32_t* index);
-    bool FetchJob(int32_t* currentGroup, int32_t* jobIndex);
+    bool FetchJob(bool woken, int32_t* currentGroup, int32_t* jobIndex);
     void RunJob(JobGroup& group, int32_t jobIndex);
-    void WakeWorkers(int32_t count);
+    static int32_t UnclaimedJobs(const JobGroup& group);
+    void WakeWorkers(JobGroup& group);
 
     JobGroup* m_Groups;
     int32_t m_GroupCount;
@@ -85,7 +86,7 @@ private:
     LightweightLock m_Lock;
     Semaphore m_WakeWorkers;
     std::atomic<int32_t> m_SleepingWorkers;
-    // Workers woken but not yet back from their first search for a job: a submission
+    // Workers woken but not yet at their first search for a job (under m_Lock): a submission
     // counts them against the unclaimed jobs, so it never wakes more workers than there
     // are jobs for them.
     std::atomic<int32_t> m_WakingWorkers;

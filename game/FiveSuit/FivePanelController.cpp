@@ -168,7 +168,7 @@ std::vector<std::string> FivePanelController_Phone::PayloadFields(const std::str
 void FivePanelController_Phone::Update(float deltaTime)
 {
     m_Clock += deltaTime;
-    const auto due = [&](float& at)
+    const auto due = [&](double& at)
     {
         if (at < 0 || m_Clock + kFiveClockSlack < at)
             return false;
@@ -659,7 +659,7 @@ void FivePanelController_Phone::OnNewRound(const std::vector<std::string>& f)
     m_CardAwayAt = m_Clock + kFiveCardAwayAfter;
 }
 
-void FivePanelController_Phone::StepDraw(const std::function<bool(float&)>& due)
+void FivePanelController_Phone::StepDraw(const std::function<bool(double&)>& due)
 {
     if (due(m_CornersAt))
     {

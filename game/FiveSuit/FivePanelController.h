@@ -220,7 +220,7 @@ private:
     void Timeinfo();
     void AddMyCount();
     void ShowCorners();
-    void StepDraw(const std::function<bool(float&)>& due);
+    void StepDraw(const std::function<bool(double&)>& due);
     void EndDraw();
     void GetRankingMsg(const std::vector<std::string>& f);
     void GetConvertgMsg(const std::vector<std::string>& f);
@@ -246,29 +246,31 @@ private:
     // The marquee scrolls one step a frame while running, unless paused until m_MarqueeAt.
     bool m_MarqueeRunning = false;
     bool m_MarqueePaused = false;
-    float m_MarqueeAt = -1;
+    double m_MarqueeAt = -1;
     int m_MarqueeX = 0;
-    float m_FireAt = -1;
-    float m_LoudSpeakerBgAt = -1;
-    // The controller's clock (seconds) and when its timed steps are due; negative: none.
-    float m_Clock = 0;
-    float m_TickAt = -1;
-    float m_CountUpAt = -1;
-    float m_TipCloseAt = -1;
+    double m_FireAt = -1;
+    double m_LoudSpeakerBgAt = -1;
+    // The controller's clock (seconds) and when its timed steps are due; negative: none. In
+    // double: a float clock grows too coarse over hours in the room for a frame's 0.02 s to add
+    // up (already past 64 s each frame lost a little, so the draw's steps came a frame late).
+    double m_Clock = 0;
+    double m_TickAt = -1;
+    double m_CountUpAt = -1;
+    double m_TipCloseAt = -1;
     // The text the tips panel was given last.
     std::string m_TipText;
-    float m_ProbeAt = -1;
-    float m_ExtraProbeAt = -1;
+    double m_ProbeAt = -1;
+    double m_ExtraProbeAt = -1;
     // The draw's steps after the card starts opening (the corners, the marker's animation,
     // its flight, the end), the card put away a second after a new round, the win burst's
     // emission on and off; the drawn suit and where its marker flies.
-    float m_CornersAt = -1;
-    float m_MarkerAnimAt = -1;
-    float m_FlightAt = -1;
-    float m_DrawEndAt = -1;
-    float m_CardAwayAt = -1;
-    float m_EmitOnAt = -1;
-    float m_EmitOffAt = -1;
+    double m_CornersAt = -1;
+    double m_MarkerAnimAt = -1;
+    double m_FlightAt = -1;
+    double m_DrawEndAt = -1;
+    double m_CardAwayAt = -1;
+    double m_EmitOnAt = -1;
+    double m_EmitOffAt = -1;
     int m_DrawnSuit = -1;
     std::array<float, 2> m_MarkerTarget{};
 };

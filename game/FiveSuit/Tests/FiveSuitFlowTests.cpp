@@ -335,6 +335,25 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
 }
 
+// The controller's clock keeps a frame's 0.02 s exact however long the player stays: the draw's
+// steps come at their frames after ten hours in the room.
+TEST_F(FiveSuitFlowTest, TheDrawKeepsItsTimingAfterHoursInTheRoom)
+{
+    Enter();
+    Frames(1, 36000.0f);
+    Receive("204%draw%2,12%201,50,31,20,60,40%66,65,61,44%0,25");
+    Frames(1, 0.02f);
+    ASSERT_EQ(m_View.drawSteps, std::vector<std::string>{"open 2"});
+    Frames(14, 0.02f);
+    EXPECT_TRUE(m_View.cornerSprite.empty());
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.cornerSprite, "Five_poker_2");
+    Frames(274, 0.02f);
+    EXPECT_TRUE(m_View.draws.empty());
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.draws.size(), 1u);
+}
+
 TEST_F(FiveSuitFlowTest, BettingCountdownClosesTheBetsAtZeroAndANewOneReplacesIt)
 {
     Enter();

@@ -106,7 +106,14 @@ protected:
         ASSERT_TRUE(m_Client);
         gMainGameClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&MainGameClient);
-        ASSERT_TRUE(RunUntil([&] { return m_Connected; }));
+        // The connection's own event, without frames: a frame count would end the wait early on
+        // a busy machine.
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                m_Client->Update();
+                return m_Connected;
+            }));
         // The hall's entry reply (100) as the scenario gives it.
         UserInfo::str_Game_lastTotalScore = "5000";
         UserInfo::str_Game_lastTodayScore = "300";
@@ -264,13 +271,22 @@ protected:
                 frames.push_back(frame);
         return frames;
     }
-    // Waits on the network for the next round request to reach the server.
+    // Waits for the next round request to reach the server. Frames run only until the
+    // controller has sent it (a later round's once the old board has flown apart); its way over
+    // the network costs no game time, so a slow machine never runs the round's reply timer down
+    // while the request travels.
     bool WaitForRoundRequest(size_t count)
     {
         m_Waiting = true;
-        const bool arrived = RunUntil([&] { return Received(102).size() >= count; }, 5);
+        const bool sent = RunUntil([&] { return RoundRequestSent() || Received(102).size() >= count; }, 5);
         m_Waiting = false;
-        return arrived;
+        return sent && WaitUntil([&] { return Received(102).size() >= count; });
+    }
+    // The bet is made and its request left the controller: the first round's at once, a later
+    // one's when the thrown-out board is gone.
+    bool RoundRequestSent() const
+    {
+        return m_Controller->gameClass.isMakeSure && !m_Controller->gameClass.isremoveBallanceObj;
     }
     bool Settled() { return !m_Controller->gameClass.isMakeSure; }
     void Bet() { UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_MakeSure))->OnClick(); }
@@ -356,10 +372,9 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     LoadScene();
     EXPECT_TRUE(MusicSwitch::soundClick);
     Bet();
-    // The scene's first bet asks at once; the controls lock until the settlement.
-    const auto sentAt = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitForRoundRequest(1));
-    EXPECT_LT(std::chrono::steady_clock::now() - sentAt, 2s);
+    // The scene's first bet asks at once, without a frame run; the controls lock until the
+    // settlement.
+    ASSERT_TRUE(WaitUntil([&] { return Received(102).size() == 1u; }));
     EXPECT_EQ(Received(102)[0].Text(), R"({"Count":"20","Line":"5"})");
     for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Addcount, E::GameUI_Btn_Minuscount,
                       E::GameUI_Btn_SuperBet, E::GameUI_Btn_Trusteeship})

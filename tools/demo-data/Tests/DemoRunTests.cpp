@@ -20,6 +20,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/ShellWindow.h"
 #include "testing/LogCapture.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/Tests/Screenshots.h"
@@ -518,22 +519,14 @@ TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
     std::vector<float> mix;
     ASSERT_TRUE(ReadWav(wav, info, mix));
     ASSERT_EQ(info.channels, 2);
-    // The tone starts once the first scene is awake; from there on it fills the mix.
-    size_t first = 0;
-    while (first < mix.size() / 2 && std::fabs(mix[first * 2]) < 0.05f)
-        ++first;
-    const size_t frames = mix.size() / 2 - first;
-    ASSERT_GT(frames, size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
-    float peak = 0.0f;
-    int crossings = 0;
-    for (size_t f = first; f < mix.size() / 2; ++f)
-    {
-        peak = std::max(peak, std::fabs(mix[f * 2]));
-        if (f > first && mix[(f - 1) * 2] < 0.0f && mix[f * 2] >= 0.0f)
-            ++crossings;
-    }
-    EXPECT_NEAR(peak, 0.5f * kDemoToneVolume, 0.01f);
-    EXPECT_NEAR(float(crossings) * float(info.samplerate) / float(frames), kDemoToneHz, 10.0f);
+    // The tone starts once the first scene is awake and fills the mix until the player shuts
+    // down; the writer goes on mixing silence until its output closes, which takes longer on a
+    // busy machine, so the tone is measured between its first and last sound.
+    const long first = AudioKitTest::FirstAbove(mix, 0, 0.05f);
+    const size_t from = size_t(std::max(first, 0L)), to = size_t(AudioKitTest::LastAbove(mix, 0, 0.05f) + 1);
+    ASSERT_GT(to, from + size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
+    EXPECT_NEAR(AudioKitTest::Peak(mix, 0, from, to), 0.5f * kDemoToneVolume, 0.01f);
+    EXPECT_NEAR(AudioKitTest::Frequency(mix, 0, info.samplerate, from, to), kDemoToneHz, 10.0f);
 }
 
 // The pads' messages in the log (hover messages from the device's mouse path aside).
