@@ -290,6 +290,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             ++m_Dropped;
+            ++m_Handled;
         }
         m_Changed.notify_all();
         return;
@@ -315,8 +316,13 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
                 continue;
         }
         RunActions(connection, rule.Actions);
-        return;
+        break;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        ++m_Handled;
+    }
+    m_Changed.notify_all();
 }
 
 void FakeGameServer::RunActions(Connection& connection, const std::vector<ScriptAction>& actions)
@@ -370,6 +376,8 @@ void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)
     if (offset < bytes.size())
         connection.Writes.push_back(
             Connection::Write{notBefore, ByteArray(bytes.begin() + offset, bytes.end()), false, offset > 0});
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_SentFrames += action.Frames.size();
 }
 
 bool FakeGameServer::FlushDue(Connection& connection, Clock::time_point now)
@@ -433,6 +441,18 @@ size_t FakeGameServer::DroppedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Dropped;
+}
+
+size_t FakeGameServer::HandledCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Handled;
+}
+
+size_t FakeGameServer::SentFrameCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_SentFrames;
 }
 
 int FakeGameServer::AcceptedCount() const

@@ -61,6 +61,12 @@ public:
     bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
     bool WaitForAccepted(int count, std::chrono::milliseconds timeout) const;
     bool WaitForOpenAtMost(int count, std::chrono::milliseconds timeout) const;
+    // Frames taken from clients whose rules have run (dropped ones included), and frames the
+    // script's sends have queued for clients so far (raw bytes and delayed sends not yet due
+    // are not counted). A test that sees every frame it sent handled knows that the answers
+    // are the `SentFrameCount` frames.
+    size_t HandledCount() const;
+    size_t SentFrameCount() const;
 
     // The bytes of one server frame as this server writes it.
     bool EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const;
@@ -91,6 +97,8 @@ private:
     std::vector<ReceivedFrame> m_Received;
     std::vector<ScriptAction> m_Pushed; // handed to the server thread
     size_t m_Dropped = 0;
+    size_t m_Handled = 0;
+    size_t m_SentFrames = 0;
     int m_Accepted = 0;
     int m_Open = 0;
 

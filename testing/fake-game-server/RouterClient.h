@@ -4,20 +4,25 @@
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 // A started connection to 127.0.0.1:`port` (null if it could not start); `connected` turns
-// true once the connection is up, as the client's Update reports it.
-inline std::unique_ptr<SocketClass::SocketClass> StartRouterClient(uint16_t port, bool& connected)
+// true once the connection is up, as the client's Update reports it. `delivered`, when given,
+// counts the frames the client's Update handed on (one that does not unpack included).
+inline std::unique_ptr<SocketClass::SocketClass> StartRouterClient(uint16_t port, bool& connected,
+                                                                   size_t* delivered = nullptr)
 {
     auto client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", port, true);
     const bool started =
         client->StartSocket([&connected](SocketClass::ConnectErrorType cet)
                             { connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
                             nullptr,
-                            [](const ByteArray& bytes)
+                            [delivered](const ByteArray& bytes)
                             {
+                                if (delivered != nullptr)
+                                    ++*delivered;
                                 SocketClass::MessageStruct message;
                                 if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
                                     Response::OnExtensionResponse(message);
