@@ -47,20 +47,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
-#include <thread>
 
 using ZemraEngine::GameObject;
 using ZObject = ZemraEngine::Object;
 using E = GameElement;
-using namespace std::chrono_literals;
 
 namespace
 {
 SocketClass::SocketClass* gMainGameClient = nullptr;
+// Every send asks for the live connection once: the frames the game has sent.
+size_t gMainGameSends = 0;
 SocketClass::SocketClass* MainGameClient()
 {
+    ++gMainGameSends;
     return gMainGameClient;
 }
 
@@ -102,9 +102,10 @@ protected:
             FakeServers::StartScenarioGameServer(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(), error);
         ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
-        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected, &m_Delivered);
         ASSERT_TRUE(m_Client);
         gMainGameClient = m_Client.get();
+        gMainGameSends = 0;
         JsonEvent::SetLiveClientQuery(&MainGameClient);
         // The connection's own event, without frames: a frame count would end the wait early on
         // a busy machine.
@@ -246,18 +247,25 @@ protected:
     }
 
     // Frames of 0.05 s of game time (the connection polled before each) until `done`, for at
-    // most `seconds` of game time and the tests' wait deadline.
+    // most `seconds` of game time. Before each frame and before the answer the network has
+    // its turn without game time passing, so a slow machine never runs the game's timers
+    // down while a message travels; only a message that never comes ends the wait.
     template <typename Condition> bool RunUntil(Condition done, double seconds = 60)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
-        for (double t = 0; !done() && t < seconds && std::chrono::steady_clock::now() < deadline; t += 0.05)
+        for (double t = 0; AwaitNetwork() && !done() && t < seconds; t += 0.05)
         {
             m_Client->Update();
             Frame(0.05);
-            if (m_Waiting)
-                std::this_thread::sleep_for(1ms);
         }
-        return done();
+        return AwaitNetwork() && done();
+    }
+    // Every frame the game sent has reached the server and got its answers, and every answer
+    // has reached the client, where the next polls hand them on one a frame as in the player.
+    bool AwaitNetwork()
+    {
+        return WaitUntil([&] { return m_Server->HandledCount() >= gMainGameSends; }) &&
+               WaitUntil(
+                   [&] { return m_Delivered + m_Client->QueuedFrameCount() >= m_Server->SentFrameCount(); });
     }
     void Run(double seconds)
     {
@@ -271,22 +279,11 @@ protected:
                 frames.push_back(frame);
         return frames;
     }
-    // Waits for the next round request to reach the server. Frames run only until the
-    // controller has sent it (a later round's once the old board has flown apart); its way over
-    // the network costs no game time, so a slow machine never runs the round's reply timer down
-    // while the request travels.
+    // Waits for the next round request to reach the server: frames run only until the
+    // controller has sent it (a later round's once the old board has flown apart).
     bool WaitForRoundRequest(size_t count)
     {
-        m_Waiting = true;
-        const bool sent = RunUntil([&] { return RoundRequestSent() || Received(102).size() >= count; }, 5);
-        m_Waiting = false;
-        return sent && WaitUntil([&] { return Received(102).size() >= count; });
-    }
-    // The bet is made and its request left the controller: the first round's at once, a later
-    // one's when the thrown-out board is gone.
-    bool RoundRequestSent() const
-    {
-        return m_Controller->gameClass.isMakeSure && !m_Controller->gameClass.isremoveBallanceObj;
+        return RunUntil([&] { return Received(102).size() >= count; }, 5);
     }
     bool Settled() { return !m_Controller->gameClass.isMakeSure; }
     void Bet() { UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_MakeSure))->OnClick(); }
@@ -323,7 +320,7 @@ protected:
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
     std::unique_ptr<SocketClass::SocketClass> m_Client;
     bool m_Connected = false;
-    bool m_Waiting = true;
+    size_t m_Delivered = 0; // frames the client's polls handed on
     GamePanelController_Phone* m_Controller = nullptr;
 };
 
@@ -380,9 +377,7 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
                       E::GameUI_Btn_SuperBet, E::GameUI_Btn_Trusteeship})
         EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
 
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
-    m_Waiting = false;
     EXPECT_EQ(m_Controller->pieceList->Count(), 24) << "16 starting pieces and two per column in the supply";
     // The starting fall at quick speed: the 16 starting pieces 0.05 s apart from 0 s, each after
     // the pieces below it, then the four top-row pieces 0.8 to 1.1 s.
@@ -451,9 +446,7 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     m_Controller->gameClass.isAutoPay = true;
     Bet();
     ASSERT_TRUE(WaitForRoundRequest(1));
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
-    m_Waiting = false;
     EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"100", "200", "300", "400", "500"}));
     EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "5040");
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
@@ -482,17 +475,13 @@ TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOth
     m_Controller->gameClass.isAutoPay = true;
     Bet();
     ASSERT_TRUE(WaitForRoundRequest(1));
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
-    m_Waiting = false;
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
     EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure))
         << "auto play keeps the controls locked";
     ASSERT_TRUE(WaitForRoundRequest(2));
     m_Controller->gameClass.isAutoPay = false;
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
-    m_Waiting = false;
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
 
     // Walls (0, 0, 0): the game is finished.
@@ -583,9 +572,7 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "领取成功！");
     Run(1.5);
     EXPECT_FALSE(panel->activeSelf());
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return !Received(127).empty(); }, 2));
-    m_Waiting = false;
     EXPECT_EQ(Received(127).back().Text(), R"({"KEY":"0"})");
     EXPECT_EQ(Received(113).size(), pointsBefore + 1);
 
@@ -630,9 +617,7 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     click(E::GameUI_Btn_TrusteeshipCancel);
     EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Trusteeship)->activeSelf());
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 10));
-    m_Waiting = false;
     EXPECT_EQ(Received(102).size(), 1u) << "no bet of its own after auto play ended";
 
     // Help: page 1 on opening, pages 1 to 5.
@@ -674,9 +659,7 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     EXPECT_EQ(slider->value(), 0.0f);
     slider->set_value(1.0f);
     UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return !Received(114).empty(); }, 2));
-    m_Waiting = false;
     const auto received = m_Server->Received();
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received[received.size() - 2].MainID, 116);
@@ -697,9 +680,7 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     for (E hidden :
          {E::GameUI_Btn_Setting, E::GameUI_Btn_HelpGame, E::GameUI_Btn_ExitGame, E::GameUI_Btn_Ranklist})
         EXPECT_FALSE(m_Controller->UI(hidden)->activeSelf()) << GameElements::Describe(hidden).field;
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return !Received(188).empty(); }, 2));
-    m_Waiting = false;
     Run(3.1);
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]点击        或       选择线数到5[-]");
 
@@ -734,10 +715,8 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Setting)->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7000");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "5");
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return !Received(180).empty(); }, 2));
     Run(0.2);
-    m_Waiting = false;
     EXPECT_EQ(Received(180).size(), 1u);
     EXPECT_TRUE(Received(102).empty());
     EXPECT_EQ(Errors(log), "");
@@ -772,9 +751,7 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
     EXPECT_FALSE(UserInfo::isNewbie);
     EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_NewBie)->activeSelf());
     EXPECT_EQ(HallClass::str_BindingPhone, "13800000000");
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return !Received(180).empty() && Received(113).size() >= refreshes + 2; }, 2));
-    m_Waiting = false;
 
     // Skipping a guide that offers the binding opens the panel again.
     UIEventListener::Get(panel->transform()->Find("Btn_Close")->gameObject())->OnClick();
@@ -835,9 +812,7 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(m_Controller->gameClass.isPlayVedio);
-    m_Waiting = true;
     EXPECT_TRUE(RunUntil([&] { return !Received(182).empty() && !Received(187).empty(); }, 5));
-    m_Waiting = false;
 
     // The stored video replays on the board; its scores and bricks stand until the mode ends,
     // and a replayed round is not recorded again.
@@ -864,7 +839,6 @@ TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
 {
     LogCapture log;
     LoadScene();
-    m_Waiting = false;
     std::mt19937 random(2024);
     size_t liveAfterWarmUp = 0;
     for (int round = 0; round < 1000; ++round)
@@ -891,7 +865,6 @@ class MainGameRanklistTest : public MainGameSceneTest
 {
 protected:
     const char* ScenarioFile() const override { return "ranklist.scenario"; }
-    // The replies come over the network: every wait sleeps between frames (m_Waiting).
     // Each row template with its labels; page 0's rows go into its grid.
     void AddRowWidgets()
     {
@@ -1200,7 +1173,6 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
         panel->Find("DepositToggle")->gameObject()->GetComponent<ZemraEngine::BoxCollider>()->enabled());
     // The game stays under it.
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_MyBank)->activeInHierarchy());
-    m_Waiting = true;
     ASSERT_TRUE(RunUntil([&] { return !Received(2001).empty(); }, 5));
     EXPECT_EQ(Received(2001)[0].Text(), R"({"userid":"1001"})");
     ResetBankWindow();
