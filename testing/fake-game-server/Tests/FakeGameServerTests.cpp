@@ -222,6 +222,9 @@ expect 182
     EXPECT_EQ(received[3].Connection, 1);
     // A header-only client frame: empty data in plain mode, null when encrypted.
     EXPECT_EQ(received[3].Data.has_value(), !encrypt);
+    // Every frame handled, the one no rule matches included; three answers sent.
+    ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 4u; }));
+    EXPECT_EQ(server.SentFrameCount(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool());
@@ -248,6 +251,8 @@ expect 1
 
     client.Send(ClientFrame(1, std::nullopt, false));
     EXPECT_EQ(client.ReadSome(kTestWaitDeadline).size(), 26u); // both frames in one write
+    // A split frame counts once, each merged frame once.
+    EXPECT_EQ(server.SentFrameCount(), 3u);
 }
 
 TEST(FakeGameServerWriteTest, PushAfterDelayAndCloseComeInOrder)
@@ -297,6 +302,8 @@ TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDro
         EXPECT_EQ(server.DroppedCount(), 1u);
         EXPECT_EQ(server.Received()[0].MainID, 51);
         EXPECT_TRUE(log.Contains(LogModeError, "dropped a frame of client 1"));
+        // The dropped frame counts as handled: a test waiting for its answers ends.
+        EXPECT_TRUE(WaitUntil([&] { return server.HandledCount() == 2u; }));
 
         client.Send(ByteArray{8, 0, 0, 0, 1, 0, 0, 0});
         EXPECT_TRUE(client.WaitClosed(kTestWaitDeadline));
