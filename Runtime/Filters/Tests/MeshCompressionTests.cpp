@@ -1,5 +1,6 @@
 #include "Runtime/Filters/MeshCompression.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
+#include "Runtime/Filters/WeldVertices.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -229,4 +230,37 @@ TEST_F(MeshCompressionTest, ARecordShorterThanItsCountsEmptiesTheMesh)
         EXPECT_EQ(back->GetVertexCount(), 0u);
         EXPECT_EQ(back->GetTotalIndexCount(), 0u);
     }
+}
+
+TEST(WeldVertices, MergesEqualVerticesAndRewritesTheIndices)
+{
+    std::vector<Vector3f> vertices = {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}};
+    std::vector<uint16_t> indices = {0, 1, 2};
+    std::vector<uint16_t> remap;
+    EXPECT_TRUE(WeldVertices(vertices, indices, remap));
+    EXPECT_EQ(vertices.size(), 2u);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 0, 1}));
+    EXPECT_EQ(remap, (std::vector<uint16_t>{0, 0, 1}));
+
+    // Nothing to merge (an empty list too): false, indices as they were, remap the identity.
+    for (std::vector<Vector3f> unique :
+         {std::vector<Vector3f>{{0, 0, 0}, {0, 0, 1}}, std::vector<Vector3f>{}})
+    {
+        std::vector<uint16_t> same = {1, 0};
+        EXPECT_FALSE(WeldVertices(unique, same, remap));
+        EXPECT_EQ(same, (std::vector<uint16_t>{1, 0}));
+        EXPECT_EQ(remap.size(), unique.size());
+    }
+
+    // With influences, the first weight (within 1e-6) and all four bones must agree too.
+    std::vector<Vector3f> skinned = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    std::vector<BoneInfluence> influences = {Influence(0.5f, 0.5f, 0, 0), Influence(0.5f, 0.1f, 0, 0),
+                                             Influence(0.6f, 0.4f, 0, 0), Influence(0.5f, 0.5f, 0, 0)};
+    influences[3].boneIndex[3] = 99;
+    std::vector<uint16_t> skinnedIndices = {3, 2, 1, 0};
+    EXPECT_TRUE(WeldVertices(skinned, influences, skinnedIndices, remap));
+    EXPECT_EQ(remap, (std::vector<uint16_t>{0, 0, 1, 2}));
+    EXPECT_EQ(influences.size(), 3u);
+    EXPECT_EQ(influences[2].boneIndex[3], 99);
+    EXPECT_EQ(skinnedIndices, (std::vector<uint16_t>{2, 1, 0, 0}));
 }
