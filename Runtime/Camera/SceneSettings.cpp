@@ -1,4 +1,5 @@
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Camera/Halo.h"
 
 #include "Runtime/Camera/CameraInternalCalls.h"
 #include "Runtime/Camera/GrabPass.h"
@@ -86,6 +87,7 @@ void RegisterCameraClasses()
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
                                &SceneSettings::StaticInitialize, nullptr, &SceneSettings::StaticCleanup);
+    RegisterHaloClasses();
     StartupDriver::Register(StartupLevel::GameCode, "camera internal calls", &AddCameraInternalCalls,
                             nullptr);
 }

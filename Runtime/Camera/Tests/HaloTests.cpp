@@ -1,0 +1,118 @@
+// Halos: entry handles, the fade between one and two sizes from the camera, and the strip
+// the halo manager draws at queue 3000 for the camera's layers.
+
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "testing/render/RenderFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+using namespace Zemra;
+
+TEST(HaloManagerEntries, HandlesFollowTheLastEntry)
+{
+    HaloManager manager(kMemBaseObject, CreateDefault);
+    EXPECT_EQ(manager.AddHalo(), 1);
+    EXPECT_EQ(manager.AddHalo(), 2);
+    EXPECT_EQ(manager.AddHalo(), 3);
+    manager.DeleteHalo(3);
+    EXPECT_EQ(manager.AddHalo(), 3) << "the last handle is given out again";
+    manager.DeleteHalo(1);
+    EXPECT_EQ(manager.GetHalos().front().handle, 2) << "the others keep their order";
+    manager.UpdateHalo(9, Vector3f(1, 2, 3), ColorRGBA32(1, 2, 3, 4), 7.0f, 2);
+    manager.DeleteHalo(9);
+    ASSERT_EQ(manager.GetHalos().size(), 2u);
+    EXPECT_EQ(manager.GetHalos()[0].size, 1.0f);
+    EXPECT_EQ(manager.GetHalos()[0].color, ColorRGBA32(0, 0, 0, 255));
+}
+
+TEST(HaloManagerEntries, HalosFadeInBetweenOneAndTwoSizesFromTheCamera)
+{
+    const ColorRGBA32 grey(128, 128, 128, 255);
+    EXPECT_EQ(FadeHaloColor(grey, -7.5f, 5.0f), ColorRGBA32(64, 64, 64, 128)); // (128 + 1) / 256
+    EXPECT_EQ(FadeHaloColor(grey, -10.0f, 5.0f), grey);
+    EXPECT_EQ(FadeHaloColor(grey, -12.0f, 5.0f), grey);
+}
+
+class HaloRenderTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        m_Camera = NewCamera("main", 0);
+        auto* mapper = static_cast<ScriptMapper*>(CreateGameManagerFromCode(ClassID(ScriptMapper)));
+        SetGameManager(ManagerContext_ScriptMapper, mapper);
+        mapper->AddShader(*NewShader("Hidden/Internal-Halo"), "Hidden/Internal-Halo");
+        m_Manager = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
+        SetGameManager(ManagerContext_HaloManager, m_Manager);
+        m_Manager->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        ClearGameManagerTable();
+        RenderTest::TearDown();
+    }
+    Halo* NewHalo(const Vector3f& position, float size, uint32_t layer = 0)
+    {
+        GameObject* go = NewGameObject("halo", position);
+        go->SetLayer(layer);
+        auto* halo = Add<Halo>(go, ClassID(Halo));
+        halo->Reset();
+        halo->m_Size = size;
+        halo->UpdateHalo();
+        return halo;
+    }
+    struct Vertex
+    {
+        Vector3f position;
+        ColorRGBA32 color;
+        float u, v;
+    };
+    std::vector<Vertex> Draw()
+    {
+        device->ClearLog();
+        GetRenderManager().RenderCameras();
+        RecordingDynamicVBO* vbo = device->GetRecordingDynamicVBO();
+        std::vector<Vertex> vertices;
+        if (vbo == nullptr || device->Calls("DynamicVBO.DrawChunk").empty())
+            return vertices;
+        vertices.resize(vbo->m_Vertices.size() / sizeof(Vertex));
+        std::memcpy(vertices.data(), vbo->m_Vertices.data(), vertices.size() * sizeof(Vertex));
+        return vertices;
+    }
+    Camera* m_Camera = nullptr;
+    HaloManager* m_Manager = nullptr;
+};
+
+// The camera sits at the origin looking down +z: camera space is world space with z negated.
+TEST_F(HaloRenderTest, HalosInFrontAndOnTheCamerasLayersAreDrawnAsOneStrip)
+{
+    Halo* near = NewHalo(Vector3f(0, 0, 7.5f), 5.0f);
+    NewHalo(Vector3f(1, 2, 20), 2.0f);
+    NewHalo(Vector3f(0, 0, 4), 5.0f);                   // nearer than its size
+    Halo* hidden = NewHalo(Vector3f(0, 0, 30), 1.0f, 3); // layer 3
+    ASSERT_EQ(m_Manager->GetHalos().size(), 4u);
+    m_Camera->SetCullingMask(~(1u << 3));
+
+    const std::vector<Vertex> strip = Draw();
+    ASSERT_EQ(strip.size(), 2u * kHaloVertexCount);
+    EXPECT_EQ(device->Calls("DynamicVBO.GetChunk"), std::vector<std::string>{"DynamicVBO.GetChunk(13,84,0,1)"});
+    // The centre is raised a third of the size towards the viewer; the first ring point is
+    // left of it at the halo's depth.
+    EXPECT_NEAR(strip[0].position.z, -7.5f + 0.333f * 5.0f, 1e-5f);
+    EXPECT_EQ(strip[2].position, Vector3f(-5, 0, -7.5f));
+    EXPECT_EQ(strip[2].u, 0.0f);
+    EXPECT_EQ(strip[2].v, 0.5f);
+    EXPECT_EQ(strip[0].color, ColorRGBA32(64, 64, 64, 128));
+    EXPECT_EQ(strip[kHaloVertexCount].color, ColorRGBA32(128, 128, 128, 255));
+    EXPECT_EQ(strip[kHaloVertexCount + 2].position, Vector3f(-1, 2, -20));
+
+    // Disabled halos leave the manager; the rest still draw.
+    near->SetEnabled(false);
+    hidden->SetEnabled(false);
+    EXPECT_EQ(m_Manager->GetHalos().size(), 2u);
+    EXPECT_EQ(Draw().size(), size_t(kHaloVertexCount));
+}
