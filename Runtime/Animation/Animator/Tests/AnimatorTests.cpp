@@ -94,7 +94,7 @@ GenericBinding FieldCurve(uint32_t path, const char* field)
     GenericBinding b;
     b.path = path;
     b.attribute = kinemot::CRC32(field);
-    b.classID = uint16_t(ClassID(WindZone));
+    b.classID = uint16_t(ClassID(OffMeshLink));
     return b;
 }
 
@@ -109,7 +109,7 @@ protected:
     {
         RegisterAnimatorStartup();
         RegisterFiltersStartup();
-        ProvideClassImplementation(ClassID(WindZone), &AnimatedFields::RegisterClass);
+        ProvideClassImplementation(ClassID(OffMeshLink), &AnimatedFields::RegisterClass);
         ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass, &RegisterMoveListener);
     }
     void SetUp() override
