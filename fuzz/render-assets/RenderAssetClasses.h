@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
@@ -16,10 +17,11 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzRenderAssetClasses[] = {
-    ClassID(Material), ClassID(ComputeShader),  ClassID(Shader),           ClassID(ScriptMapper),
-    ClassID(Camera),   ClassID(RenderTexture),  ClassID(OcclusionArea),    ClassID(OcclusionPortal),
-    ClassID(Light),    ClassID(RenderSettings), ClassID(LightmapSettings), ClassID(LightProbes),
-    ClassID(Skybox),   ClassID(LightProbeGroup)};
+    ClassID(Material),       ClassID(ComputeShader),    ClassID(Shader),        ClassID(ScriptMapper),
+    ClassID(Camera),         ClassID(RenderTexture),    ClassID(OcclusionArea), ClassID(OcclusionPortal),
+    ClassID(Light),          ClassID(LineRenderer),     ClassID(TrailRenderer), ClassID(WindZone),
+    ClassID(RenderSettings), ClassID(LightmapSettings), ClassID(LightProbes),   ClassID(Skybox),
+    ClassID(LightProbeGroup)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {
@@ -29,6 +31,7 @@ inline Object* CreateFuzzRenderAsset(int32_t classId)
         Zemra::RegisterMonoClasses();
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
+        Zemra::RegisterFiltersClasses();
         StartupDriver::Run(StartupLevel::GameCode);
         return true;
     }();
