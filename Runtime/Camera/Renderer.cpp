@@ -171,6 +171,17 @@ void Renderer::ClearSubsetIndices()
     BoundsChanged();
 }
 
+Vector3f Renderer::GetLightProbePosition(const Vector3f& worldBoundsCenter) const
+{
+    Transform* anchor = m_LightProbeAnchor;
+    return anchor ? anchor->GetPosition() : worldBoundsCenter;
+}
+
+void Renderer::SetLightProbeAnchor(Transform* anchor)
+{
+    m_LightProbeAnchor = anchor;
+}
+
 bool Renderer::ShouldBeInScene() const
 {
     GameObject* go = GetGameObjectPtr();

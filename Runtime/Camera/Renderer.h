@@ -84,6 +84,10 @@ public:
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
     uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
+    bool GetUseLightProbes() const override { return m_UseLightProbes != 0; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use ? 1 : 0; }
+    Vector3f GetLightProbePosition(const Vector3f& worldBoundsCenter) const override;
+    void SetLightProbeAnchor(Transform* anchor);
     // -1 stores none (255); 0 to 255 store themselves; any other value logs an error and
     // stores none.
     void SetLightmapIndex(int32_t index);

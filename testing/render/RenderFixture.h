@@ -95,7 +95,6 @@ protected:
     }
     void TearDown() override
     {
-        Zemra::SetSceneSkyboxMaterial(0);
         ObjectModelTest::TearDown();
         Mesh::ResetMeshIndicesForTests();
     }
