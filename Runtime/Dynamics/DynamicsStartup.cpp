@@ -2,12 +2,18 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
@@ -24,6 +30,12 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(ConstantForce), &ConstantForce::RegisterClass);
     ProvideClassImplementation(ClassID(PhysicMaterial), &PhysicMaterial::RegisterClass,
                                &PhysicMaterial::InitializeClass);
+    ProvideClassImplementation(ClassID(Joint), &Joint::RegisterClass);
+    ProvideClassImplementation(ClassID(HingeJoint), &HingeJoint::RegisterClass);
+    ProvideClassImplementation(ClassID(FixedJoint), &FixedJoint::RegisterClass);
+    ProvideClassImplementation(ClassID(SpringJoint), &SpringJoint::RegisterClass);
+    ProvideClassImplementation(ClassID(CharacterJoint), &CharacterJoint::RegisterClass);
+    ProvideClassImplementation(ClassID(ConfigurableJoint), &ConfigurableJoint::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
 }

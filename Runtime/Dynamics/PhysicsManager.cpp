@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
@@ -146,6 +147,8 @@ std::vector<SavedMaterial> ReleasePhysicMaterials()
 // Before the scenes go: no component may keep a kit object the scenes release.
 void ReleaseComponentKitObjects()
 {
+    for (Joint* joint : FindObjectsOfType<Joint>())
+        joint->ReleaseKitJoint();
     for (Collider* collider : FindObjectsOfType<Collider>())
         collider->Cleanup();
     for (Rigidbody* body : FindObjectsOfType<Rigidbody>())

@@ -1,8 +1,13 @@
 // Stored forms: each class's bytes typed by hand from the documented layout, read into a fresh
 // object and written back byte for byte, and the type trees' names, versions and flags.
 
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 
@@ -110,6 +115,87 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                       .Get()},
         {ClassID(ConstantForce),
          Bytes().NoReference().Add(uint8_t(1)).Pad().Floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).Get()},
+        // Joints: the connected body, the frame, the class's own fields, then the breaking
+        // limits and the collision switch with no padding after it.
+        {ClassID(HingeJoint), Bytes()
+                                  .NoReference()
+                                  .NoReference()
+                                  .Floats({0, 1, 0, 0, 0, 1})
+                                  .Add(uint8_t(0))
+                                  .Pad()
+                                  .Floats({2, 3, 4})
+                                  .Add(uint8_t(1))
+                                  .Pad()
+                                  .Floats({10, 1, 45})
+                                  .Add(uint8_t(1))
+                                  .Pad()
+                                  .Floats({90, 5})
+                                  .Add(int32_t(1))
+                                  .Add(uint8_t(1))
+                                  .Pad()
+                                  .Floats({-30, 60, 0.25f, 0.5f, 100, 200})
+                                  .Add(uint8_t(1))
+                                  .Get()},
+        {ClassID(FixedJoint), Bytes().NoReference().NoReference().Floats({7, 8}).Add(uint8_t(0)).Get()},
+        {ClassID(SpringJoint), Bytes()
+                                   .NoReference()
+                                   .NoReference()
+                                   .Floats({0, 0.5f, 0})
+                                   .Add(uint8_t(1))
+                                   .Pad()
+                                   .Floats({1, 2, 3, 2, 0.2f, 0, 0.5f, 50, 60})
+                                   .Add(uint8_t(1))
+                                   .Get()},
+        {ClassID(CharacterJoint),
+         Bytes()
+             .NoReference()
+             .NoReference()
+             .Floats({0, 1, 0, 1, 0, 0})
+             .Add(uint8_t(1))
+             .Pad()
+             .Floats({0, 0, 0, 0, 1, 0})
+             .Floats({-20, 0.1f, 1, 2, 70, 0.2f, 3, 4, 40, 0.3f, 5, 6, 0, 0.4f, 7, 8})
+             .Floats({1e9f, 1e8f})
+             .Add(uint8_t(0))
+             .Get()},
+        {ClassID(ConfigurableJoint),
+         Bytes()
+             .NoReference()
+             .NoReference()
+             .Floats({0, 0, 0, 1, 0, 0})
+             .Add(uint8_t(1))
+             .Pad()
+             .Floats({0, 2, 0, 0, 1, 0})
+             .Add(int32_t(0))
+             .Add(int32_t(1))
+             .Add(int32_t(2))
+             .Add(int32_t(2))
+             .Add(int32_t(1))
+             .Add(int32_t(0))
+             .Floats({0.5f, 0, 0, 0, -30, 0, 0, 0, 45, 0, 0, 0, 20, 0, 0, 0, 10, 0, 0, 0})
+             .Floats({1, 2, 3, 4, 5, 6})
+             .Add(int32_t(1))
+             .Floats({10, 1, 100})
+             .Add(int32_t(2))
+             .Floats({20, 2, 200})
+             .Add(int32_t(3))
+             .Floats({30, 3, 300})
+             .Floats({0, 0, 0.70710677f, 0.70710677f, 7, 8, 9})
+             .Add(int32_t(1))
+             .Add(int32_t(0))
+             .Floats({0, 0, 3.4028235e38f})
+             .Add(int32_t(1))
+             .Floats({40, 4, 400})
+             .Add(int32_t(2))
+             .Floats({50, 5, 500})
+             .Add(int32_t(1))
+             .Floats({0.1f, 5})
+             .Add(uint8_t(1))
+             .Add(uint8_t(1))
+             .Pad()
+             .Floats({1000, 2000})
+             .Add(uint8_t(1))
+             .Get()},
     };
     for (const Case& c : cases)
     {
@@ -149,6 +235,22 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(PhysicMaterial), 1, "bounciness", "float", 0x800},
         {ClassID(PhysicMaterial), 1, "frictionDirection2", "Vector3f", 0x200000},
         {ClassID(ConstantForce), 1, "m_RelativeTorque", "Vector3f", 0x200000},
+        {ClassID(HingeJoint), 1, "m_ConnectedBody", "PPtr<Rigidbody>", 0x800},
+        {ClassID(HingeJoint), 1, "m_Axis", "Vector3f", 0x800 | 0x200000},
+        {ClassID(HingeJoint), 1, "m_AutoConfigureConnectedAnchor", "bool", 0x800 | 0x4000},
+        {ClassID(HingeJoint), 1, "m_UseMotor", "bool", 0x4000},
+        {ClassID(HingeJoint), 1, "m_Motor.force", "float", 0},
+        {ClassID(HingeJoint), 1, "m_Motor.freeSpin", "int", 0x100},
+        {ClassID(HingeJoint), 1, "m_Limits.maxBounce", "float", 0x800},
+        {ClassID(HingeJoint), 1, "m_EnableCollision", "bool", 0},
+        {ClassID(SpringJoint), 1, "m_MaxDistance", "float", 0x800},
+        {ClassID(FixedJoint), 1, "m_BreakTorque", "float", 0},
+        {ClassID(CharacterJoint), 1, "m_Swing2Limit", "SoftJointLimit", 0},
+        {ClassID(CharacterJoint), 1, "m_Swing2Limit.damper", "float", 0x800},
+        {ClassID(ConfigurableJoint), 1, "m_SlerpDrive", "JointDrive", 0},
+        {ClassID(ConfigurableJoint), 1, "m_SlerpDrive.mode", "int", 0x800},
+        {ClassID(ConfigurableJoint), 1, "m_TargetRotation", "Quaternionf", 0x200000},
+        {ClassID(ConfigurableJoint), 1, "m_SwapBodies", "bool", 0x4000},
     };
     for (const Case& c : cases)
     {
@@ -161,6 +263,8 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         const TypeTree& field = Child(tree, c.field);
         EXPECT_EQ(field.m_Type, c.type) << c.field;
         EXPECT_EQ(field.m_MetaFlag & ~0x8000, c.metaFlags) << tree.m_Type << "." << c.field;
+        if (field.m_Type == "JointDrive")
+            EXPECT_EQ(field.m_Version, 2);
         DeleteObject(object);
     }
 }
