@@ -9,6 +9,8 @@
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace Zemra
@@ -26,5 +28,10 @@ void RegisterDynamicsStartup()
                                &PhysicMaterial::InitializeClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
+    Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,
+                    StartupLevel::Objects, [] { return GetPhysicsModuleInterface() != nullptr; },
+                    "the PhysicsManager class start-up once the kit's SDK runs (meshes' collision meshes, "
+                    "particle gravity, terrain height fields, audio velocities, network body states, "
+                    "collision script objects); empty: callers skip physics"});
 }
 } // namespace Zemra
