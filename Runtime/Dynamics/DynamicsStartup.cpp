@@ -2,12 +2,14 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/Utilities/Seams.h"
@@ -26,6 +28,8 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(ConstantForce), &ConstantForce::RegisterClass);
     ProvideClassImplementation(ClassID(PhysicMaterial), &PhysicMaterial::RegisterClass,
                                &PhysicMaterial::InitializeClass);
+    ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
     Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,

@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
@@ -61,6 +62,11 @@ void PhysicsModule::ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh)
 void PhysicsModule::ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh)
 {
     GetPhysicsSDK()->releaseConvexMesh(mesh);
+}
+
+void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height)
+{
+    capsule.SetHeight(height);
 }
 
 zrt::Object* PhysicsModule::ConvertCollisionToScripting(void* collisionRecord)

@@ -17,6 +17,7 @@ public:
     PhysicsKit::KitObject* CreateMeshFromStream(bool convex, const PhysicsKit::Stream& stream) override;
     void ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh) override;
     void ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh) override;
+    void SetCapsuleHeight(CapsuleCollider& capsule, float height) override;
     zrt::Object* ConvertCollisionToScripting(void* collisionRecord) override;
     int32_t GetColliderMaterialID(const Collider& collider) override;
     void ReleaseHeightField(PhysicsKit::HeightField& heightField) override;

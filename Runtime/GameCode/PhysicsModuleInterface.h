@@ -53,6 +53,7 @@ public:
     virtual PhysicsKit::KitObject* CreateMeshFromStream(bool convex, const PhysicsKit::Stream& stream) = 0;
     virtual void ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh) = 0;
     virtual void ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh) = 0;
+    virtual void SetCapsuleHeight(Zemra::CapsuleCollider& capsule, float height) = 0;
     // A new script Collision for the side a collision record's side flag names.
     virtual zrt::Object* ConvertCollisionToScripting(void* collisionRecord) = 0;
     virtual int32_t GetColliderMaterialID(const Zemra::Collider& collider) = 0;
