@@ -232,6 +232,20 @@ void Collider::UpdateCCDSkeleton()
             sdk->releaseCCDSkeleton(*old);
 }
 
+PhysicsKit::CCDSkeleton* Collider::CreateSkeleton(const Vector3f* vertices, uint32_t vertexCount,
+                                                  const uint32_t* triangles, uint32_t triangleCount)
+{
+    PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    PhysicsKit::SimpleTriangleMesh mesh;
+    mesh.numVertices = vertexCount;
+    mesh.numTriangles = triangleCount;
+    mesh.points = vertices;
+    mesh.triangles = triangles;
+    return sdk->createCCDSkeleton(mesh);
+}
+
 // ---- Material -----------------------------------------------------------------------------
 
 void Collider::SetMaterial(PPtr<PhysicMaterial> material)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
@@ -13,8 +14,11 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace Zemra
@@ -36,7 +40,14 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(SpringJoint), &SpringJoint::RegisterClass);
     ProvideClassImplementation(ClassID(CharacterJoint), &CharacterJoint::RegisterClass);
     ProvideClassImplementation(ClassID(ConfigurableJoint), &ConfigurableJoint::RegisterClass);
+    ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
+    Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,
+                    StartupLevel::Objects, [] { return GetPhysicsModuleInterface() != nullptr; },
+                    "the PhysicsManager class start-up once the kit's SDK runs (meshes' collision meshes, "
+                    "particle gravity, terrain height fields, audio velocities, network body states, "
+                    "collision script objects); empty: callers skip physics"});
 }
 } // namespace Zemra

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -194,6 +195,7 @@ void PhysicsManager::InitializeClass()
     }
     gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
+    CreatePhysicsModule();
     FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
                     &RunOnManager<&PhysicsManager::FixedUpdate>);
     FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
@@ -214,6 +216,7 @@ void PhysicsManager::CleanupClass()
     FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
     FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
     FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
+    DestroyPhysicsModule();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
     SetRaycastInterface(nullptr);
     DestroyPhysicsRaycast(gWorld->raycast);

@@ -1,6 +1,6 @@
-// A stored physics manager, body, box collider, material or constant force (byte 0) read from
-// the bytes and checked; a component is then woken on a live game object, a material awoken
-// and given to a box; the world steps once and a ray is cast through it. The manager's own
+// A stored physics manager, body, box, sphere or capsule collider, material or constant force
+// (byte 0) read from the bytes and checked; a component is then woken on a live game object, a
+// material awoken and given to a box; the world steps once and a ray is cast through it. The manager's own
 // stored defaults are read back after each input, so inputs stay independent.
 
 #include "Runtime/Dynamics/BoxCollider.h"

@@ -1,10 +1,12 @@
 // Each class as its own write transfer stores one with settings off their defaults.
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/physics-components/PhysicsComponentClasses.h"
@@ -41,6 +43,18 @@ void Configure(Object& object)
     }
     else if (auto* force = dynamic_cast<Zemra::ConstantForce*>(&object))
         force->m_Force = Vector3f(0, 20, 0);
+    else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
+    {
+        sphere->SetRadius(1.5f);
+        sphere->SetCenter(Vector3f(0, 2, 0));
+    }
+    else if (auto* capsule = dynamic_cast<Zemra::CapsuleCollider*>(&object))
+    {
+        capsule->SetRadius(0.25f);
+        capsule->SetHeight(3.0f);
+        capsule->SetDirection(0);
+        capsule->SetCenter(Vector3f(1, 0, 0));
+    }
 }
 } // namespace
 

@@ -1,12 +1,14 @@
 // Stored forms: each class's bytes typed by hand from the documented layout, read into a fresh
 // object and written back byte for byte, and the type trees' names, versions and flags.
 
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
@@ -102,6 +104,24 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                    .Pad()
                                    .Floats({1, 2, 3, 0.5f, -0.5f, 4})
                                    .Get()},
+        {ClassID(SphereCollider), Bytes()
+                                      .NoReference()
+                                      .NoReference()
+                                      .Add(uint8_t(0))
+                                      .Add(uint8_t(1))
+                                      .Pad()
+                                      .Floats({0.75f, 1, -2, 3})
+                                      .Get()},
+        {ClassID(CapsuleCollider), Bytes()
+                                       .NoReference()
+                                       .NoReference()
+                                       .Add(uint8_t(1))
+                                       .Add(uint8_t(1))
+                                       .Pad()
+                                       .Floats({0.25f, 3.0f})
+                                       .Add(int32_t(2))
+                                       .Floats({0, 0.5f, 0})
+                                       .Get()},
         {ClassID(PhysicMaterial), Bytes()
                                       .Add(int32_t(3))
                                       .Add('i')
@@ -232,6 +252,11 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(BoxCollider), 2, "m_Enabled", "bool", 0x101 | 0x4000},
         {ClassID(BoxCollider), 2, "m_Size", "Vector3f", 0x800 | 0x200000},
         {ClassID(BoxCollider), 2, "m_Center", "Vector3f", 0x200000},
+        {ClassID(SphereCollider), 2, "m_Radius", "float", 0x800},
+        {ClassID(SphereCollider), 2, "m_Center", "Vector3f", 0x200000},
+        {ClassID(CapsuleCollider), 1, "m_Height", "float", 0x800},
+        {ClassID(CapsuleCollider), 1, "m_Direction", "int", 0},
+        {ClassID(CapsuleCollider), 1, "m_Center", "Vector3f", 0x200000},
         {ClassID(PhysicMaterial), 1, "bounciness", "float", 0x800},
         {ClassID(PhysicMaterial), 1, "frictionDirection2", "Vector3f", 0x200000},
         {ClassID(ConstantForce), 1, "m_RelativeTorque", "Vector3f", 0x200000},
