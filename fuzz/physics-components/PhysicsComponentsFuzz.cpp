@@ -1,10 +1,12 @@
-// A stored physics manager, body, box, sphere or capsule collider, material or constant force
-// (byte 0) read from the bytes and checked; a component is then woken on a live game object, a
+// A stored physics manager, body, box, sphere or capsule collider, material, constant force or
+// joint (byte 0) read from the bytes and checked; a component is then woken on a live game object
+// (a joint beside a body, connected to a second one), a
 // material awoken and given to a box; the world steps once and a ray is cast through it. The manager's own
 // stored defaults are read back after each input, so inputs stay independent.
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -66,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteObject(material);
         return 0;
     }
+    Zemra::GameObject* other = nullptr;
+    if (auto* joint = dynamic_cast<Zemra::Joint*>(object))
+    {
+        Zemra::AddComponentsByNames(*holder, {"Rigidbody"});
+        other = Zemra::CreateGameObjectWithHideFlags("other", true, 0, {"Transform", "Rigidbody"});
+        joint->SetConnectedBody(other->QueryComponent<Zemra::Rigidbody>());
+    }
     // The stored game object reference is the file's; the component joins the live one.
     holder->AddComponentInternal(static_cast<Zemra::Component*>(object));
     object->AwakeAfterLoad(kDidLoadFromDisk);
@@ -73,5 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         force->FixedUpdate();
     StepAndCast(*manager);
     Zemra::DestroyObjectHighLevel(holder, true);
+    if (other != nullptr)
+        Zemra::DestroyObjectHighLevel(other, true);
     return 0;
 }

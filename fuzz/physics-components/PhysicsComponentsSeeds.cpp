@@ -2,11 +2,16 @@
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/physics-components/PhysicsComponentClasses.h"
@@ -48,6 +53,38 @@ void Configure(Object& object)
         sphere->SetRadius(1.5f);
         sphere->SetCenter(Vector3f(0, 2, 0));
     }
+    else if (auto* hinge = dynamic_cast<Zemra::HingeJoint*>(&object))
+    {
+        hinge->m_Limits.min = -30.0f;
+        hinge->m_Limits.max = 60.0f;
+        hinge->m_UseLimits = true;
+        hinge->m_Motor.force = 5.0f;
+        hinge->m_UseMotor = true;
+        hinge->SetBreakForce(1000.0f);
+    }
+    else if (auto* spring = dynamic_cast<Zemra::SpringJoint*>(&object))
+    {
+        spring->m_MinDistance = 0.5f;
+        spring->m_MaxDistance = 2.0f;
+        spring->SetEnableCollision(true);
+    }
+    else if (auto* character = dynamic_cast<Zemra::CharacterJoint*>(&object))
+    {
+        character->m_LowTwistLimit.limit = 60.0f;
+        character->m_HighTwistLimit.limit = -30.0f;
+        character->SetSwingAxis(Vector3f(0, 0, 1));
+    }
+    else if (auto* configurable = dynamic_cast<Zemra::ConfigurableJoint*>(&object))
+    {
+        configurable->m_XMotion = 0;
+        configurable->m_AngularXMotion = 1;
+        configurable->m_LowAngularXLimit.limit = -45.0f;
+        configurable->m_SlerpDrive.mode = 1;
+        configurable->m_SwapBodies = true;
+        configurable->m_ConfiguredInWorldSpace = true;
+    }
+    else if (auto* fixed = dynamic_cast<Zemra::FixedJoint*>(&object))
+        fixed->SetBreakTorque(50.0f);
     else if (auto* capsule = dynamic_cast<Zemra::CapsuleCollider*>(&object))
     {
         capsule->SetRadius(0.25f);
