@@ -195,6 +195,7 @@ void PhysicsManager::InitializeClass()
     }
     gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
+    PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors);
     CreatePhysicsModule();
     FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
                     &RunOnManager<&PhysicsManager::FixedUpdate>);
@@ -217,6 +218,7 @@ void PhysicsManager::CleanupClass()
     FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
     FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
     DestroyPhysicsModule();
+    PhysicsKit::CloseCooking();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
     SetRaycastInterface(nullptr);
     DestroyPhysicsRaycast(gWorld->raycast);

@@ -3,9 +3,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "platform/physics-kit/MemoryStream.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <new>
@@ -77,6 +79,28 @@ zrt::Object* PhysicsModule::ConvertCollisionToScripting(void* collisionRecord)
 int32_t PhysicsModule::GetColliderMaterialID(const Collider& collider)
 {
     return collider.GetMaterialID();
+}
+
+bool PhysicsModule::CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
+                             PhysicsKit::Stream& stream)
+{
+    return CookCollisionMesh(mesh, convex, matrix, scaleType, stream);
+}
+
+PhysicsKit::KitObject* PhysicsModule::CreateCookedMesh(const Mesh& mesh, bool convex,
+                                                       const Matrix4x4f& matrix, uint32_t scaleType)
+{
+    return Zemra::CreateCookedMesh(mesh, convex, matrix, scaleType);
+}
+
+PhysicsKit::MemoryStream* PhysicsModule::CookMeshToNewStream(const Mesh& mesh, bool convex)
+{
+    return CookCollisionMeshToNewStream(mesh, convex);
+}
+
+void PhysicsModule::DeleteObject(PhysicsKit::Stream* object)
+{
+    delete object;
 }
 
 void PhysicsModule::ReleaseHeightField(PhysicsKit::HeightField& heightField)

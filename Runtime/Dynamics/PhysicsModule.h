@@ -20,6 +20,12 @@ public:
     void SetCapsuleHeight(CapsuleCollider& capsule, float height) override;
     zrt::Object* ConvertCollisionToScripting(void* collisionRecord) override;
     int32_t GetColliderMaterialID(const Collider& collider) override;
+    bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
+                  PhysicsKit::Stream& stream) override;
+    PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                            uint32_t scaleType) override;
+    PhysicsKit::MemoryStream* CookMeshToNewStream(const Mesh& mesh, bool convex) override;
+    void DeleteObject(PhysicsKit::Stream* object) override;
     void ReleaseHeightField(PhysicsKit::HeightField& heightField) override;
     PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) override;
 };

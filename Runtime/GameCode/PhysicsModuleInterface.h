@@ -5,6 +5,7 @@
 // is empty (physics never started) callers skip physics. The calls do not check their
 // arguments: callers pass live objects of the right class. Main thread only.
 
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -15,10 +16,12 @@ namespace PhysicsKit
 class ConvexMesh;
 class HeightField;
 class KitObject;
+class MemoryStream;
 class Stream;
 class TriangleMesh;
 struct HeightFieldDesc;
 } // namespace PhysicsKit
+class Mesh;
 namespace zrt
 {
 class Object;
@@ -57,6 +60,19 @@ public:
     // A new script Collision for the side a collision record's side flag names.
     virtual zrt::Object* ConvertCollisionToScripting(void* collisionRecord) = 0;
     virtual int32_t GetColliderMaterialID(const Zemra::Collider& collider) = 0;
+    // Cooks the mesh into the stream: its convex hull (convex) or its triangles; scale-type
+    // bits other than 0 bake the matrix's rotation and scale into the vertices (bit 4: the
+    // scale mirrors). False when the mesh has no usable triangles or the kit refuses them.
+    virtual bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
+                          PhysicsKit::Stream& stream) = 0;
+    // A kit convex or triangle mesh cooked from the mesh, or null.
+    virtual PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                                    uint32_t scaleType) = 0;
+    // A new stream with the mesh cooked, whether cooking succeeded or not; free it with
+    // DeleteObject.
+    virtual PhysicsKit::MemoryStream* CookMeshToNewStream(const Mesh& mesh, bool convex) = 0;
+    // Deletes a stream the module made; nothing for null.
+    virtual void DeleteObject(PhysicsKit::Stream* object) = 0;
     virtual void ReleaseHeightField(PhysicsKit::HeightField& heightField) = 0;
     virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
 };

@@ -38,7 +38,6 @@ TEST_F(PhysicsTest, TheModuleMakesKitMeshesOfTheirKindFromCookedStreamsAndReleas
 {
     IPhysics* physics = GetPhysicsModuleInterface();
     ASSERT_NE(physics, nullptr);
-    ASSERT_TRUE(PhysicsKit::InitCooking());
     const float points[] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0};
     const uint16_t triangles[] = {0, 1, 2, 0, 2, 3};
     PhysicsKit::TriangleMeshDesc triangleDesc;
@@ -56,7 +55,6 @@ TEST_F(PhysicsTest, TheModuleMakesKitMeshesOfTheirKindFromCookedStreamsAndReleas
     convexDesc.flags = PhysicsKit::kConvexComputeConvex;
     PhysicsKit::MemoryStream convexStream;
     ASSERT_TRUE(PhysicsKit::CookConvexMesh(convexDesc, convexStream));
-    PhysicsKit::CloseCooking();
 
     auto* triangleMesh =
         static_cast<PhysicsKit::TriangleMesh*>(physics->CreateMeshFromStream(false, triangleStream));
