@@ -4,11 +4,13 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -40,6 +42,9 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(SpringJoint), &SpringJoint::RegisterClass);
     ProvideClassImplementation(ClassID(CharacterJoint), &CharacterJoint::RegisterClass);
     ProvideClassImplementation(ClassID(ConfigurableJoint), &ConfigurableJoint::RegisterClass);
+    ProvideClassImplementation(ClassID(Cloth), &Cloth::RegisterClass, &Cloth::InitializeClass, nullptr,
+                               &Cloth::CleanupClass);
+    ProvideClassImplementation(ClassID(InteractiveCloth), &InteractiveCloth::RegisterClass);
     ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
     ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -150,6 +151,8 @@ void ReleaseComponentKitObjects()
 {
     for (Joint* joint : FindObjectsOfType<Joint>())
         joint->ReleaseKitJoint();
+    for (Cloth* cloth : FindObjectsOfType<Cloth>())
+        cloth->ReleaseKitCloth();
     for (Collider* collider : FindObjectsOfType<Collider>())
         collider->Cleanup();
     for (Rigidbody* body : FindObjectsOfType<Rigidbody>())

@@ -30,7 +30,8 @@ protected:
     static Mesh* MakeMesh(const std::vector<Vector3f>& positions,
                           const std::vector<std::pair<int, std::vector<uint16_t>>>& submeshes)
     {
-        auto* mesh = static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
+        auto* mesh =
+            static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
         mesh->SetVertices(positions.data(), uint32_t(positions.size()));
         mesh->SetSubMeshCount(uint32_t(submeshes.size()), false);
         for (uint32_t s = 0; s < submeshes.size(); ++s)
@@ -39,7 +40,8 @@ protected:
         return mesh;
     }
 
-    static PhysicsKit::TriangleMesh* CookTriangles(const Mesh& mesh, const Matrix4x4f& matrix, uint32_t scaleType)
+    static PhysicsKit::TriangleMesh* CookTriangles(const Mesh& mesh, const Matrix4x4f& matrix,
+                                                   uint32_t scaleType)
     {
         return static_cast<PhysicsKit::TriangleMesh*>(CreateCookedMesh(mesh, false, matrix, scaleType));
     }
@@ -64,16 +66,17 @@ TEST_F(MeshCookingTest, EqualVerticesAreWeldedAndStripsBecomeTriangleLists)
 
     // A strip 0 1 2 3 3 (its last triangle degenerate): every second triangle's winding flipped,
     // the degenerate ones dropped; a triangle submesh after it appends.
-    Mesh* strip = MakeMesh({Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0),
-                            Vector3f(2, 0, 0)},
-                           {{kPrimitiveTriangleStripDeprecated, {0, 1, 2, 3, 3}}, {kPrimitiveTriangles, {2, 3, 4}}});
+    Mesh* strip = MakeMesh(
+        {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(2, 0, 0)},
+        {{kPrimitiveTriangleStripDeprecated, {0, 1, 2, 3, 3}}, {kPrimitiveTriangles, {2, 3, 4}}});
     ASSERT_TRUE(ExtractCollisionData(*strip, vertices, indices, nullptr));
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 3, 4}));
 }
 
 TEST_F(MeshCookingTest, ASingleTriangleCooksAsTwoIdenticalTriangles)
 {
-    Mesh* mesh = MakeMesh({Vector3f(0, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0)}, {{kPrimitiveTriangles, {0, 1, 2}}});
+    Mesh* mesh = MakeMesh({Vector3f(0, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0)},
+                          {{kPrimitiveTriangles, {0, 1, 2}}});
     PhysicsKit::TriangleMesh* cooked = CookTriangles(*mesh, Matrix4x4f(), 0);
     ASSERT_NE(cooked, nullptr);
     EXPECT_EQ(cooked->getIndices(), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2}));
@@ -95,7 +98,10 @@ TEST_F(MeshCookingTest, AScaleIsBakedIntoTheVerticesAndAMirroringOneFlipsTheWind
         // Without scale bits the matrix is ignored.
         {Vector3f(5, 5, 5), kNoScaleType, Vector3f(1, 0, 1), {0, 1, 2, 0, 2, 3}},
         {Vector3f(2, 2, 2), kUniformScaleType, Vector3f(2, 0, 2), {0, 1, 2, 0, 2, 3}},
-        {Vector3f(-2, 1, 3), kNonUniformScaleType | kOddNegativeScaleType, Vector3f(-2, 0, 3), {0, 2, 1, 0, 3, 2}},
+        {Vector3f(-2, 1, 3),
+         kNonUniformScaleType | kOddNegativeScaleType,
+         Vector3f(-2, 0, 3),
+         {0, 2, 1, 0, 3, 2}},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -157,6 +158,26 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                   .Add(uint8_t(1))
                                   .Get()},
         {ClassID(FixedJoint), Bytes().NoReference().NoReference().Floats({7, 8}).Add(uint8_t(0)).Get()},
+        // A cloth: the parameters, two accelerations, the mesh, and attachments of 10 bytes each.
+        {ClassID(InteractiveCloth), Bytes()
+                                        .NoReference()
+                                        .Add(uint8_t(1))
+                                        .Pad()
+                                        .Floats({0.5f, 0.9f, 0.1f, 0.3f})
+                                        .Add(uint8_t(1))
+                                        .Add(uint8_t(1))
+                                        .Pad()
+                                        .Floats({0, -9.8f, 0, 1, 2, 3})
+                                        .NoReference()
+                                        .Floats({0.4f, 2, 1.5f, 0.3f, 0.6f, 0.25f, 0.75f})
+                                        .Add(int32_t(2))
+                                        .NoReference()
+                                        .Add(uint8_t(1))
+                                        .Add(uint8_t(0))
+                                        .NoReference()
+                                        .Add(uint8_t(0))
+                                        .Add(uint8_t(1))
+                                        .Get()},
         {ClassID(SpringJoint), Bytes()
                                    .NoReference()
                                    .NoReference()
@@ -276,6 +297,11 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(ConfigurableJoint), 1, "m_SlerpDrive.mode", "int", 0x800},
         {ClassID(ConfigurableJoint), 1, "m_TargetRotation", "Quaternionf", 0x200000},
         {ClassID(ConfigurableJoint), 1, "m_SwapBodies", "bool", 0x4000},
+        {ClassID(InteractiveCloth), 1, "m_SelfCollision", "bool", 0x4000},
+        {ClassID(InteractiveCloth), 1, "m_RandomAcceleration", "Vector3f", 0x200000},
+        {ClassID(InteractiveCloth), 1, "m_Mesh", "PPtr<Mesh>", 0},
+        {ClassID(InteractiveCloth), 1, "m_AttachedColliders.Array.data", "ClothAttachment", 0},
+        {ClassID(InteractiveCloth), 1, "m_AttachedColliders.Array.data.m_Tearable", "bool", 0},
     };
     for (const Case& c : cases)
     {
