@@ -11,11 +11,6 @@ namespace Zemra
 {
 namespace
 {
-PhysicsKit::JointLimitSoftDesc SoftLimitForKit(const SoftJointLimit& limit)
-{
-    return {JointDegreesToRadians(limit.limit), limit.bounciness, limit.spring, limit.damper};
-}
-
 void LimitAngularMotions(PhysicsKit::JointDesc& desc)
 {
     auto& d6 = static_cast<PhysicsKit::D6JointDesc&>(desc);
@@ -72,10 +67,7 @@ void CharacterJoint::SetSwingAxis(const Vector3f& axis)
 
 void CharacterJoint::CalculateWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
 {
-    anchor = WorldAnchor();
-    axis = UsableAxis(m_Axis);
-    normal = m_SwingAxis;
-    OrthoNormalize(axis, normal);
+    LocalFrameWithNormal(m_SwingAxis, anchor, axis, normal);
     Quaternionf bodyRotation;
     if (const Transform* transform = GetOwnTransform())
     {
@@ -96,12 +88,9 @@ void CharacterJoint::Create()
     ReadBackLiveJoint(desc);
     desc.xMotion = desc.yMotion = desc.zMotion = PhysicsKit::kD6Locked;
 
-    desc.twistLimit.low = SoftLimitForKit(m_LowTwistLimit);
-    desc.twistLimit.high = SoftLimitForKit(m_HighTwistLimit);
-    if (desc.twistLimit.low.value > desc.twistLimit.high.value)
-        std::swap(desc.twistLimit.low, desc.twistLimit.high);
-    desc.swing1Limit = SoftLimitForKit(m_Swing1Limit);
-    desc.swing2Limit = SoftLimitForKit(m_Swing2Limit);
+    SetKitTwistLimits(desc, m_LowTwistLimit, m_HighTwistLimit);
+    desc.swing1Limit = AngularLimitForKit(m_Swing1Limit);
+    desc.swing2Limit = AngularLimitForKit(m_Swing2Limit);
     LimitAngularMotions(desc);
 
     desc.driveAngularVelocity = m_TargetAngularVelocity;

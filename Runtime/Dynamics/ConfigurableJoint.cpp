@@ -5,17 +5,10 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
-#include <utility>
-
 namespace Zemra
 {
 namespace
 {
-PhysicsKit::JointLimitSoftDesc AngularLimitForKit(const SoftJointLimit& limit)
-{
-    return {JointDegreesToRadians(limit.limit), limit.bounciness, limit.spring, limit.damper};
-}
-
 PhysicsKit::JointDriveDesc DriveForKit(const JointDrive& drive)
 {
     return {uint32_t(drive.mode), drive.positionSpring, drive.positionDamper, drive.maximumForce};
@@ -94,10 +87,7 @@ void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)
 
 void ConfigurableJoint::CalculateWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
 {
-    anchor = WorldAnchor();
-    axis = UsableAxis(m_Axis);
-    normal = m_SecondaryAxis;
-    OrthoNormalize(axis, normal);
+    LocalFrameWithNormal(m_SecondaryAxis, anchor, axis, normal);
     if (m_ConfiguredInWorldSpace)
         return;
     if (const Transform* transform = GetOwnTransform())
@@ -121,10 +111,7 @@ void ConfigurableJoint::Create()
                         m_LinearLimit.damper};
     desc.swing1Limit = AngularLimitForKit(m_AngularYLimit);
     desc.swing2Limit = AngularLimitForKit(m_AngularZLimit);
-    desc.twistLimit.low = AngularLimitForKit(m_LowAngularXLimit);
-    desc.twistLimit.high = AngularLimitForKit(m_HighAngularXLimit);
-    if (desc.twistLimit.low.value > desc.twistLimit.high.value)
-        std::swap(desc.twistLimit.low, desc.twistLimit.high);
+    SetKitTwistLimits(desc, m_LowAngularXLimit, m_HighAngularXLimit);
     desc.xDrive = DriveForKit(m_XDrive);
     desc.yDrive = DriveForKit(m_YDrive);
     desc.zDrive = DriveForKit(m_ZDrive);

@@ -7,6 +7,7 @@
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <limits>
+#include <utility>
 
 namespace Zemra
 {
@@ -23,6 +24,19 @@ float KitBreakingLimit(float limit)
 float JointDegreesToRadians(float degrees)
 {
     return degrees * 6.2831855f / 360.0f;
+}
+
+PhysicsKit::JointLimitSoftDesc AngularLimitForKit(const SoftJointLimit& limit)
+{
+    return {JointDegreesToRadians(limit.limit), limit.bounciness, limit.spring, limit.damper};
+}
+
+void SetKitTwistLimits(PhysicsKit::D6JointDesc& desc, const SoftJointLimit& low, const SoftJointLimit& high)
+{
+    desc.twistLimit.low = AngularLimitForKit(low);
+    desc.twistLimit.high = AngularLimitForKit(high);
+    if (desc.twistLimit.low.value > desc.twistLimit.high.value)
+        std::swap(desc.twistLimit.low, desc.twistLimit.high);
 }
 
 template <class TransferFunction> void JointSpring::Transfer(TransferFunction& transfer)
@@ -201,6 +215,15 @@ Vector3f Joint::WorldAnchor() const
 {
     const Transform* transform = GetOwnTransform();
     return transform != nullptr ? transform->TransformPointFrom(m_Anchor) : m_Anchor;
+}
+
+void Joint::LocalFrameWithNormal(const Vector3f& secondary, Vector3f& anchor, Vector3f& axis,
+                                 Vector3f& normal) const
+{
+    anchor = WorldAnchor();
+    axis = UsableAxis(m_Axis);
+    normal = secondary;
+    OrthoNormalize(axis, normal);
 }
 
 void Joint::CalculateWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal)

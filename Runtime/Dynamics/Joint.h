@@ -16,7 +16,9 @@
 namespace PhysicsKit
 {
 class Joint;
+struct D6JointDesc;
 struct JointDesc;
+struct JointLimitSoftDesc;
 } // namespace PhysicsKit
 
 namespace Zemra
@@ -81,6 +83,10 @@ struct JointDrive
 
 // Degrees to the kit's radians, as value x 2 pi / 360.
 float JointDegreesToRadians(float degrees);
+// An angular soft limit for the kit: the limit in radians, the rest as it is.
+PhysicsKit::JointLimitSoftDesc AngularLimitForKit(const SoftJointLimit& limit);
+// The six-degree joint's twist limits, the lower value always on the low side.
+void SetKitTwistLimits(PhysicsKit::D6JointDesc& desc, const SoftJointLimit& low, const SoftJointLimit& high);
 
 // Frame parts of UpdateJointFrame and of the local frame written into a descriptor.
 enum JointFrameFlags : uint32_t
@@ -159,6 +165,10 @@ protected:
     // The anchor through the own transform, and the axis and normal before any rotation.
     Vector3f WorldAnchor() const;
     static Vector3f UsableAxis(const Vector3f& axis);
+    // The world anchor, and the local axis with `secondary` made a unit normal perpendicular to
+    // it (the frame of the joints whose normal is a stored axis).
+    void LocalFrameWithNormal(const Vector3f& secondary, Vector3f& anchor, Vector3f& axis,
+                              Vector3f& normal) const;
     // The pattern of the collision switch and of the frame update, on a descriptor of the
     // joint's kind.
     void ApplyCollisionSwitch(PhysicsKit::JointDesc& desc, bool enable);
