@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -82,6 +83,15 @@ void Configure(Object& object)
         configurable->m_SlerpDrive.mode = 1;
         configurable->m_SwapBodies = true;
         configurable->m_ConfiguredInWorldSpace = true;
+    }
+    else if (auto* cloth = dynamic_cast<Zemra::InteractiveCloth*>(&object))
+    {
+        cloth->m_TearFactor = 0.5f;
+        cloth->m_Pressure = 1.0f;
+        cloth->m_BendingStiffness = 0.5f;
+        cloth->m_RandomAcceleration = Vector3f(1, 0, 1);
+        cloth->m_AttachedColliders.resize(2);
+        cloth->m_AttachedColliders[1].m_Tearable = true;
     }
     else if (auto* fixed = dynamic_cast<Zemra::FixedJoint*>(&object))
         fixed->SetBreakTorque(50.0f);
