@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
@@ -24,6 +25,8 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(PhysicsManager), &PhysicsManager::RegisterClass,
                                &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
     ProvideClassImplementation(ClassID(Collider), &Collider::RegisterClass, &Collider::InitializeClass);
+    ProvideClassImplementation(ClassID(MeshCollider), &MeshCollider::RegisterClass,
+                               &MeshCollider::InitializeClass);
     ProvideClassImplementation(ClassID(BoxCollider), &BoxCollider::RegisterClass);
     ProvideClassImplementation(ClassID(ConstantForce), &ConstantForce::RegisterClass);
     ProvideClassImplementation(ClassID(PhysicMaterial), &PhysicMaterial::RegisterClass,

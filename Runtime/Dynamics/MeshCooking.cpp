@@ -41,7 +41,8 @@ PositionBits BitsOf(const Vector3f& v)
 }
 
 // Keeps the first of equal positions and renumbers the indices to the kept ones.
-void WeldVertices(std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices, std::vector<int32_t>* remap)
+void WeldVertices(std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices,
+                  std::vector<int32_t>* remap)
 {
     std::unordered_map<PositionBits, int32_t, PositionBitsHash> seen;
     std::vector<int32_t> newIndex(vertices.size());
@@ -69,8 +70,9 @@ bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& vertices, std
         return false;
     if (!mesh.GetIsReadable() || !mesh.HasVertexData())
     {
-        ErrorStringObject("CollisionMeshData couldn't be created because the mesh has been marked as non-accessible",
-                          mesh.GetInstanceID());
+        ErrorStringObject(
+            "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible",
+            mesh.GetInstanceID());
         return false;
     }
     mesh.ExtractVertices(vertices);

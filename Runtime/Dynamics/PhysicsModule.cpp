@@ -56,14 +56,14 @@ PhysicsKit::KitObject* PhysicsModule::CreateMeshFromStream(bool convex, const Ph
     return sdk->createTriangleMesh(stream);
 }
 
-void PhysicsModule::ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh)
+void PhysicsModule::ReleaseTriangleMesh(PhysicsKit::KitObject& mesh)
 {
-    GetPhysicsSDK()->releaseTriangleMesh(mesh);
+    GetPhysicsSDK()->releaseTriangleMesh(static_cast<PhysicsKit::TriangleMesh&>(mesh));
 }
 
-void PhysicsModule::ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh)
+void PhysicsModule::ReleaseConvexMesh(PhysicsKit::KitObject& mesh)
 {
-    GetPhysicsSDK()->releaseConvexMesh(mesh);
+    GetPhysicsSDK()->releaseConvexMesh(static_cast<PhysicsKit::ConvexMesh&>(mesh));
 }
 
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height)

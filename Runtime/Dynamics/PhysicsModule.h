@@ -15,8 +15,8 @@ public:
     Vector3f GetRigidbodyVelocity(const Rigidbody& body) override;
     Vector3f GetGravity() override;
     PhysicsKit::KitObject* CreateMeshFromStream(bool convex, const PhysicsKit::Stream& stream) override;
-    void ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh) override;
-    void ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh) override;
+    void ReleaseTriangleMesh(PhysicsKit::KitObject& mesh) override;
+    void ReleaseConvexMesh(PhysicsKit::KitObject& mesh) override;
     void SetCapsuleHeight(CapsuleCollider& capsule, float height) override;
     zrt::Object* ConvertCollisionToScripting(void* collisionRecord) override;
     int32_t GetColliderMaterialID(const Collider& collider) override;

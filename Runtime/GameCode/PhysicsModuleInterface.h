@@ -13,12 +13,10 @@
 
 namespace PhysicsKit
 {
-class ConvexMesh;
 class HeightField;
 class KitObject;
 class MemoryStream;
 class Stream;
-class TriangleMesh;
 struct HeightFieldDesc;
 } // namespace PhysicsKit
 class Mesh;
@@ -54,8 +52,9 @@ public:
     // A kit convex mesh (convex) or triangle mesh from a cooked stream; null when the stream
     // holds no such mesh.
     virtual PhysicsKit::KitObject* CreateMeshFromStream(bool convex, const PhysicsKit::Stream& stream) = 0;
-    virtual void ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh) = 0;
-    virtual void ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh) = 0;
+    // Both take the kit mesh as CreateMeshFromStream or CreateCookedMesh answered it.
+    virtual void ReleaseTriangleMesh(PhysicsKit::KitObject& mesh) = 0;
+    virtual void ReleaseConvexMesh(PhysicsKit::KitObject& mesh) = 0;
     virtual void SetCapsuleHeight(Zemra::CapsuleCollider& capsule, float height) = 0;
     // A new script Collision for the side a collision record's side flag names.
     virtual zrt::Object* ConvertCollisionToScripting(void* collisionRecord) = 0;

@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -43,6 +44,11 @@ void Configure(Object& object)
     }
     else if (auto* force = dynamic_cast<Zemra::ConstantForce*>(&object))
         force->m_Force = Vector3f(0, 20, 0);
+    else if (auto* meshCollider = dynamic_cast<Zemra::MeshCollider*>(&object))
+    {
+        meshCollider->SetConvex(true);
+        meshCollider->SetSmoothSphereCollisions(true);
+    }
     else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
     {
         sphere->SetRadius(1.5f);
