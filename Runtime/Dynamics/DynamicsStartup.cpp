@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -33,6 +34,7 @@ void RegisterDynamicsStartup()
                                &PhysicMaterial::InitializeClass);
     ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
     ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(RaycastCollider), &RaycastCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
     Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,

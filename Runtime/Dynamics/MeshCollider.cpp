@@ -20,7 +20,8 @@ void MeshColliderMeshDeleted(Object* receiver, int32_t, MessageData&)
 }
 } // namespace
 
-MeshCollider::MeshCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode), m_MeshNode(this)
+MeshCollider::MeshCollider(MemoryLabel label, ObjectCreationMode mode)
+    : Collider(label, mode), m_MeshNode(this)
 {
 }
 
@@ -195,7 +196,8 @@ void MeshCollider::TransformChanged(uint32_t mask)
         const Transform* transform = GetTransform();
         const Transform* bodyTransform = body->GetGameObject().QueryTransform();
         PhysicsKit::Pose local;
-        if (transform != nullptr && bodyTransform != nullptr && GetRelativePose(*transform, *bodyTransform, local))
+        if (transform != nullptr && bodyTransform != nullptr &&
+            GetRelativePose(*transform, *bodyTransform, local))
             GetShape()->setLocalPose(local);
         if (&body->GetGameObject() != GetGameObjectPtr() || (mask & kScaleChanged) != 0)
             UpdateAttachedRigidbodyMass();

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
@@ -79,6 +80,11 @@ zrt::Object* PhysicsModule::ConvertCollisionToScripting(void* collisionRecord)
 int32_t PhysicsModule::GetColliderMaterialID(const Collider& collider)
 {
     return collider.GetMaterialID();
+}
+
+int32_t PhysicsModule::GetMeshColliderMeshID(const MeshCollider& collider)
+{
+    return collider.GetSharedMeshID();
 }
 
 bool PhysicsModule::CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,

@@ -28,6 +28,7 @@ namespace Zemra
 {
 class CapsuleCollider;
 class Collider;
+class MeshCollider;
 class Rigidbody;
 } // namespace Zemra
 
@@ -59,6 +60,7 @@ public:
     // A new script Collision for the side a collision record's side flag names.
     virtual zrt::Object* ConvertCollisionToScripting(void* collisionRecord) = 0;
     virtual int32_t GetColliderMaterialID(const Zemra::Collider& collider) = 0;
+    virtual int32_t GetMeshColliderMeshID(const Zemra::MeshCollider& collider) = 0;
     // Cooks the mesh into the stream: its convex hull (convex) or its triangles; scale-type
     // bits other than 0 bake the matrix's rotation and scale into the vertices (bit 4: the
     // scale mirrors). False when the mesh has no usable triangles or the kit refuses them.

@@ -1,4 +1,4 @@
-// A stored physics manager, body, box, sphere, capsule or mesh collider, material or constant force
+// A stored physics manager, body, box, sphere, capsule, mesh or ray collider, material or constant force
 // (byte 0) read from the bytes and checked; a component is then woken on a live game object, a
 // material awoken and given to a box; the world steps once and a ray is cast through it. The manager's own
 // stored defaults are read back after each input, so inputs stay independent.

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "fuzz/FuzzTarget.h"
@@ -48,6 +49,11 @@ void Configure(Object& object)
     {
         meshCollider->SetConvex(true);
         meshCollider->SetSmoothSphereCollisions(true);
+    }
+    else if (auto* ray = dynamic_cast<Zemra::RaycastCollider*>(&object))
+    {
+        ray->SetLength(2.5f);
+        ray->SetCenter(Vector3f(0, -0.5f, 0));
     }
     else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
     {

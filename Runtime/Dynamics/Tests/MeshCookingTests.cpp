@@ -207,7 +207,7 @@ TEST_F(MeshCookingTest, UnscaledMeshCollidersShareTheMeshsKitMeshAndScaledOnesCo
     MeshCollider* second = MeshColliderOn(mesh, Vector3f(5, 0, 0));
     ASSERT_NE(first->GetShape(), nullptr) << "picked up from the filter";
     ASSERT_NE(second->GetShape(), nullptr);
-    EXPECT_EQ(first->GetSharedMeshID(), mesh->GetInstanceID());
+    EXPECT_EQ(GetPhysicsModuleInterface()->GetMeshColliderMeshID(*first), mesh->GetInstanceID());
     EXPECT_TRUE(first->UsesSharedMesh());
     EXPECT_EQ(first->GetShape()->getTriangleMesh(), mesh->GetPhysicsTriangleMesh());
     EXPECT_EQ(second->GetShape()->getTriangleMesh(), mesh->GetPhysicsTriangleMesh());
