@@ -3,7 +3,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>
@@ -162,16 +161,7 @@ void CapsuleCollider::ScaleChanged()
 
 bool CapsuleCollider::GetRelativePose(const Transform&, const Transform& body, PhysicsKit::Pose& pose) const
 {
-    PhysicsKit::Pose bodyPose;
-    body.GetPositionAndRotation(bodyPose.position, bodyPose.rotation);
-    const PhysicsKit::Pose relative = bodyPose.inverse() * GetWorldFrame();
-    if (!relative.isFinite())
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return false;
-    }
-    pose = relative;
-    return true;
+    return GetRelativePoseOfFrame(body, GetWorldFrame(), pose);
 }
 
 void CapsuleCollider::TransformChanged(uint32_t mask)
@@ -182,13 +172,8 @@ void CapsuleCollider::TransformChanged(uint32_t mask)
 
 void CapsuleCollider::UpdatePoseFromTransform()
 {
-    // A static capsule moves its own actor; the shape keeps its identity local pose.
-    if (GetShape() == nullptr)
-        return;
-    const PhysicsKit::Pose frame = GetWorldFrame();
-    PhysicsKit::Actor& actor = GetShape()->getActor();
-    actor.setGlobalPosition(frame.position);
-    actor.setGlobalOrientationQuat(frame.rotation);
+    // A static capsule moves its own actor.
+    MoveStaticActorTo(GetWorldFrame());
 }
 
 PhysicsKit::CCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale) const

@@ -88,6 +88,11 @@ protected:
     bool GetRelativePoseAt(const Transform& collider, const Transform& body, const Vector3f& center,
                            PhysicsKit::Pose& pose) const;
     void UpdatePoseFromTransformAt(const Vector3f& center);
+    // For shapes with a world frame of their own (capsules, rays): the frame in the body's
+    // frame, and a static shape's actor moved onto it.
+    bool GetRelativePoseOfFrame(const Transform& body, const PhysicsKit::Pose& frame,
+                                PhysicsKit::Pose& pose) const;
+    void MoveStaticActorTo(const PhysicsKit::Pose& frame);
     // A CCD skeleton of the triangles (three vertex indices each) in the shape's frame; null
     // without an SDK.
     static PhysicsKit::CCDSkeleton* CreateSkeleton(const Vector3f* vertices, uint32_t vertexCount,

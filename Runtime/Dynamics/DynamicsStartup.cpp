@@ -12,9 +12,11 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -32,6 +34,8 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(PhysicsManager), &PhysicsManager::RegisterClass,
                                &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
     ProvideClassImplementation(ClassID(Collider), &Collider::RegisterClass, &Collider::InitializeClass);
+    ProvideClassImplementation(ClassID(MeshCollider), &MeshCollider::RegisterClass,
+                               &MeshCollider::InitializeClass);
     ProvideClassImplementation(ClassID(BoxCollider), &BoxCollider::RegisterClass);
     ProvideClassImplementation(ClassID(ConstantForce), &ConstantForce::RegisterClass);
     ProvideClassImplementation(ClassID(PhysicMaterial), &PhysicMaterial::RegisterClass,
@@ -47,6 +51,7 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(InteractiveCloth), &InteractiveCloth::RegisterClass);
     ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
     ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(RaycastCollider), &RaycastCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
     Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
@@ -56,14 +57,14 @@ PhysicsKit::KitObject* PhysicsModule::CreateMeshFromStream(bool convex, const Ph
     return sdk->createTriangleMesh(stream);
 }
 
-void PhysicsModule::ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh)
+void PhysicsModule::ReleaseTriangleMesh(PhysicsKit::KitObject& mesh)
 {
-    GetPhysicsSDK()->releaseTriangleMesh(mesh);
+    GetPhysicsSDK()->releaseTriangleMesh(static_cast<PhysicsKit::TriangleMesh&>(mesh));
 }
 
-void PhysicsModule::ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh)
+void PhysicsModule::ReleaseConvexMesh(PhysicsKit::KitObject& mesh)
 {
-    GetPhysicsSDK()->releaseConvexMesh(mesh);
+    GetPhysicsSDK()->releaseConvexMesh(static_cast<PhysicsKit::ConvexMesh&>(mesh));
 }
 
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height)
@@ -79,6 +80,11 @@ zrt::Object* PhysicsModule::ConvertCollisionToScripting(void* collisionRecord)
 int32_t PhysicsModule::GetColliderMaterialID(const Collider& collider)
 {
     return collider.GetMaterialID();
+}
+
+int32_t PhysicsModule::GetMeshColliderMeshID(const MeshCollider& collider)
+{
+    return collider.GetSharedMeshID();
 }
 
 bool PhysicsModule::CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,

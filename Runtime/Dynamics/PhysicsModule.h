@@ -15,11 +15,12 @@ public:
     Vector3f GetRigidbodyVelocity(const Rigidbody& body) override;
     Vector3f GetGravity() override;
     PhysicsKit::KitObject* CreateMeshFromStream(bool convex, const PhysicsKit::Stream& stream) override;
-    void ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh) override;
-    void ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh) override;
+    void ReleaseTriangleMesh(PhysicsKit::KitObject& mesh) override;
+    void ReleaseConvexMesh(PhysicsKit::KitObject& mesh) override;
     void SetCapsuleHeight(CapsuleCollider& capsule, float height) override;
     zrt::Object* ConvertCollisionToScripting(void* collisionRecord) override;
     int32_t GetColliderMaterialID(const Collider& collider) override;
+    int32_t GetMeshColliderMeshID(const MeshCollider& collider) override;
     bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
                   PhysicsKit::Stream& stream) override;
     PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,

@@ -13,12 +13,10 @@
 
 namespace PhysicsKit
 {
-class ConvexMesh;
 class HeightField;
 class KitObject;
 class MemoryStream;
 class Stream;
-class TriangleMesh;
 struct HeightFieldDesc;
 } // namespace PhysicsKit
 class Mesh;
@@ -30,6 +28,7 @@ namespace Zemra
 {
 class CapsuleCollider;
 class Collider;
+class MeshCollider;
 class Rigidbody;
 } // namespace Zemra
 
@@ -54,12 +53,14 @@ public:
     // A kit convex mesh (convex) or triangle mesh from a cooked stream; null when the stream
     // holds no such mesh.
     virtual PhysicsKit::KitObject* CreateMeshFromStream(bool convex, const PhysicsKit::Stream& stream) = 0;
-    virtual void ReleaseTriangleMesh(PhysicsKit::TriangleMesh& mesh) = 0;
-    virtual void ReleaseConvexMesh(PhysicsKit::ConvexMesh& mesh) = 0;
+    // Both take the kit mesh as CreateMeshFromStream or CreateCookedMesh answered it.
+    virtual void ReleaseTriangleMesh(PhysicsKit::KitObject& mesh) = 0;
+    virtual void ReleaseConvexMesh(PhysicsKit::KitObject& mesh) = 0;
     virtual void SetCapsuleHeight(Zemra::CapsuleCollider& capsule, float height) = 0;
     // A new script Collision for the side a collision record's side flag names.
     virtual zrt::Object* ConvertCollisionToScripting(void* collisionRecord) = 0;
     virtual int32_t GetColliderMaterialID(const Zemra::Collider& collider) = 0;
+    virtual int32_t GetMeshColliderMeshID(const Zemra::MeshCollider& collider) = 0;
     // Cooks the mesh into the stream: its convex hull (convex) or its triangles; scale-type
     // bits other than 0 bake the matrix's rotation and scale into the vertices (bit 4: the
     // scale mirrors). False when the mesh has no usable triangles or the kit refuses them.

@@ -8,8 +8,10 @@
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -49,6 +51,16 @@ void Configure(Object& object)
     }
     else if (auto* force = dynamic_cast<Zemra::ConstantForce*>(&object))
         force->m_Force = Vector3f(0, 20, 0);
+    else if (auto* meshCollider = dynamic_cast<Zemra::MeshCollider*>(&object))
+    {
+        meshCollider->SetConvex(true);
+        meshCollider->SetSmoothSphereCollisions(true);
+    }
+    else if (auto* ray = dynamic_cast<Zemra::RaycastCollider*>(&object))
+    {
+        ray->SetLength(2.5f);
+        ray->SetCenter(Vector3f(0, -0.5f, 0));
+    }
     else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
     {
         sphere->SetRadius(1.5f);

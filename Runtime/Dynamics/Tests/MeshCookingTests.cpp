@@ -1,10 +1,14 @@
 // Kit meshes cooked from render meshes: welding, strips, the single triangle, baked scales and
-// mirroring, refusals, and the module's streams.
+// mirroring, refusals, and the module's streams; mesh colliders sharing or owning them.
 
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "platform/physics-kit/MemoryStream.h"
@@ -38,6 +42,17 @@ protected:
             EXPECT_TRUE(mesh->SetIndices(submeshes[s].second.data(), uint32_t(submeshes[s].second.size()), s,
                                          submeshes[s].first, kIndices16Bit));
         return mesh;
+    }
+
+    // A game object at the position with a mesh collider on the mesh (through its filter).
+    static MeshCollider* MeshColliderOn(Mesh* mesh, const Vector3f& position = Vector3f(),
+                                        std::initializer_list<const char*> more = {})
+    {
+        GameObject* gameObject = Make("mesh", {"MeshFilter"}, position);
+        Get<MeshFilter>(gameObject)->SetSharedMesh(mesh);
+        AddComponentsByNames(*gameObject, more);
+        AddComponentsByNames(*gameObject, {"MeshCollider"});
+        return Get<MeshCollider>(gameObject);
     }
 
     static PhysicsKit::TriangleMesh* CookTriangles(const Mesh& mesh, const Matrix4x4f& matrix,
@@ -183,5 +198,80 @@ TEST_F(MeshCookingTest, TheModuleCooksIntoNewStreamsItAlsoFrees)
     EXPECT_TRUE(log.ContainsText("non-triangle mesh"));
     physics->DeleteObject(empty);
     physics->DeleteObject(nullptr);
+}
+
+TEST_F(MeshCookingTest, UnscaledMeshCollidersShareTheMeshsKitMeshAndScaledOnesCookTheirOwn)
+{
+    Mesh* mesh = MakeMesh(kQuadCorners, {{kPrimitiveTriangles, {0, 1, 2, 3, 4, 5}}});
+    MeshCollider* first = MeshColliderOn(mesh);
+    MeshCollider* second = MeshColliderOn(mesh, Vector3f(5, 0, 0));
+    ASSERT_NE(first->GetShape(), nullptr) << "picked up from the filter";
+    ASSERT_NE(second->GetShape(), nullptr);
+    EXPECT_EQ(GetPhysicsModuleInterface()->GetMeshColliderMeshID(*first), mesh->GetInstanceID());
+    EXPECT_TRUE(first->UsesSharedMesh());
+    EXPECT_EQ(first->GetShape()->getTriangleMesh(), mesh->GetPhysicsTriangleMesh());
+    EXPECT_EQ(second->GetShape()->getTriangleMesh(), mesh->GetPhysicsTriangleMesh());
+    DestroyObjectHighLevel(&first->GetGameObject(), true);
+    ASSERT_NE(second->GetShape(), nullptr);
+    EXPECT_EQ(second->GetShape()->getTriangleMesh(), mesh->GetPhysicsTriangleMesh());
+    EXPECT_EQ(static_cast<PhysicsKit::TriangleMesh*>(mesh->GetPhysicsTriangleMesh())->getCount(), 2u);
+
+    // A mirroring scale: a kit mesh of its own, scaled, with the winding flipped.
+    TransformOf(&second->GetGameObject()).SetLocalScale(Vector3f(-2, 1, 1));
+    ASSERT_NE(second->GetShape(), nullptr);
+    EXPECT_FALSE(second->UsesSharedMesh());
+    const PhysicsKit::TriangleMesh* own = second->GetShape()->getTriangleMesh();
+    ASSERT_NE(own, mesh->GetPhysicsTriangleMesh());
+    ExpectVectorNear(own->getVertices()[2], Vector3f(-2, 0, 1));
+    EXPECT_EQ(own->getIndices(), (std::vector<uint32_t>{0, 2, 1, 0, 3, 2}));
+    // A ray from above finds the mirrored quad where it now lies.
+    RaycastHit hit;
+    EXPECT_TRUE(m_Manager->Raycast(PhysicsKit::Ray{Vector3f(3.5f, 5, 0.5f), Vector3f(0, -1, 0)}, hit,
+                                   0xFFFFFFFFu, 100.0f));
+    EXPECT_EQ(hit.collider, second);
+}
+
+TEST_F(MeshCookingTest, AMeshColliderDropsItsShapeWithItsMeshAndRebuildsWhenItsSettingsChange)
+{
+    Mesh* mesh = MakeMesh(kQuadCorners, {{kPrimitiveTriangles, {0, 1, 2, 3, 4, 5}}});
+    MeshCollider* collider = MeshColliderOn(mesh);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetShape()->getType(), PhysicsKit::kShapeMesh);
+
+    // Settings read from a file take effect when the collider awakes.
+    collider->SetConvex(true);
+    collider->SetSmoothSphereCollisions(true);
+    collider->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetShape()->getType(), PhysicsKit::kShapeConvex);
+    EXPECT_EQ(collider->GetShape()->getConvexMesh(), mesh->GetPhysicsConvexMesh());
+    EXPECT_EQ(collider->GetShape()->getMeshFlags(), uint32_t(PhysicsKit::kMeshSmoothSphereCollisions));
+
+    // Once the mesh changed after its shared kit meshes were made, a collider cooks its own.
+    const Vector3f raised[] = {Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 1, 1),
+                               Vector3f(0, 1, 0), Vector3f(1, 1, 1), Vector3f(0, 1, 1)};
+    mesh->SetVertices(raised, 6);
+    EXPECT_TRUE(mesh->IsCollisionMeshDirty());
+    collider->Create(nullptr);
+    EXPECT_FALSE(collider->UsesSharedMesh());
+    EXPECT_NE(collider->GetShape()->getConvexMesh(), mesh->GetPhysicsConvexMesh());
+
+    mesh->ReleaseResources();
+    EXPECT_EQ(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetSharedMeshID(), mesh->GetInstanceID());
+}
+
+TEST_F(MeshCookingTest, AMeshColliderWithoutUsableTrianglesHasNoShapeUntilItGetsThem)
+{
+    Mesh* lines = MakeMesh(kQuadCorners, {{kPrimitiveLines, {0, 1}}});
+    LogCapture log;
+    MeshCollider* collider = MeshColliderOn(lines);
+    EXPECT_EQ(collider->GetShape(), nullptr);
+    EXPECT_TRUE(log.ContainsText("Failed to extract collision data: non-triangle mesh."));
+    Mesh* quad = MakeMesh(kQuadCorners, {{kPrimitiveTriangles, {0, 1, 2, 3, 4, 5}}});
+    collider->SetSharedMesh(quad->GetInstanceID());
+    ASSERT_NE(collider->GetShape(), nullptr);
+    collider->SetSharedMesh(0);
+    EXPECT_EQ(collider->GetShape(), nullptr);
 }
 } // namespace Zemra

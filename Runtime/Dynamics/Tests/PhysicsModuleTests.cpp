@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "platform/physics-kit/MemoryStream.h"
+#include "testing/LogCapture.h"
 
 namespace Zemra
 {
@@ -65,7 +66,9 @@ TEST_F(PhysicsTest, TheModuleMakesKitMeshesOfTheirKindFromCookedStreamsAndReleas
     EXPECT_EQ(hull->getVertexCount(), 4u);
     // A stream of the other kind makes nothing.
     triangleStream.position = 0;
+    LogCapture log;
     EXPECT_EQ(physics->CreateMeshFromStream(true, triangleStream), nullptr);
+    EXPECT_TRUE(log.ContainsText("the stream holds no cooked convex mesh"));
     physics->ReleaseTriangleMesh(*triangleMesh);
     physics->ReleaseConvexMesh(*hull);
 }

@@ -105,6 +105,25 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                    .Pad()
                                    .Floats({1, 2, 3, 0.5f, -0.5f, 4})
                                    .Get()},
+        {ClassID(MeshCollider), Bytes()
+                                    .NoReference()
+                                    .NoReference()
+                                    .Add(uint8_t(0))
+                                    .Add(uint8_t(1))
+                                    .Pad()
+                                    .Add(uint8_t(1))
+                                    .Add(uint8_t(1))
+                                    .Pad()
+                                    .NoReference()
+                                    .Get()},
+        {ClassID(RaycastCollider), Bytes()
+                                       .NoReference()
+                                       .NoReference()
+                                       .Add(uint8_t(1))
+                                       .Add(uint8_t(0))
+                                       .Pad()
+                                       .Floats({0, 0.5f, 0, -2})
+                                       .Get()},
         {ClassID(SphereCollider), Bytes()
                                       .NoReference()
                                       .NoReference()
@@ -273,6 +292,10 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(BoxCollider), 2, "m_Enabled", "bool", 0x101 | 0x4000},
         {ClassID(BoxCollider), 2, "m_Size", "Vector3f", 0x800 | 0x200000},
         {ClassID(BoxCollider), 2, "m_Center", "Vector3f", 0x200000},
+        {ClassID(MeshCollider), 2, "m_Convex", "bool", 0x4000},
+        {ClassID(MeshCollider), 2, "m_Mesh", "PPtr<Mesh>", 0},
+        {ClassID(RaycastCollider), 1, "m_Center", "Vector3f", 0x800 | 0x200000},
+        {ClassID(RaycastCollider), 1, "m_Length", "float", 0x800},
         {ClassID(SphereCollider), 2, "m_Radius", "float", 0x800},
         {ClassID(SphereCollider), 2, "m_Center", "Vector3f", 0x200000},
         {ClassID(CapsuleCollider), 1, "m_Height", "float", 0x800},

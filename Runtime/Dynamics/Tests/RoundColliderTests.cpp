@@ -1,9 +1,12 @@
-// Sphere and capsule colliders: kit sizes from the lossy scale, the capsule's axis and frame,
-// static moves, resting on the ground, skeletons and the module's capsule height.
+// Sphere, capsule and ray colliders: kit sizes from the lossy scale, the capsule's axis and
+// frame, static moves, resting on the ground, skeletons, the module's capsule height, and the
+// ray hanging down from its body without weight.
 
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 
 #include <cmath>
@@ -149,5 +152,48 @@ TEST_F(PhysicsTest, TheModuleSetsACapsulesHeightOnItsLiveShape)
     GetPhysicsModuleInterface()->SetCapsuleHeight(*capsule, 4.0f);
     EXPECT_EQ(capsule->GetHeight(), 4.0f);
     EXPECT_FLOAT_EQ(capsule->GetShape()->getHeight(), 3.0f);
+}
+
+TEST_F(PhysicsTest, ARayColliderHangsDownFromItsCentreAndLeavesTheBodysMassAlone)
+{
+    GameObject* car = Make("car", {"Rigidbody", "BoxCollider"}, Vector3f(0, 5, 0));
+    PhysicsKit::Actor* actor = Get<Rigidbody>(car)->GetActor();
+    const Vector3f massCentre = actor->getCMassLocalPosition();
+    const float mass = actor->getMass();
+    AddComponentsByNames(*car, {"RaycastCollider"});
+    auto* ray = Get<RaycastCollider>(car);
+    ASSERT_NE(ray->GetShape(), nullptr);
+    EXPECT_EQ(&ray->GetShape()->getActor(), actor);
+    EXPECT_TRUE(ray->GetShape()->getFlag(PhysicsKit::kShapeTriggerEnable) == false);
+    EXPECT_FLOAT_EQ(ray->GetShape()->getRadius(), 1e-5f);
+    ray->SetLength(2.0f);
+    ray->SetCenter(Vector3f(1, 0, 0));
+    TransformOf(car).SetLocalScale(Vector3f(1, 3, 1));
+    EXPECT_FLOAT_EQ(ray->GetShape()->getHeight(), 6.0f);
+    // From (1, -1, 0) in local space (scaled by 3 on Y), pointing down.
+    ExpectVectorNear(ray->GetShape()->getGlobalPose().position, Vector3f(1, 2, 0));
+    ExpectVectorNear(ray->GetShape()->getGlobalPose().rotate(Vector3f(0, 1, 0)), Vector3f(0, -1, 0));
+    ExpectVectorNear(actor->getCMassLocalPosition(), massCentre);
+    EXPECT_EQ(actor->getMass(), mass);
+
+    struct Case
+    {
+        float length;
+        float kitLength;
+        float startY; // the signed length shifts the start
+    };
+    for (const Case& c : {Case{0.0f, 1e-5f, 0.0f}, Case{-2.0f, 2.0f, 1.0f}})
+    {
+        auto* loose = Get<RaycastCollider>(Make("probe", {"RaycastCollider"}));
+        loose->SetLength(c.length);
+        loose->SetCenter(Vector3f());
+        EXPECT_FLOAT_EQ(loose->GetShape()->getHeight(), c.kitLength);
+        ExpectVectorNear(loose->GetShape()->getGlobalPose().position, Vector3f(0, c.startY, 0));
+    }
+    // A trigger ray is thicker, once it is made again.
+    ray->SetIsTrigger(true);
+    EXPECT_FLOAT_EQ(ray->GetShape()->getRadius(), 1e-5f);
+    ray->ReCreate();
+    EXPECT_FLOAT_EQ(ray->GetShape()->getRadius(), 0.05f);
 }
 } // namespace Zemra
