@@ -16,6 +16,10 @@
 
 struct CompressedMesh;
 struct MessageIdentifier;
+namespace PhysicsKit
+{
+class KitObject;
+}
 
 struct SubMesh
 {
@@ -197,6 +201,15 @@ public:
     // Components link their node here to receive the mesh's messages.
     UserList& GetUserList() { return m_Users; }
 
+    // The shared kit meshes of the 3D physics (opaque here: a triangle mesh and a convex mesh),
+    // made through its module on first use and released with the mesh; null without physics or
+    // when the mesh has no usable triangles.
+    PhysicsKit::KitObject* GetPhysicsTriangleMesh();
+    PhysicsKit::KitObject* GetPhysicsConvexMesh();
+    // True once positions or indices changed after a shared kit mesh was made: users then cook
+    // kit meshes of their own.
+    bool IsCollisionMeshDirty() const { return m_CollisionMeshDirty; }
+
     static void RegisterMessagesAndStatics();
     // Clears the process-wide mesh index list (tests).
     static void ResetMeshIndicesForTests();
@@ -217,6 +230,7 @@ private:
     void ClearSkinCaches();
     template <class T> void SetChannel(int channel, const T* values, uint32_t count, const char* word);
     void DeleteVBO();
+    void ReleaseCollisionMeshes();
 
     VertexData m_VertexData;
     uint8_t m_MeshCompression = 0;
@@ -241,6 +255,9 @@ private:
     bool m_FencePending = false;
     int32_t m_InstantiatedFor = 0;
     VBO* m_VBO = nullptr;
+    PhysicsKit::KitObject* m_CollisionTriangleMesh = nullptr;
+    PhysicsKit::KitObject* m_CollisionConvexMesh = nullptr;
+    bool m_CollisionMeshDirty = false;
     uint32_t m_UploadedChannels = 0;
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
