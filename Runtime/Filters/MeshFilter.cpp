@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteInternalCalls.h"
 #include "Runtime/Filters/SpriteRenderer.h"
@@ -153,6 +154,8 @@ void RegisterFiltersClasses()
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
+    ProvideClassImplementation(ClassID(SkinnedMeshRenderer), &SkinnedMeshRenderer::RegisterClass,
+                               &SkinnedMeshRenderer::StaticInitialize, &SkinnedMeshRenderer::StaticCleanup);
     ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass);
     ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "mesh and renderer internal calls", &AddMeshInternalCalls,

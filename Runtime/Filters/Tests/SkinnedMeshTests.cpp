@@ -1,6 +1,9 @@
 #include "Runtime/Filters/SkinnedMeshDeform.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -297,4 +300,272 @@ TEST(DeformSkinnedMeshTest, RecordBlockHoldsMatricesThenWeights)
     EXPECT_EQ(info.cachedPose, nullptr);
     EXPECT_NE(info.blendShapeWeights, nullptr);
     info.Release();
+}
+
+namespace
+{
+class SkinnedRendererTest : public MeshTest
+{
+protected:
+    // Three vertices on the axes, vertex i weighed fully by bone i % poses; identity bind poses.
+    Mesh* NewSkinnedMesh(int bindPoses, bool normals = false)
+    {
+        Mesh* mesh = NewMesh("skinned");
+        const Vector3f points[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+        mesh->SetVertices(points, 3);
+        if (normals)
+        {
+            const Vector3f up[3] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+            mesh->SetNormals(up, 3);
+        }
+        for (int v = 0; v < 3; ++v)
+            mesh->GetSkin().push_back(Influence(1, 0, 0, 0, v % bindPoses, 0, 0, 0));
+        mesh->GetBindPose().assign(size_t(bindPoses), Matrix4x4f());
+        // With skin the layout splits: positions (and normals) alone in stream 0.
+        mesh->ResizeVertices(3, mesh->GetAvailableChannels());
+        const int32_t triangle[3] = {0, 1, 2};
+        mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
+        return mesh;
+    }
+    Zemra::Transform* NewBone(const char* name, const Vector3f& position)
+    {
+        Zemra::GameObject* go = NewGameObject(name);
+        Zemra::Transform* transform = go->QueryTransform();
+        transform->SetPosition(position);
+        return transform;
+    }
+    Zemra::SkinnedMeshRenderer* NewRenderer(Mesh* mesh, std::vector<Zemra::Transform*> bones)
+    {
+        Zemra::GameObject* go = NewGameObject("renderer");
+        auto* renderer = Add<Zemra::SkinnedMeshRenderer>(go, ClassID(SkinnedMeshRenderer));
+        renderer->SetMesh(mesh);
+        std::vector<PPtr<Zemra::Transform>> pptrs(bones.begin(), bones.end());
+        renderer->SetBones(pptrs);
+        renderer->AwakeAfterLoad(0);
+        return renderer;
+    }
+    // Vertex v's position in the renderer's own buffer.
+    Vector3f SkinnedPosition(Zemra::SkinnedMeshRenderer& renderer, int v)
+    {
+        auto* vbo = static_cast<BufferedVBO*>(renderer.GetVertexBuffer());
+        const int stride = vbo->GetCopyStream(0).stride;
+        Vector3f p;
+        std::memcpy(&p, vbo->GetStreamData(0) + size_t(stride) * v, sizeof(p));
+        return p;
+    }
+};
+} // namespace
+
+TEST_F(SkinnedRendererTest, SkinsIntoItsOwnBufferFromBoneTransforms)
+{
+    Mesh* mesh = NewSkinnedMesh(2, true);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f(10, 0, 0)), NewBone("b", Vector3f(0, 20, 0))});
+    ASSERT_TRUE(renderer->SkinNow(mesh->GetAvailableChannels()));
+    ASSERT_NE(renderer->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(11, 0, 0));
+    EXPECT_EQ(SkinnedPosition(*renderer, 1), Vector3f(0, 21, 0));
+    EXPECT_EQ(SkinnedPosition(*renderer, 2), Vector3f(10, 0, 1));
+    EXPECT_EQ(mesh->GetVertexData().GetStream(0).stride, 24) << "positions and normals only";
+
+    // The pass skins the visible ones; a renderer not visible keeps its last result.
+    Zemra::Transform* bone = renderer->GetBones()[0];
+    bone->SetPosition(Vector3f(30, 0, 0));
+    Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, nullptr);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(11, 0, 0));
+    renderer->BecameVisible();
+    EXPECT_TRUE(renderer->IsInVisibleList());
+    Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, nullptr);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(31, 0, 0));
+    renderer->BecameInvisible();
+    EXPECT_FALSE(renderer->IsInVisibleList());
+}
+
+TEST_F(SkinnedRendererTest, MismatchedBonesAndInfluencesAreNotSkinned)
+{
+    LogCapture log;
+    // Three bind poses, two bone transforms: no bone matrices.
+    auto* fewBones = NewRenderer(NewSkinnedMesh(3), {NewBone("a", Vector3f()), NewBone("b", Vector3f())});
+    Matrix4x4f matrices[3];
+    EXPECT_FALSE(fewBones->GetBoneMatrices(matrices, 3));
+    EXPECT_FALSE(fewBones->SkinNow(1));
+
+    // An influence naming bone 5 of a mesh with 5 bind poses.
+    Mesh* mesh = NewSkinnedMesh(5);
+    mesh->GetSkin()[2].boneIndex[0] = 5;
+    std::vector<Zemra::Transform*> bones;
+    for (int i = 0; i < 5; ++i)
+        bones.push_back(NewBone("bone", Vector3f()));
+    auto* badSkin = NewRenderer(mesh, bones);
+    EXPECT_FALSE(badSkin->SkinNow(1));
+    EXPECT_TRUE(log.Contains(LogModeError, "Bone influences do not match bones."));
+
+    // Unresolved bones give identity matrices; all unresolved is a failure.
+    auto* missing = NewRenderer(NewSkinnedMesh(2), {NewBone("a", Vector3f(1, 2, 3)), nullptr});
+    ASSERT_TRUE(missing->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(matrices[1].IsIdentity());
+    EXPECT_FALSE(NewRenderer(NewSkinnedMesh(1), {nullptr})->GetBoneMatrices(matrices, 1));
+}
+
+TEST_F(SkinnedRendererTest, BlendShapeWeightsStayWithinTheMeshChannels)
+{
+    Mesh* mesh = NewSkinnedMesh(1);
+    mesh->GetBlendShapeData().channels.resize(3);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f())});
+    EXPECT_EQ(renderer->GetBlendShapeChannelCount(), 3u);
+    renderer->SetBlendShapeWeight(2, 40.0f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(2), 40.0f);
+    LogCapture log;
+    renderer->SetBlendShapeWeight(5, 1.0f);
+    EXPECT_TRUE(log.Contains(LogModeError, "Array index (5) is out of bounds (size=3)"));
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(5), 0.0f);
+
+    // A mesh with neither skin nor blend shapes is not drawn.
+    Mesh* plain = NewMesh("plain");
+    const Vector3f points[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    plain->SetVertices(points, 3);
+    auto* plainRenderer = NewRenderer(plain, {});
+    VertexChannelMap channels;
+    plainRenderer->Render(0, channels);
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "SkinnedMeshRenderer requires a mesh with skinning or blendshape information."));
+    EXPECT_EQ(plainRenderer->GetVertexBuffer(), nullptr);
+}
+
+TEST_F(SkinnedRendererTest, BlendShapeOnlyMeshIsDeformedWithoutBones)
+{
+    Mesh* mesh = NewMesh("faces");
+    const Vector3f points[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    mesh->SetVertices(points, 3);
+    BlendShapeData& shapes = mesh->GetBlendShapeData();
+    BlendShapeVertex moved;
+    moved.vertex = Vector3f(0, 0, 4);
+    moved.index = 1;
+    shapes.vertices = {moved};
+    shapes.shapes = {{0, 1, false, false}};
+    shapes.channels.resize(1);
+    shapes.channels[0].frameCount = 1;
+    shapes.fullWeights = {100};
+    mesh->ResizeVertices(3, mesh->GetAvailableChannels());
+    const int32_t triangle[3] = {0, 1, 2};
+    mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
+    auto* renderer = NewRenderer(mesh, {});
+    ASSERT_TRUE(renderer->SkinNow(1));
+    EXPECT_EQ(SkinnedPosition(*renderer, 1), Vector3f(0, 1, 0)) << "weights 0 copy the mesh";
+    renderer->SetBlendShapeWeight(0, 50);
+    ASSERT_TRUE(renderer->SkinNow(1));
+    EXPECT_EQ(SkinnedPosition(*renderer, 1), Vector3f(0, 1, 2));
+}
+
+TEST_F(SkinnedRendererTest, BoundsFromBonesAreComputedOnceAndStored)
+{
+    Mesh* mesh = NewSkinnedMesh(2);
+    Zemra::Transform* a = NewBone("a", Vector3f(10, 0, 0));
+    auto* renderer = NewRenderer(mesh, {a, NewBone("b", Vector3f(0, 20, 0))});
+    // Bone a carries vertices 0 and 2 ((1,0,0) and (0,0,1)), bone b vertex 1.
+    const AABB& world = renderer->GetWorldAABB();
+    EXPECT_EQ(world.GetMin(), Vector3f(0, 0, 0));
+    EXPECT_EQ(world.GetMax(), Vector3f(11, 21, 1));
+    EXPECT_FALSE(renderer->IsBoundsDirty());
+    // Kept: moving a bone does not grow the stored box.
+    a->SetPosition(Vector3f(50, 0, 0));
+    renderer->TransformChanged();
+    EXPECT_EQ(renderer->GetWorldAABB().GetMax(), Vector3f(11, 21, 1));
+    // Recomputed from the current bones every time when updated off screen.
+    renderer->SetUpdateWhenOffscreen(true);
+    EXPECT_EQ(renderer->GetWorldAABB().GetMax(), Vector3f(51, 21, 1));
+
+    // A stored box with the flag off is used as it is, through the renderer's transform.
+    auto* stored = NewRenderer(mesh, {a});
+    stored->SetLocalBounds(AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1)));
+    stored->GetGameObjectPtr()->QueryTransform()->SetPosition(Vector3f(5, 0, 0));
+    stored->TransformChanged();
+    EXPECT_EQ(stored->GetWorldAABB().GetMax(), Vector3f(7, 2, 2));
+}
+
+TEST_F(SkinnedRendererTest, BonesPerVertexDecideTheTransformType)
+{
+    struct Case
+    {
+        int quality;
+        int flag2;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 2}, Case{4, 2}})
+    {
+        auto* renderer = NewRenderer(NewSkinnedMesh(1), {NewBone("a", Vector3f())});
+        renderer->SetQuality(c.quality);
+        EXPECT_EQ(renderer->GetTransformType() & 2, c.flag2) << c.quality;
+    }
+
+    // A blend-shape-only mesh under a uniformly scaled root: the full matrix, type 1, 1 / scale.
+    Mesh* faces = NewMesh("faces");
+    const Vector3f points[1] = {Vector3f(1, 0, 0)};
+    faces->SetVertices(points, 1);
+    faces->GetBlendShapeData().channels.resize(1);
+    auto* renderer = NewRenderer(faces, {});
+    renderer->SetQuality(1);
+    renderer->GetGameObjectPtr()->QueryTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    renderer->TransformChanged();
+    EXPECT_EQ(renderer->GetTransformType(), 1);
+    EXPECT_FLOAT_EQ(renderer->GetInverseScale(), 0.5f);
+    EXPECT_FLOAT_EQ(renderer->GetWorldMatrix().Get(0, 0), 2.0f);
+}
+
+TEST_F(SkinnedRendererTest, ClothPassKeepsTheResultInMemoryUntilUploaded)
+{
+    Mesh* mesh = NewSkinnedMesh(1);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f(0, 0, 5))});
+    ASSERT_TRUE(renderer->SkinNow(1));
+    renderer->GetBones()[0]->SetPosition(Vector3f(0, 0, 9));
+    renderer->SetCloth(renderer); // any object stands for the cloth here
+    renderer->BecameVisible();
+    // The ordinary pass leaves a renderer with a cloth to the cloth pass.
+    Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, nullptr);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(1, 0, 5));
+    std::vector<Zemra::SkinnedMeshRenderer*> prepared;
+    Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &prepared);
+    ASSERT_EQ(prepared, std::vector<Zemra::SkinnedMeshRenderer*>{renderer});
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(1, 0, 5)) << "the buffer is not written";
+    // Relative to the root's position only: the bone sits 9 above the root at the origin.
+    Vector3f skinned;
+    std::memcpy(&skinned, renderer->GetSkinnedVertices().data(), sizeof(skinned));
+    EXPECT_EQ(skinned, Vector3f(1, 0, 9));
+    Zemra::SkinnedMeshRenderer::UploadSkinnedVertices(prepared);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(1, 0, 9));
+    renderer->SetCloth(nullptr);
+}
+
+TEST_F(SkinnedRendererTest, StoredFormRoundTripsInFieldOrder)
+{
+    Mesh* mesh = NewSkinnedMesh(2);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f()), NewBone("b", Vector3f())});
+    renderer->SetQuality(2);
+    renderer->SetUpdateWhenOffscreen(true);
+    renderer->SetRootBone(renderer->GetBones()[1]);
+    renderer->SetLocalBounds(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, renderer, sizeof(Zemra::SkinnedMeshRenderer));
+    transfer.BeginNode("Base", "SkinnedMeshRenderer", renderer, 0);
+    renderer->TransferTypeTree(transfer);
+    transfer.EndNode();
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::string> names;
+    for (const auto& child : tree.m_Children)
+        names.push_back(child->m_Name + ":" + child->m_Type);
+    const std::vector<std::string> tail(names.end() - 8, names.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"m_Quality:int", "m_UpdateWhenOffscreen:bool", "m_Mesh:PPtr<Mesh>",
+                                        "m_Bones:vector", "m_BlendShapeWeights:vector",
+                                        "m_RootBone:PPtr<Transform>", "m_AABB:AABB", "m_DirtyAABB:bool"}));
+
+    const std::vector<uint8_t> bytes = MeshTesting::Write(*renderer);
+    auto* copy = static_cast<Zemra::SkinnedMeshRenderer*>(Create(ClassID(SkinnedMeshRenderer)));
+    MeshTesting::Read(*copy, bytes);
+    EXPECT_EQ(copy->GetQuality(), 2);
+    EXPECT_TRUE(copy->GetUpdateWhenOffscreen());
+    EXPECT_EQ(copy->GetMeshID(), renderer->GetMeshID());
+    EXPECT_EQ(copy->GetBones(), renderer->GetBones());
+    EXPECT_EQ(copy->GetRootBone(), renderer->GetRootBone());
+    EXPECT_EQ(copy->GetLocalBounds().m_Extent, Vector3f(4, 5, 6));
+    EXPECT_FALSE(copy->IsBoundsDirty());
+    EXPECT_EQ(MeshTesting::Write(*copy), bytes);
 }
