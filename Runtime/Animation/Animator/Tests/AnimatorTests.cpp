@@ -13,7 +13,9 @@
 #include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/Math/MatrixKernels.h"
@@ -1173,4 +1175,43 @@ TEST_F(AnimatorTest, RenderersBelowTheAnimatorDecideWhetherItWrites)
     DestroyObjectHighLevel(renderer, true);
     EXPECT_TRUE(animator->GetCullingRenderers().empty()) << "a destroyed renderer is let go";
     EXPECT_FALSE(animator->IsVisible());
+}
+
+TEST_F(AnimatorTest, ASkinnedMeshWithoutBonesTakesTheAnimatorsSkeleton)
+{
+    // The root, and "Child" one unit above it in the default pose.
+    kinemot::xform above;
+    above.t = kinemot::float4{0.f, 1.f, 0.f, 0.f};
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {0u, childPath}, {kinemot::xform(), above});
+    Animator* animator = NewAnimator();
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar);
+
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemResource);
+    mesh->GetBindPose().assign(2, Matrix4x4f());
+    mesh->SetBoneNameHashes({childPath, 0u});
+    auto* renderer = Add<SkinnedMeshRenderer>(child);
+    renderer->SetMesh(mesh);
+
+    Matrix4x4f matrices[2];
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(renderer->IsBoundToAnimator());
+    EXPECT_NEAR(matrices[0].GetPosition().y, 1.f, 1e-4f) << "bone 0 is the skeleton's Child node";
+    EXPECT_NEAR(matrices[1].GetPosition().y, 0.f, 1e-4f);
+
+    // The Animator dropping its bindings releases the renderer's; the next use binds again.
+    animator->InvokeEvent(Animator::kBindingsReleasedEvent);
+    EXPECT_FALSE(renderer->IsBoundToAnimator());
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(renderer->IsBoundToAnimator());
+
+    // Bone names that do not match the bind poses in number bind nothing.
+    mesh->SetBoneNameHashes({childPath});
+    renderer->ReleaseAnimatorBinding();
+    LogCapture log;
+    EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(log.Contains(LogModeError, "Bones do not match bindpose."));
+    EXPECT_EQ(log.Entries()[0].instanceId, mesh->GetInstanceID());
+    DestroyObjectHighLevel(renderer, true);
+    DeleteObject(mesh);
 }
