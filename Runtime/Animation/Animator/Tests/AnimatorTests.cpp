@@ -1215,3 +1215,81 @@ TEST_F(AnimatorTest, ASkinnedMeshWithoutBonesTakesTheAnimatorsSkeleton)
     DestroyObjectHighLevel(renderer, true);
     DeleteObject(mesh);
 }
+
+TEST_F(AnimatorTest, BlendShapeCurvesBindToTheChannelsOfTheRenderersMesh)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemResource);
+    BlendShapeData& shapes = mesh->GetBlendShapeData();
+    for (const char* name : {"smile", "blink", "frown"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = kinemot::CRC32(name);
+        shapes.channels.push_back(channel);
+    }
+    auto* renderer = Add<SkinnedMeshRenderer>(child);
+    renderer->SetMesh(mesh);
+    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    IAnimationBinding* binding = cache.GetCustomBinding(20);
+    ASSERT_NE(binding, nullptr);
+
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(SkinnedMeshRenderer);
+    generic.customType = 20;
+    EXPECT_FALSE(binding->GenerateBinding("blendShape.blink", true, generic)) << "object-reference curve";
+    EXPECT_FALSE(binding->GenerateBinding("m_Blink", false, generic));
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.blink", false, generic));
+    EXPECT_EQ(generic.attribute, kinemot::CRC32("blink"));
+
+    BoundCurve bound;
+    ASSERT_EQ(cache.BindGeneric(generic, *child->QueryTransform(), bound), kValueClassFloat);
+    binding->SetFloatValue(bound, 60.f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(1), 60.f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(bound), 60.f);
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(bound), "m_BlendShapeWeights.Array.data[1]");
+
+    BoundCurve unbound;
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.wink", false, generic));
+    EXPECT_EQ(cache.BindGeneric(generic, *child->QueryTransform(), unbound), -1);
+
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"),
+              "blendShape.frown");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[3]"),
+              "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"), "");
+
+    // A channel the mesh lost since binding logs the renderer's out-of-bounds error.
+    shapes.channels.resize(1);
+    renderer->UpdateCachedMesh();
+    LogCapture log;
+    binding->SetFloatValue(bound, 10.f);
+    EXPECT_TRUE(log.Contains(LogModeError, "Array index (1) is out of bounds (size=3)"));
+    DestroyObjectHighLevel(renderer, true);
+    DeleteObject(mesh);
+}
+
+TEST_F(AnimatorTest, MaterialCurvesSwapARenderersMaterials)
+{
+    auto* renderer = Add<MeshRenderer>(child);
+    renderer->SetMaterialCount(2);
+    IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(21);
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(Renderer);
+    generic.customType = 21;
+    EXPECT_FALSE(binding->GenerateBinding("m_Materials.Array.data[2]", false, generic)) << "float curve";
+    EXPECT_FALSE(binding->GenerateBinding("m_Materials.Array.data[-1]", true, generic));
+    EXPECT_FALSE(binding->GenerateBinding("m_Colors.Array.data[0]", true, generic));
+    ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[2]", true, generic));
+    EXPECT_EQ(generic.attribute, 2u);
+    BoundCurve bound;
+    ASSERT_EQ(GetAnimationBindingCache()->BindPPtrGeneric(generic, *child->QueryTransform(), bound), 21);
+    binding->SetPPtrValue(bound, 1234);
+    EXPECT_EQ(binding->GetPPtrValue(bound), 0) << "only two materials: nothing set";
+    renderer->SetMaterialCount(3);
+    binding->SetPPtrValue(bound, 1234);
+    EXPECT_EQ(binding->GetPPtrValue(bound), 1234);
+    EXPECT_EQ(renderer->GetMaterial(2).GetInstanceID(), 1234);
+}
