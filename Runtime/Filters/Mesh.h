@@ -176,7 +176,8 @@ public:
     const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     void SetBoneNameHashes(const std::vector<uint32_t>& hashes) { m_BoneNameHashes = hashes; }
     bool HasBoneWeights() const { return !m_Skin.empty(); }
-    // Skin queries. The largest bone index of any slot (weights not looked at), 0 without skin.
+    // Skin queries. The largest bone index of any slot (weights not looked at), 0 without skin;
+    // INT32_MAX when a slot holds a negative index.
     int32_t GetMaxBoneIndex();
     // The influences for 1, 2 or 4 bones per vertex (int32 index, BoneInfluence2 or
     // BoneInfluence), built on first use; null without skin or for another count.

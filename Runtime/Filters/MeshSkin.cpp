@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 static_assert(sizeof(BoneInfluence) == sizeof(BoneInfluence4), "the four-bone kernels read the stored skin");
@@ -35,10 +36,12 @@ int32_t Mesh::GetMaxBoneIndex()
 {
     if (m_MaxBoneIndex != -1)
         return m_MaxBoneIndex;
+    // A negative index (only in damaged data) counts as the largest possible, so that every
+    // check of the maximum against the bind poses refuses it.
     int32_t maxIndex = 0;
     for (const BoneInfluence& influence : m_Skin)
         for (int32_t index : influence.boneIndex)
-            maxIndex = std::max(maxIndex, index);
+            maxIndex = index < 0 ? INT32_MAX : std::max(maxIndex, index);
     m_MaxBoneIndex = maxIndex;
     return maxIndex;
 }

@@ -181,6 +181,8 @@ void ApplyBlendShapes(const SkinMeshInfo& info, void* target)
 
 void DeformSkinnedMesh(SkinMeshInfo& info)
 {
+    if (info.vertexCount <= 0)
+        return;
     const size_t bytes = size_t(info.inStride) * info.vertexCount;
     const bool blended = info.blendShapeCount != 0;
     const bool skinned = info.boneCount != 0;

@@ -692,15 +692,22 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFl
     }
     const VertexData& vertexData = mesh->GetVertexData();
     const StreamInfo& stream = vertexData.GetStream(0);
+    // Every routine writes a position per vertex: stream 0 must lead with one.
+    if ((stream.channelMask & (1u << kShaderChannelVertex)) == 0 || stream.stride < sizeof(Vector3f) ||
+        vertexData.GetDataPtr() == nullptr)
+    {
+        info.Release();
+        return false;
+    }
     info.inVertices = vertexData.GetDataPtr() + stream.offset;
     info.inStride = info.outStride = stream.stride;
     if ((stream.channelMask & ~kDeformChannels) != 0)
         ErrorString(FormatString("Skinned mesh stream should contain only positions, normals and tangents. "
                                  "channelMask was %x",
                                  stream.channelMask));
-    info.skinNormals = vertexData.HasChannel(kShaderChannelNormal);
+    info.skinNormals = (stream.channelMask & (1u << kShaderChannelNormal)) != 0;
     info.normalOffset = vertexData.GetChannel(kShaderChannelNormal).offset;
-    info.skinTangents = vertexData.HasChannel(kShaderChannelTangent);
+    info.skinTangents = (stream.channelMask & (1u << kShaderChannelTangent)) != 0;
     info.tangentOffset = vertexData.GetChannel(kShaderChannelTangent).offset;
     info.deform = &DeformJob;
     if ((passFlags & kSkinKeepInMemory) != 0)

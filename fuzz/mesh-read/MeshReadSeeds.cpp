@@ -1,5 +1,6 @@
 // Meshes written by the engine's own write transfer: empty, quads with uv and colours, a
-// skinned one with tangents and a bind pose, and one with two submeshes of other topologies.
+// skinned one with tangents and a bind pose, the same with blend shapes, and one with two submeshes of other
+// topologies.
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Mesh.h"
@@ -38,6 +39,24 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     mesh->GetBindPose().push_back(pose);
     mesh->SetKeepIndices(true);
     seeds.Add("skinned", Write(*mesh));
+
+    // Blend shapes: one channel of two frames, the second moving normals too.
+    BlendShapeData& shapes = mesh->GetBlendShapeData();
+    BlendShapeVertex moved;
+    moved.vertex = Vector3f(0, 1, 0);
+    moved.index = 3;
+    shapes.vertices = {moved, moved};
+    shapes.shapes = {{0, 1, false, false}, {1, 1, true, true}};
+    MeshBlendShapeChannel channel;
+    channel.name = "smile";
+    channel.nameHash = 0x1234u;
+    channel.frameCount = 2;
+    shapes.channels = {channel};
+    shapes.fullWeights = {50, 100};
+    mesh->GetSkin()[5].boneIndex[1] = 0;
+    mesh->ResizeVertices(12, mesh->GetAvailableChannels());
+    seeds.Add("skinned-blend-shapes", Write(*mesh));
+    shapes.Clear();
 
     mesh->SetSubMeshCount(2, true);
     const int32_t lines[] = {0, 1, 1, 2, 2, 3};

@@ -1,12 +1,13 @@
 #pragma once
 // The assets the render-assets target reads: byte 0 of an input picks the class (modulo
-// the count), the rest is the object's stored bytes. The object model with the shader and
-// camera classes starts once per process through the start-up driver; no device exists.
+// the count), the rest is the object's stored bytes. The object model with the shader,
+// camera and mesh classes starts once per process through the start-up driver; no device exists.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
@@ -16,9 +17,9 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzRenderAssetClasses[] = {
-    ClassID(Material),      ClassID(ComputeShader),   ClassID(Shader),
-    ClassID(ScriptMapper),  ClassID(Camera),          ClassID(RenderTexture),
-    ClassID(OcclusionArea), ClassID(OcclusionPortal), ClassID(Light)};
+    ClassID(Material), ClassID(ComputeShader),      ClassID(Shader),        ClassID(ScriptMapper),
+    ClassID(Camera),   ClassID(RenderTexture),      ClassID(OcclusionArea), ClassID(OcclusionPortal),
+    ClassID(Light),    ClassID(SkinnedMeshRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {
@@ -28,6 +29,7 @@ inline Object* CreateFuzzRenderAsset(int32_t classId)
         Zemra::RegisterMonoClasses();
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
+        Zemra::RegisterFiltersClasses();
         StartupDriver::Run(StartupLevel::GameCode);
         return true;
     }();

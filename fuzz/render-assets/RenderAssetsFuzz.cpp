@@ -1,9 +1,10 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
-// portal or light read from the bytes, then awoken (a compute shader lays out its buffers, a
-// material builds its sheet, a render texture repairs its description) and queried.
+// portal, light or skinned mesh renderer read from the bytes, then awoken (a compute shader lays out its
+// buffers, a material builds its sheet, a render texture repairs its description) and queried.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         texture->RuntimeMemorySize();
     if (auto* mapper = dynamic_cast<ScriptMapper*>(object))
         mapper->FindShader(" Glossy");
+    if (auto* skinned = dynamic_cast<Zemra::SkinnedMeshRenderer*>(object))
+    {
+        skinned->SetBlendShapeWeight(0, skinned->GetBlendShapeWeight(0));
+        skinned->GetWorldAABB();
+        MinMaxAABB bounds;
+        skinned->CalculateBoneBasedBounds(bounds);
+    }
     DeleteObject(object);
     return 0;
 }

@@ -36,8 +36,9 @@ SkinnedMeshRenderer* AsSkinnedMeshRenderer(Object* object)
 
 Renderer* AsRenderer(Object* object)
 {
-    return object != nullptr && object->IsDerivedFromClassID(ClassID(Renderer)) ? static_cast<Renderer*>(object)
-                                                                                : nullptr;
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(Renderer))
+               ? static_cast<Renderer*>(object)
+               : nullptr;
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -67,7 +68,8 @@ bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bo
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding,
+                                             BoundCurve& out) const
 {
     SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(&target);
     Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
@@ -85,8 +87,8 @@ std::string BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(Ob
 {
     SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(target);
     Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
-    if (mesh == nullptr || path == nullptr || std::strncmp(path, kBlendShapeWeightsPath,
-                                                           std::strlen(kBlendShapeWeightsPath)) != 0)
+    if (mesh == nullptr || path == nullptr ||
+        std::strncmp(path, kBlendShapeWeightsPath, std::strlen(kBlendShapeWeightsPath)) != 0)
         return std::string();
     const long index = std::strtol(path + std::strlen(kBlendShapeWeightsPath), nullptr, 10);
     const BlendShapeData& shapes = mesh->GetBlendShapeData();
@@ -143,7 +145,8 @@ void InitializeRendererAnimationBindings(AnimationBindingCache& cache)
         gBlendshapeBinding = new BlendshapePropertyBinding();
     if (gRendererBinding == nullptr)
         gRendererBinding = new RendererAnimationBinding();
-    cache.RegisterBinding(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kBindingType, gBlendshapeBinding);
+    cache.RegisterBinding(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kBindingType,
+                          gBlendshapeBinding);
     cache.RegisterBinding(ClassID(Renderer), RendererAnimationBinding::kBindingType, gRendererBinding);
 }
 
