@@ -108,9 +108,12 @@ const std::vector<MinMaxAABB>& Mesh::CalculateBoneBounds()
         return m_CachedBonesBounds;
     m_CachedBonesBounds.assign(m_BindPose.size(), MinMaxAABB());
     const uint32_t vertexCount = std::min<uint32_t>(GetVertexCount(), static_cast<uint32_t>(m_Skin.size()));
-    if (vertexCount == 0 || !m_VertexData.HasChannel(kShaderChannelVertex))
-        return m_CachedBonesBounds;
+    // Positions are read as three floats; any other layout (only in damaged data) bounds nothing.
+    const ChannelInfo& channel = m_VertexData.GetChannel(kShaderChannelVertex);
     auto positions = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    if (vertexCount == 0 || positions.IsNull() || channel.format != kChannelFormatFloat ||
+        channel.dimension < 3)
+        return m_CachedBonesBounds;
     if (m_Shapes.vertices.empty())
     {
         for (uint32_t v = 0; v < vertexCount; ++v)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/VertexData.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Math/SkinningKernels.h"
 
@@ -177,6 +178,31 @@ void ApplyBlendShapes(const SkinMeshInfo& info, void* target)
         ApplyBlendShape(info, data, f + j, 1.0f - t, out);
         ApplyBlendShape(info, data, f + j + 1, t, out);
     }
+}
+
+bool SetSkinStreams(SkinMeshInfo& info, const VertexData& vertices)
+{
+    const StreamInfo& stream = vertices.GetStream(0);
+    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
+    if (vertices.GetDataPtr() == nullptr || (stream.channelMask & (1u << kShaderChannelVertex)) == 0 ||
+        position.stream != 0 || position.offset != 0 || position.format != kChannelFormatFloat ||
+        position.dimension < 3 || stream.stride < sizeof(Vector3f))
+        return false;
+    auto floatsInStream = [&](int channel, uint32_t floats)
+    {
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        return (stream.channelMask & (1u << channel)) != 0 && info.stream == 0 &&
+               info.format == kChannelFormatFloat && info.dimension >= floats &&
+               info.offset + floats * sizeof(float) <= stream.stride;
+    };
+    info.inVertices = vertices.GetDataPtr() + stream.offset;
+    info.inStride = info.outStride = stream.stride;
+    info.vertexCount = int32_t(vertices.GetVertexCount());
+    info.skinNormals = floatsInStream(kShaderChannelNormal, 3);
+    info.normalOffset = vertices.GetChannel(kShaderChannelNormal).offset;
+    info.skinTangents = floatsInStream(kShaderChannelTangent, 4);
+    info.tangentOffset = vertices.GetChannel(kShaderChannelTangent).offset;
+    return true;
 }
 
 void DeformSkinnedMesh(SkinMeshInfo& info)

@@ -622,7 +622,9 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFl
     bool skinned = false;
     if (boneCount > 0)
     {
-        if (mesh->GetMaxBoneIndex() >= boneCount)
+        // Influences must address the bind poses and cover every vertex.
+        if (mesh->GetMaxBoneIndex() >= boneCount ||
+            (mesh->HasBoneWeights() && mesh->GetSkin().size() != mesh->GetVertexCount()))
         {
             ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
             return false;
@@ -690,25 +692,17 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFl
         std::copy_n(m_BlendShapeWeights.begin(), info.blendShapeCount, info.blendShapeWeights);
         info.blendShapes = &mesh->GetBlendShapeData();
     }
-    const VertexData& vertexData = mesh->GetVertexData();
-    const StreamInfo& stream = vertexData.GetStream(0);
     // Every routine writes a position per vertex: stream 0 must lead with one.
-    if ((stream.channelMask & (1u << kShaderChannelVertex)) == 0 || stream.stride < sizeof(Vector3f) ||
-        vertexData.GetDataPtr() == nullptr)
+    if (!SetSkinStreams(info, mesh->GetVertexData()))
     {
         info.Release();
         return false;
     }
-    info.inVertices = vertexData.GetDataPtr() + stream.offset;
-    info.inStride = info.outStride = stream.stride;
-    if ((stream.channelMask & ~kDeformChannels) != 0)
+    const uint32_t streamChannels = mesh->GetVertexData().GetStream(0).channelMask;
+    if ((streamChannels & ~kDeformChannels) != 0)
         ErrorString(FormatString("Skinned mesh stream should contain only positions, normals and tangents. "
                                  "channelMask was %x",
-                                 stream.channelMask));
-    info.skinNormals = (stream.channelMask & (1u << kShaderChannelNormal)) != 0;
-    info.normalOffset = vertexData.GetChannel(kShaderChannelNormal).offset;
-    info.skinTangents = (stream.channelMask & (1u << kShaderChannelTangent)) != 0;
-    info.tangentOffset = vertexData.GetChannel(kShaderChannelTangent).offset;
+                                 streamChannels));
     info.deform = &DeformJob;
     if ((passFlags & kSkinKeepInMemory) != 0)
     {

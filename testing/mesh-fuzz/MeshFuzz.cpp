@@ -67,29 +67,21 @@ void DeformStoredSkin(Mesh& mesh)
     const BlendShapeData& shapes = mesh.GetBlendShapeData();
     (void)shapes.FindChannelByName("smile");
     (void)shapes.GetChannelName(0);
-    const VertexData& vertices = mesh.GetVertexData();
-    const StreamInfo& stream = vertices.GetStream(0);
     const int32_t maxBone = mesh.GetMaxBoneIndex();
     const size_t boneCount = mesh.GetBindPose().size();
-    if (vertices.GetDataPtr() == nullptr || (stream.channelMask & 1u) == 0 || stream.stride < 12 ||
-        (mesh.HasBoneWeights() && size_t(maxBone) >= boneCount))
+    SkinMeshInfo info;
+    if (!SetSkinStreams(info, mesh.GetVertexData()) ||
+        (mesh.HasBoneWeights() &&
+         (size_t(maxBone) >= boneCount || mesh.GetSkin().size() != mesh.GetVertexCount())))
         return;
     std::vector<Matrix4x4f> matrices(boneCount);
     std::vector<float> weights(shapes.channels.size(), 50.0f);
-    std::vector<uint8_t> output(size_t(stream.stride) * vertices.GetVertexCount());
-    SkinMeshInfo info;
+    std::vector<uint8_t> output(size_t(info.outStride) * size_t(info.vertexCount));
     info.bonesPerVertex = 2;
     info.influences = mesh.GetSkinInfluence(2);
     info.boneCount = info.influences != nullptr ? int32_t(boneCount) : 0;
     info.cachedPose = matrices.data();
-    info.inVertices = vertices.GetDataPtr() + stream.offset;
     info.outVertices = output.data();
-    info.inStride = info.outStride = stream.stride;
-    info.skinNormals = (stream.channelMask & (1u << kShaderChannelNormal)) != 0;
-    info.normalOffset = vertices.GetChannel(kShaderChannelNormal).offset;
-    info.skinTangents = (stream.channelMask & (1u << kShaderChannelTangent)) != 0;
-    info.tangentOffset = vertices.GetChannel(kShaderChannelTangent).offset;
-    info.vertexCount = int32_t(vertices.GetVertexCount());
     info.blendShapeWeights = weights.data();
     info.blendShapeCount = int32_t(weights.size());
     info.blendShapes = &shapes;

@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +24,7 @@ constexpr int32_t kMaterialClassID = 21;
 
 BlendshapePropertyBinding* gBlendshapeBinding = nullptr;
 RendererAnimationBinding* gRendererBinding = nullptr;
+RendererMaterialAnimationBinding* gMaterialBinding = nullptr;
 
 uint32_t BoundIndex(const BoundCurve& bound)
 {
@@ -139,15 +143,144 @@ int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& bindi
     return kMaterialClassID;
 }
 
+namespace
+{
+constexpr const char* kMaterialPrefix = "material.";
+constexpr uint32_t kPropertyBits = 0x0FFFFFFFu;
+
+uint32_t WordKind(uint32_t word)
+{
+    return word >> 30;
+}
+int WordComponent(uint32_t word)
+{
+    return int((word >> 28) & 3u);
+}
+int WordProperty(uint32_t word)
+{
+    return int(word & kPropertyBits);
+}
+} // namespace
+
+bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                                       GenericBinding& out) const
+{
+    if (isPPtrCurve || !StartsWith(attribute, kMaterialPrefix))
+        return false;
+    const std::string rest = attribute.substr(std::strlen(kMaterialPrefix));
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos)
+    {
+        out.attribute = (uint32_t(kFloat) << 30) | (HashPropertyName(rest.c_str()) & kPropertyBits);
+        return true;
+    }
+    if (rest.size() != dot + 2)
+        return false;
+    static const char kColorLetters[] = "rgba";
+    static const char kVectorLetters[] = "xyzw";
+    const char letter = rest[dot + 1];
+    uint32_t kind = 0;
+    const char* found = std::strchr(kColorLetters, letter);
+    if (found != nullptr && letter != '\0')
+        kind = kColor;
+    else if ((found = std::strchr(kVectorLetters, letter)) != nullptr && letter != '\0')
+        kind = kVector;
+    else
+        return false;
+    const uint32_t component = uint32_t(found - (kind == kColor ? kColorLetters : kVectorLetters));
+    const std::string name = rest.substr(0, dot);
+    out.attribute = (kind << 30) | (component << 28) | (HashPropertyName(name.c_str()) & kPropertyBits);
+    return true;
+}
+
+int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding,
+                                                    BoundCurve& out) const
+{
+    const uint32_t id = uint32_t(FindPropertyIDByNameHash(binding.attribute & kPropertyBits));
+    const uint32_t word = (binding.attribute & ~kPropertyBits) | (id & kPropertyBits);
+    out.target = reinterpret_cast<void*>(uintptr_t(word));
+    return kValueClassFloat;
+}
+
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    Renderer* renderer = AsRenderer(bound.targetObject);
+    if (renderer == nullptr)
+        return;
+    const uint32_t word = BoundIndex(bound);
+    RendererPropertyBlock& block = renderer->GetOrCreateCustomProperties();
+    switch (WordKind(word))
+    {
+    case kVector:
+        block.SetVectorComponent(WordProperty(word), 4, WordComponent(word), value);
+        break;
+    case kColor:
+        block.SetColorComponent(WordProperty(word), 4, WordComponent(word), value);
+        break;
+    default:
+        block.SetFloat(WordProperty(word), value);
+        break;
+    }
+    renderer->ComputeCustomPropertiesHash();
+}
+
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    Renderer* renderer = AsRenderer(bound.targetObject);
+    if (renderer == nullptr)
+        return 0.0f;
+    const uint32_t word = BoundIndex(bound);
+    const int property = WordProperty(word);
+    const int component = WordComponent(word);
+    if (const RendererPropertyBlock* block = renderer->GetCustomProperties())
+    {
+        float color[4];
+        switch (WordKind(word))
+        {
+        case kVector:
+            if (const float* vector = block->FindVector(property))
+                return vector[component];
+            break;
+        case kColor:
+            if (block->GetColor(property, color))
+                return color[component];
+            break;
+        default:
+            if (const float* single = block->FindFloat(property))
+                return *single;
+            break;
+        }
+    }
+    for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+    {
+        Object* object = PPtrToObject(renderer->GetMaterial(i).GetInstanceID());
+        if (object == nullptr || !object->IsDerivedFromClassID(ClassID(Material)))
+            continue;
+        auto* material = static_cast<Material*>(object);
+        if (!material->HasProperty(property))
+            continue;
+        if (WordKind(word) == kFloat)
+            return material->GetFloat(property);
+        float color[4];
+        material->GetColor(property, color);
+        return color[component];
+    }
+    return 0.0f;
+}
+
 void InitializeRendererAnimationBindings(AnimationBindingCache& cache)
 {
     if (gBlendshapeBinding == nullptr)
         gBlendshapeBinding = new BlendshapePropertyBinding();
     if (gRendererBinding == nullptr)
         gRendererBinding = new RendererAnimationBinding();
+    if (gMaterialBinding == nullptr)
+        gMaterialBinding = new RendererMaterialAnimationBinding();
     cache.RegisterBinding(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kBindingType,
                           gBlendshapeBinding);
     cache.RegisterBinding(ClassID(Renderer), RendererAnimationBinding::kBindingType, gRendererBinding);
+    cache.RegisterBinding(ClassID(Renderer), RendererMaterialAnimationBinding::kBindingType,
+                          gMaterialBinding);
 }
 
 void CleanupRendererAnimationBindings()
@@ -156,5 +289,7 @@ void CleanupRendererAnimationBindings()
     gBlendshapeBinding = nullptr;
     delete gRendererBinding;
     gRendererBinding = nullptr;
+    delete gMaterialBinding;
+    gMaterialBinding = nullptr;
 }
 } // namespace Zemra

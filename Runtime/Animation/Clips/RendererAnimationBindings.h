@@ -39,7 +39,32 @@ public:
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };
 
-// Made and registered with the binding cache (class 137 type 20, class 25 type 21); freed with it.
+// Float curves on "material." and a property name, optionally "." and one component letter
+// (r g b a for a colour, x y z w for a vector); binding type 22. Values go to the renderer's own
+// property block; reads fall back to the first of its materials that has the property.
+// Attribute word: bits 0-27 the property, 28-29 the component, 30-31 the kind.
+class RendererMaterialAnimationBinding : public IAnimationBinding
+{
+public:
+    static constexpr int32_t kBindingType = 22;
+    enum Kind : uint32_t
+    {
+        kVector = 0,
+        kColor = 1,
+        kFloat = 2,
+    };
+
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    // Swaps the name hash in the word for the property's ID.
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
+};
+
+// Made and registered with the binding cache (class 137 type 20, class 25 types 21 and 22);
+// freed with it.
 void InitializeRendererAnimationBindings(AnimationBindingCache& cache);
 void CleanupRendererAnimationBindings();
 } // namespace Zemra

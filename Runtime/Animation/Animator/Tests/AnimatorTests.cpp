@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Clips/RendererAnimationBindings.h"
 #include "Runtime/Animation/kinemot/CurveSlots.h"
 #include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
@@ -18,8 +19,10 @@
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "testing/LogCapture.h"
 #include "testing/animation-clips/AnimationClipsFixture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
@@ -1292,4 +1295,51 @@ TEST_F(AnimatorTest, MaterialCurvesSwapARenderersMaterials)
     binding->SetPPtrValue(bound, 1234);
     EXPECT_EQ(binding->GetPPtrValue(bound), 1234);
     EXPECT_EQ(renderer->GetMaterial(2).GetInstanceID(), 1234);
+}
+
+TEST_F(AnimatorTest, MaterialPropertyCurvesWriteTheRenderersOwnBlock)
+{
+    auto* renderer = Add<MeshRenderer>(child);
+    IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(22);
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(Renderer);
+    generic.customType = 22;
+    for (const char* refused : {"material._Color.q", "material._Color.rg", "material._Color.", "_Color.a"})
+        EXPECT_FALSE(binding->GenerateBinding(refused, false, generic)) << refused;
+    EXPECT_FALSE(binding->GenerateBinding("material._Color.a", true, generic)) << "object-reference curve";
+
+    const int colorID = FastPropertyName::Init("_Color");
+    const int glossID = FastPropertyName::Init("_Gloss");
+    ASSERT_TRUE(binding->GenerateBinding("material._Color.a", false, generic));
+    EXPECT_EQ(generic.attribute, (1u << 30) | (3u << 28) | HashPropertyName("_Color"));
+    BoundCurve alpha;
+    ASSERT_EQ(GetAnimationBindingCache()->BindGeneric(generic, *child->QueryTransform(), alpha),
+              kValueClassFloat);
+    ASSERT_TRUE(binding->GenerateBinding("material._Gloss", false, generic));
+    BoundCurve gloss;
+    ASSERT_EQ(GetAnimationBindingCache()->BindGeneric(generic, *child->QueryTransform(), gloss),
+              kValueClassFloat);
+    ASSERT_TRUE(binding->GenerateBinding("material._Color.y", false, generic));
+    BoundCurve y;
+    ASSERT_EQ(GetAnimationBindingCache()->BindGeneric(generic, *child->QueryTransform(), y),
+              kValueClassFloat);
+
+    EXPECT_EQ(renderer->GetCustomProperties(), nullptr);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(alpha), 0.f) << "no block and no material";
+    binding->SetFloatValue(alpha, 0.25f);
+    binding->SetFloatValue(gloss, 0.75f);
+    ASSERT_NE(renderer->GetCustomProperties(), nullptr);
+    float color[4];
+    ASSERT_TRUE(renderer->GetCustomProperties()->GetColor(colorID, color));
+    EXPECT_FLOAT_EQ(color[3], 0.25f);
+    EXPECT_FLOAT_EQ(*renderer->GetCustomProperties()->FindFloat(glossID), 0.75f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(alpha), 0.25f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(gloss), 0.75f);
+    const uint32_t hash = renderer->GetCustomPropertiesHash();
+    EXPECT_NE(hash, 0u);
+    binding->SetFloatValue(y, 2.f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(y), 2.f);
+    EXPECT_NE(renderer->GetCustomPropertiesHash(), hash) << "the hash follows the values";
 }
