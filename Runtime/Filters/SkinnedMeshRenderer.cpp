@@ -17,6 +17,7 @@
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
@@ -571,8 +572,11 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelMap& channe
         if (!SkinNow(required))
             return;
     }
-    if (m_VBO != nullptr)
-        DrawSubmeshWithVBO(*m_VBO, *m_CachedMesh, channels, subsetIndex);
+    if (m_VBO == nullptr)
+        return;
+    if (const RendererPropertyBlock* properties = GetCustomProperties())
+        properties->ApplyToDevice(GetGfxDevice());
+    DrawSubmeshWithVBO(*m_VBO, *m_CachedMesh, channels, subsetIndex);
 }
 
 bool SkinnedMeshRenderer::PrepareVertexBuffer(bool skinned, bool blended)

@@ -3,6 +3,8 @@
 #include "Runtime/Filters/Tests/MeshFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/SettingsRegistration.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +309,11 @@ namespace
 class SkinnedRendererTest : public MeshTest
 {
 protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterSettingsClasses();
+        MeshTest::ProvideAreas();
+    }
     // Three vertices on the axes, vertex i weighed fully by bone i % poses; identity bind poses.
     Mesh* NewSkinnedMesh(int bindPoses, bool normals = false)
     {
@@ -495,6 +502,19 @@ TEST_F(SkinnedRendererTest, BonesPerVertexDecideTheTransformType)
         renderer->SetQuality(c.quality);
         EXPECT_EQ(renderer->GetTransformType() & 2, c.flag2) << c.quality;
     }
+    // Quality 0 takes the current quality level's blend weights.
+    auto* quality = static_cast<Zemra::QualitySettings*>(Create(ClassID(QualitySettings)));
+    quality->GetLevels().resize(1);
+    quality->GetLevels()[0].blendWeights = 2;
+    SetGameManager(ManagerContext_QualitySettings, quality);
+    auto* byLevel = NewRenderer(NewSkinnedMesh(1), {NewBone("a", Vector3f())});
+    EXPECT_EQ(byLevel->GetBonesPerVertex(), 2);
+    EXPECT_EQ(byLevel->GetTransformType() & 2, 2);
+    quality->GetLevels()[0].blendWeights = 1;
+    byLevel->TransformChanged();
+    EXPECT_EQ(byLevel->GetBonesPerVertex(), 1);
+    EXPECT_EQ(byLevel->GetTransformType() & 2, 0);
+    SetGameManager(ManagerContext_QualitySettings, nullptr);
 
     // A blend-shape-only mesh under a uniformly scaled root: the full matrix, type 1, 1 / scale.
     Mesh* faces = NewMesh("faces");
