@@ -17,14 +17,16 @@ uint32_t SkinWords(uint32_t bonesPerVertex)
 const char kSkinningFragmentShaderGLES[] = "#version 300 es\n\nprecision lowp float;\nout vec4 outcol;\nvoid "
                                            "main(void) { outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n";
 
-bool IsSkinningMethodSupportedGLES(SkinningMethodGLES method, uint32_t boneCount, const SkinningLimitsGLES& limits)
+bool IsSkinningMethodSupportedGLES(SkinningMethodGLES method, uint32_t boneCount,
+                                   const SkinningLimitsGLES& limits)
 {
     switch (method)
     {
     case kSkinningUniforms:
         return int64_t(boneCount) < (limits.maxVertexUniformComponents / 4 - 10) / 3;
     case kSkinningUniformBuffer:
-        return limits.uniformBuffersForSkinning && int64_t(limits.maxUniformBlockSize) / 48 >= int64_t(boneCount);
+        return limits.uniformBuffersForSkinning &&
+               int64_t(limits.maxUniformBlockSize) / 48 >= int64_t(boneCount);
     default:
         return int64_t(limits.maxTextureSize) >= int64_t(boneCount);
     }
@@ -103,8 +105,9 @@ std::string GenerateSkinningVertexShaderGLES(uint32_t channelMask, uint32_t bone
     {
     case kSkinningUniformBuffer:
         text += "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n";
-        text += "#define GET_MATRIX(idx) mat4( Matrices.bones[int(idx)*3 + 0], Matrices.bones[int(idx)*3 + 1], "
-                "Matrices.bones[int(idx)*3 + 2]";
+        text +=
+            "#define GET_MATRIX(idx) mat4( Matrices.bones[int(idx)*3 + 0], Matrices.bones[int(idx)*3 + 1], "
+            "Matrices.bones[int(idx)*3 + 2]";
         break;
     case kSkinningTexture:
         text += "uniform sampler2D bones;\n";
@@ -115,7 +118,8 @@ std::string GenerateSkinningVertexShaderGLES(uint32_t channelMask, uint32_t bone
         break;
     default:
         text += "uniform vec4 bones[max_bone_count*3];\n";
-        text += "#define GET_MATRIX(idx) mat4( bones[int(idx)*3 + 0], bones[int(idx)*3 + 1], bones[int(idx)*3 + 2]";
+        text += "#define GET_MATRIX(idx) mat4( bones[int(idx)*3 + 0], bones[int(idx)*3 + 1], "
+                "bones[int(idx)*3 + 2]";
         break;
     }
     text += ", vec4(0.0, 0.0, 0.0, 1.0))\n\nvoid main(void)\n{\n\tvec4 inpos = vec4(in_vertex.xyz, 1.0);\n";

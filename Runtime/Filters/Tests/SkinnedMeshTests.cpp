@@ -589,3 +589,21 @@ TEST_F(SkinnedRendererTest, StoredFormRoundTripsInFieldOrder)
     EXPECT_FALSE(copy->IsBoundsDirty());
     EXPECT_EQ(MeshTesting::Write(*copy), bytes);
 }
+
+TEST_F(SkinnedRendererTest, MeshChangesReachTheRenderersBuffer)
+{
+    Mesh* mesh = NewSkinnedMesh(1);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f(0, 5, 0))});
+    ASSERT_TRUE(renderer->SkinNow(1));
+    EXPECT_EQ(SkinnedPosition(*renderer, 2), Vector3f(0, 5, 1));
+    const Vector3f moved[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 3)};
+    mesh->SetVertices(moved, 3);
+    ASSERT_TRUE(renderer->SkinNow(1));
+    EXPECT_EQ(SkinnedPosition(*renderer, 2), Vector3f(0, 5, 3));
+
+    // A deleted mesh leaves the renderer without one: nothing is skinned or drawn.
+    Delete(mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    EXPECT_EQ(renderer->GetBlendShapeChannelCount(), 0u);
+    EXPECT_FALSE(renderer->SkinNow(1));
+}
