@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,11 +45,6 @@ Renderer* AsRenderer(Object* object)
                ? static_cast<Renderer*>(object)
                : nullptr;
 }
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
 } // namespace
 
 float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
@@ -66,7 +62,7 @@ void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float val
 bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                                                 GenericBinding& out) const
 {
-    if (isPPtrCurve || !StartsWith(attribute, kBlendShapePrefix))
+    if (isPPtrCurve || !BeginsWith(attribute.c_str(), kBlendShapePrefix))
         return false;
     out.attribute = kinemot::CRC32(attribute.c_str() + std::strlen(kBlendShapePrefix));
     return true;
@@ -127,7 +123,7 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
                                                GenericBinding& out) const
 {
     if (attribute.empty() || attribute.find('[') == std::string::npos ||
-        attribute.find(']') == std::string::npos || !StartsWith(attribute, kMaterialsPath))
+        attribute.find(']') == std::string::npos || !BeginsWith(attribute.c_str(), kMaterialsPath))
         return false;
     const long index = std::strtol(attribute.c_str() + std::strlen(kMaterialsPath), nullptr, 10);
     // Only indices a material array can have; -1 marks "none" in the path.
@@ -165,7 +161,7 @@ int WordProperty(uint32_t word)
 bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
                                                        GenericBinding& out) const
 {
-    if (isPPtrCurve || !StartsWith(attribute, kMaterialPrefix))
+    if (isPPtrCurve || !BeginsWith(attribute.c_str(), kMaterialPrefix))
         return false;
     const std::string rest = attribute.substr(std::strlen(kMaterialPrefix));
     const size_t dot = rest.find('.');
