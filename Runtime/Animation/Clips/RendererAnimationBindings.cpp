@@ -133,8 +133,11 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
     return true;
 }
 
-int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& out) const
+int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
+                                            BoundCurve& out) const
 {
+    if (AsRenderer(&target) == nullptr)
+        return -1;
     out.target = reinterpret_cast<void*>(uintptr_t(binding.attribute));
     return kMaterialClassID;
 }
@@ -189,9 +192,11 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attrib
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding,
+int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
                                                     BoundCurve& out) const
 {
+    if (AsRenderer(&target) == nullptr)
+        return -1;
     const uint32_t id = uint32_t(FindPropertyIDByNameHash(binding.attribute & kPropertyBits));
     const uint32_t word = (binding.attribute & ~kPropertyBits) | (id & kPropertyBits);
     out.target = reinterpret_cast<void*>(uintptr_t(word));

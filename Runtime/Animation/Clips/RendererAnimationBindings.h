@@ -36,6 +36,7 @@ public:
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    // -1 for a target that is no renderer.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };
 
@@ -59,7 +60,7 @@ public:
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
-    // Swaps the name hash in the word for the property's ID.
+    // Swaps the name hash in the word for the property's ID; -1 for a target that is no renderer.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };
 

@@ -13,7 +13,7 @@
 
 namespace
 {
-BoneInfluence Influence(float w0, float w1, float w2, float w3, int i0, int i1, int i2, int i3)
+BoneInfluence SkinWeights(float w0, float w1, float w2, float w3, int i0, int i1, int i2, int i3)
 {
     BoneInfluence b;
     const float w[4] = {w0, w1, w2, w3};
@@ -43,7 +43,7 @@ TEST_F(MeshSkinTest, MaxBoneIndexLooksAtEverySlotWhateverItsWeight)
     Mesh* mesh = NewMesh();
     const Vector3f points[2] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0)};
     mesh->SetVertices(points, 2);
-    mesh->GetSkin() = {Influence(1, 0, 0, 0, 1, 0, 0, 0), Influence(1, 0, 0, 0, 0, 0, 0, 6)};
+    mesh->GetSkin() = {SkinWeights(1, 0, 0, 0, 1, 0, 0, 0), SkinWeights(1, 0, 0, 0, 0, 0, 0, 6)};
     EXPECT_EQ(mesh->GetMaxBoneIndex(), 6);
 }
 
@@ -52,7 +52,7 @@ TEST_F(MeshSkinTest, ReducedInfluencesForOneAndTwoBones)
     Mesh* mesh = NewMesh();
     const Vector3f points[2] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0)};
     mesh->SetVertices(points, 2);
-    mesh->GetSkin() = {Influence(0.6f, 0.2f, 0.2f, 0, 3, 1, 2, 0), Influence(0, 0, 1, 0, 2, 4, 0, 0)};
+    mesh->GetSkin() = {SkinWeights(0.6f, 0.2f, 0.2f, 0, 3, 1, 2, 0), SkinWeights(0, 0, 1, 0, 2, 4, 0, 0)};
 
     auto* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluence(2));
     ASSERT_NE(two, nullptr);
@@ -85,7 +85,7 @@ TEST_F(MeshSkinTest, BoneBoundsInBindSpaceOfTheWeightedBonesOnly)
     mesh->SetVertices(points, 2);
     // Vertex 0 only weighs bone 1 (slot 1); vertex 1 weighs bone 0; bone 2 and the 7 beyond the
     // poses get nothing.
-    mesh->GetSkin() = {Influence(0, 1, 0, 0, 2, 1, 0, 0), Influence(1, 0, 0, 0.0f, 0, 7, 0, 0)};
+    mesh->GetSkin() = {SkinWeights(0, 1, 0, 0, 2, 1, 0, 0), SkinWeights(1, 0, 0, 0.0f, 0, 7, 0, 0)};
     mesh->GetBindPose() = {Matrix4x4f(), Translation(10, 0, 0), Matrix4x4f()};
     const std::vector<MinMaxAABB>& boxes = mesh->CalculateBoneBounds();
     ASSERT_EQ(boxes.size(), 3u);
@@ -326,7 +326,7 @@ protected:
             mesh->SetNormals(up, 3);
         }
         for (int v = 0; v < 3; ++v)
-            mesh->GetSkin().push_back(Influence(1, 0, 0, 0, v % bindPoses, 0, 0, 0));
+            mesh->GetSkin().push_back(SkinWeights(1, 0, 0, 0, v % bindPoses, 0, 0, 0));
         mesh->GetBindPose().assign(size_t(bindPoses), Matrix4x4f());
         // With skin the layout splits: positions (and normals) alone in stream 0.
         mesh->ResizeVertices(3, mesh->GetAvailableChannels());
