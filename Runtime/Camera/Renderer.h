@@ -18,6 +18,7 @@
 #include <vector>
 
 struct VertexChannelMap;
+class RendererPropertyBlock;
 
 namespace Zemra
 {
@@ -105,6 +106,13 @@ public:
     void SetSortingOrder(int16_t order);
     uint32_t GetSortKey() const { return m_SortKey; }
 
+    // The renderer's own property overrides on top of its materials; null until first asked for.
+    RendererPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    RendererPropertyBlock& GetOrCreateCustomProperties();
+    // Recomputes the hash of the overrides (0 without any) after they changed.
+    void ComputeCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+
     static void StaticInitialize();
     static void StaticCleanup();
 
@@ -141,6 +149,8 @@ private:
     Renderer* m_PendingNext = nullptr;
     PendingRendererList* m_PendingList = nullptr;
     std::vector<MaterialPPtr> m_Materials;
+    RendererPropertyBlock* m_CustomProperties = nullptr;
+    uint32_t m_CustomPropertiesHash = 0;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     uint8_t m_Enabled = 1;

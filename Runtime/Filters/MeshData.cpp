@@ -181,8 +181,7 @@ bool Mesh::ReleaseResources()
 void Mesh::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
-    m_CachedBonesBounds.clear();
-    m_MaxBoneIndex = -1;
+    ClearSkinCaches();
     ResizeVertices(m_VertexData.GetVertexCount(), m_VertexData.GetChannelMask());
     MatchColorOrderToDevice();
     if (m_Skin.empty() && IsGfxDevicePresent())

@@ -1,8 +1,9 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
 // portal, light, line or trail renderer, wind zone, render or lightmap settings, light probes,
-// skybox or light probe group read from the bytes, then awoken (a compute shader lays out its
-// buffers, a material builds its sheet, a render texture repairs its description) and queried
-// (a line builds its strip, a wind zone blows at a box, probes are interpolated).
+// skybox, light probe group or skinned mesh renderer read from the bytes, then awoken (a
+// compute shader lays out its buffers, a material builds its sheet, a render texture repairs
+// its description) and queried (a line builds its strip, a wind zone blows at a box, probes
+// are interpolated, a skinned mesh renderer takes its bounds).
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/LineRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -98,6 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         texture->RuntimeMemorySize();
     if (auto* mapper = dynamic_cast<ScriptMapper*>(object))
         mapper->FindShader(" Glossy");
+    if (auto* skinned = dynamic_cast<Zemra::SkinnedMeshRenderer*>(object))
+    {
+        skinned->SetBlendShapeWeight(0, skinned->GetBlendShapeWeight(0));
+        skinned->GetWorldAABB();
+        MinMaxAABB bounds;
+        skinned->CalculateBoneBasedBounds(bounds);
+    }
     DeleteObject(object);
     return 0;
 }
