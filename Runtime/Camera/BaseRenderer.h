@@ -3,6 +3,7 @@
 // objects and intermediate renderers (one-frame draws without a game object) alike.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 
@@ -61,7 +62,20 @@ public:
 
     RendererType GetRendererType() const { return m_RendererType; }
 
+    // Whether the forward path adds the light probes' light (never for a renderer without
+    // the setting).
+    virtual bool GetUseLightProbes() const { return false; }
+    // Where the probes are sampled: the bounds' centre unless the renderer names an anchor.
+    virtual Vector3f GetLightProbePosition(const Vector3f& worldBoundsCenter) const
+    {
+        return worldBoundsCenter;
+    }
+    // The probe cell the last interpolation reached, the next one's start (-1: none).
+    int GetLastLightProbeCell() const { return m_LastLightProbeCell; }
+    void SetLastLightProbeCell(int cell) { m_LastLightProbeCell = cell; }
+
 private:
     RendererType m_RendererType;
+    int m_LastLightProbeCell = -1;
 };
 } // namespace Zemra

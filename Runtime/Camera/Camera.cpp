@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -109,8 +110,6 @@ namespace Zemra
 {
 namespace
 {
-int32_t s_SkyboxMaterialID = 0;
-
 struct TextureReference
 {
     int32_t* instanceID;
@@ -144,11 +143,6 @@ void SetBuiltinVector(const char* name, float x, float y, float z, float w)
         global->SetVector4(FastPropertyName::Init(name), x, y, z, w);
 }
 } // namespace
-
-void SetSceneSkyboxMaterial(int32_t materialInstanceID)
-{
-    s_SkyboxMaterialID = materialInstanceID;
-}
 
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_RenderLoop(std::make_unique<RenderLoop>(*this))
@@ -856,27 +850,13 @@ void Camera::ClearTarget(bool colourOnly)
 
 Material* Camera::GetSkyboxMaterial() const
 {
-    Object* object = s_SkyboxMaterialID != 0 ? PPtrToObject(s_SkyboxMaterialID) : nullptr;
-    return object && object->IsDerivedFromClassID(ClassID(Material)) ? static_cast<Material*>(object)
-                                                                     : nullptr;
+    return ChooseSkyboxMaterial(*this);
 }
 
 void Camera::RenderSkybox()
 {
-    Material* material = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
-    if (!material)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    const Vector3f position = GetPosition();
-    // A box around the camera, well inside the far plane.
-    const float size = m_FarClip * 0.5f;
-    for (int pass = 0; pass < material->GetPassCount(); ++pass)
-    {
-        if (!material->SetPass(pass))
-            continue;
-        device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-        device.ImmediateShape(0, position.x, position.y, position.z, size);
-    }
+    if (m_ClearFlags == kClearSkybox)
+        Zemra::RenderSkybox(GetSkyboxMaterial(), *this);
 }
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)

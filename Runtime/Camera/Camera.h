@@ -209,10 +209,6 @@ private:
     bool m_HasRendered = false;
 };
 
-// The skybox material of the scene's render settings (the level settings install it; null
-// clears). A camera with a Skybox clear draws it between opaque and transparent objects.
-void SetSceneSkyboxMaterial(int32_t materialInstanceID);
-
 // The device's time constants ("_Time", "_SinTime", "_CosTime", "_PiTime", "zemra_DeltaTime")
 // from the time manager; every camera sets them before it draws.
 void SetTimeConstants();

@@ -2,7 +2,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -15,8 +18,7 @@ namespace Zemra
 {
 namespace
 {
-float s_Ambient[3] = {0.2f, 0.2f, 0.2f};
-bool s_DualLightmaps = false;
+constexpr float kDefaultAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 
 // Importance above this gap counts as "a different class" (important vs automatic).
 constexpr float kImportanceClassGap = 1000.0f;
@@ -78,24 +80,16 @@ float NeighbourFade(const std::vector<std::pair<int, float>>& sorted, int t)
 }
 } // namespace
 
-void SetSceneAmbientLight(const float rgb[3])
-{
-    std::copy(rgb, rgb + 3, s_Ambient);
-}
-
 const float* GetSceneAmbientLight()
 {
-    return s_Ambient;
-}
-
-void SetSceneLightmapsDual(bool dual)
-{
-    s_DualLightmaps = dual;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings ? settings->GetAmbientLight() : kDefaultAmbient;
 }
 
 bool GetSceneLightmapsDual()
 {
-    return s_DualLightmaps;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings && settings->UseDualLightmapsInForward();
 }
 
 std::vector<std::pair<int, float>> SortLightsByImportance(const int* indices, int count,
@@ -167,10 +161,20 @@ ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const V
     }
 
     const uint32_t layerMask = node.layerMask;
+    BaseRenderer* renderer = node.renderer;
+    const LightProbes* probes =
+        renderer && renderer->GetRendererType() != kRendererIntermediate && renderer->GetUseLightProbes()
+            ? CurrentLightProbes()
+            : nullptr;
+    const bool useProbes = probes && !probes->m_Tetrahedra.empty();
     if (lights.hasMainLight && !lights.records.empty())
     {
         const VisibleLightRecord& first = lights.records[0];
-        if ((first.cullingMask & layerMask) != 0 && !first.hasCookie)
+        // A probe-lit object takes an automatic main light from the probes, unless dual
+        // lightmaps keep it real-time near the camera.
+        const bool bakedIntoProbes =
+            useProbes && !options.dualLightmaps && first.lightmapMode == kLightmappingAuto;
+        if ((first.cullingMask & layerMask) != 0 && !first.hasCookie && !bakedIntoProbes)
             block.mainLight = &first;
     }
     for (int c = 0; c < 3; ++c)
@@ -238,6 +242,17 @@ ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const V
         block.lastVertexLightFade = 1.0f;
         if (c >= 1 && c < n - 1 && sorted[c - 1].second - sorted[c + 1].second < kImportanceClassGap)
             block.lastVertexLightFade = NeighbourFade(sorted, c);
+    }
+    if (useProbes)
+    {
+        float probeLight[27];
+        int cell = -1;
+        float weights[4];
+        float t = 0.0f;
+        InterpolateLightProbe(*probes, renderer->GetLightProbePosition(node.worldAABB.m_Center), renderer,
+                              probeLight, cell, weights, t);
+        for (int k = 0; k < 27; ++k)
+            block.sh[k] += probeLight[k];
     }
     block.pixelLightCount = pixelCount;
     block.vertexLightCount = static_cast<int>(vertex.size());

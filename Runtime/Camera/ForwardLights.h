@@ -62,10 +62,10 @@ void SetAdditiveLightParameters(const Light& light, float blend);
 void ApplyLightScissor(const Rectf& screenRect, const Rectf& targetRect, bool rectIsAbsolute);
 void RestoreLightScissor(bool wasEnabled, const int savedRect[4]);
 
-// The scene's ambient light (gamma space, as authored); the level settings install it.
-void SetSceneAmbientLight(const float rgb[3]);
+// The scene's ambient light (gamma space, as authored): the render settings', 0.2 grey
+// without them.
 const float* GetSceneAmbientLight();
-// Whether the scene's lightmaps are dual (near and far sets); the lightmap settings install it.
-void SetSceneLightmapsDual(bool dual);
+// Whether the forward path uses dual lightmaps (near and far sets): the lightmap settings'
+// choice, false without them.
 bool GetSceneLightmapsDual();
 } // namespace Zemra

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
@@ -25,8 +26,6 @@ namespace Zemra
 {
 namespace
 {
-int32_t s_DefaultSpotCookie = 0;
-
 template <const char* kTypeName> struct ReferenceField
 {
     int32_t* instanceID;
@@ -67,11 +66,6 @@ float GammaToLinearComponent(float c)
     if (c < 1.0f)
         return std::pow((c + 0.055f) / 1.055f, 2.4f);
     return std::pow(c, 2.4f);
-}
-
-void SetSceneDefaultSpotCookie(int32_t textureInstanceID)
-{
-    s_DefaultSpotCookie = textureInstanceID;
 }
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
@@ -214,11 +208,15 @@ void Light::RecomputeDerived()
         m_KeywordIndex = hasCookie ? 2 : 1;
         break;
     case kLightSpot:
-        m_EffectiveCookie =
-            hasCookie ? m_Cookie : (ResolveTexture(s_DefaultSpotCookie) ? s_DefaultSpotCookie : 0);
+    {
+        // Without a cookie of its own: the render settings' default spot cookie, if any.
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        Texture2D* fallback = hasCookie || !settings ? nullptr : settings->GetSpotCookie();
+        m_EffectiveCookie = hasCookie ? m_Cookie : (fallback ? fallback->GetInstanceID() : 0);
         m_CookieMode = kCookieSpot;
         m_KeywordIndex = 0;
         break;
+    }
     default:
         break;
     }

@@ -227,8 +227,4 @@ private:
     VertexLightData m_VertexLight;
     bool m_VertexLightCurrent = false;
 };
-
-// The scene's default spot cookie (a texture instance ID, 0: none), used by spot lights
-// without their own cookie. The level settings install it.
-void SetSceneDefaultSpotCookie(int32_t textureInstanceID);
 } // namespace Zemra

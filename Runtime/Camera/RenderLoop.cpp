@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -420,7 +421,11 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
     if (clearFirst)
         camera.ClearTarget(false);
     const Rectf targetRect = camera.GetRenderRectangle(false);
-    // The scene ambient for every pass of the run (linear in linear colour space).
+    // The scene ambient for every pass of the run (linear in linear colour space): the
+    // render settings push theirs; without them the default stands as it is.
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    else
     {
         const ObjectLightOptions options = ListLightOptions();
         const float ambient[4] = {options.ambient[0], options.ambient[1], options.ambient[2], 1.0f};

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -43,6 +44,33 @@ Renderer::~Renderer()
     if (m_SceneHandle != kInvalidSceneHandle && HasRendererScene())
         GetRendererScene().RemoveRenderer(m_SceneHandle);
     UnlinkFromUpdate();
+    delete m_CustomProperties;
+}
+
+RendererPropertyBlock& Renderer::GetOrCreateCustomProperties()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = new RendererPropertyBlock();
+    return *m_CustomProperties;
+}
+
+void Renderer::ComputeCustomPropertiesHash()
+{
+    m_CustomPropertiesHash = 0;
+    if (m_CustomProperties == nullptr || m_CustomProperties->GetRecordCount() == 0)
+        return;
+    // FNV-1a over the records and their values.
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+    };
+    mix(m_CustomProperties->GetRecords(),
+        m_CustomProperties->GetRecordCount() * sizeof(RendererPropertyBlock::Record));
+    mix(m_CustomProperties->GetValues(), m_CustomProperties->GetValueCount() * sizeof(float));
+    m_CustomPropertiesHash = hash;
 }
 
 void Renderer::StaticInitialize()
@@ -169,6 +197,17 @@ void Renderer::ClearSubsetIndices()
 {
     std::vector<uint32_t>().swap(m_SubsetIndices);
     BoundsChanged();
+}
+
+Vector3f Renderer::GetLightProbePosition(const Vector3f& worldBoundsCenter) const
+{
+    Transform* anchor = m_LightProbeAnchor;
+    return anchor ? anchor->GetPosition() : worldBoundsCenter;
+}
+
+void Renderer::SetLightProbeAnchor(Transform* anchor)
+{
+    m_LightProbeAnchor = anchor;
 }
 
 bool Renderer::ShouldBeInScene() const

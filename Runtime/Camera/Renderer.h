@@ -18,6 +18,7 @@
 #include <vector>
 
 struct VertexChannelMap;
+class RendererPropertyBlock;
 
 namespace Zemra
 {
@@ -84,6 +85,10 @@ public:
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
     uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
+    bool GetUseLightProbes() const override { return m_UseLightProbes != 0; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use ? 1 : 0; }
+    Vector3f GetLightProbePosition(const Vector3f& worldBoundsCenter) const override;
+    void SetLightProbeAnchor(Transform* anchor);
     // -1 stores none (255); 0 to 255 store themselves; any other value logs an error and
     // stores none.
     void SetLightmapIndex(int32_t index);
@@ -100,6 +105,13 @@ public:
     uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
     void SetSortingOrder(int16_t order);
     uint32_t GetSortKey() const { return m_SortKey; }
+
+    // The renderer's own property overrides on top of its materials; null until first asked for.
+    RendererPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    RendererPropertyBlock& GetOrCreateCustomProperties();
+    // Recomputes the hash of the overrides (0 without any) after they changed.
+    void ComputeCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
     static void StaticInitialize();
     static void StaticCleanup();
@@ -137,6 +149,8 @@ private:
     Renderer* m_PendingNext = nullptr;
     PendingRendererList* m_PendingList = nullptr;
     std::vector<MaterialPPtr> m_Materials;
+    RendererPropertyBlock* m_CustomProperties = nullptr;
+    uint32_t m_CustomPropertiesHash = 0;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     uint8_t m_Enabled = 1;

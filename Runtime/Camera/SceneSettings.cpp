@@ -6,10 +6,14 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -50,7 +54,6 @@ void StartCameras()
     InitLightmapKeywords();
     ShaderLab::SetGrabPassHook(&ApplyGrabPass);
     CreateRenderManager();
-    CreateLightManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
     FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
@@ -70,7 +73,6 @@ void StopCameras()
     ClearGrabPassTextureList();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
-    DestroyLightManager();
     DestroyRenderManager();
 }
 } // namespace
@@ -87,6 +89,12 @@ void RegisterCameraClasses()
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
                                &SceneSettings::StaticInitialize, nullptr, &SceneSettings::StaticCleanup);
+    ProvideClassImplementation(ClassID(RenderSettings), &RenderSettings::RegisterClass,
+                               &RenderSettings::InitializeClass, nullptr, &RenderSettings::CleanupClass);
+    ProvideClassImplementation(ClassID(LightmapSettings), &LightmapSettings::RegisterClass);
+    ProvideClassImplementation(ClassID(LightProbeGroup), &LightProbeGroup::RegisterClass);
+    ProvideClassImplementation(ClassID(LightProbes), &LightProbes::RegisterClass);
+    ProvideClassImplementation(ClassID(Skybox), &Skybox::RegisterClass);
     RegisterHaloClasses();
     StartupDriver::Register(StartupLevel::GameCode, "camera internal calls", &AddCameraInternalCalls,
                             nullptr);

@@ -108,20 +108,12 @@ void BoxCollider::UpdatePoseFromTransform()
 
 PhysicsKit::CCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale) const
 {
-    PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
-    if (sdk == nullptr)
-        return nullptr;
     const Vector3f e = GetKitHalfExtents() * scale;
     Vector3f vertices[8];
     for (int i = 0; i < 8; ++i)
         vertices[i] =
             Vector3f((i & 4) != 0 ? -e.x : e.x, (i & 2) != 0 ? e.y : -e.y, (i & 1) != 0 ? e.z : -e.z);
-    PhysicsKit::SimpleTriangleMesh mesh;
-    mesh.numVertices = 8;
-    mesh.numTriangles = 12;
-    mesh.points = vertices;
-    mesh.triangles = kBoxSkeletonTriangles;
-    return sdk->createCCDSkeleton(mesh);
+    return CreateSkeleton(vertices, 8, kBoxSkeletonTriangles, 12);
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(BoxCollider)

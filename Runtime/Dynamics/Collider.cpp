@@ -232,6 +232,20 @@ void Collider::UpdateCCDSkeleton()
             sdk->releaseCCDSkeleton(*old);
 }
 
+PhysicsKit::CCDSkeleton* Collider::CreateSkeleton(const Vector3f* vertices, uint32_t vertexCount,
+                                                  const uint32_t* triangles, uint32_t triangleCount)
+{
+    PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    PhysicsKit::SimpleTriangleMesh mesh;
+    mesh.numVertices = vertexCount;
+    mesh.numTriangles = triangleCount;
+    mesh.points = vertices;
+    mesh.triangles = triangles;
+    return sdk->createCCDSkeleton(mesh);
+}
+
 // ---- Material -----------------------------------------------------------------------------
 
 void Collider::SetMaterial(PPtr<PhysicMaterial> material)
@@ -338,10 +352,15 @@ bool Collider::GetRelativePoseAt(const Transform& collider, const Transform& bod
                                  PhysicsKit::Pose& pose) const
 {
     // The centre scales with the object, the rotation does not.
-    const PhysicsKit::Pose world{collider.GetRotation(), collider.TransformPointFrom(center)};
+    return GetRelativePoseOfFrame(body, {collider.GetRotation(), collider.TransformPointFrom(center)}, pose);
+}
+
+bool Collider::GetRelativePoseOfFrame(const Transform& body, const PhysicsKit::Pose& frame,
+                                      PhysicsKit::Pose& pose) const
+{
     PhysicsKit::Pose bodyPose;
     body.GetPositionAndRotation(bodyPose.position, bodyPose.rotation);
-    const PhysicsKit::Pose relative = bodyPose.inverse() * world;
+    const PhysicsKit::Pose relative = bodyPose.inverse() * frame;
     if (!relative.isFinite())
     {
         ErrorString("Invalid parameter because it was infinity or nan.");
@@ -349,6 +368,16 @@ bool Collider::GetRelativePoseAt(const Transform& collider, const Transform& bod
     }
     pose = relative;
     return true;
+}
+
+void Collider::MoveStaticActorTo(const PhysicsKit::Pose& frame)
+{
+    if (m_Shape == nullptr)
+        return;
+    // The shape keeps its identity local pose.
+    PhysicsKit::Actor& actor = m_Shape->getActor();
+    actor.setGlobalPosition(frame.position);
+    actor.setGlobalOrientationQuat(frame.rotation);
 }
 
 void Collider::UpdatePoseFromTransform()

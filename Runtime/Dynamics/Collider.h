@@ -30,6 +30,8 @@ class Transform;
 
 // Transform change bit of a collider's own centre change ("OnTransformChanged" mask).
 constexpr uint32_t kColliderCenterChanged = 0x80000000u;
+// The smallest size a round collider hands the kit, so that a zero scale still makes a shape.
+constexpr float kMinimumColliderSize = 1e-5f;
 
 class Collider : public Component
 {
@@ -86,6 +88,15 @@ protected:
     bool GetRelativePoseAt(const Transform& collider, const Transform& body, const Vector3f& center,
                            PhysicsKit::Pose& pose) const;
     void UpdatePoseFromTransformAt(const Vector3f& center);
+    // For shapes with a world frame of their own (capsules, rays): the frame in the body's
+    // frame, and a static shape's actor moved onto it.
+    bool GetRelativePoseOfFrame(const Transform& body, const PhysicsKit::Pose& frame,
+                                PhysicsKit::Pose& pose) const;
+    void MoveStaticActorTo(const PhysicsKit::Pose& frame);
+    // A CCD skeleton of the triangles (three vertex indices each) in the shape's frame; null
+    // without an SDK.
+    static PhysicsKit::CCDSkeleton* CreateSkeleton(const Vector3f* vertices, uint32_t vertexCount,
+                                                   const uint32_t* triangles, uint32_t triangleCount);
     // The pose step shared by box-like classes after a transform change.
     void ApplyTransformChange(uint32_t mask);
     bool IsActiveAndEnabled() const;

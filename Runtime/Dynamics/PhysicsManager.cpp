@@ -4,8 +4,11 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -146,6 +149,10 @@ std::vector<SavedMaterial> ReleasePhysicMaterials()
 // Before the scenes go: no component may keep a kit object the scenes release.
 void ReleaseComponentKitObjects()
 {
+    for (Joint* joint : FindObjectsOfType<Joint>())
+        joint->ReleaseKitJoint();
+    for (Cloth* cloth : FindObjectsOfType<Cloth>())
+        cloth->ReleaseKitCloth();
     for (Collider* collider : FindObjectsOfType<Collider>())
         collider->Cleanup();
     for (Rigidbody* body : FindObjectsOfType<Rigidbody>())
@@ -191,6 +198,8 @@ void PhysicsManager::InitializeClass()
     }
     gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
+    PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors);
+    CreatePhysicsModule();
     FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
                     &RunOnManager<&PhysicsManager::FixedUpdate>);
     FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
@@ -211,6 +220,8 @@ void PhysicsManager::CleanupClass()
     FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
     FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
     FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
+    DestroyPhysicsModule();
+    PhysicsKit::CloseCooking();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
     SetRaycastInterface(nullptr);
     DestroyPhysicsRaycast(gWorld->raycast);

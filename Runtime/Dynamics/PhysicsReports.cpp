@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -172,7 +173,10 @@ void ContactMessage::onContactNotify(PhysicsKit::ContactPair& pair, uint32_t eve
 bool BrokenJointMessage::onJointBreak(float breakingForce, PhysicsKit::Joint& brokenJoint)
 {
     // A joint component keeps itself in its kit joint's user data.
-    const auto* owner = static_cast<const Object*>(brokenJoint.userData);
+    // The kit releases the joint on return: the component only forgets its handle.
+    auto* owner = static_cast<Object*>(brokenJoint.userData);
+    if (owner != nullptr && owner->IsDerivedFromClassID(ClassID(Joint)))
+        static_cast<Joint*>(owner)->ForgetBrokenKitJoint();
     m_Records.push_back({breakingForce, owner != nullptr ? owner->GetInstanceID() : 0});
     return true;
 }

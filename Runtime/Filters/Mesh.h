@@ -10,12 +10,17 @@
 #include "Runtime/Filters/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/SkinningKernels.h"
 
 #include <string>
 #include <vector>
 
 struct CompressedMesh;
 struct MessageIdentifier;
+namespace PhysicsKit
+{
+class KitObject;
+}
 
 struct SubMesh
 {
@@ -80,6 +85,11 @@ struct BlendShapeData
     std::vector<float> fullWeights;
 
     void Clear();
+    // Index of the first channel named exactly `name` (or whose name hash is `hash`); -1 when none.
+    int FindChannelByName(const char* name) const;
+    int FindChannelByNameHash(uint32_t hash) const;
+    // The channel's name; the empty string for an index outside the channels.
+    const char* GetChannelName(int index) const;
     static const char* GetTypeString() { return "BlendShapeData"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
@@ -166,6 +176,20 @@ public:
     std::vector<BoneInfluence>& GetSkin() { return m_Skin; }
     std::vector<Matrix4x4f>& GetBindPose() { return m_BindPose; }
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    const std::vector<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
+    const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const std::vector<uint32_t>& hashes) { m_BoneNameHashes = hashes; }
+    bool HasBoneWeights() const { return !m_Skin.empty(); }
+    // Skin queries. The largest bone index of any slot (weights not looked at), 0 without skin;
+    // INT32_MAX when a slot holds a negative index.
+    int32_t GetMaxBoneIndex();
+    // The influences for 1, 2 or 4 bones per vertex (int32 index, BoneInfluence2 or
+    // BoneInfluence), built on first use; null without skin or for another count.
+    const void* GetSkinInfluence(int bonesPerVertex);
+    // One box per bind pose, in that bone's bind space, covering every vertex the bone
+    // weighs (blend-shape offsets included); recomputed when the bind poses changed in number.
+    const std::vector<MinMaxAABB>& CalculateBoneBounds();
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     void SetStreamCompression(uint8_t level) { m_StreamCompression = level; }
@@ -197,6 +221,15 @@ public:
     // Components link their node here to receive the mesh's messages.
     UserList& GetUserList() { return m_Users; }
 
+    // The shared kit meshes of the 3D physics (opaque here: a triangle mesh and a convex mesh),
+    // made through its module on first use and released with the mesh; null without physics or
+    // when the mesh has no usable triangles.
+    PhysicsKit::KitObject* GetPhysicsTriangleMesh();
+    PhysicsKit::KitObject* GetPhysicsConvexMesh();
+    // True once positions or indices changed after a shared kit mesh was made: users then cook
+    // kit meshes of their own.
+    bool IsCollisionMeshDirty() const { return m_CollisionMeshDirty; }
+
     static void RegisterMessagesAndStatics();
     // Clears the process-wide mesh index list (tests).
     static void ResetMeshIndicesForTests();
@@ -217,6 +250,7 @@ private:
     void ClearSkinCaches();
     template <class T> void SetChannel(int channel, const T* values, uint32_t count, const char* word);
     void DeleteVBO();
+    void ReleaseCollisionMeshes();
 
     VertexData m_VertexData;
     uint8_t m_MeshCompression = 0;
@@ -234,6 +268,9 @@ private:
     uint32_t m_RootBoneNameHash = 0;
     std::vector<MinMaxAABB> m_CachedBonesBounds;
     std::vector<BoneInfluence> m_Skin;
+    // Reduced copies of m_Skin for the two- and one-bone kernels, built on first use.
+    std::vector<BoneInfluence2> m_Skin2;
+    std::vector<int32_t> m_Skin1;
     int32_t m_MaxBoneIndex = -1;
     AABB m_LocalAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     UserList m_Users;
@@ -241,6 +278,9 @@ private:
     bool m_FencePending = false;
     int32_t m_InstantiatedFor = 0;
     VBO* m_VBO = nullptr;
+    PhysicsKit::KitObject* m_CollisionTriangleMesh = nullptr;
+    PhysicsKit::KitObject* m_CollisionConvexMesh = nullptr;
+    bool m_CollisionMeshDirty = false;
     uint32_t m_UploadedChannels = 0;
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;

@@ -41,7 +41,11 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
     m_VerticesDirty |= channels != 0;
     m_IndicesDirty |= indicesChanged;
     if ((channels & (1u << kShaderChannelVertex)) != 0 || indicesChanged)
+    {
         m_CachedBonesBounds.clear();
+        if (m_CollisionTriangleMesh != nullptr || m_CollisionConvexMesh != nullptr)
+            m_CollisionMeshDirty = true;
+    }
     SendUserMessage(kOnDidModifyMesh);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshCompression.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -135,10 +136,41 @@ void Mesh::DeleteVBO()
     m_VBO = nullptr;
 }
 
+PhysicsKit::KitObject* Mesh::GetPhysicsTriangleMesh()
+{
+    if (m_CollisionTriangleMesh == nullptr)
+        if (IPhysics* physics = GetPhysicsModuleInterface())
+            m_CollisionTriangleMesh = physics->CreateCookedMesh(*this, false, Matrix4x4f(), 0);
+    return m_CollisionTriangleMesh;
+}
+
+PhysicsKit::KitObject* Mesh::GetPhysicsConvexMesh()
+{
+    if (m_CollisionConvexMesh == nullptr)
+        if (IPhysics* physics = GetPhysicsModuleInterface())
+            m_CollisionConvexMesh = physics->CreateCookedMesh(*this, true, Matrix4x4f(), 0);
+    return m_CollisionConvexMesh;
+}
+
+void Mesh::ReleaseCollisionMeshes()
+{
+    IPhysics* physics = GetPhysicsModuleInterface();
+    if (physics != nullptr && m_CollisionTriangleMesh != nullptr)
+        physics->ReleaseTriangleMesh(*m_CollisionTriangleMesh);
+    if (physics != nullptr && m_CollisionConvexMesh != nullptr)
+        physics->ReleaseConvexMesh(*m_CollisionConvexMesh);
+    // Without the module the SDK has gone, and its meshes with it.
+    m_CollisionTriangleMesh = nullptr;
+    m_CollisionConvexMesh = nullptr;
+    m_CollisionMeshDirty = false;
+}
+
 bool Mesh::ReleaseResources()
 {
     WaitOnFence();
     SendUserMessage(kOnDidModifyMeshDelete);
+    // The users have dropped their shapes: the shared kit meshes can go.
+    ReleaseCollisionMeshes();
     DeleteVBO();
     if (m_MeshIndex != 0)
         GetMeshIndexList().Give(m_MeshIndex);
@@ -149,8 +181,7 @@ bool Mesh::ReleaseResources()
 void Mesh::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
-    m_CachedBonesBounds.clear();
-    m_MaxBoneIndex = -1;
+    ClearSkinCaches();
     ResizeVertices(m_VertexData.GetVertexCount(), m_VertexData.GetChannelMask());
     MatchColorOrderToDevice();
     if (m_Skin.empty() && IsGfxDevicePresent())

@@ -40,7 +40,10 @@ uint32_t Mesh::ResizeVertices(uint32_t count, uint32_t channelMask, const Vertex
     WaitOnFence();
     m_VertexData.Resize(count, channelMask, streams, formats);
     if (!m_Skin.empty())
+    {
         m_Skin.resize(count);
+        ClearSkinCaches();
+    }
     return m_VertexData.GetChannelMask() & ~oldMask;
 }
 
@@ -433,6 +436,8 @@ void Mesh::ClearSkinCaches()
 {
     m_CachedBonesBounds.clear();
     m_MaxBoneIndex = -1;
+    std::vector<BoneInfluence2>().swap(m_Skin2);
+    std::vector<int32_t>().swap(m_Skin1);
 }
 
 void Mesh::Clear(bool keepVertexLayout)

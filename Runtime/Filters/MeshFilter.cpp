@@ -10,6 +10,7 @@
 #include "Runtime/Filters/LineRenderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteInternalCalls.h"
 #include "Runtime/Filters/SpriteRenderer.h"
@@ -156,6 +157,8 @@ void RegisterFiltersClasses()
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
+    ProvideClassImplementation(ClassID(SkinnedMeshRenderer), &SkinnedMeshRenderer::RegisterClass,
+                               &SkinnedMeshRenderer::StaticInitialize, &SkinnedMeshRenderer::StaticCleanup);
     ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass);
     ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
     ProvideClassImplementation(ClassID(LineRenderer), &LineRenderer::RegisterClass,

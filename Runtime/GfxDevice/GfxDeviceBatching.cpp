@@ -73,6 +73,7 @@ void ReleaseSkin(SkinMeshInfo& info)
 {
     if (info.release)
         info.release(info);
+    info.Release();
 }
 
 void TransformPoint(const float* m, const float* p, float* out)
@@ -391,6 +392,34 @@ void GfxDevice::EndDynamicBatching(int transformType)
 void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
 {
     m_Stats.AddBatch(batchedCalls, batchedTris, batchedVerts, 0);
+}
+
+bool SkinMeshInfo::Allocate()
+{
+    Release();
+    const size_t matrixBytes = size_t(std::max(boneCount, 0)) * 64;
+    const size_t bytes = matrixBytes + size_t(std::max(blendShapeCount, 0)) * sizeof(float);
+    cachedPose = nullptr;
+    blendShapeWeights = nullptr;
+    if (bytes == 0)
+        return true;
+    allocatedBuffer = ZEMRA_MALLOC_ALIGNED(kMemSkinning, bytes, 64);
+    if (allocatedBuffer == nullptr)
+        return false;
+    if (boneCount > 0)
+        cachedPose = static_cast<Matrix4x4f*>(allocatedBuffer);
+    if (blendShapeCount > 0)
+        blendShapeWeights = reinterpret_cast<float*>(static_cast<uint8_t*>(allocatedBuffer) + matrixBytes);
+    return true;
+}
+
+void SkinMeshInfo::Release()
+{
+    if (allocatedBuffer != nullptr)
+        MemoryFreeAligned(allocatedBuffer, kMemSkinning);
+    allocatedBuffer = nullptr;
+    cachedPose = nullptr;
+    blendShapeWeights = nullptr;
 }
 
 void GfxDevice::BeginSkinning(int maxSkinCount)

@@ -11,15 +11,49 @@
 constexpr int kMaxBatchedIndexCount = 0xC000;
 int GetMaxBatchedIndexCount();
 
-// One CPU skinning job; the skinned-mesh layer fills it. The device maps the destination
-// stream, stores its data pointer in outVertices and runs deform on a worker thread.
+struct BlendShapeData;
+struct GPUSkinningInfo;
+class Matrix4x4f;
+
+// One skinning job; the skinned-mesh layer fills it. The device maps the destination
+// stream, stores its data pointer in outVertices and runs deform on a worker thread; after
+// the batch it calls release and frees the block of Allocate.
 struct SkinMeshInfo
 {
+    // 1, 2 or 4; influences are then int32 bone indices, BoneInfluence2 or BoneInfluence4.
+    int32_t bonesPerVertex = 0;
+    const void* influences = nullptr;
+    int32_t boneCount = 0;
+    // Position at byte 0 of each vertex; normal and tangent at their offsets.
+    const void* inVertices = nullptr;
     void* outVertices = nullptr;
+    int32_t inStride = 0;
+    int32_t outStride = 0;
+    int32_t normalOffset = 0;
+    int32_t tangentOffset = 0;
+    uint8_t skinNormals = 0;
+    uint8_t skinTangents = 0;
+    int32_t vertexCount = 0;
+    // One 64-byte aligned block: boneCount matrices, then blendShapeCount weights.
+    void* allocatedBuffer = nullptr;
+    Matrix4x4f* cachedPose = nullptr;
+    float* blendShapeWeights = nullptr;
+    int32_t blendShapeCount = 0;
+    const BlendShapeData* blendShapes = nullptr;
+    // Set when the device's GPU skinning record skins this job instead of deform.
+    uint8_t onGPU = 0;
+    GPUSkinningInfo* gpuSkin = nullptr;
+
     void* userData = nullptr;
     void (*deform)(SkinMeshInfo& info) = nullptr;
-    // Frees the buffers the record owns; called once per record.
+    // Frees what the caller's userData owns; called once per record.
     void (*release)(SkinMeshInfo& info) = nullptr;
+
+    void Clear() { *this = SkinMeshInfo(); }
+    // Allocates the block for boneCount matrices and blendShapeCount weights; false when out
+    // of memory. A pointer stays null when its count is 0.
+    bool Allocate();
+    void Release();
 };
 
 // A sprite's geometry: per vertex a 12-byte position then an 8-byte texture coordinate.

@@ -183,6 +183,19 @@ static inline void NavClosestGroundPoint(const dtHeightQuery* provider, const dt
         out[1] = height;
 }
 
+// A search's point along a portal, as the parameter t of its nearest point, kept within 0.05..0.95:
+// t < 0.05 ? 0.05 : (t > 0.95 ? 0.95 : t), a NaN passed on. Which side a point falls on is a coin
+// toss, so it is a minimum and a maximum (each gives its second operand when its comparison fails)
+// instead of branches.
+inline float NavPortalParameter(float t)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(0.05f), _mm_min_ss(_mm_set_ss(0.95f), _mm_set_ss(t))));
+#else
+    return t < 0.05f ? 0.05f : (t > 0.95f ? 0.95f : t);
+#endif
+}
+
 // Portal of `link`, one of fromPoly's own links, to the polygon toPoly: the shared part of the edge
 // (a point for a connection).
 static inline dtResult NavLinkPortal(const dtMeshTile* fromTile, const dtPolygon* fromPoly,
@@ -211,7 +224,12 @@ static inline dtResult NavLinkPortal(const dtMeshTile* fromTile, const dtPolygon
     }
     const int edge = link.edge;
     const float* v0 = NavPolyVertex(fromTile, fromPoly, edge);
-    const float* v1 = NavPolyVertex(fromTile, fromPoly, (edge + 1) % fromPoly->vertCount);
+    // The edge's end vertex: the next one, vertex 0 after the last. A division would sit on the way to
+    // the neighbour's total, and a branch on the edge number mispredicts: the wrap is a mask, and only
+    // an edge number past the polygon's vertices (never in a valid tile) still divides.
+    const int n = fromPoly->vertCount;
+    const int next = (edge + 1) & -int(edge + 1 != n);
+    const float* v1 = NavPolyVertex(fromTile, fromPoly, next < n ? next : next % n);
     NavGeometry::Copy(outLeft, v0);
     NavGeometry::Copy(outRight, v1);
     if (link.side != kNavNoSide && !(link.portalMin == 0 && link.portalMax == 255))

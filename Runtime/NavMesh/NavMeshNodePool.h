@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 // One visited polygon of a search.
 struct dtNode
@@ -104,6 +105,9 @@ public:
     void modify(dtNode* node);
 
 private:
+    // Total of the sentinel behind the last entry: no entry's exceeds it.
+    static constexpr float kSentinelTotal = std::numeric_limits<float>::infinity();
+
     struct Entry
     {
         float total;
@@ -168,4 +172,57 @@ inline dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
     m_Next[index] = m_First[bucket];
     m_First[bucket] = index;
     return node;
+}
+
+// The sifts sit on every step of a search: defined here to be inlined.
+inline void dtNodeQueue::bubbleUp(uint32_t index, Entry entry)
+{
+    Entry* heap = m_Heap;
+    uint32_t i = index;
+    while (i > 0 && heap[(i - 1) / 2].total > entry.total)
+    {
+        place(i, heap[(i - 1) / 2]);
+        i = (i - 1) / 2;
+    }
+    place(i, entry);
+}
+
+inline void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
+{
+    Entry* heap = m_Heap;
+    const uint32_t size = m_Size;
+    uint32_t i = index;
+    uint32_t child = i * 2 + 1;
+    while (child < size)
+    {
+        // Which child is smaller is a coin toss: chosen without a branch. A last child without a
+        // sibling faces the sentinel, which no total exceeds.
+        child += uint32_t(heap[child].total > heap[child + 1].total);
+        place(i, heap[child]);
+        i = child;
+        child = i * 2 + 1;
+    }
+    bubbleUp(i, entry);
+}
+
+inline void dtNodeQueue::push(dtNode* node)
+{
+    // The heap holds each pool node at most once, so it cannot outgrow the pool's capacity.
+    if (m_Size >= m_Capacity + 1)
+        return;
+    ++m_Size;
+    bubbleUp(m_Size - 1, Entry{node->total, indexOf(node)});
+    m_Heap[m_Size] = Entry{kSentinelTotal, 0};
+}
+
+inline dtNode* dtNodeQueue::pop()
+{
+    if (m_Size == 0)
+        return nullptr;
+    dtNode* result = &m_Nodes[m_Heap[0].node];
+    --m_Size;
+    const Entry last = m_Heap[m_Size];
+    m_Heap[m_Size] = Entry{kSentinelTotal, 0};
+    trickleDown(0, last);
+    return result;
 }

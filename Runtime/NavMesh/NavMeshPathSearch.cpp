@@ -115,7 +115,7 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
             const float rel[3] = {current->pos[0] - left[0], current->pos[1] - left[1],
                                   current->pos[2] - left[2]};
             float t = (rel[0] * d[0] + rel[1] * d[1] + rel[2] * d[2]) / len2;
-            t = t < 0.05f ? 0.05f : (t > 0.95f ? 0.95f : t);
+            t = NavPortalParameter(t);
             Lerp(node->pos, left, right, t);
         }
         else

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
@@ -234,6 +235,35 @@ bool IsMarked(const Object& object)
     return (object.GetHideFlags() & kDontSave) != 0;
 }
 
+// The lightmap settings' side of an additive level's lightmap merge; operations a caller
+// installed before the start-up (tests with their own settings class) are kept.
+bool s_InstalledLightmapOperations = false;
+
+void InstallLightmapOperations()
+{
+    if (HasLightmapSettingsOperations())
+        return;
+    LightmapSettingsOperations operations;
+    operations.getLightmapCount = [](Object& settings)
+    { return static_cast<int32_t>(static_cast<LightmapSettings&>(settings).GetLightmaps().size()); };
+    operations.getLightmapsMode = [](Object& settings)
+    { return static_cast<int32_t>(static_cast<LightmapSettings&>(settings).GetLightmapsMode()); };
+    operations.appendLightmaps = [](Object& current, Object& loaded)
+    {
+        static_cast<LightmapSettings&>(current).AppendLightmaps(
+            static_cast<LightmapSettings&>(loaded).GetLightmaps());
+    };
+    SetLightmapSettingsOperations(operations);
+    s_InstalledLightmapOperations = true;
+}
+
+void RemoveLightmapOperations()
+{
+    if (s_InstalledLightmapOperations)
+        SetLightmapSettingsOperations(LightmapSettingsOperations());
+    s_InstalledLightmapOperations = false;
+}
+
 bool HasPresentHook()
 {
     return GetPlayerShellHooks().presentFrame != nullptr;
@@ -245,9 +275,10 @@ void DeclarePlayerSeams()
         {"SetPlayerShellHooks", "Runtime/Player", SeamKind::Optional, StartupLevel::Shell, &HasPresentHook,
          "the shell's present, frame-rate and input hooks; empty entries are skipped (a headless run "
          "without screenshots)"});
-    Seams::Declare({"SetLightmapSettingsOperations", "Runtime/Player", SeamKind::Unfilled,
+    Seams::Declare({"SetLightmapSettingsOperations", "Runtime/Player", SeamKind::Required,
                     StartupLevel::GameCode, &HasLightmapSettingsOperations,
-                    "no lightmap area exists: an additive level's lightmap settings are dropped"});
+                    "the player start-up's \"lightmap operations\" step: an additive level's lightmaps "
+                    "join the scene's"});
     Seams::Declare(
         {"SetURLOpener", "Runtime/Player", SeamKind::Unfilled, StartupLevel::Shell, &HasURLOpener,
          "Application.OpenURL hands checked addresses to the system's opener; only tests replace it"});
@@ -272,6 +303,8 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     // Web streams announce their levels before the preload queue's step in each frame.
     RegisterDownloadsStartup();
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
+    StartupDriver::Register(StartupLevel::GameCode, "lightmap operations", &InstallLightmapOperations,
+                            &RemoveLightmapOperations);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)
         StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,

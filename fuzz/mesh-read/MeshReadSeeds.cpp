@@ -1,6 +1,6 @@
 // Meshes written by the engine's own write transfer: empty, quads with uv and colours, a
-// skinned one with tangents and a bind pose, and one with two submeshes of other topologies;
-// the last two also in compressed form.
+// skinned one with tangents and a bind pose, the same with blend shapes, and one with two
+// submeshes of other topologies; the last two also in compressed form.
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Mesh.h"
@@ -42,6 +42,24 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     mesh->SetMeshCompression(1);
     seeds.Add("skinned-compressed", Write(*mesh));
     mesh->SetMeshCompression(0);
+
+    // Blend shapes: one channel of two frames, the second moving normals too.
+    BlendShapeData& shapes = mesh->GetBlendShapeData();
+    BlendShapeVertex moved;
+    moved.vertex = Vector3f(0, 1, 0);
+    moved.index = 3;
+    shapes.vertices = {moved, moved};
+    shapes.shapes = {{0, 1, false, false}, {1, 1, true, true}};
+    MeshBlendShapeChannel channel;
+    channel.name = "smile";
+    channel.nameHash = 0x1234u;
+    channel.frameCount = 2;
+    shapes.channels = {channel};
+    shapes.fullWeights = {50, 100};
+    mesh->GetSkin()[5].boneIndex[1] = 0;
+    mesh->ResizeVertices(12, mesh->GetAvailableChannels());
+    seeds.Add("skinned-blend-shapes", Write(*mesh));
+    shapes.Clear();
 
     mesh->SetSubMeshCount(2, true);
     const int32_t lines[] = {0, 1, 1, 2, 2, 3};

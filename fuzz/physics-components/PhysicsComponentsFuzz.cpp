@@ -1,14 +1,20 @@
-// A stored physics manager, body, box collider, material or constant force (byte 0) read from
-// the bytes and checked; a component is then woken on a live game object, a material awoken
-// and given to a box; the world steps once and a ray is cast through it. The manager's own
-// stored defaults are read back after each input, so inputs stay independent.
+// A stored physics manager, body, box, sphere, capsule, mesh or ray collider, material, constant
+// force, joint or cloth (byte 0) read from the bytes and checked; a component is then woken on a
+// live game object (a joint beside a body, connected to a second one; a cloth built from a
+// quad), a material awoken and given to a box; the world steps once and a ray is cast through
+// it. The manager's own stored defaults are read back after each input, so inputs stay
+// independent.
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
@@ -20,6 +26,29 @@
 
 namespace
 {
+// A quad of two triangles with normals and texture coordinates, made once, for the cloths.
+Mesh* ClothQuad()
+{
+    static Mesh* s_Quad = []
+    {
+        const Vector3f positions[] = {Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 1, 1),
+                                      Vector3f(0, 1, 1)};
+        const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0),
+                                    Vector3f(0, 1, 0)};
+        const Vector2f uvs[] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        auto* mesh =
+            static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
+        mesh->SetVertices(positions, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetUv(0, uvs, 4);
+        mesh->SetSubMeshCount(1, false);
+        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kIndices16Bit);
+        return mesh;
+    }();
+    return s_Quad;
+}
+
 // Steps the world once and casts a ray down through the origin.
 void StepAndCast(Zemra::PhysicsManager& manager)
 {
@@ -66,12 +95,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteObject(material);
         return 0;
     }
+    Zemra::GameObject* other = nullptr;
+    if (auto* joint = dynamic_cast<Zemra::Joint*>(object))
+    {
+        Zemra::AddComponentsByNames(*holder, {"Rigidbody"});
+        other = Zemra::CreateGameObjectWithHideFlags("other", true, 0, {"Transform", "Rigidbody"});
+        joint->SetConnectedBody(other->QueryComponent<Zemra::Rigidbody>());
+    }
+    // A cloth's stored mesh is the file's: it is built from the quad.
+    if (auto* cloth = dynamic_cast<Zemra::InteractiveCloth*>(object))
+        cloth->SetMesh(ClothQuad());
     // The stored game object reference is the file's; the component joins the live one.
     holder->AddComponentInternal(static_cast<Zemra::Component*>(object));
     object->AwakeAfterLoad(kDidLoadFromDisk);
     if (auto* force = dynamic_cast<Zemra::ConstantForce*>(object))
         force->FixedUpdate();
+    if (auto* cloth = dynamic_cast<Zemra::InteractiveCloth*>(object))
+    {
+        cloth->FixedUpdate();
+        cloth->UpdateRenderMesh();
+    }
     StepAndCast(*manager);
     Zemra::DestroyObjectHighLevel(holder, true);
+    if (other != nullptr)
+        Zemra::DestroyObjectHighLevel(other, true);
     return 0;
 }

@@ -1,10 +1,20 @@
 // Each class as its own write transfer stores one with settings off their defaults.
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/physics-components/PhysicsComponentClasses.h"
@@ -41,6 +51,69 @@ void Configure(Object& object)
     }
     else if (auto* force = dynamic_cast<Zemra::ConstantForce*>(&object))
         force->m_Force = Vector3f(0, 20, 0);
+    else if (auto* meshCollider = dynamic_cast<Zemra::MeshCollider*>(&object))
+    {
+        meshCollider->SetConvex(true);
+        meshCollider->SetSmoothSphereCollisions(true);
+    }
+    else if (auto* ray = dynamic_cast<Zemra::RaycastCollider*>(&object))
+    {
+        ray->SetLength(2.5f);
+        ray->SetCenter(Vector3f(0, -0.5f, 0));
+    }
+    else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
+    {
+        sphere->SetRadius(1.5f);
+        sphere->SetCenter(Vector3f(0, 2, 0));
+    }
+    else if (auto* hinge = dynamic_cast<Zemra::HingeJoint*>(&object))
+    {
+        hinge->m_Limits.min = -30.0f;
+        hinge->m_Limits.max = 60.0f;
+        hinge->m_UseLimits = true;
+        hinge->m_Motor.force = 5.0f;
+        hinge->m_UseMotor = true;
+        hinge->SetBreakForce(1000.0f);
+    }
+    else if (auto* spring = dynamic_cast<Zemra::SpringJoint*>(&object))
+    {
+        spring->m_MinDistance = 0.5f;
+        spring->m_MaxDistance = 2.0f;
+        spring->SetEnableCollision(true);
+    }
+    else if (auto* character = dynamic_cast<Zemra::CharacterJoint*>(&object))
+    {
+        character->m_LowTwistLimit.limit = 60.0f;
+        character->m_HighTwistLimit.limit = -30.0f;
+        character->SetSwingAxis(Vector3f(0, 0, 1));
+    }
+    else if (auto* configurable = dynamic_cast<Zemra::ConfigurableJoint*>(&object))
+    {
+        configurable->m_XMotion = 0;
+        configurable->m_AngularXMotion = 1;
+        configurable->m_LowAngularXLimit.limit = -45.0f;
+        configurable->m_SlerpDrive.mode = 1;
+        configurable->m_SwapBodies = true;
+        configurable->m_ConfiguredInWorldSpace = true;
+    }
+    else if (auto* cloth = dynamic_cast<Zemra::InteractiveCloth*>(&object))
+    {
+        cloth->m_TearFactor = 0.5f;
+        cloth->m_Pressure = 1.0f;
+        cloth->m_BendingStiffness = 0.5f;
+        cloth->m_RandomAcceleration = Vector3f(1, 0, 1);
+        cloth->m_AttachedColliders.resize(2);
+        cloth->m_AttachedColliders[1].m_Tearable = true;
+    }
+    else if (auto* fixed = dynamic_cast<Zemra::FixedJoint*>(&object))
+        fixed->SetBreakTorque(50.0f);
+    else if (auto* capsule = dynamic_cast<Zemra::CapsuleCollider*>(&object))
+    {
+        capsule->SetRadius(0.25f);
+        capsule->SetHeight(3.0f);
+        capsule->SetDirection(0);
+        capsule->SetCenter(Vector3f(1, 0, 0));
+    }
 }
 } // namespace
 

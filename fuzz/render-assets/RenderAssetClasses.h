@@ -1,7 +1,8 @@
 #pragma once
-// The assets the render-assets target reads: byte 0 of an input picks the class (modulo
-// the count), the rest is the object's stored bytes. The object model with the shader and
-// camera classes starts once per process through the start-up driver; no device exists.
+// The assets and scene settings the render-assets target reads: byte 0 of an input picks the
+// class (modulo the count), the rest is the object's stored bytes. The object model with the
+// shader, camera and mesh classes starts once per process through the start-up driver; no
+// device exists.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -17,9 +18,11 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzRenderAssetClasses[] = {
-    ClassID(Material), ClassID(ComputeShader), ClassID(Shader),        ClassID(ScriptMapper),
-    ClassID(Camera),   ClassID(RenderTexture), ClassID(OcclusionArea), ClassID(OcclusionPortal),
-    ClassID(Light),    ClassID(LineRenderer),  ClassID(TrailRenderer), ClassID(WindZone)};
+    ClassID(Material),       ClassID(ComputeShader),    ClassID(Shader),        ClassID(ScriptMapper),
+    ClassID(Camera),         ClassID(RenderTexture),    ClassID(OcclusionArea), ClassID(OcclusionPortal),
+    ClassID(Light),          ClassID(LineRenderer),     ClassID(TrailRenderer), ClassID(WindZone),
+    ClassID(RenderSettings), ClassID(LightmapSettings), ClassID(LightProbes),   ClassID(Skybox),
+    ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

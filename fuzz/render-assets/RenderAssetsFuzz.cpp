@@ -1,11 +1,17 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
-// portal, light, line or trail renderer or wind zone read from the bytes, then awoken (a
+// portal, light, line or trail renderer, wind zone, render or lightmap settings, light probes,
+// skybox, light probe group or skinned mesh renderer read from the bytes, then awoken (a
 // compute shader lays out its buffers, a material builds its sheet, a render texture repairs
-// its description) and queried (a line builds its strip, a wind zone blows at a box).
+// its description) and queried (a line builds its strip, a wind zone blows at a box, probes
+// are interpolated, a skinned mesh renderer takes its bounds).
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/LineRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -68,10 +74,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (auto* wind = dynamic_cast<Zemra::WindZone*>(object))
         wind->ComputeWindForce(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), 2.0f);
+    if (auto* probes = dynamic_cast<LightProbes*>(object))
+    {
+        float sh[27];
+        float weights[4];
+        float t = 0;
+        for (const Vector3f& p :
+             {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.2f, 0.3f, -4.0f), Vector3f(9, -9, 9)})
+        {
+            int cell = -1;
+            Zemra::InterpolateLightProbe(*probes, p, nullptr, sh, cell, weights, t);
+        }
+    }
+    if (auto* settings = dynamic_cast<LightmapSettings*>(object))
+    {
+        settings->AppendLightmaps(settings->GetLightmaps());
+        settings->UseDualLightmapsInForward();
+    }
+    if (auto* settings = dynamic_cast<RenderSettings*>(object))
+    {
+        settings->CalcFogFactor(10.0f);
+        settings->SetupAmbient();
+    }
     if (auto* texture = dynamic_cast<RenderTexture*>(object))
         texture->RuntimeMemorySize();
     if (auto* mapper = dynamic_cast<ScriptMapper*>(object))
         mapper->FindShader(" Glossy");
+    if (auto* skinned = dynamic_cast<Zemra::SkinnedMeshRenderer*>(object))
+    {
+        skinned->SetBlendShapeWeight(0, skinned->GetBlendShapeWeight(0));
+        skinned->GetWorldAABB();
+        MinMaxAABB bounds;
+        skinned->CalculateBoneBasedBounds(bounds);
+    }
     DeleteObject(object);
     return 0;
 }

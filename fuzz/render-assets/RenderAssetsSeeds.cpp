@@ -1,9 +1,12 @@
 // Each asset as its own write transfer stores a fresh one.
 
+#include "Runtime/Camera/LightProbes.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
@@ -19,4 +22,36 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
         seeds.Add(object->GetClassName(), std::move(bytes));
         DeleteObject(object);
     }
+
+    // Probes with an inner cell and an open hull cell below it.
+    const uint8_t probesChoice =
+        static_cast<uint8_t>(std::find(std::begin(kFuzzRenderAssetClasses), std::end(kFuzzRenderAssetClasses),
+                                       ClassID(LightProbes)) -
+                             std::begin(kFuzzRenderAssetClasses));
+    auto* probes = static_cast<LightProbes*>(CreateFuzzRenderAsset(ClassID(LightProbes)));
+    probes->m_BakedPositions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    probes->m_HullRays.assign(4, Vector3f(0, 0, -1));
+    probes->m_BakedCoefficients.resize(4);
+    probes->m_BakedCoefficients[1].sh[0] = 1.0f;
+    Tetrahedron inner;
+    const int32_t innerIndices[4] = {0, 1, 2, 3};
+    const int32_t innerNeighbors[4] = {0, 0, 0, 1};
+    const float innerMatrix[12] = {-1, -1, -1, 1, 1, 0, 0, 0, 0, 1, 0, 0};
+    std::copy(innerIndices, innerIndices + 4, inner.indices);
+    std::copy(innerNeighbors, innerNeighbors + 4, inner.neighbors);
+    std::copy(innerMatrix, innerMatrix + 12, inner.matrix);
+    Tetrahedron open;
+    const int32_t openIndices[4] = {0, 1, 2, -1};
+    const int32_t openNeighbors[4] = {1, 1, 1, 0};
+    const float openMatrix[12] = {0, 0, 0, -2, 0, 0, 0, 1, 0, 0, 0, -2};
+    std::copy(openIndices, openIndices + 4, open.indices);
+    std::copy(openNeighbors, openNeighbors + 4, open.neighbors);
+    std::copy(openMatrix, openMatrix + 12, open.matrix);
+    probes->m_Tetrahedra = {inner, open};
+    const std::vector<uint8_t> stream =
+        WriteFuzzTransfer([&](WriteTransfer& transfer) { probes->TransferWrite(transfer); });
+    std::vector<uint8_t> bytes{probesChoice};
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    seeds.Add("LightProbes-two-cells", std::move(bytes));
+    DeleteObject(probes);
 }

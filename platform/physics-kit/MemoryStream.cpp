@@ -68,6 +68,10 @@ Stream& MemoryStream::storeDouble(double f)
 }
 Stream& MemoryStream::storeBuffer(const void* buffer, uint32_t size)
 {
+    // Grows by 4096 bytes at a time, or by twice a larger store, so that cooking a mesh
+    // reallocates a few times only.
+    if (bytes.size() + size >= bytes.capacity())
+        bytes.reserve(bytes.capacity() + (size > 4096 ? 2 * size_t(size) : 4096));
     const uint8_t* p = static_cast<const uint8_t*>(buffer);
     bytes.insert(bytes.end(), p, p + size);
     return *this;

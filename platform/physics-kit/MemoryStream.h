@@ -1,6 +1,8 @@
 #pragma once
 // A growable byte stream in memory, in the machine's byte order: cooking writes into it and the
-// mesh-creation calls read from it. Reading past the end answers 0 and leaves the position.
+// mesh-creation calls read from it. Reading past what was written answers 0 and leaves the
+// position. A store that reaches the capacity grows it by 4096 bytes, or by twice the store
+// when that is larger.
 
 #include "platform/physics-kit/PhysicsKit.h"
 

@@ -5,7 +5,9 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshDeform.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/StartupDriver.h"
@@ -52,6 +54,41 @@ void FillQuads(Mesh& mesh, int quads, float x0)
     mesh.RecalculateBounds();
 }
 
+namespace
+{
+// The skin queries, then one CPU deformation of stream 0 by identity bones and every blend-shape
+// channel at weight 50, as the skinned mesh renderer would run it.
+void DeformStoredSkin(Mesh& mesh)
+{
+    mesh.AwakeAfterLoad(0);
+    (void)mesh.CalculateBoneBounds();
+    for (int bones : {1, 2, 3, 4})
+        (void)mesh.GetSkinInfluence(bones);
+    const BlendShapeData& shapes = mesh.GetBlendShapeData();
+    (void)shapes.FindChannelByName("smile");
+    (void)shapes.GetChannelName(0);
+    const int32_t maxBone = mesh.GetMaxBoneIndex();
+    const size_t boneCount = mesh.GetBindPose().size();
+    SkinMeshInfo info;
+    if (!SetSkinStreams(info, mesh.GetVertexData()) ||
+        (mesh.HasBoneWeights() &&
+         (size_t(maxBone) >= boneCount || mesh.GetSkin().size() != mesh.GetVertexCount())))
+        return;
+    std::vector<Matrix4x4f> matrices(boneCount);
+    std::vector<float> weights(shapes.channels.size(), 50.0f);
+    std::vector<uint8_t> output(size_t(info.outStride) * size_t(info.vertexCount));
+    info.bonesPerVertex = 2;
+    info.influences = mesh.GetSkinInfluence(2);
+    info.boneCount = info.influences != nullptr ? int32_t(boneCount) : 0;
+    info.cachedPose = matrices.data();
+    info.outVertices = output.data();
+    info.blendShapeWeights = weights.data();
+    info.blendShapeCount = int32_t(weights.size());
+    info.blendShapes = &shapes;
+    DeformSkinnedMesh(info);
+}
+} // namespace
+
 int FuzzMeshRead(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
@@ -73,6 +110,7 @@ int FuzzMeshRead(const uint8_t* data, size_t size)
     mesh->ExtractUV(0, uv);
     for (uint32_t s = 0; s < mesh->GetSubMeshCount(); ++s)
         (void)mesh->GetSubMeshIndices16(s);
+    DeformStoredSkin(*mesh);
     DeleteObject(mesh);
     return 0;
 }

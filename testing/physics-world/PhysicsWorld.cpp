@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace PhysicsTesting
@@ -10,6 +11,7 @@ void StartPhysicsWorldOnce()
 {
     static const bool s_Started = []
     {
+        Zemra::RegisterFiltersStartup();
         Zemra::RegisterDynamicsStartup();
         StartupDriver::Run(StartupLevel::GameCode);
         SetGameManager(ManagerContext_TimeManager, CreateGameManagerFromCode(ClassID(TimeManager)));

@@ -45,11 +45,11 @@ inline std::vector<std::string>& Trace()
     return trace;
 }
 
-// A behaviour (under the class ID of WindZone, which no area implements) in the Update, FixedUpdate and
+// A behaviour (under the class ID of NavMeshAgent, which no area implements) in the Update, FixedUpdate and
 // LateUpdate passes, with a label and a strong reference, that records its passes, awakes and messages.
 class Tracer : public Zemra::Behaviour
 {
-    ZEMRA_DECLARE_OBJECT(Tracer, WindZone, Zemra::Behaviour, false)
+    ZEMRA_DECLARE_OBJECT(Tracer, NavMeshAgent, Zemra::Behaviour, false)
     ZEMRA_DECLARE_SERIALIZE()
 public:
     Tracer(MemoryLabel label, ObjectCreationMode mode)
@@ -123,7 +123,7 @@ inline void Tracer::RegisterMessageHandlers()
 {
     for (const MessageIdentifier* message :
          {&kOnApplicationPause, &kOnApplicationFocus, &kOnApplicationQuit, &kOnLevelWasLoaded})
-        RegisterMessageHandler(ClassID(WindZone), *message, &RecordMessage, message->parameterClassId);
+        RegisterMessageHandler(ClassID(NavMeshAgent), *message, &RecordMessage, message->parameterClassId);
 }
 
 // PrintConsole output, kept instead of printed.
@@ -190,7 +190,7 @@ protected:
 
     static void ProvideClasses()
     {
-        ProvideClassImplementation(ClassID(WindZone), &PlayerTesting::Tracer::RegisterClass,
+        ProvideClassImplementation(ClassID(NavMeshAgent), &PlayerTesting::Tracer::RegisterClass,
                                    &PlayerTesting::Tracer::RegisterMessageHandlers);
     }
 
@@ -243,7 +243,7 @@ protected:
         go->AttachComponent(transform);
         transform->Reset();
         go->SetSelfActiveInternal(true);
-        auto* behaviour = static_cast<PlayerTesting::Tracer*>(Make(ClassID(WindZone)));
+        auto* behaviour = static_cast<PlayerTesting::Tracer*>(Make(ClassID(NavMeshAgent)));
         behaviour->m_Label = name;
         go->AddComponentInternal(behaviour);
         if (parent != nullptr)
@@ -307,9 +307,9 @@ protected:
     static Zemra::GameObject* LiveNode(const char* name, PlayerTesting::Tracer** tracer = nullptr)
     {
         Zemra::GameObject* go =
-            Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "WindZone"});
+            Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "NavMeshAgent"});
         auto* behaviour =
-            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(WindZone)));
+            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(NavMeshAgent)));
         behaviour->m_Label = name;
         if (tracer != nullptr)
             *tracer = behaviour;

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Clips/AnimationBinding.h"
+#include "Runtime/Animation/Clips/RendererAnimationBindings.h"
 
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -338,6 +339,7 @@ void CreateAnimationBindingCache()
     gBehaviourEnabledBinding = new BehaviourEnabledBinding();
     gBindingCache->RegisterBinding(ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kBindingTypeIndex,
                                    gBehaviourEnabledBinding);
+    InitializeRendererAnimationBindings(*gBindingCache);
 }
 
 void DestroyAnimationBindingCache()
@@ -346,6 +348,7 @@ void DestroyAnimationBindingCache()
     gBindingCache = nullptr;
     delete gBehaviourEnabledBinding;
     gBehaviourEnabledBinding = nullptr;
+    CleanupRendererAnimationBindings();
 }
 
 bool IsTransformClassID(int32_t classID)

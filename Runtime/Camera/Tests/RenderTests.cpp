@@ -1,6 +1,7 @@
 // Cameras, their order and matrices, culling, render records and the forward loop on a
 // recording device.
 
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -401,7 +402,9 @@ TEST_F(RenderTest, SkyboxDrawsBetweenOpaqueAndTransparent)
     Material* stone = NewMaterial(*opaque, "stone");
     Material* glass = NewMaterial(*transparent, "glass");
     Material* sky = NewMaterial(*NewShader("Test/Sky"), "sky");
-    Zemra::SetSceneSkyboxMaterial(sky->GetInstanceID());
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->SetSkyboxMaterial(sky);
+    SetGameManager(ManagerContext_RenderSettings, settings);
     NewCamera("c", 0);
     NewQuad("stone", stone, Vector3f(0, 0, 8));
     NewQuad("glass", glass, Vector3f(0, 0, 6));

@@ -460,3 +460,31 @@ TEST(NavMeshGeometry, HelpersAtTheirLimits)
     EXPECT_FALSE(polysOverlap2D(square, 4, right, 4)); // sharing an edge is not overlapping
     EXPECT_TRUE(polysOverlap2D(square, 4, overlapping, 4));
 }
+
+// A reached polygon's point along its portal: the minimum-and-maximum form gives what the two
+// comparisons give, bit for bit, at the bounds, beside them, at the infinities and for a NaN.
+TEST(NavMeshGeometry, PortalParameterAsTheComparisons)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[] = {-inf,
+                           -1.0f,
+                           -0.0f,
+                           0.0f,
+                           1e-40f,
+                           0.0499999f,
+                           0.05f,
+                           0.0500001f,
+                           0.5f,
+                           0.95f,
+                           0.950001f,
+                           1.0f,
+                           3e38f,
+                           inf,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::quiet_NaN()};
+    for (const float t : cases)
+    {
+        const float expected = t < 0.05f ? 0.05f : (t > 0.95f ? 0.95f : t);
+        EXPECT_EQ(std::bit_cast<uint32_t>(NavPortalParameter(t)), std::bit_cast<uint32_t>(expected)) << t;
+    }
+}

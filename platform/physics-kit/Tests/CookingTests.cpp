@@ -300,3 +300,29 @@ TEST_F(CookingFixture, CCDSkeletonsGiveContinuousCollision)
     m_Scene->releaseActor(*bullets[1]);
     m_SDK->releaseCCDSkeleton(*skeleton);
 }
+
+TEST(MemoryStreamTest, StoresGrowTheBufferInLargeStepsAndReadsStopAtWhatWasWritten)
+{
+    struct Case
+    {
+        uint32_t stored;
+        size_t capacity;
+    };
+    // 4096 bytes more at a time, or twice a larger store.
+    for (const Case& c : {Case{10, 4096}, Case{5000, 10000}})
+    {
+        ByteStream stream;
+        const std::vector<uint8_t> bytes(c.stored, 7);
+        stream.storeBuffer(bytes.data(), c.stored);
+        EXPECT_EQ(stream.bytes.capacity(), c.capacity) << c.stored;
+        EXPECT_EQ(stream.bytes, bytes);
+    }
+    ByteStream four;
+    four.storeDword(0x01020304u);
+    uint8_t target[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    four.readBuffer(target, 8);
+    EXPECT_EQ(target[0], 9) << "nothing is copied";
+    EXPECT_EQ(four.readDouble(), 0.0);
+    EXPECT_EQ(four.readDword(), 0x01020304u) << "the failed reads left the position";
+    EXPECT_EQ(four.readByte(), 0);
+}

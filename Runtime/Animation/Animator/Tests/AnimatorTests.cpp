@@ -9,15 +9,20 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Clips/RendererAnimationBindings.h"
 #include "Runtime/Animation/kinemot/CurveSlots.h"
 #include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "testing/LogCapture.h"
 #include "testing/animation-clips/AnimationClipsFixture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
@@ -94,7 +99,7 @@ GenericBinding FieldCurve(uint32_t path, const char* field)
     GenericBinding b;
     b.path = path;
     b.attribute = kinemot::CRC32(field);
-    b.classID = uint16_t(ClassID(WindZone));
+    b.classID = uint16_t(ClassID(OffMeshLink));
     return b;
 }
 
@@ -109,7 +114,7 @@ protected:
     {
         RegisterAnimatorStartup();
         RegisterFiltersStartup();
-        ProvideClassImplementation(ClassID(WindZone), &AnimatedFields::RegisterClass);
+        ProvideClassImplementation(ClassID(OffMeshLink), &AnimatedFields::RegisterClass);
         ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass, &RegisterMoveListener);
     }
     void SetUp() override
@@ -1173,4 +1178,168 @@ TEST_F(AnimatorTest, RenderersBelowTheAnimatorDecideWhetherItWrites)
     DestroyObjectHighLevel(renderer, true);
     EXPECT_TRUE(animator->GetCullingRenderers().empty()) << "a destroyed renderer is let go";
     EXPECT_FALSE(animator->IsVisible());
+}
+
+TEST_F(AnimatorTest, ASkinnedMeshWithoutBonesTakesTheAnimatorsSkeleton)
+{
+    // The root, and "Child" one unit above it in the default pose.
+    kinemot::xform above;
+    above.t = kinemot::float4{0.f, 1.f, 0.f, 0.f};
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {0u, childPath}, {kinemot::xform(), above});
+    Animator* animator = NewAnimator();
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar);
+
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemResource);
+    mesh->GetBindPose().assign(2, Matrix4x4f());
+    mesh->SetBoneNameHashes({childPath, 0u});
+    auto* renderer = Add<SkinnedMeshRenderer>(child);
+    renderer->SetMesh(mesh);
+
+    Matrix4x4f matrices[2];
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(renderer->IsBoundToAnimator());
+    EXPECT_NEAR(matrices[0].GetPosition().y, 1.f, 1e-4f) << "bone 0 is the skeleton's Child node";
+    EXPECT_NEAR(matrices[1].GetPosition().y, 0.f, 1e-4f);
+
+    // The Animator dropping its bindings releases the renderer's; the next use binds again.
+    animator->InvokeEvent(Animator::kBindingsReleasedEvent);
+    EXPECT_FALSE(renderer->IsBoundToAnimator());
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(renderer->IsBoundToAnimator());
+
+    // Bone names that do not match the bind poses in number bind nothing.
+    mesh->SetBoneNameHashes({childPath});
+    renderer->ReleaseAnimatorBinding();
+    LogCapture log;
+    EXPECT_FALSE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_TRUE(log.Contains(LogModeError, "Bones do not match bindpose."));
+    EXPECT_EQ(log.Entries()[0].instanceId, mesh->GetInstanceID());
+    DestroyObjectHighLevel(renderer, true);
+    DeleteObject(mesh);
+}
+
+TEST_F(AnimatorTest, BlendShapeCurvesBindToTheChannelsOfTheRenderersMesh)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemResource);
+    BlendShapeData& shapes = mesh->GetBlendShapeData();
+    for (const char* name : {"smile", "blink", "frown"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = kinemot::CRC32(name);
+        shapes.channels.push_back(channel);
+    }
+    auto* renderer = Add<SkinnedMeshRenderer>(child);
+    renderer->SetMesh(mesh);
+    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    IAnimationBinding* binding = cache.GetCustomBinding(20);
+    ASSERT_NE(binding, nullptr);
+
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(SkinnedMeshRenderer);
+    generic.customType = 20;
+    EXPECT_FALSE(binding->GenerateBinding("blendShape.blink", true, generic)) << "object-reference curve";
+    EXPECT_FALSE(binding->GenerateBinding("m_Blink", false, generic));
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.blink", false, generic));
+    EXPECT_EQ(generic.attribute, kinemot::CRC32("blink"));
+
+    BoundCurve bound;
+    ASSERT_EQ(cache.BindGeneric(generic, *child->QueryTransform(), bound), kValueClassFloat);
+    binding->SetFloatValue(bound, 60.f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(1), 60.f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(bound), 60.f);
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(bound), "m_BlendShapeWeights.Array.data[1]");
+
+    BoundCurve unbound;
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.wink", false, generic));
+    EXPECT_EQ(cache.BindGeneric(generic, *child->QueryTransform(), unbound), -1);
+
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"),
+              "blendShape.frown");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[3]"),
+              "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"), "");
+
+    // A channel the mesh lost since binding logs the renderer's out-of-bounds error.
+    shapes.channels.resize(1);
+    renderer->UpdateCachedMesh();
+    LogCapture log;
+    binding->SetFloatValue(bound, 10.f);
+    EXPECT_TRUE(log.Contains(LogModeError, "Array index (1) is out of bounds (size=3)"));
+    DestroyObjectHighLevel(renderer, true);
+    DeleteObject(mesh);
+}
+
+TEST_F(AnimatorTest, MaterialCurvesSwapARenderersMaterials)
+{
+    auto* renderer = Add<MeshRenderer>(child);
+    renderer->SetMaterialCount(2);
+    IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(21);
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(Renderer);
+    generic.customType = 21;
+    EXPECT_FALSE(binding->GenerateBinding("m_Materials.Array.data[2]", false, generic)) << "float curve";
+    EXPECT_FALSE(binding->GenerateBinding("m_Materials.Array.data[-1]", true, generic));
+    EXPECT_FALSE(binding->GenerateBinding("m_Colors.Array.data[0]", true, generic));
+    ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[2]", true, generic));
+    EXPECT_EQ(generic.attribute, 2u);
+    BoundCurve bound;
+    ASSERT_EQ(GetAnimationBindingCache()->BindPPtrGeneric(generic, *child->QueryTransform(), bound), 21);
+    binding->SetPPtrValue(bound, 1234);
+    EXPECT_EQ(binding->GetPPtrValue(bound), 0) << "only two materials: nothing set";
+    renderer->SetMaterialCount(3);
+    binding->SetPPtrValue(bound, 1234);
+    EXPECT_EQ(binding->GetPPtrValue(bound), 1234);
+    EXPECT_EQ(renderer->GetMaterial(2).GetInstanceID(), 1234);
+}
+
+TEST_F(AnimatorTest, MaterialPropertyCurvesWriteTheRenderersOwnBlock)
+{
+    auto* renderer = Add<MeshRenderer>(child);
+    IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(22);
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(Renderer);
+    generic.customType = 22;
+    for (const char* refused : {"material._Color.q", "material._Color.rg", "material._Color.", "_Color.a"})
+        EXPECT_FALSE(binding->GenerateBinding(refused, false, generic)) << refused;
+    EXPECT_FALSE(binding->GenerateBinding("material._Color.a", true, generic)) << "object-reference curve";
+
+    const int colorID = FastPropertyName::Init("_Color");
+    const int glossID = FastPropertyName::Init("_Gloss");
+    ASSERT_TRUE(binding->GenerateBinding("material._Color.a", false, generic));
+    EXPECT_EQ(generic.attribute, (1u << 30) | (3u << 28) | HashPropertyName("_Color"));
+    BoundCurve alpha;
+    ASSERT_EQ(GetAnimationBindingCache()->BindGeneric(generic, *child->QueryTransform(), alpha),
+              kValueClassFloat);
+    ASSERT_TRUE(binding->GenerateBinding("material._Gloss", false, generic));
+    BoundCurve gloss;
+    ASSERT_EQ(GetAnimationBindingCache()->BindGeneric(generic, *child->QueryTransform(), gloss),
+              kValueClassFloat);
+    ASSERT_TRUE(binding->GenerateBinding("material._Color.y", false, generic));
+    BoundCurve y;
+    ASSERT_EQ(GetAnimationBindingCache()->BindGeneric(generic, *child->QueryTransform(), y),
+              kValueClassFloat);
+
+    EXPECT_EQ(renderer->GetCustomProperties(), nullptr);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(alpha), 0.f) << "no block and no material";
+    binding->SetFloatValue(alpha, 0.25f);
+    binding->SetFloatValue(gloss, 0.75f);
+    ASSERT_NE(renderer->GetCustomProperties(), nullptr);
+    float color[4];
+    ASSERT_TRUE(renderer->GetCustomProperties()->GetColor(colorID, color));
+    EXPECT_FLOAT_EQ(color[3], 0.25f);
+    EXPECT_FLOAT_EQ(*renderer->GetCustomProperties()->FindFloat(glossID), 0.75f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(alpha), 0.25f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(gloss), 0.75f);
+    const uint32_t hash = renderer->GetCustomPropertiesHash();
+    EXPECT_NE(hash, 0u);
+    binding->SetFloatValue(y, 2.f);
+    EXPECT_FLOAT_EQ(binding->GetFloatValue(y), 2.f);
+    EXPECT_NE(renderer->GetCustomPropertiesHash(), hash) << "the hash follows the values";
 }
