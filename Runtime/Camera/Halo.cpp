@@ -136,7 +136,8 @@ void HaloManager::RenderRenderable(const CullResults&)
     DynamicVBO& vbo = device.GetDynamicVBO();
     void* chunk = nullptr;
     uint16_t* noIndices = nullptr;
-    if (!vbo.GetChunk(kHaloChannels, int(count) * kHaloVertexCount, 0, kDrawTriangleStrip, &chunk, &noIndices))
+    if (!vbo.GetChunk(kHaloChannels, int(count) * kHaloVertexCount, 0, kDrawTriangleStrip, &chunk,
+                      &noIndices))
         return;
     const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
     const uint32_t mask = camera->GetCullingMask();
@@ -151,8 +152,11 @@ void HaloManager::RenderRenderable(const CullResults&)
             continue;
         const ColorRGBA32 color = FadeHaloColor(entry.color, p.z, s);
         const Vector3f centre(p.x, p.y, p.z + 0.333f * s);
-        const auto put = [&](const Vector3f& position, float u, float v) { *out++ = {position, color, {u, v}}; };
-        const auto ring = [&](float dx, float dy, float u, float v) {
+        const auto put = [&](const Vector3f& position, float u, float v) {
+            *out++ = {position, color, {u, v}};
+        };
+        const auto ring = [&](float dx, float dy, float u, float v)
+        {
             put(Vector3f(p.x + dx, p.y + dy, p.z), u, v);
             put(centre, 0.5f, 0.5f);
         };

@@ -92,14 +92,15 @@ TEST_F(HaloRenderTest, HalosInFrontAndOnTheCamerasLayersAreDrawnAsOneStrip)
 {
     Halo* near = NewHalo(Vector3f(0, 0, 7.5f), 5.0f);
     NewHalo(Vector3f(1, 2, 20), 2.0f);
-    NewHalo(Vector3f(0, 0, 4), 5.0f);                   // nearer than its size
+    NewHalo(Vector3f(0, 0, 4), 5.0f);                    // nearer than its size
     Halo* hidden = NewHalo(Vector3f(0, 0, 30), 1.0f, 3); // layer 3
     ASSERT_EQ(m_Manager->GetHalos().size(), 4u);
     m_Camera->SetCullingMask(~(1u << 3));
 
     const std::vector<Vertex> strip = Draw();
     ASSERT_EQ(strip.size(), 2u * kHaloVertexCount);
-    EXPECT_EQ(device->Calls("DynamicVBO.GetChunk"), std::vector<std::string>{"DynamicVBO.GetChunk(13,84,0,1)"});
+    EXPECT_EQ(device->Calls("DynamicVBO.GetChunk"),
+              std::vector<std::string>{"DynamicVBO.GetChunk(13,84,0,1)"});
     // The centre is raised a third of the size towards the viewer; the first ring point is
     // left of it at the halo's depth.
     EXPECT_NEAR(strip[0].position.z, -7.5f + 0.333f * 5.0f, 1e-5f);
