@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
@@ -56,8 +57,21 @@ int32_t ObjectGUIState::FindOrAddID(int32_t hint, bool keyboardFocusable, GUIEte
 
 GUIState::GUIState() : m_EternalState(gGUIEternalState), m_CurrentEvent(&m_OwnEvent) {}
 
+GUIKeyboardState::~GUIKeyboardState()
+{
+    delete m_Windows;
+    delete m_NamedControls;
+}
+
+void GUIKeyboardState::EndFrame()
+{
+    if (m_Windows != nullptr)
+        m_Windows->ReleaseScriptReferences();
+}
+
 GUIState::~GUIState()
 {
+    delete m_Windows;
     delete m_NamedControls;
     delete m_NextControlName;
     delete m_MouseTooltip;
@@ -140,8 +154,8 @@ int32_t GUIState::GetControlID(int32_t hint, int32_t focusType, const Rectf* rec
     }
     if (focusType != kGUIFocusPassive && m_NextControlName != nullptr)
     {
-        // Windows are not kept by this state, so no window function is ever running.
-        SetNameOfControl(*m_NextControlName, id, -1);
+        const GUIWindow* window = m_Windows != nullptr ? m_Windows->m_CurrentWindow : nullptr;
+        SetNameOfControl(*m_NextControlName, id, window != nullptr ? window->m_ID : -1);
         delete m_NextControlName;
         m_NextControlName = nullptr;
     }
@@ -241,6 +255,9 @@ void GUIState::LoadKeyboardState(GUIKeyboardState& keyboard)
     delete m_NamedControls;
     m_NamedControls = keyboard.m_NamedControls;
     keyboard.m_NamedControls = nullptr;
+    delete m_Windows;
+    m_Windows = keyboard.m_Windows;
+    keyboard.m_Windows = nullptr;
 }
 
 void GUIState::SaveKeyboardState(GUIKeyboardState& keyboard)
@@ -250,6 +267,9 @@ void GUIState::SaveKeyboardState(GUIKeyboardState& keyboard)
     delete keyboard.m_NamedControls;
     keyboard.m_NamedControls = m_NamedControls;
     m_NamedControls = nullptr;
+    delete keyboard.m_Windows;
+    keyboard.m_Windows = m_Windows;
+    m_Windows = nullptr;
 }
 
 GUIState* GetGUIStatePtr()

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct GUIWindowState;
+
 // The script API's FocusType.
 enum GUIFocusType : int32_t
 {
@@ -79,18 +81,22 @@ struct GUIKeyboardState
 {
     int32_t m_KeyboardControl = 0;
     int32_t m_ViewHasKeyboardFocus = 1;
+    GUIWindowState* m_Windows = nullptr;
     NamedControlMap* m_NamedControls = nullptr;
 
     GUIKeyboardState() = default;
     GUIKeyboardState(const GUIKeyboardState&) = delete;
     GUIKeyboardState& operator=(const GUIKeyboardState&) = delete;
-    ~GUIKeyboardState() { delete m_NamedControls; }
+    ~GUIKeyboardState();
+    // At the end of a dispatch: the windows' script references for it are released.
+    void EndFrame();
 };
 
 struct GUIState
 {
     int32_t m_KeyboardControl = 0; // 0 = no control has keyboard focus
     NamedControlMap* m_NamedControls = nullptr;
+    GUIWindowState* m_Windows = nullptr; // made by the first window declaration
     ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     ColorRGBAf m_BackgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
     ColorRGBAf m_ContentColor{1.0f, 1.0f, 1.0f, 1.0f};

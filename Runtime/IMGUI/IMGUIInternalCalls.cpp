@@ -6,9 +6,19 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <iterator>
+#include <unordered_set>
 
 namespace
 {
+// The records of live script events. A record lives as long as its wrapper; the master
+// event's wrapper lives for the process and is never finalized, so its record stays listed
+// here (reachable) until the process ends.
+std::unordered_set<InputEvent*>& LiveEventRecords()
+{
+    static auto* s_Records = new std::unordered_set<InputEvent*>();
+    return *s_Records;
+}
+
 // A managed Event keeps its native record in its first field.
 InputEvent*& EventSlot(zrt::Object* self)
 {
@@ -26,8 +36,10 @@ InputEvent& NativeEvent(zrt::Object* self)
 void Event_Init(zrt::Object* self)
 {
     InputEvent*& slot = EventSlot(self);
+    LiveEventRecords().erase(slot);
     delete slot;
     slot = new InputEvent();
+    LiveEventRecords().insert(slot);
 }
 
 // The slot is cleared, so a second clean-up frees nothing twice.
@@ -38,6 +50,7 @@ void Event_Cleanup(zrt::Object* self)
     InputEvent*& slot = EventSlot(self);
     if (GUIState* state = GetGUIStatePtr(); state != nullptr && state->m_CurrentEvent == slot)
         state->SetCurrentEvent(nullptr);
+    LiveEventRecords().erase(slot);
     delete slot;
     slot = nullptr;
 }

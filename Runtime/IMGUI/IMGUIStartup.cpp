@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/IMGUIStartup.h"
 
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIInternalCalls.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
@@ -9,6 +10,8 @@
 namespace
 {
 constexpr const char* kInputEventQueueHook = "input event queue";
+constexpr const char* kGUIEventsHook = "immediate GUI events";
+constexpr const char* kGUIRepaintHook = "immediate GUI repaint";
 
 void EndInputEventQueueFrame()
 {
@@ -16,17 +19,35 @@ void EndInputEventQueueFrame()
         queue->EndFrame();
 }
 
+void SendQueuedGUIEvents()
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->SendQueuedEvents();
+}
+
+void RepaintGUI()
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->Repaint();
+}
+
 void StartIMGUI()
 {
     Zemra::CreateInputEventQueue();
+    Zemra::InitGUIManager();
     Zemra::InitGUIState();
+    FrameHooks::Add(FrameStage::GUIEvents, kGUIEventsHook, &SendQueuedGUIEvents);
+    FrameHooks::Add(FrameStage::GUIRepaint, kGUIRepaintHook, &RepaintGUI);
     FrameHooks::Add(FrameStage::InputEventQueueEnd, kInputEventQueueHook, &EndInputEventQueueFrame);
 }
 
 void StopIMGUI()
 {
     FrameHooks::Remove(FrameStage::InputEventQueueEnd, kInputEventQueueHook);
+    FrameHooks::Remove(FrameStage::GUIRepaint, kGUIRepaintHook);
+    FrameHooks::Remove(FrameStage::GUIEvents, kGUIEventsHook);
     Zemra::CleanupGUIState();
+    Zemra::CleanupGUIManager();
     Zemra::DestroyInputEventQueue();
 }
 } // namespace
