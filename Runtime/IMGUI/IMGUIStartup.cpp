@@ -2,6 +2,7 @@
 
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Runtime/IMGUI/IMGUIInternalCalls.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -58,6 +59,8 @@ void RegisterIMGUIStartup()
 {
     StartupDriver::Register(StartupLevel::GameCode, "immediate GUI internal calls", &AddIMGUIInternalCalls,
                             nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "immediate GUI style and window calls",
+                            &AddIMGUIBindingCalls, nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "immediate GUI", &StartIMGUI, &StopIMGUI);
 }
 } // namespace Zemra

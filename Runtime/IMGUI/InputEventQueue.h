@@ -7,6 +7,7 @@
 
 #include "Runtime/IMGUI/InputEvent.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 

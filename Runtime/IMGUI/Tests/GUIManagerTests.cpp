@@ -1,8 +1,12 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Math/GUIStyle.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
@@ -250,5 +254,60 @@ TEST_F(GUIManagerTest, ADisabledListenerLeavesTheDispatch)
     GetGUIManager().DoGUIEvent(down, true);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"b" + layout, "a" + layout, "b:0", "a:0"}))
         << "an enabled behaviour joins at the end";
+}
+
+template <class Signature> Signature* Call(const char* name)
+{
+    return reinterpret_cast<Signature*>(zrt::ResolveInternalCall(name));
+}
+
+TEST_F(GUIManagerTest, StyleCallsReachTheNativeStyleAndRefuseIndexesOutOfRange)
+{
+    RegisterEngineInternalCalls();
+    ::GUIStyle native;
+    auto* style = zrt::New<EngineImage::GUIStyle>();
+    style->m_Ptr = &native;
+    auto* offsetPtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetRectOffsetPtr");
+    ASSERT_NE(offsetPtr, nullptr);
+    const void* expected[] = {&native.m_Border, &native.m_Margin, &native.m_Padding, &native.m_Overflow};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(offsetPtr(style, i), expected[i]) << i;
+    EXPECT_EQ(offsetPtr(style, 4), nullptr);
+    EXPECT_EQ(offsetPtr(style, -1), nullptr);
+
+    auto* statePtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetStyleStatePtr");
+    EXPECT_EQ(statePtr(style, 5), &native.m_States[5]);
+    EXPECT_EQ(statePtr(style, 8), nullptr);
+    auto* state = zrt::New<EngineImage::GUIStyle>(); // any wrapper with a native pointer first
+    state->m_Ptr = static_cast<::GUIStyle*>(statePtr(style, 5));
+    const ColorRGBAf red{1.0f, 0.0f, 0.0f, 1.0f};
+    Call<void(zrt::Object*, const ColorRGBAf*)>("ZemraEngine.GUIStyleState::INTERNAL_set_textColor")(state,
+                                                                                                     &red);
+    EXPECT_EQ(native.m_States[5].m_TextColor.value, red);
+
+    Call<void(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::set_stretchHeight")(style, 7);
+    EXPECT_TRUE(native.m_StretchHeight);
+    Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.GUIStyle::set_name")(style, zrt::String::New("box"));
+    EXPECT_EQ(native.m_Name, "box");
+    style->m_Ptr = nullptr;
+    state->m_Ptr = nullptr;
+}
+
+TEST_F(GUIManagerTest, WindowCallsDeclareMoveAndReadWindowsOfTheGUIState)
+{
+    RegisterEngineInternalCalls();
+    const Rectf rect{1.0f, 2.0f, 30.0f, 40.0f};
+    LogCapture log;
+    const Rectf declared =
+        Call<Rectf(int32_t, const Rectf*, zrt::Object*, zrt::Object*, zrt::Object*, zrt::Object*, int32_t)>(
+            "ZemraEngine.GUI::INTERNAL_CALL_DoWindow")(7, &rect, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(declared.width, 30.0f);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "GUIContent is null. Use GUIContent.none."));
+    const Rectf moved{5.0f, 5.0f, 5.0f, 5.0f};
+    Call<void(int32_t, const Rectf*)>("ZemraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow")(
+        7, &moved);
+    auto* getRect = Call<Rectf(int32_t)>("ZemraEngine.GUILayoutUtility::Internal_GetWindowRect");
+    EXPECT_EQ(getRect(7).x, 5.0f);
+    EXPECT_EQ(getRect(8).width, 0.0f);
 }
 } // namespace
