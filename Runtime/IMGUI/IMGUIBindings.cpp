@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Math/GUIStyle.h"
@@ -186,6 +187,33 @@ Rectf GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* clientRect, zrt::Objec
                            forceRectOnLayout != 0, false);
 }
 
+// The style arrives as the script style's native pointer.
+const GUIStyle& StyleFromPointer(void* style)
+{
+    if (style == nullptr)
+        RaiseNullException("GetRef");
+    return *static_cast<const GUIStyle*>(style);
+}
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, zrt::Object* content, void* style)
+{
+    IMGUI::GUILabel(GetGUIState(), *position, GUIContentFromScript(content), StyleFromPointer(style));
+}
+
+int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, zrt::Object* content, void* style)
+{
+    return IMGUI::GUIButton(GetGUIState(), *position, GUIContentFromScript(content), StyleFromPointer(style))
+               ? 1
+               : 0;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* style, const Rectf* position, zrt::Object* content,
+                                           int32_t controlID, int32_t on)
+{
+    DrawGUIStyleWithControlID(GetGUIState(), StyleFromPointer(style), *position,
+                              GUIContentFromScript(content), controlID, on != 0);
+}
+
 // ---- GUILayoutUtility ---------------------------------------------------------------------------
 
 Rectf GUILayoutUtility_Internal_GetWindowRect(int32_t id)
@@ -222,6 +250,9 @@ const EngineInternalCall kIMGUIBindingCalls[] = {
     ZEMRA_ENGINE_CALL(GUI, INTERNAL_set_backgroundColor),
     ZEMRA_ENGINE_CALL(GUI, set_changed),
     ZEMRA_ENGINE_CALL(GUI, INTERNAL_CALL_DoWindow),
+    ZEMRA_ENGINE_CALL(GUI, INTERNAL_CALL_DoLabel),
+    ZEMRA_ENGINE_CALL(GUI, INTERNAL_CALL_DoButton),
+    ZEMRA_ENGINE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2),
     ZEMRA_ENGINE_CALL(GUILayoutUtility, Internal_GetWindowRect),
     ZEMRA_ENGINE_CALL(GUILayoutUtility, INTERNAL_CALL_Internal_MoveWindow),
 };
