@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -45,6 +46,24 @@ zrt::Object* ReadObjectField(zrt::Object* object, const char* name)
         return nullptr;
     return *reinterpret_cast<zrt::Object**>(reinterpret_cast<char*>(object) +
                                             Scripting::FieldGetOffset(field));
+}
+
+// ---- Built-in GUI resources --------------------------------------------------------------------
+
+constexpr const char* kBuiltinGUIFontName = "Arial.ttf";
+constexpr const char* kBuiltinGUISkinName = "GameSkin/GameSkin.guiskin";
+
+int32_t gDefaultGUIFont = 0;
+int32_t gBuiltinGUISkin = 0;
+
+// The built-in object kept by instance ID, looked up again once the kept one is gone.
+Object* KeptBuiltinResource(int32_t& kept, int32_t classId, const char* name)
+{
+    if (Object* object = PPtrToObject(kept))
+        return object;
+    Object* object = Zemra::GetBuiltinResourceManager().GetResource(classId, name);
+    kept = object != nullptr ? object->GetInstanceID() : 0;
+    return object;
 }
 
 // ---- GUIStyleState --------------------------------------------------------------------------
@@ -167,6 +186,22 @@ zrt::Object* GUIStyle_GetFontInternal(zrt::Object* self)
                                                                         : nullptr;
 }
 
+void GUIStyle_SetDefaultFont(zrt::Object* font)
+{
+    Object* native = ScriptingWrapperToNative<Object>(font);
+    SetDefaultGUIFont(
+        native != nullptr && native->IsDerivedFromClassID(ClassID(Font)) ? native->GetInstanceID() : 0);
+}
+
+// ---- GUIUtility ---------------------------------------------------------------------------------
+
+// Every skin mode answers the same skin.
+zrt::Object* GUIUtility_Internal_GetDefaultSkin(int32_t)
+{
+    Object* skin = GetGUIBuiltinSkin();
+    return skin != nullptr ? ScriptingObjectFromNative(skin) : nullptr;
+}
+
 // ---- GUI ----------------------------------------------------------------------------------------
 
 void GUI_INTERNAL_set_backgroundColor(const ColorRGBAf* color)
@@ -247,6 +282,8 @@ const EngineInternalCall kIMGUIBindingCalls[] = {
     ZEMRA_ENGINE_CALL(GUIStyle, get_stretchHeight),
     ZEMRA_ENGINE_CALL(GUIStyle, set_stretchHeight),
     ZEMRA_ENGINE_CALL(GUIStyle, GetFontInternal),
+    ZEMRA_ENGINE_CALL(GUIStyle, SetDefaultFont),
+    ZEMRA_ENGINE_CALL(GUIUtility, Internal_GetDefaultSkin),
     ZEMRA_ENGINE_CALL(GUI, INTERNAL_set_backgroundColor),
     ZEMRA_ENGINE_CALL(GUI, set_changed),
     ZEMRA_ENGINE_CALL(GUI, INTERNAL_CALL_DoWindow),
@@ -271,6 +308,36 @@ GUIContent GUIContentFromScript(zrt::Object* content)
     if (Object* image = ScriptingWrapperToNative<Object>(ReadObjectField(content, "m_Image")))
         result.image = image->GetInstanceID();
     return result;
+}
+
+Object* GetGUIBuiltinFont()
+{
+    static int32_t s_BuiltinFont = 0;
+    Object* font = KeptBuiltinResource(s_BuiltinFont, ClassID(Font), kBuiltinGUIFontName);
+    if (font == nullptr)
+        DebugStringToFile("Couldn't load default font or font material!", __LINE__, LogModeLog);
+    return font;
+}
+
+void SetDefaultGUIFont(int32_t fontInstanceID)
+{
+    if (fontInstanceID != 0)
+    {
+        gDefaultGUIFont = fontInstanceID;
+        return;
+    }
+    Object* builtin = Zemra::GetBuiltinResourceManager().GetResource(ClassID(Font), kBuiltinGUIFontName);
+    gDefaultGUIFont = builtin != nullptr ? builtin->GetInstanceID() : 0;
+}
+
+int32_t GetDefaultGUIFont()
+{
+    return gDefaultGUIFont;
+}
+
+Object* GetGUIBuiltinSkin()
+{
+    return KeptBuiltinResource(gBuiltinGUISkin, ClassID(MonoBehaviour), kBuiltinGUISkinName);
 }
 
 namespace Zemra

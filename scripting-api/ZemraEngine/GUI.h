@@ -98,8 +98,8 @@ public:
     bool isPasswordField = false;
 };
 
-// Laid-out controls of the immediate-mode GUI. No GUI pass runs on this player (nothing
-// sends the GUI event messages), so a label is not drawn: each call logs a warning naming it.
+// Laid-out controls of the immediate-mode GUI. The engine draws no label geometry on this
+// player, so a label is not drawn: each call logs a warning naming it.
 class GUILayout
 {
 public:
