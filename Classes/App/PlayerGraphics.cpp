@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
@@ -444,6 +445,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
         options.builtinResources.empty() ? ZEMRA_BUILTIN_RESOURCES_DIR : options.builtinResources;
     Zemra::RegisterShaderStartup(shaders);
     Zemra::RegisterFontStartup();
+    Zemra::RegisterIMGUIStartup();
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();

@@ -57,6 +57,7 @@ constexpr uint32_t kSupportsAnimatorIK = 128;
 constexpr uint32_t kSupportsCollision2D = 256;
 
 MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
+GUIScriptAdder gGUIScriptAdder = nullptr;
 
 // The wrapper still stands for a native object (a script call may have destroyed it).
 inline bool IsAlive(zrt::Object* instance)
@@ -410,8 +411,10 @@ void MonoBehaviour::AddToManager()
         Zemra::GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdateSlot) && Zemra::GetLateBehaviourManagerPtr())
         Zemra::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // The OnGUI and OnRenderObject nodes join the GUI and render managers' lists, which
-    // link them from their own layers.
+    if (GetMethod(kOnGUISlot) && gGUIScriptAdder)
+        gGUIScriptAdder(m_GUINode);
+    // The OnRenderObject node joins the render manager's list, which links it from its own
+    // layer.
 
     if (!m_DidAwake)
     {
@@ -1096,4 +1099,14 @@ void UnregisterMonoBehaviourPropertyBinding()
 MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding()
 {
     return gPropertyBinding;
+}
+
+void SetGUIScriptAdder(GUIScriptAdder adder)
+{
+    gGUIScriptAdder = adder;
+}
+
+bool HasGUIScriptAdder()
+{
+    return gGUIScriptAdder != nullptr;
 }

@@ -119,6 +119,8 @@ public:
     bool IsAwakeCalled() const { return m_DidAwake; }
     bool IsStarted() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
+    // Main and Start once, before the first update, OnRenderObject or GUI call.
+    void CallLazyStart();
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     // Whether the OnGUI node is linked (the GUI manager draws linked scripts).
     const Zemra::BehaviourListNode& GetGUINode() const { return m_GUINode; }
@@ -155,7 +157,6 @@ private:
     void CallAwake();
     // OnDisable, then OnDisableINTERNAL while the instance lives.
     void CallOnDisable(zrt::Object* instance);
-    void CallLazyStart();
     // The body of the update passes' calls, one copy per slot.
     template <int32_t Slot> void CallUpdateMethod();
     void UnlinkAllNodes();
@@ -217,5 +218,12 @@ public:
 };
 void RegisterMonoBehaviourPropertyBinding();
 void UnregisterMonoBehaviourPropertyBinding();
+
+// The immediate GUI's entry for behaviours whose class has OnGUI: adding such a behaviour to
+// its managers hands its OnGUI node to the adder, removing it unlinks the node. Null: no
+// behaviour joins a GUI pass.
+using GUIScriptAdder = void (*)(Zemra::BehaviourListNode& node);
+void SetGUIScriptAdder(GUIScriptAdder adder);
+bool HasGUIScriptAdder();
 // Null outside MonoBehaviour's class start-up and clean-up.
 MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding();

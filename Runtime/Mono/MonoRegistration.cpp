@@ -82,6 +82,9 @@ void RegisterMonoClasses()
     Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
                     StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
                     "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
+    Seams::Declare({"SetGUIScriptAdder", "Runtime/Mono", SeamKind::Optional, StartupLevel::GameCode,
+                    &HasGUIScriptAdder,
+                    "the immediate GUI's start-up (the GUI manager); empty: OnGUI is never called"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);

@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -101,8 +102,9 @@ void SendMouseEvents()
     if (method == nullptr)
         return;
     ScriptingInvocation invocation(method);
-    // No immediate GUI consumes events here, so no event was ever used.
-    invocation.Arguments().AddInt(0);
+    // Scene objects get no mouse messages for what the immediate GUI used.
+    const GUIManager* gui = GetGUIManagerPtr();
+    invocation.Arguments().AddInt(gui != nullptr && gui->GetMouseUsed() ? 1 : 0);
     invocation.Arguments().AddInt(1);
     invocation.Invoke();
 }

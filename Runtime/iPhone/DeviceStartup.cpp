@@ -1,5 +1,6 @@
 #include "Runtime/iPhone/DeviceStartup.h"
 
+#include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
@@ -13,8 +14,8 @@
 
 namespace
 {
-// The emulation's view of the input manager (absent: nothing held, nothing moves). No
-// immediate-mode GUI area exists to take the GUI mouse events, so they are dropped.
+// The emulation's view of the input manager (absent: nothing held, nothing moves) and of
+// the immediate GUI's input event queue (absent: the GUI mouse events are dropped).
 class InputManagerTouchMouse : public TouchMouseInput
 {
 public:
@@ -55,7 +56,20 @@ public:
             input->SetMouseScrollDelta(Vector2f(delta.z, delta.w));
         }
     }
-    void QueueEvent(const GuiMouseEvent&) override {}
+    void QueueEvent(const GuiMouseEvent& mouse) override
+    {
+        InputEventQueue* queue = GetInputEventQueuePtr();
+        if (queue == nullptr)
+            return;
+        InputEvent event;
+        event.type = static_cast<int64_t>(mouse.type);
+        event.button = mouse.button;
+        event.mousePosition = mouse.mousePosition;
+        event.delta = mouse.delta;
+        event.pressure = mouse.pressure;
+        event.clickCount = mouse.clickCount;
+        queue->QueueEvent(event);
+    }
 };
 
 InputManagerTouchMouse s_TouchMouse;

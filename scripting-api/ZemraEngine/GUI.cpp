@@ -13,6 +13,10 @@ ZRT_BEGIN_CLASS(Event, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr).Private();
     ZRT_CTOR(Init);
     ZRT_METHOD(Internal_MakeMasterEventCurrent).Private();
+    ZRT_METHOD(PopEvent);
+    ZRT_METHOD(type);
+    ZRT_METHOD(rawType);
+    ZRT_METHOD(Use);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GUIStyle, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr).Private();
@@ -32,6 +36,7 @@ ZRT_BEGIN_CLASS(GUIUtility, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(BeginGUI).Private();
     ZRT_METHOD(EndGUI).Private();
     ZRT_METHOD(EndGUIFromException).Private();
+    ZRT_METHOD(GetControlID);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(WindowFunction, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(Invoke);
@@ -89,6 +94,26 @@ void Event::Internal_MakeMasterEventCurrent()
     EngineCall<"Event::Internal_SetNativeEvent", void(void*)>(master->m_Ptr);
 }
 
+bool Event::PopEvent(Event* outEvent)
+{
+    return EngineCall<"Event::PopEvent", int32_t(Event*)>(outEvent) != 0;
+}
+
+int32_t Event::type()
+{
+    return EngineCall<"Event::get_type", int32_t(Event*)>(this);
+}
+
+int32_t Event::rawType()
+{
+    return EngineCall<"Event::get_rawType", int32_t(Event*)>(this);
+}
+
+void Event::Use()
+{
+    EngineCall<"Event::Use", void(Event*)>(this);
+}
+
 GUIStyle* GUIStyle::New()
 {
     GUIStyle* style = zrt::New<GUIStyle>();
@@ -120,6 +145,16 @@ bool GUIUtility::EndGUIFromException(zrt::Object*)
 {
     gGUIOwner.store(0, std::memory_order_relaxed);
     return false;
+}
+
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focusType)
+{
+    return EngineCall<"GUIUtility::GetControlID", int32_t(int32_t, int32_t)>(hint, focusType);
+}
+
+int32_t GUIUtility::guiDepth()
+{
+    return EngineCall<"GUIUtility::Internal_GetGUIDepth", int32_t()>();
 }
 
 int32_t GUIUtility::guiOwner()

@@ -28,6 +28,17 @@ public:
     // on first use, kept for the process) becomes current, and the engine's GUI state is
     // pointed at its native record.
     static void Internal_MakeMasterEventCurrent();
+    // Moves the oldest queued input event of this frame into `outEvent`; false when none is
+    // left (GUI code used or nothing was queued).
+    static bool PopEvent(Event* outEvent);
+
+    // The event type (EventType values) as the GUI sees it: clicks outside the current clip
+    // and everything but Repaint, Layout and Used while the GUI is disabled read as Ignore.
+    int32_t type();
+    // The type unfiltered.
+    int32_t rawType();
+    // Marks the event used (type Used), so later GUI code ignores it.
+    void Use();
 
     void* m_Ptr = nullptr; // the native event record
 };
@@ -87,8 +98,8 @@ public:
     bool isPasswordField = false;
 };
 
-// Laid-out controls of the immediate-mode GUI. No GUI pass runs on this player (nothing
-// sends the GUI event messages), so a label is not drawn: each call logs a warning naming it.
+// Laid-out controls of the immediate-mode GUI. The engine draws no label geometry on this
+// player, so a label is not drawn: each call logs a warning naming it.
 class GUILayout
 {
 public:
@@ -111,6 +122,12 @@ public:
     // engine then swallows it); false lets the engine log it. No call of this API ends a pass
     // by an exception, so every exception is the script's own and is logged.
     static bool EndGUIFromException(zrt::Object* exception);
+
+    // The ID of the next control with this hint in the running GUI code (FocusType values:
+    // 0 native, 1 keyboard, 2 passive); a fresh number outside GUI code.
+    static int32_t GetControlID(int32_t hint, int32_t focusType);
+    // The number of GUI passes running now.
+    static int32_t guiDepth();
 
     // The instance ID of the behaviour whose GUI pass runs now; 0 outside a pass.
     static int32_t guiOwner();

@@ -1,0 +1,44 @@
+#pragma once
+// The natively implemented controls (label and button) and the parts of style drawing they
+// share: which of a style's eight states a control shows, and the hover, active, focus and
+// tooltip bookkeeping of a control under the mouse. Main thread only.
+//
+// The geometry of a style (background nine-slice and content) is not drawn on this player
+// yet: a repaint works out the state, the flags and the tooltips only.
+
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/Math/Rectf.h"
+
+#include <cstdint>
+
+struct GUIState;
+struct GUIStyle;
+
+// The flags a style is drawn with.
+struct GUIStyleDrawFlags
+{
+    bool isHover = false;
+    bool isActive = false;
+    bool on = false;
+    bool hasKeyboardFocus = false;
+};
+
+// Index 0..7 of the state (normal, hover, active, focused, then the "on" variants) shown for
+// these flags: a state counts only when its background texture is a live Texture2D.
+int32_t GetGUIStyleStateIndex(const GUIStyle& style, const GUIState& state, const GUIStyleDrawFlags& flags);
+
+// The flags of control `controlID` drawn at `position` (the mouse in the current clip's
+// coordinates); sets the mouse-used flag when the mouse is over it inside the clip, and the
+// mouse and keyboard tooltips from the content.
+GUIStyleDrawFlags DrawGUIStyleWithControlID(GUIState& state, const GUIStyle& style, const Rectf& position,
+                                            const GUIContent& content, int32_t controlID, bool on);
+
+namespace IMGUI
+{
+// Repaint only: the label's tooltip becomes the mouse tooltip while the mouse is over it and
+// inside the visible clip.
+void GUILabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
+// True once, on the release inside the rect after a press inside it (or Space while it has
+// keyboard focus); sets GUI.changed then.
+bool GUIButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
+} // namespace IMGUI

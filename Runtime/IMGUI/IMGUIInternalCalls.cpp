@@ -1,0 +1,121 @@
+#include "Runtime/IMGUI/IMGUIInternalCalls.h"
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+
+#include <iterator>
+#include <unordered_set>
+
+namespace
+{
+// The records of live script events. A record lives as long as its wrapper; the master
+// event's wrapper lives for the process and is never finalized, so its record stays listed
+// here (reachable) until the process ends.
+std::unordered_set<InputEvent*>& LiveEventRecords()
+{
+    static auto* s_Records = new std::unordered_set<InputEvent*>();
+    return *s_Records;
+}
+
+// A managed Event keeps its native record in its first field.
+InputEvent*& EventSlot(zrt::Object* self)
+{
+    Scripting::RaiseIfNull(self);
+    return *reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + sizeof(zrt::Object));
+}
+
+InputEvent& NativeEvent(zrt::Object* self)
+{
+    InputEvent* event = EventSlot(self);
+    Scripting::RaiseIfNull(event);
+    return *event;
+}
+
+void Event_Init(zrt::Object* self)
+{
+    InputEvent*& slot = EventSlot(self);
+    LiveEventRecords().erase(slot);
+    delete slot;
+    slot = new InputEvent();
+    LiveEventRecords().insert(slot);
+}
+
+// The slot is cleared, so a second clean-up frees nothing twice.
+void Event_Cleanup(zrt::Object* self)
+{
+    if (self == nullptr)
+        return;
+    InputEvent*& slot = EventSlot(self);
+    if (GUIState* state = GetGUIStatePtr(); state != nullptr && state->m_CurrentEvent == slot)
+        state->SetCurrentEvent(nullptr);
+    LiveEventRecords().erase(slot);
+    delete slot;
+    slot = nullptr;
+}
+
+void Event_Internal_SetNativeEvent(void* event)
+{
+    if (GUIState* state = GetGUIStatePtr())
+        state->SetCurrentEvent(static_cast<InputEvent*>(event));
+}
+
+int32_t Event_PopEvent(zrt::Object* outEvent)
+{
+    InputEventQueue* queue = GetInputEventQueuePtr();
+    InputEvent& out = NativeEvent(outEvent);
+    return queue != nullptr && queue->PopEvent(out) ? 1 : 0;
+}
+
+int32_t Event_get_type(zrt::Object* self)
+{
+    const InputEvent& event = NativeEvent(self);
+    GUIState* state = GetGUIStatePtr();
+    return static_cast<int32_t>(state != nullptr ? event.GetTypeForCurrentState(*state) : event.type);
+}
+
+int32_t Event_get_rawType(zrt::Object* self)
+{
+    return static_cast<int32_t>(NativeEvent(self).type);
+}
+
+void Event_Use(zrt::Object* self)
+{
+    NativeEvent(self).type = kInputUsed;
+}
+
+int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
+{
+    return GetGUIState().GetControlID(hint, focusType);
+}
+
+int32_t GUIUtility_Internal_GetGUIDepth()
+{
+    return GetGUIState().m_OnGUIDepth;
+}
+
+// The script side ends the GUI pass by its own exception; nothing is left to do here.
+void GUIUtility_Internal_ExitGUI() {}
+
+const EngineInternalCall kIMGUICalls[] = {
+    ZEMRA_ENGINE_CALL(Event, Init),
+    ZEMRA_ENGINE_CALL(Event, Cleanup),
+    ZEMRA_ENGINE_CALL(Event, Internal_SetNativeEvent),
+    ZEMRA_ENGINE_CALL(Event, PopEvent),
+    ZEMRA_ENGINE_CALL(Event, get_type),
+    ZEMRA_ENGINE_CALL(Event, get_rawType),
+    ZEMRA_ENGINE_CALL(Event, Use),
+    ZEMRA_ENGINE_CALL(GUIUtility, GetControlID),
+    ZEMRA_ENGINE_CALL(GUIUtility, Internal_GetGUIDepth),
+    ZEMRA_ENGINE_CALL(GUIUtility, Internal_ExitGUI),
+};
+} // namespace
+
+namespace Zemra
+{
+void AddIMGUIInternalCalls()
+{
+    AddEngineInternalCallList(kIMGUICalls, std::size(kIMGUICalls));
+}
+} // namespace Zemra

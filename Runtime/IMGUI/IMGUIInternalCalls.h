@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Zemra
+{
+// Hands the Event and GUIUtility internal calls to the scripting bridge.
+void AddIMGUIInternalCalls();
+} // namespace Zemra

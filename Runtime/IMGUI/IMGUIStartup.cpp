@@ -1,0 +1,66 @@
+#include "Runtime/IMGUI/IMGUIStartup.h"
+
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/IMGUI/IMGUIInternalCalls.h"
+#include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+constexpr const char* kInputEventQueueHook = "input event queue";
+constexpr const char* kGUIEventsHook = "immediate GUI events";
+constexpr const char* kGUIRepaintHook = "immediate GUI repaint";
+
+void EndInputEventQueueFrame()
+{
+    if (InputEventQueue* queue = GetInputEventQueuePtr())
+        queue->EndFrame();
+}
+
+void SendQueuedGUIEvents()
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->SendQueuedEvents();
+}
+
+void RepaintGUI()
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->Repaint();
+}
+
+void StartIMGUI()
+{
+    Zemra::CreateInputEventQueue();
+    Zemra::InitGUIManager();
+    Zemra::InitGUIState();
+    FrameHooks::Add(FrameStage::GUIEvents, kGUIEventsHook, &SendQueuedGUIEvents);
+    FrameHooks::Add(FrameStage::GUIRepaint, kGUIRepaintHook, &RepaintGUI);
+    FrameHooks::Add(FrameStage::InputEventQueueEnd, kInputEventQueueHook, &EndInputEventQueueFrame);
+}
+
+void StopIMGUI()
+{
+    FrameHooks::Remove(FrameStage::InputEventQueueEnd, kInputEventQueueHook);
+    FrameHooks::Remove(FrameStage::GUIRepaint, kGUIRepaintHook);
+    FrameHooks::Remove(FrameStage::GUIEvents, kGUIEventsHook);
+    Zemra::CleanupGUIState();
+    Zemra::CleanupGUIManager();
+    Zemra::DestroyInputEventQueue();
+}
+} // namespace
+
+namespace Zemra
+{
+void RegisterIMGUIStartup()
+{
+    StartupDriver::Register(StartupLevel::GameCode, "immediate GUI internal calls", &AddIMGUIInternalCalls,
+                            nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "immediate GUI style and window calls",
+                            &AddIMGUIBindingCalls, nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "immediate GUI", &StartIMGUI, &StopIMGUI);
+}
+} // namespace Zemra

@@ -1,0 +1,9 @@
+#pragma once
+// The immediate-mode GUI area's start-up: the input event queue and the GUI state (made at
+// the game-code level, freed at its clean-up), the queue's end-of-frame hook and the internal
+// calls of the scripting API's Event and GUIUtility.
+
+namespace Zemra
+{
+void RegisterIMGUIStartup();
+}

@@ -1,0 +1,313 @@
+#include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/IMGUI/IMGUIStartup.h"
+#include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Math/GUIStyle.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GUITestImage
+{
+// Records each OnGUI call as "<game object>:<event type>" and runs the test's hook.
+class GUIListener : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(GUIListener, EngineImage::MonoBehaviour)
+public:
+    void OnGUI();
+
+    static std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static std::function<void(const std::string& name, GUIState& state)>& Hook()
+    {
+        static std::function<void(const std::string&, GUIState&)> hook;
+        return hook;
+    }
+};
+
+void GUIListener::OnGUI()
+{
+    auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(this));
+    const std::string name = native != nullptr ? native->GetName() : "?";
+    GUIState& state = GetGUIState();
+    Calls().push_back(name + ":" + std::to_string(state.GetCurrentEvent().type));
+    if (Hook())
+        Hook()(name, state);
+}
+} // namespace GUITestImage
+
+ZRT_BEGIN_CLASS(GUITestImage::GUIListener, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnGUI);
+ZRT_END_CLASS()
+
+namespace
+{
+using GUITestImage::GUIListener;
+
+class GUIManagerTest : public MonoTest
+{
+protected:
+    void SetUp() override
+    {
+        Zemra::RegisterIMGUIStartup();
+        MonoTest::SetUp();
+        zrt::RegisterClasses<GUIListener>();
+        LoadMonoManager();
+        GUIListener::Calls().clear();
+        GUIListener::Hook() = nullptr;
+    }
+    void TearDown() override
+    {
+        GUIListener::Hook() = nullptr;
+        MonoTest::TearDown();
+    }
+
+    static MonoBehaviour* AddListener(const char* name)
+    {
+        Zemra::GameObject* gameObject = Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform"});
+        std::string error;
+        Zemra::Component* component =
+            Zemra::AddComponent(*gameObject, ClassID(MonoBehaviour), zrt::ClassOf<GUIListener>(), error);
+        EXPECT_EQ(error, "");
+        return static_cast<MonoBehaviour*>(component);
+    }
+
+    static InputEvent Event(int64_t type, float x = 0.0f)
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = Vector2f(x, 0.0f);
+        return event;
+    }
+
+    static std::vector<std::string> TakeCalls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(GUIListener::Calls());
+        return calls;
+    }
+};
+
+TEST_F(GUIManagerTest, WithoutListenersNothingIsCalledAndTheMouseIsNotUsed)
+{
+    InputEvent event = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(event, true);
+    EXPECT_FALSE(GetGUIManager().GetMouseUsed());
+    EXPECT_EQ(event.type, kInputMouseDown);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(GUIManagerTest, QueuedEventsGetALayoutPassEachAndOnlyUnusedOnesStayQueued)
+{
+    AddListener("a");
+    // The listener uses key events.
+    GUIListener::Hook() = [](const std::string&, GUIState& state)
+    {
+        if (state.GetCurrentEvent().type == kInputKeyDown)
+            state.GetCurrentEvent().type = kInputUsed;
+    };
+    InputEventQueue& queue = GetInputEventQueue();
+    queue.QueueEvent(Event(kInputMouseDown, 1.0f));
+    queue.QueueEvent(Event(kInputKeyDown, 2.0f));
+    queue.QueueEvent(Event(kInputMouseMove, 3.0f));
+    queue.QueueEvent(Event(kInputMouseUp, 4.0f));
+    FrameHooks::RunStage(FrameStage::GUIEvents);
+
+    const std::string layout = ":" + std::to_string(kInputLayout);
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"a" + layout, "a:0", "a" + layout, "a:4", "a" + layout, "a:1"}))
+        << "MouseMove is never dispatched";
+    ASSERT_EQ(queue.GetCount(), 3);
+    EXPECT_EQ(queue.GetEvent(0).mousePosition.x, 1.0f);
+    EXPECT_EQ(queue.GetEvent(1).mousePosition.x, 3.0f);
+    EXPECT_EQ(queue.GetEvent(2).mousePosition.x, 4.0f);
+
+    // The repaint is made from the frame's newest event; the frame end empties the queue.
+    FrameHooks::RunStage(FrameStage::GUIRepaint);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a" + layout, "a:7"}));
+    EXPECT_EQ(GetGUIManager().GetLastEvent().mousePosition.x, 4.0f);
+    FrameHooks::RunStage(FrameStage::InputEventQueueEnd);
+    EXPECT_EQ(queue.GetCount(), 0);
+}
+
+TEST_F(GUIManagerTest, EqualDepthsTakeInputInAddingOrderAndRepaintInReverse)
+{
+    AddListener("a");
+    AddListener("b");
+    InputEvent down = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(down, true);
+    InputEvent repaint = Event(kInputRepaint);
+    GetGUIManager().DoGUIEvent(repaint, false);
+    const std::string layout = ":" + std::to_string(kInputLayout);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a" + layout, "b" + layout, "a:0", "b:0", "a" + layout,
+                                                     "b" + layout, "b:7", "a:7"}));
+
+    // Once an input event is used the later listeners do not see it, and the caller sees Used.
+    GUIListener::Hook() = [](const std::string& name, GUIState& state)
+    {
+        if (name == "a" && state.GetCurrentEvent().type == kInputMouseDown)
+            state.GetCurrentEvent().type = kInputUsed;
+    };
+    InputEvent second = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(second, true);
+    EXPECT_EQ(second.type, kInputUsed);
+    EXPECT_TRUE(GetGUIManager().GetMouseUsed());
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a" + layout, "b" + layout, "a:0"}));
+}
+
+TEST_F(GUIManagerTest, TabMovesKeyboardFocusAndAnUnusedClickClearsIt)
+{
+    AddListener("a");
+    AddListener("b");
+    std::vector<int32_t> ids;
+    // Each listener has two keyboard-focusable controls.
+    GUIListener::Hook() = [&ids](const std::string&, GUIState& state)
+    {
+        for (int32_t hint : {1, 2})
+        {
+            const int32_t id = state.GetControlID(hint, kGUIFocusKeyboard);
+            if (state.GetCurrentEvent().type == kInputLayout && ids.size() < 4)
+                ids.push_back(id);
+        }
+    };
+    auto tab = [](int32_t modifiers)
+    {
+        InputEvent event = Event(kInputKeyDown);
+        event.character = 9;
+        event.modifiers = modifiers;
+        GetGUIManager().DoGUIEvent(event, true);
+        return event.type;
+    };
+    tab(0);
+    ASSERT_EQ(ids.size(), 4u);
+    GUIState& state = GetGUIState();
+    auto keyboardControl = [&]()
+    {
+        InputEvent none = Event(kInputIgnore);
+        GetGUIManager().DoGUIEvent(none, true);
+        return state.m_KeyboardControl;
+    };
+    EXPECT_EQ(keyboardControl(), ids[0]);
+    tab(0);
+    EXPECT_EQ(keyboardControl(), ids[1]);
+    tab(0);
+    EXPECT_EQ(keyboardControl(), ids[2]) << "forward crosses into the next listener";
+    tab(kInputModifierShift);
+    EXPECT_EQ(keyboardControl(), ids[1]);
+
+    // A used Tab moves nothing.
+    GUIListener::Hook() = [](const std::string&, GUIState& s)
+    {
+        if (s.GetCurrentEvent().type == kInputKeyDown)
+            s.GetCurrentEvent().type = kInputUsed;
+    };
+    EXPECT_EQ(tab(0), kInputUsed);
+    EXPECT_EQ(keyboardControl(), ids[1]);
+
+    GUIListener::Hook() = nullptr;
+    InputEvent click = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(click, true);
+    EXPECT_EQ(keyboardControl(), 0);
+}
+
+TEST_F(GUIManagerTest, AnExceptionInOnGUIIsLoggedAndTheGUIStateIsLeftClean)
+{
+    AddListener("a");
+    GUIListener::Hook() = [](const std::string&, GUIState& state)
+    {
+        if (state.GetCurrentEvent().type == kInputMouseDown)
+            zrt::RaiseInvalidOperationException("broken GUI");
+    };
+    LogCapture log;
+    InputEvent down = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(down, true);
+    EXPECT_TRUE(log.ContainsText("broken GUI"));
+    EXPECT_EQ(down.type, kInputMouseDown);
+    EXPECT_EQ(GetGUIState().m_OnGUIDepth, 0);
+    EXPECT_EQ(GetGUIState().m_ObjectGUIState, nullptr);
+    EXPECT_EQ(GetGUIState().m_ClipState.GetCount(), 0);
+}
+
+TEST_F(GUIManagerTest, ADisabledListenerLeavesTheDispatch)
+{
+    MonoBehaviour* a = AddListener("a");
+    AddListener("b");
+    a->SetEnabled(false);
+    InputEvent down = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(down, true);
+    const std::string layout = ":" + std::to_string(kInputLayout);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"b" + layout, "b:0"}));
+    a->SetEnabled(true);
+    GetGUIManager().DoGUIEvent(down, true);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"b" + layout, "a" + layout, "b:0", "a:0"}))
+        << "an enabled behaviour joins at the end";
+}
+
+template <class Signature> Signature* Call(const char* name)
+{
+    return reinterpret_cast<Signature*>(zrt::ResolveInternalCall(name));
+}
+
+TEST_F(GUIManagerTest, StyleCallsReachTheNativeStyleAndRefuseIndexesOutOfRange)
+{
+    RegisterEngineInternalCalls();
+    ::GUIStyle native;
+    auto* style = zrt::New<EngineImage::GUIStyle>();
+    style->m_Ptr = &native;
+    auto* offsetPtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetRectOffsetPtr");
+    ASSERT_NE(offsetPtr, nullptr);
+    const void* expected[] = {&native.m_Border, &native.m_Margin, &native.m_Padding, &native.m_Overflow};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(offsetPtr(style, i), expected[i]) << i;
+    EXPECT_EQ(offsetPtr(style, 4), nullptr);
+    EXPECT_EQ(offsetPtr(style, -1), nullptr);
+
+    auto* statePtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetStyleStatePtr");
+    EXPECT_EQ(statePtr(style, 5), &native.m_States[5]);
+    EXPECT_EQ(statePtr(style, 8), nullptr);
+    auto* state = zrt::New<EngineImage::GUIStyle>(); // any wrapper with a native pointer first
+    state->m_Ptr = static_cast<::GUIStyle*>(statePtr(style, 5));
+    const ColorRGBAf red{1.0f, 0.0f, 0.0f, 1.0f};
+    Call<void(zrt::Object*, const ColorRGBAf*)>("ZemraEngine.GUIStyleState::INTERNAL_set_textColor")(state,
+                                                                                                     &red);
+    EXPECT_EQ(native.m_States[5].m_TextColor.value, red);
+
+    Call<void(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::set_stretchHeight")(style, 7);
+    EXPECT_TRUE(native.m_StretchHeight);
+    Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.GUIStyle::set_name")(style, zrt::String::New("box"));
+    EXPECT_EQ(native.m_Name, "box");
+    style->m_Ptr = nullptr;
+    state->m_Ptr = nullptr;
+}
+
+TEST_F(GUIManagerTest, WindowCallsDeclareMoveAndReadWindowsOfTheGUIState)
+{
+    RegisterEngineInternalCalls();
+    const Rectf rect{1.0f, 2.0f, 30.0f, 40.0f};
+    LogCapture log;
+    const Rectf declared =
+        Call<Rectf(int32_t, const Rectf*, zrt::Object*, zrt::Object*, zrt::Object*, zrt::Object*, int32_t)>(
+            "ZemraEngine.GUI::INTERNAL_CALL_DoWindow")(7, &rect, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(declared.width, 30.0f);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "GUIContent is null. Use GUIContent.none."));
+    const Rectf moved{5.0f, 5.0f, 5.0f, 5.0f};
+    Call<void(int32_t, const Rectf*)>("ZemraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow")(
+        7, &moved);
+    auto* getRect = Call<Rectf(int32_t)>("ZemraEngine.GUILayoutUtility::Internal_GetWindowRect");
+    EXPECT_EQ(getRect(7).x, 5.0f);
+    EXPECT_EQ(getRect(8).width, 0.0f);
+}
+} // namespace
