@@ -406,7 +406,7 @@ void Collider::TransformChanged(uint32_t mask)
         ReCreate();
 }
 
-void Collider::ApplyTransformChange(uint32_t mask)
+void Collider::ApplyPose()
 {
     if (m_Shape == nullptr)
         return;
@@ -414,8 +414,6 @@ void Collider::ApplyTransformChange(uint32_t mask)
     if (body == nullptr)
     {
         UpdatePoseFromTransform();
-        if ((mask & kScaleChanged) != 0)
-            ScaleChanged();
         return;
     }
     const Transform* transform = GetTransform();
@@ -424,11 +422,19 @@ void Collider::ApplyTransformChange(uint32_t mask)
     if (transform != nullptr && bodyTransform != nullptr &&
         GetRelativePose(*transform, *bodyTransform, local))
         m_Shape->setLocalPose(local);
+}
+
+void Collider::ApplyTransformChange(uint32_t mask)
+{
+    if (m_Shape == nullptr)
+        return;
+    ApplyPose();
     // The shape takes its new size before the body's mass follows it.
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
-    if (&body->GetGameObject() != GetGameObjectPtr() ||
-        (mask & (kColliderCenterChanged | kScaleChanged)) != 0)
+    Rigidbody* body = GetRigidbody();
+    if (body != nullptr && (&body->GetGameObject() != GetGameObjectPtr() ||
+                            (mask & (kColliderCenterChanged | kScaleChanged)) != 0))
         UpdateAttachedRigidbodyMass();
 }
 

@@ -99,6 +99,11 @@ protected:
                                                    const uint32_t* triangles, uint32_t triangleCount);
     // The pose step shared by box-like classes after a transform change.
     void ApplyTransformChange(uint32_t mask);
+    // The shape follows the transform: its local pose on a body, else its static pose.
+    void ApplyPose();
+    // For classes that store the enabled flag themselves, without the rest of this block.
+    bool& EnabledField() { return m_Enabled; }
+    void ClearTriggerFlag() { m_IsTrigger = false; }
     bool IsActiveAndEnabled() const;
 
 private:

@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/Utilities/Seams.h"
@@ -35,6 +36,7 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
     ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
     ProvideClassImplementation(ClassID(RaycastCollider), &RaycastCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(WheelCollider), &WheelCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
     Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,

@@ -105,16 +105,7 @@ void RaycastCollider::TransformChanged(uint32_t mask)
     // No parent-change step: the ray keeps its body until it is created again.
     if (GetShape() == nullptr)
         return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        const Transform* transform = GetTransform();
-        const Transform* bodyTransform = body->GetGameObject().QueryTransform();
-        PhysicsKit::Pose local;
-        if (transform != nullptr && bodyTransform != nullptr && GetRelativePose(*transform, *bodyTransform, local))
-            GetShape()->setLocalPose(local);
-    }
-    else
-        UpdatePoseFromTransform();
+    ApplyPose();
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
 }

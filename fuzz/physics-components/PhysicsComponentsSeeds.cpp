@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/physics-components/PhysicsComponentClasses.h"
@@ -54,6 +55,12 @@ void Configure(Object& object)
     {
         ray->SetLength(2.5f);
         ray->SetCenter(Vector3f(0, -0.5f, 0));
+    }
+    else if (auto* wheel = dynamic_cast<Zemra::WheelCollider*>(&object))
+    {
+        wheel->SetRadius(0.4f);
+        wheel->SetSuspensionSpring(Zemra::JointSpring{35.0f, 4.5f, 0.5f});
+        wheel->SetSidewaysFriction(Zemra::WheelFrictionCurve{0.5f, 10000.0f, 1.0f, 5000.0f, 2.0f});
     }
     else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
     {

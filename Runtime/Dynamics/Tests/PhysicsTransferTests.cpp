@@ -118,6 +118,14 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                        .Pad()
                                        .Floats({0, 0.5f, 0, -2})
                                        .Get()},
+        // No material and no trigger flag; the enabled flag comes last.
+        {ClassID(WheelCollider), Bytes()
+                                     .NoReference()
+                                     .Floats({0, -0.5f, 1, 0.4f, 0.2f, 35, 4.5f, 0.5f, 20})
+                                     .Floats({1, 20000, 2, 10000, 1, 0.5f, 10000, 1, 5000, 2})
+                                     .Add(uint8_t(1))
+                                     .Pad()
+                                     .Get()},
         {ClassID(SphereCollider), Bytes()
                                       .NoReference()
                                       .NoReference()
@@ -189,6 +197,9 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(MeshCollider), 2, "m_Mesh", "PPtr<Mesh>", 0},
         {ClassID(RaycastCollider), 1, "m_Center", "Vector3f", 0x800 | 0x200000},
         {ClassID(RaycastCollider), 1, "m_Length", "float", 0x800},
+        {ClassID(WheelCollider), 1, "m_SuspensionSpring", "JointSpring", 0x800},
+        {ClassID(WheelCollider), 1, "m_SidewaysFriction", "WheelFrictionCurve", 0},
+        {ClassID(WheelCollider), 1, "m_Enabled", "bool", 0x101 | 0x4000},
         {ClassID(SphereCollider), 2, "m_Radius", "float", 0x800},
         {ClassID(SphereCollider), 2, "m_Center", "Vector3f", 0x200000},
         {ClassID(CapsuleCollider), 1, "m_Height", "float", 0x800},
