@@ -104,6 +104,8 @@ protected:
     // For classes that store the enabled flag themselves, without the rest of this block.
     bool& EnabledField() { return m_Enabled; }
     void ClearTriggerFlag() { m_IsTrigger = false; }
+    // For classes whose shape comes from elsewhere (a character controller's capsule).
+    void SetShapeField(PhysicsKit::Shape* shape) { m_Shape = shape; }
     bool IsActiveAndEnabled() const;
 
 private:

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -36,6 +37,8 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
     ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
     ProvideClassImplementation(ClassID(RaycastCollider), &RaycastCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(CharacterController), &CharacterController::RegisterClass,
+                               &CharacterController::InitializeClass);
     ProvideClassImplementation(ClassID(WheelCollider), &WheelCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);

@@ -219,7 +219,8 @@ void WheelCollider::ScaleChanged()
     WakeBody();
 }
 
-bool WheelCollider::GetRelativePose(const Transform& collider, const Transform& body, PhysicsKit::Pose& pose) const
+bool WheelCollider::GetRelativePose(const Transform& collider, const Transform& body,
+                                    PhysicsKit::Pose& pose) const
 {
     return GetRelativePoseAt(collider, body, m_Center, pose);
 }

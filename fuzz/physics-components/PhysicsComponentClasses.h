@@ -11,9 +11,9 @@
 #include <cstdint>
 
 constexpr int32_t kFuzzPhysicsClasses[] = {
-    ClassID(PhysicsManager),  ClassID(Rigidbody),      ClassID(BoxCollider),     ClassID(PhysicMaterial),
-    ClassID(ConstantForce),   ClassID(SphereCollider), ClassID(CapsuleCollider), ClassID(MeshCollider),
-    ClassID(RaycastCollider), ClassID(WheelCollider)};
+    ClassID(PhysicsManager),  ClassID(Rigidbody),      ClassID(BoxCollider),        ClassID(PhysicMaterial),
+    ClassID(ConstantForce),   ClassID(SphereCollider), ClassID(CapsuleCollider),    ClassID(MeshCollider),
+    ClassID(RaycastCollider), ClassID(WheelCollider),  ClassID(CharacterController)};
 
 // A fresh object of the picked class (the physics manager: the one in its slot).
 inline Object* CreateFuzzPhysicsObject(int32_t classId)

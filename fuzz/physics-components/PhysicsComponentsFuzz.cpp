@@ -1,7 +1,8 @@
-// A stored physics manager, body, box, sphere, capsule, mesh, ray or wheel collider, material or constant
-// force (byte 0) read from the bytes and checked; a component is then woken on a live game object, a material
-// awoken and given to a box; the world steps once and a ray is cast through it. The manager's own stored
-// defaults are read back after each input, so inputs stay independent.
+// A stored physics manager, body, collider of any kind (box, sphere, capsule, mesh, ray, wheel,
+// character controller), material or constant force (byte 0) read from the bytes and checked;
+// a component is then woken on a live game object, a material awoken and given to a box; the
+// world steps once and a ray is cast through it. The manager's own stored defaults are read
+// back after each input, so inputs stay independent.
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"

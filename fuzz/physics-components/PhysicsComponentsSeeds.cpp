@@ -2,6 +2,7 @@
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -61,6 +62,11 @@ void Configure(Object& object)
         wheel->SetRadius(0.4f);
         wheel->SetSuspensionSpring(Zemra::JointSpring{35.0f, 4.5f, 0.5f});
         wheel->SetSidewaysFriction(Zemra::WheelFrictionCurve{0.5f, 10000.0f, 1.0f, 5000.0f, 2.0f});
+    }
+    else if (auto* walker = dynamic_cast<Zemra::CharacterController*>(&object))
+    {
+        walker->SetHeight(1.8f);
+        walker->SetSlopeLimit(50.0f);
     }
     else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
     {

@@ -118,6 +118,8 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                        .Pad()
                                        .Floats({0, 0.5f, 0, -2})
                                        .Get()},
+        {ClassID(CharacterController),
+         Bytes().NoReference().Floats({1.8f, 0.4f, 50, 0.25f, 0.05f, 0.01f, 0, 0.9f, 0}).Get()},
         // No material and no trigger flag; the enabled flag comes last.
         {ClassID(WheelCollider), Bytes()
                                      .NoReference()
@@ -200,6 +202,8 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(WheelCollider), 1, "m_SuspensionSpring", "JointSpring", 0x800},
         {ClassID(WheelCollider), 1, "m_SidewaysFriction", "WheelFrictionCurve", 0},
         {ClassID(WheelCollider), 1, "m_Enabled", "bool", 0x101 | 0x4000},
+        {ClassID(CharacterController), 2, "m_SkinWidth", "float", 0x800},
+        {ClassID(CharacterController), 2, "m_MinMoveDistance", "float", 0},
         {ClassID(SphereCollider), 2, "m_Radius", "float", 0x800},
         {ClassID(SphereCollider), 2, "m_Center", "Vector3f", 0x200000},
         {ClassID(CapsuleCollider), 1, "m_Height", "float", 0x800},
