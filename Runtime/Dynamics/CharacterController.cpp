@@ -42,8 +42,9 @@ class ControllerHitReport final : public PhysicsKit::UserControllerHitReport
 public:
     int onShapeHit(const PhysicsKit::ControllerShapeHit& hit) override
     {
-        auto* controller =
-            hit.controller != nullptr ? static_cast<CharacterController*>(hit.controller->getUserData()) : nullptr;
+        auto* controller = hit.controller != nullptr
+                               ? static_cast<CharacterController*>(hit.controller->getUserData())
+                               : nullptr;
         GameObject* gameObject = controller != nullptr ? controller->GetGameObjectPtr() : nullptr;
         if (gameObject == nullptr || !gameObject->WillHandleMessage(kOnControllerColliderHit))
             return 0;
@@ -65,11 +66,6 @@ ControllerHitReport& HitReport()
 {
     static ControllerHitReport report;
     return report;
-}
-
-Vector3f ControllerLossyScale(const Transform* transform)
-{
-    return transform != nullptr ? transform->GetWorldRotationAndScale() : Vector3f(1.0f, 1.0f, 1.0f);
 }
 
 void ToDoubles(const Vector3f& v, double out[3])
@@ -104,7 +100,9 @@ void DestroyControllerManager()
     gControllerManager = nullptr;
 }
 
-CharacterController::CharacterController(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
+CharacterController::CharacterController(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode)
+{
+}
 
 CharacterController::~CharacterController()
 {
@@ -114,8 +112,8 @@ CharacterController::~CharacterController()
 
 void CharacterController::InitializeClass()
 {
-    RegisterMessageHandler(ClassID(CharacterController), kOnAnimatorMoveBuiltin, &CharacterControllerRootMotion,
-                           kMessageParameterRootMotion);
+    RegisterMessageHandler(ClassID(CharacterController), kOnAnimatorMoveBuiltin,
+                           &CharacterControllerRootMotion, kMessageParameterRootMotion);
 }
 
 template <class TransferFunction> void CharacterController::Transfer(TransferFunction& transfer)
@@ -162,16 +160,12 @@ void CharacterController::SetIsTrigger(bool trigger)
 
 float CharacterController::GetKitRadius() const
 {
-    const Vector3f scale = ControllerLossyScale(GetTransform());
-    return std::max(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)), kMinimumColliderSize);
+    return KitCapsuleRadius(m_Radius, GetLossyScale());
 }
 
 float CharacterController::GetKitHeight() const
 {
-    const Vector3f scale = ControllerLossyScale(GetTransform());
-    const float radius = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
-    const float height = std::max(std::fabs(m_Height * scale.y), kMinimumColliderSize);
-    return std::max(height - 2.0f * radius, kMinimumColliderSize);
+    return KitCapsuleHeight(m_Radius, m_Height, GetLossyScale());
 }
 
 float CharacterController::GetKitSlopeLimit() const
@@ -236,9 +230,10 @@ void CharacterController::Create(Rigidbody*)
     m_Controller = gControllerManager->manager->createController(scene, desc);
     if (m_Controller == nullptr)
     {
-        ErrorStringObject("The Character Controller could not be created: its skin width and step offset must "
-                          "not be negative.",
-                          GetInstanceID());
+        ErrorStringObject(
+            "The Character Controller could not be created: its skin width and step offset must "
+            "not be negative.",
+            GetInstanceID());
         return;
     }
     PhysicsKit::Shape* shape = m_Controller->getActor()->getShapes()[0];
@@ -297,12 +292,14 @@ uint32_t CharacterController::Move(const Vector3f& displacement)
         m_VerticalSpeed = 0.0f;
     double after[3];
     m_Controller->getFilteredPosition(after);
-    const Vector3f moved(float(after[0] - before[0]), float(after[1] - before[1]), float(after[2] - before[2]));
+    const Vector3f moved(float(after[0] - before[0]), float(after[1] - before[1]),
+                         float(after[2] - before[2]));
     m_Velocity = moved * GetTimeManager().GetInvDeltaTime();
 
     // Our own move is not a move from outside.
     SetMessageHandledByClass(ClassID(CharacterController), kOnTransformChanged, false);
-    GetTransform()->AlignLocalPointToWorld(Vector3f(float(after[0]), float(after[1]), float(after[2])), m_Center);
+    GetTransform()->AlignLocalPointToWorld(Vector3f(float(after[0]), float(after[1]), float(after[2])),
+                                           m_Center);
     SetMessageHandledByClass(ClassID(CharacterController), kOnTransformChanged, true);
     return flags;
 }

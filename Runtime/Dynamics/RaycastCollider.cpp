@@ -47,8 +47,7 @@ void RaycastCollider::Reset()
 
 float RaycastCollider::GetKitLength() const
 {
-    const Transform* transform = GetTransform();
-    const float scaleY = transform != nullptr ? transform->GetWorldRotationAndScale().y : 1.0f;
+    const float scaleY = GetLossyScale().y;
     return std::max(std::fabs(m_Length * scaleY), kMinimumColliderSize);
 }
 

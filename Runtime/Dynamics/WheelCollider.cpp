@@ -97,15 +97,13 @@ void WheelCollider::Reset()
 
 float WheelCollider::GetKitRadius() const
 {
-    const Transform* transform = GetTransform();
-    const float scaleY = transform != nullptr ? transform->GetWorldRotationAndScale().y : 1.0f;
+    const float scaleY = GetLossyScale().y;
     return std::max(std::fabs(m_Radius * scaleY), kMinimumColliderSize);
 }
 
 float WheelCollider::GetKitSuspensionTravel() const
 {
-    const Transform* transform = GetTransform();
-    const float scaleY = transform != nullptr ? transform->GetWorldRotationAndScale().y : 1.0f;
+    const float scaleY = GetLossyScale().y;
     return std::max(std::fabs(m_SuspensionDistance * scaleY), kMinimumColliderSize);
 }
 
