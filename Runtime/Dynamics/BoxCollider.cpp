@@ -47,9 +47,7 @@ void BoxCollider::Reset()
 
 Vector3f BoxCollider::GetKitHalfExtents() const
 {
-    const Transform* transform = GetTransform();
-    const Vector3f scale =
-        transform != nullptr ? transform->GetWorldRotationAndScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f scale = GetLossyScale();
     return Vector3f(std::fabs(m_Size.x * scale.x * 0.5f), std::fabs(m_Size.y * scale.y * 0.5f),
                     std::fabs(m_Size.z * scale.z * 0.5f));
 }
@@ -61,16 +59,12 @@ void BoxCollider::SetSize(const Vector3f& size)
     if (GetShape() == nullptr)
         return;
     GetShape()->setDimensions(GetKitHalfExtents());
-    UpdateAttachedRigidbodyMass();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-        m_Center = center;
-    if (GetShape() != nullptr)
-        TransformChanged(kColliderCenterChanged | kPositionChanged | kRotationChanged);
+    StoreCenter(m_Center, center);
 }
 
 void BoxCollider::Create(Rigidbody* ignore)

@@ -31,11 +31,6 @@ Quaternionf CapsuleDirectionTurn(int32_t direction)
         return Quaternionf(1.0f, 0.0f, 0.0f, -4.371139e-8f);
     }
 }
-
-Vector3f CapsuleLossyScale(const Transform* transform)
-{
-    return transform != nullptr ? transform->GetWorldRotationAndScale() : Vector3f(1.0f, 1.0f, 1.0f);
-}
 } // namespace
 
 CapsuleCollider::CapsuleCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
@@ -74,17 +69,12 @@ void CapsuleCollider::Reset()
 
 float CapsuleCollider::GetKitRadius() const
 {
-    const Vector3f scale = CapsuleLossyScale(GetTransform());
-    return std::max(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)), kMinimumColliderSize);
+    return KitCapsuleRadius(m_Radius, GetLossyScale());
 }
 
 float CapsuleCollider::GetKitHeight() const
 {
-    const Vector3f scale = CapsuleLossyScale(GetTransform());
-    // The radius enters the subtraction unclamped.
-    const float radius = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
-    const float height = std::max(std::fabs(m_Height * scale.y), kMinimumColliderSize);
-    return std::max(height - 2.0f * radius, kMinimumColliderSize);
+    return KitCapsuleHeight(m_Radius, m_Height, GetLossyScale());
 }
 
 PhysicsKit::Pose CapsuleCollider::GetWorldFrame() const
@@ -103,8 +93,7 @@ void CapsuleCollider::SetRadius(float radius)
     if (GetShape() == nullptr)
         return;
     GetShape()->setRadius(GetKitRadius());
-    UpdateAttachedRigidbodyMass();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -114,16 +103,12 @@ void CapsuleCollider::SetHeight(float height)
     if (GetShape() == nullptr)
         return;
     GetShape()->setHeight(GetKitHeight());
-    UpdateAttachedRigidbodyMass();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-        m_Center = center;
-    if (GetShape() != nullptr)
-        TransformChanged(kColliderCenterChanged | kPositionChanged | kRotationChanged);
+    StoreCenter(m_Center, center);
 }
 
 AABB CapsuleCollider::GetBounds() const

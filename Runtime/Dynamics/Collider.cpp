@@ -8,6 +8,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Zemra
 {
 namespace
@@ -77,6 +80,25 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
     transfer.Transfer(m_IsTrigger, "m_IsTrigger", kSimpleEditorMask);
     transfer.Transfer(m_Enabled, "m_Enabled", kHideInEditorMask | kNotEditableMask);
     transfer.Align();
+}
+
+float KitCapsuleRadius(float radius, const Vector3f& scale)
+{
+    return std::max(radius * std::max(std::fabs(scale.x), std::fabs(scale.z)), kMinimumColliderSize);
+}
+
+float KitCapsuleHeight(float radius, float height, const Vector3f& scale)
+{
+    // The radius enters the subtraction unclamped.
+    const float scaledRadius = radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+    const float scaledHeight = std::max(std::fabs(height * scale.y), kMinimumColliderSize);
+    return std::max(scaledHeight - 2.0f * scaledRadius, kMinimumColliderSize);
+}
+
+Vector3f Collider::GetLossyScale() const
+{
+    const Transform* transform = GetTransform();
+    return transform != nullptr ? transform->GetWorldRotationAndScale() : Vector3f(1.0f, 1.0f, 1.0f);
 }
 
 Transform* Collider::GetTransform() const
@@ -406,7 +428,20 @@ void Collider::TransformChanged(uint32_t mask)
         ReCreate();
 }
 
-void Collider::ApplyTransformChange(uint32_t mask)
+void Collider::StoreCenter(Vector3f& field, const Vector3f& center)
+{
+    field = center;
+    if (m_Shape != nullptr)
+        TransformChanged(kColliderCenterChanged | kPositionChanged | kRotationChanged);
+}
+
+void Collider::ShapeResized()
+{
+    UpdateAttachedRigidbodyMass();
+    UpdateCCDSkeleton();
+}
+
+void Collider::ApplyPose()
 {
     if (m_Shape == nullptr)
         return;
@@ -414,8 +449,6 @@ void Collider::ApplyTransformChange(uint32_t mask)
     if (body == nullptr)
     {
         UpdatePoseFromTransform();
-        if ((mask & kScaleChanged) != 0)
-            ScaleChanged();
         return;
     }
     const Transform* transform = GetTransform();
@@ -424,11 +457,19 @@ void Collider::ApplyTransformChange(uint32_t mask)
     if (transform != nullptr && bodyTransform != nullptr &&
         GetRelativePose(*transform, *bodyTransform, local))
         m_Shape->setLocalPose(local);
+}
+
+void Collider::ApplyTransformChange(uint32_t mask)
+{
+    if (m_Shape == nullptr)
+        return;
+    ApplyPose();
     // The shape takes its new size before the body's mass follows it.
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
-    if (&body->GetGameObject() != GetGameObjectPtr() ||
-        (mask & (kColliderCenterChanged | kScaleChanged)) != 0)
+    Rigidbody* body = GetRigidbody();
+    if (body != nullptr && (&body->GetGameObject() != GetGameObjectPtr() ||
+                            (mask & (kColliderCenterChanged | kScaleChanged)) != 0))
         UpdateAttachedRigidbodyMass();
 }
 

@@ -33,6 +33,12 @@ constexpr uint32_t kColliderCenterChanged = 0x80000000u;
 // The smallest size a round collider hands the kit, so that a zero scale still makes a shape.
 constexpr float kMinimumColliderSize = 1e-5f;
 
+// An upright capsule's kit sizes from its radius and full height (tip to tip) and the lossy
+// scale: the radius scales with the larger of X and Z, the height with Y; the kit height is
+// the distance between the hemisphere centres. Both at least kMinimumColliderSize.
+float KitCapsuleRadius(float radius, const Vector3f& scale);
+float KitCapsuleHeight(float radius, float height, const Vector3f& scale);
+
 class Collider : public Component
 {
     ZEMRA_DECLARE_OBJECT(Collider, Collider, Component, true)
@@ -82,6 +88,8 @@ public:
 
 protected:
     Transform* GetTransform() const;
+    // The diagonal of the transform's world rotation and scale; (1, 1, 1) without one.
+    Vector3f GetLossyScale() const;
     // Puts the described shape on the body's actor or on a static actor of its own.
     void CreateShapeOnActor(PhysicsKit::ShapeDesc& desc, bool withMaterial, Rigidbody* ignore);
     // The pose of the point `center` (local to `collider`, scaled with it) in the body's frame.
@@ -97,8 +105,19 @@ protected:
     // without an SDK.
     static PhysicsKit::CCDSkeleton* CreateSkeleton(const Vector3f* vertices, uint32_t vertexCount,
                                                    const uint32_t* triangles, uint32_t triangleCount);
+    // Stores a shape's local centre; a live shape moves to it (and the body's mass follows).
+    void StoreCenter(Vector3f& field, const Vector3f& center);
+    // After a live shape's size changed: the body's mass and the CCD skeleton follow.
+    void ShapeResized();
     // The pose step shared by box-like classes after a transform change.
     void ApplyTransformChange(uint32_t mask);
+    // The shape follows the transform: its local pose on a body, else its static pose.
+    void ApplyPose();
+    // For classes that store the enabled flag themselves, without the rest of this block.
+    bool& EnabledField() { return m_Enabled; }
+    void ClearTriggerFlag() { m_IsTrigger = false; }
+    // For classes whose shape comes from elsewhere (a character controller's capsule).
+    void SetShapeField(PhysicsKit::Shape* shape) { m_Shape = shape; }
     bool IsActiveAndEnabled() const;
 
 private:

@@ -39,13 +39,6 @@ void SetKitTwistLimits(PhysicsKit::D6JointDesc& desc, const SoftJointLimit& low,
         std::swap(desc.twistLimit.low, desc.twistLimit.high);
 }
 
-template <class TransferFunction> void JointSpring::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(spring, "spring", kSimpleEditorMask);
-    transfer.Transfer(damper, "damper", kSimpleEditorMask);
-    transfer.Transfer(targetPosition, "targetPosition", kSimpleEditorMask);
-}
-
 template <class TransferFunction> void JointMotor::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(targetVelocity, "targetVelocity", kSimpleEditorMask);
@@ -101,7 +94,6 @@ template <class TransferFunction> void Joint::TransferTail(TransferFunction& tra
 }
 
 #define ZEMRA_JOINT_TRANSFERS(TransferFunction)                                                              \
-    template void JointSpring::Transfer<TransferFunction>(TransferFunction&);                                \
     template void JointMotor::Transfer<TransferFunction>(TransferFunction&);                                 \
     template void JointLimits::Transfer<TransferFunction>(TransferFunction&);                                \
     template void SoftJointLimit::Transfer<TransferFunction>(TransferFunction&);                             \

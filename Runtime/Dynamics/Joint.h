@@ -7,6 +7,7 @@
 // of scenes only: no script reaches them.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/JointSpring.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Math/Vector3.h"
@@ -25,17 +26,8 @@ namespace Zemra
 {
 class Transform;
 
-// The joints' value records (32-bit fields each).
-struct JointSpring
-{
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetPosition = 0.0f; // degrees for the hinge
-
-    static const char* GetTypeString() { return "JointSpring"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
+// The joints' value records (32-bit fields each); JointSpring (its target in degrees for the
+// hinge) is shared with the wheel's suspension.
 struct JointMotor
 {
     float targetVelocity = 0.0f; // degrees per second

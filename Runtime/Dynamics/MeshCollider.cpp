@@ -191,19 +191,10 @@ void MeshCollider::TransformChanged(uint32_t mask)
             Create(nullptr);
         return;
     }
-    if (Rigidbody* body = GetRigidbody())
-    {
-        const Transform* transform = GetTransform();
-        const Transform* bodyTransform = body->GetGameObject().QueryTransform();
-        PhysicsKit::Pose local;
-        if (transform != nullptr && bodyTransform != nullptr &&
-            GetRelativePose(*transform, *bodyTransform, local))
-            GetShape()->setLocalPose(local);
-        if (&body->GetGameObject() != GetGameObjectPtr() || (mask & kScaleChanged) != 0)
-            UpdateAttachedRigidbodyMass();
-    }
-    else
-        UpdatePoseFromTransform();
+    ApplyPose();
+    Rigidbody* body = GetRigidbody();
+    if (body != nullptr && (&body->GetGameObject() != GetGameObjectPtr() || (mask & kScaleChanged) != 0))
+        UpdateAttachedRigidbodyMass();
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
 }

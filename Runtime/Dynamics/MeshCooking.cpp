@@ -3,65 +3,15 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/TriStripper.h"
+#include "Runtime/Filters/WeldVertices.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/physics-kit/MemoryStream.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
-#include <cstring>
-#include <unordered_map>
-
 namespace Zemra
 {
-namespace
-{
-// Equal positions are the same vertex: compared by their bits.
-struct PositionBits
-{
-    uint32_t x, y, z;
-    bool operator==(const PositionBits& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-struct PositionBitsHash
-{
-    size_t operator()(const PositionBits& p) const
-    {
-        return (size_t(p.x) * 73856093u) ^ (size_t(p.y) * 19349663u) ^ (size_t(p.z) * 83492791u);
-    }
-};
-
-PositionBits BitsOf(const Vector3f& v)
-{
-    PositionBits bits;
-    std::memcpy(&bits.x, &v.x, 4);
-    std::memcpy(&bits.y, &v.y, 4);
-    std::memcpy(&bits.z, &v.z, 4);
-    return bits;
-}
-
-// Keeps the first of equal positions and renumbers the indices to the kept ones.
-void WeldVertices(std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices,
-                  std::vector<int32_t>* remap)
-{
-    std::unordered_map<PositionBits, int32_t, PositionBitsHash> seen;
-    std::vector<int32_t> newIndex(vertices.size());
-    std::vector<Vector3f> welded;
-    welded.reserve(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
-    {
-        const auto [it, added] = seen.emplace(BitsOf(vertices[i]), int32_t(welded.size()));
-        if (added)
-            welded.push_back(vertices[i]);
-        newIndex[i] = it->second;
-    }
-    for (uint16_t& index : indices)
-        index = uint16_t(newIndex[index]);
-    vertices.swap(welded);
-    if (remap != nullptr)
-        remap->swap(newIndex);
-}
-} // namespace
 
 bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices,
                           std::vector<int32_t>* remap)
@@ -98,7 +48,10 @@ bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& vertices, std
             return false;
         }
     }
-    WeldVertices(vertices, indices, remap);
+    std::vector<uint16_t> welded;
+    WeldVertices(vertices, indices, welded);
+    if (remap != nullptr)
+        remap->assign(welded.begin(), welded.end());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -199,6 +200,7 @@ void PhysicsManager::InitializeClass()
     gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
     PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors);
+    CreateControllerManager();
     CreatePhysicsModule();
     FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
                     &RunOnManager<&PhysicsManager::FixedUpdate>);
@@ -231,6 +233,7 @@ void PhysicsManager::CleanupClass()
         ReleasePhysicMaterials();
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->RemoveSceneReports();
+        DestroyControllerManager();
         if (gWorld->scene != nullptr)
             gWorld->sdk->releaseScene(*gWorld->scene);
         if (gWorld->inactiveScene != nullptr)

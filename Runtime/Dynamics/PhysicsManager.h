@@ -86,6 +86,8 @@ public:
     int32_t GetCurrentDefaultMaterialID() const { return m_CurrentDefaultMaterial; }
     // Row i, bit j set: layers i and j collide. Applied by AwakeAfterLoad.
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // The layers the layer collides with, one bit each (every layer past the stored rows).
+    uint32_t LayerCollisionRow(int32_t layer) const;
     void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows);
 
     void ApplyLayerCollisionMatrix();
@@ -133,7 +135,6 @@ private:
     };
     KitSettings ReadKitSettings() const;
     void WriteKitSettings(const KitSettings& settings);
-    uint32_t LayerCollisionRow(int32_t layer) const;
 
     Vector3f m_Gravity;
     bool m_RaycastsHitTriggers;

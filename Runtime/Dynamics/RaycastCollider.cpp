@@ -47,8 +47,7 @@ void RaycastCollider::Reset()
 
 float RaycastCollider::GetKitLength() const
 {
-    const Transform* transform = GetTransform();
-    const float scaleY = transform != nullptr ? transform->GetWorldRotationAndScale().y : 1.0f;
+    const float scaleY = GetLossyScale().y;
     return std::max(std::fabs(m_Length * scaleY), kMinimumColliderSize);
 }
 
@@ -105,17 +104,7 @@ void RaycastCollider::TransformChanged(uint32_t mask)
     // No parent-change step: the ray keeps its body until it is created again.
     if (GetShape() == nullptr)
         return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        const Transform* transform = GetTransform();
-        const Transform* bodyTransform = body->GetGameObject().QueryTransform();
-        PhysicsKit::Pose local;
-        if (transform != nullptr && bodyTransform != nullptr &&
-            GetRelativePose(*transform, *bodyTransform, local))
-            GetShape()->setLocalPose(local);
-    }
-    else
-        UpdatePoseFromTransform();
+    ApplyPose();
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
 }

@@ -47,9 +47,7 @@ void SphereCollider::Reset()
 
 float SphereCollider::GetKitRadius() const
 {
-    const Transform* transform = GetTransform();
-    const Vector3f scale =
-        transform != nullptr ? transform->GetWorldRotationAndScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f scale = GetLossyScale();
     const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     return std::max(std::fabs(m_Radius * largest), kMinimumColliderSize);
 }
@@ -61,16 +59,12 @@ void SphereCollider::SetRadius(float radius)
     if (GetShape() == nullptr)
         return;
     GetShape()->setRadius(GetKitRadius());
-    UpdateAttachedRigidbodyMass();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-        m_Center = center;
-    if (GetShape() != nullptr)
-        TransformChanged(kColliderCenterChanged | kPositionChanged | kRotationChanged);
+    StoreCenter(m_Center, center);
 }
 
 AABB SphereCollider::GetBounds() const

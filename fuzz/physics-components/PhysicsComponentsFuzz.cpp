@@ -1,9 +1,9 @@
-// A stored physics manager, body, box, sphere, capsule, mesh or ray collider, material, constant
-// force, joint or cloth (byte 0) read from the bytes and checked; a component is then woken on a
-// live game object (a joint beside a body, connected to a second one; a cloth built from a
-// quad), a material awoken and given to a box; the world steps once and a ray is cast through
-// it. The manager's own stored defaults are read back after each input, so inputs stay
-// independent.
+// A stored physics manager, body, collider of any kind (box, sphere, capsule, mesh, ray, wheel,
+// character controller), material, constant force, joint or cloth (byte 0) read from the bytes
+// and checked; a component is then woken on a live game object (a joint beside a body,
+// connected to a second one; a cloth built from a quad), a material awoken and given to a box;
+// the world steps once and a ray is cast through it. The manager's own stored defaults are read
+// back after each input, so inputs stay independent.
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"

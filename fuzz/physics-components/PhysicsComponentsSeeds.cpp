@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/physics-components/PhysicsComponentClasses.h"
@@ -60,6 +62,17 @@ void Configure(Object& object)
     {
         ray->SetLength(2.5f);
         ray->SetCenter(Vector3f(0, -0.5f, 0));
+    }
+    else if (auto* wheel = dynamic_cast<Zemra::WheelCollider*>(&object))
+    {
+        wheel->SetRadius(0.4f);
+        wheel->SetSuspensionSpring(Zemra::JointSpring{35.0f, 4.5f, 0.5f});
+        wheel->SetSidewaysFriction(Zemra::WheelFrictionCurve{0.5f, 10000.0f, 1.0f, 5000.0f, 2.0f});
+    }
+    else if (auto* walker = dynamic_cast<Zemra::CharacterController*>(&object))
+    {
+        walker->SetHeight(1.8f);
+        walker->SetSlopeLimit(50.0f);
     }
     else if (auto* sphere = dynamic_cast<Zemra::SphereCollider*>(&object))
     {

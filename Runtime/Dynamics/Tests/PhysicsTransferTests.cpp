@@ -124,6 +124,16 @@ TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
                                        .Pad()
                                        .Floats({0, 0.5f, 0, -2})
                                        .Get()},
+        {ClassID(CharacterController),
+         Bytes().NoReference().Floats({1.8f, 0.4f, 50, 0.25f, 0.05f, 0.01f, 0, 0.9f, 0}).Get()},
+        // No material and no trigger flag; the enabled flag comes last.
+        {ClassID(WheelCollider), Bytes()
+                                     .NoReference()
+                                     .Floats({0, -0.5f, 1, 0.4f, 0.2f, 35, 4.5f, 0.5f, 20})
+                                     .Floats({1, 20000, 2, 10000, 1, 0.5f, 10000, 1, 5000, 2})
+                                     .Add(uint8_t(1))
+                                     .Pad()
+                                     .Get()},
         {ClassID(SphereCollider), Bytes()
                                       .NoReference()
                                       .NoReference()
@@ -296,6 +306,11 @@ TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
         {ClassID(MeshCollider), 2, "m_Mesh", "PPtr<Mesh>", 0},
         {ClassID(RaycastCollider), 1, "m_Center", "Vector3f", 0x800 | 0x200000},
         {ClassID(RaycastCollider), 1, "m_Length", "float", 0x800},
+        {ClassID(WheelCollider), 1, "m_SuspensionSpring", "JointSpring", 0x800},
+        {ClassID(WheelCollider), 1, "m_SidewaysFriction", "WheelFrictionCurve", 0},
+        {ClassID(WheelCollider), 1, "m_Enabled", "bool", 0x101 | 0x4000},
+        {ClassID(CharacterController), 2, "m_SkinWidth", "float", 0x800},
+        {ClassID(CharacterController), 2, "m_MinMoveDistance", "float", 0},
         {ClassID(SphereCollider), 2, "m_Radius", "float", 0x800},
         {ClassID(SphereCollider), 2, "m_Center", "Vector3f", 0x200000},
         {ClassID(CapsuleCollider), 1, "m_Height", "float", 0x800},

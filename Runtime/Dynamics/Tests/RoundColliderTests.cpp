@@ -1,13 +1,15 @@
-// Sphere, capsule and ray colliders: kit sizes from the lossy scale, the capsule's axis and
-// frame, static moves, resting on the ground, skeletons, the module's capsule height, and the
-// ray hanging down from its body without weight.
+// Sphere, capsule, ray and wheel colliders: kit sizes from the lossy scale, the capsule's axis
+// and frame, static moves, resting on the ground, skeletons, the module's capsule height, the
+// ray hanging down from its body without weight, and wheels that need a body.
 
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
+#include "testing/LogCapture.h"
 
 #include <cmath>
 
@@ -195,5 +197,39 @@ TEST_F(PhysicsTest, ARayColliderHangsDownFromItsCentreAndLeavesTheBodysMassAlone
     EXPECT_FLOAT_EQ(ray->GetShape()->getRadius(), 1e-5f);
     ray->ReCreate();
     EXPECT_FLOAT_EQ(ray->GetShape()->getRadius(), 0.05f);
+}
+
+TEST_F(PhysicsTest, AWheelNeedsABodyAndEveryChangeReachesItsLiveShapeAndWakesTheBody)
+{
+    GameObject* axle = Make("axle", {});
+    LogCapture log;
+    AddComponentsByNames(*axle, {"WheelCollider"});
+    auto* wheel = Get<WheelCollider>(axle);
+    EXPECT_EQ(wheel->GetShape(), nullptr);
+    EXPECT_TRUE(log.ContainsText("WheelCollider requires an attached Rigidbody to function."));
+
+    AddComponentsByNames(*axle, {"Rigidbody"});
+    ASSERT_NE(wheel->GetShape(), nullptr);
+    PhysicsKit::Shape* shape = wheel->GetShape();
+    EXPECT_EQ(shape->getType(), PhysicsKit::kShapeWheel);
+    EXPECT_EQ(shape->getMaterial(), 2u);
+    TransformOf(axle).SetLocalScale(Vector3f(3, 2, 3));
+    wheel->SetRadius(0.5f);
+    EXPECT_FLOAT_EQ(shape->getRadius(), 1.0f) << "only the Y scale counts";
+    EXPECT_FLOAT_EQ(shape->getSuspensionTravel(), 0.2f);
+
+    PhysicsKit::Actor& actor = shape->getActor();
+    actor.putToSleep();
+    wheel->SetRadius(0.5f);
+    EXPECT_FALSE(actor.isSleeping()) << "an unchanged value is pushed all the same";
+    actor.putToSleep();
+    wheel->SetMass(0.0f);
+    EXPECT_FALSE(actor.isSleeping());
+    EXPECT_FLOAT_EQ(wheel->GetMass(), 1e-5f);
+    EXPECT_FLOAT_EQ(shape->getInverseWheelMass(), 100000.0f);
+    wheel->SetForwardFriction(WheelFrictionCurve{0.5f, 3.0f, 1.5f, 2.0f, 0.75f});
+    EXPECT_FLOAT_EQ(shape->getLongitudalTireForceFunction().stiffnessFactor, 0.75f);
+    wheel->SetSuspensionSpring(JointSpring{30.0f, 4.0f, 0.5f});
+    EXPECT_FLOAT_EQ(shape->getSuspension().targetValue, 0.5f);
 }
 } // namespace Zemra
