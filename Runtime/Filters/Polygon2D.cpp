@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Polygon2D.h"
 
+#include "Runtime/Filters/Sprite.h"
 #include "Runtime/Utilities/Log.h"
 
 Polygon2D::Polygon2D()
@@ -35,4 +36,16 @@ int Polygon2D::GetTotalPointCount() const
     for (const Path& path : m_Paths)
         total += path.size();
     return static_cast<int>(total);
+}
+
+void Polygon2D::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, unsigned alphaThreshold,
+                                   unsigned holeFlags, float detail)
+{
+    m_Paths.clear();
+    sprite.GenerateOutline(alphaThreshold, holeFlags, m_Paths, 0, detail);
+    if (offset == Vector2f())
+        return;
+    for (Path& path : m_Paths)
+        for (Vector2f& point : path)
+            point = point + offset;
 }

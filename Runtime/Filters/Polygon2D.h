@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class Sprite;
+
 class Polygon2D
 {
 public:
@@ -26,6 +28,11 @@ public:
     // An index outside the list logs an error and changes nothing.
     void SetPath(int index, const Path& points);
     int GetTotalPointCount() const;
+
+    // The sprite's outline paths (no extrusion) moved by `offset`; the list stays empty when
+    // the sprite has no readable texture.
+    void GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, unsigned alphaThreshold,
+                            unsigned holeFlags, float detail);
 
 private:
     std::vector<Path> m_Paths;
