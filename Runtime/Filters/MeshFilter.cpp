@@ -153,7 +153,8 @@ void RegisterFiltersClasses()
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
-    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass);
+    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass, &Sprite::StaticInitialize, nullptr,
+                               &Sprite::StaticDestroy);
     ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "mesh and renderer internal calls", &AddMeshInternalCalls,
                             nullptr);

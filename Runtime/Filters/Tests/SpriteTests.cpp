@@ -6,6 +6,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gmock/gmock.h>
 
@@ -497,5 +498,175 @@ TEST_F(SpriteTest, PolygonFromASpriteIsItsOutlineMovedByTheOffset)
     polygon.GenerateFromSprite(*sprite, Vector2f(), 200, 1, 0.25f);
     EXPECT_EQ(polygon.GetPathCount(), 0);
     EXPECT_TRUE(log.Contains(LogModeError, "Did you forget to make the texture readable?"));
+}
+
+TEST_F(SpriteTest, BoundsAndUVRectangles)
+{
+    Texture2D* texture = NewTexture(128, 64, [](int, int) { return true; });
+    Sprite* sprite = NewSprite(texture, Rectf{0, 0, 64, 64});
+    const AABB bounds = sprite->GetBounds();
+    EXPECT_EQ(bounds.m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(0.32f, 0.32f, 0.1f));
+    sprite->SetOffset(Vector2f(10, -20));
+    EXPECT_EQ(sprite->GetBounds(Vector2f(1, 1)).m_Center, Vector3f(0.9f, 1.2f, 0));
+
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.textureRect = Rectf{10, 20, 30, 40};
+    EXPECT_EQ(sprite->GetOuterUV(), Vector4f(0.078125f, 0.3125f, 0.3125f, 0.9375f));
+    // Trimmed 2 pixels at the left and 4 at the bottom of a 40 x 50 rect; borders 5 all round.
+    sprite->SetRect(Rectf{0, 0, 40, 50});
+    data.textureRectOffset = Vector2f(2, 4);
+    sprite->SetBorder(Vector4f(5, 5, 5, 5));
+    EXPECT_EQ(sprite->GetPadding(), Vector4f(2, 4, 8, 6));
+    EXPECT_EQ(sprite->GetInnerUV(), Vector4f(13 / 128.0f, 21 / 64.0f, 43 / 128.0f, 61 / 64.0f));
+
+    data.texture = PPtr<Texture2D>();
+    EXPECT_EQ(sprite->GetOuterUV(), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(sprite->GetInnerUV(), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(Sprite::GetVertexChannels(0xff), 0x2fu);
+    EXPECT_EQ(Sprite::GetVertexChannels(0), 0x0du);
+}
+
+TEST_F(SpriteTest, AwakeComputesUVsFromPositionsInTheSizeTheDeviceSamples)
+{
+    struct Case
+    {
+        const char* what;
+        int npot, width, height;
+        uint32_t settings;
+        Vector2f uv; // of the vertex at (0.5, -0.25)
+    };
+    // uvTransform (100, 40, 100, 30): texture pixel (90, 5).
+    const Case cases[] = {
+        {"power of two", 0, 128, 64, 0x80, Vector2f(90 / 128.0f, 5 / 64.0f)},
+        {"padded by the device", 0, 100, 50, 0x80, Vector2f(90 / 128.0f, 5 / 64.0f)},
+        {"uploaded as it is", 1, 100, 50, 0x80, Vector2f(90 / 100.0f, 5 / 50.0f)},
+        {"UVs stored", 0, 128, 64, 0x01, Vector2f(0.25f, 0.75f)},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().npot = c.npot;
+        Sprite* sprite =
+            NewSprite(NewTexture(c.width, c.height, [](int, int) { return true; }), Rectf{0, 0, 8, 8});
+        SpriteMeshData& data = sprite->GetRenderData();
+        SpriteVertex vertex;
+        vertex.pos = Vector3f(0.5f, -0.25f, 0);
+        vertex.uv = Vector2f(0.25f, 0.75f);
+        data.vertices.assign(1, vertex);
+        data.settingsRaw = c.settings;
+        data.uvTransform = Vector4f(100, 40, 100, 30);
+        sprite->AwakeAfterLoad(0);
+        EXPECT_EQ(data.vertices[0].uv, c.uv) << c.what;
+        EXPECT_FALSE(data.uvDirty) << c.what;
+    }
+}
+
+TEST_F(SpriteTest, UVsWaitForTheTextureAndAreRecomputedAfterTexturesReload)
+{
+    Texture2D* texture = NewTexture(64, 64, [](int, int) { return true; });
+    Sprite* sprite = NewSprite(nullptr, Rectf{0, 0, 8, 8});
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.vertices.resize(1);
+    data.vertices[0].pos = Vector3f(0.32f, 0, 0);
+    data.settingsRaw = 0x80;
+    data.uvTransform = Vector4f(100, 0, 100, 0);
+    sprite->AwakeAfterLoad(0);
+    EXPECT_TRUE(data.uvDirty);
+
+    data.texture = PPtr<Texture2D>(texture);
+    sprite->AwakeAfterLoad(0);
+    EXPECT_FLOAT_EQ(data.vertices[0].uv.x, 0.5f);
+    data.vertices[0].uv = Vector2f();
+    sprite->AwakeAfterLoad(0); // clean: left alone
+    EXPECT_EQ(data.vertices[0].uv, Vector2f());
+
+    Texture::ReloadAllToGfxDevice(true, true, false);
+    EXPECT_TRUE(data.uvDirty);
+    sprite->AwakeAfterLoad(0);
+    EXPECT_FLOAT_EQ(data.vertices[0].uv.x, 0.5f);
+}
+
+TEST_F(SpriteTest, StoredFormIsLaidOutFieldByFieldAndReadsBack)
+{
+    Sprite* sprite = NewSprite(nullptr, Rectf{1, 2, 3, 4}, 50.0f);
+    sprite->SetName("s");
+    sprite->SetOffset(Vector2f(5, 6));
+    sprite->SetBorder(Vector4f(7, 8, 9, 10));
+    sprite->SetExtrude(2);
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.vertices.resize(1);
+    data.vertices[0].pos = Vector3f(0.5f, 0.25f, 0);
+    data.vertices[0].uv = Vector2f(0.75f, 0.75f); // not stored
+    data.indices = {0, 0, 0};
+    data.textureRect = Rectf{11, 12, 13, 14};
+    data.textureRectOffset = Vector2f(15, 16);
+    data.settingsRaw = 0x83;
+    data.uvTransform = Vector4f(50, 1, 50, 2);
+
+    ByteStreamBuilder expected;
+    expected.String("s").F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).F32(7).F32(8).F32(9).F32(10).F32(50).U32(
+        2);
+    expected.PPtr(0, 0).I32(1).F32(0.5f).F32(0.25f).F32(0).I32(3).U16(0).U16(0).U16(0).Align4();
+    expected.F32(11).F32(12).F32(13).F32(14).F32(15).F32(16).U32(0x83).F32(50).F32(1).F32(50).F32(2);
+    const std::vector<uint8_t> bytes = MeshTesting::Write(*sprite);
+    EXPECT_EQ(bytes, expected.Data());
+
+    auto* copy = static_cast<Sprite*>(Create(ClassID(Sprite)));
+    MeshTesting::Read(*copy, bytes);
+    EXPECT_EQ(copy->GetName(), std::string("s"));
+    EXPECT_EQ(copy->GetRect(), (Rectf{1, 2, 3, 4}));
+    EXPECT_EQ(copy->GetExtrude(), 2u);
+    const SpriteMeshData& read = copy->GetRenderData();
+    ASSERT_EQ(read.vertices.size(), 1u);
+    EXPECT_EQ(read.vertices[0].pos, Vector3f(0.5f, 0.25f, 0));
+    EXPECT_EQ(read.vertices[0].uv, Vector2f());
+    EXPECT_EQ(read.indices, (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(read.uvTransform, Vector4f(50, 1, 50, 2));
+    EXPECT_EQ(MeshTesting::Write(*copy), bytes);
+}
+
+TEST_F(SpriteTest, MeshArraysComeFromTheResourceImageInThatMode)
+{
+    ByteStreamBuilder image;
+    image.Zeros(4).F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).U16(0).U16(7);
+    ResourceImage resource;
+    resource.data = image.Data().data();
+    resource.size = uint32_t(image.Size());
+    resource.path = "sprites.resource";
+
+    ByteStreamBuilder stream;
+    stream.PPtr(0, 0).I32(1).U32(4).I32(2).U32(24);
+    stream.F32(0).F32(0).F32(2).F32(2).F32(0).F32(0).U32(0).F32(1).F32(0).F32(1).F32(0);
+    // The second: the indices' block lies past the end of the image.
+    ByteStreamBuilder outside;
+    outside.PPtr(0, 0).I32(1).U32(4).I32(2).U32(26);
+    outside.F32(0).F32(0).F32(2).F32(2).F32(0).F32(0).U32(0).F32(1).F32(0).F32(1).F32(0);
+    for (const ByteStreamBuilder* bytes : {&stream, &outside})
+    {
+        SpriteMeshData data;
+        MemoryCacheReader source(bytes->Data());
+        ReadTransfer transfer(0);
+        transfer.SetInput(&source, 0, bytes->Size());
+        transfer.SetResourceImage(0, &resource);
+        transfer.SetActiveResourceImage(0);
+        LogCapture log;
+        data.Transfer(transfer);
+        transfer.EndReading();
+        EXPECT_FALSE(transfer.HasActiveResourceImage());
+        ASSERT_EQ(data.vertices.size(), 1u);
+        EXPECT_EQ(data.vertices[0].pos, Vector3f(1, 2, 3));
+        EXPECT_EQ(data.vertices[0].uv, Vector2f(0.5f, 0.25f));
+        EXPECT_EQ(data.textureRect, (Rectf{0, 0, 2, 2}));
+        if (bytes == &stream)
+        {
+            EXPECT_EQ(data.indices, (std::vector<uint16_t>{0, 7}));
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(data.indices.empty());
+            EXPECT_TRUE(log.Contains(LogModeError, "couldn't be loaded!"));
+        }
+    }
 }
 } // namespace
