@@ -155,7 +155,8 @@ void RegisterFiltersClasses()
                                &MeshFilter::StaticInitialize);
     ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass, &Sprite::StaticInitialize, nullptr,
                                &Sprite::StaticDestroy);
-    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
+    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass,
+                               &SpriteRenderer::StaticInitialize, nullptr, &SpriteRenderer::StaticCleanup);
     StartupDriver::Register(StartupLevel::GameCode, "mesh and renderer internal calls", &AddMeshInternalCalls,
                             nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "sprite internal calls", &AddSpriteInternalCalls,

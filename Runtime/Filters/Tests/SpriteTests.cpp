@@ -1,9 +1,12 @@
 #include "Runtime/Filters/Polygon2D.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteOutline.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
@@ -12,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <tuple>
 
 using ::testing::ElementsAre;
@@ -668,5 +673,162 @@ TEST_F(SpriteTest, MeshArraysComeFromTheResourceImageInThatMode)
             EXPECT_TRUE(log.Contains(LogModeError, "couldn't be loaded!"));
         }
     }
+}
+
+class SpriteRendererTest : public SpriteTest
+{
+protected:
+    // A sprite of `quads` quads (4 vertices, 6 indices each) on a 64 x 64 texture.
+    Sprite* NewQuadSprite(int quads)
+    {
+        Sprite* sprite = NewSprite(
+            texture != nullptr ? texture : (texture = NewTexture(64, 64, [](int, int) { return true; })),
+            Rectf{0, 0, 64, 64});
+        SpriteMeshData& data = sprite->GetRenderData();
+        for (int q = 0; q < quads; ++q)
+        {
+            const uint16_t base = uint16_t(data.vertices.size());
+            for (const Vector2f& p : {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)})
+            {
+                SpriteVertex vertex;
+                vertex.pos = Vector3f(p.x, p.y, 0);
+                vertex.uv = p;
+                data.vertices.push_back(vertex);
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                data.indices.push_back(uint16_t(base + i));
+        }
+        return sprite;
+    }
+    Zemra::SpriteRenderer* NewRenderer(Sprite* sprite)
+    {
+        auto* renderer = Add<Zemra::SpriteRenderer>(NewGameObject("sprite"), ClassID(SpriteRenderer));
+        renderer->SetSprite(PPtr<Sprite>(sprite));
+        return renderer;
+    }
+    static VertexChannelMap Channels()
+    {
+        VertexChannelMap channels;
+        channels.m_SourceMap = 0x0d;
+        return channels;
+    }
+    RecordingDynamicVBO& DynamicBuffer()
+    {
+        return static_cast<RecordingDynamicVBO&>(device->GetDynamicVBO());
+    }
+
+    Texture2D* texture = nullptr;
+};
+
+TEST_F(SpriteRendererTest, ColourIsPackedIntoEveryVertexInTheActiveColourSpace)
+{
+    Zemra::SpriteRenderer* renderer = NewRenderer(NewQuadSprite(1));
+    renderer->SetColor(ColorRGBAf(1, 0.5f, 0, 0.5f));
+    struct Case
+    {
+        int space;
+        ColorRGBA32 packed;
+    };
+    for (const Case& c : {Case{0, ColorRGBA32(255, 128, 0, 128)}, Case{1, ColorRGBA32(255, 55, 0, 128)}})
+    {
+        static int space;
+        space = c.space;
+        SetActiveColorSpaceProvider([] { return space; });
+        device->ClearLog();
+        renderer->Render(0, Channels());
+        SetActiveColorSpaceProvider(nullptr);
+        EXPECT_THAT(device->Calls("DynamicVBO.DrawChunk"),
+                    ElementsAre("DynamicVBO.DrawChunk([0 1 2 0 2 3])"));
+        const RecordingDynamicVBO& vbo = DynamicBuffer();
+        ASSERT_EQ(vbo.m_VertexStride, 24); // position, colour, uv
+        ASSERT_EQ(vbo.m_Vertices.size(), 4u * 24);
+        for (int v = 0; v < 4; ++v)
+        {
+            ColorRGBA32 color;
+            std::memcpy(&color, vbo.m_Vertices.data() + v * 24 + 12, 4);
+            EXPECT_EQ(std::tie(color.r, color.g, color.b, color.a),
+                      std::tie(c.packed.r, c.packed.g, c.packed.b, c.packed.a))
+                << "space " << c.space << " vertex " << v;
+            float uv[2];
+            std::memcpy(uv, vbo.m_Vertices.data() + v * 24 + 16, 8);
+            EXPECT_EQ(Vector2f(uv[0], uv[1]), renderer->GetSprite()->GetRenderData().vertices[v].uv);
+        }
+    }
+}
+
+TEST_F(SpriteRendererTest, NothingIsDrawnWithoutASpriteIndicesOrBufferMemory)
+{
+    Zemra::SpriteRenderer* empty = NewRenderer(nullptr);
+    Zemra::SpriteRenderer* noIndices = NewRenderer(NewQuadSprite(0));
+    Zemra::SpriteRenderer* refused = NewRenderer(NewQuadSprite(1));
+    DynamicBuffer().m_ChunkAvailable = false;
+    device->ClearLog();
+    for (Zemra::SpriteRenderer* renderer : {empty, noIndices, refused})
+        renderer->Render(0, Channels());
+    EXPECT_TRUE(device->Calls("DynamicVBO.DrawChunk").empty());
+    DynamicBuffer().m_ChunkAvailable = true;
+}
+
+TEST_F(SpriteRendererTest, RunsAreJoinedInGroupsOfAtMost2048Indices)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> quads; // per renderer; 0 stands for a renderer without a sprite
+        std::vector<std::string> chunks;
+    };
+    const Case cases[] = {
+        {"three small", {1, 1, 1}, {"DynamicVBO.ReleaseChunk(12,18)"}},
+        {"400 small",
+         std::vector<int>(400, 1),
+         {"DynamicVBO.ReleaseChunk(1364,2046)", "DynamicVBO.ReleaseChunk(236,354)"}},
+        {"a large one alone",
+         {1, 500, 1, 0},
+         {"DynamicVBO.ReleaseChunk(4,6)", "DynamicVBO.ReleaseChunk(2000,3000)",
+          "DynamicVBO.ReleaseChunk(4,6)"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BatchInstanceData> entries(c.quads.size());
+        std::map<int, Sprite*> sprites;
+        for (size_t i = 0; i < c.quads.size(); ++i)
+        {
+            Sprite*& sprite = sprites[c.quads[i]];
+            if (sprite == nullptr && c.quads[i] != 0)
+                sprite = NewQuadSprite(c.quads[i]);
+            entries[i].renderer = NewRenderer(c.quads[i] != 0 ? sprite : nullptr);
+            entries[i].matrix.SetIdentity();
+        }
+        device->ClearLog();
+        Zemra::SpriteRenderer::RenderBatch(entries.data(), entries.size(), Channels());
+        EXPECT_EQ(device->Calls("DynamicVBO.ReleaseChunk"), c.chunks) << c.what;
+    }
+}
+
+TEST_F(SpriteRendererTest, SpriteGivesBoundsAndTextureProperties)
+{
+    Sprite* sprite = NewQuadSprite(1);
+    Zemra::SpriteRenderer* renderer = NewRenderer(nullptr);
+    EXPECT_EQ(renderer->GetLocalAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_FALSE(renderer->HasCustomProperties());
+
+    renderer->GetTransform()->SetPosition(Vector3f(2, 0, 0));
+    renderer->SetSprite(PPtr<Sprite>(sprite));
+    const AABB& world = renderer->GetWorldAABB();
+    EXPECT_EQ(world.m_Center, Vector3f(2, 0, 0));
+    EXPECT_FLOAT_EQ(world.m_Extent.x, 0.32f);
+    EXPECT_FLOAT_EQ(world.m_Extent.y, 0.32f);
+    EXPECT_FLOAT_EQ(world.m_Extent.z, 0.1f);
+    EXPECT_EQ(renderer->GetTransformType() & 3, 2);
+
+    const RendererPropertyBlock& block = renderer->GetCustomProperties();
+    const float* texel = block.FindVector(FastPropertyName::Init("_MainTex_TexelSize"));
+    ASSERT_NE(texel, nullptr);
+    EXPECT_EQ(std::vector<float>(texel, texel + 4), (std::vector<float>{1 / 64.0f, 1 / 64.0f, 64, 64}));
+    const float* mainTex = block.FindValue(FastPropertyName::Init("_MainTex"), 1, 1);
+    ASSERT_NE(mainTex, nullptr);
+    uint32_t textureID;
+    std::memcpy(&textureID, mainTex, 4);
+    EXPECT_EQ(textureID, uint32_t(texture->GetTextureID()));
 }
 } // namespace
