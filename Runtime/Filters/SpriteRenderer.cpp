@@ -242,9 +242,12 @@ void SpriteRenderer::Render(int, const VertexChannelMap& channels)
 void SpriteRenderer::RenderBatch(const BatchInstanceData* entries, size_t count,
                                  const VertexChannelMap& channels)
 {
+    // A group draws with its first renderer's properties: the render loop does not break runs
+    // where the texture changes, so a group also ends there.
     size_t groupStart = 0;
     uint32_t vertexTotal = 0, indexTotal = 0;
     bool groupEmpty = true;
+    int32_t groupTexture = 0;
     for (size_t i = 0; i < count; ++i)
     {
         const Sprite* sprite = static_cast<const SpriteRenderer*>(entries[i].renderer)->GetSprite();
@@ -256,7 +259,8 @@ void SpriteRenderer::RenderBatch(const BatchInstanceData* entries, size_t count,
         }
         const uint32_t indices = uint32_t(sprite->GetRenderData().indices.size());
         const uint32_t vertices = uint32_t(sprite->GetRenderData().vertices.size());
-        if (!groupEmpty && indexTotal + indices > kSpriteBatchMaxIndices)
+        const int32_t texture = sprite->GetRenderData().texture.GetInstanceID();
+        if (!groupEmpty && (indexTotal + indices > kSpriteBatchMaxIndices || texture != groupTexture))
         {
             DrawSpriteGroup(entries, groupStart, i, vertexTotal, indexTotal, channels);
             groupStart = i;
@@ -264,6 +268,7 @@ void SpriteRenderer::RenderBatch(const BatchInstanceData* entries, size_t count,
         }
         vertexTotal += vertices;
         indexTotal += indices;
+        groupTexture = texture;
         groupEmpty = false;
     }
     if (!groupEmpty)

@@ -76,9 +76,10 @@ void CopyCompressedIntoAtlas(Texture2D& atlas, const AtlasEntry& entry)
     const uint8_t* source = texture.GetRawImageData();
     if (source == nullptr)
     {
-        ErrorString(FormatString("Could not read texture data for texture '%s'. Make sure that Read/Write access is "
-                                 "enabled in the texture importer advanced settings\n",
-                                 texture.GetName()));
+        ErrorString(
+            FormatString("Could not read texture data for texture '%s'. Make sure that Read/Write access is "
+                         "enabled in the texture importer advanced settings\n",
+                         texture.GetName()));
         return;
     }
     const int32_t atlasFormat = atlas.GetTextureFormat(), format = texture.GetTextureFormat();
@@ -95,7 +96,8 @@ void CopyCompressedIntoAtlas(Texture2D& atlas, const AtlasEntry& entry)
         const size_t sourceSize = CalculateImageSize(textureWidth, textureHeight, format);
         if (source + sourceSize > sourceEnd)
             break;
-        uint8_t* block = destination + (size_t(y / 4) * size_t(atlasWidth / 4) + size_t(x / 4)) * size_t(blockBytes);
+        uint8_t* block =
+            destination + (size_t(y / 4) * size_t(atlasWidth / 4) + size_t(x / 4)) * size_t(blockBytes);
         if (format == atlasFormat)
             CopyCompressedBlocksPadded(format, source, textureWidth, textureHeight, block, atlasWidth,
                                        atlasHeight - y, false);
@@ -120,7 +122,8 @@ void CopyPixelsIntoAtlas(Texture2D& atlas, const AtlasEntry& entry, int padding,
 {
     const Texture2D& texture = *entry.texture;
     const int levels = std::min(atlas.CountMipmaps(), texture.CountMipmaps());
-    auto copySize = [padding](float nodeSize, int textureSize) {
+    auto copySize = [padding](float nodeSize, int textureSize)
+    {
         int size = int(nodeSize) - padding;
         return std::min(size < 2 ? 1 : size, textureSize);
     };
@@ -188,9 +191,11 @@ bool PackTexturesInternal(Texture2D& atlas, int maximum, const std::vector<Textu
 
     std::vector<size_t> order(entries.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return int64_t(entries[a].width) * entries[a].height > int64_t(entries[b].width) * entries[b].height;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) {
+                         return int64_t(entries[a].width) * entries[a].height >
+                                int64_t(entries[b].width) * entries[b].height;
+                     });
 
     int64_t total = 0;
     for (const AtlasEntry& entry : entries)
@@ -271,8 +276,8 @@ bool PackTexturesInternal(Texture2D& atlas, int maximum, const std::vector<Textu
     return true;
 }
 
-bool Texture2D::PackTextures(int maxAtlasSize, const std::vector<Texture2D*>& textures, std::vector<Rectf>& rects,
-                             int padding, bool upload)
+bool Texture2D::PackTextures(int maxAtlasSize, const std::vector<Texture2D*>& textures,
+                             std::vector<Rectf>& rects, int padding, bool upload)
 {
     // The atlas grows by doubling until it meets the maximum exactly: a power of two.
     int maximum = std::min(maxAtlasSize, GetGraphicsCaps().maxTextureSize);
@@ -296,7 +301,8 @@ bool Texture2D::PackTextures(int maxAtlasSize, const std::vector<Texture2D*>& te
     if (!unique.empty())
     {
         std::vector<Rectf> uniqueRects;
-        if (!PackTexturesInternal(*this, maximum, unique, uniqueRects, padding, upload ? 0 : kTextureInitKeepOldData))
+        if (!PackTexturesInternal(*this, maximum, unique, uniqueRects, padding,
+                                  upload ? 0 : kTextureInitKeepOldData))
             return false;
         for (size_t i = 0; i < textures.size(); ++i)
             if (uniqueIndex[i] >= 0)

@@ -1,14 +1,18 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
-// portal or light read from the bytes, then awoken (a compute shader lays out its buffers, a
-// material builds its sheet, a render texture repairs its description) and queried.
+// portal, light, sprite or sprite renderer read from the bytes, then awoken (a compute shader
+// lays out its buffers, a material builds its sheet, a render texture repairs its description)
+// and queried; a sprite's stored bytes are also traced as a block of pixels.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteOutline.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -42,6 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Matrix4x4f cookie;
         light->ComputeCookieMatrix(light->GetWorldToLocalMatrix(), cookie);
         light->HasEffect();
+    }
+    if (auto* sprite = dynamic_cast<Sprite*>(object))
+    {
+        sprite->GetBounds();
+        sprite->GetInnerUV();
+        sprite->GetPadding();
+        // Up to 16 x 16 pixels of the input as an alpha block for the outline tracer.
+        const int width = int(std::min<size_t>(16, bytes.size() / 4)),
+                  height = width > 0 ? int(std::min<size_t>(16, bytes.size() / 4 / size_t(width))) : 0;
+        OutlinePathList list;
+        TraceAlphaOutline(list, bytes.data(), width, height, data[0], 1, data[0] % 3, data[0] % 2,
+                          float(int(data[0] % 5) - 1) / 3, 1.0f);
+        std::vector<Vector2f> vertices;
+        std::vector<int32_t> indices;
+        TessellateOutline(list, vertices, indices);
     }
     if (auto* texture = dynamic_cast<RenderTexture*>(object))
         texture->RuntimeMemorySize();

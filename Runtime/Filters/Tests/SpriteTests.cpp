@@ -794,8 +794,14 @@ TEST_F(SpriteRendererTest, RunsAreJoinedInGroupsOfAtMost2048Indices)
         for (size_t i = 0; i < c.quads.size(); ++i)
         {
             Sprite*& sprite = sprites[c.quads[i]];
-            if (sprite == nullptr && c.quads[i] != 0)
+            if (sprite == nullptr && c.quads[i] > 0)
                 sprite = NewQuadSprite(c.quads[i]);
+            if (sprite == nullptr && c.quads[i] < 0)
+            {
+                sprite = NewQuadSprite(-c.quads[i] - 1);
+                sprite->GetRenderData().texture =
+                    PPtr<Texture2D>(NewTexture(8, 8, [](int, int) { return true; }));
+            }
             entries[i].renderer = NewRenderer(c.quads[i] != 0 ? sprite : nullptr);
             entries[i].matrix.SetIdentity();
         }

@@ -31,7 +31,8 @@ TEST_F(GraphicsTest, AtlasNodesSplitAlongTheLongerLeftoverAndKeepBlocksWhole)
     AtlasPackNode root{nullptr, nullptr, 0, 0, 16, 16};
     AtlasPackNode* first = root.Insert(true, 5, 16, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(std::make_tuple(first->x, first->y, first->width, first->height), std::make_tuple(0.f, 0.f, 5.f, 16.f));
+    EXPECT_EQ(std::make_tuple(first->x, first->y, first->width, first->height),
+              std::make_tuple(0.f, 0.f, 5.f, 16.f));
     // The next one starts on the next multiple of 4.
     AtlasPackNode* second = root.Insert(true, 4, 4, 0);
     ASSERT_NE(second, nullptr);
@@ -73,8 +74,10 @@ TEST_F(GraphicsTest, PackedTexturesLandInTheirRectanglesOfTheAtlas)
             EXPECT_TRUE(otherIndex == index || !Overlap(r, rects[otherIndex])) << index << " " << otherIndex;
         // The centre of the rectangle has the texture's colour.
         const ColorRGBAf expected = texture->GetPixel(0, 0, 0);
-        const ColorRGBAf got = atlas->GetPixel(0, int((r.x + r.width / 2) * 64), int((r.y + r.height / 2) * 32));
-        EXPECT_EQ(std::make_tuple(got.r, got.g, got.b), std::make_tuple(expected.r, expected.g, expected.b)) << index;
+        const ColorRGBAf got =
+            atlas->GetPixel(0, int((r.x + r.width / 2) * 64), int((r.y + r.height / 2) * 32));
+        EXPECT_EQ(std::make_tuple(got.r, got.g, got.b), std::make_tuple(expected.r, expected.g, expected.b))
+            << index;
     }
 }
 
@@ -136,8 +139,9 @@ TEST_F(GraphicsTest, AtlasFormatFollowsTheInputs)
     std::vector<Rectf> rects;
     LogCapture log;
     ASSERT_TRUE(atlas->PackTextures(2048, {kept, dropped}, rects, 0, false));
-    EXPECT_TRUE(log.Contains(LogModeError, "Could not read texture data for texture 'gone'. Make sure that Read/Write "
-                                           "access is enabled in the texture importer advanced settings"));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Could not read texture data for texture 'gone'. Make sure that Read/Write "
+                             "access is enabled in the texture importer advanced settings"));
     EXPECT_EQ(atlas->GetTextureFormat(), kTexFormatDXT1);
     // The kept texture's first block row is in the atlas where its rectangle says.
     const int x = int(rects[0].x * atlas->GetDataWidth()), y = int(rects[0].y * atlas->GetDataHeight());
