@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/SpriteOutline.h"
+#include "Runtime/Filters/VertexData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Graphics/Texture2D.h"
@@ -40,13 +41,7 @@ template <class Element>
 const uint8_t* ReadSpriteArrayFromImage(ReadTransfer& transfer, std::vector<Element>& out, size_t elementSize)
 {
     int32_t count = 0;
-    uint32_t offset = 0;
-    transfer.Transfer(count, "size");
-    transfer.Transfer(offset, "offset");
-    const uint64_t size = uint64_t(uint32_t(count)) * elementSize;
-    const uint8_t* bytes = count >= 0 && size <= UINT32_MAX
-                               ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
-                               : transfer.RefuseResourceImageData();
+    const uint8_t* bytes = ReadResourceImageArray(transfer, count, elementSize);
     out.assign(bytes != nullptr ? size_t(count) : 0, Element());
     return bytes;
 }
