@@ -444,8 +444,9 @@ const uint8_t* ReadResourceImageArray(ReadTransfer& transfer, int32_t& count, si
     transfer.Transfer(count, "size");
     transfer.Transfer(offset, "offset");
     const uint64_t size = uint64_t(uint32_t(count)) * elementSize;
-    return count >= 0 && size <= UINT32_MAX ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
-                                            : transfer.RefuseResourceImageData();
+    return count >= 0 && size <= UINT32_MAX
+               ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
+               : transfer.RefuseResourceImageData();
 }
 
 namespace
