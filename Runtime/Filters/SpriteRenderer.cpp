@@ -1,6 +1,5 @@
 #include "Runtime/Filters/SpriteRenderer.h"
 
-#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Camera/StructTransfer.h"
@@ -32,6 +31,7 @@ struct SpriteRendererGlobals
     int mainTex = -1;
     int mainTexTexelSize = -1;
     MaterialPPtr defaultMaterial;
+    bool defaultMaterialLooked = false;
 };
 
 SpriteRendererGlobals& SpriteGlobals()
@@ -40,11 +40,19 @@ SpriteRendererGlobals& SpriteGlobals()
     return globals;
 }
 
-void FindDefaultSpriteMaterial()
+// Looked up at the first reset rather than when the graphics start: a player whose built-in
+// resources lack it only hears of it once it makes a sprite renderer.
+MaterialPPtr DefaultSpriteMaterial()
 {
-    Object* material =
-        Zemra::GetBuiltinResourceManager().GetResource(ClassID(Material), "Sprites-Default.mat");
-    SpriteGlobals().defaultMaterial = MaterialPPtr(material != nullptr ? material->GetInstanceID() : 0);
+    SpriteRendererGlobals& globals = SpriteGlobals();
+    if (!globals.defaultMaterialLooked)
+    {
+        globals.defaultMaterialLooked = true;
+        Object* material =
+            Zemra::GetBuiltinResourceManager().GetResource(ClassID(Material), "Sprites-Default.mat");
+        globals.defaultMaterial = MaterialPPtr(material != nullptr ? material->GetInstanceID() : 0);
+    }
+    return globals.defaultMaterial;
 }
 
 // The sprite of a renderer with something to draw, or null.
@@ -116,15 +124,14 @@ void SpriteRenderer::StaticInitialize()
     SpriteRendererGlobals& globals = SpriteGlobals();
     globals.mainTex = FastPropertyName::Init("_MainTex");
     globals.mainTexTexelSize = FastPropertyName::Init("_MainTex_TexelSize");
-    GetGlobalCallbacks()[kGraphicsStartedCallbacks].Register(&FindDefaultSpriteMaterial);
     SetRendererBatchRoutine(kRendererSprite, &SpriteRenderer::RenderBatch);
 }
 
 void SpriteRenderer::StaticCleanup()
 {
-    GetGlobalCallbacks()[kGraphicsStartedCallbacks].Unregister(&FindDefaultSpriteMaterial);
     SetRendererBatchRoutine(kRendererSprite, nullptr);
     SpriteGlobals().defaultMaterial = MaterialPPtr();
+    SpriteGlobals().defaultMaterialLooked = false;
 }
 
 void SpriteRenderer::AwakeAfterLoad(int32_t mode)
@@ -138,7 +145,7 @@ void SpriteRenderer::Reset()
 {
     Super::Reset();
     SetMaterialCount(1);
-    SetMaterial(0, SpriteGlobals().defaultMaterial);
+    SetMaterial(0, DefaultSpriteMaterial());
 }
 
 void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)

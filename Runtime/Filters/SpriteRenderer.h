@@ -47,8 +47,8 @@ public:
     // linear space first when the active colour space is linear.
     static uint32_t GetVertexColor(const ColorRGBAf& color);
 
-    // Class start-up: the batch routine, the property names and the default material once
-    // the graphics started; clean-up forgets them.
+    // Class start-up: the batch routine and the property names; clean-up forgets them and the
+    // default material (looked up at the first reset).
     static void StaticInitialize();
     static void StaticCleanup();
 

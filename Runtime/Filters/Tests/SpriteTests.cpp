@@ -756,6 +756,18 @@ TEST_F(SpriteRendererTest, ColourIsPackedIntoEveryVertexInTheActiveColourSpace)
     }
 }
 
+TEST_F(SpriteRendererTest, AResetRendererHasOneMaterialTheDefaultOrNone)
+{
+    Zemra::SpriteRenderer* renderer = NewRenderer(NewQuadSprite(1));
+    renderer->SetMaterialCount(3);
+    LogCapture log;
+    renderer->Reset();
+    // Without built-in resources the default sprite material is missing: reference 0.
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), 0);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 TEST_F(SpriteRendererTest, NothingIsDrawnWithoutASpriteIndicesOrBufferMemory)
 {
     Zemra::SpriteRenderer* empty = NewRenderer(nullptr);
