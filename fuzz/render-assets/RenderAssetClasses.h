@@ -19,7 +19,8 @@
 constexpr int32_t kFuzzRenderAssetClasses[] = {
     ClassID(Material), ClassID(ComputeShader), ClassID(Shader),        ClassID(ScriptMapper),
     ClassID(Camera),   ClassID(RenderTexture), ClassID(OcclusionArea), ClassID(OcclusionPortal),
-    ClassID(Light),    ClassID(Sprite),        ClassID(SpriteRenderer)};
+    ClassID(Light),    ClassID(LineRenderer),  ClassID(TrailRenderer), ClassID(WindZone),
+    ClassID(Sprite),   ClassID(SpriteRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

@@ -1,12 +1,16 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
-// portal, light, sprite or sprite renderer read from the bytes, then awoken (a compute shader
-// lays out its buffers, a material builds its sheet, a render texture repairs its description)
-// and queried; a sprite's stored bytes are also traced as a block of pixels.
+// portal, light, line or trail renderer, wind zone, sprite or sprite renderer read from the
+// bytes, then awoken (a compute shader lays out its buffers, a material builds its sheet, a
+// render texture repairs its description) and queried (a line builds its strip, a wind zone
+// blows at a box); a sprite's stored bytes are also traced as a block of pixels.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Filters/LineRenderer.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteOutline.h"
+#include "Runtime/Filters/TrailRenderer.h"
+#include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
@@ -47,6 +51,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         light->ComputeCookieMatrix(light->GetWorldToLocalMatrix(), cookie);
         light->HasEffect();
     }
+    if (auto* line = dynamic_cast<Zemra::LineRenderer*>(object))
+    {
+        line->GetWorldAABB();
+        const std::vector<Vector3f>& points = line->GetPositions();
+        if (points.size() >= 2)
+        {
+            std::vector<LineVertex> strip(points.size() * 2);
+            MinMaxAABB bounds;
+            LineParameters parameters = line->GetParameters();
+            parameters.outVertices = strip.data();
+            parameters.outAABB = &bounds;
+            BuildLine(parameters, points.data(), int(points.size()));
+        }
+    }
+    if (auto* trail = dynamic_cast<Zemra::TrailRenderer*>(object))
+    {
+        trail->GetWorldAABB();
+        LookupLineGradient(trail->GetColors(), 0.5f);
+    }
+    if (auto* wind = dynamic_cast<Zemra::WindZone*>(object))
+        wind->ComputeWindForce(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), 2.0f);
     if (auto* sprite = dynamic_cast<Sprite*>(object))
     {
         sprite->GetBounds();
