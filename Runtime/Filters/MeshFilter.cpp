@@ -159,8 +159,10 @@ void RegisterFiltersClasses()
                                &MeshFilter::StaticInitialize);
     ProvideClassImplementation(ClassID(SkinnedMeshRenderer), &SkinnedMeshRenderer::RegisterClass,
                                &SkinnedMeshRenderer::StaticInitialize, &SkinnedMeshRenderer::StaticCleanup);
-    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass);
-    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
+    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass, &Sprite::StaticInitialize, nullptr,
+                               &Sprite::StaticDestroy);
+    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass,
+                               &SpriteRenderer::StaticInitialize, nullptr, &SpriteRenderer::StaticCleanup);
     ProvideClassImplementation(ClassID(LineRenderer), &LineRenderer::RegisterClass,
                                &LineRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(TrailRenderer), &TrailRenderer::RegisterClass,

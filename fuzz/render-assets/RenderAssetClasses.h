@@ -18,11 +18,11 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzRenderAssetClasses[] = {
-    ClassID(Material),        ClassID(ComputeShader),      ClassID(Shader),        ClassID(ScriptMapper),
-    ClassID(Camera),          ClassID(RenderTexture),      ClassID(OcclusionArea), ClassID(OcclusionPortal),
-    ClassID(Light),           ClassID(LineRenderer),       ClassID(TrailRenderer), ClassID(WindZone),
-    ClassID(RenderSettings),  ClassID(LightmapSettings),   ClassID(LightProbes),   ClassID(Skybox),
-    ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer)};
+    ClassID(Material),        ClassID(ComputeShader),       ClassID(Shader),        ClassID(ScriptMapper),
+    ClassID(Camera),          ClassID(RenderTexture),       ClassID(OcclusionArea), ClassID(OcclusionPortal),
+    ClassID(Light),           ClassID(LineRenderer),        ClassID(TrailRenderer), ClassID(WindZone),
+    ClassID(RenderSettings),  ClassID(LightmapSettings),    ClassID(LightProbes),   ClassID(Skybox),
+    ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer), ClassID(Sprite),        ClassID(SpriteRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

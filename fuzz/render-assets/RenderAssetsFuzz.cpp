@@ -1,9 +1,10 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
 // portal, light, line or trail renderer, wind zone, render or lightmap settings, light probes,
-// skybox, light probe group or skinned mesh renderer read from the bytes, then awoken (a
-// compute shader lays out its buffers, a material builds its sheet, a render texture repairs
-// its description) and queried (a line builds its strip, a wind zone blows at a box, probes
-// are interpolated, a skinned mesh renderer takes its bounds).
+// skybox, light probe group, skinned mesh renderer, sprite or sprite renderer read from the
+// bytes, then awoken (a compute shader lays out its buffers, a material builds its sheet, a
+// render texture repairs its description) and queried (a line builds its strip, a wind zone
+// blows at a box, probes are interpolated, a skinned mesh renderer takes its bounds); a
+// sprite's stored bytes are also traced as a block of pixels.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/LineRenderer.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteOutline.h"
 #include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -19,6 +22,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -95,6 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         settings->CalcFogFactor(10.0f);
         settings->SetupAmbient();
+    }
+    if (auto* sprite = dynamic_cast<Sprite*>(object))
+    {
+        sprite->GetBounds();
+        sprite->GetInnerUV();
+        sprite->GetPadding();
+        // Up to 16 x 16 pixels of the input as an alpha block for the outline tracer.
+        const int width = int(std::min<size_t>(16, bytes.size() / 4)),
+                  height = width > 0 ? int(std::min<size_t>(16, bytes.size() / 4 / size_t(width))) : 0;
+        OutlinePathList list;
+        TraceAlphaOutline(list, bytes.data(), width, height, data[0], 1, data[0] % 3, data[0] % 2,
+                          float(int(data[0] % 5) - 1) / 3, 1.0f);
+        std::vector<Vector2f> vertices;
+        std::vector<int32_t> indices;
+        TessellateOutline(list, vertices, indices);
     }
     if (auto* texture = dynamic_cast<RenderTexture*>(object))
         texture->RuntimeMemorySize();
