@@ -24,11 +24,20 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
         DeleteObject(object);
     }
 
+    // One more seed of a class: its choice byte, then the object's stored bytes.
+    const auto addSeed = [&seeds](const char* name, Object& object)
+    {
+        const uint8_t choice = uint8_t(std::find(std::begin(kFuzzRenderAssetClasses),
+                                                 std::end(kFuzzRenderAssetClasses), object.GetClassID()) -
+                                       std::begin(kFuzzRenderAssetClasses));
+        const std::vector<uint8_t> stream =
+            WriteFuzzTransfer([&](WriteTransfer& transfer) { object.TransferWrite(transfer); });
+        std::vector<uint8_t> bytes{choice};
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+        seeds.Add(name, std::move(bytes));
+    };
+
     // Probes with an inner cell and an open hull cell below it.
-    const uint8_t probesChoice =
-        static_cast<uint8_t>(std::find(std::begin(kFuzzRenderAssetClasses), std::end(kFuzzRenderAssetClasses),
-                                       ClassID(LightProbes)) -
-                             std::begin(kFuzzRenderAssetClasses));
     auto* probes = static_cast<LightProbes*>(CreateFuzzRenderAsset(ClassID(LightProbes)));
     probes->m_BakedPositions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
     probes->m_HullRays.assign(4, Vector3f(0, 0, -1));
@@ -49,16 +58,10 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     std::copy(openNeighbors, openNeighbors + 4, open.neighbors);
     std::copy(openMatrix, openMatrix + 12, open.matrix);
     probes->m_Tetrahedra = {inner, open};
-    const std::vector<uint8_t> stream =
-        WriteFuzzTransfer([&](WriteTransfer& transfer) { probes->TransferWrite(transfer); });
-    std::vector<uint8_t> bytes{probesChoice};
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    seeds.Add("LightProbes-two-cells", std::move(bytes));
+    addSeed("LightProbes-two-cells", *probes);
     DeleteObject(probes);
+
     // A sprite with a mesh whose UVs come from its positions.
-    const uint8_t spriteChoice = uint8_t(
-        std::find(std::begin(kFuzzRenderAssetClasses), std::end(kFuzzRenderAssetClasses), ClassID(Sprite)) -
-        std::begin(kFuzzRenderAssetClasses));
     auto* sprite = static_cast<Sprite*>(CreateFuzzRenderAsset(ClassID(Sprite)));
     sprite->SetRect(Rectf{2, 2, 12, 12});
     SpriteMeshData& data = sprite->GetRenderData();
@@ -72,10 +75,6 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     data.textureRect = Rectf{2, 2, 12, 12};
     data.settingsRaw = 0x83;
     data.uvTransform = Vector4f(100, 8, 100, 8);
-    const std::vector<uint8_t> stream =
-        WriteFuzzTransfer([&](WriteTransfer& transfer) { sprite->TransferWrite(transfer); });
-    std::vector<uint8_t> bytes{spriteChoice};
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    seeds.Add("Sprite-mesh", std::move(bytes));
+    addSeed("Sprite-mesh", *sprite);
     DeleteObject(sprite);
 }
