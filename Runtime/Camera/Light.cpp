@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/StructTransfer.h"
@@ -156,12 +157,45 @@ void Light::AddToManager()
     RefreshCachedTransform();
     if (LightManagerExists())
         GetLightManager().Link(*this);
+    UpdateHalo();
 }
 
 void Light::RemoveFromManager()
 {
     if (LightManagerExists())
         GetLightManager().Unlink(*this);
+    DeleteHalo();
+}
+
+void Light::UpdateHalo()
+{
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->QueryTransform() : nullptr;
+    HaloManager* manager = GetHaloManagerPtr();
+    if (!m_DrawHalo || transform == nullptr || !go->IsActive() || !GetEnabled() || manager == nullptr)
+    {
+        DeleteHalo();
+        return;
+    }
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+    if (m_HaloHandle == 0)
+        m_HaloHandle = manager->AddHalo();
+    if (m_HaloHandle == 0)
+        return;
+    const float scale = strength * m_Intensity * m_Color[3];
+    const ColorRGBAf color(m_Color[0] * scale, m_Color[1] * scale, m_Color[2] * scale, m_Color[3] * scale);
+    manager->UpdateHalo(m_HaloHandle, transform->GetPosition(), ConvertColorToColor32(color),
+                        strength * m_Range, 1u << (go->GetLayer() & 31u));
+}
+
+void Light::DeleteHalo()
+{
+    if (m_HaloHandle == 0)
+        return;
+    if (HaloManager* manager = GetHaloManagerPtr())
+        manager->DeleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
 }
 
 void Light::OnTransformChanged()
@@ -229,6 +263,7 @@ void Light::RecomputeDerived()
     const float h = m_SpotAngle * kDegreesToHalfRadians;
     m_SpotCotangent = std::cos(h) / std::sin(h);
     m_SpotSecant = 1.0f / std::cos(h);
+    UpdateHalo();
 }
 
 bool Light::HasEffect() const

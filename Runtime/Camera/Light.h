@@ -178,6 +178,11 @@ public:
 
     // Cookie, keyword, final colour and spot values from the authored settings.
     void RecomputeDerived();
+    // The light's entry in the halo manager: made or refreshed while the halo is on and the
+    // light enabled and active (size: halo strength x range), deleted otherwise.
+    void UpdateHalo();
+    void DeleteHalo();
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
     bool HasEffect() const;
     // 1 / (1 + 25 / range² × d2).
     float AttenuationAt(float squaredDistance) const;
@@ -212,6 +217,7 @@ private:
     bool m_DrawHalo = false;
     bool m_ActuallyLightmapped = false;
     int32_t m_Flare = 0;
+    int32_t m_HaloHandle = 0;
     int32_t m_RenderMode = kLightRenderAuto;
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     int32_t m_Lightmapping = kLightmappingAuto;

@@ -117,3 +117,27 @@ TEST_F(HaloRenderTest, HalosInFrontAndOnTheCamerasLayersAreDrawnAsOneStrip)
     EXPECT_EQ(m_Manager->GetHalos().size(), 2u);
     EXPECT_EQ(Draw().size(), size_t(kHaloVertexCount));
 }
+
+TEST_F(HaloRenderTest, ALightWithItsHaloOnKeepsOneEntryWhileEnabled)
+{
+    GameObject* go = NewGameObject("lamp", Vector3f(1, 2, 3));
+    auto* light = Add<Light>(go, ClassID(Light));
+    light->Reset();
+    light->SetRange(4.0f);
+    EXPECT_EQ(light->GetHaloHandle(), 0) << "no halo until it is switched on";
+    light->SetDrawHalo(true);
+    light->RecomputeDerived();
+    ASSERT_NE(light->GetHaloHandle(), 0);
+    ASSERT_EQ(m_Manager->GetHalos().size(), 1u);
+    const HaloEntry& entry = m_Manager->GetHalos()[0];
+    EXPECT_EQ(entry.position, Vector3f(1, 2, 3));
+    EXPECT_EQ(entry.size, 0.5f * 4.0f) << "the default halo strength times the range";
+    const float* color = light->GetColor();
+    EXPECT_EQ(entry.color.r, ConvertColorChannelToByte(color[0] * 0.5f * light->GetIntensity() * color[3]));
+
+    light->SetEnabled(false);
+    EXPECT_TRUE(m_Manager->GetHalos().empty());
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+    light->SetEnabled(true);
+    EXPECT_EQ(m_Manager->GetHalos().size(), 1u) << "enabled again, a new entry";
+}
