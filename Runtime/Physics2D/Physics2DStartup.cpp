@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -42,6 +43,7 @@ void RegisterPhysics2DStartup()
     ProvideClassImplementation(ClassID(Collider2D), &Collider2D::RegisterClass, &Collider2D::InitializeClass);
     ProvideClassImplementation(ClassID(BoxCollider2D), &BoxCollider2D::RegisterClass);
     ProvideClassImplementation(ClassID(CircleCollider2D), &CircleCollider2D::RegisterClass);
+    ProvideClassImplementation(ClassID(EdgeCollider2D), &EdgeCollider2D::RegisterClass);
     ProvideClassImplementation(ClassID(Joint2D), &Joint2D::RegisterClass);
     ProvideClassImplementation(ClassID(AnchoredJoint2D), &AnchoredJoint2D::RegisterClass);
     ProvideClassImplementation(ClassID(SpringJoint2D), &SpringJoint2D::RegisterClass);

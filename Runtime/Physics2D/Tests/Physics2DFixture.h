@@ -1,10 +1,11 @@
 #pragma once
 // A fresh object model with the game-code and 2D physics classes, the settings and a time
 // manager (fixed step 0.02 s) in their slots, a two-fixture collider for the cases a box or a
-// circle cannot show (registered under EdgeCollider2D's ID), and a recording component
+// circle cannot show (registered under PolygonCollider2D's ID), and a recording component
 // (under LODGroup's ID) that logs the 2D collision and trigger messages it receives.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -28,7 +29,7 @@ namespace Physics2DTesting
 // Two 1 x 1 boxes side by side along x, centred 0.75 left and right of the origin.
 class TwoBoxCollider2D : public Zemra::Collider2D
 {
-    ZEMRA_DECLARE_OBJECT(TwoBoxCollider2D, EdgeCollider2D, Zemra::Collider2D, false)
+    ZEMRA_DECLARE_OBJECT(TwoBoxCollider2D, PolygonCollider2D, Zemra::Collider2D, false)
 public:
     TwoBoxCollider2D(MemoryLabel label, ObjectCreationMode mode) : Zemra::Collider2D(label, mode) {}
     void Create(Zemra::Rigidbody2D* ignoreRigidbody) override
@@ -119,7 +120,7 @@ protected:
     {
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterPhysics2DStartup();
-        ProvideClassImplementation(ClassID(EdgeCollider2D),
+        ProvideClassImplementation(ClassID(PolygonCollider2D),
                                    &Physics2DTesting::TwoBoxCollider2D::RegisterClass);
         ProvideClassImplementation(ClassID(LODGroup), &Physics2DTesting::MessageRecorder::RegisterClass,
                                    &Physics2DTesting::MessageRecorder::RegisterMessageHandlers);
@@ -206,4 +207,15 @@ protected:
     Zemra::Physics2DSettings* m_Settings = nullptr;
     Zemra::TimeManager* m_Time = nullptr;
     std::vector<int32_t> m_Objects;
+};
+
+// With the mesh classes, for shapes that fit themselves to a mesh's bounds.
+class Physics2DFitTest : public Physics2DTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterFiltersStartup();
+        Physics2DTest::ProvideAreas();
+    }
 };
