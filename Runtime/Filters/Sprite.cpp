@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Sprite.h"
 
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Filters/SpriteOutline.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -85,4 +86,12 @@ Vector4f Sprite::GetPadding() const
     const Rectf& t = m_RD.textureRect;
     const Vector2f& o = m_RD.textureRectOffset;
     return Vector4f(o.x, o.y, m_Rect.width - (o.x + t.width), m_Rect.height - (o.y + t.height));
+}
+
+void Sprite::GenerateOutline(unsigned alphaThreshold, unsigned holeFlags,
+                             std::vector<std::vector<Vector2f>>& outPaths, int extrude, float detail) const
+{
+    GenerateSpriteOutline(m_RD.texture, m_Rect, m_Offset, alphaThreshold, holeFlags,
+                          extrude < 0 ? int(m_Extrude) : extrude, kOutlineRemoveVertices, &outPaths,
+                          m_PixelsToUnits, detail, nullptr, nullptr, nullptr, nullptr);
 }

@@ -54,6 +54,9 @@ public:
     const Rectf& GetRect() const { return m_Rect; }
     void SetRect(const Rectf& rect) { m_Rect = rect; }
     const Vector2f& GetOffset() const { return m_Offset; }
+    void SetOffset(const Vector2f& offset) { m_Offset = offset; }
+    uint32_t GetExtrude() const { return m_Extrude; }
+    void SetExtrude(uint32_t extrude) { m_Extrude = extrude; }
     // x left, y bottom, z right, w top; pixels.
     const Vector4f& GetBorder() const { return m_Border; }
     void SetBorder(const Vector4f& border) { m_Border = border; }
@@ -70,6 +73,11 @@ public:
     Vector4f GetInnerUV() const;
     // (left, bottom, right, top) pixels trimmed away around the texture rectangle.
     Vector4f GetPadding() const;
+
+    // The outline of the pixels whose alpha is above alphaThreshold, in sprite units around
+    // the pivot; holeFlags bit 0 keeps holes; extrude < 0 takes the sprite's own.
+    void GenerateOutline(unsigned alphaThreshold, unsigned holeFlags,
+                         std::vector<std::vector<Vector2f>>& outPaths, int extrude, float detail) const;
 
 private:
     Rectf m_Rect;
