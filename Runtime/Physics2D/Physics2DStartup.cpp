@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
@@ -44,6 +45,8 @@ void RegisterPhysics2DStartup()
     ProvideClassImplementation(ClassID(BoxCollider2D), &BoxCollider2D::RegisterClass);
     ProvideClassImplementation(ClassID(CircleCollider2D), &CircleCollider2D::RegisterClass);
     ProvideClassImplementation(ClassID(EdgeCollider2D), &EdgeCollider2D::RegisterClass);
+    ProvideClassImplementation(ClassID(PolygonColliderBase2D), &PolygonColliderBase2D::RegisterClass);
+    ProvideClassImplementation(ClassID(PolygonCollider2D), &PolygonCollider2D::RegisterClass);
     ProvideClassImplementation(ClassID(Joint2D), &Joint2D::RegisterClass);
     ProvideClassImplementation(ClassID(AnchoredJoint2D), &AnchoredJoint2D::RegisterClass);
     ProvideClassImplementation(ClassID(SpringJoint2D), &SpringJoint2D::RegisterClass);

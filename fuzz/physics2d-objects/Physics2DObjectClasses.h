@@ -18,9 +18,10 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzPhysics2DClasses[] = {
-    ClassID(Physics2DSettings), ClassID(PhysicsMaterial2D), ClassID(Rigidbody2D),   ClassID(BoxCollider2D),
-    ClassID(CircleCollider2D),  ClassID(HingeJoint2D),      ClassID(SliderJoint2D), ClassID(DistanceJoint2D),
-    ClassID(SpringJoint2D),     ClassID(WheelJoint2D)};
+    ClassID(Physics2DSettings), ClassID(PhysicsMaterial2D), ClassID(Rigidbody2D),
+    ClassID(BoxCollider2D),     ClassID(CircleCollider2D),  ClassID(HingeJoint2D),
+    ClassID(SliderJoint2D),     ClassID(DistanceJoint2D),   ClassID(SpringJoint2D),
+    ClassID(WheelJoint2D),      ClassID(EdgeCollider2D),    ClassID(PolygonCollider2D)};
 
 inline void StartPhysics2DFuzzEngine()
 {
