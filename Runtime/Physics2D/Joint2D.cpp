@@ -253,6 +253,18 @@ void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
         Recreate(false);
 }
 
+template <class Definition> bool AnchoredJoint2D::BeginDefinition(Definition& definition)
+{
+    Vector2f anchorA, anchorB;
+    if (!CanCreate() || !GetScaledAnchors(anchorA, anchorB))
+        return false;
+    definition.localAnchorA = ToB2(anchorA);
+    definition.localAnchorB = ToB2(anchorB);
+    definition.bodyA = GetOwnBody();
+    definition.bodyB = GetConnectedBody();
+    return definition.bodyA != nullptr && definition.bodyB != nullptr;
+}
+
 bool AnchoredJoint2D::GetScaledAnchors(Vector2f& anchorA, Vector2f& anchorB) const
 {
     const Vector2f scaleA = LossyScale2D(GetGameObject());
@@ -306,12 +318,9 @@ void HingeJoint2D::DestroyJoint(bool destroying)
 
 void HingeJoint2D::Create()
 {
-    Vector2f anchorA, anchorB;
-    if (!CanCreate() || !GetScaledAnchors(anchorA, anchorB))
-        return;
     b2RevoluteJointDef definition;
-    definition.localAnchorA = ToB2(anchorA);
-    definition.localAnchorB = ToB2(anchorB);
+    if (!BeginDefinition(definition))
+        return;
     JointMotor2D motor = m_Motor;
     motor.Clamp();
     definition.enableMotor = m_UseMotor;
@@ -322,10 +331,6 @@ void HingeJoint2D::Create()
     definition.enableLimit = m_UseLimits;
     definition.lowerAngle = lower;
     definition.upperAngle = upper;
-    definition.bodyA = GetOwnBody();
-    definition.bodyB = GetConnectedBody();
-    if (definition.bodyA == nullptr || definition.bodyB == nullptr)
-        return;
     definition.referenceAngle = CreationReferenceAngle(definition, m_ReferenceAngle, m_ReferenceAngleValid);
     CreateJoint(definition);
 }
@@ -375,12 +380,9 @@ void SliderJoint2D::DestroyJoint(bool destroying)
 
 void SliderJoint2D::Create()
 {
-    Vector2f anchorA, anchorB;
-    if (!CanCreate() || !GetScaledAnchors(anchorA, anchorB))
-        return;
     b2PrismaticJointDef definition;
-    definition.localAnchorA = ToB2(anchorA);
-    definition.localAnchorB = ToB2(anchorB);
+    if (!BeginDefinition(definition))
+        return;
     const float angle = ClampSymmetric(m_Angle) * kDegreesToRadians2D;
     definition.localAxisA.Set(std::cos(angle), std::sin(angle));
     JointMotor2D motor = m_Motor;
@@ -393,10 +395,6 @@ void SliderJoint2D::Create()
     definition.enableLimit = m_UseLimits;
     definition.lowerTranslation = lower;
     definition.upperTranslation = upper;
-    definition.bodyA = GetOwnBody();
-    definition.bodyB = GetConnectedBody();
-    if (definition.bodyA == nullptr || definition.bodyB == nullptr)
-        return;
     definition.referenceAngle = CreationReferenceAngle(definition, m_ReferenceAngle, m_ReferenceAngleValid);
     CreateJoint(definition);
 }
@@ -428,15 +426,12 @@ void DistanceJoint2D::Reset()
 
 void DistanceJoint2D::Create()
 {
-    Vector2f anchorA, anchorB;
-    if (!CanCreate() || !GetScaledAnchors(anchorA, anchorB))
+    b2DistanceJointDef definition;
+    if (!BeginDefinition(definition))
         return;
     // Box2D 2.4 has no rope joint: a distance joint without a spring keeps its length between
     // the minimum and the maximum, so a rope is (0, distance) and a rod (distance, distance).
     const float distance = ClampValue2D(m_Distance, kMinJointDistance, kMaxJointValue);
-    b2DistanceJointDef definition;
-    definition.localAnchorA = ToB2(anchorA);
-    definition.localAnchorB = ToB2(anchorB);
     definition.length = distance;
     definition.minLength = m_MaxDistanceOnly ? 0.0f : distance;
     definition.maxLength = distance;
@@ -473,17 +468,10 @@ void SpringJoint2D::Reset()
 
 void SpringJoint2D::Create()
 {
-    Vector2f anchorA, anchorB;
-    if (!CanCreate() || !GetScaledAnchors(anchorA, anchorB))
-        return;
     b2DistanceJointDef definition;
-    definition.localAnchorA = ToB2(anchorA);
-    definition.localAnchorB = ToB2(anchorB);
-    definition.length = ClampValue2D(m_Distance, kMinJointDistance, kMaxJointValue);
-    definition.bodyA = GetOwnBody();
-    definition.bodyB = GetConnectedBody();
-    if (definition.bodyA == nullptr || definition.bodyB == nullptr)
+    if (!BeginDefinition(definition))
         return;
+    definition.length = ClampValue2D(m_Distance, kMinJointDistance, kMaxJointValue);
     // Box2D 2.4 takes stiffness and damping, made here from the frequency and damping ratio
     // with the bodies' masses at creation; frequency 0 is a rigid rod, as before.
     const float frequency = ClampValue2D(m_Frequency, 0.0f, kMaxJointValue);
@@ -533,12 +521,9 @@ void WheelJoint2D::Reset()
 
 void WheelJoint2D::Create()
 {
-    Vector2f anchorA, anchorB;
-    if (GetConnectedRigidbodyInstanceID() == 0 || !CanCreate() || !GetScaledAnchors(anchorA, anchorB))
-        return;
     b2WheelJointDef definition;
-    definition.localAnchorA = ToB2(anchorA);
-    definition.localAnchorB = ToB2(anchorB);
+    if (GetConnectedRigidbodyInstanceID() == 0 || !BeginDefinition(definition))
+        return;
     const float angle = ClampSymmetric(m_Suspension.m_Angle) / 360.0f * 2.0f * 3.1415927f;
     definition.localAxisA.Set(std::cos(angle), std::sin(angle));
     JointMotor2D motor = m_Motor;
@@ -546,10 +531,6 @@ void WheelJoint2D::Create()
     definition.enableMotor = m_UseMotor;
     definition.motorSpeed = motor.m_MotorSpeed * kDegreesToRadians2D;
     definition.maxMotorTorque = motor.m_MaximumMotorForce;
-    definition.bodyA = GetOwnBody();
-    definition.bodyB = GetConnectedBody();
-    if (definition.bodyA == nullptr || definition.bodyB == nullptr)
-        return;
     // Box2D 2.4 takes the suspension as stiffness and damping (see SpringJoint2D::Create).
     b2LinearStiffness(definition.stiffness, definition.damping,
                       ClampValue2D(m_Suspension.m_Frequency, 0.0f, kMaxJointValue),

@@ -94,8 +94,13 @@ public:
     void SetConnectedAnchor(const Vector2f& anchor);
 
 protected:
-    // The anchors scaled into the definition's local anchors A and B. False (nothing to make)
-    // when a scaled anchor is not finite or beyond the library's coordinate range.
+    // The start every concrete joint shares: CanCreate, the scaled anchors as the local
+    // anchors A and B, and the two bodies. False (nothing to make) when the joint cannot be
+    // made, a scaled anchor is not finite or beyond the library's coordinate range, or a body
+    // is missing.
+    template <class Definition> bool BeginDefinition(Definition& definition);
+
+private:
     bool GetScaledAnchors(Vector2f& anchorA, Vector2f& anchorB) const;
 
 private:
