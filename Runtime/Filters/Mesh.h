@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+struct CompressedMesh;
 struct MessageIdentifier;
 
 struct SubMesh
@@ -201,8 +202,12 @@ public:
     static void ResetMeshIndicesForTests();
 
 private:
+    friend void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level);
+    friend bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
     // The checks a mesh's counts must pass after it was read; logs and answers false.
     bool ValidateAfterRead();
+    // Logs the fault of data just read and leaves the mesh empty.
+    void EmptyAfterFault(const char* fault);
     void ComputeBounds();
     void RecalculateSubMeshVertexRange(uint32_t submesh);
     void RecalculateSubMeshBounds(uint32_t submesh);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshCompression.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -36,60 +37,6 @@ MeshIndexList& GetMeshIndexList()
     return list;
 }
 
-// One packed vector as stored; the float form carries range and start.
-struct PackedVectorRecord
-{
-    bool isFloat = false;
-    uint32_t numItems = 0;
-    float range = 0.0f;
-    float start = 0.0f;
-    std::vector<uint8_t> data;
-    uint8_t bitSize = 0;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(numItems, "m_NumItems");
-        if (isFloat)
-        {
-            transfer.Transfer(range, "m_Range");
-            transfer.Transfer(start, "m_Start");
-        }
-        transfer.Transfer(data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(bitSize, "m_BitSize");
-        transfer.Align();
-    }
-};
-
-// The compressed form's eleven packed vectors. Compression itself is not built: the
-// mesh writes these empty and refuses to decompress a stored one.
-struct CompressedMeshRecord
-{
-    PackedVectorRecord vectors[11];
-
-    CompressedMeshRecord()
-    {
-        for (int i = 0; i < 5; ++i)
-            vectors[i].isFloat = true;
-    }
-    bool IsEmpty() const
-    {
-        for (const PackedVectorRecord& v : vectors)
-            if (v.numItems != 0 || !v.data.empty())
-                return false;
-        return true;
-    }
-    static const char* GetTypeString() { return "CompressedMesh"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[11] = {
-            "m_Vertices",    "m_UV",           "m_BindPoses",   "m_Normals",   "m_Tangents", "m_Weights",
-            "m_NormalSigns", "m_TangentSigns", "m_BoneIndices", "m_Triangles", "m_Colors"};
-        for (int i = 0; i < 11; ++i)
-            transfer.Transfer(vectors[i], kNames[i]);
-    }
-};
 } // namespace
 
 ZEMRA_RECORD_SERIALIZE_TRAITS(SubMesh, 44)
@@ -99,8 +46,6 @@ ZEMRA_RECORD_SERIALIZE_TRAITS(MeshBlendShape, 12)
 ZEMRA_RECORD_SERIALIZE_TRAITS(MeshBlendShapeChannel, 16)
 ZEMRA_RECORD_SERIALIZE_TRAITS(BlendShapeData, 16)
 ZEMRA_RECORD_SERIALIZE_TRAITS(VertexData, 24)
-ZEMRA_RECORD_SERIALIZE_TRAITS(PackedVectorRecord, 12)
-ZEMRA_RECORD_SERIALIZE_TRAITS(CompressedMeshRecord, 132)
 
 template <class TransferFunction> void SubMesh::Transfer(TransferFunction& transfer)
 {
@@ -279,6 +224,12 @@ bool Mesh::ValidateAfterRead()
     }
     if (fault == nullptr)
         return true;
+    EmptyAfterFault(fault);
+    return false;
+}
+
+void Mesh::EmptyAfterFault(const char* fault)
+{
     ErrorString(
         (std::string("Mesh '") + GetName() + "' has corrupt data (" + fault + "); it is emptied.").c_str());
     VertexData empty;
@@ -290,7 +241,6 @@ bool Mesh::ValidateAfterRead()
     m_BindPose.clear();
     m_BoneNameHashes.clear();
     m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    return false;
 }
 
 template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer)
@@ -305,19 +255,20 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     transfer.Transfer(m_BindPose, "m_BindPose", 1);
     transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", 1);
     transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", 1);
-    // Compression is not built: the data is always stored plain, with level 0.
-    uint8_t compression = 0;
-    transfer.Transfer(compression, "m_MeshCompression", 1);
-    if constexpr (TransferFunction::IsReading())
-        m_MeshCompression = compression;
+    transfer.Transfer(m_MeshCompression, "m_MeshCompression", 1);
     transfer.Transfer(m_StreamCompression, "m_StreamCompression", 1);
     transfer.Transfer(m_IsReadable, "m_IsReadable", 1);
     transfer.Transfer(m_KeepVertices, "m_KeepVertices", 1);
     transfer.Transfer(m_KeepIndices, "m_KeepIndices", 1);
     transfer.Align();
 
-    CompressedMeshRecord compressed;
-    if (TransferFunction::IsReading() && m_MeshCompression != 0)
+    // A compression level stores the compressed record in place of the plain fields, except
+    // in an object copy, which carries the plain data. The reader decides from the level it
+    // has just read.
+    const bool compressedStorage =
+        m_MeshCompression != 0 && (transfer.GetFlags() & kPerformUnloadDependencyTracking) == 0;
+    CompressedMesh compressed;
+    if (compressedStorage)
     {
         std::vector<uint8_t> indices;
         std::vector<BoneInfluence> skin;
@@ -327,6 +278,8 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         transfer.Transfer(skin, "m_Skin", 1);
         transfer.Transfer(vertices, "m_VertexData", 1);
         transfer.Align();
+        if constexpr (TransferFunction::IsWriting())
+            CompressMesh(compressed, *this, m_MeshCompression);
         transfer.Transfer(compressed, "m_CompressedMesh", 1);
     }
     else
@@ -346,19 +299,7 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     if constexpr (TransferFunction::IsReading())
     {
         m_VerticesDirty = m_IndicesDirty = true;
-        if (m_MeshCompression != 0)
-        {
-            ErrorString((std::string("Mesh '") + GetName() +
-                         "' is stored compressed; reading compressed meshes is not supported.")
-                            .c_str());
-            m_MeshCompression = 0;
-            VertexData empty;
-            m_VertexData.Swap(empty);
-            m_IndexBuffer.clear();
-            m_SubMeshes.assign(1, SubMesh());
-            m_Skin.clear();
-        }
-        else
+        if (!compressedStorage || DecompressMesh(compressed, *this))
             ValidateAfterRead();
     }
 }

@@ -12,6 +12,13 @@
 
 #include <iterator>
 
+int32_t ScriptingStringToShaderPropertyID(zrt::String* name)
+{
+    if (name == nullptr)
+        return -1;
+    return FastPropertyName::Init(Scripting::StringToUTF8(name).c_str());
+}
+
 namespace
 {
 // -1 for a null or empty name, as the scripting API's Shader.PropertyToID answers.
@@ -19,7 +26,7 @@ int32_t PropertyIDOfScriptString(zrt::String* name)
 {
     if (name == nullptr || name->Length() == 0)
         return -1;
-    return FastPropertyName::Init(Scripting::StringToUTF8(name).c_str());
+    return ScriptingStringToShaderPropertyID(name);
 }
 
 // A live texture behind the wrapper and its slot interface, or (null, 0).

@@ -7,6 +7,16 @@
 
 #include "Runtime/Mono/InternalCallRegistration.h"
 
+namespace zrt
+{
+class String;
+}
+
+// A script string as a shader property ID: -1 for null; any other text, the empty one too,
+// is registered by name. (Shader.PropertyToID and the material calls by name answer -1 for
+// the empty name before asking.)
+int32_t ScriptingStringToShaderPropertyID(zrt::String* name);
+
 namespace Zemra
 {
 // Hands the list to AddEngineInternalCallList: the area's start-up step at the game-code

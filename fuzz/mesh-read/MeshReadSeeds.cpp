@@ -1,5 +1,6 @@
 // Meshes written by the engine's own write transfer: empty, quads with uv and colours, a
-// skinned one with tangents and a bind pose, and one with two submeshes of other topologies.
+// skinned one with tangents and a bind pose, and one with two submeshes of other topologies;
+// the last two also in compressed form.
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Mesh.h"
@@ -38,10 +39,15 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     mesh->GetBindPose().push_back(pose);
     mesh->SetKeepIndices(true);
     seeds.Add("skinned", Write(*mesh));
+    mesh->SetMeshCompression(1);
+    seeds.Add("skinned-compressed", Write(*mesh));
+    mesh->SetMeshCompression(0);
 
     mesh->SetSubMeshCount(2, true);
     const int32_t lines[] = {0, 1, 1, 2, 2, 3};
     mesh->SetTriangles(lines, 6, 1, kPrimitiveLines);
     seeds.Add("two-submeshes", Write(*mesh));
+    mesh->SetMeshCompression(3);
+    seeds.Add("two-submeshes-compressed", Write(*mesh));
     DeleteObject(mesh);
 }

@@ -415,7 +415,7 @@ template <class TransferFunction> void AnimationClip::TransferRotationCurves(Tra
             transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMask);
             m_RotationCurves.resize(compressed.size());
             for (size_t i = 0; i < compressed.size(); ++i)
-                DecompressRotationCurve(compressed[i], m_RotationCurves[i]);
+                compressed[i].Decompress(m_RotationCurves[i]);
         }
         else
         {
@@ -444,7 +444,7 @@ template <class TransferFunction> void AnimationClip::TransferRotationCurves(Tra
                                      GetName()),
                         __LINE__, LogModeLog, GetInstanceID());
                 }
-                CompressRotationCurve(m_RotationCurves[i], compressed[i]);
+                compressed[i].Compress(m_RotationCurves[i]);
             }
         }
         transfer.Transfer(m_Compressed ? none : m_RotationCurves, "m_RotationCurves", kHideInEditorMask);

@@ -261,19 +261,6 @@ TEST_F(MeshTest, CorruptStoredCountsAreRefusedAfterRead)
     }
 }
 
-TEST_F(MeshTest, CompressedMeshIsRefusedWithAnError)
-{
-    StoredMesh stored;
-    std::vector<uint8_t> bytes = stored.Build();
-    // m_MeshCompression follows name (8), submeshes (48), shapes (16) and three words.
-    bytes[8 + 48 + 16 + 12] = 2;
-    Mesh* mesh = NewMesh();
-    LogCapture log;
-    MeshTesting::Read(*mesh, bytes);
-    EXPECT_TRUE(log.Contains(LogModeError, "stored compressed"));
-    EXPECT_EQ(mesh->GetVertexCount(), 0u);
-}
-
 TEST_F(MeshTest, FuzzEntryReadsTruncatedAndFlippedBytesSafely)
 {
     StoredMesh stored;

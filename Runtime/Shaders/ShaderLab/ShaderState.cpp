@@ -259,7 +259,7 @@ int ShaderState::SetProgram(int kind, Program* program)
     return program->GetChannelsUsed();
 }
 
-float ShaderState::Resolve(const FloatVal& value, const PropertySheet* sheet) const
+float ResolveFloatVal(const FloatVal& value, const PropertySheet* sheet)
 {
     if (value.m_PropertyID == -1)
         return value.m_Value;
@@ -267,7 +267,7 @@ float ShaderState::Resolve(const FloatVal& value, const PropertySheet* sheet) co
     return PropertySheet::LookupFloat(sheet, value.m_PropertyID, &source);
 }
 
-void ShaderState::ResolveVector(const VectorVal& value, const PropertySheet* sheet, float out[4]) const
+void ResolveVectorVal(const VectorVal& value, const PropertySheet* sheet, float out[4])
 {
     if (value.m_PropertyID != -1)
     {
@@ -277,32 +277,89 @@ void ShaderState::ResolveVector(const VectorVal& value, const PropertySheet* she
         return;
     }
     for (int i = 0; i < 4; ++i)
-        out[i] = Resolve(value.m_Components[i], sheet);
+        out[i] = ResolveFloatVal(value.m_Components[i], sheet);
+}
+
+void ApplyAlphaTestState(const DeviceBlendState* blend, const FloatVal& alphaRef, const PropertySheet* sheet)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsRecording())
+        device.RecordSetBlendState(blend, alphaRef, sheet);
+    else
+        device.SetBlendState(blend, ResolveFloatVal(alphaRef, sheet));
+}
+
+void ApplyMaterialState(const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular,
+                        const VectorVal& emission, const FloatVal& shininess, const PropertySheet* sheet)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsRecording())
+    {
+        device.RecordSetMaterial(ambient, diffuse, specular, emission, shininess, sheet);
+        return;
+    }
+    float colors[4][4];
+    ResolveVectorVal(ambient, sheet, colors[0]);
+    ResolveVectorVal(diffuse, sheet, colors[1]);
+    ResolveVectorVal(specular, sheet, colors[2]);
+    ResolveVectorVal(emission, sheet, colors[3]);
+    device.SetMaterial(colors[0], colors[1], colors[2], colors[3], ResolveFloatVal(shininess, sheet));
+}
+
+void ApplyColorState(const VectorVal& color, const PropertySheet* sheet)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsRecording())
+    {
+        device.RecordSetColor(color, sheet);
+        return;
+    }
+    float resolved[4];
+    ResolveVectorVal(color, sheet, resolved);
+    device.SetColor(resolved);
+}
+
+void ApplyFogState(int fogMode, const FloatVal& start, const FloatVal& end, const FloatVal& density,
+                   const VectorVal& color, const PropertySheet* sheet)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsRecording())
+    {
+        device.RecordEnableFog(fogMode, color, ResolveFloatVal(density, sheet), start, end, sheet);
+        return;
+    }
+    GfxFogParams fog;
+    fog.mode = fogMode;
+    ResolveVectorVal(color, sheet, fog.color);
+    fog.density = ResolveFloatVal(density, sheet);
+    fog.start = ResolveFloatVal(start, sheet);
+    fog.end = ResolveFloatVal(end, sheet);
+    device.EnableFog(fog);
 }
 
 void ShaderState::ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& blend, GfxDepthState& depth,
                                      GfxRasterState& raster, GfxStencilState& stencil) const
 {
-    blend.srcBlend = ClampStateValue(Resolve(m_SrcBlend, sheet), 0, 10);
-    blend.dstBlend = ClampStateValue(Resolve(m_DstBlend, sheet), 0, 10);
-    blend.srcBlendAlpha = ClampStateValue(Resolve(m_SrcBlendAlpha, sheet), 0, 10);
-    blend.dstBlendAlpha = ClampStateValue(Resolve(m_DstBlendAlpha, sheet), 0, 10);
-    blend.blendOp = ClampStateValue(Resolve(m_BlendOp, sheet), 0, 20);
-    blend.blendOpAlpha = ClampStateValue(Resolve(m_BlendOpAlpha, sheet), 0, 20);
-    blend.renderTargetWriteMask = ClampStateValue(Resolve(m_ColorMask, sheet), 0, 15);
-    blend.alphaTest = ClampStateValue(Resolve(m_AlphaTestFunc, sheet), 0, 8);
-    blend.alphaToMask = Resolve(m_AlphaToMask, sheet) != 0;
+    blend.srcBlend = ClampStateValue(ResolveFloatVal(m_SrcBlend, sheet), 0, 10);
+    blend.dstBlend = ClampStateValue(ResolveFloatVal(m_DstBlend, sheet), 0, 10);
+    blend.srcBlendAlpha = ClampStateValue(ResolveFloatVal(m_SrcBlendAlpha, sheet), 0, 10);
+    blend.dstBlendAlpha = ClampStateValue(ResolveFloatVal(m_DstBlendAlpha, sheet), 0, 10);
+    blend.blendOp = ClampStateValue(ResolveFloatVal(m_BlendOp, sheet), 0, 20);
+    blend.blendOpAlpha = ClampStateValue(ResolveFloatVal(m_BlendOpAlpha, sheet), 0, 20);
+    blend.renderTargetWriteMask = ClampStateValue(ResolveFloatVal(m_ColorMask, sheet), 0, 15);
+    blend.alphaTest = ClampStateValue(ResolveFloatVal(m_AlphaTestFunc, sheet), 0, 8);
+    blend.alphaToMask = ResolveFloatVal(m_AlphaToMask, sheet) != 0;
 
-    depth.depthWrite = Resolve(m_ZWrite, sheet) != 0;
-    depth.depthFunc = ClampStateValue(Resolve(m_ZTest, sheet), 0, 8);
+    depth.depthWrite = ResolveFloatVal(m_ZWrite, sheet) != 0;
+    depth.depthFunc = ClampStateValue(ResolveFloatVal(m_ZTest, sheet), 0, 8);
 
-    raster.cullMode = ClampStateValue(Resolve(m_Cull, sheet), 0, 2);
-    raster.depthBias = TruncateStateValue(Resolve(m_OffsetUnits, sheet));
-    raster.slopeScaledDepthBias = Resolve(m_OffsetFactor, sheet);
+    raster.cullMode = ClampStateValue(ResolveFloatVal(m_Cull, sheet), 0, 2);
+    raster.depthBias = TruncateStateValue(ResolveFloatVal(m_OffsetUnits, sheet));
+    raster.slopeScaledDepthBias = ResolveFloatVal(m_OffsetFactor, sheet);
 
     stencil = GfxStencilState();
-    stencil.readMask = StateMaskBits(Resolve(m_StencilReadMask, sheet));
-    stencil.writeMask = StateMaskBits(Resolve(m_StencilWriteMask, sheet));
+    stencil.readMask = StateMaskBits(ResolveFloatVal(m_StencilReadMask, sheet));
+    stencil.writeMask = StateMaskBits(ResolveFloatVal(m_StencilWriteMask, sheet));
     const StencilOpValues* front = &m_StencilOps[kStencilFaceFront];
     const StencilOpValues* back = &m_StencilOps[kStencilFaceBack];
     if (!IsDefaultStencilOp(m_StencilOps[kStencilFaceBoth]))
@@ -316,10 +373,10 @@ void ShaderState::ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& 
     {
         if (IsDefaultStencilOp(op))
             return;
-        func = ClampStateValue(Resolve(op.comp, sheet), 0, 8);
-        pass = ClampStateValue(Resolve(op.pass, sheet), 0, 7);
-        fail = ClampStateValue(Resolve(op.fail, sheet), 0, 7);
-        zFail = ClampStateValue(Resolve(op.zFail, sheet), 0, 7);
+        func = ClampStateValue(ResolveFloatVal(op.comp, sheet), 0, 8);
+        pass = ClampStateValue(ResolveFloatVal(op.pass, sheet), 0, 7);
+        fail = ClampStateValue(ResolveFloatVal(op.fail, sheet), 0, 7);
+        zFail = ClampStateValue(ResolveFloatVal(op.zFail, sheet), 0, 7);
         stencil.stencilEnable = true;
     };
     applyFace(*front, stencil.stencilFuncFront, stencil.stencilPassOpFront, stencil.stencilFailOpFront,
@@ -449,15 +506,7 @@ const VertexChannelMap* ShaderState::Apply(int key, const PropertySheet* sheet, 
     if (fogMode == 0)
         device.DisableFog();
     else
-    {
-        GfxFogParams fog;
-        fog.mode = fogMode;
-        ResolveVector(m_FogColor, sheet, fog.color);
-        fog.density = Resolve(m_FogDensity, sheet);
-        fog.start = Resolve(m_FogStart, sheet);
-        fog.end = Resolve(m_FogEnd, sheet);
-        device.EnableFog(fog);
-    }
+        ApplyFogState(fogMode, m_FogStart, m_FogEnd, m_FogDensity, m_FogColor, sheet);
 
     SubProgram* programs[kShaderTypeCount];
     SelectPrograms(shaderInstanceID, programs);
@@ -465,17 +514,8 @@ const VertexChannelMap* ShaderState::Apply(int key, const PropertySheet* sheet, 
 
     device.SetFFLighting(m_Lighting, m_SeparateSpecular, m_ColorMaterial);
     if (m_Lighting || m_Programs[kShaderVertex])
-    {
-        float ambient[4], diffuse[4], specular[4], emission[4];
-        ResolveVector(m_MatAmbient, sheet, ambient);
-        ResolveVector(m_MatDiffuse, sheet, diffuse);
-        ResolveVector(m_MatSpecular, sheet, specular);
-        ResolveVector(m_MatEmission, sheet, emission);
-        device.SetMaterial(ambient, diffuse, specular, emission, Resolve(m_Shininess, sheet));
-    }
-    float color[4];
-    ResolveVector(m_Color, sheet, color);
-    device.SetColor(color);
+        ApplyMaterialState(m_MatAmbient, m_MatDiffuse, m_MatSpecular, m_MatEmission, m_Shininess, sheet);
+    ApplyColorState(m_Color, sheet);
 
     if (m_HasUndeclaredStateProperty)
     {
@@ -495,11 +535,11 @@ const VertexChannelMap* ShaderState::Apply(int key, const PropertySheet* sheet, 
         entry = &m_DeviceStates.front();
     if (entry)
     {
-        device.SetBlendState(entry->blend, Resolve(m_AlphaTestValue, sheet));
+        ApplyAlphaTestState(entry->blend, m_AlphaTestValue, sheet);
         device.SetDepthState(entry->depth);
         device.SetRasterState(entry->raster);
         if (GetPassRenderContext().stencilEnabled)
-            device.SetStencilState(entry->stencil, TruncateStateValue(Resolve(m_StencilRef, sheet)));
+            device.SetStencilState(entry->stencil, TruncateStateValue(ResolveFloatVal(m_StencilRef, sheet)));
     }
     return programs[kShaderVertex] ? &programs[kShaderVertex]->GetChannels() : nullptr;
 }

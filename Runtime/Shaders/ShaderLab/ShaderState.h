@@ -139,9 +139,22 @@ public:
         m_AlphaTestFunc, m_AlphaToMask, m_ZWrite, m_ZTest, m_Cull, m_OffsetUnits, m_OffsetFactor,
         m_StencilReadMask, m_StencilWriteMask;
     StencilOpValues m_StencilOps[3]; // both faces, front, back
-
-private:
-    float Resolve(const FloatVal& value, const PropertySheet* sheet) const;
-    void ResolveVector(const VectorVal& value, const PropertySheet* sheet, float out[4]) const;
 };
+
+// A value as the pass uses it: the literal when its property ID is -1, else the sheet's
+// value (built-in values, the sheet, the global sheet, the default). A vector with its own
+// property ID is looked up whole; otherwise each component resolves on its own.
+float ResolveFloatVal(const FloatVal& value, const PropertySheet* sheet);
+void ResolveVectorVal(const VectorVal& value, const PropertySheet* sheet, float out[4]);
+
+// The fixed-function pass state values. Resolved afresh at every call, so a material
+// property change shows at the next pass without rebuilding it; while the device records
+// a display list they pass the unresolved values on to its recording forms instead.
+void ApplyAlphaTestState(const DeviceBlendState* blend, const FloatVal& alphaRef, const PropertySheet* sheet);
+void ApplyMaterialState(const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular,
+                        const VectorVal& emission, const FloatVal& shininess, const PropertySheet* sheet);
+void ApplyColorState(const VectorVal& color, const PropertySheet* sheet);
+// The device's fog parameters take the density resolved in both forms.
+void ApplyFogState(int fogMode, const FloatVal& start, const FloatVal& end, const FloatVal& density,
+                   const VectorVal& color, const PropertySheet* sheet);
 } // namespace ShaderLab

@@ -255,3 +255,80 @@ TEST_F(ApplyPass, StateHashesTellPassesAndKeywordSetsApart)
     EXPECT_NE(first.ComputeStateHash(&keywordsA, nullptr), second.ComputeStateHash(&keywordsA, nullptr));
 }
 } // namespace
+
+namespace
+{
+// A device that records display lists: the recording forms say what they were given.
+class DisplayListDevice : public RecordingGfxDevice
+{
+public:
+    void Record(bool on) { m_IsRecording = on; }
+    void RecordSetBlendState(const DeviceBlendState*, const FloatVal& alphaRef, const PropertySheet*) override
+    {
+        recorded.push_back("blend " + std::to_string(alphaRef.m_PropertyID));
+    }
+    void RecordSetMaterial(const VectorVal&, const VectorVal& diffuse, const VectorVal&, const VectorVal&,
+                           const FloatVal&, const PropertySheet*) override
+    {
+        recorded.push_back("material " + std::to_string(diffuse.m_PropertyID));
+    }
+    void RecordSetColor(const VectorVal& color, const PropertySheet*) override
+    {
+        recorded.push_back("color " + std::to_string(color.m_Components[1].m_PropertyID));
+    }
+    void RecordEnableFog(int mode, const VectorVal&, float density, const FloatVal& start, const FloatVal&,
+                         const PropertySheet*) override
+    {
+        recorded.push_back("fog " + std::to_string(mode) + " " + std::to_string(int(density)) + " " +
+                           std::to_string(start.m_PropertyID));
+    }
+    std::vector<std::string> recorded;
+};
+} // namespace
+
+TEST_F(ApplyPass, FixedFunctionValuesResolveAtEveryCallOrPassUnresolvedToARecording)
+{
+    DisplayListDevice displayList;
+    GfxDevice& previous = GetGfxDevice();
+    SetGfxDevice(&displayList);
+    const int tint = FastPropertyName::Init("_Tint");
+    const int green = FastPropertyName::Init("_Green");
+    const int density = FastPropertyName::Init("_Density");
+    PropertySheet* sheet = new PropertySheet();
+    sheet->SetVector4(tint, 0.1f, 0.2f, 0.3f, 0.4f);
+    sheet->SetFloat(green, 0.75f);
+    sheet->SetFloat(density, 2.0f);
+
+    // The whole-vector property wins over the components; per-component properties mix with
+    // literals; a property density follows the sheet, a literal one passes unchanged.
+    VectorVal whole = MakeVectorVal(9, 9, 9, 9, tint);
+    VectorVal mixed = MakeVectorVal(1, 0, 0, 1);
+    mixed.m_Components[1] = MakeFloatVal(0, green);
+    ApplyColorState(whole, sheet);
+    ApplyColorState(mixed, sheet);
+    ApplyFogState(1, MakeFloatVal(3), MakeFloatVal(8), MakeFloatVal(0, density), mixed, sheet);
+    sheet->SetFloat(density, 4.0f);
+    ApplyFogState(1, MakeFloatVal(3), MakeFloatVal(8), MakeFloatVal(0, density), mixed, sheet);
+    ApplyFogState(1, MakeFloatVal(3), MakeFloatVal(8), MakeFloatVal(0.5f), mixed, sheet);
+    EXPECT_THAT(displayList.Calls("SetColor"),
+                ElementsAre("SetColor([0.1 0.2 0.3 0.4])", "SetColor([1 0.75 0 1])"));
+    ASSERT_EQ(displayList.Calls("EnableFog").size(), 3u);
+    EXPECT_EQ(displayList.GetFogParams().density, 0.5f);
+    EXPECT_THAT(displayList.Calls("EnableFog")[1], ::testing::HasSubstr("4"));
+    ApplyMaterialState(whole, mixed, whole, whole, MakeFloatVal(0.25f), sheet);
+    ASSERT_EQ(displayList.Calls("SetMaterial").size(), 1u);
+    EXPECT_TRUE(displayList.recorded.empty());
+
+    displayList.Record(true);
+    displayList.ClearLog();
+    ApplyColorState(mixed, sheet);
+    ApplyMaterialState(whole, whole, whole, whole, MakeFloatVal(0.25f), sheet);
+    ApplyAlphaTestState(nullptr, MakeFloatVal(0, green), sheet);
+    ApplyFogState(2, MakeFloatVal(0, green), MakeFloatVal(8), MakeFloatVal(0, density), mixed, sheet);
+    EXPECT_THAT(displayList.recorded,
+                ElementsAre("color " + std::to_string(green), "material " + std::to_string(tint),
+                            "blend " + std::to_string(green), "fog 2 4 " + std::to_string(green)));
+    EXPECT_TRUE(displayList.Log().empty());
+    sheet->Release();
+    SetGfxDevice(&previous);
+}

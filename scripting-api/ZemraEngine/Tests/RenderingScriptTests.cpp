@@ -20,6 +20,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderInternalCalls.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -243,6 +244,10 @@ TEST_F(RenderingScriptTest, MaterialsFromAShaderOrACopyKeepTheirProperties)
     EXPECT_EQ(Shader::Find("No/Such Shader"), nullptr);
     EXPECT_EQ(Shader::PropertyToID(""), -1);
     EXPECT_EQ(Shader::PropertyToID("_ClipRange0"), Shader::PropertyToID("_ClipRange0"));
+    EXPECT_EQ(ScriptingStringToShaderPropertyID(nullptr), -1);
+    EXPECT_EQ(ScriptingStringToShaderPropertyID(zrt::String::New("_ClipRange0")),
+              Shader::PropertyToID("_ClipRange0"));
+    EXPECT_GE(ScriptingStringToShaderPropertyID(zrt::String::New("")), 0) << "the empty name is registered";
 
     Material* material = Material::New(shader);
     EXPECT_EQ(material->shader(), shader);

@@ -50,7 +50,7 @@ TEST(CompressedRotationCurve, PacksTimesValuesAndSlopesAsDocumented)
                        Keyframe<Quaternionf>(1.0f, identity)});
     source.curve.SetPostWrapMode(AnimationCurve::kWrapModeLoop);
     Zemra::CompressedAnimationCurve packed;
-    Zemra::CompressRotationCurve(source, packed);
+    packed.Compress(source);
 
     EXPECT_EQ(packed.m_Times.m_NumItems, 3u);
     EXPECT_EQ(packed.m_Times.m_BitSize, 6);
@@ -64,7 +64,7 @@ TEST(CompressedRotationCurve, PacksTimesValuesAndSlopesAsDocumented)
     EXPECT_EQ(packed.m_Path, "Arm");
 
     Zemra::QuaternionCurve decoded;
-    Zemra::DecompressRotationCurve(packed, decoded);
+    packed.Decompress(decoded);
     ASSERT_EQ(decoded.curve.GetKeyCount(), 3);
     EXPECT_EQ(decoded.curve.GetKey(1).time, 0.5f);
     const Quaternionf value = decoded.curve.GetKey(0).value;
@@ -78,10 +78,10 @@ TEST(CompressedRotationCurve, PacksTimesValuesAndSlopesAsDocumented)
 
     // One differing out-slope stores both halves.
     source.curve.GetKey(1).outSlope = Quaternionf(1, 0, 0, 0);
-    Zemra::CompressRotationCurve(source, packed);
+    packed.Compress(source);
     EXPECT_EQ(packed.m_Slopes.m_NumItems, 24u);
     EXPECT_EQ(packed.m_Slopes.m_Data.size(), 18u);
-    Zemra::DecompressRotationCurve(packed, decoded);
+    packed.Decompress(decoded);
     EXPECT_EQ(decoded.curve.GetKey(1).outSlope, Quaternionf(1, 0, 0, 0));
     EXPECT_EQ(decoded.curve.GetKey(1).inSlope, Quaternionf(0, 0, 0, 0));
 }
@@ -90,7 +90,7 @@ TEST(CompressedRotationCurve, EmptyAndShortRecords)
 {
     Zemra::QuaternionCurve empty;
     Zemra::CompressedAnimationCurve packed;
-    Zemra::CompressRotationCurve(empty, packed);
+    packed.Compress(empty);
     EXPECT_EQ(packed.m_Times.m_NumItems, 0u);
     EXPECT_EQ(packed.m_Times.m_BitSize, 0);
     EXPECT_TRUE(packed.m_Values.m_Data.empty());
@@ -104,7 +104,7 @@ TEST(CompressedRotationCurve, EmptyAndShortRecords)
     packed.m_Values.m_NumItems = 1000000;
     packed.m_Values.m_Data.assign(8, 0);
     Zemra::QuaternionCurve decoded;
-    Zemra::DecompressRotationCurve(packed, decoded);
+    packed.Decompress(decoded);
     EXPECT_EQ(decoded.curve.GetKeyCount(), 2);
 }
 
