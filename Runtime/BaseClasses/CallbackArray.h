@@ -1,13 +1,15 @@
 #pragma once
 // Eight small process-wide arrays of callbacks that the player invokes at fixed moments
-// (after a level load, after a level's objects were unloaded, at the end of the graphics
-// start-up ...). Main thread only.
+// (when a level load starts, after a level load, after a level's objects were unloaded, after the
+// textures were reloaded, at the end of the graphics start-up ...). Main thread only.
 
 enum GlobalCallbackArrayIndex
 {
     kAfterLevelLoadedCallbacks = 0,
     kAnimationCleanupCallbacks = 1,
     kAfterLevelUnloadedCallbacks = 2,
+    kBeforeLevelLoadCallbacks = 3,  // a level load was just queued
+    kTexturesReloadedCallbacks = 4, // textures were uploaded again, maybe at another size
     kGraphicsStartedCallbacks = 5,
     kGlobalCallbackArrayCount = 8,
 };

@@ -109,6 +109,12 @@ public:
     virtual void UpdateTransformInfo();
 
 protected:
+    void SetShadowFlags(bool castShadows, bool receiveShadows)
+    {
+        m_CastShadows = castShadows ? 1 : 0;
+        m_ReceiveShadows = receiveShadows ? 1 : 0;
+    }
+
     AABB m_LocalAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     uint8_t m_TransformDirty = 1;
     uint8_t m_BoundsDirty = 1;

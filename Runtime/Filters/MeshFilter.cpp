@@ -1,10 +1,13 @@
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshInternalCalls.h"
+#include "Runtime/Filters/TrailRenderer.h"
+#include "Runtime/Filters/WindZone.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/LineRenderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/Sprite.h"
@@ -153,8 +156,15 @@ void RegisterFiltersClasses()
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
-    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass);
-    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
+    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass, &Sprite::StaticInitialize, nullptr,
+                               &Sprite::StaticDestroy);
+    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass,
+                               &SpriteRenderer::StaticInitialize, nullptr, &SpriteRenderer::StaticCleanup);
+    ProvideClassImplementation(ClassID(LineRenderer), &LineRenderer::RegisterClass,
+                               &LineRenderer::StaticInitialize);
+    ProvideClassImplementation(ClassID(TrailRenderer), &TrailRenderer::RegisterClass,
+                               &TrailRenderer::StaticInitialize);
+    ProvideClassImplementation(ClassID(WindZone), &WindZone::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "mesh and renderer internal calls", &AddMeshInternalCalls,
                             nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "sprite internal calls", &AddSpriteInternalCalls,

@@ -1,16 +1,28 @@
 #include "Runtime/Filters/Sprite.h"
 
+#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/SpriteOutline.h"
+#include "Runtime/Filters/VertexData.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
+
+#include <cstring>
+#include <type_traits>
 
 ZEMRA_RECORD_SERIALIZE_TRAITS(SpriteVertex, 12)
 ZEMRA_RECORD_SERIALIZE_TRAITS(SpriteMeshData, 68)
 
 namespace
 {
+bool IsSpritePowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
 // Vectors are stored with the meta flag of values shown as one row.
 constexpr int32_t kSpriteVectorFlag = 0x200000;
 } // namespace
@@ -21,19 +33,114 @@ template <class TransferFunction> void SpriteVertex::Transfer(TransferFunction& 
     transfer.Transfer(pos, "pos", kSpriteVectorFlag);
 }
 
+namespace
+{
+// In the reader's resource-image mode each array is (count, offset) in the stream, and its
+// elements lie in the image in memory form: 20 bytes a vertex (position and uv), 2 an index.
+template <class Element>
+const uint8_t* ReadSpriteArrayFromImage(ReadTransfer& transfer, std::vector<Element>& out, size_t elementSize)
+{
+    int32_t count = 0;
+    const uint8_t* bytes = ReadResourceImageArray(transfer, count, elementSize);
+    out.assign(bytes != nullptr ? size_t(count) : 0, Element());
+    return bytes;
+}
+
+void ReadSpriteMeshFromImage(ReadTransfer& transfer, SpriteMeshData& data)
+{
+    if (const uint8_t* bytes = ReadSpriteArrayFromImage(transfer, data.vertices, 20))
+        for (size_t i = 0; i < data.vertices.size(); ++i)
+        {
+            std::memcpy(&data.vertices[i].pos, bytes + i * 20, 12);
+            std::memcpy(&data.vertices[i].uv, bytes + i * 20 + 12, 8);
+        }
+    if (const uint8_t* bytes = ReadSpriteArrayFromImage(transfer, data.indices, 2))
+        std::memcpy(data.indices.data(), bytes, data.indices.size() * 2);
+    transfer.SetActiveResourceImage(-1);
+}
+} // namespace
+
 template <class TransferFunction> void SpriteMeshData::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(texture, "texture");
-    transfer.Transfer(vertices, "vertices");
-    transfer.Transfer(indices, "indices", kAlignBytesFlag);
-    transfer.Align();
+    bool fromImage = false;
+    if constexpr (std::is_same_v<TransferFunction, ReadTransfer>)
+    {
+        fromImage = transfer.HasActiveResourceImage();
+        if (fromImage)
+            ReadSpriteMeshFromImage(transfer, *this);
+    }
+    if (!fromImage)
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(indices, "indices", kAlignBytesFlag);
+        transfer.Align();
+    }
     transfer.Transfer(textureRect, "textureRect");
     transfer.Transfer(textureRectOffset, "textureRectOffset", kSpriteVectorFlag);
     transfer.Transfer(settingsRaw, "settingsRaw");
     transfer.Transfer(uvTransform, "uvTransform", kSpriteVectorFlag);
 }
 
-Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Users(this) {}
+
+Sprite::~Sprite()
+{
+    if (m_HasCpuFence && IsGfxDevicePresent())
+        GetGfxDevice().WaitOnCPUFence(static_cast<int>(m_CpuFence));
+    m_HasCpuFence = false;
+    m_Users.Clear();
+}
+
+void Sprite::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (!m_RD.uvDirty)
+        return;
+    if (!m_RD.HasUVsFromPositions())
+    {
+        m_RD.uvDirty = false;
+        return;
+    }
+    const Texture2D* texture = GetTexture();
+    if (texture == nullptr)
+        return;
+    // Textures the device pads to a power of two are sampled in their padded size.
+    const bool dataSize =
+        texture->GetDimension() != 2 ||
+        (IsSpritePowerOfTwo(texture->GetDataWidth()) && IsSpritePowerOfTwo(texture->GetDataHeight())) ||
+        texture->IsNPOTUploadAllowed();
+    const float width = float(dataSize ? texture->GetDataWidth() : texture->GetGLWidth());
+    const float height = float(dataSize ? texture->GetDataHeight() : texture->GetGLHeight());
+    const Vector4f& t = m_RD.uvTransform;
+    for (SpriteVertex& vertex : m_RD.vertices)
+        vertex.uv = Vector2f((vertex.pos.x * t.x + t.y) / width, (vertex.pos.y * t.z + t.w) / height);
+    m_RD.uvDirty = false;
+}
+
+void Sprite::MarkAllUVsDirty()
+{
+    std::vector<Object*> sprites;
+    FindObjectsOfClassId(ClassID(Sprite), &sprites, false);
+    for (Object* sprite : sprites)
+        static_cast<Sprite*>(sprite)->m_RD.uvDirty = true;
+}
+
+void Sprite::StaticInitialize()
+{
+    GetGlobalCallbacks()[kTexturesReloadedCallbacks].Register(&Sprite::MarkAllUVsDirty);
+}
+
+void Sprite::StaticDestroy()
+{
+    GetGlobalCallbacks()[kTexturesReloadedCallbacks].Unregister(&Sprite::MarkAllUVsDirty);
+}
+
+AABB Sprite::GetBounds(const Vector2f& extra) const
+{
+    return AABB(Vector3f(extra.x - m_Offset.x / m_PixelsToUnits, extra.y - m_Offset.y / m_PixelsToUnits, 0),
+                Vector3f(m_Rect.width / m_PixelsToUnits / 2, m_Rect.height / m_PixelsToUnits / 2, 0.1f));
+}
 
 template <class TransferFunction> void Sprite::Transfer(TransferFunction& transfer)
 {
@@ -95,3 +202,6 @@ void Sprite::GenerateOutline(unsigned alphaThreshold, unsigned holeFlags,
                           extrude < 0 ? int(m_Extrude) : extrude, kOutlineRemoveVertices, &outPaths,
                           m_PixelsToUnits, detail, nullptr, nullptr, nullptr, nullptr);
 }
+
+// The render data alone is read by the stored-form tests in the resource-image mode.
+template void SpriteMeshData::Transfer(ReadTransfer& transfer);

@@ -107,7 +107,9 @@ bool TraceNextOutline(OutlinePathList& list, OutlinePath& path)
         const Vector2f start(static_cast<float>(sx), static_cast<float>(sy));
         Vector2f previous(static_cast<float>(sx - 1), static_cast<float>(sy)), current = start;
         float area = 0.0f;
-        while (true)
+        // A walk visits a corner at most once per neighbour: a longer one cannot come back.
+        const size_t stepLimit = size_t(list.working.GetWidth()) * size_t(list.working.GetHeight()) * 8;
+        while (path.points.size() < stepLimit)
         {
             path.points.emplace_back(current);
             const int first = OutlineDirectionClass(previous, current);

@@ -1,14 +1,111 @@
 #include "Runtime/Filters/SpriteRenderer.h"
 
+#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/Sprite.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
+
+#include <cstring>
+
+static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are copied as position and uv");
+
+namespace
+{
+// The most indices one joined draw of sprites takes.
+constexpr uint32_t kSpriteBatchMaxIndices = 2048;
+
+struct SpriteRendererGlobals
+{
+    int mainTex = -1;
+    int mainTexTexelSize = -1;
+    MaterialPPtr defaultMaterial;
+    bool defaultMaterialLooked = false;
+};
+
+SpriteRendererGlobals& SpriteGlobals()
+{
+    static SpriteRendererGlobals globals;
+    return globals;
+}
+
+// Looked up at the first reset rather than when the graphics start: a player whose built-in
+// resources lack it only hears of it once it makes a sprite renderer.
+MaterialPPtr DefaultSpriteMaterial()
+{
+    SpriteRendererGlobals& globals = SpriteGlobals();
+    if (!globals.defaultMaterialLooked)
+    {
+        globals.defaultMaterialLooked = true;
+        Object* material =
+            Zemra::GetBuiltinResourceManager().GetResource(ClassID(Material), "Sprites-Default.mat");
+        globals.defaultMaterial = MaterialPPtr(material != nullptr ? material->GetInstanceID() : 0);
+    }
+    return globals.defaultMaterial;
+}
+
+// The sprite of a renderer with something to draw, or null.
+Sprite* SpriteToDraw(const Zemra::SpriteRenderer& renderer)
+{
+    Sprite* sprite = renderer.GetSprite();
+    return sprite != nullptr && !sprite->GetRenderData().indices.empty() ? sprite : nullptr;
+}
+
+SpriteRenderData SpriteGeometry(const Sprite& sprite)
+{
+    SpriteRenderData data;
+    data.vertices = reinterpret_cast<const uint8_t*>(sprite.GetRenderData().vertices.data());
+    return data;
+}
+
+// Draws entries [begin, end) as one joined draw of `vertices` and `indices` in total.
+void DrawSpriteGroup(const BatchInstanceData* entries, size_t begin, size_t end, uint32_t vertices,
+                     uint32_t indices, const VertexChannelMap& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const auto* first = static_cast<const Zemra::SpriteRenderer*>(entries[begin].renderer);
+    if (first->HasCustomProperties())
+        first->GetCustomProperties().ApplyToDevice(device);
+    const int fence = device.InsertCPUFence();
+    if (!device.BeginDynamicBatching(channels, Sprite::GetVertexChannels(uint32_t(channels.m_SourceMap)),
+                                     vertices, indices, kPrimitiveTriangles))
+        return;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const auto* renderer = static_cast<const Zemra::SpriteRenderer*>(entries[i].renderer);
+        Sprite* sprite = SpriteToDraw(*renderer);
+        if (sprite == nullptr)
+            continue;
+        sprite->SetCpuFence(uint32_t(fence));
+        const SpriteMeshData& data = sprite->GetRenderData();
+        const SpriteRenderData geometry = SpriteGeometry(*sprite);
+        device.DynamicBatchSprite(entries[i].matrix.GetPtr(), &geometry, int(data.vertices.size()),
+                                  data.indices.data(), int(data.indices.size()),
+                                  Zemra::SpriteRenderer::GetVertexColor(renderer->GetColor()));
+    }
+    device.SetInverseScale(1.0f);
+    device.EndDynamicBatching(0);
+    device.GetNextCPUFence();
+}
+} // namespace
 
 namespace Zemra
 {
 SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererSprite)
 {
+    SetShadowFlags(false, false);
 }
 
 template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)
@@ -17,14 +114,171 @@ template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction
     transfer.Transfer(m_Sprite, "m_Sprite");
     ColorRGBAFloatsField color{&m_Color.r};
     transfer.Transfer(color, "m_Color");
+    transfer.Align();
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(SpriteRenderer)
 
-void SpriteRenderer::Render(int, const VertexChannelMap&) {}
-
-void SpriteRenderer::SetSprite(int32_t spriteID)
+void SpriteRenderer::StaticInitialize()
 {
-    m_Sprite = PPtr<Sprite>(spriteID);
+    SpriteRendererGlobals& globals = SpriteGlobals();
+    globals.mainTex = FastPropertyName::Init("_MainTex");
+    globals.mainTexTexelSize = FastPropertyName::Init("_MainTex_TexelSize");
+    SetRendererBatchRoutine(kRendererSprite, &SpriteRenderer::RenderBatch);
+}
+
+void SpriteRenderer::StaticCleanup()
+{
+    SetRendererBatchRoutine(kRendererSprite, nullptr);
+    SpriteGlobals().defaultMaterial = MaterialPPtr();
+    SpriteGlobals().defaultMaterialLooked = false;
+}
+
+void SpriteRenderer::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    BoundsChanged();
+    RefreshTextureProperties();
+}
+
+void SpriteRenderer::Reset()
+{
+    Super::Reset();
+    SetMaterialCount(1);
+    SetMaterial(0, DefaultSpriteMaterial());
+}
+
+void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
+{
+    if (sprite == m_Sprite)
+        return;
+    m_Sprite = sprite;
+    BoundsChanged();
+    RefreshTextureProperties();
+}
+
+void SpriteRenderer::RefreshTextureProperties()
+{
+    const Sprite* sprite = m_Sprite;
+    if (sprite == nullptr)
+        return;
+    const Texture2D* texture = sprite->GetTexture();
+    float texelSize[4] = {0, 0, 0, 0};
+    uint32_t textureID = 0;
+    if (texture != nullptr)
+    {
+        texelSize[0] = texture->GetTexelSizeX();
+        texelSize[1] = texture->GetTexelSizeY();
+        texelSize[2] = float(texture->GetDataWidth());
+        texelSize[3] = float(texture->GetDataHeight());
+        textureID = uint32_t(texture->GetTextureID());
+    }
+    m_CustomProperties.SetTexture(SpriteGlobals().mainTex, 2, textureID);
+    m_CustomProperties.SetVector(SpriteGlobals().mainTexTexelSize, texelSize);
+}
+
+void SpriteRenderer::UpdateLocalAABB()
+{
+    const Sprite* sprite = m_Sprite;
+    m_LocalAABB = sprite != nullptr ? sprite->GetBounds() : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+
+void SpriteRenderer::UpdateTransformInfo()
+{
+    Transform* transform = GetTransform();
+    if (m_TransformDirty != 0)
+    {
+        // The sprite's vertices go into the dynamic buffer in world space: no uniform scale
+        // remains for the device to undo.
+        int type = 0;
+        if (transform != nullptr)
+            type = int(transform->CalculateLocalToWorldMatrix(m_WorldMatrix));
+        else
+            m_WorldMatrix.SetIdentity();
+        m_TransformType = (type & ~3) | 2;
+        m_InverseScale = 1.0f;
+    }
+    if (m_BoundsDirty != 0)
+        UpdateLocalAABB();
+    m_WorldAABB = TransformAABBByCorners(m_LocalAABB, m_WorldMatrix);
+    m_TransformDirty = 0;
+    m_BoundsDirty = 0;
+}
+
+uint32_t SpriteRenderer::GetVertexColor(const ColorRGBAf& color)
+{
+    ColorRGBAf converted = color;
+    if (GetActiveColorSpace() == 1)
+    {
+        converted.r = GammaToLinearSpace(color.r);
+        converted.g = GammaToLinearSpace(color.g);
+        converted.b = GammaToLinearSpace(color.b);
+    }
+    const ColorRGBA32 packed = ConvertColorToColor32(converted);
+    uint32_t result;
+    std::memcpy(&result, &packed, sizeof result);
+    return result;
+}
+
+void SpriteRenderer::Render(int, const VertexChannelMap& channels)
+{
+    Sprite* sprite = SpriteToDraw(*this);
+    if (sprite == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const SpriteMeshData& data = sprite->GetRenderData();
+    const int vertexCount = int(data.vertices.size()), indexCount = int(data.indices.size());
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    if (!vbo.GetChunk(int(Sprite::GetVertexChannels(uint32_t(channels.m_SourceMap))), vertexCount, indexCount,
+                      GetDynamicRenderMode(kPrimitiveTriangles), &vertices, &indices))
+        return;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    AppendBatchGeometry(static_cast<uint8_t*>(vertices), indices,
+                        Sprite::GetVertexChannels(uint32_t(channels.m_SourceMap)), identity.GetPtr(),
+                        SpriteGeometry(*sprite), vertexCount, data.indices.data(), indexCount,
+                        GetVertexColor(m_Color), 0);
+    vbo.ReleaseChunk(vertexCount, indexCount);
+    if (HasCustomProperties())
+        m_CustomProperties.ApplyToDevice(device);
+    vbo.DrawChunk(channels);
+}
+
+void SpriteRenderer::RenderBatch(const BatchInstanceData* entries, size_t count,
+                                 const VertexChannelMap& channels)
+{
+    // A group draws with its first renderer's properties: the render loop does not break runs
+    // where the texture changes, so a group also ends there.
+    size_t groupStart = 0;
+    uint32_t vertexTotal = 0, indexTotal = 0;
+    bool groupEmpty = true;
+    int32_t groupTexture = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Sprite* sprite = static_cast<const SpriteRenderer*>(entries[i].renderer)->GetSprite();
+        if (sprite == nullptr)
+        {
+            if (groupEmpty)
+                groupStart = i + 1;
+            continue;
+        }
+        const uint32_t indices = uint32_t(sprite->GetRenderData().indices.size());
+        const uint32_t vertices = uint32_t(sprite->GetRenderData().vertices.size());
+        const int32_t texture = sprite->GetRenderData().texture.GetInstanceID();
+        if (!groupEmpty && (indexTotal + indices > kSpriteBatchMaxIndices || texture != groupTexture))
+        {
+            DrawSpriteGroup(entries, groupStart, i, vertexTotal, indexTotal, channels);
+            groupStart = i;
+            vertexTotal = indexTotal = 0;
+        }
+        vertexTotal += vertices;
+        indexTotal += indices;
+        groupTexture = texture;
+        groupEmpty = false;
+    }
+    if (!groupEmpty)
+        DrawSpriteGroup(entries, groupStart, count, vertexTotal, indexTotal, channels);
 }
 } // namespace Zemra

@@ -438,6 +438,17 @@ void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, co
         TransformVerticesPos(source, end, matrix, destination, color);
 }
 
+const uint8_t* ReadResourceImageArray(ReadTransfer& transfer, int32_t& count, size_t elementSize)
+{
+    uint32_t offset = 0;
+    transfer.Transfer(count, "size");
+    transfer.Transfer(offset, "offset");
+    const uint64_t size = uint64_t(uint32_t(count)) * elementSize;
+    return count >= 0 && size <= UINT32_MAX
+               ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
+               : transfer.RefuseResourceImageData();
+}
+
 namespace
 {
 // An array read in the reader's resource-image mode: (count, offset) in the stream, the
@@ -451,13 +462,7 @@ bool ReadRecordsFromResourceImage(ReadTransfer& transfer, std::vector<Record>& o
     if (!transfer.HasActiveResourceImage())
         return false;
     int32_t count = 0;
-    uint32_t offset = 0;
-    transfer.Transfer(count, "size");
-    transfer.Transfer(offset, "offset");
-    const uint64_t size = uint64_t(uint32_t(count)) * recordSize;
-    const uint8_t* bytes = count >= 0 && size <= UINT32_MAX
-                               ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
-                               : transfer.RefuseResourceImageData();
+    const uint8_t* bytes = ReadResourceImageArray(transfer, count, recordSize);
     transfer.SetActiveResourceImage(-1);
     out.clear();
     if (bytes != nullptr)

@@ -20,6 +20,13 @@ constexpr uint32_t kAllChannelsMask = 0x3F;
 
 int GetVertexFormatSize(int format);
 
+class ReadTransfer;
+
+// In the reader's resource-image mode: an array's (count, offset) from the stream and its
+// count x elementSize bytes in the image, or null (and the image's message logged) when the
+// image does not hold them. The mode stays on.
+const uint8_t* ReadResourceImageArray(ReadTransfer& transfer, int32_t& count, size_t elementSize);
+
 struct ChannelFormat2
 {
     uint8_t format = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureInternalCalls.h"
+#include "Runtime/Graphics/VideoTexture.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
@@ -77,6 +78,7 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(LowerResBlitTexture), &LowerResBlitTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
                             nullptr);
+    RegisterVideoTextureClasses();
 }
 
 void RegisterGraphicsStartup()

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Texture.h"
 
+#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Utilities/Log.h"
@@ -194,6 +195,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
 }
 
 int Texture::GetMasterTextureLimit()
@@ -258,6 +260,7 @@ void Texture::ReloadAllToGfxDevice(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
 }
 
 void Texture::ResetGlobalTextureSettings()

@@ -9,7 +9,11 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorRGBAf.h"
 
+#include "Runtime/Math/Rectf.h"
+
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Bits of the flags InitTexture takes.
 enum TextureInitFlags : int32_t
@@ -21,6 +25,18 @@ enum TextureInitFlags : int32_t
 
 // Largest edge InitTexture accepts.
 constexpr int32_t kMaxTextureEdge = 10000;
+
+// A rectangle of an atlas being packed (atlas pixels); a leaf unless split in two.
+struct AtlasPackNode
+{
+    std::unique_ptr<AtlasPackNode> left, right;
+    float x = 0, y = 0, width = 0, height = 0;
+    bool occupied = false;
+
+    // The leaf that takes a w x h rectangle plus padding, or null when none fits; align4 keeps
+    // split positions on whole blocks of 4.
+    AtlasPackNode* Insert(bool align4, float w, float h, float pad);
+};
 
 class Texture2D : public Texture
 {
@@ -75,6 +91,12 @@ public:
     // False without pixel data or for a format that cannot be decoded on the CPU.
     bool GetPixels32(int mipLevel, ColorRGBA32* destination) const;
     bool Resize(int32_t width, int32_t height, int32_t format, bool hasMipMap);
+    // Copies the textures into this texture as an atlas of at most maxAtlasSize (and the
+    // device's largest) square; rects receive each input's place in 0..1 units ((0, 0, 0, 0)
+    // for a null one). upload rebuilds the mips and hands the atlas to the device. False when
+    // no layout was found.
+    bool PackTextures(int maxAtlasSize, const std::vector<Texture2D*>& textures, std::vector<Rectf>& rects,
+                      int padding, bool upload);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 
     // Copies (scaled, or top-left with repeated edges) a level of one image into destination.
@@ -169,3 +191,8 @@ bool IsNPOTTextureAllowed(bool hasMipMap);
 void SetImagePixel(const ImageReference& image, int x, int y, bool clamp, const ColorRGBAf& color);
 ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u,
                                  float v);
+
+// The atlas layout and copy of PackTextures over distinct textures; initFlags go to the
+// atlas's InitTexture.
+bool PackTexturesInternal(Texture2D& atlas, int maximum, const std::vector<Texture2D*>& textures,
+                          std::vector<Rectf>& rects, int padding, int initFlags);

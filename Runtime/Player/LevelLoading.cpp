@@ -190,6 +190,7 @@ PreloadLevelOperation* QueueLevelLoad(const std::string& name, int32_t index, Le
     int32_t resolved = -1;
     if (!GetLevelPathsForLoading(name, index, levelPath, sharedAssetsPath, resolved))
         return nullptr;
+    GetGlobalCallbacks()[kBeforeLevelLoadCallbacks].Invoke();
     return PreloadLevelOperation::Create(levelPath, sharedAssetsPath, resolved, mode, mustCompleteNextFrame);
 }
 } // namespace

@@ -254,16 +254,21 @@ void GameCenterPlatform_Internal_LoadFriends()
     GameCenter::LoadFriends();
 }
 
-// A null array, and null elements, count as no identifiers.
-void GameCenterPlatform_Internal_LoadUsers(zrt::ArrayBase* userIDs)
+// The texts of a script string array; a null array, and null elements, count as none.
+std::vector<std::string> TextsOf(zrt::ArrayBase* texts)
 {
-    std::vector<std::string> ids;
-    const int32_t count = zrt::ArrayBase::Length(userIDs);
-    auto** elements = count > 0 ? static_cast<zrt::String**>(userIDs->Data()) : nullptr;
+    std::vector<std::string> out;
+    const int32_t count = zrt::ArrayBase::Length(texts);
+    auto** elements = count > 0 ? static_cast<zrt::String**>(texts->Data()) : nullptr;
     for (int32_t i = 0; i < count; ++i)
         if (elements[i] != nullptr)
-            ids.push_back(Text(elements[i]));
-    GameCenter::LoadUsers(ids);
+            out.push_back(Text(elements[i]));
+    return out;
+}
+
+void GameCenterPlatform_Internal_LoadUsers(zrt::ArrayBase* userIDs)
+{
+    GameCenter::LoadUsers(TextsOf(userIDs));
 }
 
 void GameCenterPlatform_Internal_LoadAchievementDescriptions()
@@ -316,6 +321,57 @@ void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(zrt::String* leaderbo
     GameCenter::ShowSpecificLeaderboardUI(Text(leaderboardID), timeScope);
 }
 
+// ---- GcLeaderboard: a script leaderboard keeps its native holder in its first field ---------
+
+GameCenterLeaderboard*& LeaderboardSlot(zrt::Object* self)
+{
+    return *reinterpret_cast<GameCenterLeaderboard**>(reinterpret_cast<char*>(self) + sizeof(zrt::Object));
+}
+
+// A new holder for the load; an earlier one of the same object is released first, so a
+// second load frees the first.
+void StartLeaderboardLoad(zrt::Object* self, GameCenterLeaderboard* holder, const std::string& category,
+                          int32_t from, int32_t count, int32_t playerScope, int32_t timeScope)
+{
+    GameCenterLeaderboard*& slot = LeaderboardSlot(self);
+    GameCenterLeaderboard::Release(slot);
+    slot = holder;
+    holder->SetScriptObject(self);
+    holder->LoadScores(category, from, count, playerScope, timeScope);
+}
+
+void GcLeaderboard_Internal_LoadScores(zrt::Object* self, zrt::String* category, int32_t from, int32_t count,
+                                       int32_t playerScope, int32_t timeScope)
+{
+    Scripting::RaiseIfNull(self);
+    StartLeaderboardLoad(self, GameCenterLeaderboard::Create(), Text(category), from, count, playerScope,
+                         timeScope);
+}
+
+void GcLeaderboard_Internal_LoadScoresWithUsers(zrt::Object* self, zrt::String* category, int32_t timeScope,
+                                                zrt::ArrayBase* userIDs)
+{
+    Scripting::RaiseIfNull(self);
+    StartLeaderboardLoad(self, GameCenterLeaderboard::CreateWithPlayerIDs(TextsOf(userIDs)), Text(category),
+                         1, 10, 0, timeScope);
+}
+
+// False for an object without a holder (never loaded, or disposed).
+bool GcLeaderboard_Loading(zrt::Object* self)
+{
+    Scripting::RaiseIfNull(self);
+    const GameCenterLeaderboard* holder = LeaderboardSlot(self);
+    return holder != nullptr && holder->IsLoading();
+}
+
+void GcLeaderboard_Dispose(zrt::Object* self)
+{
+    Scripting::RaiseIfNull(self);
+    GameCenterLeaderboard*& slot = LeaderboardSlot(self);
+    GameCenterLeaderboard::Release(slot);
+    slot = nullptr;
+}
+
 #define ZEMRA_GAMECENTER_CALL(name)                                                                          \
     {                                                                                                        \
         "ZemraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #name,                                 \
@@ -354,6 +410,14 @@ const EngineInternalCall kDeviceCalls[] = {
     ZEMRA_GAMECENTER_CALL(Internal_ShowAchievementsUI),
     ZEMRA_GAMECENTER_CALL(Internal_ShowLeaderboardUI),
     ZEMRA_GAMECENTER_CALL(Internal_ShowSpecificLeaderboardUI),
+    {"ZemraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
+     ZEMRA_INTERNAL_CALL(GcLeaderboard_Internal_LoadScores)},
+    {"ZemraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
+     ZEMRA_INTERNAL_CALL(GcLeaderboard_Internal_LoadScoresWithUsers)},
+    {"ZemraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading",
+     ZEMRA_INTERNAL_CALL(GcLeaderboard_Loading)},
+    {"ZemraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose",
+     ZEMRA_INTERNAL_CALL(GcLeaderboard_Dispose)},
     {"ZemraEngine.CrashReport::SetUserInfo", ZEMRA_INTERNAL_CALL(CrashReport_SetUserInfo)},
     {"ZemraEngine.CrashReport::Init", ZEMRA_INTERNAL_CALL(CrashReport_Init)},
     {"ZemraEngine.PlayerPrefs::TrySetInt", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetInt)},

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
@@ -16,9 +17,10 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzRenderAssetClasses[] = {
-    ClassID(Material),      ClassID(ComputeShader),   ClassID(Shader),
-    ClassID(ScriptMapper),  ClassID(Camera),          ClassID(RenderTexture),
-    ClassID(OcclusionArea), ClassID(OcclusionPortal), ClassID(Light)};
+    ClassID(Material), ClassID(ComputeShader), ClassID(Shader),        ClassID(ScriptMapper),
+    ClassID(Camera),   ClassID(RenderTexture), ClassID(OcclusionArea), ClassID(OcclusionPortal),
+    ClassID(Light),    ClassID(LineRenderer),  ClassID(TrailRenderer), ClassID(WindZone),
+    ClassID(Sprite),   ClassID(SpriteRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {
@@ -28,6 +30,7 @@ inline Object* CreateFuzzRenderAsset(int32_t classId)
         Zemra::RegisterMonoClasses();
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
+        Zemra::RegisterFiltersClasses();
         StartupDriver::Run(StartupLevel::GameCode);
         return true;
     }();

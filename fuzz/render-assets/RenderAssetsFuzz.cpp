@@ -1,14 +1,22 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
-// portal or light read from the bytes, then awoken (a compute shader lays out its buffers, a
-// material builds its sheet, a render texture repairs its description) and queried.
+// portal, light, line or trail renderer, wind zone, sprite or sprite renderer read from the
+// bytes, then awoken (a compute shader lays out its buffers, a material builds its sheet, a
+// render texture repairs its description) and queried (a line builds its strip, a wind zone
+// blows at a box); a sprite's stored bytes are also traced as a block of pixels.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Filters/LineRenderer.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteOutline.h"
+#include "Runtime/Filters/TrailRenderer.h"
+#include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -42,6 +50,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Matrix4x4f cookie;
         light->ComputeCookieMatrix(light->GetWorldToLocalMatrix(), cookie);
         light->HasEffect();
+    }
+    if (auto* line = dynamic_cast<Zemra::LineRenderer*>(object))
+    {
+        line->GetWorldAABB();
+        const std::vector<Vector3f>& points = line->GetPositions();
+        if (points.size() >= 2)
+        {
+            std::vector<LineVertex> strip(points.size() * 2);
+            MinMaxAABB bounds;
+            LineParameters parameters = line->GetParameters();
+            parameters.outVertices = strip.data();
+            parameters.outAABB = &bounds;
+            BuildLine(parameters, points.data(), int(points.size()));
+        }
+    }
+    if (auto* trail = dynamic_cast<Zemra::TrailRenderer*>(object))
+    {
+        trail->GetWorldAABB();
+        LookupLineGradient(trail->GetColors(), 0.5f);
+    }
+    if (auto* wind = dynamic_cast<Zemra::WindZone*>(object))
+        wind->ComputeWindForce(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), 2.0f);
+    if (auto* sprite = dynamic_cast<Sprite*>(object))
+    {
+        sprite->GetBounds();
+        sprite->GetInnerUV();
+        sprite->GetPadding();
+        // Up to 16 x 16 pixels of the input as an alpha block for the outline tracer.
+        const int width = int(std::min<size_t>(16, bytes.size() / 4)),
+                  height = width > 0 ? int(std::min<size_t>(16, bytes.size() / 4 / size_t(width))) : 0;
+        OutlinePathList list;
+        TraceAlphaOutline(list, bytes.data(), width, height, data[0], 1, data[0] % 3, data[0] % 2,
+                          float(int(data[0] % 5) - 1) / 3, 1.0f);
+        std::vector<Vector2f> vertices;
+        std::vector<int32_t> indices;
+        TessellateOutline(list, vertices, indices);
     }
     if (auto* texture = dynamic_cast<RenderTexture*>(object))
         texture->RuntimeMemorySize();

@@ -58,6 +58,10 @@ ZRT_BEGIN_CLASS(GameCenterPlatform, zrt::kEngineAssemblyName, ZEMRA_GAMECENTER_N
     ZRT_METHOD(TriggerResetAchievementCallback).Private();
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS(GcLeaderboard, zrt::kEngineAssemblyName, ZEMRA_GAMECENTER_NAMESPACE)
+    ZRT_FIELD(m_InternalLeaderboard).Private();
+ZRT_END_CLASS()
+
 #undef ZEMRA_GAMECENTER_NAMESPACE
 
 namespace
@@ -326,11 +330,41 @@ void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
 void RegisterGameCenterClasses()
 {
     zrt::RegisterClasses<GcUserProfileData, GcAchievementDescriptionData, GcAchievementData, GcScoreData,
-                         GameCenterPlatform>();
+                         GameCenterPlatform, GcLeaderboard>();
     // The binding makes result arrays by element class: these make them arrays of the typed view.
     zrt::ClassOf<zrt::Array<GcUserProfileData>>();
     zrt::ClassOf<zrt::Array<GcAchievementDescriptionData>>();
     zrt::ClassOf<zrt::Array<GcAchievementData>>();
     zrt::ClassOf<zrt::Array<GcScoreData>>();
+}
+GcLeaderboard* GcLeaderboard::New()
+{
+    return zrt::New<GcLeaderboard>();
+}
+
+void GcLeaderboard::LoadScores(zrt::String* category, int32_t from, int32_t count, int32_t playerScope,
+                               int32_t timeScope)
+{
+    EngineCall<"SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
+               void(GcLeaderboard*, zrt::String*, int32_t, int32_t, int32_t, int32_t)>(
+        this, category, from, count, playerScope, timeScope);
+}
+
+void GcLeaderboard::LoadScoresWithUsers(zrt::String* category, int32_t timeScope,
+                                        zrt::Array<zrt::String*>* userIDs)
+{
+    EngineCall<"SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
+               void(GcLeaderboard*, zrt::String*, int32_t, zrt::Array<zrt::String*>*)>(this, category,
+                                                                                       timeScope, userIDs);
+}
+
+bool GcLeaderboard::Loading()
+{
+    return EngineCall<"SocialPlatforms.GameCenter.GcLeaderboard::Loading", bool(GcLeaderboard*)>(this);
+}
+
+void GcLeaderboard::Dispose()
+{
+    EngineCall<"SocialPlatforms.GameCenter.GcLeaderboard::Dispose", void(GcLeaderboard*)>(this);
 }
 } // namespace ZemraEngine::SocialPlatforms::GameCenter

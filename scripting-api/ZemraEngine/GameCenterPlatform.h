@@ -117,5 +117,25 @@ public:
     static void TriggerResetAchievementCallback(bool result);
 };
 
+// A leaderboard loaded through the binding; its native holder lives in the first field from
+// a load until Dispose (a second load releases the first one's). Where the device has no
+// Game Center service a load is kept but never answered, and it is never loading.
+class GcLeaderboard : public zrt::Object
+{
+    ZRT_CLASS(GcLeaderboard, zrt::Object)
+public:
+    static GcLeaderboard* New();
+    // Range location `from`, length `count`; playerScope 0 global, 1 friends; timeScope as
+    // for ShowLeaderboardUI.
+    void LoadScores(zrt::String* category, int32_t from, int32_t count, int32_t playerScope,
+                    int32_t timeScope);
+    // The scores of these players only (the first ten, all players' scope).
+    void LoadScoresWithUsers(zrt::String* category, int32_t timeScope, zrt::Array<zrt::String*>* userIDs);
+    bool Loading();
+    void Dispose();
+
+    void* m_InternalLeaderboard = nullptr;
+};
+
 void RegisterGameCenterClasses();
 } // namespace ZemraEngine::SocialPlatforms::GameCenter

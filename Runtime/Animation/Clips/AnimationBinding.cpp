@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -64,6 +65,37 @@ public:
     }
 };
 BehaviourEnabledBinding* gBehaviourEnabledBinding = nullptr;
+
+// A sprite renderer's "m_Sprite" on object-reference curves: swapping the sprite through the
+// renderer updates its bounds and texture at once.
+class SpriteRendererSpriteBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override
+    {
+        static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(instanceID);
+    }
+    int32_t GetPPtrValue(const BoundCurve& bound) const override
+    {
+        return static_cast<SpriteRenderer*>(bound.targetObject)->GetSprite().GetInstanceID();
+    }
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override
+    {
+        if (attribute != "m_Sprite" || !isPPtrCurve)
+            return false;
+        out.attribute = 0;
+        return true;
+    }
+    int32_t BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return ClassID(Sprite); }
+    std::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override
+    {
+        return std::string();
+    }
+    std::string CurveAttributeToSerializedPath(const BoundCurve&) const override { return std::string(); }
+};
+SpriteRendererSpriteBinding* gSpriteRendererBinding = nullptr;
 
 bool IsBindingTrue(float value)
 {
@@ -338,6 +370,9 @@ void CreateAnimationBindingCache()
     gBehaviourEnabledBinding = new BehaviourEnabledBinding();
     gBindingCache->RegisterBinding(ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kBindingTypeIndex,
                                    gBehaviourEnabledBinding);
+    gSpriteRendererBinding = new SpriteRendererSpriteBinding();
+    gBindingCache->RegisterBinding(ClassID(SpriteRenderer), kSpriteRendererBindingType,
+                                   gSpriteRendererBinding);
 }
 
 void DestroyAnimationBindingCache()
@@ -346,6 +381,8 @@ void DestroyAnimationBindingCache()
     gBindingCache = nullptr;
     delete gBehaviourEnabledBinding;
     gBehaviourEnabledBinding = nullptr;
+    delete gSpriteRendererBinding;
+    gSpriteRendererBinding = nullptr;
 }
 
 bool IsTransformClassID(int32_t classID)

@@ -36,6 +36,8 @@ constexpr int32_t kValueClassBool = 100001;
 constexpr int32_t kValueClassFloat = 100002;
 
 constexpr int32_t kCustomBindingSlotCount = 25;
+// The custom binding of a sprite renderer's sprite.
+constexpr int32_t kSpriteRendererBindingType = 23;
 constexpr int32_t kFieldTableSlotCount = 236;
 
 struct BoundCurve

@@ -1,16 +1,22 @@
 #include "Runtime/Filters/Polygon2D.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteOutline.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <tuple>
 
 using ::testing::ElementsAre;
@@ -497,5 +503,350 @@ TEST_F(SpriteTest, PolygonFromASpriteIsItsOutlineMovedByTheOffset)
     polygon.GenerateFromSprite(*sprite, Vector2f(), 200, 1, 0.25f);
     EXPECT_EQ(polygon.GetPathCount(), 0);
     EXPECT_TRUE(log.Contains(LogModeError, "Did you forget to make the texture readable?"));
+}
+
+TEST_F(SpriteTest, BoundsAndUVRectangles)
+{
+    Texture2D* texture = NewTexture(128, 64, [](int, int) { return true; });
+    Sprite* sprite = NewSprite(texture, Rectf{0, 0, 64, 64});
+    const AABB bounds = sprite->GetBounds();
+    EXPECT_EQ(bounds.m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(0.32f, 0.32f, 0.1f));
+    sprite->SetOffset(Vector2f(10, -20));
+    EXPECT_EQ(sprite->GetBounds(Vector2f(1, 1)).m_Center, Vector3f(0.9f, 1.2f, 0));
+
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.textureRect = Rectf{10, 20, 30, 40};
+    EXPECT_EQ(sprite->GetOuterUV(), Vector4f(0.078125f, 0.3125f, 0.3125f, 0.9375f));
+    // Trimmed 2 pixels at the left and 4 at the bottom of a 40 x 50 rect; borders 5 all round.
+    sprite->SetRect(Rectf{0, 0, 40, 50});
+    data.textureRectOffset = Vector2f(2, 4);
+    sprite->SetBorder(Vector4f(5, 5, 5, 5));
+    EXPECT_EQ(sprite->GetPadding(), Vector4f(2, 4, 8, 6));
+    EXPECT_EQ(sprite->GetInnerUV(), Vector4f(13 / 128.0f, 21 / 64.0f, 43 / 128.0f, 61 / 64.0f));
+
+    data.texture = PPtr<Texture2D>();
+    EXPECT_EQ(sprite->GetOuterUV(), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(sprite->GetInnerUV(), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(Sprite::GetVertexChannels(0xff), 0x2fu);
+    EXPECT_EQ(Sprite::GetVertexChannels(0), 0x0du);
+}
+
+TEST_F(SpriteTest, AwakeComputesUVsFromPositionsInTheSizeTheDeviceSamples)
+{
+    struct Case
+    {
+        const char* what;
+        int npot, width, height;
+        uint32_t settings;
+        Vector2f uv; // of the vertex at (0.5, -0.25)
+    };
+    // uvTransform (100, 40, 100, 30): texture pixel (90, 5).
+    const Case cases[] = {
+        {"power of two", 0, 128, 64, 0x80, Vector2f(90 / 128.0f, 5 / 64.0f)},
+        {"padded by the device", 0, 100, 50, 0x80, Vector2f(90 / 128.0f, 5 / 64.0f)},
+        {"uploaded as it is", 1, 100, 50, 0x80, Vector2f(90 / 100.0f, 5 / 50.0f)},
+        {"UVs stored", 0, 128, 64, 0x01, Vector2f(0.25f, 0.75f)},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().npot = c.npot;
+        Sprite* sprite =
+            NewSprite(NewTexture(c.width, c.height, [](int, int) { return true; }), Rectf{0, 0, 8, 8});
+        SpriteMeshData& data = sprite->GetRenderData();
+        SpriteVertex vertex;
+        vertex.pos = Vector3f(0.5f, -0.25f, 0);
+        vertex.uv = Vector2f(0.25f, 0.75f);
+        data.vertices.assign(1, vertex);
+        data.settingsRaw = c.settings;
+        data.uvTransform = Vector4f(100, 40, 100, 30);
+        sprite->AwakeAfterLoad(0);
+        EXPECT_EQ(data.vertices[0].uv, c.uv) << c.what;
+        EXPECT_FALSE(data.uvDirty) << c.what;
+    }
+}
+
+TEST_F(SpriteTest, UVsWaitForTheTextureAndAreRecomputedAfterTexturesReload)
+{
+    Texture2D* texture = NewTexture(64, 64, [](int, int) { return true; });
+    Sprite* sprite = NewSprite(nullptr, Rectf{0, 0, 8, 8});
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.vertices.resize(1);
+    data.vertices[0].pos = Vector3f(0.32f, 0, 0);
+    data.settingsRaw = 0x80;
+    data.uvTransform = Vector4f(100, 0, 100, 0);
+    sprite->AwakeAfterLoad(0);
+    EXPECT_TRUE(data.uvDirty);
+
+    data.texture = PPtr<Texture2D>(texture);
+    sprite->AwakeAfterLoad(0);
+    EXPECT_FLOAT_EQ(data.vertices[0].uv.x, 0.5f);
+    data.vertices[0].uv = Vector2f();
+    sprite->AwakeAfterLoad(0); // clean: left alone
+    EXPECT_EQ(data.vertices[0].uv, Vector2f());
+
+    Texture::ReloadAllToGfxDevice(true, true, false);
+    EXPECT_TRUE(data.uvDirty);
+    sprite->AwakeAfterLoad(0);
+    EXPECT_FLOAT_EQ(data.vertices[0].uv.x, 0.5f);
+}
+
+TEST_F(SpriteTest, StoredFormIsLaidOutFieldByFieldAndReadsBack)
+{
+    Sprite* sprite = NewSprite(nullptr, Rectf{1, 2, 3, 4}, 50.0f);
+    sprite->SetName("s");
+    sprite->SetOffset(Vector2f(5, 6));
+    sprite->SetBorder(Vector4f(7, 8, 9, 10));
+    sprite->SetExtrude(2);
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.vertices.resize(1);
+    data.vertices[0].pos = Vector3f(0.5f, 0.25f, 0);
+    data.vertices[0].uv = Vector2f(0.75f, 0.75f); // not stored
+    data.indices = {0, 0, 0};
+    data.textureRect = Rectf{11, 12, 13, 14};
+    data.textureRectOffset = Vector2f(15, 16);
+    data.settingsRaw = 0x83;
+    data.uvTransform = Vector4f(50, 1, 50, 2);
+
+    ByteStreamBuilder expected;
+    expected.String("s").F32(1).F32(2).F32(3).F32(4).F32(5).F32(6).F32(7).F32(8).F32(9).F32(10).F32(50).U32(
+        2);
+    expected.PPtr(0, 0).I32(1).F32(0.5f).F32(0.25f).F32(0).I32(3).U16(0).U16(0).U16(0).Align4();
+    expected.F32(11).F32(12).F32(13).F32(14).F32(15).F32(16).U32(0x83).F32(50).F32(1).F32(50).F32(2);
+    const std::vector<uint8_t> bytes = MeshTesting::Write(*sprite);
+    EXPECT_EQ(bytes, expected.Data());
+
+    auto* copy = static_cast<Sprite*>(Create(ClassID(Sprite)));
+    MeshTesting::Read(*copy, bytes);
+    EXPECT_EQ(copy->GetName(), std::string("s"));
+    EXPECT_EQ(copy->GetRect(), (Rectf{1, 2, 3, 4}));
+    EXPECT_EQ(copy->GetExtrude(), 2u);
+    const SpriteMeshData& read = copy->GetRenderData();
+    ASSERT_EQ(read.vertices.size(), 1u);
+    EXPECT_EQ(read.vertices[0].pos, Vector3f(0.5f, 0.25f, 0));
+    EXPECT_EQ(read.vertices[0].uv, Vector2f());
+    EXPECT_EQ(read.indices, (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(read.uvTransform, Vector4f(50, 1, 50, 2));
+    EXPECT_EQ(MeshTesting::Write(*copy), bytes);
+}
+
+TEST_F(SpriteTest, MeshArraysComeFromTheResourceImageInThatMode)
+{
+    ByteStreamBuilder image;
+    image.Zeros(4).F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).U16(0).U16(7);
+    ResourceImage resource;
+    resource.data = image.Data().data();
+    resource.size = uint32_t(image.Size());
+    resource.path = "sprites.resource";
+
+    ByteStreamBuilder stream;
+    stream.PPtr(0, 0).I32(1).U32(4).I32(2).U32(24);
+    stream.F32(0).F32(0).F32(2).F32(2).F32(0).F32(0).U32(0).F32(1).F32(0).F32(1).F32(0);
+    // The second: the indices' block lies past the end of the image.
+    ByteStreamBuilder outside;
+    outside.PPtr(0, 0).I32(1).U32(4).I32(2).U32(26);
+    outside.F32(0).F32(0).F32(2).F32(2).F32(0).F32(0).U32(0).F32(1).F32(0).F32(1).F32(0);
+    for (const ByteStreamBuilder* bytes : {&stream, &outside})
+    {
+        SpriteMeshData data;
+        MemoryCacheReader source(bytes->Data());
+        ReadTransfer transfer(0);
+        transfer.SetInput(&source, 0, bytes->Size());
+        transfer.SetResourceImage(0, &resource);
+        transfer.SetActiveResourceImage(0);
+        LogCapture log;
+        data.Transfer(transfer);
+        transfer.EndReading();
+        EXPECT_FALSE(transfer.HasActiveResourceImage());
+        ASSERT_EQ(data.vertices.size(), 1u);
+        EXPECT_EQ(data.vertices[0].pos, Vector3f(1, 2, 3));
+        EXPECT_EQ(data.vertices[0].uv, Vector2f(0.5f, 0.25f));
+        EXPECT_EQ(data.textureRect, (Rectf{0, 0, 2, 2}));
+        if (bytes == &stream)
+        {
+            EXPECT_EQ(data.indices, (std::vector<uint16_t>{0, 7}));
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(data.indices.empty());
+            EXPECT_TRUE(log.Contains(LogModeError, "couldn't be loaded!"));
+        }
+    }
+}
+
+class SpriteRendererTest : public SpriteTest
+{
+protected:
+    // A sprite of `quads` quads (4 vertices, 6 indices each) on a 64 x 64 texture.
+    Sprite* NewQuadSprite(int quads)
+    {
+        Sprite* sprite = NewSprite(
+            texture != nullptr ? texture : (texture = NewTexture(64, 64, [](int, int) { return true; })),
+            Rectf{0, 0, 64, 64});
+        SpriteMeshData& data = sprite->GetRenderData();
+        for (int q = 0; q < quads; ++q)
+        {
+            const uint16_t base = uint16_t(data.vertices.size());
+            for (const Vector2f& p : {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)})
+            {
+                SpriteVertex vertex;
+                vertex.pos = Vector3f(p.x, p.y, 0);
+                vertex.uv = p;
+                data.vertices.push_back(vertex);
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                data.indices.push_back(uint16_t(base + i));
+        }
+        return sprite;
+    }
+    Zemra::SpriteRenderer* NewRenderer(Sprite* sprite)
+    {
+        auto* renderer = Add<Zemra::SpriteRenderer>(NewGameObject("sprite"), ClassID(SpriteRenderer));
+        renderer->SetSprite(PPtr<Sprite>(sprite));
+        return renderer;
+    }
+    static VertexChannelMap Channels()
+    {
+        VertexChannelMap channels;
+        channels.m_SourceMap = 0x0d;
+        return channels;
+    }
+    RecordingDynamicVBO& DynamicBuffer()
+    {
+        return static_cast<RecordingDynamicVBO&>(device->GetDynamicVBO());
+    }
+
+    Texture2D* texture = nullptr;
+};
+
+TEST_F(SpriteRendererTest, ColourIsPackedIntoEveryVertexInTheActiveColourSpace)
+{
+    Zemra::SpriteRenderer* renderer = NewRenderer(NewQuadSprite(1));
+    renderer->SetColor(ColorRGBAf(1, 0.5f, 0, 0.5f));
+    struct Case
+    {
+        int space;
+        ColorRGBA32 packed;
+    };
+    for (const Case& c : {Case{0, ColorRGBA32(255, 128, 0, 128)}, Case{1, ColorRGBA32(255, 55, 0, 128)}})
+    {
+        static int space;
+        space = c.space;
+        SetActiveColorSpaceProvider([] { return space; });
+        device->ClearLog();
+        renderer->Render(0, Channels());
+        SetActiveColorSpaceProvider(nullptr);
+        EXPECT_THAT(device->Calls("DynamicVBO.DrawChunk"),
+                    ElementsAre("DynamicVBO.DrawChunk([0 1 2 0 2 3])"));
+        const RecordingDynamicVBO& vbo = DynamicBuffer();
+        ASSERT_EQ(vbo.m_VertexStride, 24); // position, colour, uv
+        ASSERT_EQ(vbo.m_Vertices.size(), 4u * 24);
+        for (int v = 0; v < 4; ++v)
+        {
+            ColorRGBA32 color;
+            std::memcpy(&color, vbo.m_Vertices.data() + v * 24 + 12, 4);
+            EXPECT_EQ(std::tie(color.r, color.g, color.b, color.a),
+                      std::tie(c.packed.r, c.packed.g, c.packed.b, c.packed.a))
+                << "space " << c.space << " vertex " << v;
+            float uv[2];
+            std::memcpy(uv, vbo.m_Vertices.data() + v * 24 + 16, 8);
+            EXPECT_EQ(Vector2f(uv[0], uv[1]), renderer->GetSprite()->GetRenderData().vertices[v].uv);
+        }
+    }
+}
+
+TEST_F(SpriteRendererTest, AResetRendererHasOneMaterialTheDefaultOrNone)
+{
+    Zemra::SpriteRenderer* renderer = NewRenderer(NewQuadSprite(1));
+    renderer->SetMaterialCount(3);
+    LogCapture log;
+    renderer->Reset();
+    // Without built-in resources the default sprite material is missing: reference 0.
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), 0);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(SpriteRendererTest, NothingIsDrawnWithoutASpriteIndicesOrBufferMemory)
+{
+    Zemra::SpriteRenderer* empty = NewRenderer(nullptr);
+    Zemra::SpriteRenderer* noIndices = NewRenderer(NewQuadSprite(0));
+    Zemra::SpriteRenderer* refused = NewRenderer(NewQuadSprite(1));
+    DynamicBuffer().m_ChunkAvailable = false;
+    device->ClearLog();
+    for (Zemra::SpriteRenderer* renderer : {empty, noIndices, refused})
+        renderer->Render(0, Channels());
+    EXPECT_TRUE(device->Calls("DynamicVBO.DrawChunk").empty());
+    DynamicBuffer().m_ChunkAvailable = true;
+}
+
+TEST_F(SpriteRendererTest, RunsAreJoinedInGroupsOfAtMost2048Indices)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> quads; // per renderer; 0 stands for a renderer without a sprite
+        std::vector<std::string> chunks;
+    };
+    const Case cases[] = {
+        {"three small", {1, 1, 1}, {"DynamicVBO.ReleaseChunk(12,18)"}},
+        {"400 small",
+         std::vector<int>(400, 1),
+         {"DynamicVBO.ReleaseChunk(1364,2046)", "DynamicVBO.ReleaseChunk(236,354)"}},
+        {"a large one alone",
+         {1, 500, 1, 0},
+         {"DynamicVBO.ReleaseChunk(4,6)", "DynamicVBO.ReleaseChunk(2000,3000)",
+          "DynamicVBO.ReleaseChunk(4,6)"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BatchInstanceData> entries(c.quads.size());
+        std::map<int, Sprite*> sprites;
+        for (size_t i = 0; i < c.quads.size(); ++i)
+        {
+            Sprite*& sprite = sprites[c.quads[i]];
+            if (sprite == nullptr && c.quads[i] > 0)
+                sprite = NewQuadSprite(c.quads[i]);
+            if (sprite == nullptr && c.quads[i] < 0)
+            {
+                sprite = NewQuadSprite(-c.quads[i] - 1);
+                sprite->GetRenderData().texture =
+                    PPtr<Texture2D>(NewTexture(8, 8, [](int, int) { return true; }));
+            }
+            entries[i].renderer = NewRenderer(c.quads[i] != 0 ? sprite : nullptr);
+            entries[i].matrix.SetIdentity();
+        }
+        device->ClearLog();
+        Zemra::SpriteRenderer::RenderBatch(entries.data(), entries.size(), Channels());
+        EXPECT_EQ(device->Calls("DynamicVBO.ReleaseChunk"), c.chunks) << c.what;
+    }
+}
+
+TEST_F(SpriteRendererTest, SpriteGivesBoundsAndTextureProperties)
+{
+    Sprite* sprite = NewQuadSprite(1);
+    Zemra::SpriteRenderer* renderer = NewRenderer(nullptr);
+    EXPECT_EQ(renderer->GetLocalAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_FALSE(renderer->HasCustomProperties());
+
+    renderer->GetTransform()->SetPosition(Vector3f(2, 0, 0));
+    renderer->SetSprite(PPtr<Sprite>(sprite));
+    const AABB& world = renderer->GetWorldAABB();
+    EXPECT_EQ(world.m_Center, Vector3f(2, 0, 0));
+    EXPECT_FLOAT_EQ(world.m_Extent.x, 0.32f);
+    EXPECT_FLOAT_EQ(world.m_Extent.y, 0.32f);
+    EXPECT_FLOAT_EQ(world.m_Extent.z, 0.1f);
+    EXPECT_EQ(renderer->GetTransformType() & 3, 2);
+
+    const RendererPropertyBlock& block = renderer->GetCustomProperties();
+    const float* texel = block.FindVector(FastPropertyName::Init("_MainTex_TexelSize"));
+    ASSERT_NE(texel, nullptr);
+    EXPECT_EQ(std::vector<float>(texel, texel + 4), (std::vector<float>{1 / 64.0f, 1 / 64.0f, 64, 64}));
+    const float* mainTex = block.FindValue(FastPropertyName::Init("_MainTex"), 1, 1);
+    ASSERT_NE(mainTex, nullptr);
+    uint32_t textureID;
+    std::memcpy(&textureID, mainTex, 4);
+    EXPECT_EQ(textureID, uint32_t(texture->GetTextureID()));
 }
 } // namespace

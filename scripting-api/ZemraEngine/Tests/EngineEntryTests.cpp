@@ -194,6 +194,38 @@ TEST_F(EngineEntryTest, WithoutTheServiceSignInAndFriendsFailAtOnce)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+TEST_F(EngineEntryTest, ALeaderboardKeepsOneHolderFromItsLoadUntilDispose)
+{
+    GcLeaderboard* board = GcLeaderboard::New();
+    EXPECT_FALSE(board->Loading()) << "no holder yet";
+    board->LoadScores(zrt::String::New("best"), 5, 20, 1, 0);
+    auto* holder = static_cast<GameCenterLeaderboard*>(board->m_InternalLeaderboard);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetRequest().category, "best");
+    EXPECT_EQ(holder->GetRequest().from, 5);
+    EXPECT_EQ(holder->GetRequest().count, 20);
+    EXPECT_EQ(holder->GetRequest().playerScope, 1);
+    EXPECT_EQ(holder->GetScriptObject(), board);
+    EXPECT_FALSE(board->Loading()) << "without the service nothing is loading";
+
+    // A second load replaces (and releases) the first holder: the players' own range.
+    auto* ids = zrt::Array<zrt::String*>::New(2);
+    (*ids)[0] = zrt::String::New("p1");
+    board->LoadScoresWithUsers(zrt::String::New("weekly"), 1, ids);
+    holder = static_cast<GameCenterLeaderboard*>(board->m_InternalLeaderboard);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetPlayerIDs(), std::vector<std::string>{"p1"});
+    EXPECT_EQ(holder->GetRequest().from, 1);
+    EXPECT_EQ(holder->GetRequest().count, 10);
+    EXPECT_EQ(holder->GetRequest().playerScope, 0);
+    EXPECT_EQ(holder->GetRequest().timeScope, 1);
+
+    board->Dispose();
+    EXPECT_EQ(board->m_InternalLeaderboard, nullptr);
+    board->Dispose();
+    EXPECT_FALSE(board->Loading());
+}
+
 TEST_F(EngineEntryTest, QueuedAndHandedOverAnswersReachTheCallbacksOnTheMainThread)
 {
     static std::vector<std::string> s_Answers;
