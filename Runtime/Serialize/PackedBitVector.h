@@ -76,4 +76,4 @@ public:
 
 // Items a zero-bit vector may claim when read from a file: its items take no bytes, so
 // nothing else bounds them.
-constexpr uint32_t kMaxZeroBitPackedItems = 1u << 24;
+constexpr uint32_t kMaxZeroBitPackedItems = 1u << 20;
