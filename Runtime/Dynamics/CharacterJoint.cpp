@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Math/Matrix3x3.h"
