@@ -3,6 +3,8 @@
 // objects and intermediate renderers (one-frame draws without a game object) alike.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
@@ -61,6 +63,15 @@ public:
     virtual uint16_t GetDistanceSortingOrder() const { return 0; }
 
     RendererType GetRendererType() const { return m_RendererType; }
+
+    virtual bool GetCastShadows() const { return false; }
+    // The world matrix (brought up to date first) and the local bounds, for culling in the
+    // renderer's own space.
+    virtual void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal)
+    {
+        outWorld.SetIdentity();
+        outLocal = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    }
 
     // Whether the forward path adds the light probes' light (never for a renderer without
     // the setting).

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -104,6 +105,14 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, float planes[6][4])
                 value /= length;
         }
     }
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6])
+{
+    float raw[6][4];
+    ExtractProjectionPlanes(matrix, raw);
+    for (int i = 0; i < 6; ++i)
+        planes[i] = Plane{Vector3f(raw[i][0], raw[i][1], raw[i][2]), raw[i][3]};
 }
 
 namespace Zemra
@@ -584,35 +593,43 @@ void Camera::Cull(CullResults& results)
     ExtractProjectionPlanes(GetWorldToClipMatrix(), results.planes);
     results.cullingMask = m_CullingMask;
     results.visibleNodes.clear();
-    auto insideFrustum = [&](const AABB& bounds)
-    {
-        for (const float* plane : results.planes)
-        {
-            const Vector3f& c = bounds.m_Center;
-            const Vector3f& e = bounds.m_Extent;
-            const float distance = plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3];
-            const float radius =
-                std::fabs(plane[0]) * e.x + std::fabs(plane[1]) * e.y + std::fabs(plane[2]) * e.z;
-            if (distance + radius < 0)
-                return false;
-        }
-        return true;
-    };
+
+    SceneCullingParameters params;
+    ExtractProjectionPlanes(GetWorldToClipMatrix(), params.planes);
+    params.planeCount = 6;
+    params.cullingMask = m_CullingMask;
+    // No per-layer distances are kept: every layer ends at the far plane.
+    params.layerCullMode = kLayerCullPlanar;
+    std::fill(std::begin(params.layerCullDistances), std::end(params.layerCullDistances),
+              params.planes[kFarCullingPlane].distance);
+    params.worldToClip = GetWorldToClipMatrix();
+    params.cameraPosition = GetPosition();
+    const IntermediateRenderers& sceneIntermediates = GetSceneIntermediateRenderers();
+    params.renderers[kStaticRenderers] = RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), 0};
+    params.renderers[kDynamicRenderers] =
+        RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), scene.GetDynamicNodeCount()};
+    params.renderers[kSceneIntermediateRenderers] =
+        RendererCullData{sceneIntermediates.GetBoundsArray(), sceneIntermediates.GetNodes(),
+                         static_cast<int32_t>(sceneIntermediates.GetCount())};
+    params.renderers[kCameraIntermediateRenderers] =
+        RendererCullData{m_IntermediateRenderers.GetBoundsArray(), m_IntermediateRenderers.GetNodes(),
+                         static_cast<int32_t>(m_IntermediateRenderers.GetCount())};
+    params.useOcclusion = m_OcclusionCulling;
+    CullingOutput& output = results.sceneCulling;
+    output.Reset(params.renderers);
+    if (params.useOcclusion)
+        CullNodesOcclusion(params, output);
+    else
+        CullNodesFrustum(params, output);
+
+    const CullingOutput::List& dynamicNodes = output.lists[kDynamicRenderers];
+    std::vector<int32_t> visibleHandles(dynamicNodes.indices.begin(),
+                                        dynamicNodes.indices.begin() + dynamicNodes.visibleCount);
     std::vector<Renderer*> willRender;
-    std::vector<Renderer*> sceneRenderers;
-    for (SceneHandle i = 0; i < scene.GetNodeCount(); ++i)
-    {
-        const SceneNode& node = scene.GetNode(i);
-        if (node.disabled || !node.renderer)
-            continue;
-        // Layers outside 0..31 are clamped before they become a shift.
-        const int layer = std::clamp(node.layer, 0, 31);
-        if ((m_CullingMask & (1u << layer)) == 0 || !insideFrustum(scene.GetBounds(i)))
-            continue;
-        if (node.wantsWillRender)
-            willRender.push_back(node.renderer);
-        sceneRenderers.push_back(node.renderer);
-    }
+    for (int32_t handle : visibleHandles)
+        if (scene.GetNode(handle).wantsWillRender)
+            willRender.push_back(scene.GetRenderer(handle));
+    scene.NotifyBecameVisible(visibleHandles);
     // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
     scene.LockAddRemove(true);
     for (Renderer* renderer : willRender)
@@ -622,8 +639,9 @@ void Camera::Cull(CullResults& results)
             owner->SendMessage(kOnWillRenderObject, data);
     }
     scene.LockAddRemove(false);
-    for (Renderer* renderer : sceneRenderers)
+    for (int32_t handle : visibleHandles)
     {
+        Renderer* renderer = scene.GetRenderer(handle);
         VisibleNode visible;
         visible.renderer = renderer;
         visible.worldMatrix = renderer->GetWorldMatrix();
@@ -635,13 +653,13 @@ void Camera::Cull(CullResults& results)
         results.visibleNodes.push_back(visible);
     }
     // Draws queued for every camera, then those queued for this one.
-    for (const IntermediateRenderers* list : {&GetSceneIntermediateRenderers(), &m_IntermediateRenderers})
+    const IntermediateRenderers* lists[] = {&sceneIntermediates, &m_IntermediateRenderers};
+    for (int l = 0; l < 2; ++l)
     {
-        for (size_t i = 0; i < list->GetCount(); ++i)
+        const CullingOutput::List& visibleList = output.lists[kSceneIntermediateRenderers + l];
+        for (int32_t i = 0; i < visibleList.visibleCount; ++i)
         {
-            IntermediateRenderer& renderer = list->Get(i);
-            if ((m_CullingMask & renderer.GetLayerMask()) == 0 || !insideFrustum(list->GetBounds(i)))
-                continue;
+            IntermediateRenderer& renderer = lists[l]->Get(static_cast<size_t>(visibleList.indices[i]));
             VisibleNode visible;
             visible.renderer = &renderer;
             visible.worldMatrix = renderer.GetWorldMatrix();

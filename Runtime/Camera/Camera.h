@@ -31,6 +31,7 @@ RectInt RectfToRectInt(const Rectf& rect);
 void FlipRectForRenderTarget(RectInt& rect);
 // The six normalised planes (a, b, c, d) of a matrix: left, right, bottom, top, near, far.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, float planes[6][4]);
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
 
 namespace Zemra
 {

@@ -46,30 +46,6 @@ int VertexLightCapacity()
     return IsGfxDevicePresent() ? GetGraphicsCaps().maxLights : kMaxVertexLitLights;
 }
 
-void SetVector(const char* name, float x, float y, float z, float w)
-{
-    int index = -1;
-    if (IsGfxDevicePresent() && FindBuiltinVectorParam(name, &index))
-        GetGfxDevice().GetBuiltinParamValues().SetVector(index, x, y, z, w);
-}
-
-void SetMatrix(const char* name, const Matrix4x4f& matrix)
-{
-    int index = -1;
-    if (IsGfxDevicePresent() && FindBuiltinMatrixParam(name, &index))
-        std::copy(matrix.GetPtr(), matrix.GetPtr() + 16,
-                  GetGfxDevice().GetBuiltinParamValues().GetMatrix(index));
-}
-
-void SetKeywordBit(int keyword, bool enabled)
-{
-    if (keyword < 0 || keyword >= kMaxShaderKeywords)
-        return;
-    ShaderKeywordSet& keywords = ShaderLab::GetPassRenderContext().keywords;
-    const ShaderKeywordSet bit = ShaderKeywordSet(1) << keyword;
-    keywords = enabled ? (keywords | bit) : (keywords & ~bit);
-}
-
 // The weight of sorted light t between its neighbours: 1 when it is as bright as the one
 // before, 0 when it is no brighter than the one after.
 float NeighbourFade(const std::vector<std::pair<int, float>>& sorted, int t)
@@ -79,6 +55,30 @@ float NeighbourFade(const std::vector<std::pair<int, float>>& sorted, int t)
     return std::clamp((sorted[t].second - after) / (before - after + 0.001f), 0.0f, 1.0f);
 }
 } // namespace
+
+void SetBuiltinVectorByName(const char* name, float x, float y, float z, float w)
+{
+    int index = -1;
+    if (IsGfxDevicePresent() && FindBuiltinVectorParam(name, &index))
+        GetGfxDevice().GetBuiltinParamValues().SetVector(index, x, y, z, w);
+}
+
+void SetBuiltinMatrixByName(const char* name, const Matrix4x4f& matrix)
+{
+    int index = -1;
+    if (IsGfxDevicePresent() && FindBuiltinMatrixParam(name, &index))
+        std::copy(matrix.GetPtr(), matrix.GetPtr() + 16,
+                  GetGfxDevice().GetBuiltinParamValues().GetMatrix(index));
+}
+
+void SetGlobalKeywordBit(int keyword, bool enabled)
+{
+    if (keyword < 0 || keyword >= kMaxShaderKeywords)
+        return;
+    ShaderKeywordSet& keywords = ShaderLab::GetPassRenderContext().keywords;
+    const ShaderKeywordSet bit = ShaderKeywordSet(1) << keyword;
+    keywords = enabled ? (keywords | bit) : (keywords & ~bit);
+}
 
 const float* GetSceneAmbientLight()
 {
@@ -315,10 +315,11 @@ void UploadSHConstants(const float sh[27])
     static const char* const kB[3] = {"zemra_SHBr", "zemra_SHBg", "zemra_SHBb"};
     for (int ch = 0; ch < 3; ++ch)
     {
-        SetVector(kA[ch], -c1 * L(3, ch), -c1 * L(1, ch), c1 * L(2, ch), c0 * L(0, ch) - c3 * L(6, ch));
-        SetVector(kB[ch], c2 * L(4, ch), -c2 * L(5, ch), 3.0f * c3 * L(6, ch), -c2 * L(7, ch));
+        SetBuiltinVectorByName(kA[ch], -c1 * L(3, ch), -c1 * L(1, ch), c1 * L(2, ch),
+                               c0 * L(0, ch) - c3 * L(6, ch));
+        SetBuiltinVectorByName(kB[ch], c2 * L(4, ch), -c2 * L(5, ch), 3.0f * c3 * L(6, ch), -c2 * L(7, ch));
     }
-    SetVector("zemra_SHC", c4 * L(8, 0), c4 * L(8, 1), c4 * L(8, 2), 1.0f);
+    SetBuiltinVectorByName("zemra_SHC", c4 * L(8, 0), c4 * L(8, 1), c4 * L(8, 2), 1.0f);
 }
 
 void UploadVertexLights(int count, const VisibleLightRecord* const* lights)
@@ -361,29 +362,29 @@ void SetBaseLightParameters(const ObjectForwardLights& block)
                     (linear ? GammaToLinearComponent(light.GetColor()[ch]) : light.GetColor()[ch]) * scale;
             colors[j][3] = light.GetColor()[3] * scale;
         }
-        SetVector("zemra_4LightPosX0", posX[0], posX[1], posX[2], posX[3]);
-        SetVector("zemra_4LightPosY0", posY[0], posY[1], posY[2], posY[3]);
-        SetVector("zemra_4LightPosZ0", posZ[0], posZ[1], posZ[2], posZ[3]);
-        SetVector("zemra_4LightAtten0", atten[0], atten[1], atten[2], atten[3]);
+        SetBuiltinVectorByName("zemra_4LightPosX0", posX[0], posX[1], posX[2], posX[3]);
+        SetBuiltinVectorByName("zemra_4LightPosY0", posY[0], posY[1], posY[2], posY[3]);
+        SetBuiltinVectorByName("zemra_4LightPosZ0", posZ[0], posZ[1], posZ[2], posZ[3]);
+        SetBuiltinVectorByName("zemra_4LightAtten0", atten[0], atten[1], atten[2], atten[3]);
         static const char* const kColors[4] = {"zemra_LightColor0", "zemra_LightColor1", "zemra_LightColor2",
                                                "zemra_LightColor3"};
         for (int j = 0; j < 4; ++j)
-            SetVector(kColors[j], colors[j][0], colors[j][1], colors[j][2], colors[j][3]);
+            SetBuiltinVectorByName(kColors[j], colors[j][0], colors[j][1], colors[j][2], colors[j][3]);
     }
-    SetKeywordBit(kVertexLightKeyword, count > 0);
+    SetGlobalKeywordBit(kVertexLightKeyword, count > 0);
     if (block.mainLight)
     {
         const Light& light = *block.mainLight->light;
         const Vector3f towards = light.GetWorldDirection(-1.0f);
-        SetVector("_WorldSpaceLightPos0", towards.x, towards.y, towards.z, 0.0f);
+        SetBuiltinVectorByName("_WorldSpaceLightPos0", towards.x, towards.y, towards.z, 0.0f);
         Matrix4x4f cookie;
         light.ComputeCookieMatrix(light.GetWorldToLocalMatrix(), cookie);
-        SetMatrix("_LightMatrix0", cookie);
+        SetBuiltinMatrixByName("_LightMatrix0", cookie);
         light.ApplyKeyword();
         light.ApplyColorAndCookie(1.0f);
     }
     else
-        SetVector("_LightColor0", 0, 0, 0, 0);
+        SetBuiltinVectorByName("_LightColor0", 0, 0, 0, 0);
 }
 
 void SetAdditiveLightParameters(const Light& light, float blend)
@@ -391,16 +392,16 @@ void SetAdditiveLightParameters(const Light& light, float blend)
     if (light.GetType() == kLightDirectional)
     {
         const Vector3f towards = light.GetWorldDirection(-1.0f);
-        SetVector("_WorldSpaceLightPos0", towards.x, towards.y, towards.z, 0.0f);
+        SetBuiltinVectorByName("_WorldSpaceLightPos0", towards.x, towards.y, towards.z, 0.0f);
     }
     else
     {
         const Vector3f p = light.GetWorldPosition();
-        SetVector("_WorldSpaceLightPos0", p.x, p.y, p.z, 1.0f);
+        SetBuiltinVectorByName("_WorldSpaceLightPos0", p.x, p.y, p.z, 1.0f);
     }
     Matrix4x4f cookie;
     light.ComputeCookieMatrix(light.GetWorldToLocalMatrix(), cookie);
-    SetMatrix("_LightMatrix0", cookie);
+    SetBuiltinMatrixByName("_LightMatrix0", cookie);
     light.ApplyKeyword();
     light.ApplyColorAndCookie(blend);
 }

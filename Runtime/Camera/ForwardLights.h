@@ -52,6 +52,11 @@ ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const V
 void AccumulateLightIntoSH(const VisibleNode& node, const Light& light, float sh[27], float weight);
 // The seven harmonics vectors "zemra_SHAr" ... "zemra_SHC".
 void UploadSHConstants(const float sh[27]);
+// The device's built-in value of that name (nothing without a device or for an unknown name).
+void SetBuiltinVectorByName(const char* name, float x, float y, float z, float w);
+void SetBuiltinMatrixByName(const char* name, const Matrix4x4f& matrix);
+// Keyword index outside 0..63: nothing.
+void SetGlobalKeywordBit(int keyword, bool enabled);
 // Vertex lights 0..min(count, capacity) - 1 on the device, then its light count.
 void UploadVertexLights(int count, const VisibleLightRecord* const* lights);
 void SetBaseLightParameters(const ObjectForwardLights& block);

@@ -37,6 +37,10 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
 void IntermediateRenderers::Add(std::unique_ptr<IntermediateRenderer> renderer)
 {
     m_Bounds.push_back(renderer->GetWorldAABB());
+    SceneNode node;
+    node.renderer = renderer.get();
+    node.layer = renderer->GetLayer();
+    m_Nodes.push_back(node);
     m_Renderers.push_back(std::move(renderer));
 }
 
@@ -46,6 +50,7 @@ void IntermediateRenderers::Clear(size_t fromIndex)
         return;
     m_Renderers.resize(fromIndex);
     m_Bounds.resize(fromIndex);
+    m_Nodes.resize(fromIndex);
 }
 
 IntermediateRenderers& GetSceneIntermediateRenderers()

@@ -5,6 +5,7 @@
 // matrix, bounds and transform type are computed once, at queue time. Main thread only.
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -34,7 +35,12 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     int GetTransformType() const { return m_TransformType; }
     float GetInverseScale() const { return m_InverseScale; }
-    bool GetCastShadows() const { return m_CastShadows; }
+    bool GetCastShadows() const override { return m_CastShadows; }
+    void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal) override
+    {
+        outWorld = m_WorldMatrix;
+        outLocal = m_LocalAABB;
+    }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
     bool IsVisible() const { return m_Visible; }
 
@@ -62,10 +68,14 @@ public:
     size_t GetCount() const { return m_Renderers.size(); }
     IntermediateRenderer& Get(size_t index) const { return *m_Renderers[index]; }
     const AABB& GetBounds(size_t index) const { return m_Bounds[index]; }
+    // Culling's view of the list: one node per renderer, parallel to the boxes.
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBoundsArray() const { return m_Bounds.data(); }
 
 private:
     std::vector<std::unique_ptr<IntermediateRenderer>> m_Renderers;
     std::vector<AABB> m_Bounds;
+    std::vector<SceneNode> m_Nodes;
 };
 
 // The list drawn by every camera; cleared once per frame after rendering (the PostRender

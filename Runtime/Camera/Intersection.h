@@ -55,6 +55,10 @@ AABB InverseTransformAABBByPositionRotation(const AABB& box, const Vector3f& pos
                                             const Quaternionf& rotation);
 bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
 
+// The projective transform of a point; a point whose w is within 1e-7 of zero maps to the
+// origin.
+Vector3f ProjectPoint(const Matrix4x4f& matrix, const Vector3f& point);
+
 // Frustum corners: 0-3 on the near plane and 4-7 on the far plane, each four in the order
 // (min x, min y), (max x, min y), (max x, max y), (min x, max y) of the unit cube.
 constexpr int kFrustumCornerCount = 8;

@@ -22,16 +22,6 @@ AABB RotateAABB(const Vector3f& center, const Vector3f& extent, const Matrix3x3f
     return AABB(c, e);
 }
 
-// The projective transform; a point at infinity (|w| <= 1e-7) maps to the origin.
-Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
-{
-    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
-    if (std::fabs(w) <= 1e-7f)
-        return Vector3f(0, 0, 0);
-    const float inv = 1.0f / w;
-    return m.MultiplyPoint3(p) * inv;
-}
-
 float AxisValue(const Vector3f& v, int k)
 {
     return k == 0 ? v.x : (k == 1 ? v.y : v.z);
@@ -61,6 +51,15 @@ struct ClipPolygon
     int count = 0;
 };
 } // namespace
+
+Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
+{
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    if (std::fabs(w) <= 1e-7f)
+        return Vector3f(0, 0, 0);
+    const float inv = 1.0f / w;
+    return m.MultiplyPoint3(p) * inv;
+}
 
 AABB TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation)
 {

@@ -389,11 +389,8 @@ void CollectObjectLightIndices(const VisibleLights& lights, const AABB& worldBou
             frustum.MultiplyInPlace(flip)
                 .MultiplyInPlace(light.GetWorldToLocalMatrix())
                 .MultiplyInPlace(localToWorld);
-            float raw[6][4];
-            ExtractProjectionPlanes(frustum, raw);
             Plane planes[6];
-            for (int p = 0; p < 6; ++p)
-                planes[p] = Plane{Vector3f(raw[p][0], raw[p][1], raw[p][2]), raw[p][3]};
+            ExtractProjectionPlanes(frustum, planes);
             if (IntersectAABBPlanes(localBounds, planes, 6))
                 out.push_back(static_cast<int>(i));
             continue;

@@ -22,16 +22,22 @@
 
 namespace Zemra
 {
+Material* ResolveMaterialReference(MaterialPPtr reference)
+{
+    Object* object = reference.GetInstanceID() != 0 ? PPtrToObject(reference.GetInstanceID()) : nullptr;
+    if (object && object->IsDerivedFromClassID(ClassID(Material)))
+        return static_cast<Material*>(object);
+    return nullptr;
+}
+
 namespace
 {
 constexpr int kOpaqueQueueLimit = 2500;
 
 Material* ResolveMaterial(MaterialPPtr reference)
 {
-    Object* object = reference.GetInstanceID() != 0 ? PPtrToObject(reference.GetInstanceID()) : nullptr;
-    if (object && object->IsDerivedFromClassID(ClassID(Material)))
-        return static_cast<Material*>(object);
-    return Material::GetDefault();
+    Material* material = ResolveMaterialReference(reference);
+    return material ? material : Material::GetDefault();
 }
 
 uint32_t PassIndexOf(ForwardPassRecord pass)
@@ -237,49 +243,85 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_CullResults = nullptr;
 }
 
+bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a, const ReplacementDrawRecord& b)
+{
+    if (a.sortingLayerValue != b.sortingLayerValue)
+        return a.sortingLayerValue < b.sortingLayerValue;
+    if (a.sortingOrder != b.sortingOrder)
+        return a.sortingOrder < b.sortingOrder;
+    if (a.subShaderIndex != b.subShaderIndex)
+        return a.subShaderIndex < b.subShaderIndex;
+    if (a.depth != b.depth)
+        return a.depth > b.depth;
+    return a.distanceSortingOrder > b.distanceSortingOrder;
+}
+
 void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
                                   const char* tagName)
 {
     ShaderLab::RuntimeShader* runtime = replacement.GetRuntimeShader();
     if (!runtime)
         return;
-    const int key = ShaderLab::GetShaderTagID(tagName);
-    RendererBatch& batch = loop.GetBatch();
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(loop.GetCamera().GetWorldToCameraMatrix().GetPtr());
+    const bool hasTag = tagName != nullptr && tagName[0] != '\0';
+    const int key = hasTag ? ShaderLab::GetShaderTagID(tagName) : -1;
+    const Matrix4x4f& worldToCamera = loop.GetCamera().GetWorldToCameraMatrix();
+    std::vector<ReplacementDrawRecord> records;
+    records.reserve(results.visibleNodes.size() / 4);
     for (const VisibleNode& node : results.visibleNodes)
     {
         BaseRenderer& renderer = *node.renderer;
         for (int i = 0; i < renderer.GetMaterialCount(); ++i)
         {
             Material* material = ResolveMaterial(renderer.GetMaterial(i));
-            const Shader* own = material ? material->GetShader() : nullptr;
-            const ShaderLab::RuntimeShader* ownRuntime = own ? own->GetRuntimeShader() : nullptr;
-            if (!ownRuntime)
+            if (!material)
                 continue;
-            const int value = ownRuntime->GetTag(key, true);
-            if (value == -1)
-                continue;
-            for (int sub = 0; sub < runtime->GetSubShaderCount(); ++sub)
+            int subShader = 0;
+            if (hasTag)
             {
-                const ShaderLab::RuntimeSubShader& subShader = runtime->GetSubShader(sub);
-                const auto tag = subShader.m_Tags.find(key);
-                if (tag == subShader.m_Tags.end() || tag->second != value)
+                const Shader* own = material->GetShader();
+                const ShaderLab::RuntimeShader* ownRuntime = own ? own->GetRuntimeShader() : nullptr;
+                const int value = ownRuntime ? ownRuntime->GetTag(key, true) : -1;
+                if (value == -1)
                     continue;
-                ShaderLab::PropertySheet& sheet = material->GetOrBuildPropertySheet();
-                for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
-                {
-                    device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-                    const VertexChannelMap* channels = replacement.ApplyPass(
-                        sub, pass, static_cast<int>(runtime->ComputeStateKey(&sheet)), &sheet);
-                    if (!channels)
-                        continue;
-                    batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(i)), channels,
-                              node.worldMatrix, node.transformType);
-                    batch.Flush();
-                }
-                break;
+                subShader = replacement.FindSubShaderWithTag(key, value);
+                if (subShader < 0)
+                    continue;
             }
+            const Vector3f& c = node.worldAABB.m_Center;
+            ReplacementDrawRecord record;
+            record.depth = worldToCamera.Get(2, 0) * c.x + worldToCamera.Get(2, 1) * c.y +
+                           worldToCamera.Get(2, 2) * c.z + worldToCamera.Get(2, 3);
+            record.subShaderIndex = subShader;
+            record.material = material;
+            record.node = &node;
+            record.materialIndex = i;
+            record.sortingLayerValue = renderer.GetSortingLayerIndex();
+            record.sortingOrder = renderer.GetSortingOrder();
+            record.distanceSortingOrder = renderer.GetDistanceSortingOrder();
+            records.push_back(record);
+        }
+    }
+    std::sort(records.begin(), records.end(), &CompareReplacementDrawRecords);
+
+    RendererBatch& batch = loop.GetBatch();
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(worldToCamera.GetPtr());
+    for (const ReplacementDrawRecord& record : records)
+    {
+        device.SetInverseScale(1.0f);
+        const ShaderLab::RuntimeSubShader& subShader = runtime->GetSubShader(record.subShaderIndex);
+        ShaderLab::PropertySheet& sheet = record.material->GetOrBuildPropertySheet();
+        BaseRenderer& renderer = *record.node->renderer;
+        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+        {
+            device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+            const VertexChannelMap* channels = replacement.ApplyPass(
+                record.subShaderIndex, pass, static_cast<int>(runtime->ComputeStateKey(&sheet)), &sheet);
+            if (!channels)
+                continue;
+            batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(record.materialIndex)),
+                      channels, record.node->worldMatrix, record.node->transformType);
+            batch.Flush();
         }
     }
 }

@@ -4,8 +4,10 @@
 // at queue 2500 and below, transparent above), and the forward loop that selects, sorts
 // and draws the passes of each list with the skybox between the two. Main thread only.
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RendererBatch.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -44,6 +46,8 @@ struct CullResults
     bool valid = false;
     VisibleLights lights;
     std::vector<int> lightIndices;
+    // The visible indices of the five node lists.
+    CullingOutput sceneCulling;
 };
 
 struct RenderRecord
@@ -120,10 +124,28 @@ bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, 
 // culling results.
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);
 
-// Draws every visible object with the replacement shader's subshader whose `tagName` tag
-// has the value of the object's own shader; objects without a match are not drawn.
+// One material slot drawn by replacement: sorted by sorting layer, sorting order,
+// subshader, then nearer (larger camera-space z) first, then larger distance sorting order.
+struct ReplacementDrawRecord
+{
+    float depth = 0;
+    int32_t subShaderIndex = 0;
+    Material* material = nullptr;
+    const VisibleNode* node = nullptr;
+    int32_t materialIndex = 0;
+    int16_t sortingLayerValue = 0;
+    int16_t sortingOrder = 0;
+    uint16_t distanceSortingOrder = 0;
+};
+bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a, const ReplacementDrawRecord& b);
+// Every material slot of the visible nodes drawn with the replacement subshader whose
+// `tagName` tag matches the slot shader's own (subshader 0 for every slot when the tag is
+// empty; slots without a match are skipped).
 void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
                                   const char* tagName);
+
+// The material a renderer's slot names; null when it names none or no material.
+Material* ResolveMaterialReference(MaterialPPtr reference);
 
 struct ObjectForwardLights;
 // The sorted pass records of a list, without drawing (the order RunForwardLoop draws in).

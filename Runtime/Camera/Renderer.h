@@ -82,6 +82,12 @@ public:
     // Local bounds of what the renderer draws (subclasses).
     virtual void UpdateLocalAABB() { m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)); }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    bool GetCastShadows() const override { return m_CastShadows != 0; }
+    void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal) override
+    {
+        outWorld = GetWorldMatrix();
+        outLocal = m_LocalAABB;
+    }
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
     uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }

@@ -32,6 +32,11 @@ void DestroyRendererScene()
     s_Scene = nullptr;
 }
 
+Zemra::Renderer* RendererScene::GetRenderer(SceneHandle handle) const
+{
+    return static_cast<Zemra::Renderer*>(m_Nodes[handle].renderer);
+}
+
 SceneHandle RendererScene::AddRenderer(Zemra::Renderer& renderer)
 {
     if (m_LockCount > 0)
@@ -58,7 +63,7 @@ Zemra::Renderer* RendererScene::RemoveRenderer(SceneHandle handle)
         ErrorString("Invalid SceneHandle");
         return nullptr;
     }
-    Zemra::Renderer* removed = m_Nodes[handle].renderer;
+    Zemra::Renderer* removed = GetRenderer(handle);
     if (m_LockCount > 0)
     {
         m_PendingRemovals.push_back(handle);
@@ -73,7 +78,7 @@ Zemra::Renderer* RendererScene::RemoveRenderer(SceneHandle handle)
         m_Visibility[handle] = m_Visibility[last];
         if (m_Nodes[handle].dirtyQueued != 0)
             m_DirtyHandles.push_back(handle);
-        m_Nodes[handle].renderer->SetSceneHandle(handle);
+        GetRenderer(handle)->SetSceneHandle(handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
@@ -98,7 +103,7 @@ void RendererScene::ApplyDirtyBounds()
             continue;
         SceneNode& node = m_Nodes[handle];
         if (node.renderer != nullptr)
-            m_Bounds[handle] = node.renderer->GetWorldAABB();
+            m_Bounds[handle] = GetRenderer(handle)->GetWorldAABB();
         node.dirtyQueued = 0;
     }
     m_DirtyHandles.clear();
@@ -127,7 +132,7 @@ void RendererScene::NotifyBecameVisible(const std::vector<int32_t>& visible)
         if (m_Visibility[index] == kVisibleThisFrame && m_Nodes[index].renderer != nullptr)
         {
             m_Visibility[index] |= kBecameVisibleSent;
-            m_Nodes[index].renderer->RendererBecameVisible();
+            GetRenderer(index)->RendererBecameVisible();
         }
     LockAddRemove(false);
 }
@@ -136,7 +141,7 @@ void RendererScene::UpdatePendingNodes()
 {
     for (int32_t index = 0; index < GetNodeCount(); ++index)
         if (m_Visibility[index] == kVisibleLastFrame && m_Nodes[index].renderer != nullptr)
-            m_Nodes[index].renderer->RendererBecameInvisible();
+            GetRenderer(index)->RendererBecameInvisible();
     for (uint8_t& flags : m_Visibility)
         flags = static_cast<uint8_t>((flags & kVisibleThisFrame) << 1);
 }

@@ -12,15 +12,18 @@
 
 namespace Zemra
 {
+class BaseRenderer;
 class Renderer;
-}
+} // namespace Zemra
 
 using SceneHandle = int32_t;
 constexpr SceneHandle kInvalidSceneHandle = -1;
 
+// Nodes of the registry always hold a Renderer; culling lists of intermediate renderers
+// use the same node form.
 struct SceneNode
 {
-    Zemra::Renderer* renderer = nullptr;
+    Zemra::BaseRenderer* renderer = nullptr;
     int32_t layer = 0;
     int32_t bakedIndex = -1;
     uint32_t lodGroupIndex = 0;
@@ -57,6 +60,9 @@ public:
     int32_t GetDynamicNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
     int32_t GetNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
     SceneNode& GetNode(SceneHandle handle) { return m_Nodes[handle]; }
+    Zemra::Renderer* GetRenderer(SceneHandle handle) const;
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBoundsArray() const { return m_Bounds.data(); }
     const AABB& GetBounds(SceneHandle handle) const { return m_Bounds[handle]; }
     AABB& GetBoundsRef(SceneHandle handle) { return m_Bounds[handle]; }
     uint8_t GetVisibility(SceneHandle handle) const { return m_Visibility[handle]; }
