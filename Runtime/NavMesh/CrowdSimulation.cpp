@@ -52,6 +52,20 @@ void CrowdScale(float* out, const float* v, float scale)
     out[2] = v[2] * scale;
 }
 
+// Moves `velocity` towards `target` by at most `limit`.
+void CrowdAccelerate(float* velocity, const float* target, float limit)
+{
+    const float change[3] = {target[0] - velocity[0], target[1] - velocity[1], target[2] - velocity[2]};
+    const float size = CrowdLength(change);
+    if (size <= limit)
+    {
+        Copy(velocity, target);
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        velocity[axis] += change[axis] * limit / size;
+}
+
 // The box a member or obstacle sweeps in two seconds, grown by its radius.
 void CrowdSweptBox(const float* position, const float* velocity, float radius, float* outBox)
 {
@@ -1090,15 +1104,7 @@ void CrowdSimulation::PlanAndIntegrate(const Job& job, float dt)
         {
             if (CrowdLength(member.desiredVelocity) > CrowdLength(member.velocity))
             {
-                float change[3];
-                for (int axis = 0; axis < 3; ++axis)
-                    change[axis] = member.desiredVelocity[axis] - member.velocity[axis];
-                const float size = CrowdLength(change);
-                if (size <= limit)
-                    Copy(member.velocity, member.desiredVelocity);
-                else
-                    for (int axis = 0; axis < 3; ++axis)
-                        member.velocity[axis] += change[axis] * limit / size;
+                CrowdAccelerate(member.velocity, member.desiredVelocity, limit);
                 Copy(member.desiredVelocity, member.velocity);
                 Copy(member.plannedVelocity, member.velocity);
             }
@@ -1109,20 +1115,7 @@ void CrowdSimulation::PlanAndIntegrate(const Job& job, float dt)
             }
             continue;
         }
-        float change[3];
-        for (int axis = 0; axis < 3; ++axis)
-            change[axis] = member.plannedVelocity[axis] - member.velocity[axis];
-        const float sizeSqr = change[0] * change[0] + change[1] * change[1] + change[2] * change[2];
-        if (sizeSqr <= limit * limit)
-        {
-            Copy(member.velocity, member.plannedVelocity);
-        }
-        else
-        {
-            const float size = std::sqrt(sizeSqr);
-            for (int axis = 0; axis < 3; ++axis)
-                member.velocity[axis] += change[axis] * limit / size;
-        }
+        CrowdAccelerate(member.velocity, member.plannedVelocity, limit);
     }
 }
 
