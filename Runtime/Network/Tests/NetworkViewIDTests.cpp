@@ -1,4 +1,6 @@
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 #include "testing/LogCapture.h"
@@ -114,4 +116,39 @@ TEST(NetworkViewID, TextFormsAndEquality)
     EXPECT_EQ(SceneID(4, 1), SceneID(4, 1));
     EXPECT_TRUE(NetworkViewID().IsUnassigned());
     EXPECT_FALSE(NetworkViewID::MakeSceneID(0).IsUnassigned());
+}
+
+TEST(NetworkViewID, TheStoredFormHoldsIDAndTypeWithoutThePrefix)
+{
+    NetworkViewID viewID = SceneID(0x01020304, 9);
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer transfer;
+        transfer.SetOutput(&sink);
+        transfer.Transfer(viewID, "m_ViewID", 16);
+        transfer.CompleteWriting();
+    }
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0x01, 0x00, 0x00, 0x00}));
+
+    NetworkViewID read = NetworkViewID::MakeAllocatedID(5);
+    MemoryCacheReader source(bytes);
+    ReadTransfer reader;
+    reader.SetInput(&source, 0, bytes.size());
+    reader.Transfer(read, "m_ViewID", 16);
+    EXPECT_EQ(reader.EndReading(), bytes.size());
+    EXPECT_EQ(read, NetworkViewID::MakeSceneID(0x01020304));
+
+    TypeTree root;
+    TypeTreeTransfer typeTree(0, root, &viewID, static_cast<int32_t>(sizeof(viewID)));
+    typeTree.Transfer(viewID, "m_ViewID", 16);
+    const TypeTree* node = root.FindChild("m_ViewID");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_Type, "NetworkViewID");
+    EXPECT_EQ(node->m_MetaFlag, 16);
+    ASSERT_EQ(node->m_Children.size(), 2u);
+    EXPECT_EQ(node->m_Children[0]->m_Name, "m_ID");
+    EXPECT_EQ(node->m_Children[1]->m_Name, "m_Type");
+    EXPECT_EQ(node->m_Children[1]->m_Type, "unsigned int");
+    EXPECT_EQ(node->m_Children[1]->m_ByteSize, 4);
 }
