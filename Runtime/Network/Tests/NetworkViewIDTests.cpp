@@ -141,7 +141,9 @@ TEST(NetworkViewID, TheStoredFormHoldsIDAndTypeWithoutThePrefix)
 
     TypeTree root;
     TypeTreeTransfer typeTree(0, root, &viewID, static_cast<int32_t>(sizeof(viewID)));
+    typeTree.BeginNode("Base", "NetworkView", &viewID, 0);
     typeTree.Transfer(viewID, "m_ViewID", 16);
+    typeTree.EndNode();
     const TypeTree* node = root.FindChild("m_ViewID");
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->m_Type, "NetworkViewID");
