@@ -1,0 +1,61 @@
+#pragma once
+// What several particle modules share: the by-speed modules' mapping of a particle's speed
+// (of its velocity plus the step's animated velocity) from a range of speeds onto [0, 1], and
+// the turn of a module's vectors (in the emitter's or the world's space) into the space the
+// particles are simulated in.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/ParticleSystemParticles.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Zemra
+{
+// (scale, offset) mapping speed range.x to 0 and range.y to 1.
+inline void SpeedRangeToScaleOffset(const Vector2f& range, float& scale, float& offset)
+{
+    scale = 1.0f / (range.y - range.x);
+    offset = -range.x * scale;
+}
+
+inline float SpeedFraction(const ParticleSystemParticles& particles, size_t i, float scale, float offset)
+{
+    const float speed = Magnitude(particles.velocity[i] + particles.animatedVelocity[i]);
+    return std::clamp(speed * scale + offset, 0.0f, 1.0f);
+}
+
+// When exactly one of the two spaces is the world's: the matrix from the module's space into
+// the simulation's (the emitter's local-to-world matrix, or its inverse, zero when singular)
+// and true. Otherwise false, with the identity.
+inline bool ComputeModuleToSimulationMatrix(bool simulationInWorldSpace, bool moduleInWorldSpace,
+                                            const Matrix4x4f& localToWorld, Matrix4x4f& moduleToSimulation)
+{
+    moduleToSimulation.SetIdentity();
+    if (simulationInWorldSpace == moduleInWorldSpace)
+        return false;
+    if (simulationInWorldSpace)
+        moduleToSimulation = localToWorld;
+    else
+        localToWorld.Invert3D(moduleToSimulation);
+    return true;
+}
+
+// The same with the inverse turn as well.
+inline bool ComputeModuleSimulationMatrices(bool simulationInWorldSpace, bool moduleInWorldSpace,
+                                            const Matrix4x4f& localToWorld, Matrix4x4f& moduleToSimulation,
+                                            Matrix4x4f& simulationToModule)
+{
+    simulationToModule.SetIdentity();
+    if (!ComputeModuleToSimulationMatrix(simulationInWorldSpace, moduleInWorldSpace, localToWorld,
+                                         moduleToSimulation))
+        return false;
+    if (simulationInWorldSpace)
+        localToWorld.Invert3D(simulationToModule);
+    else
+        simulationToModule = localToWorld;
+    return true;
+}
+} // namespace Zemra
