@@ -24,6 +24,7 @@
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Terrain/TerrainStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
@@ -449,6 +450,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
+    Zemra::RegisterTerrainStartup();
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
     Zemra::RegisterAnimatorStartup();

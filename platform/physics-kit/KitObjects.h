@@ -85,6 +85,11 @@ public:
     uint32_t getNbRows() const { return m_Rows; }
     uint32_t getNbColumns() const { return m_Columns; }
     float getHeight(uint32_t row, uint32_t column) const;
+    // The first triangle's material index of a sample (0 for heights-only fields).
+    uint8_t getMaterialIndex0(uint32_t row, uint32_t column) const;
+    // Takes the samples of a new description in place; false (nothing changed) for an invalid one.
+    // Shapes made from the field must be re-created afterwards when the size changed.
+    bool loadFromDesc(const HeightFieldDesc& desc);
 
 private:
     friend class PhysicsSDK;
@@ -93,7 +98,8 @@ private:
     friend class Scene;
     friend struct ShapeAccess;
     uint32_t m_Rows = 0, m_Columns = 0;
-    std::vector<int16_t> m_Samples; // column-major: [column * rows + row]
+    std::vector<int16_t> m_Samples;    // column-major: [column * rows + row]
+    std::vector<uint8_t> m_Materials0; // as m_Samples; empty for heights-only fields
     int16_t m_Min = 0, m_Max = 0;
     uint32_t m_References = 0;
 };

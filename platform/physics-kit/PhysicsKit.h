@@ -539,6 +539,11 @@ struct HeightFieldShapeDesc : ShapeDesc
     float heightScale = 1.0f; // metres per sample unit
     float rowScale = 1.0f;    // metres between rows (local X)
     float columnScale = 1.0f; // metres between columns (local Z)
+    // Samples whose first material index (low 7 bits) equals this one are holes.
+    uint16_t holeMaterial = 0;
+    // The bits above the 7 a sample carries of the material index.
+    uint16_t materialIndexHighBits = 0;
+    uint32_t meshFlags = 0; // 1: smooth sphere collisions
     bool isValid() const override;
 };
 
@@ -740,11 +745,24 @@ struct ConvexMeshDesc : SimpleTriangleMesh
 {
 };
 
+enum HeightFieldFormat : uint32_t
+{
+    kHeightFieldHeights = 0,
+    // 32-bit samples: bits 0-15 the height, 16-22 the first triangle's material index, 23 the
+    // tessellation flag, 24-30 the second triangle's material index.
+    kHeightFieldS16TM = 1,
+};
+
 struct HeightFieldDesc
 {
     uint32_t nbRows = 0;
     uint32_t nbColumns = 0;
-    const int16_t* samples = nullptr; // row-major, nbRows * nbColumns heights
+    const int16_t* samples = nullptr; // kHeightFieldHeights: row-major, nbRows * nbColumns heights
+    uint32_t format = kHeightFieldHeights;
+    // kHeightFieldS16TM: row-major samples, sampleStride bytes apart (at least 4).
+    const void* packedSamples = nullptr;
+    uint32_t sampleStride = 0;
+    float verticalExtent = 0.0f;
     float thickness = -1.0f;
     float convexEdgeThreshold = 0.0f;
     uint32_t flags = 0;

@@ -465,7 +465,9 @@ bool SimpleTriangleMesh::isValid() const
 
 bool HeightFieldDesc::isValid() const
 {
-    return nbRows >= 2 && nbColumns >= 2 && samples != nullptr && std::isfinite(thickness);
+    const bool hasSamples = format == kHeightFieldS16TM ? packedSamples != nullptr && sampleStride >= 4
+                                                        : format == kHeightFieldHeights && samples != nullptr;
+    return nbRows >= 2 && nbColumns >= 2 && hasSamples && std::isfinite(thickness);
 }
 
 bool ClothDesc::isValid() const
@@ -770,6 +772,49 @@ float HeightField::getHeight(uint32_t row, uint32_t column) const
     return m_Samples[column * m_Rows + row];
 }
 
+uint8_t HeightField::getMaterialIndex0(uint32_t row, uint32_t column) const
+{
+    if (row >= m_Rows || column >= m_Columns || m_Materials0.empty())
+        return 0;
+    return m_Materials0[column * m_Rows + row];
+}
+
+bool HeightField::loadFromDesc(const HeightFieldDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        KitReport(kErrorInvalidParameter, "loadFromDesc: invalid height-field descriptor");
+        return false;
+    }
+    const bool packed = desc.format == kHeightFieldS16TM;
+    m_Rows = desc.nbRows;
+    m_Columns = desc.nbColumns;
+    const size_t count = static_cast<size_t>(desc.nbRows) * desc.nbColumns;
+    m_Samples.resize(count);
+    m_Materials0.assign(packed ? count : 0, 0);
+    const auto* bytes = static_cast<const uint8_t*>(desc.packedSamples);
+    for (uint32_t row = 0; row < desc.nbRows; ++row)
+        for (uint32_t column = 0; column < desc.nbColumns; ++column)
+        {
+            const size_t source = static_cast<size_t>(row) * desc.nbColumns + column;
+            const size_t target = static_cast<size_t>(column) * desc.nbRows + row;
+            int16_t h = 0;
+            if (packed)
+            {
+                uint32_t sample = 0;
+                std::memcpy(&sample, bytes + source * desc.sampleStride, 4);
+                h = static_cast<int16_t>(sample & 0xFFFFu);
+                m_Materials0[target] = static_cast<uint8_t>((sample >> 16) & 0x7Fu);
+            }
+            else
+                h = desc.samples[source];
+            m_Samples[target] = h;
+            m_Min = source == 0 ? h : std::min(m_Min, h);
+            m_Max = source == 0 ? h : std::max(m_Max, h);
+        }
+    return true;
+}
+
 HeightField* PhysicsSDK::createHeightField(const HeightFieldDesc& desc)
 {
     if (!desc.isValid())
@@ -778,19 +823,7 @@ HeightField* PhysicsSDK::createHeightField(const HeightFieldDesc& desc)
         return nullptr;
     }
     HeightField* field = new HeightField();
-    field->m_Rows = desc.nbRows;
-    field->m_Columns = desc.nbColumns;
-    field->m_Samples.resize(static_cast<size_t>(desc.nbRows) * desc.nbColumns);
-    field->m_Min = desc.samples[0];
-    field->m_Max = desc.samples[0];
-    for (uint32_t row = 0; row < desc.nbRows; ++row)
-        for (uint32_t column = 0; column < desc.nbColumns; ++column)
-        {
-            const int16_t h = desc.samples[row * desc.nbColumns + column];
-            field->m_Samples[column * desc.nbRows + row] = h;
-            field->m_Min = std::min(field->m_Min, h);
-            field->m_Max = std::max(field->m_Max, h);
-        }
+    field->loadFromDesc(desc);
     m_HeightFields.push_back(field);
     return field;
 }

@@ -20,6 +20,7 @@
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
+#include "scripting-api/ZemraEngine/Terrain.h"
 #include "scripting-api/ZemraEngine/Text.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
@@ -153,6 +154,7 @@ void RegisterScriptingApiClasses()
     RegisterPhysics2DClasses();
     RegisterDownloadClasses();
     RegisterPhysicsClasses();
+    RegisterTerrainClasses();
     RegisterParticleClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }

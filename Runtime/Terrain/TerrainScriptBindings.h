@@ -1,0 +1,7 @@
+#pragma once
+// The internal calls of the scripting API's TerrainData and TerrainCollider.
+
+namespace Zemra
+{
+void AddTerrainInternalCalls();
+} // namespace Zemra

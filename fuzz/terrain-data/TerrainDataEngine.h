@@ -1,0 +1,22 @@
+#pragma once
+// The object model with the game-code and terrain classes, started once per process for the
+// terrain-data target and its seed writer.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+inline Zemra::TerrainData* CreateFuzzTerrainData()
+{
+    static const bool s_Started = []
+    {
+        Zemra::RegisterTerrainStartup();
+        StartupDriver::Run(StartupLevel::GameCode);
+        return true;
+    }();
+    (void)s_Started;
+    return static_cast<Zemra::TerrainData*>(
+        CreateObjectByClassId(ClassID(TerrainData), 0, kMemBaseObject, CreateDefault));
+}
