@@ -24,6 +24,7 @@
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
@@ -447,6 +448,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterFontStartup();
     Zemra::RegisterIMGUIStartup();
     Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterUIStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
     Zemra::RegisterParticlesStartup();
