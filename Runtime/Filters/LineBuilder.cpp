@@ -1,6 +1,9 @@
 #include "Runtime/Filters/LineBuilder.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 
 #include <cmath>
 
@@ -114,4 +117,30 @@ void BuildLine(const LineParameters& parameters, const Vector3f* points, int cou
     }
     if (count > 0)
         parameters.outAABB->Encapsulate(points[count - 1]);
+}
+
+bool LineStripDraw::BuildInDynamicBuffer(LineParameters parameters, const Vector3f* points, int count,
+                                         const Matrix4x4f& worldToCamera)
+{
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    void* vertices = nullptr;
+    uint16_t* noIndices = nullptr;
+    if (!vbo.GetChunk(kLineChannels, 2 * count, 0, kDrawTriangleStrip, &vertices, &noIndices))
+        return false;
+    parameters.outVertices = static_cast<LineVertex*>(vertices);
+    parameters.outAABB = &bounds;
+    parameters.cameraMatrix = worldToCamera;
+    BuildLine(parameters, points, count);
+    vbo.ReleaseChunk(2 * count, 0);
+    return true;
+}
+
+void LineStripDraw::Draw(const Matrix4x4f& cameraToWorld, const RendererPropertyBlock* properties,
+                         const VertexChannelMap& channels) const
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrix(cameraToWorld.GetPtr());
+    if (properties != nullptr)
+        properties->ApplyToDevice(device);
+    device.GetDynamicVBO().DrawChunk(channels);
 }

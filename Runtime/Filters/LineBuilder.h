@@ -71,3 +71,20 @@ private:
 
 // Writes 2 x count vertices and merges the points into the output bounds (count >= 2).
 void BuildLine(const LineParameters& parameters, const Vector3f* points, int count);
+
+class RendererPropertyBlock;
+struct VertexChannelMap;
+
+// A draw of a renderer's strip: built in the camera's space into a chunk of the device's dynamic
+// buffer (BuildInDynamicBuffer: false, and nothing built, when the device gives no chunk), then
+// drawn with the camera-to-world matrix as the world matrix and the renderer's own properties.
+class LineStripDraw
+{
+public:
+    bool BuildInDynamicBuffer(LineParameters parameters, const Vector3f* points, int count,
+                              const Matrix4x4f& worldToCamera);
+    void Draw(const Matrix4x4f& cameraToWorld, const RendererPropertyBlock* properties,
+              const VertexChannelMap& channels) const;
+    // The points' box, filled by the build.
+    MinMaxAABB bounds;
+};

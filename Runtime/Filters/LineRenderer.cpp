@@ -129,22 +129,9 @@ void LineRenderer::Render(int, const VertexChannelMap& channels)
                               ? transform->TransformPointFrom(m_Positions[size_t(i)])
                               : m_Positions[size_t(i)];
 
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertices = nullptr;
-    uint16_t* noIndices = nullptr;
-    if (!vbo.GetChunk(kLineChannels, 2 * count, 0, kDrawTriangleStrip, &vertices, &noIndices))
+    LineStripDraw strip;
+    if (!strip.BuildInDynamicBuffer(m_Parameters, world.Data(), count, camera->GetWorldToCameraMatrix()))
         return;
-    MinMaxAABB scratch;
-    LineParameters parameters = m_Parameters;
-    parameters.outVertices = static_cast<LineVertex*>(vertices);
-    parameters.outAABB = &scratch;
-    parameters.cameraMatrix = camera->GetWorldToCameraMatrix();
-    BuildLine(parameters, world.Data(), count);
-    vbo.ReleaseChunk(2 * count, 0);
-
-    // The strip is in camera space.
-    device.SetWorldMatrix(camera->GetCameraToWorldMatrix().GetPtr());
-    vbo.DrawChunk(channels);
+    strip.Draw(camera->GetCameraToWorldMatrix(), GetCustomProperties(), channels);
 }
 } // namespace Zemra

@@ -34,6 +34,13 @@ public:
     void GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, unsigned alphaThreshold,
                             unsigned holeFlags, float detail);
 
+    // Stored as "m_Paths": an array of point arrays.
+    static const char* GetTypeString() { return "Polygon2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Paths, "m_Paths");
+    }
+
 private:
     std::vector<Path> m_Paths;
 };

@@ -37,7 +37,7 @@ void ZemraTessError(GLenum, void* data)
 } // namespace
 
 bool TessellatePolygons(const std::vector<std::vector<Vector2f>>& contours,
-                        std::vector<Vector2f>& triangleCorners)
+                        std::vector<Vector2f>& triangleCorners, PolygonWinding winding)
 {
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr)
@@ -51,7 +51,8 @@ bool TessellatePolygons(const std::vector<std::vector<Vector2f>>& contours,
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&ZemraTessVertex));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&ZemraTessCombine));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&ZemraTessError));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE,
+                    winding == PolygonWinding::Odd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
 
     TessellationState state;
     gluTessBeginPolygon(tess, &state);

@@ -135,32 +135,20 @@ void TrailRenderer::Render(int, const VertexChannelMap& channels)
     if (Transform* transform = GetTransform())
         points.Data()[0] = transform->GetPosition();
 
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertices = nullptr;
-    uint16_t* noIndices = nullptr;
-    if (!vbo.GetChunk(kLineChannels, 2 * count, 0, kDrawTriangleStrip, &vertices, &noIndices))
-        return;
-    MinMaxAABB scratch;
     LineParameters parameters = m_Parameters;
-    parameters.outVertices = static_cast<LineVertex*>(vertices);
-    parameters.outAABB = &scratch;
     parameters.gradient = &m_Colors;
-    parameters.cameraMatrix = camera->GetWorldToCameraMatrix();
-    BuildLine(parameters, points.Data(), count);
-    vbo.ReleaseChunk(2 * count, 0);
+    LineStripDraw strip;
+    if (!strip.BuildInDynamicBuffer(parameters, points.Data(), count, camera->GetWorldToCameraMatrix()))
+        return;
 
     const float half = std::max(m_Parameters.startWidth, m_Parameters.endWidth) * 0.5f;
     const Vector3f grow(half, half, half);
-    scratch.m_Min = scratch.m_Min - grow;
-    scratch.m_Max = scratch.m_Max + grow;
-    if (std::memcmp(&scratch, &m_Bounds, sizeof(MinMaxAABB)) != 0)
+    MinMaxAABB drawn(strip.bounds.m_Min - grow, strip.bounds.m_Max + grow);
+    if (std::memcmp(&drawn, &m_Bounds, sizeof(MinMaxAABB)) != 0)
     {
-        m_Bounds = scratch;
+        m_Bounds = drawn;
         BoundsChanged();
     }
-
-    device.SetWorldMatrix(camera->GetCameraToWorldMatrix().GetPtr());
-    vbo.DrawChunk(channels);
+    strip.Draw(camera->GetCameraToWorldMatrix(), GetCustomProperties(), channels);
 }
 } // namespace Zemra

@@ -43,11 +43,6 @@ float Cross2(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
 }
-
-float LengthSquared2(const Vector2f& v)
-{
-    return v.x * v.x + v.y * v.y;
-}
 } // namespace
 
 bool ColliderToBody2D::IsFinite() const
@@ -302,6 +297,11 @@ bool IsWithinShapeRange2D(const Vector2f& point)
     return std::fabs(point.x) <= kMaxShapeCoordinate2D && std::fabs(point.y) <= kMaxShapeCoordinate2D;
 }
 
+bool IsFiniteAndWithinShapeRange2D(const Vector2f& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && IsWithinShapeRange2D(point);
+}
+
 bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vector2f>* welded)
 {
     if (points == nullptr || count < 3 || count > 8)
@@ -315,7 +315,7 @@ bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vect
             return false;
         bool unique = true;
         for (int32_t j = 0; j < keptCount && unique; ++j)
-            unique = !(LengthSquared2(p - kept[j]) < 0.0025f);
+            unique = !(LengthSquared2D(p - kept[j]) < 0.0025f);
         if (unique)
             kept[keptCount++] = p;
     }
@@ -346,7 +346,7 @@ bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vect
             const Vector2f r = kept[candidate] - kept[current];
             const Vector2f v = kept[j] - kept[current];
             const float c = Cross2(r, v);
-            if (c < 0.0f || (c == 0.0f && LengthSquared2(v) > LengthSquared2(r)))
+            if (c < 0.0f || (c == 0.0f && LengthSquared2D(v) > LengthSquared2D(r)))
                 candidate = j;
         }
         current = candidate;
@@ -361,7 +361,7 @@ bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vect
     {
         const Vector2f& a = kept[hull[i]];
         const Vector2f& b = kept[hull[(i + 1) % hullCount]];
-        if (!(LengthSquared2(b - a) > 1.4210855e-14f))
+        if (!(LengthSquared2D(b - a) > 1.4210855e-14f))
             return false;
         area += 0.5f * Cross2(a, b);
     }

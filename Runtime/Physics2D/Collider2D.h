@@ -103,6 +103,35 @@ private:
 // it are not built, as shapes the library cannot make.
 constexpr float kMaxShapeCoordinate2D = 1000000.0f;
 bool IsWithinShapeRange2D(const Vector2f& point);
+bool IsFiniteAndWithinShapeRange2D(const Vector2f& point);
+
+inline float LengthSquared2D(const Vector2f& v)
+{
+    return v.x * v.x + v.y * v.y;
+}
+
+// Room for a shape's points mapped into body space: on the stack up to 248 points (the shapes'
+// usual size), in a heap block above.
+class TemporaryPoints2D
+{
+public:
+    explicit TemporaryPoints2D(size_t count)
+    {
+        if (count > kStackPoints)
+            m_Heap.resize(count);
+        m_Points = count > kStackPoints ? m_Heap.data() : m_Stack;
+    }
+    TemporaryPoints2D(const TemporaryPoints2D&) = delete;
+    TemporaryPoints2D& operator=(const TemporaryPoints2D&) = delete;
+    Vector2f& operator[](size_t index) { return m_Points[index]; }
+    Vector2f* Data() { return m_Points; }
+
+private:
+    static constexpr size_t kStackPoints = 248;
+    Vector2f m_Stack[kStackPoints];
+    std::vector<Vector2f> m_Heap;
+    Vector2f* m_Points = nullptr;
+};
 
 // True when Box2D makes a proper convex polygon of the points: 3 to 8 points which, welded
 // (points closer than 0.05 to a kept one dropped), wrap into a hull of 3 to 8 points whose

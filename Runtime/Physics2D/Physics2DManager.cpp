@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -359,6 +360,9 @@ void DestroyWorld2D()
         if (auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))
             rigidbody->ForgetBody();
     }
+    for (b2Joint* joint = s_Physics2D.world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+        if (auto* component = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+            component->ForgetJoint();
     s_Physics2D.world->DestroyBody(s_Physics2D.groundBody);
     delete s_Physics2D.world;
     s_Physics2D.world = nullptr;

@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <box2d/box2d.h>
@@ -19,12 +20,6 @@ namespace
 {
 constexpr float kMinMass = 1e-4f;
 constexpr float kMaxRigidbodyValue = 1e6f;
-
-// NaN fails both comparisons and takes the lower bound.
-float ClampBodyValue(float value, float low, float high)
-{
-    return value > low ? std::min(value, high) : low;
-}
 
 void HandleRigidbody2DTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
@@ -46,7 +41,7 @@ Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode) : Component
 
 Rigidbody2D::~Rigidbody2D()
 {
-    DestroyBody();
+    DestroyBody(true);
     m_DepthNode.Unlink();
     m_InterpolationNode.Unlink();
 }
@@ -74,10 +69,10 @@ void Rigidbody2D::Reset()
 void Rigidbody2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Mass = ClampBodyValue(m_Mass, kMinMass, kMaxRigidbodyValue);
-    m_LinearDrag = ClampBodyValue(m_LinearDrag, 0.0f, kMaxRigidbodyValue);
-    m_AngularDrag = ClampBodyValue(m_AngularDrag, 0.0f, kMaxRigidbodyValue);
-    m_GravityScale = ClampBodyValue(m_GravityScale, -kMaxRigidbodyValue, kMaxRigidbodyValue);
+    m_Mass = ClampValue2D(m_Mass, kMinMass, kMaxRigidbodyValue);
+    m_LinearDrag = ClampValue2D(m_LinearDrag, 0.0f, kMaxRigidbodyValue);
+    m_AngularDrag = ClampValue2D(m_AngularDrag, 0.0f, kMaxRigidbodyValue);
+    m_GravityScale = ClampValue2D(m_GravityScale, -kMaxRigidbodyValue, kMaxRigidbodyValue);
     if (m_Interpolate > 2)
         m_Interpolate = 0;
     if (m_SleepingMode > 2)
@@ -111,9 +106,9 @@ void Rigidbody2D::Create()
     definition.type = m_IsKinematic ? b2_kinematicBody : b2_dynamicBody;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     definition.bullet = m_CollisionDetection == 1;
-    definition.linearDamping = ClampBodyValue(m_LinearDrag, 0.0f, kMaxRigidbodyValue);
-    definition.angularDamping = ClampBodyValue(m_AngularDrag, 0.0f, kMaxRigidbodyValue);
-    definition.gravityScale = ClampBodyValue(m_GravityScale, -kMaxRigidbodyValue, kMaxRigidbodyValue);
+    definition.linearDamping = ClampValue2D(m_LinearDrag, 0.0f, kMaxRigidbodyValue);
+    definition.angularDamping = ClampValue2D(m_AngularDrag, 0.0f, kMaxRigidbodyValue);
+    definition.gravityScale = ClampValue2D(m_GravityScale, -kMaxRigidbodyValue, kMaxRigidbodyValue);
     definition.fixedRotation = m_FixedAngle;
     definition.allowSleep = m_SleepingMode != 0;
     definition.awake = m_SleepingMode != 2;
@@ -151,8 +146,8 @@ void Rigidbody2D::AwakeAfterLoad(int32_t mode)
         CanChangePhysics2DWorld())
     {
         SetMass(m_Mass);
-        m_LinearDrag = ClampBodyValue(m_LinearDrag, 0.0f, kMaxRigidbodyValue);
-        m_AngularDrag = ClampBodyValue(m_AngularDrag, 0.0f, kMaxRigidbodyValue);
+        m_LinearDrag = ClampValue2D(m_LinearDrag, 0.0f, kMaxRigidbodyValue);
+        m_AngularDrag = ClampValue2D(m_AngularDrag, 0.0f, kMaxRigidbodyValue);
         m_Body->SetLinearDamping(m_LinearDrag);
         if (!m_AngularVelocityOverride)
             m_Body->SetAngularDamping(m_AngularDrag);
@@ -182,13 +177,13 @@ void Rigidbody2D::RecreateCollidersBelow(Rigidbody2D* ignore)
 
 void Rigidbody2D::SetMass(float mass)
 {
-    m_Mass = ClampBodyValue(mass, kMinMass, kMaxRigidbodyValue);
+    m_Mass = ClampValue2D(mass, kMinMass, kMaxRigidbodyValue);
     ApplyMassRule();
 }
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    m_GravityScale = ClampBodyValue(scale, -kMaxRigidbodyValue, kMaxRigidbodyValue);
+    m_GravityScale = ClampValue2D(scale, -kMaxRigidbodyValue, kMaxRigidbodyValue);
     if (m_Body == nullptr)
         return;
     m_Body->SetGravityScale(m_GravityScale);
@@ -282,7 +277,7 @@ void Rigidbody2D::RestoreAngularVelocityOverride()
         return;
     if (m_Body->GetType() != b2_staticBody)
         m_Body->SetAngularVelocity(m_SavedAngularVelocity);
-    m_Body->SetAngularDamping(ClampBodyValue(m_AngularDrag, 0.0f, kMaxRigidbodyValue));
+    m_Body->SetAngularDamping(ClampValue2D(m_AngularDrag, 0.0f, kMaxRigidbodyValue));
 }
 
 void Rigidbody2D::ApplyMassRule()
@@ -310,7 +305,7 @@ void Rigidbody2D::ApplyMassRule()
         center.SetZero();
 
     b2MassData data;
-    data.mass = ClampBodyValue(m_Mass, kMinMass, kMaxRigidbodyValue);
+    data.mass = ClampValue2D(m_Mass, kMinMass, kMaxRigidbodyValue);
     data.center = center;
     data.I = 0.0f;
     if (!m_FixedAngle)
@@ -341,6 +336,7 @@ void Rigidbody2D::ResetBodyPose()
         m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         m_Body->SetAngularVelocity(0.0f);
     }
+    RecreateJoints();
 }
 
 void Rigidbody2D::TransformChanged(uint32_t mask)
@@ -353,9 +349,15 @@ void Rigidbody2D::TransformChanged(uint32_t mask)
         return;
     if ((mask & kParentChanged) != 0 && manager != nullptr)
         manager->AddRigidbody(*this);
-    if ((mask & (kPositionChanged | kRotationChanged)) == 0)
-        return;
+    if ((mask & (kPositionChanged | kRotationChanged)) != 0)
+        FollowTransformPose(mask, managerWriting);
+    // The joints' anchors are placed by the pose and scaled by the scale.
+    if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0)
+        RecreateJoints();
+}
 
+void Rigidbody2D::FollowTransformPose(uint32_t mask, bool managerWriting)
+{
     Transform* transform = GetGameObject().QueryTransform();
     Vector3f position;
     Quaternionf rotation;
@@ -390,10 +392,30 @@ void Rigidbody2D::TransformChanged(uint32_t mask)
 void Rigidbody2D::Deactivate(int32_t mode)
 {
     Super::Deactivate(mode);
-    DestroyBody();
+    // Modes 2 and 3: the component or its game object is being destroyed.
+    DestroyBody(mode == 2 || mode == 3);
 }
 
-void Rigidbody2D::DestroyBody()
+std::vector<Joint2D*> Rigidbody2D::CollectJoints() const
+{
+    std::vector<Joint2D*> joints;
+    if (m_Body == nullptr)
+        return joints;
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (auto* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            joints.push_back(joint);
+    return joints;
+}
+
+void Rigidbody2D::RecreateJoints()
+{
+    if (!CanChangePhysics2DWorld())
+        return;
+    for (Joint2D* joint : CollectJoints())
+        joint->Recreate(false);
+}
+
+void Rigidbody2D::DestroyBody(bool destroying)
 {
     if (m_Body == nullptr)
         return;
@@ -417,6 +439,9 @@ void Rigidbody2D::DestroyBody()
     }
     if (CollisionListener2D* listener = GetCollisionListener2D())
         listener->RemoveRigidbody(*this);
+    // The library would destroy the joints with the body behind their components' backs.
+    for (Joint2D* joint : CollectJoints())
+        joint->DestroyJoint(destroying);
     GetPhysics2DWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     if (Physics2DManager* manager = GetPhysics2DManager())

@@ -17,11 +17,20 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
 #include <cstdint>
+#include <vector>
 
 class b2Body;
 
 namespace Zemra
 {
+class Joint2D;
+
+// Clamps into [low, high]; NaN fails both comparisons and takes the lower bound.
+inline float ClampValue2D(float value, float low, float high)
+{
+    return value > low ? (value < high ? value : high) : low;
+}
+
 enum class RigidbodyInterpolation2D : uint8_t
 {
     None = 0,
@@ -85,8 +94,11 @@ public:
     void MoveRotationOneStep(float angle);
     // The body's mass data by the mass rule (see the file comment).
     void ApplyMassRule();
-    // Position (0, 0), angle 0 and, on a moving body, no velocity.
+    // Position (0, 0), angle 0 and, on a moving body, no velocity; the joints on the body are
+    // made again.
     void ResetBodyPose();
+    // Every 2D joint attached to the body takes its library joint down and makes it again.
+    void RecreateJoints();
     // Undoes MoveRotationOneStep: the saved angular velocity and the drag come back.
     void RestoreAngularVelocityOverride();
     void TransformChanged(uint32_t mask);
@@ -117,7 +129,11 @@ public:
 private:
     // Moves every enabled collider below onto the right body again.
     void RecreateCollidersBelow(Rigidbody2D* ignore);
-    void DestroyBody();
+    // `destroying`: the component or its game object is going away (passed to the joints).
+    void DestroyBody(bool destroying);
+    std::vector<Joint2D*> CollectJoints() const;
+    // The body takes the Transform's new position and/or rotation (TransformChanged).
+    void FollowTransformPose(uint32_t mask, bool managerWriting);
 
     b2Body* m_Body = nullptr;
 };

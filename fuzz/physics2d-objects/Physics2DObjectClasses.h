@@ -1,6 +1,7 @@
 #pragma once
 // The stored forms the physics2d-objects target reads: byte 0 of an input picks the class
-// (modulo the count), byte 1 how the object is used, the rest is the object's stored bytes.
+// (modulo the count), byte 1 how the object is used (bit 0: with a body; bit 1: a joint
+// connects to a second body), the rest is the object's stored bytes.
 // The object model with the game-code and 2D physics classes starts once per process, with
 // the 2D settings and a time manager in their slots.
 
@@ -16,9 +17,11 @@
 #include <cstdint>
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
-constexpr int32_t kFuzzPhysics2DClasses[] = {ClassID(Physics2DSettings), ClassID(PhysicsMaterial2D),
-                                             ClassID(Rigidbody2D), ClassID(BoxCollider2D),
-                                             ClassID(CircleCollider2D)};
+constexpr int32_t kFuzzPhysics2DClasses[] = {
+    ClassID(Physics2DSettings), ClassID(PhysicsMaterial2D), ClassID(Rigidbody2D),
+    ClassID(BoxCollider2D),     ClassID(CircleCollider2D),  ClassID(HingeJoint2D),
+    ClassID(SliderJoint2D),     ClassID(DistanceJoint2D),   ClassID(SpringJoint2D),
+    ClassID(WheelJoint2D),      ClassID(EdgeCollider2D),    ClassID(PolygonCollider2D)};
 
 inline void StartPhysics2DFuzzEngine()
 {

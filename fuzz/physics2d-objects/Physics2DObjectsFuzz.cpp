@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -98,6 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (withBody && classId != ClassID(Rigidbody2D))
             Zemra::AddComponentsByNames(*go, {"Rigidbody2D"});
         auto* component = static_cast<Zemra::Component*>(object);
+        if (auto* joint = dynamic_cast<Zemra::Joint2D*>(object))
+        {
+            // The stored reference is not this input's either: the other end is made here.
+            joint->SetConnectedRigidbody(0);
+            if ((data[1] & 2) != 0)
+            {
+                Zemra::GameObject* other = NewFuzzGameObject({"Rigidbody2D", "CircleCollider2D"}, 3);
+                objects.push_back(other);
+                joint->SetConnectedRigidbody(other->QueryComponent<Zemra::Rigidbody2D>()->GetInstanceID());
+            }
+        }
         go->AddComponentInternal(component);
         component->AwakeAfterLoad(0);
         object = nullptr; // the game object owns it now

@@ -15,7 +15,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
         object->Reset();
         const std::vector<uint8_t> stream =
             WriteFuzzTransfer([&](WriteTransfer& transfer) { object->TransferWrite(transfer); });
-        for (uint8_t use = 0; use < 2; ++use)
+        for (uint8_t use = 0; use < 4; ++use)
         {
             std::vector<uint8_t> bytes{choice, use};
             bytes.insert(bytes.end(), stream.begin(), stream.end());

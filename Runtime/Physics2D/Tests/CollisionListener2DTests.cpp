@@ -34,7 +34,7 @@ protected:
 
 TEST_F(CollisionListener2DTest, ATwoFixtureColliderMakesOneMessageStreamPerPair)
 {
-    NewFaller("Pair", "EdgeCollider2D");
+    MakeTwoBoxes(NewFaller("Pair", "PolygonCollider2D"));
     Step(10);
     // Both fixtures touch the floor: one pair, one enter on each side, then stays.
     EXPECT_EQ(Count("OnCollisionEnter2D Pair<-Floor"), 1);

@@ -1,6 +1,5 @@
 #include "Runtime/Physics2D/Tests/Physics2DFixture.h"
 
-#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Utilities/Log.h"
@@ -344,16 +343,6 @@ TEST_F(Physics2DTest, AnEmptyWorldStartsAgainWithTheSettingsGravity)
 namespace
 {
 // With the mesh classes, so that a new collider can fit itself to a mesh.
-class Physics2DFitTest : public Physics2DTest
-{
-protected:
-    void ProvideAreas() override
-    {
-        Zemra::RegisterFiltersStartup();
-        Physics2DTest::ProvideAreas();
-    }
-};
-
 TEST_F(Physics2DFitTest, NewShapesFitTheMeshBoundsOrTakeTheirDefaults)
 {
     auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));

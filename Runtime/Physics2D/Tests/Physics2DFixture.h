@@ -1,10 +1,10 @@
 #pragma once
 // A fresh object model with the game-code and 2D physics classes, the settings and a time
-// manager (fixed step 0.02 s) in their slots, a two-fixture collider for the cases a box or a
-// circle cannot show (registered under EdgeCollider2D's ID), and a recording component
-// (under LODGroup's ID) that logs the 2D collision and trigger messages it receives.
+// manager (fixed step 0.02 s) in their slots, and a recording component (under LODGroup's ID)
+// that logs the 2D collision and trigger messages it receives.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
@@ -25,36 +26,6 @@
 
 namespace Physics2DTesting
 {
-// Two 1 x 1 boxes side by side along x, centred 0.75 left and right of the origin.
-class TwoBoxCollider2D : public Zemra::Collider2D
-{
-    ZEMRA_DECLARE_OBJECT(TwoBoxCollider2D, EdgeCollider2D, Zemra::Collider2D, false)
-public:
-    TwoBoxCollider2D(MemoryLabel label, ObjectCreationMode mode) : Zemra::Collider2D(label, mode) {}
-    void Create(Zemra::Rigidbody2D* ignoreRigidbody) override
-    {
-        Zemra::ColliderToBody2D matrix;
-        b2Body* body = GetBodyAndTransform(ignoreRigidbody, matrix);
-        b2PolygonShape boxes[2];
-        for (int i = 0; i < 2; ++i)
-        {
-            const float cx = i == 0 ? -0.75f : 0.75f;
-            b2Vec2 corners[4];
-            const Vector2f local[4] = {
-                {cx - 0.5f, -0.5f}, {cx + 0.5f, -0.5f}, {cx + 0.5f, 0.5f}, {cx - 0.5f, 0.5f}};
-            for (int c = 0; c < 4; ++c)
-            {
-                const Vector2f mapped = matrix.Map(local[c]);
-                corners[c].Set(mapped.x, mapped.y);
-            }
-            boxes[i].Set(corners, 4);
-        }
-        const b2Shape* shapes[2] = {&boxes[0], &boxes[1]};
-        b2FixtureDef definition;
-        CreateFixtures(definition, *body, shapes, 2);
-    }
-};
-
 struct ReceivedMessage
 {
     std::string message;
@@ -119,8 +90,6 @@ protected:
     {
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterPhysics2DStartup();
-        ProvideClassImplementation(ClassID(EdgeCollider2D),
-                                   &Physics2DTesting::TwoBoxCollider2D::RegisterClass);
         ProvideClassImplementation(ClassID(LODGroup), &Physics2DTesting::MessageRecorder::RegisterClass,
                                    &Physics2DTesting::MessageRecorder::RegisterMessageHandlers);
     }
@@ -179,6 +148,20 @@ protected:
     {
         Zemra::AddComponentUnchecked(*go, ClassID(LODGroup), nullptr, nullptr);
     }
+    // The game object's polygon collider made two 1 x 1 boxes side by side along x, centred
+    // 0.75 left and right of its origin: two fixtures.
+    static void MakeTwoBoxes(Zemra::GameObject* go)
+    {
+        Polygon2D paths;
+        paths.SetPathCount(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            const float cx = i == 0 ? -0.75f : 0.75f;
+            paths.SetPath(i, {{cx - 0.5f, -0.5f}, {cx + 0.5f, -0.5f}, {cx + 0.5f, 0.5f}, {cx - 0.5f, 0.5f}});
+        }
+        go->QueryComponent<Zemra::PolygonCollider2D>()->SetPaths(paths);
+        EXPECT_EQ(go->QueryComponent<Zemra::PolygonCollider2D>()->GetFixtures().size(), 2u);
+    }
     static Zemra::BoxCollider2D* Box(Zemra::GameObject* go)
     {
         return go->QueryComponent<Zemra::BoxCollider2D>();
@@ -206,4 +189,15 @@ protected:
     Zemra::Physics2DSettings* m_Settings = nullptr;
     Zemra::TimeManager* m_Time = nullptr;
     std::vector<int32_t> m_Objects;
+};
+
+// With the mesh classes, for shapes that fit themselves to a mesh's bounds.
+class Physics2DFitTest : public Physics2DTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterFiltersStartup();
+        Physics2DTest::ProvideAreas();
+    }
 };

@@ -74,7 +74,7 @@ TEST_F(Physics2DQueryTest, RaycastAllSortsByFractionAndListsEachColliderOnce)
     NewBox("Far", Vector3f(6, 0, 0));
     NewBox("Near", Vector3f(2, 0, 0));
     // Two fixtures on the ray, each crossed: listed once, at the nearer crossing (x 2.75).
-    NewObject("Pair", {"EdgeCollider2D"}, Vector3f(4, 0, 0));
+    MakeTwoBoxes(NewObject("Pair", {"PolygonCollider2D"}, Vector3f(4, 0, 0)));
     NewBox("Off", Vector3f(4, 5, 0));
 
     const std::vector<RaycastHit2D> hits = RaycastAll(Vector2f(0, 0), Vector2f(2, 0), 10);
