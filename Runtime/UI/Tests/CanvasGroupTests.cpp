@@ -1,4 +1,7 @@
-#include "Runtime/GameCode/Tests/GameCodeFixture.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -6,6 +9,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
 #include "platform/script-runtime/InternalCalls.h"
+#include "testing/object-model/ObjectModelFixture.h"
 #include "testing/script-bridge/MonoTestFixture.h"
 
 #include <cstring>
@@ -14,13 +18,67 @@
 using namespace Zemra;
 using Zemra::UI::CanvasGroup;
 
-class CanvasGroupTest : public GameCodeTest
+namespace
+{
+std::vector<std::string>& GroupNotices()
+{
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+// Hears "OnCanvasGroupChanged" (registered under MeshFilter's ID) and records its game object.
+class GroupListener : public Zemra::Component
+{
+    ZEMRA_DECLARE_OBJECT(GroupListener, MeshFilter, Zemra::Component, false)
+public:
+    GroupListener(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode) {}
+    static void RegisterHandlers()
+    {
+        RegisterMessageHandler(
+            ClassID(MeshFilter), kOnCanvasGroupChanged,
+            [](Object* receiver, int32_t, MessageData&)
+            { GroupNotices().push_back(std::string("OnCanvasGroupChanged ") + receiver->GetName()); },
+            0);
+    }
+};
+} // namespace
+
+class CanvasGroupTest : public ObjectModelTest
 {
 protected:
     void ProvideAreas() override
     {
-        GameCodeTest::ProvideAreas();
-        RegisterUIClasses();
+        RegisterUIStartup();
+        ProvideClassImplementation(ClassID(MeshFilter), &GroupListener::RegisterClass,
+                                   &GroupListener::RegisterHandlers);
+    }
+    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        GroupNotices().clear();
+    }
+    static std::vector<std::string>& Events() { return GroupNotices(); }
+    static Transform* T(GameObject* go) { return go->QueryTransform(); }
+    // A game object with a listener and a reset Transform under the parent, own active flag
+    // set without an activation pass.
+    GameObject* NewNode(const char* name, Transform* parent = nullptr)
+    {
+        auto* go = static_cast<GameObject*>(Create(ClassID(GameObject)));
+        go->SetName(name);
+        auto* transform = static_cast<Transform*>(Create(ClassID(Transform)));
+        go->AttachComponent(transform);
+        transform->Reset();
+        go->AddComponentInternal(static_cast<Component*>(Create(ClassID(MeshFilter))));
+        go->SetSelfActiveInternal(true);
+        if (parent != nullptr)
+            transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
+        return go;
+    }
+    static void ActivateRoot(GameObject* go)
+    {
+        go->SetSelfActiveInternal(false);
+        go->Activate();
     }
     CanvasGroup* AddGroup(GameObject* go, float alpha, bool ignoreParents = false)
     {
@@ -67,8 +125,6 @@ TEST_F(CanvasGroupTest, ChangesReachTheActiveSubtreeOnly)
     GameObject* groupGO = NewNode("group", T(rootGO));
     GameObject* leafGO = NewNode("leaf", T(groupGO));
     GameObject* sideGO = NewNode("side", T(rootGO));
-    for (GameObject* go : {rootGO, groupGO, leafGO, sideGO})
-        AddRecorder(go);
     CanvasGroup* group = AddGroup(groupGO, 1.0f);
     ActivateRoot(rootGO);
     const auto heard = []
