@@ -25,6 +25,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Terrain/TerrainStartup.h"
+#include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
@@ -448,6 +449,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterFontStartup();
     Zemra::RegisterIMGUIStartup();
     Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterUIStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
     Zemra::RegisterTerrainStartup();

@@ -25,7 +25,8 @@ void RegisterGameCodeClasses()
                                nullptr, &GameObject::StaticCleanup);
     ProvideClassImplementation(ClassID(Component), &Component::RegisterClass);
     ProvideClassImplementation(ClassID(Transform), &Transform::RegisterClass);
-    ProvideClassImplementation(ClassID(RectTransform), &UI::RectTransform::RegisterClass);
+    ProvideClassImplementation(ClassID(RectTransform), &UI::RectTransform::RegisterClass,
+                               &UI::RectTransform::InitializeClass);
     ProvideClassImplementation(ClassID(Behaviour), &Behaviour::RegisterClass, &Behaviour::StaticInitialize,
                                nullptr, &Behaviour::StaticCleanup);
     ProvideClassImplementation(ClassID(TimeManager), &TimeManager::RegisterClass);

@@ -1,7 +1,9 @@
 #pragma once
-// The UI system's rectangle transform, as far as the transform hierarchy relies on it:
-// anchors, anchored position, size delta and pivot, the rectangle computed from them
-// and the parent's rectangle, and the state it keeps across re-parenting.
+// The transform of every element of the engine's UI system: besides the local pose it lays
+// out a rectangle relative to its parent RectTransform's (anchors, anchored position, size
+// delta, pivot), caches it, keeps it current on changes and re-parenting, and turns direct
+// moves of its local position into a new anchored position. It lives beside Transform
+// because re-parenting calls it.
 
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Math/Vector2.h"
@@ -41,7 +43,12 @@ class RectTransform : public Transform
 public:
     RectTransform(MemoryLabel label, ObjectCreationMode mode);
 
+    static void InitializeClass();
+
+    void AwakeAfterLoad(int32_t mode) override;
     void Reset() override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+    void Deactivate(int32_t mode) override;
 
     Vector2f GetAnchorMin() const { return m_AnchorMin; }
     Vector2f GetAnchorMax() const { return m_AnchorMax; }
@@ -54,18 +61,36 @@ public:
     void SetSizeDelta(const Vector2f& value);
     void SetPivot(const Vector2f& value);
 
-    // The cached local rectangle; recomputed first when all four values are 0.
-    Rectf GetRect();
-    // Recomputes the rectangle and local position; when the rectangle changed, notifies
-    // the game object ("OnRectTransformDimensionsChange") and the child rectangles.
+    // Result bits of UpdateRect.
+    enum UpdateRectResult : uint32_t
+    {
+        kLocalPositionMoved = 1,
+        kRectChangedResult = 2,
+    };
+
+    // The cached local rectangle (x, y: its minimum corner relative to the pivot);
+    // recomputed first when all four values are 0.
+    const Rectf& GetRect();
+    // The rectangle (minimum corner, size) in the parent's local space.
+    Rectf GetRectInParent();
+    // The local position the layout gives: the pivot inside the rectangle in the parent.
+    Vector3f GetPivotPosition();
+    // Recomputes the local position and the cached rectangle (UpdateRectResult bits).
+    uint32_t UpdateRect();
+    // UpdateRect; when the rectangle changed, the child rectangles and then this game
+    // object hear "OnRectTransformDimensionsChange" (deepest first).
     void UpdateRectAndNotify();
+    // Handler of OnTransformChanged: a new parent lays the rectangle out again; a direct
+    // move of the local position becomes a new anchored position.
+    void OnTransformChanged(int32_t mask);
 
     void GetReparentState(Vector3f& worldPosition, Rectf& rect);
     void ApplyReparentState(const Vector3f& savedWorldPosition, const Rectf& savedRect);
 
 private:
-    // Answers the new rectangle and the local position it implies.
-    Rectf CalculateRect(Vector2f& localPosition);
+    Vector3f PivotPositionIn(const Rectf& rectInParent) const;
+    void UpdateChildRects();
+    void EnableTransformNotifications() { SetSupportsTransformChangedInternal(8); }
 
     SerializedVector2f m_AnchorMin;
     SerializedVector2f m_AnchorMax;

@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/ComponentSearch.h"
@@ -393,6 +394,38 @@ void Transform_INTERNAL_get_lossyScale(zrt::Object* self, Vector3f* value)
     *value = Vector3f(matrix.Get(0, 0), matrix.Get(1, 1), matrix.Get(2, 2));
 }
 
+// ---- RectTransform --------------------------------------------------------------------------
+
+// Only a rectangle transform answers; any other object counts as dead.
+Zemra::UI::RectTransform& RectTransformSelf(zrt::Object* self)
+{
+    Object* object = ScriptingWrapperToNative<Object>(self);
+    if (object == nullptr || !object->IsDerivedFromClassID(ClassID(RectTransform)))
+        RaiseNullExceptionObject(self);
+    return *static_cast<Zemra::UI::RectTransform*>(object);
+}
+
+void RectTransform_INTERNAL_get_rect(zrt::Object* self, Zemra::UI::Rectf* value)
+{
+    *value = RectTransformSelf(self).GetRect();
+}
+
+#define ZEMRA_RECT_VECTOR_PROPERTY(property, Name)                                                           \
+    void RectTransform_INTERNAL_get_##property(zrt::Object* self, Vector2f* value)                           \
+    {                                                                                                        \
+        *value = RectTransformSelf(self).Get##Name();                                                        \
+    }                                                                                                        \
+    void RectTransform_INTERNAL_set_##property(zrt::Object* self, const Vector2f* value)                     \
+    {                                                                                                        \
+        RectTransformSelf(self).Set##Name(*value);                                                           \
+    }
+ZEMRA_RECT_VECTOR_PROPERTY(anchorMin, AnchorMin)
+ZEMRA_RECT_VECTOR_PROPERTY(anchorMax, AnchorMax)
+ZEMRA_RECT_VECTOR_PROPERTY(anchoredPosition, AnchoredPosition)
+ZEMRA_RECT_VECTOR_PROPERTY(sizeDelta, SizeDelta)
+ZEMRA_RECT_VECTOR_PROPERTY(pivot, Pivot)
+#undef ZEMRA_RECT_VECTOR_PROPERTY
+
 int32_t Transform_get_hasChanged(zrt::Object* self)
 {
     return Me(self).HasChanged() ? 1 : 0;
@@ -595,6 +628,18 @@ const EngineInternalCall kObjectModelCalls[] = {
     ZEMRA_OBJECT_CALL(Transform, get_hasChanged),
     ZEMRA_OBJECT_CALL(Transform, set_hasChanged),
     ZEMRA_OBJECT_CALL(Transform, GetChild),
+
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_get_rect),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_get_anchorMin),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_set_anchorMin),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_get_anchorMax),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_set_anchorMax),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_get_anchoredPosition),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_set_anchoredPosition),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_get_sizeDelta),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_set_sizeDelta),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_get_pivot),
+    ZEMRA_OBJECT_CALL(RectTransform, INTERNAL_set_pivot),
 
     ZEMRA_OBJECT_CALL(Behaviour, get_isActiveAndEnabled),
 

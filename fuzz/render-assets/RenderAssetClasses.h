@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 #include <cstdint>
@@ -22,7 +23,8 @@ constexpr int32_t kFuzzRenderAssetClasses[] = {
     ClassID(Camera),          ClassID(RenderTexture),       ClassID(OcclusionArea), ClassID(OcclusionPortal),
     ClassID(Light),           ClassID(LineRenderer),        ClassID(TrailRenderer), ClassID(WindZone),
     ClassID(RenderSettings),  ClassID(LightmapSettings),    ClassID(LightProbes),   ClassID(Skybox),
-    ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer), ClassID(Sprite),        ClassID(SpriteRenderer)};
+    ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer), ClassID(Sprite),        ClassID(SpriteRenderer),
+    ClassID(RectTransform),   ClassID(CanvasGroup)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {
@@ -33,6 +35,7 @@ inline Object* CreateFuzzRenderAsset(int32_t classId)
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
+        Zemra::RegisterUIClasses();
         StartupDriver::Run(StartupLevel::GameCode);
         return true;
     }();

@@ -67,7 +67,8 @@ inline void Recorder::RegisterMessageHandlers()
 {
     for (const MessageIdentifier* message :
          {&kOnTransformChanged, &kOnTransformParentChanged, &kOnBeforeTransformParentChanged,
-          &kOnTransformChildrenChanged, &kOnLayersChanged, &kOnDidAddComponent})
+          &kOnTransformChildrenChanged, &kOnLayersChanged, &kOnDidAddComponent,
+          &kOnRectTransformDimensionsChange, &kOnRectTransformRemoved, &kOnCanvasGroupChanged})
         RegisterMessageHandler(ClassID(MeshFilter), *message, &RecordMessage, message->parameterClassId);
 }
 } // namespace GameCodeTesting

@@ -2,6 +2,7 @@
 // objects made by scripts, and the calls of Object, Component, GameObject, Transform and
 // Behaviour with their exceptions.
 
+#include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ObjectInternalCalls.h"
@@ -288,3 +289,33 @@ TEST_F(ObjectCallTest, EveryObjectModelCallIsReachableByItsName)
         EXPECT_EQ(zrt::ResolveInternalCall(calls[i].name), calls[i].function) << calls[i].name;
 }
 } // namespace
+
+TEST_F(ObjectCallTest, RectTransformCallsLayOutTheRectangleAndRefuseOtherTransforms)
+{
+    using Vector2Call = void(zrt::Object*, Vector2f*);
+    using Vector2Set = void(zrt::Object*, const Vector2f*);
+    Object* rect = CreateObjectByClassId(ClassID(RectTransform), 0, kMemBaseObject, CreateDefault);
+    zrt::Object* self = Wrap(rect);
+    const Vector2f size(40.0f, 20.0f);
+    const Vector2f pivot(0.0f, 1.0f);
+    Call<Vector2Set>("ZemraEngine.RectTransform::INTERNAL_set_sizeDelta")(self, &size);
+    Call<Vector2Set>("ZemraEngine.RectTransform::INTERNAL_set_pivot")(self, &pivot);
+    Vector2f value;
+    Call<Vector2Call>("ZemraEngine.RectTransform::INTERNAL_get_sizeDelta")(self, &value);
+    EXPECT_EQ(value, size);
+    Call<Vector2Call>("ZemraEngine.RectTransform::INTERNAL_get_anchorMin")(self, &value);
+    EXPECT_EQ(value, Vector2f(0.5f, 0.5f));
+    Zemra::UI::Rectf area;
+    Call<void(zrt::Object*, Zemra::UI::Rectf*)>("ZemraEngine.RectTransform::INTERNAL_get_rect")(self, &area);
+    EXPECT_EQ(area, (Zemra::UI::Rectf{0.0f, -20.0f, 40.0f, 20.0f}));
+
+    // A plain Transform is no rectangle: it counts as dead.
+    Zemra::GameObject* plain = MakeGameObject("Plain");
+    EXPECT_EQ(Raised(
+                  [&]
+                  {
+                      Call<Vector2Call>("ZemraEngine.RectTransform::INTERNAL_get_pivot")(
+                          Wrap(plain->QueryTransform()), &value);
+                  }),
+              "NullReferenceException:");
+}

@@ -1,0 +1,250 @@
+#include "Runtime/GameCode/Tests/GameCodeFixture.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstring>
+#include <string>
+
+using namespace Zemra;
+
+using Zemra::UI::RectTransform;
+
+namespace
+{
+std::vector<std::string> RectEvents(const std::vector<std::string>& events)
+{
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+        if (e.rfind("OnRect", 0) == 0)
+            out.push_back(e);
+    return out;
+}
+
+void ExpectRect(const UI::Rectf& rect, float x, float y, float width, float height)
+{
+    EXPECT_FLOAT_EQ(rect.x, x);
+    EXPECT_FLOAT_EQ(rect.y, y);
+    EXPECT_FLOAT_EQ(rect.width, width);
+    EXPECT_FLOAT_EQ(rect.height, height);
+}
+} // namespace
+
+class RectTransformTest : public GameCodeTest
+{
+protected:
+    GameObject* NewRect(const char* name, Transform* parent = nullptr)
+    {
+        return NewNode(name, parent, ClassID(RectTransform));
+    }
+    static RectTransform* R(GameObject* go) { return static_cast<RectTransform*>(go->QueryTransform()); }
+};
+
+TEST_F(RectTransformTest, LayoutFollowsAnchorsPivotAndParentRect)
+{
+    GameObject* rootGO = NewRect("root");
+    RectTransform* root = R(rootGO);
+    // Without a rectangle parent the rectangle is the size delta around the pivot.
+    ExpectRect(root->GetRect(), -50, -50, 100, 100);
+    EXPECT_EQ(root->GetLocalPosition(), Vector3f(0, 0, 0));
+
+    root->SetPivot(Vector2f(0, 0));
+    root->SetSizeDelta(Vector2f(200, 100));
+    ExpectRect(root->GetRect(), 0, 0, 200, 100);
+
+    GameObject* childGO = NewRect("child", root);
+    RectTransform* child = R(childGO);
+    child->SetLocalPositionInternal(Vector3f(7, 7, 4));
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetSizeDelta(Vector2f(0, 0));
+    ExpectRect(child->GetRect(), -100, -50, 200, 100);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(100, 50, 4));
+
+    // Stretched anchors follow the parent's size; the anchored position offsets the pivot.
+    child->SetAnchoredPosition(Vector2f(10, -5));
+    root->SetSizeDelta(Vector2f(300, 50));
+    ExpectRect(child->GetRect(), -150, -25, 300, 50);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(160, 20, 4));
+
+    // Under a plain Transform the parent rectangle counts as empty.
+    GameObject* plainGO = NewNode("plain");
+    GameObject* looseGO = NewRect("loose", T(plainGO));
+    R(looseGO)->SetAnchoredPosition(Vector2f(3, 4));
+    ExpectRect(R(looseGO)->GetRect(), -50, -50, 100, 100);
+    EXPECT_EQ(R(looseGO)->GetLocalPosition(), Vector3f(3, 4, 0));
+}
+
+TEST_F(RectTransformTest, DimensionChangesReachTheDeepestFirstAndNearEqualValuesChangeNothing)
+{
+    GameObject* aGO = NewRect("a");
+    GameObject* bGO = NewRect("b", R(aGO));
+    GameObject* cGO = NewRect("c", R(bGO));
+    GameObject* fixedGO = NewRect("fixed", R(aGO));
+    for (GameObject* go : {bGO, cGO})
+    {
+        R(go)->SetAnchorMin(Vector2f(0, 0));
+        R(go)->SetAnchorMax(Vector2f(1, 1));
+    }
+    for (GameObject* go : {aGO, bGO, cGO, fixedGO})
+    {
+        R(go)->GetRect();
+        AddRecorder(go);
+    }
+    Events().clear();
+
+    R(aGO)->SetSizeDelta(Vector2f(120, 100));
+    // The fixed-size child keeps its rectangle and hears nothing.
+    EXPECT_EQ(RectEvents(Events()), (std::vector<std::string>{"OnRectTransformDimensionsChange c",
+                                                              "OnRectTransformDimensionsChange b",
+                                                              "OnRectTransformDimensionsChange a"}));
+
+    Events().clear();
+    const Vector2f before = R(aGO)->GetAnchoredPosition();
+    R(aGO)->SetAnchoredPosition(Vector2f(before.x + 7e-5f, before.y));
+    R(aGO)->SetSizeDelta(Vector2f(120.00005f, 100));
+    EXPECT_EQ(R(aGO)->GetAnchoredPosition(), before);
+    EXPECT_EQ(R(aGO)->GetSizeDelta(), Vector2f(120, 100));
+    EXPECT_TRUE(Events().empty());
+
+    // A relative step counts for large values: 1e-6 of 1e6 is 1.
+    R(aGO)->SetAnchoredPosition(Vector2f(1e6f, 0));
+    R(aGO)->SetAnchoredPosition(Vector2f(1e6f + 0.5f, 0));
+    EXPECT_EQ(R(aGO)->GetAnchoredPosition(), Vector2f(1e6f, 0));
+}
+
+TEST_F(RectTransformTest, MovingTheLocalPositionMovesTheAnchoredPosition)
+{
+    GameObject* parentGO = NewRect("parent");
+    GameObject* childGO = NewRect("child", R(parentGO));
+    RectTransform* child = R(childGO);
+    child->SetAnchoredPosition(Vector2f(5, 5));
+    AddRecorder(childGO);
+    Events().clear();
+
+    child->SetLocalPosition(Vector3f(15, 5, 2));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(15, 5));
+    EXPECT_EQ(child->GetSizeDelta(), Vector2f(100, 100));
+    ExpectRect(child->GetRect(), -50, -50, 100, 100);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(15, 5, 2));
+    EXPECT_TRUE(RectEvents(Events()).empty());
+
+    // A move of the parent reaches the child as inherited and leaves its layout alone.
+    R(parentGO)->SetLocalPosition(Vector3f(0, 40, 0));
+    EXPECT_EQ(R(parentGO)->GetAnchoredPosition(), Vector2f(0, 40));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(15, 5));
+}
+
+TEST_F(RectTransformTest, ReparentingKeepsSizeAndWorldPositionOnlyWhenAsked)
+{
+    GameObject* oldGO = NewRect("old");
+    GameObject* newGO = NewRect("new");
+    R(newGO)->SetSizeDelta(Vector2f(400, 200));
+    R(newGO)->SetAnchoredPosition(Vector2f(30, 0));
+    for (int32_t flags : {int32_t(kWorldPositionStays), int32_t(kLocalPositionStays)})
+    {
+        SCOPED_TRACE(flags);
+        GameObject* itemGO = NewRect("item", R(oldGO));
+        RectTransform* item = R(itemGO);
+        item->SetAnchorMin(Vector2f(0, 0));
+        item->SetAnchorMax(Vector2f(1, 1));
+        item->SetSizeDelta(Vector2f(0, 0));
+        item->SetAnchoredPosition(Vector2f(10, 20));
+        const UI::Rectf rect = item->GetRect();
+        const Vector3f world = item->GetPosition();
+
+        item->SetParent(R(newGO), flags);
+        if (flags == kWorldPositionStays)
+        {
+            EXPECT_FLOAT_EQ(item->GetRect().width, rect.width);
+            EXPECT_FLOAT_EQ(item->GetRect().height, rect.height);
+            EXPECT_EQ(item->GetPosition(), world);
+            EXPECT_EQ(item->GetSizeDelta(), Vector2f(-300, -100));
+        }
+        else
+        {
+            EXPECT_EQ(item->GetAnchoredPosition(), Vector2f(10, 20));
+            EXPECT_EQ(item->GetSizeDelta(), Vector2f(0, 0));
+            ExpectRect(item->GetRect(), -200, -100, 400, 200);
+            EXPECT_EQ(item->GetPosition(), Vector3f(40, 20, 0));
+        }
+    }
+}
+
+TEST_F(RectTransformTest, DestroyingTheComponentTellsTheWholeSubtree)
+{
+    GameObject* rootGO = NewRect("root");
+    GameObject* childGO = NewRect("child", R(rootGO));
+    GameObject* otherGO = NewRect("other");
+    for (GameObject* go : {rootGO, childGO, otherGO})
+        AddRecorder(go);
+    Events().clear();
+    R(rootGO)->Deactivate(2);
+    R(otherGO)->Deactivate(0);
+    EXPECT_EQ(RectEvents(Events()),
+              (std::vector<std::string>{"OnRectTransformRemoved root", "OnRectTransformRemoved child"}));
+}
+
+TEST_F(RectTransformTest, AZeroRectIsRecomputedOnEveryRead)
+{
+    GameObject* go = NewRect("zero");
+    RectTransform* rect = R(go);
+    rect->SetSizeDelta(Vector2f(0, 0));
+    ExpectRect(rect->GetRect(), 0, 0, 0, 0);
+    // A value stored without the setter shows at the next read of the empty rectangle.
+    rect->Reset();
+    ExpectRect(rect->GetRect(), -50, -50, 100, 100);
+}
+
+TEST_F(RectTransformTest, StoredFormAppendsTenFloatsAndRenamesThePosition)
+{
+    GameObject* go = NewRect("stored");
+    RectTransform* rect = R(go);
+    rect->SetAnchorMin(Vector2f(0.1f, 0.2f));
+    rect->SetAnchorMax(Vector2f(0.3f, 0.4f));
+    rect->SetAnchoredPosition(Vector2f(5, 6));
+    rect->SetSizeDelta(Vector2f(7, 8));
+    rect->SetPivot(Vector2f(0.9f, 1.0f));
+
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer transfer(0);
+        transfer.SetOutput(&sink);
+        rect->TransferWrite(transfer);
+        transfer.CompleteWriting();
+    }
+    // Transform's 60 bytes, then the ten floats.
+    ASSERT_EQ(bytes.size(), 100u);
+    float floats[10];
+    std::memcpy(floats, bytes.data() + 60, 40);
+    const float expected[10] = {0.1f, 0.2f, 0.3f, 0.4f, 5, 6, 7, 8, 0.9f, 1.0f};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(floats[i], expected[i]) << i;
+
+    auto* copy = static_cast<RectTransform*>(Create(ClassID(RectTransform)));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read(0);
+    read.SetInput(&source, 0, bytes.size());
+    copy->TransferRead(read);
+    EXPECT_EQ(read.EndReading(), bytes.size());
+    EXPECT_EQ(copy->GetAnchorMax(), Vector2f(0.3f, 0.4f));
+    EXPECT_EQ(copy->GetPivot(), Vector2f(0.9f, 1.0f));
+
+    TypeTree tree;
+    TypeTreeTransfer typeTransfer(0, tree, rect, sizeof(RectTransform));
+    typeTransfer.BeginNode("Base", "RectTransform", rect, 0);
+    rect->TransferTypeTree(typeTransfer);
+    typeTransfer.EndNode();
+    const TypeTree* sizeDelta = tree.FindChild("m_SizeDelta");
+    ASSERT_NE(sizeDelta, nullptr);
+    EXPECT_EQ(sizeDelta->m_Type, "Vector2f");
+    EXPECT_EQ(sizeDelta->m_MetaFlag & 0x200000, 0x200000);
+    ASSERT_EQ(sizeDelta->m_Children.size(), 2u);
+    EXPECT_EQ(sizeDelta->m_Children[1]->m_Name + ":" + sizeDelta->m_Children[1]->m_Type, "y:float");
+    EXPECT_EQ(sizeDelta->m_Children[1]->m_ByteSize, 4);
+
+    const std::vector<const char*> former = GetFormerFieldNames("RectTransform", "m_AnchoredPosition");
+    ASSERT_EQ(former.size(), 1u);
+    EXPECT_STREQ(former[0], "m_Position");
+}

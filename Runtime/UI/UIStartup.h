@@ -1,0 +1,11 @@
+#pragma once
+// Start-up of the engine's UI system (beside the game's widget toolkit).
+
+namespace Zemra
+{
+// Registers the game-code layer it builds on, the UI classes and the step that hands in
+// the UI internal calls.
+void RegisterUIStartup();
+// The UI classes and the internal-call step alone, where a fixture starts the rest itself.
+void RegisterUIClasses();
+} // namespace Zemra
