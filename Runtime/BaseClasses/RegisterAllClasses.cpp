@@ -143,4 +143,13 @@ void RegisterAllClasses()
     ZEMRA_CORE_CLASSES(ZEMRA_REGISTER_CLASS_ENTRY)
     ZEMRA_ALL_MODULE_CLASSES(ZEMRA_REGISTER_CLASS_ENTRY)
 #undef ZEMRA_REGISTER_CLASS_ENTRY
+    // Then what was provided under an ID no list names (no stored file holds one; test
+    // fixtures put their stand-in classes there), in ID order.
+    for (int32_t classId = 0; classId < kClassCount; ++classId)
+    {
+        const ClassImplementation* provided = FindProvidedClassImplementation(classId);
+        if (provided != nullptr && FindListEntry(classId) == nullptr)
+            RegisterClassCallbacks(classId, provided->registration, provided->startUp, provided->postStartUp,
+                                   provided->cleanUp);
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh object model with the game-code classes, the animation clips area and a time
 // manager in its slot (the clock is set by the tests), plus a behaviour with a float and a
-// bool field for the curves to animate (registered under OffMeshLink's ID).
+// bool field for the curves to animate (registered under a class ID of its own).
 
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "testing/TestClassIDs.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <initializer_list>
@@ -22,7 +23,7 @@ namespace AnimationTesting
 // A behaviour whose two fields curves can drive; it counts its wake-ups from animation.
 class AnimatedFields : public Zemra::Behaviour
 {
-    ZEMRA_DECLARE_OBJECT(AnimatedFields, OffMeshLink, Zemra::Behaviour, false)
+    ZEMRA_DECLARE_OBJECT(AnimatedFields, AnimatedFields, Zemra::Behaviour, false)
     ZEMRA_DECLARE_SERIALIZE()
 public:
     AnimatedFields(MemoryLabel label, ObjectCreationMode mode) : Zemra::Behaviour(label, mode) {}
@@ -94,7 +95,7 @@ protected:
     void ProvideAreas() override
     {
         Zemra::RegisterAnimationClipsStartup();
-        ProvideClassImplementation(ClassID(OffMeshLink), &AnimationTesting::AnimatedFields::RegisterClass);
+        ProvideClassImplementation(ClassID(AnimatedFields), &AnimationTesting::AnimatedFields::RegisterClass);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     void SetUp() override

@@ -23,6 +23,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "testing/TestClassIDs.h"
 #include "testing/player/PreferenceFile.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -45,11 +46,11 @@ inline std::vector<std::string>& Trace()
     return trace;
 }
 
-// A behaviour (under the class ID of NavMeshAgent, which no area implements) in the Update, FixedUpdate and
+// A behaviour (under a class ID of its own) in the Update, FixedUpdate and
 // LateUpdate passes, with a label and a strong reference, that records its passes, awakes and messages.
 class Tracer : public Zemra::Behaviour
 {
-    ZEMRA_DECLARE_OBJECT(Tracer, NavMeshAgent, Zemra::Behaviour, false)
+    ZEMRA_DECLARE_OBJECT(Tracer, PlayerTracer, Zemra::Behaviour, false)
     ZEMRA_DECLARE_SERIALIZE()
 public:
     Tracer(MemoryLabel label, ObjectCreationMode mode)
@@ -123,7 +124,7 @@ inline void Tracer::RegisterMessageHandlers()
 {
     for (const MessageIdentifier* message :
          {&kOnApplicationPause, &kOnApplicationFocus, &kOnApplicationQuit, &kOnLevelWasLoaded})
-        RegisterMessageHandler(ClassID(NavMeshAgent), *message, &RecordMessage, message->parameterClassId);
+        RegisterMessageHandler(ClassID(PlayerTracer), *message, &RecordMessage, message->parameterClassId);
 }
 
 // PrintConsole output, kept instead of printed.
@@ -190,7 +191,7 @@ protected:
 
     static void ProvideClasses()
     {
-        ProvideClassImplementation(ClassID(NavMeshAgent), &PlayerTesting::Tracer::RegisterClass,
+        ProvideClassImplementation(ClassID(PlayerTracer), &PlayerTesting::Tracer::RegisterClass,
                                    &PlayerTesting::Tracer::RegisterMessageHandlers);
     }
 
@@ -243,7 +244,7 @@ protected:
         go->AttachComponent(transform);
         transform->Reset();
         go->SetSelfActiveInternal(true);
-        auto* behaviour = static_cast<PlayerTesting::Tracer*>(Make(ClassID(NavMeshAgent)));
+        auto* behaviour = static_cast<PlayerTesting::Tracer*>(Make(ClassID(PlayerTracer)));
         behaviour->m_Label = name;
         go->AddComponentInternal(behaviour);
         if (parent != nullptr)
@@ -307,9 +308,9 @@ protected:
     static Zemra::GameObject* LiveNode(const char* name, PlayerTesting::Tracer** tracer = nullptr)
     {
         Zemra::GameObject* go =
-            Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "NavMeshAgent"});
+            Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "PlayerTracer"});
         auto* behaviour =
-            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(NavMeshAgent)));
+            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(PlayerTracer)));
         behaviour->m_Label = name;
         if (tracer != nullptr)
             *tracer = behaviour;

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh object model with the game-code, script-bridge, shader, camera and mesh classes,
 // the built-in shaders on a recording OpenGL ES 2.0 device with fake programs, and a
-// 1024 x 768 window. A test behaviour (registered under NetworkView's ID) logs the camera
+// 1024 x 768 window. A test behaviour (under a class ID of its own) logs the camera
 // messages its game object gets and can switch its camera off from "OnPreCull".
 
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "testing/TestClassIDs.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
 #include "testing/object-model/ObjectModelFixture.h"
 #include "testing/shader-fuzz/ShaderTestDevice.h"
@@ -37,7 +38,7 @@ inline std::vector<std::string>& MessageLog()
 
 class CameraScript : public Zemra::Behaviour
 {
-    ZEMRA_DECLARE_OBJECT(CameraScript, NetworkView, Zemra::Behaviour, false)
+    ZEMRA_DECLARE_OBJECT(CameraScript, RenderCameraScript, Zemra::Behaviour, false)
 public:
     CameraScript(MemoryLabel label, ObjectCreationMode mode) : Zemra::Behaviour(label, mode) {}
     bool disableCameraOnPreCull = false;
@@ -57,7 +58,7 @@ inline void RecordCameraMessage(Object* receiver, int32_t messageId, MessageData
 inline void RegisterCameraScriptMessages()
 {
     for (const MessageIdentifier* message : {&kOnPreCull, &kOnPreRender, &kOnPostRender})
-        RegisterMessageHandler(ClassID(NetworkView), *message, &RecordCameraMessage, 0);
+        RegisterMessageHandler(ClassID(RenderCameraScript), *message, &RecordCameraMessage, 0);
 }
 
 // A pass with both programs; `extra` goes into the pass.
@@ -81,7 +82,7 @@ protected:
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
-        ProvideClassImplementation(ClassID(NetworkView), &RenderTesting::CameraScript::RegisterClass,
+        ProvideClassImplementation(ClassID(RenderCameraScript), &RenderTesting::CameraScript::RegisterClass,
                                    &RenderTesting::RegisterCameraScriptMessages);
     }
     StartupLevel TopLevel() const override { return StartupLevel::Graphics; }
@@ -129,7 +130,7 @@ protected:
     Zemra::Camera* NewCamera(const char* name, float depth, Vector3f position = Vector3f(0, 0, 0))
     {
         Zemra::GameObject* go = NewGameObject(name, position);
-        Add<RenderTesting::CameraScript>(go, ClassID(NetworkView));
+        Add<RenderTesting::CameraScript>(go, ClassID(RenderCameraScript));
         auto* camera = Add<Zemra::Camera>(go, ClassID(Camera));
         camera->Reset();
         camera->SetDepth(depth);

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh object model with the game-code, renderer and mesh classes, the built-in
 // messages and a recording graphics device. A recording component (registered under
-// TextMesh's ID) links itself into a mesh's user list and logs the messages it gets.
+// a class ID of its own) links itself into a mesh's user list and logs the messages it gets.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Renderer.h"
@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "testing/TestClassIDs.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
 #include "testing/object-model/ObjectModelFixture.h"
@@ -23,7 +24,7 @@ namespace MeshTesting
 {
 class MeshUser : public Zemra::Component
 {
-    ZEMRA_DECLARE_OBJECT(MeshUser, TextMesh, Zemra::Component, false)
+    ZEMRA_DECLARE_OBJECT(MeshUser, MeshUser, Zemra::Component, false)
 public:
     MeshUser(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode), node(this) {}
     void Use(Mesh& mesh) { mesh.GetUserList().Add(node); }
@@ -60,7 +61,7 @@ inline void RegisterMeshUserMessages()
 {
     for (const MessageIdentifier* message :
          {&kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete})
-        RegisterMessageHandler(ClassID(TextMesh), *message, &RecordMeshMessage, 0);
+        RegisterMessageHandler(ClassID(MeshUser), *message, &RecordMeshMessage, 0);
 }
 } // namespace MeshTesting
 
@@ -73,7 +74,7 @@ protected:
         Zemra::RegisterGameCodeClasses();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
-        ProvideClassImplementation(ClassID(TextMesh), &MeshTesting::MeshUser::RegisterClass,
+        ProvideClassImplementation(ClassID(MeshUser), &MeshTesting::MeshUser::RegisterClass,
                                    &MeshTesting::RegisterMeshUserMessages);
     }
     // The recording device is made by the graphics start-up, at the graphics level.
@@ -100,7 +101,7 @@ protected:
     }
     MeshTesting::MeshUser* NewUser()
     {
-        return static_cast<MeshTesting::MeshUser*>(Create(ClassID(TextMesh)));
+        return static_cast<MeshTesting::MeshUser*>(Create(ClassID(MeshUser)));
     }
 
     // A game object with a Transform, active, not yet holding any other component.

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh object model with the game-code and 2D physics classes, the settings and a time
-// manager (fixed step 0.02 s) in their slots, and a recording component (under LODGroup's ID)
+// manager (fixed step 0.02 s) in their slots, and a recording component (under a class ID of its own)
 // that logs the 2D collision and trigger messages it receives.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "testing/TestClassIDs.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <box2d/box2d.h>
@@ -49,7 +50,7 @@ inline std::function<void(Object* receiver, const ReceivedMessage&)>& ReceiveHoo
 
 class MessageRecorder : public Zemra::Component
 {
-    ZEMRA_DECLARE_OBJECT(MessageRecorder, LODGroup, Zemra::Component, false)
+    ZEMRA_DECLARE_OBJECT(MessageRecorder, ContactRecorder2D, Zemra::Component, false)
 public:
     MessageRecorder(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode) {}
     static void RegisterMessageHandlers();
@@ -79,7 +80,8 @@ inline void MessageRecorder::RegisterMessageHandlers()
 {
     for (const MessageIdentifier* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D,
                                              &kOnTriggerEnter2D, &kOnTriggerStay2D, &kOnTriggerExit2D})
-        RegisterMessageHandler(ClassID(LODGroup), *message, &RecordContactMessage, message->parameterClassId);
+        RegisterMessageHandler(ClassID(ContactRecorder2D), *message, &RecordContactMessage,
+                               message->parameterClassId);
 }
 } // namespace Physics2DTesting
 
@@ -90,7 +92,8 @@ protected:
     {
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterPhysics2DStartup();
-        ProvideClassImplementation(ClassID(LODGroup), &Physics2DTesting::MessageRecorder::RegisterClass,
+        ProvideClassImplementation(ClassID(ContactRecorder2D),
+                                   &Physics2DTesting::MessageRecorder::RegisterClass,
                                    &Physics2DTesting::MessageRecorder::RegisterMessageHandlers);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
@@ -146,7 +149,7 @@ protected:
     // The recording component, which hears every 2D contact message of the game object.
     static void AddRecorder(Zemra::GameObject* go)
     {
-        Zemra::AddComponentUnchecked(*go, ClassID(LODGroup), nullptr, nullptr);
+        Zemra::AddComponentUnchecked(*go, ClassID(ContactRecorder2D), nullptr, nullptr);
     }
     // The game object's polygon collider made two 1 x 1 boxes side by side along x, centred
     // 0.75 left and right of its origin: two fixtures.
