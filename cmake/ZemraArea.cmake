@@ -5,9 +5,11 @@
 #       headers are included as "Runtime/Utilities/Log.h". Sources that are all
 #       headers (a test fixture) make an interface library instead.
 #
-#   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...])
-#       One GoogleTest executable for the area, registered with CTest. Test
-#       support (testing/) and gmock are linked in.
+#   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...] [SHARDS n] [COST c] [TIMEOUT s])
+#       One GoogleTest executable for the area, registered with CTest as one test (or as
+#       SHARDS tests, each running its share of the cases; COST: a rough run time in seconds
+#       for long ones, which CTest starts first). Test support (testing/) and gmock are
+#       linked in. With ZEMRA_TEST_PER_CASE every test case is a CTest test of its own.
 #
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (release configuration only).
@@ -16,9 +18,9 @@
 # their sources in batches of ZEMRA_BATCH_SIZE files. Names at file scope (anonymous
 # namespaces, statics, macros) then share a translation unit with the other files of the
 # batch: give them distinct names (scripts/check-batches lists the clashes), or list the file in
-# cmake/BatchExclusions.cmake where a shared name is wanted. A source with a using-directive
-# at file scope (other than of a std namespace) is compiled alone, so that the directive
-# cannot change what names mean in the sources after it.
+# cmake/BatchExclusions.cmake where a shared name is wanted. Sources with using-directives at
+# file scope (other than of a std namespace) share batches only with sources that have the same
+# directives, so that a directive cannot change what names mean in the sources after it.
 
 include(${CMAKE_CURRENT_LIST_DIR}/BatchExclusions.cmake)
 
@@ -35,28 +37,43 @@ function(zemra_batched target)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL zemra_write_batches [[${target}]])")
 endfunction()
 
-# True when the source must compile on its own: listed as an exception, carrying compile
-# settings of its own, or holding a file-scope using-directive (other than of a std namespace).
-function(zemra_compiles_alone source path result)
+# How the source may be batched: "alone" when it must compile on its own (listed as an
+# exception, carrying compile settings of its own, or using the script API's namespace), else the group of sources it may share a
+# translation unit with: "" for sources without a file-scope using-directive (other than of a
+# std namespace), and for the others a key of their directives, so that only sources with the
+# same directives share one (a directive then changes nothing in the sources after it).
+function(zemra_batch_group source path result)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
-    set(alone OFF)
     if(relative IN_LIST ZEMRA_BATCH_EXCLUSIONS)
-        set(alone ON)
+        set(${result} alone PARENT_SCOPE)
+        return()
     endif()
     foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
         get_source_file_property(value ${source} ${property})
         if(value)
-            set(alone ON)
+            set(${result} alone PARENT_SCOPE)
+            return()
         endif()
     endforeach()
-    if(NOT alone AND EXISTS ${path})
+    set(group "")
+    if(EXISTS ${path})
         file(STRINGS ${path} directives REGEX "^using namespace ")
         list(FILTER directives EXCLUDE REGEX "^using namespace std(::[A-Za-z_:]+)?;")
+        # The script API's namespace repeats the engine's class names: after its directive a
+        # header that a later source of the batch includes first would find both.
+        set(api ${directives})
+        list(FILTER api INCLUDE REGEX "^using namespace ZemraEngine")
+        if(api)
+            set(${result} alone PARENT_SCOPE)
+            return()
+        endif()
         if(directives)
-            set(alone ON)
+            list(SORT directives)
+            list(REMOVE_DUPLICATES directives)
+            string(MD5 group "${directives}")
         endif()
     endif()
-    set(${result} ${alone} PARENT_SCOPE)
+    set(${result} "${group}" PARENT_SCOPE)
 endfunction()
 
 # Replaces the target's batchable sources by generated files that include ZEMRA_BATCH_SIZE of
@@ -65,32 +82,42 @@ endfunction()
 function(zemra_write_batches target)
     get_target_property(sources ${target} SOURCES)
     set(kept)
-    set(cxx)
+    # Lists of batchable sources: "c", "cxx" (no using-directive) and one "cxx_<key>" per set
+    # of using-directives.
+    set(lists cxx c)
     set(c)
+    set(cxx)
     foreach(source ${sources})
         if(NOT source MATCHES "^\\$<" AND source MATCHES "\\.(cpp|c)$")
             get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-            zemra_compiles_alone(${source} ${path} alone)
-            if(NOT alone)
+            zemra_batch_group(${source} ${path} group)
+            if(NOT group STREQUAL "alone")
                 if(source MATCHES "\\.c$")
-                    list(APPEND c ${path})
+                    set(list c)
+                elseif(group STREQUAL "")
+                    set(list cxx)
                 else()
-                    list(APPEND cxx ${path})
+                    set(list cxx_${group})
+                    if(NOT list IN_LIST lists)
+                        list(APPEND lists ${list})
+                        set(${list})
+                    endif()
                 endif()
+                list(APPEND ${list} ${path})
                 continue()
             endif()
         endif()
         list(APPEND kept ${source})
     endforeach()
     set(folder ${CMAKE_CURRENT_BINARY_DIR}/batches/${target})
-    foreach(language cxx c)
-        set(extension ${language})
-        if(language STREQUAL "cxx")
-            set(extension cpp)
+    set(index 0)
+    foreach(language ${lists})
+        set(extension cpp)
+        if(language STREQUAL "c")
+            set(extension c)
         endif()
         set(batch)
         set(inBatch 0)
-        set(index 0)
         list(LENGTH ${language} left)
         foreach(path ${${language}})
             # From the project folder (on every target's include path), so that the batch's
@@ -211,7 +238,7 @@ function(zemra_area)
     zemra_record_target(${A_NAME} ${A_SOURCES})
 endfunction()
 
-# One variable: the test discovery would split a list of them. The leak and undefined-behaviour
+# One variable: the test discovery would split a list of them (ZEMRA_TEST_PER_CASE). The leak and undefined-behaviour
 # checks take their settings from testing/SanitizerDefaults.cpp, linked into every test.
 # intercept_tls_get_addr=0: clang 14's leak checker keeps a record of each thread's dynamic TLS
 # blocks that goes stale with this glibc once the GL driver's threads have come and gone, and
@@ -224,10 +251,7 @@ function(zemra_area_tests)
     if(NOT ZEMRA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS" ${ARGN})
-    if(NOT A_TIMEOUT)
-        set(A_TIMEOUT 300)
-    endif()
+    cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST" "SOURCES;DEPS" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
     # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
@@ -240,10 +264,39 @@ function(zemra_area_tests)
     endif()
     zemra_batched(${A_NAME})
     zemra_record_target(${A_NAME} ${A_SOURCES})
-    gtest_discover_tests(${A_NAME}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "${ZEMRA_TEST_ENVIRONMENT}" TIMEOUT ${A_TIMEOUT})
+    if(ZEMRA_TEST_PER_CASE)
+        if(NOT A_TIMEOUT)
+            set(A_TIMEOUT 300)
+        endif()
+        gtest_discover_tests(${A_NAME}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 120
+            PROPERTIES ENVIRONMENT "${ZEMRA_TEST_ENVIRONMENT}" TIMEOUT ${A_TIMEOUT})
+        return()
+    endif()
+    # One CTest entry per executable (or per shard of it): a process per test case spent more
+    # time starting sanitized processes than running the tests.
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 1500)
+    endif()
+    if(NOT A_SHARDS)
+        set(A_SHARDS 1)
+    endif()
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        set(test ${A_NAME})
+        set(environment "${ZEMRA_TEST_ENVIRONMENT}")
+        if(A_SHARDS GREATER 1)
+            set(test ${A_NAME}/${shard})
+            list(APPEND environment GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${shard})
+        endif()
+        add_test(NAME ${test} COMMAND ${A_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${A_TIMEOUT})
+        # The longest executables start first (CTest runs tests of higher cost first).
+        if(A_COST)
+            set_tests_properties(${test} PROPERTIES COST ${A_COST})
+        endif()
+    endforeach()
 endfunction()
 
 function(zemra_benchmark)

@@ -44,7 +44,7 @@ TextureID BoundBuiltinTexture(GfxDevice& device, const char* name)
     return index >= 0 ? device.GetBuiltinParamValues().GetTexEnv(index).m_Texture : 0;
 }
 
-const float* BuiltinVector(GfxDevice& device, const char* name)
+const float* BuiltinVectorData(GfxDevice& device, const char* name)
 {
     int index = -1;
     EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
@@ -74,8 +74,8 @@ TEST_F(RenderTest, LightmapBindingSetsKeywordsTexturesAndScaleOffset)
     EXPECT_THAT(KeywordsOn(), ::testing::ElementsAre("LIGHTMAP_ON", "DIRLIGHTMAP_OFF"));
     EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_Lightmap"), 101u);
     EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_LightmapInd"), GetBuiltinBlackTextureID());
-    EXPECT_THAT(std::vector<float>(BuiltinVector(*device, "zemra_LightmapST"),
-                                   BuiltinVector(*device, "zemra_LightmapST") + 4),
+    EXPECT_THAT(std::vector<float>(BuiltinVectorData(*device, "zemra_LightmapST"),
+                                   BuiltinVectorData(*device, "zemra_LightmapST") + 4),
                 ::testing::ElementsAre(0.5f, 0.25f, 0.1f, 0.2f));
     int matrixIndex = -1;
     ASSERT_TRUE(FindBuiltinMatrixParam("zemra_LightmapMatrix", &matrixIndex));
@@ -96,7 +96,7 @@ TEST_F(RenderTest, LightmapBindingSetsKeywordsTexturesAndScaleOffset)
     {
         EXPECT_FALSE(SetupLightmaps(settings, index, Vector4f(9, 9, 9, 9), true));
         EXPECT_THAT(KeywordsOn(), ::testing::ElementsAre("LIGHTMAP_OFF", "DIRLIGHTMAP_OFF"));
-        EXPECT_FLOAT_EQ(BuiltinVector(*device, "zemra_LightmapST")[0], 0.5f);
+        EXPECT_FLOAT_EQ(BuiltinVectorData(*device, "zemra_LightmapST")[0], 0.5f);
         EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_Lightmap"), 201u);
     }
 }

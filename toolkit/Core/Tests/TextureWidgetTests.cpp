@@ -16,7 +16,7 @@ using ZemraEngine::Rect;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
-using Flip = UIBasicSprite::Flip;
+using WidgetFlip = UIBasicSprite::Flip;
 
 class TextureWidgetTest : public ToolkitTest
 {
@@ -40,7 +40,7 @@ TEST_F(TextureWidgetTest, AnOddTextureIsDrawnOnWholePixels)
     EXPECT_FLOAT_EQ(d.x, 0.0f);
     EXPECT_FLOAT_EQ(d.z, 102.0f - 102.0f / 101.0f);
     EXPECT_FLOAT_EQ(d.w, 52.0f - 52.0f / 51.0f);
-    m_Widget->set_flip(Flip::Both);
+    m_Widget->set_flip(WidgetFlip::Both);
     const Vector4 flipped = m_Widget->drawingDimensions();
     EXPECT_FLOAT_EQ(flipped.x, 102.0f / 101.0f);
     EXPECT_FLOAT_EQ(flipped.y, 52.0f / 51.0f);

@@ -51,7 +51,7 @@ int& Submits()
     static int count = 0;
     return count;
 }
-int& Changes()
+int& FieldChanges()
 {
     static int count = 0;
     return count;
@@ -67,7 +67,7 @@ protected:
         ShellClipboardSetText("");
         HeldKeys().clear();
         PressedKeys().clear();
-        Submits() = Changes() = 0;
+        Submits() = FieldChanges() = 0;
         UICamera::GetKey = [](KeyCode key) { return HeldKeys().count(key) != 0; };
         UICamera::GetKeyDown = [](KeyCode key) { return PressedKeys().count(key) != 0; };
         m_Font = NewBitmapFont();
@@ -97,7 +97,8 @@ protected:
         input->label = label;
         input->validation = validation;
         EventDelegate::Add(input->onSubmit, EventDelegate::Callback::New([](zrt::Object*) { ++Submits(); }));
-        EventDelegate::Add(input->onChange, EventDelegate::Callback::New([](zrt::Object*) { ++Changes(); }));
+        EventDelegate::Add(input->onChange,
+                           EventDelegate::Callback::New([](zrt::Object*) { ++FieldChanges(); }));
         return input;
     }
     // Selects the field (the event system applies it at the end of the frame); the select-all
@@ -238,11 +239,11 @@ TEST_F(InputFieldTest, OnlyARealChangeNotifiesAndAHandlerCannotStartAChain)
 {
     UIInput* input = NewField();
     input->set_value(S("abc"));
-    EXPECT_EQ(Changes(), 1);
+    EXPECT_EQ(FieldChanges(), 1);
     input->set_value(S("abc"));
-    EXPECT_EQ(Changes(), 1) << "the same text raises nothing";
+    EXPECT_EQ(FieldChanges(), 1) << "the same text raises nothing";
     input->set_value(S("abd"));
-    EXPECT_EQ(Changes(), 2);
+    EXPECT_EQ(FieldChanges(), 2);
 
     // A change handler that sets another field's value: that field notifies nothing meanwhile.
     static UIInput* other = nullptr;
@@ -251,7 +252,7 @@ TEST_F(InputFieldTest, OnlyARealChangeNotifiesAndAHandlerCannotStartAChain)
                        EventDelegate::Callback::New([](zrt::Object*) { other->set_value(S("echo")); }));
     input->set_value(S("xyz"));
     EXPECT_EQ(Utf8(other->value()), "echo");
-    EXPECT_EQ(Changes(), 3);
+    EXPECT_EQ(FieldChanges(), 3);
     EXPECT_EQ(UIInput::current, nullptr);
 }
 

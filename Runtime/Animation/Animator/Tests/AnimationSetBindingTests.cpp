@@ -15,7 +15,7 @@ namespace
 {
 using namespace Zemra;
 
-GenericBinding Transform(uint32_t path, uint32_t kind)
+GenericBinding TransformBinding(uint32_t path, uint32_t kind)
 {
     GenericBinding b;
     b.path = path;
@@ -84,11 +84,13 @@ TEST_F(AnimationSetBindingTest, MergesTheClipsBindings)
 {
     const uint32_t speed = kinemot::CRC32("Speed");
     // Clip A: position of path 7 animated, position of path 9 constant (1, 2, 3), a float.
-    AnimationClip* a = NewClip({Transform(7, 1), Float(55), Transform(9, 1)}, 4, {1.f, 2.f, 3.f});
+    AnimationClip* a =
+        NewClip({TransformBinding(7, 1), Float(55), TransformBinding(9, 1)}, 4, {1.f, 2.f, 3.f});
     // Clip B: path 9 constant with the same value, path 8 rotation constant, the speed parameter
     // and a muscle curve, which takes no value yet moves the curve offset.
-    AnimationClip* b = NewClip({Float(1, 95, 8), Float(speed, 95), Transform(9, 1), Transform(8, 2)}, 2,
-                               {1.f, 2.f, 3.f, 0.f, 0.f, 0.f, 1.f});
+    AnimationClip* b =
+        NewClip({Float(1, 95, 8), Float(speed, 95), TransformBinding(9, 1), TransformBinding(8, 2)}, 2,
+                {1.f, 2.f, 3.f, 0.f, 0.f, 0.f, 1.f});
     AnimationSetBindings* bindings = CreateAnimationSetBindings(
         Controller(2), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(), PPtr<AnimationClip>(b)}, heap);
     ASSERT_NE(bindings, nullptr);
@@ -133,9 +135,9 @@ TEST_F(AnimationSetBindingTest, MergesTheClipsBindings)
 
 TEST_F(AnimationSetBindingTest, ConstantsThatDifferBecomeVarying)
 {
-    AnimationClip* a = NewClip({Transform(9, 1)}, 0, {1.f, 2.f, 3.f});
-    AnimationClip* b = NewClip({Transform(9, 1)}, 0, {1.f, 2.f, 4.f});
-    AnimationClip* c = NewClip({Transform(5, 3)}, 3, {});
+    AnimationClip* a = NewClip({TransformBinding(9, 1)}, 0, {1.f, 2.f, 3.f});
+    AnimationClip* b = NewClip({TransformBinding(9, 1)}, 0, {1.f, 2.f, 4.f});
+    AnimationClip* c = NewClip({TransformBinding(5, 3)}, 3, {});
     AnimationSetBindings* bindings = CreateAnimationSetBindings(
         Controller(1), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(b), PPtr<AnimationClip>(c)}, heap);
     EXPECT_EQ(bindings->m_VaryingTransformCount, 2u);
