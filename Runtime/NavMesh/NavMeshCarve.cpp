@@ -54,14 +54,22 @@ public:
 
     float Cell() const { return m_Cell; }
     float Snap(float v) const { return m_Cell * std::floor(v / m_Cell + 0.5f); }
+    // The whole number of cells, held within the range a 64-bit integer takes (far coordinates
+    // only choose a hash bucket with it).
+    int64_t CellIndex(float v) const
+    {
+        constexpr double kLimit = 4.0e18;
+        const double cells = std::floor(double(v) / double(m_Cell) + 0.5);
+        if (std::isnan(cells))
+            return 0;
+        return cells >= kLimit ? int64_t(kLimit) : cells <= -kLimit ? -int64_t(kLimit) : int64_t(cells);
+    }
 
     // Index of the (snapped) vertex, -1 when the builder is full.
     int AddVertex(const float* v, bool merge)
     {
         const float s[3] = {Snap(v[0]), Snap(v[1]), Snap(v[2])};
-        const int64_t ix = int64_t(std::floor(v[0] / m_Cell + 0.5f));
-        const int64_t iy = int64_t(std::floor(v[1] / m_Cell + 0.5f));
-        const int64_t iz = int64_t(std::floor(v[2] / m_Cell + 0.5f));
+        const int64_t ix = CellIndex(v[0]), iy = CellIndex(v[1]), iz = CellIndex(v[2]);
         const uint32_t bucket =
             (uint32_t(uint64_t(ix) * 835u) + uint32_t(uint64_t(iz) * 799u) - uint32_t(uint64_t(iy) * 1983u)) &
             0xFFFu;
@@ -304,7 +312,7 @@ bool CarveTryMerge(const std::vector<float>& a, const std::vector<float>& b, std
             for (int c = 0; c < n; ++c)
             {
                 const float area = NavGeometry::Area2D(&out[size_t((c + n - 1) % n) * 3], &out[size_t(c) * 3],
-                                          &out[size_t((c + 1) % n) * 3]);
+                                                       &out[size_t((c + 1) % n) * 3]);
                 if (!(area > 0.01f))
                     return false;
             }
@@ -670,8 +678,9 @@ void carveTile(const dtMeshTile* tile, dtNavMesh* mesh, int count, const float* 
             hulls.push_back(std::move(hull));
     }
     const float width = header.bmax[0] - header.bmin[0];
+    // A tile too narrow for a grid of whole cells is left alone.
     const float cells = std::floor(16384.0f / width);
-    if (hulls.empty() || !(cells >= 1.0f))
+    if (hulls.empty() || !(width > 0.0f) || !(cells >= 1.0f) || !std::isfinite(cells))
         return;
 
     auto builder = std::make_unique<CarveBuilder>(1.0f / cells);

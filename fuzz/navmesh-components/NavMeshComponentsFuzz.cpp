@@ -36,7 +36,7 @@ void CarveEveryTile(Zemra::NavMesh& asset)
         float centre[3];
         for (int k = 0; k < 3; ++k)
             centre[k] = 0.5f * (header.bmin[k] + header.bmax[k]);
-        if (const HeightMeshQuery* heights = asset.GetHeightQuery();
+        if (const Zemra::HeightMeshQuery* heights = asset.GetHeightQuery();
             heights != nullptr && header.polyCount > 0)
         {
             float height = 0.0f;
