@@ -1,5 +1,6 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameObject.h"
