@@ -554,3 +554,32 @@ TEST_F(NavComponents, OffMeshLinkConnectionsFollowLayerActivationAndMovedEnds)
     EXPECT_EQ(link->GetConnection(), 0u);
     EXPECT_FALSE(link->IsListed());
 }
+
+TEST_F(NavComponents, AgentOnABakedConnectionFollowsItsHandleThroughARebuiltTile)
+{
+    NavTiles::TileWriter first = NavTiles::MakeGridTile(NavTest::Grid(0, 0, 4));
+    NavTiles::OffMeshConnection connection;
+    connection.start[0] = connection.start[2] = 1.0f;
+    connection.end[0] = 9.0f;
+    connection.end[2] = 1.0f;
+    connection.radius = 0.5f;
+    first.AddOffMeshConnection(connection);
+    const dtPolyHandle h0 = 1u << 14, h1 = (1u << 14) | (1u << 10);
+    LoadScene(NewAsset(NavTiles::WriteTileSet(NavTiles::TileSetSetup{},
+                                              {{h0, first.Build()}, {h1, NavTest::GridTile(1, 0, 4)}})));
+    const dtNavMesh& mesh = *manager->GetNavMesh();
+    NavMeshAgent* agent = NewAgent(2, 2);
+    ASSERT_TRUE(agent->InCrowd());
+    const dtPolyHandle before = mesh.offMeshLinkHandle(0, 0);
+    ASSERT_EQ(mesh.offMeshLinkIndex(before), 0);
+    agent->SetLinkTraversalHandle(before);
+
+    // A carving obstacle rebuilds tile 0 from the tile set: its handles change.
+    NewObstacle(Vector3f(5, 0.5f, 8), true);
+    manager->UpdateWithDeltaTime(0.0f);
+    const dtPolyHandle after = mesh.offMeshLinkHandle(0, 0);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(mesh.isValidHandle(before));
+    EXPECT_TRUE(mesh.isValidHandle(after));
+    EXPECT_EQ(agent->GetLinkTraversal()->handle, after);
+}
