@@ -19,6 +19,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/NavMesh/NavMeshStartup.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
@@ -453,6 +454,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
     Zemra::RegisterTerrainStartup();
+    Zemra::RegisterNavMeshStartup();
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
     Zemra::RegisterAnimatorStartup();

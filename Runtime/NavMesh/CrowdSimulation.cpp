@@ -578,6 +578,12 @@ void CrowdSimulation::SetObstacleShape(int index, float radius, float height)
 
 void CrowdSimulation::UpdateCrowd(float dt, int workers)
 {
+    UpdateCrowd(nullptr, dt, workers);
+}
+
+void CrowdSimulation::UpdateCrowd(dtContext* profiler, float dt, int workers)
+{
+    const bool timing = profiler != nullptr && profiler->timersEnabled != 0;
     if (m_Query == nullptr || !(dt > 0.0f))
         return;
     m_ActiveCount = 0;
@@ -594,9 +600,18 @@ void CrowdSimulation::UpdateCrowd(float dt, int workers)
         for (int i = 0; i < m_ActiveCount; ++i)
             if (m_Traversals[m_ActiveMembers[i]].handle != 0)
                 m_Reservations.Reserve(m_Traversals[m_ActiveMembers[i]].handle);
+        if (timing)
+            profiler->startTimer(kCrowdTimerRequests);
         ProcessRequests();
         OptimizeTopologies(dt);
+        if (timing)
+        {
+            profiler->stopTimer(kCrowdTimerRequests);
+            profiler->startTimer(kCrowdTimerGrid);
+        }
         FillGrid();
+        if (timing)
+            profiler->stopTimer(kCrowdTimerGrid);
     }
 
     // The active list cut into consecutive ranges, one per job.

@@ -4,6 +4,7 @@
 // each other, walls and obstacles, and cross off-mesh connections one at a time.
 
 #include "Runtime/NavMesh/CrowdSteering.h"
+#include "Runtime/NavMesh/NavMeshContext.h"
 #include "Runtime/NavMesh/NeighbourGrid.h"
 #include "Runtime/NavMesh/PathSearchQueue.h"
 #include "Runtime/NavMesh/RouteCorridor.h"
@@ -177,6 +178,8 @@ public:
 
     // One step of dt seconds; `workers` worker threads decide how the member stages are cut.
     void UpdateCrowd(float dt, int workers = 0);
+    // The same, timing its request and grid phases through the profiler while its timers are on.
+    void UpdateCrowd(dtContext* profiler, float dt, int workers);
 
     int Capacity() const { return m_Capacity; }
     int ActiveCount() const { return m_ActiveCount; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace NavTest;
 
@@ -177,4 +178,31 @@ TEST_F(Crowd, MembersOnTopOfEachOtherArePushedApartSideways)
     EXPECT_LT(a[2], 5.0f);
     EXPECT_GT(b[2], 5.0f);
     EXPECT_NEAR(a[2] - 5.0f, 5.0f - b[2], 1e-3f);
+}
+
+namespace
+{
+// Records the crowd's timer calls as "+label" and "-label".
+class TimerTrace : public dtContext
+{
+public:
+    void startTimer(int label) override { calls += "+" + std::to_string(label); }
+    void stopTimer(int label) override { calls += "-" + std::to_string(label); }
+    std::string calls;
+};
+} // namespace
+
+TEST_F(Crowd, ProfilerTimesRequestsAndGridOnlyWhileTimersAreOn)
+{
+    Build(false);
+    TimerTrace trace;
+    crowd.UpdateCrowd(&trace, 0.1f, 0);
+    EXPECT_EQ(trace.calls, ""); // no members: the phases are skipped
+    Add(2, 2);
+    crowd.UpdateCrowd(&trace, 0.1f, 0);
+    EXPECT_EQ(trace.calls, "+6-6+4-4");
+    trace.calls.clear();
+    trace.timersEnabled = 0;
+    crowd.UpdateCrowd(&trace, 0.1f, 0);
+    EXPECT_EQ(trace.calls, "");
 }
