@@ -699,7 +699,7 @@ void NetworkManager::HandleProxyServerInit()
     uint16_t port = 0;
     if (m_Packet->systemAddress != m_ProxyAddress || !stream.Read(version) || !stream.Read(port))
     {
-        NetworkLogError(0, "Unhandled message %d from %s", kIDProxyServerInit,
+        NetworkLogError(0, "Unhandled message %d from %s", static_cast<int>(kIDProxyServerInit),
                         AddressText(m_Packet->systemAddress).c_str());
         return;
     }

@@ -94,8 +94,7 @@ ZEMRA_IMPLEMENT_SERIALIZE(NetworkView)
 void NetworkView::Reset()
 {
     Super::Reset();
-    PPtr<Zemra::Component> observed = m_Observed;
-    if (observed.Get() != nullptr)
+    if (static_cast<Zemra::Component*>(m_Observed) != nullptr)
         return;
     Zemra::GameObject* gameObject = GetGameObjectPtr();
     m_Observed = gameObject != nullptr
@@ -251,8 +250,7 @@ bool NetworkView::BuildStateMessage(NetKit::BitStream& stream, uint8_t messageID
     WriteTimestamp(stream, NetworkManager::GetTimestamp());
     stream.Write(messageID);
     m_ViewID.Write(stream);
-    PPtr<Zemra::Component> observedPointer = m_Observed;
-    Zemra::Component* observed = observedPointer.Get();
+    Zemra::Component* observed = static_cast<Zemra::Component*>(m_Observed);
     auto pack = [&](StatePacker& packer)
     {
         const int packed = PackObservedState(packer, observed);
@@ -384,8 +382,7 @@ void NetworkView::ReceiveState(NetKit::BitStream& stream, const NetworkMessageIn
                 m_ViewID.ToString().c_str());
         return;
     }
-    PPtr<Zemra::Component> observedPointer = m_Observed;
-    Zemra::Component* observed = observedPointer.Get();
+    Zemra::Component* observed = static_cast<Zemra::Component*>(m_Observed);
     std::vector<uint8_t> newBaseline;
     int packed = 0;
     if (delta)

@@ -313,9 +313,12 @@ std::string Peer::HandleRPCPacket(const uint8_t* data, size_t length, const Syst
     uint32_t bitCount = 0;
     if (!stream.ReadBytes(reinterpret_cast<uint8_t*>(name.data()), nameLength) || !stream.Read(bitCount))
         return "Remote call message is malformed";
-    std::vector<uint8_t> arguments((static_cast<size_t>(bitCount) + 7) / 8);
-    if (!stream.ReadBytes(arguments.data(), arguments.size()))
+    // The count comes from the sender: nothing is allocated for bytes the message does not hold.
+    const size_t argumentBytes = (static_cast<size_t>(bitCount) + 7) / 8;
+    if (argumentBytes * 8 > stream.GetNumberOfUnreadBits())
         return "Remote call message ends inside the arguments of '" + name + "'";
+    std::vector<uint8_t> arguments(argumentBytes);
+    stream.ReadBytes(arguments.data(), arguments.size());
     auto it = m_RPCs.find(name);
     if (it == m_RPCs.end())
         return "Remote call '" + name + "' is not registered";

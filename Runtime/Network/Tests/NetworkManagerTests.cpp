@@ -27,7 +27,11 @@ namespace
 class NetworkManagerTest : public ObjectModelTest
 {
 protected:
-    void ProvideAreas() override { RegisterNetworkStartup(); }
+    void ProvideAreas() override
+    {
+        RegisterNetworkStartup();
+        Zemra::RegisterInputClasses();
+    }
 
     NetworkManager* NewManager()
     {
