@@ -178,8 +178,12 @@ void* PingThreadMain(void* userData)
     int32_t result = -1;
     if (ip.empty())
         ErrorString("No IP present in PingTime structure.");
-    else if (TimeEchoRequest(ip, result))
+    else
     {
+        // A ping that failed before a reply could come (socket, option, connect or send
+        // failure, an empty reply) is done too, without a time: the asker stops waiting.
+        if (!TimeEchoRequest(ip, result))
+            result = -1;
         ping->SetTime(result);
         ping->SetDone(true);
     }

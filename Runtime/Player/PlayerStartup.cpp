@@ -350,6 +350,13 @@ bool PlayerShutdown(bool forceQuit)
             input->SetQuitRequested(true);
         MessageData data;
         Zemra::SendMessageToEveryone(kOnApplicationQuit, data);
+        // The network managers close their connections unless the quit was cancelled.
+        for (int32_t slot : {ManagerContext_NetworkManager, ManagerContext_MasterServerInterface})
+        {
+            Object* manager = GetGameManager(slot);
+            if (manager != nullptr && manager->IsDerivedFromClassID(ClassID(GameManager)))
+                static_cast<GameManager*>(manager)->NetworkOnApplicationQuit();
+        }
         if (!forceQuit && input != nullptr && !input->GetQuitRequested())
         {
             SetPlayerPauseState(0);

@@ -2,12 +2,13 @@
 // length of the first; each is a view ID followed by a delta-compressed state read against
 // the baseline the message before left (empty for the first); the second is then read again
 // without a baseline, as remote-call arguments are. Byte 0 odd: one engine message, read by
-// its ID behind the optional time-stamp prefix.
+// its ID behind the optional time-stamp prefix (a remote call goes to the kit's dispatch).
 
 #include "fuzz/network-messages/NetworkMessagesFuzz.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/net-kit/BitStream.h"
+#include "platform/net-kit/Peer.h"
 
 #include <vector>
 
@@ -56,6 +57,23 @@ void ReadFuzzEngineMessage(const std::vector<uint8_t>& message)
         ProxyInitMessage proxy;
         if (proxy.Read(stream) && proxy.password.size() > message.size())
             __builtin_trap();
+        break;
+    }
+    case kIDRemoteProcedureCall:
+    {
+        static NetKit::Peer* s_Peer = []
+        {
+            auto* peer = new NetKit::Peer();
+            peer->RegisterRPC("Fuzz",
+                              [](NetKit::RPCParameters& call)
+                              {
+                                  volatile uint8_t sink = 0;
+                                  for (size_t i = 0; i < (call.numberOfBitsOfData + 7) / 8; ++i)
+                                      sink = sink + call.input[i];
+                              });
+            return peer;
+        }();
+        s_Peer->HandleRPCPacket(message.data(), message.size(), NetKit::SystemAddress(0x7F000001, 1));
         break;
     }
     case kIDProxyMessage:

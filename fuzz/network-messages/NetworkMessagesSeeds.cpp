@@ -1,11 +1,12 @@
 // State messages written by the state packer (a first exchange against the empty baseline
 // and a second one against the first's image, with and without changes) and the engine's
-// set-up messages, with and without a time-stamp prefix.
+// set-up messages and a remote call, with and without a time-stamp prefix.
 
 #include "Runtime/Network/NetworkMessages.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/network-messages/NetworkMessagesFuzz.h"
 #include "platform/net-kit/BitStream.h"
+#include "platform/net-kit/Peer.h"
 
 #include <vector>
 
@@ -82,6 +83,14 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
                   message(kIDRemoveRPCs, [&](NetKit::BitStream& stream) { remove.Write(stream); }));
         seeds.Add("proxy-init" + suffix,
                   message(kIDProxyInit, [&](NetKit::BitStream& stream) { proxy.Write(stream); }));
+        NetKit::BitStream call;
+        call.Write(uint8_t{1});
+        NetKit::BitStream batch;
+        batch.Write(uint32_t{4});
+        const uint64_t callTime = 12500;
+        NetKit::WriteRPCMessage(call, "Fuzz", &batch, stamped ? &callTime : nullptr);
+        seeds.Add("remote-call" + suffix,
+                  std::vector<uint8_t>(call.GetData(), call.GetData() + call.GetNumberOfBytesUsed()));
         seeds.Add("relayed" + suffix, message(kIDProxyMessage,
                                               [&](NetKit::BitStream& stream)
                                               {

@@ -46,6 +46,21 @@ TEST(NetworkPing, APingWithoutAnIPEndsWithoutAResult)
     ping->Release();
 }
 
+// Connecting a datagram socket to the broadcast address is refused (and where the system
+// allows no ICMP datagram sockets the socket itself fails): the ping fails before a reply
+// could come and must still be marked done, without a time.
+TEST(NetworkPing, APingWhoseSocketFailedIsDoneWithoutATime)
+{
+    PingTime* ping = new PingTime("255.255.255.255");
+    ping->Retain();
+    LogCapture log;
+    PingThreadMain(ping);
+    EXPECT_TRUE(log.ContainsText("Ping: Error"));
+    EXPECT_TRUE(ping->IsDone());
+    EXPECT_EQ(ping->GetTime(), -1);
+    ping->Release();
+}
+
 namespace
 {
 // An interface list built in memory: name, dotted IPv4 address (empty for IPv6), up.

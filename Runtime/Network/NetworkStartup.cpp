@@ -1,0 +1,42 @@
+#include "Runtime/Network/NetworkStartup.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+const char* const kNetworkHookName = "network";
+
+// The network manager, then the master-server interface, each when its slot holds one.
+void UpdateNetworkManagers()
+{
+    for (int32_t slot : {ManagerContext_NetworkManager, ManagerContext_MasterServerInterface})
+    {
+        Object* manager = GetGameManager(slot);
+        if (manager != nullptr && manager->IsDerivedFromClassID(ClassID(GameManager)))
+            static_cast<GameManager*>(manager)->NetworkUpdate();
+    }
+}
+
+void StartNetwork()
+{
+    FrameHooks::Add(FrameStage::Network, kNetworkHookName, &UpdateNetworkManagers);
+}
+
+void StopNetwork()
+{
+    FrameHooks::Remove(FrameStage::Network, kNetworkHookName);
+}
+} // namespace
+
+void RegisterNetworkStartup()
+{
+    Zemra::RegisterGameCodeStartup();
+    ProvideClassImplementation(ClassID(NetworkManager), &NetworkManager::RegisterClass);
+    ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass);
+    StartupDriver::Register(StartupLevel::GameCode, "network", &StartNetwork, &StopNetwork);
+}
