@@ -11,5 +11,6 @@ constexpr int32_t ClassID_AnimatedFields = 10;
 constexpr int32_t ClassID_RenderCameraScript = 14;
 constexpr int32_t ClassID_ContactRecorder2D = 16;
 constexpr int32_t ClassID_MeshUser = 22;
-// Free for further stand-ins: 24, 31, 32, 34-40 (see Runtime/BaseClasses/ClassIDs.h for the
+constexpr int32_t ClassID_RecordingGUIElement = 24;
+// Free for further stand-ins: 31, 32, 34-40 (see Runtime/BaseClasses/ClassIDs.h for the
 // listed IDs).

@@ -701,6 +701,21 @@ void Camera::CullLights(CullResults& results)
     }
 }
 
+namespace
+{
+GUILayerRenderer s_GUILayerRenderer = nullptr;
+}
+
+void SetGUILayerRenderer(GUILayerRenderer renderer)
+{
+    s_GUILayerRenderer = renderer;
+}
+
+bool HasGUILayerRenderer()
+{
+    return s_GUILayerRenderer != nullptr;
+}
+
 void Camera::Render(CullResults& results)
 {
     if (!IsValidToRender() || !results.valid)
@@ -730,6 +745,8 @@ void Camera::Render(CullResults& results)
         m_RenderLoop->Run(GetRenderingPath(), results);
         SendToGameObject(*this, kOnPostRender);
         GetGfxDevice().SetUserBackfaceMode(false);
+        if (s_GUILayerRenderer != nullptr)
+            s_GUILayerRenderer(*this);
     }
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();

@@ -210,6 +210,12 @@ private:
     bool m_HasRendered = false;
 };
 
+// Draws a camera's GUI layer after its scene (filled by the immediate GUI's start-up); empty:
+// cameras draw no GUI elements.
+using GUILayerRenderer = void (*)(Camera& camera);
+void SetGUILayerRenderer(GUILayerRenderer renderer);
+bool HasGUILayerRenderer();
+
 // The device's time constants ("_Time", "_SinTime", "_CosTime", "_PiTime", "zemra_DeltaTime")
 // from the time manager; every camera sets them before it draws.
 void SetTimeConstants();

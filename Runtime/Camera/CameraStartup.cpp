@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraStartup.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -22,6 +23,9 @@ void RegisterCameraStartup()
         {"SetRendererBatchRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
          &HasMeshBatchRoutine,
          "the mesh area's MeshRenderer class start-up (batched drawing); empty: renderers draw alone"});
+    Seams::Declare({"SetGUILayerRenderer", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
+                    &HasGUILayerRenderer,
+                    "the immediate GUI's GUILayer class start-up; empty: cameras draw no GUI elements"});
     RegisterGameCodeStartup();
     RegisterGraphicsStartup();
     RegisterCameraClasses();

@@ -1,7 +1,11 @@
 #include "Runtime/IMGUI/IMGUIStartup.h"
 
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIText.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Runtime/IMGUI/IMGUIInternalCalls.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
@@ -55,8 +59,20 @@ void StopIMGUI()
 
 namespace Zemra
 {
+void RegisterIMGUIClasses()
+{
+    ProvideClassImplementation(ClassID(GUIElement), &GUIElement::RegisterClass);
+    ProvideClassImplementation(ClassID(GUILayer), &GUILayer::RegisterClass, &GUILayer::InitializeClass,
+                               nullptr, &GUILayer::CleanupClass);
+    ProvideClassImplementation(ClassID(GUIText), &GUIText::RegisterClass, nullptr, nullptr,
+                               &GUIText::CleanupClass);
+    ProvideClassImplementation(ClassID(GUITexture), &GUITexture::RegisterClass, &GUITexture::InitializeClass,
+                               nullptr, &GUITexture::CleanupClass);
+}
+
 void RegisterIMGUIStartup()
 {
+    RegisterIMGUIClasses();
     StartupDriver::Register(StartupLevel::GameCode, "immediate GUI internal calls", &AddIMGUIInternalCalls,
                             nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "immediate GUI style and window calls",

@@ -69,7 +69,7 @@ TEST_F(CloningTest, CloningAComponentClonesTheWholeHierarchyAndRemapsInternalRef
 
     // A reference inside the cloned set names the clone; one outside it is kept.
     EXPECT_EQ(cloneTracer->m_Target.GetInstanceID(), weapon->GetInstanceID());
-    auto* weaponTracer = static_cast<Tracer*>(weapon->QueryComponentByExactClassId(ClassID(NavMeshAgent)));
+    auto* weaponTracer = static_cast<Tracer*>(weapon->QueryComponentByExactClassId(ClassID(PlayerTracer)));
     EXPECT_EQ(weaponTracer->m_Target.GetInstanceID(), m_World->GetInstanceID());
     EXPECT_EQ(m_HeroTracer->m_Target.GetInstanceID(), m_Weapon->GetInstanceID()); // the source is untouched
 

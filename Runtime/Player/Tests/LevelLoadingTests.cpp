@@ -97,7 +97,7 @@ TEST_F(LevelLoadingTest, ALoadedGameObjectWithoutATransformGetsOne)
     auto* bare = static_cast<Zemra::GameObject*>(Make(ClassID(GameObject)));
     bare->SetName("Bare");
     bare->SetSelfActiveInternal(true);
-    auto* tracer = static_cast<PlayerTesting::Tracer*>(Make(ClassID(NavMeshAgent)));
+    auto* tracer = static_cast<PlayerTesting::Tracer*>(Make(ClassID(PlayerTracer)));
     tracer->m_Label = "Bare";
     bare->AttachComponent(tracer);
     ASSERT_TRUE(WriteFile("level1", {{bare, 1}, {tracer, 2}}));
@@ -113,7 +113,7 @@ TEST_F(LevelLoadingTest, ALoadedGameObjectWithoutATransformGetsOne)
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetComponentCount(), 2);
     EXPECT_EQ(loaded->GetComponentClassIDAtIndex(0), ClassID(Transform));
-    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(1), ClassID(NavMeshAgent));
+    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(1), ClassID(PlayerTracer));
     // The behaviour woke with its game object placed at the new Transform.
     EXPECT_THAT(Trace(), Contains("Awake Bare 3 Bare x=0"));
 }

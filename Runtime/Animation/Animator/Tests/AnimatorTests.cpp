@@ -99,7 +99,7 @@ GenericBinding FieldCurve(uint32_t path, const char* field)
     GenericBinding b;
     b.path = path;
     b.attribute = kinemot::CRC32(field);
-    b.classID = uint16_t(ClassID(OffMeshLink));
+    b.classID = uint16_t(ClassID(AnimatedFields));
     return b;
 }
 
@@ -114,7 +114,7 @@ protected:
     {
         RegisterAnimatorStartup();
         RegisterFiltersStartup();
-        ProvideClassImplementation(ClassID(OffMeshLink), &AnimatedFields::RegisterClass);
+        ProvideClassImplementation(ClassID(AnimatedFields), &AnimatedFields::RegisterClass);
         ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass, &RegisterMoveListener);
     }
     void SetUp() override

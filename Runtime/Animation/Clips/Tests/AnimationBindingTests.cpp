@@ -55,7 +55,7 @@ TEST_F(AnimationClipsTest, GenericFieldsBindThroughTheClassTable)
     Zemra::Transform& transform = *go->QueryTransform();
 
     BoundCurve speed;
-    EXPECT_EQ(cache.BindGeneric(Binding(ClassID(OffMeshLink), "m_Speed"), transform, speed),
+    EXPECT_EQ(cache.BindGeneric(Binding(ClassID(AnimatedFields), "m_Speed"), transform, speed),
               Zemra::kValueClassFloat);
     EXPECT_EQ(speed.target, &fields->m_Speed);
     EXPECT_EQ(speed.targetObject, fields);
@@ -65,7 +65,7 @@ TEST_F(AnimationClipsTest, GenericFieldsBindThroughTheClassTable)
 
     // A bool is true beyond 0.001 either way and reports a change only when the byte flips.
     BoundCurve flag;
-    ASSERT_EQ(cache.BindGeneric(Binding(ClassID(OffMeshLink), "m_Flag"), transform, flag),
+    ASSERT_EQ(cache.BindGeneric(Binding(ClassID(AnimatedFields), "m_Flag"), transform, flag),
               Zemra::kValueClassBool);
     struct Case
     {
@@ -89,7 +89,7 @@ TEST_F(AnimationClipsTest, GenericFieldsBindThroughTheClassTable)
 
     // Missing fields, object-reference curves on float fields and absent components do not bind.
     for (const GenericBinding& binding :
-         {Binding(ClassID(OffMeshLink), "m_Missing"), Binding(ClassID(OffMeshLink), "m_Speed", 0, true),
+         {Binding(ClassID(AnimatedFields), "m_Missing"), Binding(ClassID(AnimatedFields), "m_Speed", 0, true),
           Binding(ClassID(Camera), "m_Depth")})
     {
         BoundCurve bound;
@@ -130,11 +130,11 @@ TEST_F(AnimationClipsTest, CustomBindingsWriteTheirPayloadOrLeaveTheCurveAlone)
 {
     Zemra::AnimationBindingCache& cache = *Zemra::GetAnimationBindingCache();
     IndexBinding custom;
-    cache.RegisterBinding(ClassID(OffMeshLink), 22, &custom);
+    cache.RegisterBinding(ClassID(AnimatedFields), 22, &custom);
     Zemra::GameObject* go = NewObject("Root");
     auto* fields = Add<AnimatedFields>(go);
     GenericBinding binding;
-    binding.classID = ClassID(OffMeshLink);
+    binding.classID = ClassID(AnimatedFields);
     binding.customType = 22;
     binding.attribute = 3;
     BoundCurve bound;
@@ -158,7 +158,7 @@ TEST_F(AnimationClipsTest, CustomBindingsWriteTheirPayloadOrLeaveTheCurveAlone)
     binding.classID = ClassID(Camera);
     EXPECT_EQ(cache.BindGeneric(binding, *go->QueryTransform(), untouched), -1);
     EXPECT_EQ(untouched.kind, 99);
-    cache.RegisterBinding(ClassID(OffMeshLink), 22, nullptr);
+    cache.RegisterBinding(ClassID(AnimatedFields), 22, nullptr);
 }
 
 TEST_F(AnimationClipsTest, ASpriteRendererBindsOnlyItsSpriteOnReferenceCurves)

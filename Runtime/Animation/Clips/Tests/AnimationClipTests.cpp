@@ -23,7 +23,7 @@ TEST_F(AnimationClipsTest, SetCurveSortsPropertiesIntoTheirCurveLists)
     clip->SetCurve("Arm", kRectTransform, 0, "m_LocalScale.z", &curve);
     // RectTransform positions are plain float curves.
     clip->SetCurve("Arm", kRectTransform, 0, "m_LocalPosition.x", &curve);
-    clip->SetCurve("", ClassID(OffMeshLink), 0, "m_Speed", &curve);
+    clip->SetCurve("", ClassID(AnimatedFields), 0, "m_Speed", &curve);
     // Two float curves that differ only in script stay two.
     clip->SetCurve("", ClassID(MonoBehaviour), 10, "m_Speed", &curve);
     clip->SetCurve("", ClassID(MonoBehaviour), 12, "m_Speed", &curve);
@@ -44,7 +44,7 @@ TEST_F(AnimationClipsTest, SetCurveSortsPropertiesIntoTheirCurveLists)
 
     // Setting the same float property again replaces its curve.
     const AnimationCurve other = Ramp(0.0f, 5.0f, 2.0f, 6.0f);
-    clip->SetCurve("", ClassID(OffMeshLink), 0, "m_Speed", &other);
+    clip->SetCurve("", ClassID(AnimatedFields), 0, "m_Speed", &other);
     EXPECT_EQ(clip->GetFloatCurves().size(), 4u);
     EXPECT_EQ(clip->GetFloatCurves()[1].curve.GetKey(1).time, 2.0f);
 }
@@ -104,7 +104,7 @@ TEST_F(AnimationClipsTest, RangeCoversCurvesObjectKeysAndEvents)
 
     AnimationClip* events = NewClip("events");
     const AnimationCurve curve = Ramp(0.0f, 0.0f, 1.0f, 1.0f);
-    events->SetCurve("", ClassID(OffMeshLink), 0, "m_Speed", &curve);
+    events->SetCurve("", ClassID(AnimatedFields), 0, "m_Speed", &curve);
     events->GetEvents().emplace_back();
     events->GetEvents().back().time = 2.0f;
     events->ClipWasModified(false);
@@ -113,7 +113,7 @@ TEST_F(AnimationClipsTest, RangeCoversCurvesObjectKeysAndEvents)
     // A legacy clip's length is the end of its range, not its span.
     AnimationClip* late = NewClip("late");
     const AnimationCurve lateCurve = Ramp(0.5f, 0.0f, 2.0f, 1.0f);
-    late->SetCurve("", ClassID(OffMeshLink), 0, "m_Speed", &lateCurve);
+    late->SetCurve("", ClassID(AnimatedFields), 0, "m_Speed", &lateCurve);
     EXPECT_EQ(late->GetLength(), 2.0f);
 }
 

@@ -50,9 +50,9 @@ TEST_F(AnimationComponentTest, AClipPlaysItsCurvesOntoAHierarchy)
     const AnimationCurve w = Ramp(0, 1, 2, 1);
     clip->SetCurve("Child", ClassID(Transform), 0, "localRotation.w", &w);
     const AnimationCurve speed = Ramp(0, 10, 2, 20);
-    clip->SetCurve("Child", ClassID(OffMeshLink), 0, "m_Speed", &speed);
+    clip->SetCurve("Child", ClassID(AnimatedFields), 0, "m_Speed", &speed);
     const AnimationCurve flag = Ramp(0, 0, 2, 1);
-    clip->SetCurve("Child", ClassID(OffMeshLink), 0, "m_Flag", &flag);
+    clip->SetCurve("Child", ClassID(AnimatedFields), 0, "m_Flag", &flag);
     Animation* animation = NewAnimation(root, {clip});
     EXPECT_TRUE(animation->Play("wave", Animation::kStopSameLayer));
 

@@ -92,10 +92,10 @@ TEST_F(AnimationClipsTest, ARangeCopyTakesEveryCurveKindAndNothingElse)
     source->SetCurve("", ClassID(Transform), 0, "m_LocalRotation.w", &curve);
     source->SetCurve("", ClassID(Transform), 0, "m_LocalPosition.x", &curve);
     source->SetCurve("", ClassID(Transform), 0, "m_LocalScale.x", &curve);
-    source->SetCurve("Arm", ClassID(OffMeshLink), 7, "m_Speed", &curve);
+    source->SetCurve("Arm", ClassID(AnimatedFields), 7, "m_Speed", &curve);
     // One key yields nothing and is not copied.
     const AnimationCurve single = Curve({{0, 1}});
-    source->SetCurve("", ClassID(OffMeshLink), 0, "m_Flag", &single);
+    source->SetCurve("", ClassID(AnimatedFields), 0, "m_Flag", &single);
 
     Zemra::AnimationClip* copy = NewClip("copy");
     Zemra::CopyAnimationClipRange(*source, *copy, true, 0.0f, 1.0f);

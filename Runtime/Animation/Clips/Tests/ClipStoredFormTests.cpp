@@ -124,7 +124,7 @@ TEST_F(AnimationClipsTest, AClipReadsBackWhatItWrote)
     clip->SetCurve("Arm", ClassID(Transform), 0, "m_LocalRotation.w", &curve);
     clip->SetCurve("Arm", ClassID(Transform), 0, "m_LocalPosition.y", &curve);
     clip->SetCurve("", ClassID(Transform), 0, "m_LocalScale.z", &curve);
-    clip->SetCurve("", ClassID(OffMeshLink), 0, "m_Speed", &curve);
+    clip->SetCurve("", ClassID(AnimatedFields), 0, "m_Speed", &curve);
     clip->GetPPtrCurves().emplace_back();
     clip->GetPPtrCurves()[0].curve = {{0.25f, PPtr<Object>(clip->GetInstanceID())}};
     clip->GetEvents().emplace_back();
@@ -142,7 +142,7 @@ TEST_F(AnimationClipsTest, AClipReadsBackWhatItWrote)
     EXPECT_TRUE(EqualBytes(*clip, *copy));
     EXPECT_STREQ(copy->GetName(), "walk");
     EXPECT_EQ(copy->GetRotationCurves()[0].curve.GetKey(1).value, Quaternionf(0, 0, 0, 2));
-    EXPECT_EQ(copy->GetFloatCurves()[0].classID, ClassID(OffMeshLink));
+    EXPECT_EQ(copy->GetFloatCurves()[0].classID, ClassID(AnimatedFields));
     EXPECT_EQ(copy->GetEvents()[0].data, "left");
     EXPECT_EQ(copy->GetSampleRate(), 30.0f);
     ASSERT_NE(copy->GetMuscleClip(), nullptr);

@@ -78,7 +78,7 @@ TEST_F(AnimationClipsTest, FieldsBindThroughTheTypeTreeAndBoolsHaveAThreshold)
     auto* fields = Add<AnimatedFields>(go);
     void* target = nullptr;
     int32_t kind = 0;
-    ASSERT_TRUE(Zemra::BindLegacyCurveToTarget(ClassID(OffMeshLink), *fields, "m_Flag", target, kind));
+    ASSERT_TRUE(Zemra::BindLegacyCurveToTarget(ClassID(AnimatedFields), *fields, "m_Flag", target, kind));
     EXPECT_EQ(kind, Zemra::kBindBool);
     LegacyBoundCurve bound;
     bound.target = target;
@@ -90,9 +90,9 @@ TEST_F(AnimationClipsTest, FieldsBindThroughTheTypeTreeAndBoolsHaveAThreshold)
         EXPECT_EQ(fields->m_Flag, expected) << value;
     }
     // The behaviour's enabled byte counts as a bool.
-    ASSERT_TRUE(Zemra::BindLegacyCurveToTarget(ClassID(OffMeshLink), *fields, "m_Enabled", target, kind));
+    ASSERT_TRUE(Zemra::BindLegacyCurveToTarget(ClassID(AnimatedFields), *fields, "m_Enabled", target, kind));
     EXPECT_EQ(kind, Zemra::kBindBool);
-    EXPECT_FALSE(Zemra::BindLegacyCurveToTarget(ClassID(OffMeshLink), *fields, "m_Missing", target, kind));
+    EXPECT_FALSE(Zemra::BindLegacyCurveToTarget(ClassID(AnimatedFields), *fields, "m_Missing", target, kind));
     // A component of the transform binds as a float field.
     Zemra::Transform& transform = *go->QueryTransform();
     ASSERT_TRUE(
