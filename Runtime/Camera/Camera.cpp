@@ -4,7 +4,10 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GrabPass.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -154,7 +157,8 @@ void SetBuiltinVector(const char* name, float x, float y, float z, float w)
 } // namespace
 
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_RenderLoop(std::make_unique<RenderLoop>(*this))
+    : Behaviour(label, mode), m_RenderLoop(std::make_unique<RenderLoop>(*this)),
+      m_ImageFilters(std::make_unique<ImageFilters>())
 {
 }
 
@@ -615,6 +619,25 @@ void Camera::Cull(CullResults& results)
         RendererCullData{m_IntermediateRenderers.GetBoundsArray(), m_IntermediateRenderers.GetNodes(),
                          static_cast<int32_t>(m_IntermediateRenderers.GetCount())};
     params.useOcclusion = m_OcclusionCulling;
+    // The levels of detail this camera sees, one mask byte per LOD group.
+    std::vector<uint8_t> lodMasks;
+    std::vector<float> lodFades;
+    if (LODGroupManagerExists())
+    {
+        LODGroupManager& lodGroups = GetLODGroupManager();
+        ApplyQualityLODSettings(lodGroups);
+        LODParameters lodParameters;
+        lodParameters.worldCameraPosition = params.cameraPosition;
+        lodParameters.fieldOfView = m_FieldOfView;
+        lodParameters.orthoSize = m_OrthographicSize;
+        lodParameters.cameraPixelHeight = static_cast<int32_t>(GetRenderRectangle(false).height);
+        lodParameters.isOrthographic = m_Orthographic;
+        lodMasks.resize(lodGroups.GetEntryCount());
+        lodFades.resize(lodGroups.GetEntryCount());
+        lodGroups.CalculateLODMasks(lodParameters, lodMasks.data(), lodFades.data());
+        params.lodMasks = lodMasks.data();
+        params.lodGroupCount = static_cast<uint32_t>(lodMasks.size());
+    }
     CullingOutput& output = results.sceneCulling;
     output.Reset(params.renderers);
     if (params.useOcclusion)
@@ -739,11 +762,28 @@ void Camera::Render(CullResults& results)
     GetRenderManager().SetCurrentCamera(this);
     RenderDepthTextures(results);
     SetupRender(2 | 4);
+    m_FiltersUseOpaqueTexture = CalculateUsesOpaqueTexture();
+    m_FiltersGrabbed = CalculateGrabbed();
+    m_ImageFilters->Prepare(m_FiltersUseOpaqueTexture, m_UsingHDR, CalculateImageFilterAntiAliasing());
+    if (RenderTexture* first = m_ImageFilters->GetFirstTexture(); first != nullptr && !m_FiltersGrabbed)
+    {
+        // A target whose clear mode keeps the previous image hands that image on.
+        RenderTexture* target = GetTargetRenderTexture();
+        if (target != nullptr && (m_ClearFlags == kClearDepth || m_ClearFlags == kClearNothing))
+            ImageFilters::Blit(target, first);
+        RenderTexture::SetActive(first, 0, -1, 0);
+    }
     if (IsValidToRender())
     {
         SendToGameObject(*this, kOnPreRender);
         m_RenderLoop->Run(GetRenderingPath(), results);
         SendToGameObject(*this, kOnPostRender);
+        RenderCameraFlares(*this);
+        if (m_FiltersGrabbed)
+            GrabIntoFilterSource(
+                m_ImageFilters->GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, true));
+        m_ImageFilters->DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, false, m_FiltersGrabbed,
+                                 m_UsingHDR);
         GetGfxDevice().SetUserBackfaceMode(false);
         if (s_GUILayerRenderer != nullptr)
             s_GUILayerRenderer(*this);
@@ -752,6 +792,88 @@ void Camera::Render(CullResults& results)
     m_IntermediateRenderers.Clear();
     ReleaseGrabPassTextures();
     ReleaseDepthTextures();
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    m_ImageFilters->AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    m_ImageFilters->RemoveImageFilter(filter);
+}
+
+bool Camera::IsAntiAliasingInEffect() const
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    return IsGfxDevicePresent() && GetGraphicsCaps().hasMultiSampleRenderTexture && level != nullptr &&
+           level->antiAliasing >= 2;
+}
+
+bool Camera::CalculateUsesOpaqueTexture() const
+{
+    if (GetRenderingPath() == 2)
+        return true;
+    return !m_ImageFilters->GetOpaqueFilters().empty() && !IsAntiAliasingInEffect();
+}
+
+bool Camera::CalculateGrabbed() const
+{
+    if (CalculateUsesOpaqueTexture() || HasTargetTexture())
+        return false;
+    return IsAntiAliasingInEffect() || (m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor);
+}
+
+int Camera::CalculateImageFilterAntiAliasing() const
+{
+    if (!IsAntiAliasingInEffect() || CalculateUsesOpaqueTexture())
+        return 1;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality->GetCurrentSetting()->antiAliasing;
+}
+
+void Camera::GrabIntoFilterSource(RenderTexture* source)
+{
+    if (source == nullptr)
+        return;
+    RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    rect.width = std::min(rect.width, source->GetWidth());
+    rect.height = std::min(rect.height, source->GetHeight());
+    source->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    source->FixVerticalTexelSizeSign(false);
+}
+
+void Camera::RenderImageFiltersAfterOpaque()
+{
+    ImageFilters& filters = *m_ImageFilters;
+    if (filters.GetFirstTexture() == nullptr)
+        return;
+    if (m_FiltersGrabbed)
+        GrabIntoFilterSource(filters.GetFirstTexture());
+    filters.DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, true, m_FiltersGrabbed, m_UsingHDR);
+    if (m_FiltersGrabbed)
+        return;
+    // The camera goes on into the texture after the opaque filters, keeping the scene depth
+    // of the first texture for the transparent geometry.
+    RenderTexture* next = filters.GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, false);
+    if (next == nullptr)
+        return;
+    if (next != filters.GetFirstTexture() && filters.GetFirstTexture() != nullptr)
+    {
+        if (!next->IsCreated())
+            next->Create();
+        RenderSurfaceBase* color = next->GetColorSurface();
+        RenderTexture* textures[1] = {next};
+        RenderTexture::SetActiveSurfaces(1, &color, filters.GetFirstTexture()->GetDepthSurface(), textures, 0,
+                                         -1, 0);
+    }
+    else
+    {
+        RenderTexture::SetActive(next, 0, -1, 0);
+    }
+    SetupRender(0);
 }
 
 void Camera::ReleaseDepthTextures()

@@ -15,6 +15,8 @@
 
 class Material;
 class RenderTexture;
+class ImageFilters;
+struct ImageFilter;
 
 struct RectInt
 {
@@ -155,6 +157,23 @@ public:
     void RenderSkybox();
     Material* GetSkyboxMaterial() const;
 
+    // The image filters of the camera's game object, run after opaque geometry and at the end.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
+    ImageFilters& GetImageFilters() { return *m_ImageFilters; }
+    // The deferred path, or opaque filters without anti-aliasing in effect.
+    bool CalculateUsesOpaqueTexture() const;
+    // The camera draws onto the screen and filters copy it from there: not with an opaque
+    // texture or a target texture; with anti-aliasing in effect, or a clear mode other than
+    // skybox and solid colour.
+    bool CalculateGrabbed() const;
+    // The samples of the filter textures: the quality level's, while anti-aliasing is in effect
+    // and no opaque texture is used; else 1.
+    int CalculateImageFilterAntiAliasing() const;
+    // The opaque filter stage (the render loop calls it after the skybox); the camera then
+    // draws on into the texture after the opaque filters.
+    void RenderImageFiltersAfterOpaque();
+
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // Draws queued for this camera only; cleared after each of its renders.
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
@@ -163,6 +182,9 @@ public:
     void OnTransformChanged();
 
 private:
+    bool IsAntiAliasingInEffect() const;
+    // Copies the camera's pixels on the screen into the stage's source texture.
+    void GrabIntoFilterSource(RenderTexture* source);
     void RenderDepthTextures(CullResults& results);
     void ReleaseDepthTextures();
     void MarkProjectionDirty()
@@ -193,6 +215,10 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldToClip;
     std::unique_ptr<RenderLoop> m_RenderLoop;
+    std::unique_ptr<ImageFilters> m_ImageFilters;
+    // Decided at the start of each render, for both filter stages.
+    bool m_FiltersUseOpaqueTexture = false;
+    bool m_FiltersGrabbed = false;
     IntermediateRenderers m_IntermediateRenderers;
     int m_TransparencySortMode = 0;
     float m_Aspect = 1.0f;

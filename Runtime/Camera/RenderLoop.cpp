@@ -236,6 +236,7 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_Camera.RenderSkybox();
     if (linear)
         device.SetSRGBWrite(false);
+    m_Camera.RenderImageFiltersAfterOpaque();
 
     m_QueueMin = kOpaqueQueueLimit + 1;
     m_QueueMax = 5000;

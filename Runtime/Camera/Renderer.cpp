@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
@@ -44,6 +45,8 @@ Renderer::~Renderer()
     if (m_SceneHandle != kInvalidSceneHandle && HasRendererScene())
         GetRendererScene().RemoveRenderer(m_SceneHandle);
     UnlinkFromUpdate();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveFromCachedRenderers(this);
     delete m_CustomProperties;
 }
 
@@ -262,6 +265,8 @@ void Renderer::RefreshSceneNode()
     node.layer = static_cast<int32_t>(GetLayer());
     node.lodGroupIndex = 0;
     node.lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODGroupIndexAndMask(*this, node.lodGroupIndex, node.lodMask);
 }
 
 void Renderer::RemoveFromScene()

@@ -24,6 +24,7 @@ namespace Zemra
 {
 class Transform;
 class Renderer;
+class LODGroup;
 
 struct PendingRendererList
 {
@@ -100,6 +101,10 @@ public:
     void SetLightmapIndex(int32_t index);
     int16_t GetSortingLayerIndex() const override { return m_SortingLayerIndex; }
 
+    // The LOD group that claimed the renderer (null when none).
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
+
     // Visibility (from the registry).
     void RendererBecameVisible();
     void RendererBecameInvisible();
@@ -157,6 +162,7 @@ private:
     uint32_t m_SortKey = 0;
 
     SceneHandle m_SceneHandle = kInvalidSceneHandle;
+    LODGroup* m_LODGroup = nullptr;
     Renderer* m_PendingPrev = nullptr;
     Renderer* m_PendingNext = nullptr;
     PendingRendererList* m_PendingList = nullptr;

@@ -3,13 +3,17 @@
 
 #include "Runtime/Camera/CameraInternalCalls.h"
 #include "Runtime/Camera/GrabPass.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/OcclusionArea.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -71,6 +75,7 @@ void StopCameras()
     GetSceneIntermediateRenderers().Clear();
     ShaderLab::SetGrabPassHook(nullptr);
     ClearGrabPassTextureList();
+    ImageFilters::StaticCleanup();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
     DestroyRenderManager();
@@ -96,6 +101,9 @@ void RegisterCameraClasses()
     ProvideClassImplementation(ClassID(LightProbes), &LightProbes::RegisterClass);
     ProvideClassImplementation(ClassID(Skybox), &Skybox::RegisterClass);
     RegisterHaloClasses();
+    RegisterLODGroupClass();
+    RegisterLensFlareClasses();
+    ProvideClassImplementation(ClassID(Projector), &Projector::RegisterClass, &Projector::InitializeClass);
     StartupDriver::Register(StartupLevel::GameCode, "camera internal calls", &AddCameraInternalCalls,
                             nullptr);
 }

@@ -4,11 +4,15 @@
 // bytes, then awoken (a compute shader lays out its buffers, a material builds its sheet, a
 // render texture repairs its description) and queried (a line builds its strip, a wind zone
 // blows at a box, probes are interpolated, a skinned mesh renderer takes its bounds); a
-// sprite's stored bytes are also traced as a block of pixels.
+// sprite's stored bytes are also traced as a block of pixels; a LOD group is selected by a
+// manager of its own, a projector computes its matrices and a flare's images are looked up.
 
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/LineRenderer.h"
@@ -126,6 +130,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MinMaxAABB bounds;
         skinned->CalculateBoneBasedBounds(bounds);
     }
+    if (auto* group = dynamic_cast<Zemra::LODGroup*>(object))
+    {
+        // A manager of its own: the group's levels selected for a near and an orthographic view.
+        Zemra::LODGroupManager manager;
+        manager.AddLODGroup(*group, group->m_LocalReferencePoint, group->m_Size);
+        manager.SetMaximumLODLevel(data[0] % 10);
+        uint8_t masks[2];
+        float fades[2];
+        Zemra::LODParameters parameters;
+        parameters.worldCameraPosition = Vector3f(0, 0, 2);
+        manager.CalculateLODMasks(parameters, masks, fades);
+        parameters.isOrthographic = true;
+        manager.CalculateLODMasks(parameters, masks, fades);
+        manager.RemoveLODGroup(*group);
+    }
+    if (auto* projector = dynamic_cast<Zemra::Projector*>(object))
+    {
+        projector->ComputeMatrices();
+        projector->GetRenderQueue();
+    }
+    if (auto* flare = dynamic_cast<Zemra::Flare*>(object))
+        for (const Zemra::FlareElement& element : flare->m_Elements)
+            Zemra::GetFlareImageRect(flare->m_TextureLayout, element.m_ImageIndex, 0.01f, 0.01f);
     DeleteObject(object);
     return 0;
 }
