@@ -464,3 +464,43 @@ TEST_F(ShadowLoopTest, VertexLitMultiPassObjectsNeverShareABatch)
         Zemra::UpdatePendingRenderers();
     }
 }
+
+TEST_F(ShadowLoopTest, AdditionalLightsGetMapsOnlyWhenTheirPassSupportsShadows)
+{
+    struct Case
+    {
+        std::string addTags;
+        int maps;
+    };
+    const Case cases[] = {{"\"LightMode\"=\"ForwardAdd\" \"SHADOWSUPPORT\"=\"true\"", 1},
+                          {"\"LightMode\"=\"ForwardAdd\"", 0}};
+    Light* spot = NewShadowLight(Zemra::kLightSpot, Vector3f(0, 0, 0), 1);
+    spot->SetRange(20);
+    spot->SetRenderMode(Zemra::kLightRenderImportant);
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    for (const Case& c : cases)
+    {
+        Shader* shader =
+            ShaderFrom("Shader \"Test/Add\" { SubShader { " +
+                       RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardBase\" }") +
+                       RenderTesting::ProgramPass("Tags { " + c.addTags + " }") +
+                       RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") + " } }");
+        Material* material = NewMaterial(*shader, "m");
+        Zemra::Camera* camera = NewCamera("c", 0);
+        Zemra::MeshRenderer* a = NewQuad("a", material, Vector3f(0, 0, 5));
+        Zemra::MeshRenderer* b = NewQuad("b", material, Vector3f(0, 0.5f, 8));
+        Zemra::UpdatePendingRenderers();
+        pool.GarbageCollect(0);
+        const int created = pool.GetCreatedCount();
+        Zemra::SetBuiltinVectorByName("_ShadowOffsets0", 0, 0, 0, 0);
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(pool.GetCreatedCount() - created, c.maps) << c.addTags;
+        EXPECT_EQ(pool.GetTakenCount(), 0);
+        // The receivers sample the spot map: half-texel offsets of its size.
+        EXPECT_EQ(Vector("_ShadowOffsets0")[0] != 0.0f, c.maps == 1) << c.addTags;
+        for (Zemra::MeshRenderer* r : {a, b})
+            r->GetGameObject().SetActive(false);
+        camera->GetGameObject().SetActive(false);
+        Zemra::UpdatePendingRenderers();
+    }
+}
