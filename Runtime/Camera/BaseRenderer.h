@@ -6,6 +6,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
 
@@ -65,6 +66,9 @@ public:
     RendererType GetRendererType() const { return m_RendererType; }
 
     virtual bool GetCastShadows() const { return false; }
+    virtual bool GetReceiveShadows() const { return false; }
+    // The lightmap's scale (x, y) and offset (z, w) for this renderer.
+    virtual Vector4f GetLightmapScaleOffset() const { return Vector4f(1, 1, 0, 0); }
     // The world matrix (brought up to date first) and the local bounds, for culling in the
     // renderer's own space.
     virtual void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal)

@@ -695,6 +695,11 @@ void Camera::Cull(CullResults& results)
         }
     }
     CullLights(results);
+    results.sceneCullingParameters = params;
+    PrepareShadowCullData(*this, GetPosition(), nullptr, -1, &results.sceneCullingParameters,
+                          results.shadowCullData);
+    results.shadowCullData.cameraCullingOutput = params.useOcclusion ? &results.sceneCulling : nullptr;
+    results.hasShadowCullData = true;
     results.valid = true;
     m_IsCulling = false;
 }

@@ -41,7 +41,7 @@ public:
         outWorld = m_WorldMatrix;
         outLocal = m_LocalAABB;
     }
-    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    bool GetReceiveShadows() const override { return m_ReceiveShadows; }
     bool IsVisible() const { return m_Visible; }
 
 private:

@@ -92,7 +92,7 @@ void Light::Reset()
     m_Range = 10.0f;
     m_SpotAngle = 30.0f;
     m_CookieSize = 10.0f;
-    m_Shadows = ShadowSettings();
+    m_Shadows.Reset();
     m_DrawHalo = false;
     m_RenderMode = kLightRenderAuto;
     m_CullingMask = 0xFFFFFFFFu;

@@ -55,6 +55,7 @@ struct ShadowSettings
     float m_Softness = 4.0f;     // 1..8
     float m_SoftnessFade = 1.0f; // 0.1..5
 
+    void Reset() { *this = ShadowSettings(); }
     static const char* GetTypeString() { return "ShadowSettings"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

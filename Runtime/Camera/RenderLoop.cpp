@@ -2,11 +2,15 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -129,6 +133,7 @@ struct ForwardPassState
     uint32_t passIndex = 0;
     float inverseScale = 1.0f;
     uint16_t lightmapIndex = 0;
+    bool receivesShadows = false;
     const ObjectForwardLights* lights = nullptr;
 
     static bool SameLights(const ObjectForwardLights* a, const ObjectForwardLights* b)
@@ -149,7 +154,8 @@ struct ForwardPassState
         return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
                shader == o.shader && SameLights(lights, o.lights) && subShader == o.subShader &&
                lightMode == o.lightMode && passIndex == o.passIndex &&
-               std::fabs(inverseScale - o.inverseScale) <= 1e-6f && lightmapIndex == o.lightmapIndex;
+               std::fabs(inverseScale - o.inverseScale) <= 1e-6f && receivesShadows == o.receivesShadows &&
+               lightmapIndex == o.lightmapIndex;
     }
 };
 
@@ -217,7 +223,6 @@ void RenderLoop::BuildRecords(CullResults& results)
 
 void RenderLoop::Run(int renderingPath, CullResults& results)
 {
-    (void)renderingPath; // the vertex-lit and deferred loops draw forward here
     m_CullResults = &results;
     m_WorldToCamera = m_Camera.GetWorldToCameraMatrix();
     m_CameraPosition = m_Camera.GetPosition();
@@ -226,9 +231,15 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     BuildRecords(results);
     const bool linear = GetActiveColorSpace() == 1;
 
+    // Vertex-lit cameras draw both lists with the vertex-lit loop; the deferred path draws
+    // forward here.
+    const bool vertexLit = renderingPath == 0;
     m_QueueMin = 0;
     m_QueueMax = kOpaqueQueueLimit + 1;
-    RunForwardLoop(*this, m_OpaqueObjects, true, true);
+    if (vertexLit)
+        RenderVertexLitObjects(*this, m_OpaqueObjects, true, &results, linear, true);
+    else
+        RunForwardLoop(*this, m_OpaqueObjects, true, true);
 
     GfxDevice& device = GetGfxDevice();
     if (linear)
@@ -240,7 +251,10 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
 
     m_QueueMin = kOpaqueQueueLimit + 1;
     m_QueueMax = 5000;
-    RunForwardLoop(*this, m_TransparentObjects, false, false);
+    if (vertexLit)
+        RenderVertexLitObjects(*this, m_TransparentObjects, false, &results, linear, false);
+    else
+        RunForwardLoop(*this, m_TransparentObjects, false, false);
     m_CullResults = nullptr;
 }
 
@@ -447,6 +461,135 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
     return passes;
 }
 
+namespace
+{
+// The shadows one forward run draws with: the main light's and each additional light's
+// map with the bounds of the objects that receive it.
+struct ForwardShadowState
+{
+    bool enabled = false;
+    bool softShadows = false;
+    bool any = false;
+    const VisibleLightRecord* mainLight = nullptr;
+    ShadowedLightRecord mainRecord;
+    std::vector<ShadowedLightRecord> locals;
+
+    ShadowedLightRecord* FindLocal(const VisibleLightRecord* light)
+    {
+        for (ShadowedLightRecord& record : locals)
+            if (record.light == light)
+                return &record;
+        return nullptr;
+    }
+    void ReleaseMaps()
+    {
+        TempRenderTexturePool* pool = GetTempRenderTexturePool();
+        if (!pool)
+            return;
+        pool->Release(mainRecord.shadowMap);
+        mainRecord.shadowMap = nullptr;
+        for (ShadowedLightRecord& record : locals)
+        {
+            pool->Release(record.shadowMap);
+            record.shadowMap = nullptr;
+        }
+    }
+};
+
+void GrowByBox(MinMaxAABB& bounds, const AABB& box)
+{
+    bounds.Encapsulate(box.GetMin());
+    bounds.Encapsulate(box.GetMax());
+}
+
+bool CastsShadows(const VisibleLightRecord* record)
+{
+    return record != nullptr && record->light != nullptr && record->light->GetShadowType() != kShadowNone;
+}
+
+void CollectForwardShadows(const std::vector<RenderRecord>& records, const std::vector<int>& subShaders,
+                           const std::vector<ObjectForwardLights>& blocks, const CullResults& results,
+                           const Matrix4x4f& worldToCamera, ForwardShadowState& out)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    const float shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
+    out.enabled = results.hasShadowCullData && CanRenderShadows() && level != nullptr &&
+                  level->shadows != 0 && shadowDistance > 0;
+    if (!out.enabled)
+        return;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        if (subShaders[i] < 0)
+            continue;
+        const RenderRecord& record = records[i];
+        const VisibleNode& node = *record.node;
+        if (!node.renderer->GetReceiveShadows() || !IsInShadowRange(results.shadowCullData, node.worldAABB))
+            continue;
+        const ObjectForwardLights& block = blocks[i];
+        if (CastsShadows(block.mainLight))
+        {
+            if (out.mainLight == nullptr)
+                out.mainLight = block.mainLight;
+            if (block.mainLight == out.mainLight)
+                GrowByBox(out.mainRecord.receiverBounds, node.worldAABB);
+        }
+        const Shader* shader = record.shader;
+        const ShaderLab::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
+        if (!runtime || subShaders[i] >= runtime->GetSubShaderCount() ||
+            !runtime->GetSubShader(subShaders[i]).m_ForwardAddShadows)
+            continue;
+        for (int j = 0; j < block.pixelLightCount; ++j)
+        {
+            const VisibleLightRecord* light = block.lights[static_cast<size_t>(j)];
+            if (!CastsShadows(light))
+                continue;
+            if (ShadowedLightRecord* existing = out.FindLocal(light))
+            {
+                GrowByBox(existing->receiverBounds, node.worldAABB);
+                continue;
+            }
+            if (light->light->GetType() != kLightDirectional)
+            {
+                const Vector3f& p = light->light->GetWorldPosition();
+                const float viewDepth = -(worldToCamera.Get(2, 0) * p.x + worldToCamera.Get(2, 1) * p.y +
+                                          worldToCamera.Get(2, 2) * p.z + worldToCamera.Get(2, 3));
+                if (viewDepth - light->light->GetRange() > shadowDistance)
+                    continue;
+            }
+            ShadowedLightRecord created;
+            created.light = light;
+            GrowByBox(created.receiverBounds, node.worldAABB);
+            out.locals.push_back(created);
+        }
+    }
+}
+
+void RenderForwardShadowMaps(RenderLoop& loop, const CullResults& results, ForwardShadowState& shadows)
+{
+    if (!shadows.enabled || (shadows.mainLight == nullptr && shadows.locals.empty()))
+        return;
+    shadows.softShadows = AreSoftShadowsAllowed();
+    if (shadows.mainLight != nullptr)
+    {
+        shadows.mainRecord.light = shadows.mainLight;
+        GrowReceiverBounds(shadows.mainRecord.receiverBounds, 0.01f);
+        RenderShadowedLight(loop.GetWorldToCamera(), shadows.mainRecord, results.shadowCullData,
+                            shadows.softShadows);
+        if (shadows.mainRecord.shadowMap == nullptr)
+            shadows.mainLight = nullptr;
+    }
+    for (ShadowedLightRecord& record : shadows.locals)
+    {
+        GrowReceiverBounds(record.receiverBounds, 0.01f);
+        RenderShadowedLight(loop.GetWorldToCamera(), record, results.shadowCullData, shadows.softShadows);
+    }
+    shadows.any = shadows.mainLight != nullptr || !shadows.locals.empty();
+    loop.GetCamera().SetupRender(2);
+    SetNoShadowKeywords();
+}
+} // namespace
+
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst)
 {
     static const CullResults s_Empty;
@@ -457,9 +600,14 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         SelectAndSortForwardPasses(records, opaque, &subShaders, &results, &blocks);
     GfxDevice& device = GetGfxDevice();
     Camera& camera = loop.GetCamera();
+    SetNoShadowKeywords();
     const bool scissorWasEnabled = device.IsScissorEnabled();
     int savedScissor[4];
     device.GetScissorRect(savedScissor);
+    ForwardShadowState shadows;
+    if (opaque)
+        CollectForwardShadows(records, subShaders, blocks, results, loop.GetWorldToCamera(), shadows);
+    RenderForwardShadowMaps(loop, results, shadows);
     device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
     if (clearFirst)
         camera.ClearTarget(false);
@@ -504,13 +652,16 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         state.passIndex = PassIndexOf(pass);
         state.inverseScale = record.node->inverseScale;
         state.lightmapIndex = record.lightmapIndex;
+        state.receivesShadows = shadows.any && renderer.GetReceiveShadows() && results.hasShadowCullData &&
+                                IsInShadowRange(results.shadowCullData, record.node->worldAABB);
         bool stateChanged = state.lightMode == ShaderLab::kLightModeForwardAdd || !(state == previous);
         if (stateChanged)
         {
             batch.Flush();
             previous = state;
         }
-        else if (!renderer.IsStaticBatched() && HasSeveralPasses(pass))
+        else if (!renderer.IsStaticBatched() &&
+                 (HasSeveralPasses(pass) || (shadows.mainLight != nullptr && renderer.GetCastShadows())))
         {
             batch.Flush();
         }
@@ -526,6 +677,15 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
                 const bool scissored = light.type != kLightDirectional;
                 if (scissored)
                     ApplyLightScissor(light.screenRect, targetRect, false);
+                const ShadowedLightRecord* shadowed =
+                    state.receivesShadows ? shadows.FindLocal(&light) : nullptr;
+                const bool shadowKeywords = shadowed != nullptr && shadowed->shadowMap != nullptr;
+                if (shadowKeywords)
+                {
+                    SetupShadowReceiver(camera, *light.light, shadowed->shadowMap, shadowed->worldToShadow);
+                    SetShadowKeywords(light.light->GetType(), light.light->GetShadowType(),
+                                      light.light->GetType() == kLightDirectional, shadows.softShadows);
+                }
                 device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
                 if (const VertexChannelMap* lit =
                         record.material->SetPass(static_cast<int>(state.passIndex), state.subShader))
@@ -534,6 +694,8 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
                               record.node->transformType);
                     batch.Flush();
                 }
+                if (shadowKeywords)
+                    SetNoShadowKeywords();
                 if (scissored)
                     RestoreLightScissor(scissorWasEnabled, savedScissor);
             }
@@ -552,6 +714,14 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
                 break;
             case ShaderLab::kLightModeForwardBase:
                 SetBaseLightParameters(lights);
+                if (state.receivesShadows && shadows.mainLight != nullptr &&
+                    lights.mainLight == shadows.mainLight)
+                {
+                    const Light& main = *shadows.mainLight->light;
+                    SetupShadowReceiver(camera, main, shadows.mainRecord.shadowMap,
+                                        shadows.mainRecord.worldToShadow);
+                    SetShadowKeywords(main.GetType(), main.GetShadowType(), true, shadows.softShadows);
+                }
                 break;
             default:
                 device.DisableLights(0);
@@ -563,9 +733,13 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         if (channels)
             batch.Add(renderer, record.subsetIndex, channels, record.node->worldMatrix,
                       record.node->transformType);
+        if (state.lightMode == ShaderLab::kLightModeForwardBase)
+            SetNoShadowKeywords();
     }
     batch.Flush();
+    SetNoShadowKeywords();
     RestoreLightScissor(scissorWasEnabled, savedScissor);
+    shadows.ReleaseMaps();
     renderables.CallUpTo(loop.GetQueueMax() - 1);
     device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
 }

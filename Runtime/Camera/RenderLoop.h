@@ -8,6 +8,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -48,6 +49,11 @@ struct CullResults
     std::vector<int> lightIndices;
     // The visible indices of the five node lists.
     CullingOutput sceneCulling;
+    // What shadow casters are culled with: the camera's culling input and its shadow data
+    // (which points at that input).
+    SceneCullingParameters sceneCullingParameters;
+    ShadowCullData shadowCullData;
+    bool hasShadowCullData = false;
 };
 
 struct RenderRecord

@@ -84,6 +84,8 @@ public:
     virtual void UpdateLocalAABB() { m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)); }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     bool GetCastShadows() const override { return m_CastShadows != 0; }
+    bool GetReceiveShadows() const override { return m_ReceiveShadows != 0; }
+    Vector4f GetLightmapScaleOffset() const override { return m_LightmapTilingOffset; }
     void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal) override
     {
         outWorld = GetWorldMatrix();

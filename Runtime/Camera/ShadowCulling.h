@@ -51,6 +51,13 @@ struct ShadowCullData
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
     bool hasReplacementTag = false;
+    // Cascades, filled by shadow-map rendering.
+    int32_t cascadeCount = 1;
+    float splitDistances[5] = {};
+    float splitFractions[5] = {};
+    // Centre x, y, z and squared radius.
+    float splitSpheres[4][4] = {};
+    int32_t resolutionShift = 0;
 };
 
 // The light as caster culling sees it.
