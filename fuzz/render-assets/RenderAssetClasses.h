@@ -24,7 +24,7 @@ constexpr int32_t kFuzzRenderAssetClasses[] = {
     ClassID(Light),           ClassID(LineRenderer),        ClassID(TrailRenderer), ClassID(WindZone),
     ClassID(RenderSettings),  ClassID(LightmapSettings),    ClassID(LightProbes),   ClassID(Skybox),
     ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer), ClassID(Sprite),        ClassID(SpriteRenderer),
-    ClassID(RectTransform),   ClassID(CanvasGroup)};
+    ClassID(RectTransform),   ClassID(CanvasGroup),         ClassID(Canvas),        ClassID(CanvasRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

@@ -4,7 +4,8 @@
 // bytes, then awoken (a compute shader lays out its buffers, a material builds its sheet, a
 // render texture repairs its description) and queried (a line builds its strip, a wind zone
 // blows at a box, probes are interpolated, a skinned mesh renderer takes its bounds); a
-// sprite's stored bytes are also traced as a block of pixels.
+// sprite's stored bytes are also traced as a block of pixels; a canvas answers its tree's
+// settings and lays itself out.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/UI/Canvas.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
 
@@ -125,6 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         skinned->GetWorldAABB();
         MinMaxAABB bounds;
         skinned->CalculateBoneBasedBounds(bounds);
+    }
+    if (auto* canvas = dynamic_cast<Zemra::UI::Canvas*>(object))
+    {
+        canvas->GetRenderMode();
+        canvas->GetPixelPerfect();
+        canvas->RecomputeCachedSortingLayerValue();
+        canvas->UpdateCanvasRectTransform(true);
+        canvas->GetBounds();
     }
     DeleteObject(object);
     return 0;
