@@ -302,7 +302,8 @@ void CanvasManager::SendWillRenderCanvases()
 
 void CanvasManager::RenderOverlays()
 {
-    if (!IsGfxDevicePresent())
+    // Nothing listed: nothing on the device changes.
+    if (m_Canvases.empty() || !IsGfxDevicePresent())
         return;
     GfxDevice& device = GetGfxDevice();
     if (RenderManagerExists())
@@ -319,6 +320,8 @@ void CanvasManager::RenderOverlays()
 
 void CanvasManager::AddRenderersOfMode(int mode)
 {
+    if (m_Canvases.empty())
+        return;
     SetGUIZTestMode(4.0f);
     uint16_t counter = 0;
     const std::vector<Canvas*> canvases = m_Canvases;

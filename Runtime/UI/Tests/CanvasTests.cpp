@@ -19,6 +19,7 @@
 #include "testing/render/RenderFixture.h"
 #include "testing/script-bridge/MonoTestFixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -571,6 +572,33 @@ TEST_F(CanvasTest, ScreenPointTestsAndPixelSnapping)
     Canvas* world = AddCanvas(NewNode("world"), UI::kRenderModeWorldSpace);
     EXPECT_EQ(UI::PixelAdjustPoint(Vector2f(10.4f, 3.6f), element, world), Vector2f(10.4f, 3.6f));
     EXPECT_EQ(UI::PixelAdjustRect(element, world), element->GetRect());
+}
+
+TEST_F(CanvasTest, CameraCanvasIsSizedToTheViewAndPlacedInFrontOfItsCamera)
+{
+    Camera* camera = NewCamera("camera", 0, Vector3f(1, 2, 3));
+    GameObject* go = NewNode("canvas");
+    auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
+    canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceCamera);
+    canvas->SetCameraPPtr(PPtr<Camera>(camera));
+    canvas->SetPlaneDistance(10.0f);
+    go->AddComponentInternal(canvas);
+    FrameHooks::RunStage(FrameStage::CanvasScreenFit);
+    FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+
+    const float scale = 2.0f * 10.0f * std::tan(30.0f * (3.1415927f / 180.0f)) / 768.0f;
+    EXPECT_EQ(RT(go)->GetSizeDelta(), Vector2f(1024, 768));
+    EXPECT_FLOAT_EQ(RT(go)->GetLocalScale().x, scale);
+    const Vector3f position = RT(go)->GetPosition();
+    EXPECT_NEAR(position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(position.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(position.z, 13.0f, 1e-4f);
+
+    // With the camera below the canvas the canvas is sized but not moved.
+    T(camera->GetGameObjectPtr())->SetParent(T(go));
+    RT(go)->SetPosition(Vector3f(5, 5, 5));
+    FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+    EXPECT_EQ(RT(go)->GetPosition(), Vector3f(5, 5, 5));
 }
 
 TEST_F(CanvasTest, ScreenPointTestWithACameraCastsARay)
