@@ -25,7 +25,8 @@ constexpr int32_t kFuzzRenderAssetClasses[] = {
     ClassID(RenderSettings),  ClassID(LightmapSettings),    ClassID(LightProbes),   ClassID(Skybox),
     ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer), ClassID(Sprite),        ClassID(SpriteRenderer),
     ClassID(RectTransform),   ClassID(CanvasGroup),         ClassID(LODGroup),      ClassID(Projector),
-    ClassID(Flare),           ClassID(LensFlare),           ClassID(FlareLayer)};
+    ClassID(Flare),           ClassID(LensFlare),           ClassID(FlareLayer),    ClassID(Canvas),
+    ClassID(CanvasRenderer)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

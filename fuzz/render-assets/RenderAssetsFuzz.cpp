@@ -5,7 +5,8 @@
 // render texture repairs its description) and queried (a line builds its strip, a wind zone
 // blows at a box, probes are interpolated, a skinned mesh renderer takes its bounds); a
 // sprite's stored bytes are also traced as a block of pixels; a LOD group is selected by a
-// manager of its own, a projector computes its matrices and a flare's images are looked up.
+// manager of its own, a projector computes its matrices, a flare's images are looked up and a
+// canvas answers its tree's settings and lays itself out.
 
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/UI/Canvas.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
 
@@ -153,6 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* flare = dynamic_cast<Zemra::Flare*>(object))
         for (const Zemra::FlareElement& element : flare->m_Elements)
             Zemra::GetFlareImageRect(flare->m_TextureLayout, element.m_ImageIndex, 0.01f, 0.01f);
+    if (auto* canvas = dynamic_cast<Zemra::UI::Canvas*>(object))
+    {
+        canvas->GetRenderMode();
+        canvas->GetPixelPerfect();
+        canvas->RecomputeCachedSortingLayerValue();
+        canvas->UpdateCanvasRectTransform(true);
+        canvas->GetBounds();
+    }
     DeleteObject(object);
     return 0;
 }
