@@ -181,9 +181,7 @@ void GUIText::Render(const Rectf& cameraRect)
         const float y = std::floor(placement.position.y * cameraRect.height + m_PixelOffset.y + 0.5f);
         world.SetTranslate(Vector3f(x, y, 0.0f));
         world.Scale(Vector3f(1.0f, -1.0f, 1.0f));
-        Matrix4x4f shift;
-        shift.SetTranslate(Vector3f(offset.x, -offset.y, 0.0f));
-        world = world * shift;
+        world.Translate(Vector3f(offset.x, -offset.y, 0.0f));
     }
     else
     {

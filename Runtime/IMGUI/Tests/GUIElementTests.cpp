@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "testing/LogCapture.h"
 #include "testing/TestClassIDs.h"
 #include "testing/render/RenderFixture.h"
