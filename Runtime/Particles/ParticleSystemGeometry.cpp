@@ -22,7 +22,7 @@ SheetCorners ComputeSheetCorners(const ParticleRenderSetup& setup, const Particl
         return corners;
     const float F = setup.frameCount * arrays.frames[i];
     // Negative or undefined frame values count as frame 0.
-    const uint32_t frame = F > 0.0f ? uint32_t(F) : 0u;
+    const uint32_t frame = F > 0.0f ? (F < 4294967040.0f ? uint32_t(F) : 4294967040u) : 0u;
     corners.blend = F - float(frame);
     auto place = [&](uint32_t index, float& u0, float& u1, float& vB, float& vT)
     {
@@ -170,7 +170,7 @@ void SetupParticleRender(ParticleRenderSetup& setup, const ParticleRendererSetti
     setup.cameraVelocity = V.MultiplyVector3(cameraVelocity);
     setup.tilesX = std::max(tilesX, 1);
     setup.tilesY = std::max(tilesY, 1);
-    setup.frameCount = float(setup.tilesX * setup.tilesY);
+    setup.frameCount = float(setup.tilesX) * float(setup.tilesY);
     setup.invTilesX = 1.0f / float(setup.tilesX);
     setup.invTilesY = 1.0f / float(setup.tilesY);
 

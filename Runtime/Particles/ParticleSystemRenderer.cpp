@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -177,6 +178,11 @@ void ParticleSystemRenderer::OnMeshDeleted(Mesh* mesh)
     for (PPtr<Mesh>& cached : m_CachedMeshes)
         if (mesh != nullptr && cached.GetInstanceID() == mesh->GetInstanceID())
             cached = PPtr<Mesh>();
+}
+
+Mesh* ParticleSystemRenderer::GetCachedMesh(int slot) const
+{
+    return m_CachedMeshes[slot];
 }
 
 int ParticleSystemRenderer::GetCachedMeshCount() const

@@ -14,9 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+class Mesh;
+
 namespace Zemra
 {
-class Mesh;
 class ParticleSystem;
 
 enum ParticleSortMode : int32_t
@@ -79,7 +80,7 @@ public:
     void UpdateCachedMeshes();
     void OnMeshDeleted(Mesh* mesh);
     int GetCachedMeshCount() const;
-    Mesh* GetCachedMesh(int slot) const { return m_CachedMeshes[slot]; }
+    Mesh* GetCachedMesh(int slot) const;
     const std::vector<uint16_t>& GetCachedIndices(int slot) const { return m_CachedIndices[slot]; }
 
     void SetLocalAABB(const AABB& box);

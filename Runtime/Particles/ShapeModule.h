@@ -17,9 +17,10 @@
 #include <cstdint>
 #include <vector>
 
+class Mesh;
+
 namespace Zemra
 {
-class Mesh;
 
 class ShapeModule : public ParticleSystemModule
 {

@@ -68,6 +68,8 @@ void RunParticleSystem(Zemra::GameObject& holder)
     system->m_InitialModule.m_MaxNumParticles = std::min(system->m_InitialModule.m_MaxNumParticles, 200);
     system->GetReadOnlyState().lengthInSec = std::min(system->GetReadOnlyState().lengthInSec, 10.0f);
     system->m_InitialModule.m_Lifetime.scalar = std::min(system->m_InitialModule.m_Lifetime.scalar, 10.0f);
+    if (!(system->m_InitialModule.m_Lifetime.FindMinMax().second <= 10.0f))
+        system->m_InitialModule.m_Lifetime.SetState(Zemra::kMinMaxScalar);
     system->GetReadOnlyState().speed = std::min(system->GetReadOnlyState().speed, 4.0f);
     system->Play(true);
     for (int frame = 0; frame < 3; ++frame)

@@ -4,8 +4,8 @@
 // shared chunks), its stored settings' clamps and its bounds.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -284,9 +284,10 @@ TEST_F(ParticleSystemRenderTest, ASystemIsDrawnInOneChunkOfBillboardVerticesWith
 TEST_F(ParticleSystemRenderTest, DescendantsWithoutARendererAreDrawnWithTheirAncestor)
 {
     ParticleSystem* parent = System(0, Vector3f(0, 0, 5));
-    ParticleSystem* child = System(10, Vector3f(1, 0, 0), parent->GetGameObject().QueryTransform(), false);
-    ParticleSystem* owned = System(4, Vector3f(0, 1, 0), child->GetGameObject().QueryTransform(), true);
-    ParticleSystem* below = System(7, Vector3f(0, 1, 0), owned->GetGameObject().QueryTransform(), false);
+    // World positions (kept when parented).
+    ParticleSystem* child = System(10, Vector3f(1, 0, 5), parent->GetGameObject().QueryTransform(), false);
+    ParticleSystem* owned = System(4, Vector3f(0, 1, 5), child->GetGameObject().QueryTransform(), true);
+    ParticleSystem* below = System(7, Vector3f(0, 2, 5), owned->GetGameObject().QueryTransform(), false);
     (void)below;
     auto* renderer = static_cast<ParticleSystemRenderer*>(
         parent->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
