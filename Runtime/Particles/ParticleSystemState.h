@@ -9,7 +9,9 @@
 #include "Runtime/Particles/EmissionModule.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Zemra
 {
@@ -62,6 +64,51 @@ struct ParticleSystemPendingEmission
     int32_t rateCount = 0;
 };
 
+// One wind zone of the scene as the wind step sees it during one update.
+struct ParticleWindZone
+{
+    Vector3f position;  // world
+    Vector3f direction; // the zone's forward axis, with its scale
+    int32_t mode = 0;   // 0 directional, 1 spherical
+    float radius = 0.0f;
+    float strength = 0.0f; // with the pulse at the update's time
+};
+
+class ParticleSystem;
+
+// A collision plane in the particles' space: a point x is in front when n.x + distance > 0.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance = 0.0f;
+};
+
+// A sub-emitter as its parent's update sees it: a copy of its emission settings (so that
+// counting needs no access to the other system while the parent runs as a job).
+struct SubEmitterRecord
+{
+    EmissionModule emission;
+    float startDelay = 0.0f; // birth records
+    float duration = 0.0f;   // birth records: its loop length, or the largest float when it loops
+    ParticleSystem* system = nullptr;
+};
+
+// One trigger of a sub-emitter: what to emit, where, and since when.
+struct SubEmitterEvent
+{
+    float interval = 0.0f;
+    float fraction = 0.0f;
+    Vector3f position; // world
+    Vector3f velocity; // world
+    int32_t kind = 0;  // 0 birth, 1 collision, 2 death
+    int32_t index = 0; // within its kind
+    int32_t totalCount = 0;
+    int32_t rateCount = 0;
+    float dt = 0.0f;   // length of the emission window
+    float time = 0.0f; // its start on the sub-emitter's time line
+    float age = 0.0f;  // since the trigger
+};
+
 struct ParticleSystemState
 {
     float accumulatedTime = 0.0f; // scaled time not yet stepped
@@ -89,5 +136,20 @@ struct ParticleSystemState
     float t = 0.0f; // position on the time line, 0 to lengthInSec
     DynamicArray<ParticleSystemPendingEmission> pendingEmissions{kMemDynamicArray};
     ParticleSystemEmissionState emissionState;
+    // Gathered before an update, freed at its end.
+    DynamicArray<ParticleWindZone> windZones{kMemDynamicArray};
+    std::vector<ParticleCollisionPlane> collisionPlanes; // of the current update
+    std::vector<SubEmitterRecord> subEmitterRecords[3];  // birth, collision, death
+    // Events recorded while the update runs as a job; never grown past its capacity.
+    std::vector<SubEmitterEvent> subEmitterEvents;
+    size_t subEmitterEventCapacity = 0;
+
+    void FreeSubEmitterRecords()
+    {
+        for (std::vector<SubEmitterRecord>& records : subEmitterRecords)
+            std::vector<SubEmitterRecord>().swap(records);
+        std::vector<SubEmitterEvent>().swap(subEmitterEvents);
+        subEmitterEventCapacity = 0;
+    }
 };
 } // namespace Zemra

@@ -8,6 +8,8 @@
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleInternalCalls.h"
 #include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -22,11 +24,18 @@ void StartLegacyParticles()
     Zemra::SetMeshFilterMeshHook(&Zemra::FollowMeshFilter);
     FrameHooks::Add(FrameStage::LegacyParticles, "particle emitters",
                     &Zemra::ParticleEmitter::UpdateAllParticleEmitters);
+    Zemra::ParticleSystem::ResetActiveList();
+    FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "particle systems",
+                    &Zemra::ParticleSystem::BeginUpdateAll);
+    FrameHooks::Add(FrameStage::ParticlesEndUpdate, "particle systems", &Zemra::ParticleSystem::EndUpdateAll);
 }
 
 void StopLegacyParticles()
 {
     FrameHooks::Remove(FrameStage::LegacyParticles, "particle emitters");
+    FrameHooks::Remove(FrameStage::ParticlesBeginUpdate, "particle systems");
+    FrameHooks::Remove(FrameStage::ParticlesEndUpdate, "particle systems");
+    Zemra::ParticleSystem::ResetActiveList();
     Zemra::SetMeshFilterMeshHook(nullptr);
 }
 } // namespace
@@ -54,6 +63,10 @@ void RegisterParticlesClasses()
     ProvideClassImplementation(ClassID(ParticleRenderer), &ParticleRenderer::RegisterClass);
     ProvideClassImplementation(ClassID(WorldParticleCollider), &WorldParticleCollider::RegisterClass);
     ProvideClassImplementation(ClassID(Pipeline), &Pipeline::RegisterClass);
+    ProvideClassImplementation(ClassID(ParticleSystem), &ParticleSystem::RegisterClass,
+                               &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
+    ProvideClassImplementation(ClassID(ParticleSystemRenderer), &ParticleSystemRenderer::RegisterClass,
+                               &ParticleSystemRenderer::InitializeClass);
     // At the game-code level: the internal call is in its table before the script runtime
     // starts.
     StartupDriver::Register(StartupLevel::GameCode, "legacy particles", &StartLegacyParticles,

@@ -1,5 +1,5 @@
 #pragma once
-// The stored legacy particle classes the particle-components target reads: byte 0 of an input
+// The stored particle classes the particle-components target reads: byte 0 of an input
 // picks the class (modulo the count), the rest is its stored bytes. The particles area starts
 // once per process, with a time manager in its slot.
 
@@ -11,9 +11,10 @@
 
 #include <cstdint>
 
-constexpr int32_t kFuzzParticleClasses[] = {ClassID(EllipsoidParticleEmitter), ClassID(MeshParticleEmitter),
-                                            ClassID(ParticleAnimator),         ClassID(ParticleRenderer),
-                                            ClassID(WorldParticleCollider),    ClassID(Pipeline)};
+constexpr int32_t kFuzzParticleClasses[] = {
+    ClassID(EllipsoidParticleEmitter), ClassID(MeshParticleEmitter),   ClassID(ParticleAnimator),
+    ClassID(ParticleRenderer),         ClassID(WorldParticleCollider), ClassID(Pipeline),
+    ClassID(ParticleSystem),           ClassID(ParticleSystemRenderer)};
 
 // A fresh object of the picked class with its defaults.
 inline Object* CreateFuzzParticleObject(int32_t classId)

@@ -1,18 +1,24 @@
-// A stored legacy particle component (byte 0 picks the emitter, animator, renderer, collider
-// or Pipeline) read from the bytes and checked, written back and described; then it joins a
-// live game object that holds the rest of an effect (an ellipsoid emitter, an animator, a
-// collider and a renderer where the read one is not of that kind), the emitter runs two
-// frames, the renderer takes its bounds and writes its quads.
+// A stored particle component (byte 0 picks the emitter, animator, renderer, collider,
+// Pipeline, particle system or particle system renderer) read from the bytes and checked,
+// written back and described; then it joins a live game object that holds the rest of an
+// effect. A legacy effect (an ellipsoid emitter, an animator, a collider and a renderer where
+// the read one is not of that kind) runs two frames, the renderer takes its bounds and writes
+// its quads. A particle system (with a renderer) runs a few updates, a fast-forward, and its
+// particles are sorted and turned into billboards in every render mode.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/particle-components/ParticleComponentClasses.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -53,6 +59,52 @@ void WriteQuads(Zemra::ParticleRenderer& renderer, Zemra::ParticleEmitter& emitt
     Zemra::WriteParticleQuads(settings, emitter.GetParticles().data(), emitter.GetParticles().size(),
                               quads.data());
 }
+// Updates, a restart with a fast-forward, the render arrays and the billboards of every mode.
+void RunParticleSystem(Zemra::GameObject& holder)
+{
+    auto* system = Find<Zemra::ParticleSystem>(holder);
+    auto* renderer = Find<Zemra::ParticleSystemRenderer>(holder);
+    // Stored caps can be large; keep each input's work small.
+    system->m_InitialModule.m_MaxNumParticles = std::min(system->m_InitialModule.m_MaxNumParticles, 200);
+    system->GetReadOnlyState().lengthInSec = std::min(system->GetReadOnlyState().lengthInSec, 10.0f);
+    system->m_InitialModule.m_Lifetime.scalar = std::min(system->m_InitialModule.m_Lifetime.scalar, 10.0f);
+    if (!(system->m_InitialModule.m_Lifetime.FindMinMax().second <= 10.0f))
+        system->m_InitialModule.m_Lifetime.SetState(Zemra::kMinMaxScalar);
+    system->GetReadOnlyState().speed = std::min(system->GetReadOnlyState().speed, 4.0f);
+    system->Play(true);
+    for (int frame = 0; frame < 3; ++frame)
+        system->UpdateImmediate(false, false, 0, 0.05f);
+    system->Simulate(true, 0.5f);
+    Zemra::ParticleSystemParticles& particles = system->GetParticles();
+    const size_t count = particles.GetParticleCount();
+    std::vector<ColorRGBA32> colors(count);
+    std::vector<float> sizes(count);
+    Zemra::ParticleRenderArrays arrays;
+    arrays.colors = colors.data();
+    arrays.sizes = sizes.data();
+    arrays.count = count;
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1, 1, -1));
+    Zemra::ParticleSystemRenderer::SortParticles(view, particles, renderer->m_SortMode, nullptr);
+    system->FillRenderArrays(particles, arrays, 0, count);
+    int tilesX = 1, tilesY = 1;
+    system->GetSheetTiles(tilesX, tilesY);
+    std::vector<Zemra::ParticleBillboardVertex> quads(count * 4);
+    for (int32_t mode = 0; mode < 4; ++mode)
+    {
+        Zemra::ParticleRendererSettings settings = renderer->GetSettings();
+        settings.renderMode = mode;
+        Zemra::ParticleRenderSetup setup;
+        Zemra::SetupParticleRender(setup, settings, view, Vector3f(0, 0, 1), mode == 2, 200.0f, 100.0f,
+                                   tilesX, tilesY, arrays.frames != nullptr);
+        Zemra::GenerateParticleQuads(setup, settings, view, setup.inverseView, particles, arrays,
+                                     quads.data(), 0, count);
+    }
+    if (arrays.frames != nullptr)
+        ZEMRA_FREE(kMemTempAlloc, arrays.frames);
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -72,6 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The stored game object reference is the file's; the component joins the live one.
     Zemra::GameObject* holder = Zemra::CreateGameObjectWithHideFlags("effect", true, 0, {"Transform"});
     holder->AddComponentInternal(static_cast<Zemra::Component*>(object));
+    if (classId == ClassID(ParticleSystem) || classId == ClassID(ParticleSystemRenderer))
+    {
+        if (holder->QueryComponentDerivedFrom(ClassID(ParticleSystem)) == nullptr)
+            Zemra::AddComponentsByNames(*holder, {"ParticleSystem"});
+        if (holder->QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)) == nullptr)
+            Zemra::AddComponentsByNames(*holder, {"ParticleSystemRenderer"});
+        object->AwakeAfterLoad(kDidLoadFromDisk);
+        RunParticleSystem(*holder);
+        Zemra::DestroyObjectHighLevel(holder, true);
+        return 0;
+    }
     struct Part
     {
         const char* name;

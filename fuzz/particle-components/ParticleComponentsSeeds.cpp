@@ -4,6 +4,8 @@
 #include "Runtime/Particles/MeshParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
@@ -45,6 +47,26 @@ void Configure(Object& object)
         renderer->m_UVAnimation.xTile = 4;
         renderer->m_UVAnimation.yTile = 2;
         renderer->m_UVAnimation.cycles = 2.0f;
+    }
+    else if (auto* system = dynamic_cast<Zemra::ParticleSystem*>(&object))
+    {
+        system->m_InitialModule.m_MaxNumParticles = 50;
+        system->m_EmissionModule.m_Rate.scalar = 40.0f;
+        system->m_EmissionModule.m_BurstCount = 1;
+        system->m_ShapeModule.m_Type = Zemra::ShapeModule::kSphere;
+        system->m_ColorModule.SetEnabled(true);
+        system->m_UVModule.SetEnabled(true);
+        system->m_UVModule.m_TilesX = 2;
+        system->m_UVModule.m_TilesY = 2;
+        system->m_ForceModule.SetEnabled(true);
+        system->m_ForceModule.m_Y.scalar = -1.0f;
+        system->GetReadOnlyState().prewarm = true;
+    }
+    else if (auto* systemRenderer = dynamic_cast<Zemra::ParticleSystemRenderer*>(&object))
+    {
+        systemRenderer->m_RenderMode = Zemra::kParticleSystemRenderStretched;
+        systemRenderer->m_SortMode = Zemra::kParticleSortByDistance;
+        systemRenderer->m_VelocityScale = 0.5f;
     }
     else if (auto* collider = dynamic_cast<Zemra::WorldParticleCollider*>(&object))
     {

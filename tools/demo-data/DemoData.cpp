@@ -39,6 +39,8 @@
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
@@ -485,6 +487,28 @@ void MakeSparks(FileContents& file, const SharedAssets& shared)
     renderer->SetMaterial(0, MaterialPPtr(shared.sparksMaterial->GetInstanceID()));
 }
 
+// The fountain: a module-based particle system whose cone (its forward axis turned up) sprays
+// particles upward; it plays on awake.
+void MakeFountain(FileContents& file, const SharedAssets& shared)
+{
+    Zemra::GameObject* go = NewGameObject(file, "Fountain", Vector3f(kDemoFountainX, kDemoFountainY, 0));
+    // A quarter turn about x takes the forward axis (+z) to +y.
+    go->QueryTransform()->SetRotation(Quaternionf(-0.70710677f, 0, 0, 0.70710677f));
+    auto* system = AddComponent<Zemra::ParticleSystem>(file, go, ClassID(ParticleSystem));
+    system->m_InitialModule.m_Lifetime.scalar = 1.0f;
+    system->m_InitialModule.m_Speed.scalar = 1.5f;
+    system->m_InitialModule.m_Size.scalar = 0.15f;
+    system->m_InitialModule.m_Color.maxColor =
+        ColorRGBA32(kDemoFountainRGB[0], kDemoFountainRGB[1], kDemoFountainRGB[2], 255);
+    system->m_EmissionModule.m_Rate.scalar = 40.0f;
+    system->m_ShapeModule.m_Angle = 12.0f;
+    system->m_ShapeModule.m_Radius = 0.05f;
+    auto* renderer = AddComponent<Zemra::ParticleSystemRenderer>(file, go, ClassID(ParticleSystemRenderer));
+    renderer->Reset();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, MaterialPPtr(shared.sparksMaterial->GetInstanceID()));
+}
+
 // The animated tile: an Animator whose controller's one state plays a clip moving its child
 // tile kDemoAnimatorTravel units right over kDemoAnimatorSeconds, then holding it there. The
 // clip's curves (the tile's local position) are sampled at both ends; the controller and clip
@@ -575,6 +599,7 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     text->SetColor(ColorRGBA32(255, 255, 255, 255));
 
     MakeSparks(file, shared);
+    MakeFountain(file, shared);
     MakeAnimatedTile(file, shared);
     MakeInset(file, shared, camera);
     MakeUIRoot(file, sharedFile, shared);

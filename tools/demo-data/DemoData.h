@@ -82,6 +82,12 @@ constexpr float kDemoSparksX = 3.0f;
 constexpr float kDemoSparksY = -0.8f;
 constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
 
+// The fountain: a particle system at (kDemoFountainX, kDemoFountainY) units spraying particles of
+// kDemoFountainRGB upward in a narrow cone, about a unit and a half high; it plays on awake.
+constexpr float kDemoFountainX = 1.7f;
+constexpr float kDemoFountainY = -1.0f;
+constexpr unsigned char kDemoFountainRGB[3] = {80, 200, 255};
+
 // The tile: a quad of half size kDemoTileHalfSize units (40 x 40 pixels) with the quad's
 // texture, in the upper right. Its clip moves it over kDemoSlideSeconds from kDemoSlideFromX to
 // kDemoSlideToX at height kDemoSlideY, then holds it there.

@@ -299,6 +299,16 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     EXPECT_EQ(countSparks(first), 0);
     EXPECT_GT(countSparks(last), 400) << "about 40 sparks of 20 x 20 pixels";
 
+    // The fountain: a spray of its colour above the particle system by frame 60.
+    int fountainLeft, fountainTop, fountainRight, fountainBottom;
+    ToPixel(kDemoFountainX - 0.6f, kDemoFountainY + 1.8f, fountainLeft, fountainTop);
+    ToPixel(kDemoFountainX + 0.6f, kDemoFountainY - 0.2f, fountainRight, fountainBottom);
+    int fountain = 0;
+    for (int y = fountainTop; y < fountainBottom; ++y)
+        for (int x = fountainLeft; x < fountainRight; ++x)
+            fountain += Near(last.At(x, y), kDemoFountainRGB, 8) ? 1 : 0;
+    EXPECT_GT(fountain, 200) << "about 40 particles of 19 x 19 pixels";
+
     // The label: text pixels in both halves of its line (the Chinese words on the left, the
     // Latin ones on the right), and far from a filled box.
     int labelX, labelY;
