@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererBatch.h"
+#include "Runtime/Camera/TerrainManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Utilities/Seams.h"
@@ -11,6 +12,11 @@ namespace
 bool HasMeshBatchRoutine()
 {
     return Zemra::HasRendererBatchRoutine(kRendererMesh);
+}
+
+bool HasTerrainManager()
+{
+    return Zemra::GetITerrainManager() != nullptr;
 }
 } // namespace
 
@@ -22,6 +28,10 @@ void RegisterCameraStartup()
         {"SetRendererBatchRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
          &HasMeshBatchRoutine,
          "the mesh area's MeshRenderer class start-up (batched drawing); empty: renderers draw alone"});
+    Seams::Declare({"SetITerrainManager", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
+                    &HasTerrainManager,
+                    "the terrain asset's class start-up (terrains prepared before each camera culls); empty: "
+                    "cameras skip terrain work"});
     RegisterGameCodeStartup();
     RegisterGraphicsStartup();
     RegisterCameraClasses();
