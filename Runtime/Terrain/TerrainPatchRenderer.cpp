@@ -156,7 +156,8 @@ PatchNode* TerrainPatchRenderer::FindNode(int32_t x, int32_t y, int32_t level,
         return nullptr;
     const int32_t size = 1 << (m_Levels - level);
     TerrainPatchRenderer* target = this;
-    if (x >= 0 && x < size && y >= 0 && y < size)
+    const bool inside = x >= 0 && x < size && y >= 0 && y < size;
+    if (inside)
         target = this;
     else if (x == -1 && y >= 0 && y < size)
         target = m_Neighbours[kNeighbourLeft], x = -1;
@@ -170,7 +171,7 @@ PatchNode* TerrainPatchRenderer::FindNode(int32_t x, int32_t y, int32_t level,
         return nullptr;
     if (target == nullptr)
         return nullptr;
-    if (target != this)
+    if (!inside)
     {
         if (level > target->m_Levels)
             return nullptr;

@@ -408,3 +408,50 @@ TEST(TreeImposterTest, OnlyATurnOfATenthOfADegreeRendersAndASteadyViewGetsMipMap
         EXPECT_NEAR(upFactor, c.upFactor, 1e-5f) << c.pitch;
     }
 }
+
+TEST_F(TerrainRenderTest, TreesAreGroupedInLeavesOfAtMost500WherePositionsDiffer)
+{
+    Zemra::TerrainData& data = NewFlatTerrain(0);
+    Zemra::TreeDatabase& trees = data.GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    auto plant = [&](size_t count, bool spread)
+    {
+        trees.GetInstances().clear();
+        for (size_t i = 0; i < count; ++i)
+        {
+            Zemra::TreeInstance tree;
+            tree.position = Vector3f(spread ? float(i) / float(count) : 0.5f, 0, 0.5f);
+            trees.GetInstances().push_back(tree);
+        }
+    };
+    struct Case
+    {
+        size_t count;
+        bool spread;
+        bool split;
+    };
+    for (const Case& c : {Case{500, true, false}, Case{501, true, true}, Case{501, false, false}})
+    {
+        plant(c.count, c.spread);
+        Zemra::TerrainTreeRenderer renderer(&trees, Vector3f(0, 0, 0), -1);
+        ASSERT_NE(renderer.GetPartition(), nullptr);
+        EXPECT_EQ(!renderer.GetPartition()->IsLeaf(), c.split) << c.count << " " << c.spread;
+        if (c.split)
+            EXPECT_EQ(renderer.GetPartition()->left->trees.size() +
+                          renderer.GetPartition()->right->trees.size(),
+                      c.count);
+    }
+
+    // A new tree joins its leaf unless the leaf already holds 1000; then everything is rebuilt.
+    for (size_t held : {999u, 1000u})
+    {
+        plant(held, false);
+        Zemra::TerrainTreeRenderer renderer(&trees, Vector3f(0, 0, 0), -1);
+        Zemra::TreeInstance apart;
+        apart.position = Vector3f(0.9f, 0, 0.5f);
+        trees.GetInstances().push_back(apart);
+        renderer.InjectTree();
+        EXPECT_EQ(renderer.GetPartition()->IsLeaf(), held == 999u) << held;
+        EXPECT_EQ(renderer.GetTreePositions().size(), held + 1);
+    }
+}
