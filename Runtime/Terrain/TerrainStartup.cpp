@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
-#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -21,10 +20,9 @@ void StartPatchStrips() {}
 
 void RegisterTerrainStartup()
 {
-    // The collider derives from the physics components' Collider; patches, details and trees draw
-    // through cameras and meshes.
+    // The collider derives from the physics components' Collider. Terrains draw through the
+    // cameras and meshes of whoever started those areas; without them nothing is drawn.
     RegisterDynamicsStartup();
-    RegisterFiltersStartup();
     // The terrain asset's class start-up makes the terrain manager; its clean-up deletes it.
     ProvideClassImplementation(ClassID(TerrainData), &TerrainData::RegisterClass, &CreateTerrainManager,
                                nullptr, &DestroyTerrainManager);

@@ -2,7 +2,7 @@
 
 namespace Zemra
 {
-// The terrain module: the TerrainData, Tree and TerrainCollider classes (with the physics components
-// and the mesh and camera areas), the terrain manager and the internal calls of terrains.
+// The terrain module: the TerrainData, Tree and TerrainCollider classes (with the physics
+// components), the terrain manager and the internal calls of terrains.
 void RegisterTerrainStartup();
 } // namespace Zemra

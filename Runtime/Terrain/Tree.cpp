@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/WindZone.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -44,7 +45,10 @@ void Tree::OnWillRenderObject()
     auto* renderer = static_cast<Renderer*>(gameObject->QueryComponentByExactClassId(ClassID(MeshRenderer)));
     if (renderer == nullptr)
         return;
-    const Vector4f force = GetWindManager().ComputeWindForce(renderer->GetWorldAABB());
+    // The wind zones pulse with the clock; without one there is no wind.
+    const Vector4f force = GetTimeManagerPtr() != nullptr
+                               ? GetWindManager().ComputeWindForce(renderer->GetWorldAABB())
+                               : Vector4f(0, 0, 0, 0);
     Vector3f local(force.x, force.y, force.z);
     if (Transform* transform = gameObject->QueryTransform())
         local = transform->InverseTransformDirection(local);

@@ -4,10 +4,13 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/TriStripper.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainStartup.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeImposterTexture.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
@@ -95,6 +98,13 @@ protected:
         RenderTest::ProvideAreas();
         Zemra::RegisterTerrainStartup();
     }
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        // The built-in textures made while starting hold the first run-time IDs the object-model
+        // fixture hands out again; terrains resolve their assets by ID, so start beyond them.
+        SetInstanceIdCounterForTests(-100000);
+    }
 
     // A flat terrain asset of 16 x 2^levels + 1 samples per edge, 1 unit per sample.
     Zemra::TerrainData& NewFlatTerrain(int32_t levels)
@@ -134,22 +144,24 @@ TEST_F(TerrainRenderTest, LevelsFollowTheErrorAndTheMaximumLOD)
     ASSERT_EQ(renderer.GetNodes().size(), 21u);
     struct Case
     {
-        Vector3f camera;
+        float lodFactor;
         int32_t maximumLOD;
         size_t drawn;
-        int32_t level;
+        int32_t cameraPatchLevel;
     };
-    // A camera inside every box (distance 0) splits down to the maximum-LOD level.
-    for (const Case& c : {Case{Vector3f(8, 0, 8), 100, 1, 2}, Case{Vector3f(8, 0, 8), 1, 4, 1},
-                          Case{Vector3f(8, 0, 8), -3, 16, 0}, Case{Vector3f(8, 0, 8), 0, 16, 0}})
+    // With a huge factor every patch splits down to the maximum-LOD level; with factor 1 only the
+    // patches around the camera (distance 0 inside their box) do: the 4 finest of its quarter and
+    // the 3 other quarters.
+    for (const Case& c : {Case{1e6f, 100, 1, 2}, Case{1e6f, 1, 4, 1}, Case{1e6f, -3, 16, 0},
+                          Case{1e6f, 0, 16, 0}, Case{1.0f, 0, 7, 0}})
     {
         for (PatchNode& node : renderer.GetNodes())
             node.error = 1.0f;
-        renderer.PrepareLOD(c.camera, 1.0f, c.maximumLOD, 1000.0f);
-        const auto drawn = Drawn(renderer);
-        EXPECT_EQ(drawn.size(), c.drawn) << c.maximumLOD;
-        for (const auto& node : drawn)
-            EXPECT_EQ(node[2], c.level) << c.maximumLOD;
+        renderer.PrepareLOD(Vector3f(8, 0, 8), c.lodFactor, c.maximumLOD, 1000.0f);
+        EXPECT_EQ(Drawn(renderer).size(), c.drawn) << c.lodFactor << " " << c.maximumLOD;
+        const int32_t level = c.cameraPatchLevel;
+        EXPECT_EQ(renderer.GetNode(0, 0, level)->state, Zemra::kPatchDrawn)
+            << c.lodFactor << " " << c.maximumLOD;
     }
     // Far away with a small error the root alone is drawn, beyond the base-map distance.
     renderer.PrepareLOD(Vector3f(1000, 0, 1000), 1.0f, 0, 10.0f);
@@ -454,4 +466,29 @@ TEST_F(TerrainRenderTest, TreesAreGroupedInLeavesOfAtMost500WherePositionsDiffer
         EXPECT_EQ(renderer.GetPartition()->IsLeaf(), held == 999u) << held;
         EXPECT_EQ(renderer.GetTreePositions().size(), held + 1);
     }
+}
+
+TEST_F(TerrainRenderTest, ATreeGivesItsMeshRendererOnlyTheWind)
+{
+    Zemra::MeshRenderer* renderer =
+        NewQuad("tree", NewMaterial(*NewShader("Bark"), "bark"), Vector3f(0, 0, 0));
+    Zemra::GameObject& go = renderer->GetGameObject();
+    auto* tree = Add<Zemra::Tree>(&go, ClassID(Tree));
+    EXPECT_EQ(tree->GetSupportedMessages(), 16u);
+    const float tint[4] = {1, 0, 0, 1};
+    renderer->GetOrCreateCustomProperties().AddVector(FastPropertyName::Init("_Tint"), tint);
+
+    MessageData none;
+    go.SendMessage(kOnWillRenderObject, none);
+    const RendererPropertyBlock& block = *renderer->GetCustomProperties();
+    EXPECT_EQ(block.GetRecordCount(), 1u);
+    EXPECT_EQ(block.FindVector(FastPropertyName::Init("_Tint")), nullptr);
+    const float* wind = block.FindVector(FastPropertyName::Init("_Wind"));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(std::vector<float>(wind, wind + 4), std::vector<float>(4, 0.0f));
+
+    // Without a plain mesh renderer on its game object the tree does nothing.
+    Zemra::GameObject* bare = NewGameObject("bare");
+    Add<Zemra::Tree>(bare, ClassID(Tree));
+    bare->SendMessage(kOnWillRenderObject, none);
 }
