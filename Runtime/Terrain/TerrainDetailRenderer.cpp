@@ -154,15 +154,23 @@ void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float 
     if (count <= 0 || m_TerrainSize.x <= 0.0f || m_TerrainSize.z <= 0.0f)
         return;
     const Vector3f r = cameraPosition - m_Position;
-    const float n = float(count);
-    const int32_t cx = int32_t(std::floor(n * r.x / m_TerrainSize.x + 0.5f));
-    const int32_t cz = int32_t(std::floor(n * r.z / m_TerrainSize.z + 0.5f));
-    const int32_t rx = int32_t(std::ceil(n * detailDistance / m_TerrainSize.x)) + 1;
-    const int32_t rz = int32_t(std::ceil(n * detailDistance / m_TerrainSize.z)) + 1;
-    const int32_t x0 = std::min(std::max(cx - rx, 0), count - 1);
-    const int32_t x1 = std::min(std::max(cx + rx, 0), count - 1);
-    const int32_t z0 = std::min(std::max(cz - rz, 0), count - 1);
-    const int32_t z1 = std::min(std::max(cz + rz, 0), count - 1);
+    const double n = double(count);
+    // Far cameras, huge distances and tiny terrains give windows beyond any patch: the bounds are
+    // clamped into the grid before they become indices.
+    auto patchBound = [count](double value)
+    {
+        if (!(value > 0.0))
+            return 0;
+        return value >= double(count - 1) ? count - 1 : int32_t(value);
+    };
+    const double cx = std::floor(n * r.x / m_TerrainSize.x + 0.5);
+    const double cz = std::floor(n * r.z / m_TerrainSize.z + 0.5);
+    const double rx = std::ceil(n * detailDistance / m_TerrainSize.x) + 1.0;
+    const double rz = std::ceil(n * detailDistance / m_TerrainSize.z) + 1.0;
+    const int32_t x0 = patchBound(cx - rx);
+    const int32_t x1 = patchBound(cx + rx);
+    const int32_t z0 = patchBound(cz - rz);
+    const int32_t z1 = patchBound(cz + rz);
     const int32_t fromX = collectDetailPatches ? x0 : 0;
     const int32_t toX = collectDetailPatches ? x1 : count - 1;
     const int32_t fromZ = collectDetailPatches ? z0 : 0;
