@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Camera/TerrainManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
@@ -591,6 +592,10 @@ void Camera::Cull(CullResults& results)
     if (!go || !go->IsActive() || !GetEnabled())
         return;
     m_IsCulling = true;
+    // Terrains queue their patches for this camera before its lists are culled.
+    if (m_CullingMask != 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->PrepareTerrainsForCamera(m_CullingMask);
 
     RendererScene& scene = GetRendererScene();
     scene.ApplyDirtyBounds();

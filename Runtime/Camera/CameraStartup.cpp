@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererBatch.h"
+#include "Runtime/Camera/TerrainManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Utilities/Seams.h"
@@ -12,6 +13,11 @@ namespace
 bool HasMeshBatchRoutine()
 {
     return Zemra::HasRendererBatchRoutine(kRendererMesh);
+}
+
+bool HasTerrainManager()
+{
+    return Zemra::GetITerrainManager() != nullptr;
 }
 } // namespace
 
@@ -26,6 +32,10 @@ void RegisterCameraStartup()
     Seams::Declare({"SetGUILayerRenderer", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
                     &HasGUILayerRenderer,
                     "the immediate GUI's GUILayer class start-up; empty: cameras draw no GUI elements"});
+    Seams::Declare({"SetITerrainManager", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
+                    &HasTerrainManager,
+                    "the terrain asset's class start-up (terrains prepared before each camera culls); empty: "
+                    "cameras skip terrain work"});
     RegisterGameCodeStartup();
     RegisterGraphicsStartup();
     RegisterCameraClasses();

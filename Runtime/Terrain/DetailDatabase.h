@@ -23,6 +23,8 @@ struct DetailPatch
     AABB bounds;
     std::vector<uint8_t> layerIndices;
     std::vector<uint8_t> numberOfObjects;
+    // Run-time only: the counts changed since the patch meshes were built.
+    bool dirty = false;
 
     static const char* GetTypeString() { return "DetailPatch"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -96,7 +98,27 @@ public:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
 
+    // A patch outside the grid (or the stored list) counts as empty and clean.
+    bool IsPatchEmpty(int32_t x, int32_t y) const
+    {
+        const DetailPatch* patch = FindPatch(x, y);
+        return patch == nullptr || patch->numberOfObjects.empty();
+    }
+    bool IsPatchDirty(int32_t x, int32_t y) const
+    {
+        const DetailPatch* patch = FindPatch(x, y);
+        return patch != nullptr && patch->dirty;
+    }
+
 private:
+    const DetailPatch* FindPatch(int32_t x, int32_t y) const
+    {
+        if (x < 0 || y < 0 || x >= m_PatchCount || y >= m_PatchCount)
+            return nullptr;
+        const size_t index = size_t(x) + size_t(y) * size_t(m_PatchCount);
+        return index < m_Patches.size() ? &m_Patches[index] : nullptr;
+    }
+
     TreeDatabase* m_TreeDatabase;
 };
 

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+class VBO;
+
 namespace PhysicsKit
 {
 class HeightField;
@@ -27,6 +29,7 @@ namespace Zemra
 class TerrainCollider;
 class TerrainData;
 class TerrainRenderer;
+struct PatchDrawRecord;
 
 // A terrain collider's membership in its heightmap's collider list; owned by the collider.
 struct HeightmapColliderLink
@@ -79,6 +82,16 @@ public:
     float GetPatchError(int32_t x, int32_t y, int32_t level) const;
     // Terrain-local bounds of the patch (the renderer adds the terrain position).
     AABB GetPatchBounds(int32_t x, int32_t y, int32_t level) const;
+    // The levels the patch renderer may use: the stored levels when the grid holds the 16 * 2^levels
+    // + 1 samples per edge they need, else 0 (a single patch).
+    int32_t GetDrawableLevels() const;
+    // Fills the buffer with the 289 vertices of the patch (position, normal, uv; uv1 shares uv) and
+    // writes vertex count and local bounds into the record; normals continue across the
+    // renderer's neighbours.
+    void BuildPatchVertices(VBO& buffer, PatchDrawRecord& record, int32_t x, int32_t y, int32_t level,
+                            const TerrainRenderer* renderer) const;
+    // Uploads the shared strip of the edge mask and writes index count and strip topology.
+    void BuildPatchIndices(VBO& buffer, PatchDrawRecord& record, int32_t edgeMask) const;
     // Recomputes the error and the lowest and highest sample of every patch marked invalid
     // (error +infinity) and answers their indices, finest level first, x fastest.
     void RefreshInvalidPatches(std::vector<int32_t>& refreshed);

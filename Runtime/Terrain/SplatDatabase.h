@@ -44,6 +44,13 @@ public:
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
     int32_t m_AlphamapResolution = 512;
     int32_t m_BaseMapResolution = 512;
+
+    // The blended far-away texture; made at run time, not stored.
+    Texture2D* GetBasemap() const { return m_BaseMap; }
+    void SetBasemap(PPtr<Texture2D> baseMap) { m_BaseMap = baseMap; }
+
+private:
+    PPtr<Texture2D> m_BaseMap;
 };
 
 template <class TransferFunction> void SplatDatabase::Transfer(TransferFunction& transfer)

@@ -30,6 +30,7 @@ TerrainData::~TerrainData()
 void TerrainData::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_TreeDatabase.RefreshPrototypes();
     SendTerrainChanged(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RebuildHeightFieldAndNotify();
 }

@@ -16,6 +16,7 @@ public:
 
     // The asset, or null when the reference does not resolve.
     TerrainData* GetTerrainData() const;
+    PPtr<TerrainData> GetTerrainDataPPtr() const { return m_TerrainData; }
 
     // A neighbour counts only when it exists and its asset resolves.
     const TerrainRenderer* GetLeftNeighbor() const { return Usable(m_LeftNeighbor); }

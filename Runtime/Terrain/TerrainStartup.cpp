@@ -2,21 +2,36 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainScriptBindings.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace Zemra
 {
+namespace
+{
+// The shared patch strips are built on demand and kept until the engine stops.
+void StartPatchStrips() {}
+} // namespace
+
 void RegisterTerrainStartup()
 {
-    // The collider derives from the physics components' Collider.
+    // The collider derives from the physics components' Collider. Terrains draw through the
+    // cameras and meshes of whoever started those areas; without them nothing is drawn.
     RegisterDynamicsStartup();
-    ProvideClassImplementation(ClassID(TerrainData), &TerrainData::RegisterClass);
+    // The terrain asset's class start-up makes the terrain manager; its clean-up deletes it.
+    ProvideClassImplementation(ClassID(TerrainData), &TerrainData::RegisterClass, &CreateTerrainManager,
+                               nullptr, &DestroyTerrainManager);
+    ProvideClassImplementation(ClassID(Tree), &Tree::RegisterClass, &Tree::InitializeClass);
     ProvideClassImplementation(ClassID(TerrainCollider), &TerrainCollider::RegisterClass,
                                &TerrainCollider::InitializeClass);
     StartupDriver::Register(StartupLevel::GameCode, "terrain internal calls", &AddTerrainInternalCalls,
                             nullptr);
+    StartupDriver::Register(StartupLevel::Objects, "terrain patch strips", &StartPatchStrips,
+                            &ReleasePatchIndexStrips);
 }
 } // namespace Zemra

@@ -6,12 +6,17 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstdint>
 #include <vector>
+
+class Material;
+class Mesh;
 
 namespace Zemra
 {
@@ -58,6 +63,36 @@ static_assert(sizeof(TreeInstance) == 36, "TreeInstance mirrors the scripting st
 class TreeDatabase
 {
 public:
+    // A tree prototype prepared for drawing: its prefab's mesh and drawn size, and per material of
+    // the prefab's renderer an owned copy for the mesh and one with the billboard shader for the
+    // imposter picture.
+    struct Prototype
+    {
+        PPtr<GameObject> prefab;
+        PPtr<Mesh> mesh;
+        std::vector<float> halfOverCutoff;
+        std::vector<Material*> materials;
+        std::vector<ColorRGBAf> materialColors;
+        std::vector<Material*> imposterMaterials;
+        float treeHeight = 1.0f;
+        float treeVisibleHeight = 1.0f;
+        float treeWidth = 1.0f;
+        float treeAspectRatio = 1.0f;
+        AABB bounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        float bendFactor = 0.0f;
+
+        Prototype() = default;
+        Prototype(Prototype&& other) noexcept;
+        Prototype& operator=(Prototype&&) = delete;
+        Prototype(const Prototype&) = delete;
+        ~Prototype();
+
+        // Problems are logged; what was prepared before the problem stays.
+        void Set(const TreePrototype& source, TerrainData& owner, float bend);
+        // False when the material's shader has no billboard variant (both copies are kept).
+        bool SetMaterial(int32_t slot, Material& source);
+    };
+
     explicit TreeDatabase(TerrainData* owner) : m_Owner(owner) {}
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
@@ -73,7 +108,11 @@ public:
     // Removes the trees of prototype `prototypeIndex` (-1: any) within `radius` of (x, z), all
     // normalised; answers how many went (0: nothing changes, nothing is sent).
     int32_t RemoveTrees(float x, float z, int32_t prototypeIndex, float radius);
+    // Prepares a runtime prototype per tree prototype, then notifies (FlushEverythingImmediately).
+    void RefreshPrototypes();
+    const std::vector<Prototype>& GetPrototypes() const { return m_Prototypes; }
 
+    TerrainData* GetOwner() const { return m_Owner; }
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     const std::vector<TreePrototype>& GetTreePrototypes() const { return m_TreePrototypes; }
     std::vector<TreeInstance>& GetInstances() { return m_Instances; }
@@ -85,5 +124,6 @@ private:
     TerrainData* m_Owner;
     std::vector<TreePrototype> m_TreePrototypes;
     std::vector<TreeInstance> m_Instances;
+    std::vector<Prototype> m_Prototypes;
 };
 } // namespace Zemra

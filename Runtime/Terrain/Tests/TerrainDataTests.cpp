@@ -260,6 +260,8 @@ TEST_F(TerrainTest, LoadFlushesAndDestructionWarnsEveryLiveUser)
 
     data.AwakeAfterLoad(0);
     Delete(&data);
-    const std::vector<std::pair<std::string, int32_t>> expected = {{"terrain", 8}, {"terrain", 256}};
+    // The tree prototypes' refresh flushes, then the load itself.
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"terrain", 8}, {"terrain", 8}, {"terrain", 256}};
     EXPECT_EQ(TerrainTesting::ReceivedChanges(), expected);
 }
