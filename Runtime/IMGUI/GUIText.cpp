@@ -183,7 +183,7 @@ void GUIText::Render(const Rectf& cameraRect)
         world.Scale(Vector3f(1.0f, -1.0f, 1.0f));
         Matrix4x4f shift;
         shift.SetTranslate(Vector3f(offset.x, -offset.y, 0.0f));
-        world = world * shift;
+        world.MultiplyInPlace(shift);
     }
     else
     {
