@@ -32,10 +32,11 @@ GUIStyleDrawFlags DrawGUIStyleWithControlID(GUIState& state, const GUIStyle& sty
 
 namespace IMGUI
 {
-// Repaint only: the label's tooltip becomes the mouse tooltip while the mouse is over it and
-// inside the visible clip.
+// Repaint only: draws the content with the style (no hover, active, on or focus), and the
+// label's tooltip becomes the mouse tooltip while the mouse is over it and inside the visible
+// clip.
 void GUILabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
 // True once, on the release inside the rect after a press inside it (or Space while it has
-// keyboard focus); sets GUI.changed then.
+// keyboard focus); sets GUI.changed then. A repaint draws it as control `id`.
 bool GUIButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
 } // namespace IMGUI
