@@ -1,8 +1,20 @@
 #include "Runtime/IMGUI/GUIClipState.h"
 
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -17,6 +29,60 @@ constexpr float kRootClipOrigin = -10000.0f;
 constexpr float kRootClipSize = 40000.0f;
 
 Rectf gGUIClipRect{0.0f, 0.0f, 1.0f, 1.0f};
+
+constexpr uint32_t kClipHideFlags = 13;
+constexpr int kClipTextureSize = 16;
+constexpr const char* kClipShaderFile = "Internal-GUITextureClip.shader";
+constexpr const char* kClipTextShaderFile = "Internal-GUITextureClipText.shader";
+
+struct GUIClipResources
+{
+    int32_t texture = 0;
+    int32_t material = 0;
+    int32_t textMaterial = 0;
+};
+GUIClipResources gClipResources;
+
+// Without a built-in resource file holding them, the clip shaders are made from the built-in
+// shader texts of the same names.
+Object* CreateClipShaderFromText(const char* file)
+{
+    std::string text;
+    if (!ShaderLab::ReadBuiltinResourceText(file, text))
+        return nullptr;
+    auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
+    if (shader == nullptr)
+        return nullptr;
+    shader->SetHideFlags(kClipHideFlags);
+    shader->SetScript(text);
+    return shader;
+}
+Object* CreateClipShader()
+{
+    return CreateClipShaderFromText(kClipShaderFile);
+}
+
+Object* CreateClipTextShader()
+{
+    return CreateClipShaderFromText(kClipTextShaderFile);
+}
+
+Material* ClipMaterial(int32_t& kept, const char* file)
+{
+    Object* existing = PPtrToObject(kept);
+    if (existing != nullptr && existing->IsDerivedFromClassID(ClassID(Material)))
+        return static_cast<Material*>(existing);
+    Object* shader = Zemra::GetBuiltinResourceManager().GetResource(ClassID(Shader), file);
+    if (shader == nullptr || shader->GetClassID() != ClassID(Shader))
+        return nullptr;
+    Material* material = Material::CreateMaterial(*static_cast<Shader*>(shader), kClipHideFlags);
+    if (material == nullptr)
+        return nullptr;
+    if (Texture2D* clip = GetGUIClipTexture())
+        material->SetTexture(FastPropertyName::Init("_GUIClipTexture"), clip, clip->GetInstanceID());
+    kept = material->GetInstanceID();
+    return material;
+}
 
 // The point (z 0, w 1) through `matrix` projectively; (0, 0) when w is about 0.
 Vector2f TransformGUIPoint(const Matrix4x4f& matrix, const Vector2f& point)
@@ -162,7 +228,66 @@ void GUIClipState::Apply(InputEvent& event, const GUIClipEntry& entry)
     m_VisibleRect = Rectf{-entry.scrollOffset.x, -entry.scrollOffset.y, entry.physicalRect.width,
                           entry.physicalRect.height};
     if (event.type == kInputRepaint)
+    {
+        SetUpDevice(entry);
         SetGUIClipRect(m_VisibleRect);
+    }
+}
+
+// Points the device's viewport at the whole target and its projection at the clip, so that
+// GUI coordinates land on the target's pixels.
+void GUIClipState::SetUpDevice(const GUIClipEntry& entry) const
+{
+    if (!IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Rectf& physical = entry.physicalRect;
+    const float x0 = std::floor(physical.x - entry.globalScrollOffset.x + 0.5f);
+    const float y0 = std::floor(physical.y - entry.globalScrollOffset.y + 0.5f);
+    const float w = physical.width < 0.0f ? 0.0f : float(int(physical.width + 0.5f));
+    const float h = physical.height < 0.0f ? 0.0f : float(int(physical.height + 0.5f));
+    float targetWidth = 0.0f, targetHeight = 0.0f;
+    if (RenderTexture* target = RenderTexture::GetActive())
+    {
+        targetWidth = float(target->GetDataWidth());
+        targetHeight = float(target->GetDataHeight());
+    }
+    else if (Zemra::RenderManagerExists())
+    {
+        const Rectf& screen = Zemra::GetRenderManager().GetWindowRect();
+        targetWidth = screen.width;
+        targetHeight = screen.height;
+    }
+    if (targetWidth <= 0.0f || targetHeight <= 0.0f)
+        return;
+    const float sx = w / targetWidth, sy = h / targetHeight;
+    const Vector2f t = TransformGUIPoint(m_Matrix, Vector2f(x0, y0));
+    Matrix4x4f placement;
+    placement.SetTranslate(Vector3f(t.x * sx, t.y * sy, 0.0f));
+    placement.Get(0, 0) = sx;
+    placement.Get(1, 1) = sy;
+
+    RectInt viewport{0, 0, int(targetWidth), int(targetHeight)};
+    FlipRectForRenderTarget(viewport);
+    device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+
+    const Vector2f u = TransformGUIPoint(m_Matrix, Vector2f(-entry.scrollOffset.x, -entry.scrollOffset.y));
+    const float left = u.x * sx, top = u.y * sy;
+    const float right = left + std::floor(physical.width + 0.5f);
+    const float bottom = top + std::floor(physical.height + 0.5f);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(left, right, bottom, top, -1.0f, 100.0f);
+    if (device.UsesHalfTexelOffset())
+    {
+        // Half a pixel of the target, in clip units.
+        ortho.Get(0, 3) += -1.0f / targetWidth;
+        ortho.Get(1, 3) += 1.0f / targetHeight;
+    }
+    Matrix4x4f projection = ortho;
+    projection.MultiplyInPlace(placement).MultiplyInPlace(m_Matrix);
+    const Matrix4x4f identity;
+    device.SetProjectionMatrix(projection.GetPtr());
+    device.SetViewMatrix(identity.GetPtr());
 }
 
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect)
@@ -195,4 +320,50 @@ void SetGUIClipRect(const Rectf& rect)
 const Rectf& GetGUIClipRect()
 {
     return gGUIClipRect;
+}
+
+Texture2D* GetGUIClipTexture()
+{
+    Object* existing = PPtrToObject(gClipResources.texture);
+    if (existing != nullptr && existing->IsDerivedFromClassID(ClassID(Texture2D)))
+        return static_cast<Texture2D*>(existing);
+    if (!IsGfxDevicePresent())
+        return nullptr;
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    texture->SetHideFlags(kClipHideFlags);
+    texture->InitTexture(kClipTextureSize, kClipTextureSize, kTexFormatAlpha8, 0, 1, 0);
+    uint8_t* data = texture->GetRawImageData();
+    for (int y = 0; y < kClipTextureSize; ++y)
+        for (int x = 0; x < kClipTextureSize; ++x)
+        {
+            const bool edge = x == 0 || y == 0 || x == kClipTextureSize - 1 || y == kClipTextureSize - 1;
+            data[y * kClipTextureSize + x] = edge ? 0 : 255;
+        }
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    texture->UploadTexture(false);
+    gClipResources.texture = texture->GetInstanceID();
+    return texture;
+}
+
+Material* GetGUIClipMaterial()
+{
+    return ClipMaterial(gClipResources.material, kClipShaderFile);
+}
+
+Material* GetGUIClipTextMaterial()
+{
+    return ClipMaterial(gClipResources.textMaterial, kClipTextShaderFile);
+}
+
+void InitializeGUIClipResources()
+{
+    Zemra::GetBuiltinResourceManager().SetCreator(ClassID(Shader), kClipShaderFile, &CreateClipShader);
+    Zemra::GetBuiltinResourceManager().SetCreator(ClassID(Shader), kClipTextShaderFile,
+                                                  &CreateClipTextShader);
+}
+
+void CleanupGUIClipResources()
+{
+    gClipResources = GUIClipResources();
 }

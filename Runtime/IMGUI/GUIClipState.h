@@ -57,6 +57,7 @@ public:
 
 private:
     void Apply(InputEvent& event, const GUIClipEntry& entry);
+    void SetUpDevice(const GUIClipEntry& entry) const;
     Vector2f ToGUISpace(const Vector2f& absolute) const;
 };
 
@@ -68,3 +69,17 @@ Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);
 void SetGUIClipRect(const Rectf& rect);
 // The rect last given to SetGUIClipRect; (0, 0, 1, 1) before the first.
 const Rectf& GetGUIClipRect();
+
+class Material;
+class Texture2D;
+// The hidden 16x16 alpha texture the clip shaders sample: opaque inside a one-texel transparent
+// border. Made on first use; null without a device.
+Texture2D* GetGUIClipTexture();
+// The materials of the clip shaders for textures and style backgrounds, and for text; made on
+// first use with "_GUIClipTexture" set to the clip texture. Null when the shader is missing.
+Material* GetGUIClipMaterial();
+Material* GetGUIClipTextMaterial();
+// Lets the built-in resources make the two clip shaders from their shader texts; the clean-up
+// forgets the texture and materials (the object clean-up destroys them).
+void InitializeGUIClipResources();
+void CleanupGUIClipResources();

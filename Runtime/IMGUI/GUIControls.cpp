@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/Math/GUIStyle.h"
 
 namespace
@@ -59,7 +60,7 @@ int32_t GetGUIStyleStateIndex(const GUIStyle& style, const GUIState& state, cons
     return kStyleNormal;
 }
 
-GUIStyleDrawFlags DrawGUIStyleWithControlID(GUIState& state, const GUIStyle&, const Rectf& position,
+GUIStyleDrawFlags DrawGUIStyleWithControlID(GUIState& state, const GUIStyle& style, const Rectf& position,
                                             const GUIContent& content, int32_t controlID, bool on)
 {
     const int32_t hot = state.m_EternalState->m_HotControl;
@@ -77,6 +78,7 @@ GUIStyleDrawFlags DrawGUIStyleWithControlID(GUIState& state, const GUIStyle&, co
     flags.hasKeyboardFocus =
         controlID == state.m_KeyboardControl && state.m_Enabled != 0 && state.m_ViewHasKeyboardFocus != 0;
     flags.isActive = isHot && mouseIn && state.m_Enabled != 0;
+    DrawGUIStyle(state, style, position, content, flags);
     if (!content.tooltip.empty())
     {
         if (flags.isActive || tooltipEligible || isHot)
@@ -89,10 +91,13 @@ GUIStyleDrawFlags DrawGUIStyleWithControlID(GUIState& state, const GUIStyle&, co
 
 namespace IMGUI
 {
-void GUILabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle&)
+void GUILabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style)
 {
     const InputEvent& event = state.GetCurrentEvent();
-    if (event.type != kInputRepaint || content.tooltip.empty())
+    if (event.type != kInputRepaint)
+        return;
+    DrawGUIStyle(state, style, position, content, GUIStyleDrawFlags());
+    if (content.tooltip.empty())
         return;
     if (Contains(position, event.mousePosition) &&
         Contains(state.m_ClipState.m_VisibleRect, event.mousePosition))

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
@@ -182,12 +183,15 @@ void GUITexture::InitializeClass()
 {
     MainTexID();
     GetBuiltinResourceManager().SetCreator(ClassID(Shader), kShaderFile, &CreateBuiltinShader);
+    // The immediate GUI draws textures and text through the clip shaders.
+    InitializeGUIClipResources();
 }
 
 void GUITexture::CleanupClass()
 {
     // The material is a hidden object of its own: the object clean-up destroys it.
     s_Shared = GUITextureShared();
+    CleanupGUIClipResources();
 }
 
 void GUITexture::SetTexture(Texture* texture)

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIWindows.h"
 
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"
@@ -88,6 +90,16 @@ void CallWindowDelegate(GUIState& state, GUIWindow& window)
     const int32_t savedViewFocus = state.m_ViewHasKeyboardFocus;
     state.m_ViewHasKeyboardFocus = savedViewFocus != 0 && focused ? 1 : 0;
 
+    if (event.type == kInputRepaint)
+    {
+        if (const GUIStyle* style = NativeGUIStyleOf(zrt::GCHandleGetTarget(window.m_Style)))
+        {
+            GUIStyleDrawFlags flags;
+            flags.isHover = RectContains(window.m_Rect, event.mousePosition);
+            flags.on = focused;
+            DrawGUIStyle(state, *style, window.m_Rect, window.m_Title, flags);
+        }
+    }
     state.m_ClipState.Push(event, window.m_Rect, Vector2f(), Vector2f(), false);
     ObjectGUIState* savedObjectState = state.m_ObjectGUIState;
     state.BeginOnGUI(window.m_ObjectGUIState);

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Math/GUIStyle.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -249,6 +250,34 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* style, const Rectf* position, z
                               GUIContentFromScript(content), controlID, on != 0);
 }
 
+float GUIStyle_Internal_GetLineHeight(void* style)
+{
+    return GetGUIStyleLineHeight(StyleFromPointer(style));
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, const Rectf* position,
+                                                            zrt::Object* content, int32_t cursorIndex,
+                                                            Vector2f* result)
+{
+    *result = GetGUIStyleCursorPixelPosition(GetGUIState(), StyleFromPointer(style), *position,
+                                             GUIContentFromScript(content), cursorIndex);
+}
+
+void GUIStyle_Internal_CalcSize(void* style, zrt::Object* content, Vector2f* result)
+{
+    *result = CalcGUIStyleSize(GetGUIState(), StyleFromPointer(style), GUIContentFromScript(content));
+}
+
+float GUIStyle_Internal_CalcHeight(void* style, zrt::Object* content, float width)
+{
+    return CalcGUIStyleHeight(GetGUIState(), StyleFromPointer(style), GUIContentFromScript(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(void* style, zrt::Object* content, float* minWidth, float* maxWidth)
+{
+    CalcGUIStyleMinMaxWidth(StyleFromPointer(style), GUIContentFromScript(content), *minWidth, *maxWidth);
+}
+
 // ---- GUILayoutUtility ---------------------------------------------------------------------------
 
 Rectf GUILayoutUtility_Internal_GetWindowRect(int32_t id)
@@ -290,10 +319,20 @@ const EngineInternalCall kIMGUIBindingCalls[] = {
     ZEMRA_ENGINE_CALL(GUI, INTERNAL_CALL_DoLabel),
     ZEMRA_ENGINE_CALL(GUI, INTERNAL_CALL_DoButton),
     ZEMRA_ENGINE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2),
+    ZEMRA_ENGINE_CALL(GUIStyle, Internal_GetLineHeight),
+    ZEMRA_ENGINE_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorPixelPosition),
+    ZEMRA_ENGINE_CALL(GUIStyle, Internal_CalcSize),
+    ZEMRA_ENGINE_CALL(GUIStyle, Internal_CalcHeight),
+    ZEMRA_ENGINE_CALL(GUIStyle, Internal_CalcMinMaxWidth),
     ZEMRA_ENGINE_CALL(GUILayoutUtility, Internal_GetWindowRect),
     ZEMRA_ENGINE_CALL(GUILayoutUtility, INTERNAL_CALL_Internal_MoveWindow),
 };
 } // namespace
+
+const GUIStyle* NativeGUIStyleOf(zrt::Object* style)
+{
+    return style != nullptr ? NativeSlot<GUIStyle>(style) : nullptr;
+}
 
 GUIContent GUIContentFromScript(zrt::Object* content)
 {

@@ -13,6 +13,11 @@ namespace zrt
 class Object;
 }
 
+struct GUIStyle;
+
+// The native style behind a script GUIStyle; null for a null object or pointer.
+const GUIStyle* NativeGUIStyleOf(zrt::Object* style);
+
 // Text, tooltip and image of a script GUIContent; null warns "GUIContent is null. Use
 // GUIContent.none." and answers an empty content.
 GUIContent GUIContentFromScript(zrt::Object* content);

@@ -1,5 +1,8 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Fonts/TextMesh.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUITexture.h"
@@ -42,6 +45,8 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
+        RegisterGraphicsClasses();
+        Zemra::RegisterFontClasses();
         Zemra::RegisterIMGUIClasses();
         ProvideClassImplementation(ClassID(RecordingGUIElement),
                                    &GUIElementTesting::RecordingElement::RegisterClass);
@@ -49,7 +54,13 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
+        Zemra::GetBuiltinResourceManager().InitBuiltinResources();
         GUIElementTesting::Drawn().clear();
+    }
+    void TearDown() override
+    {
+        Zemra::GetBuiltinResourceManager().Clear();
+        RenderTest::TearDown();
     }
     GUIElementTesting::RecordingElement* NewElement(const char* name, float z, uint32_t layer)
     {

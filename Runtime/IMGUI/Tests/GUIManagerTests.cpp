@@ -293,6 +293,39 @@ TEST_F(GUIManagerTest, StyleCallsReachTheNativeStyleAndRefuseIndexesOutOfRange)
     state->m_Ptr = nullptr;
 }
 
+TEST_F(GUIManagerTest, MeasuringCallsAnswerThroughTheirOutValues)
+{
+    RegisterEngineInternalCalls();
+    ::GUIStyle native;
+    native.m_FixedWidth = 70.0f;
+    native.m_FixedHeight = 25.0f;
+    native.m_ImagePosition = 2; // image only: no text to lay out
+    LogCapture log;
+    zrt::Object* content = nullptr; // measured as an empty content
+    Vector2f size;
+    Call<void(void*, zrt::Object*, Vector2f*)>("ZemraEngine.GUIStyle::Internal_CalcSize")(&native, content,
+                                                                                          &size);
+    EXPECT_EQ(size.x, 70.0f);
+    EXPECT_EQ(size.y, 25.0f);
+    EXPECT_EQ(Call<float(void*, zrt::Object*, float)>("ZemraEngine.GUIStyle::Internal_CalcHeight")(
+                  &native, content, 300.0f),
+              25.0f);
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    Call<void(void*, zrt::Object*, float*, float*)>("ZemraEngine.GUIStyle::Internal_CalcMinMaxWidth")(
+        &native, content, &minWidth, &maxWidth);
+    EXPECT_EQ(minWidth, 70.0f);
+    EXPECT_EQ(maxWidth, 70.0f);
+    const Rectf position{1.0f, 2.0f, 30.0f, 40.0f};
+    Vector2f cursor{9.0f, 9.0f};
+    Call<void(void*, const Rectf*, zrt::Object*, int32_t, Vector2f*)>(
+        "ZemraEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition")(&native, &position, content, 3,
+                                                                               &cursor);
+    EXPECT_EQ(cursor.x, 0.0f);
+    EXPECT_EQ(cursor.y, 0.0f);
+    EXPECT_EQ(Call<float(void*)>("ZemraEngine.GUIStyle::Internal_GetLineHeight")(&native), 0.0f);
+    EXPECT_TRUE(log.Contains(LogModeLog, "Couldn't load default font or font material!"));
+}
+
 TEST_F(GUIManagerTest, WindowCallsDeclareMoveAndReadWindowsOfTheGUIState)
 {
     RegisterEngineInternalCalls();
