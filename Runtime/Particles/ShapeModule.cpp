@@ -231,6 +231,29 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState& /*readOnly*/, const P
     {
         Vector3f p(0, 0, 0), d(0, 0, 1);
         bool passOn = m_RandomDirection;
+        // From the cone's base: the direction at the point, or with a random direction one drawn
+        // anew within the cone. From a volume: the point moved along its direction by a random
+        // part of the length.
+        const auto FinishCone = [&](bool fromBase)
+        {
+            if (fromBase)
+            {
+                if (m_RandomDirection)
+                {
+                    const float phi2 = ShapeAzimuth(m_Random);
+                    const float rho2 = ShapeDiscRadius(m_Random);
+                    d = Vector3f(s * rho2 * std::cos(phi2), s * rho2 * std::sin(phi2), c);
+                }
+                passOn = false;
+            }
+            else
+            {
+                const float L = m_Length * m_Random.NextFloat01();
+                const float dl = Magnitude(d);
+                if (dl > 0.00001f)
+                    p += d * (L / dl);
+            }
+        };
         switch (m_Type)
         {
         case kSphere:
@@ -265,23 +288,7 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState& /*readOnly*/, const P
             const float rho = ShapeDiscRadius(m_Random);
             p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (R * rho);
             d = Vector3f(s * rho * std::cos(phi), s * rho * std::sin(phi), c);
-            if (m_Type == kCone)
-            {
-                if (m_RandomDirection)
-                {
-                    const float phi2 = ShapeAzimuth(m_Random);
-                    const float rho2 = ShapeDiscRadius(m_Random);
-                    d = Vector3f(s * rho2 * std::cos(phi2), s * rho2 * std::sin(phi2), c);
-                }
-                passOn = false;
-            }
-            else
-            {
-                const float L = m_Length * m_Random.NextFloat01();
-                const float dl = Magnitude(d);
-                if (dl > 0.00001f)
-                    p += d * (L / dl);
-            }
+            FinishCone(m_Type == kCone);
             break;
         }
         case kConeShell:
@@ -299,23 +306,7 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState& /*readOnly*/, const P
                 cx = cy = 0.0f;
             p = Vector3f(cx, cy, 0.0f) * R;
             d = Vector3f(s * cx, s * cy, c);
-            if (m_Type == kConeShell)
-            {
-                if (m_RandomDirection)
-                {
-                    const float phi2 = ShapeAzimuth(m_Random);
-                    const float rho2 = ShapeDiscRadius(m_Random);
-                    d = Vector3f(s * rho2 * std::cos(phi2), s * rho2 * std::sin(phi2), c);
-                }
-                passOn = false;
-            }
-            else
-            {
-                const float L = m_Length * m_Random.NextFloat01();
-                const float dl = Magnitude(d);
-                if (dl > 0.00001f)
-                    p += d * (L / dl);
-            }
+            FinishCone(m_Type == kConeShell);
             break;
         }
         case kBox:
