@@ -101,8 +101,8 @@ public:
     int16_t GetSortingLayerIndex() const override { return m_SortingLayerIndex; }
 
     // Visibility (from the registry).
-    void RendererBecameVisible();
-    void RendererBecameInvisible();
+    virtual void RendererBecameVisible();
+    virtual void RendererBecameInvisible();
     bool IsVisibleInScene() const { return m_VisibleInScene != 0; }
 
     void Render(int subsetIndex, const VertexChannelMap& channels) override = 0;
