@@ -24,6 +24,7 @@ enum RendererType : uint8_t
 {
     kRendererMesh = 1,
     kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
     kRendererSprite = 4,
     kRendererLegacyParticle = 5,
     kRendererTrail = 6,

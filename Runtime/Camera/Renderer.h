@@ -108,8 +108,8 @@ public:
     void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
 
     // Visibility (from the registry).
-    void RendererBecameVisible();
-    void RendererBecameInvisible();
+    virtual void RendererBecameVisible();
+    virtual void RendererBecameInvisible();
     bool IsVisibleInScene() const { return m_VisibleInScene != 0; }
 
     void Render(int subsetIndex, const VertexChannelMap& channels) override = 0;

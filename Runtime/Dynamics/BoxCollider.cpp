@@ -2,9 +2,12 @@
 
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
+
 #include "platform/physics-kit/PhysicsKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zemra
@@ -36,6 +39,21 @@ void BoxCollider::AwakeAfterLoad(int32_t mode)
         SetCenter(m_Center);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void BoxCollider::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    AABB bounds;
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        SetSize(bounds.m_Extent * 2.0f);
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 void BoxCollider::Reset()

@@ -17,6 +17,8 @@ public:
 
     void AwakeAfterLoad(int32_t mode) override;
     void Reset() override;
+    // Fits the shape to what the game object shows (its renderer's or mesh's local bounds).
+    void ResetFromSurroundings() override;
 
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
@@ -56,6 +57,23 @@ void CapsuleCollider::AwakeAfterLoad(int32_t mode)
         TransformChanged(kColliderCenterChanged);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void CapsuleCollider::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    AABB bounds;
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.z));
+        SetHeight(2.0f * bounds.m_Extent.y);
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetRadius(0.5f);
+    SetHeight(1.0f);
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 void CapsuleCollider::Reset()

@@ -19,6 +19,8 @@ public:
 
     void AwakeAfterLoad(int32_t mode) override;
     void Reset() override;
+    // Fits the shape to what the game object shows (its renderer's or mesh's local bounds).
+    void ResetFromSurroundings() override;
 
     AABB GetBounds() const override;
     void Create(Rigidbody* ignore) override;

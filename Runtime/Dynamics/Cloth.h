@@ -96,6 +96,8 @@ public:
     const std::vector<Vector2f>& GetUVs() const { return m_UVs; }
     const std::vector<Vector2f>& GetUV2s() const { return m_UV2s; }
     const std::vector<ColorRGBA32>& GetColors() const { return m_Colors; }
+    // The renderer pads the colours to the render vertices.
+    std::vector<ColorRGBA32>& GetMutableColors() { return m_Colors; }
     const std::vector<uint16_t>& GetParentIndices() const { return m_ParentIndices; }
     const std::vector<uint16_t>& GetRenderToSimulationMap() const { return m_VertexMap; }
     bool HasRenderCopies() const { return m_RenderVertexArray == &m_RenderVertices; }

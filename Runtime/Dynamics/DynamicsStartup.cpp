@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -51,6 +53,8 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(Cloth), &Cloth::RegisterClass, &Cloth::InitializeClass, nullptr,
                                &Cloth::CleanupClass);
     ProvideClassImplementation(ClassID(InteractiveCloth), &InteractiveCloth::RegisterClass);
+    ProvideClassImplementation(ClassID(ClothRenderer), &ClothRenderer::RegisterClass);
+    ProvideClassImplementation(ClassID(SkinnedCloth), &SkinnedCloth::RegisterClass);
     ProvideClassImplementation(ClassID(SphereCollider), &SphereCollider::RegisterClass);
     ProvideClassImplementation(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClass);
     ProvideClassImplementation(ClassID(RaycastCollider), &RaycastCollider::RegisterClass);

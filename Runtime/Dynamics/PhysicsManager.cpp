@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 namespace Zemra
 {
@@ -72,6 +74,7 @@ struct PhysicsWorld
     PhysicsKit::PhysicsSDK* sdk = nullptr;
     PhysicsKit::Scene* scene = nullptr;
     PhysicsKit::Scene* inactiveScene = nullptr;
+    std::vector<PhysicsKit::Scene*> clothScenes;
     IRaycast* raycast = nullptr;
 };
 PhysicsWorld* gWorld = nullptr;
@@ -121,6 +124,15 @@ template <void (PhysicsManager::*Work)()> void RunOnManager()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetDynamicsScene() != nullptr)
         (manager->*Work)();
+}
+
+void RunClothScenes()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetPhysicsSDK() != nullptr)
+    {
+        manager->BeginClothScenes();
+        manager->FinishClothScenes();
+    }
 }
 
 struct SavedMaterial
@@ -176,6 +188,26 @@ PhysicsKit::Scene* GetInactiveScene()
     return gWorld != nullptr ? gWorld->inactiveScene : nullptr;
 }
 
+std::vector<PhysicsKit::Scene*>* GetClothSceneSlots()
+{
+    return gWorld != nullptr && gWorld->sdk != nullptr ? &gWorld->clothScenes : nullptr;
+}
+
+PhysicsKit::Scene* CreateClothScene()
+{
+    if (gWorld == nullptr || gWorld->sdk == nullptr)
+        return nullptr;
+    PhysicsKit::SceneDesc desc;
+    desc.flags = 0x40;
+    PhysicsKit::Scene* scene = gWorld->sdk->createScene(desc);
+    if (scene != nullptr)
+    {
+        scene->setGravity(kDefaultGravity);
+        scene->setTiming(1.0f, 8, PhysicsKit::kTimeStepVariable);
+    }
+    return scene;
+}
+
 PhysicsManager* GetPhysicsManagerPtr()
 {
     return GetGameManagerOfClass<PhysicsManager>(ManagerContext_PhysicsManager);
@@ -199,6 +231,9 @@ void PhysicsManager::InitializeClass()
     }
     gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
+    // Up to four cloth scenes per processor, at most 32, so that their steps run side by side.
+    gWorld->clothScenes.assign(
+        std::min<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))), nullptr);
     PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors);
     CreateControllerManager();
     CreatePhysicsModule();
@@ -210,6 +245,7 @@ void PhysicsManager::InitializeClass()
                     &RunOnManager<&PhysicsManager::InterpolateBodies>);
     FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step",
                     &RunOnManager<&PhysicsManager::SimulateZeroTimeScale>);
+    FrameHooks::Add(FrameStage::Cloth, "cloth scenes", &RunClothScenes);
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Register(&ResetDynamicsSceneIfEmpty);
 }
 
@@ -222,6 +258,7 @@ void PhysicsManager::CleanupClass()
     FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
     FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
     FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
+    FrameHooks::Remove(FrameStage::Cloth, "cloth scenes");
     DestroyPhysicsModule();
     PhysicsKit::CloseCooking();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
@@ -234,6 +271,9 @@ void PhysicsManager::CleanupClass()
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->RemoveSceneReports();
         DestroyControllerManager();
+        for (PhysicsKit::Scene*& clothScene : gWorld->clothScenes)
+            if (clothScene != nullptr)
+                gWorld->sdk->releaseScene(*std::exchange(clothScene, nullptr));
         if (gWorld->scene != nullptr)
             gWorld->sdk->releaseScene(*gWorld->scene);
         if (gWorld->inactiveScene != nullptr)

@@ -29,6 +29,7 @@ namespace Zemra
 {
 class PhysicMaterial;
 class Rigidbody;
+class SkinnedMeshRenderer;
 
 // The type-tree flag of a Vector3f node (its x, y and z shown as one value).
 constexpr int32_t kVectorValueMetaFlag = 0x200000;
@@ -109,6 +110,15 @@ public:
     void SimulateZeroTimeScale();
     void RestoreBodyPoses();
     void InterpolateBodies();
+    // The cloth scenes of skinned cloth, once per rendered frame while playing: Begin skins the
+    // renderers that carry cloth and starts one job per scene; Finish waits for the jobs and
+    // uploads the simulated vertices (ClothScenes.cpp).
+    void BeginClothScenes();
+    void FinishClothScenes();
+    // The scene a new skinned cloth goes into: a scene without cloth (made when a slot is
+    // free), else the one simulating the fewest particles. Null without the SDK or slots.
+    PhysicsKit::Scene* GetClothScene();
+    float GetSmoothedFrameTime() const { return m_SmoothedFrameTime; }
     // Delivers and empties the step's records.
     void ProcessReports();
 
@@ -154,6 +164,9 @@ private:
 
     OwnedListNode<Rigidbody> m_Ordering[kOrderingDepths];
     OwnedListNode<RigidbodyInterpolationEntry> m_Interpolation;
+    float m_SmoothedFrameTime = 0.0f;
+    int32_t m_ClothJobGroup = -1;
+    std::vector<SkinnedMeshRenderer*> m_ClothUploads;
 };
 
 // The manager in game-manager slot 9, or null.
@@ -162,6 +175,11 @@ PhysicsManager* GetPhysicsManagerPtr();
 PhysicsKit::PhysicsSDK* GetPhysicsSDK();
 PhysicsKit::Scene* GetDynamicsScene();
 PhysicsKit::Scene* GetInactiveScene();
+// The cloth-scene table: one entry per slot, null while the slot is empty; null itself while
+// the module is not running.
+std::vector<PhysicsKit::Scene*>* GetClothSceneSlots();
+// A new scene set up like the main scene (no reports), or null.
+PhysicsKit::Scene* CreateClothScene();
 // After a level load destroyed the previous level's objects: rebuilds the main scene when
 // nothing is left in it, keeping every PhysicMaterial working.
 void ResetDynamicsSceneIfEmpty();

@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "platform/physics-kit/MemoryStream.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
@@ -123,6 +124,13 @@ namespace
 {
 PhysicsModule* gPhysicsModuleObject = nullptr;
 } // namespace
+
+void PhysicsModule::SetSkinnedClothVertices(::Object& cloth, float* positions, float* normals,
+                                            float* tangents, int32_t stride)
+{
+    if (auto* skinned = dynamic_cast<SkinnedCloth*>(&cloth))
+        skinned->SetSkinnedVertices(positions, normals, tangents, stride);
+}
 
 void CreatePhysicsModule()
 {

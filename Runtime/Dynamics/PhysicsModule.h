@@ -29,6 +29,8 @@ public:
     void DeleteObject(PhysicsKit::Stream* object) override;
     void ReleaseHeightField(PhysicsKit::HeightField& heightField) override;
     PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) override;
+    void SetSkinnedClothVertices(::Object& cloth, float* positions, float* normals, float* tangents,
+                                 int32_t stride) override;
 };
 
 // Makes the module and installs it in the slot (the physics start-up, once the SDK runs).

@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
@@ -36,6 +37,21 @@ void RaycastCollider::AwakeAfterLoad(int32_t mode)
         SetCenter(m_Center);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void RaycastCollider::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    AABB bounds;
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        SetLength(bounds.m_Extent.y);
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetLength(1.0f);
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 void RaycastCollider::Reset()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
@@ -36,6 +37,21 @@ void SphereCollider::AwakeAfterLoad(int32_t mode)
         SetCenter(m_Center);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void SphereCollider::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    AABB bounds;
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        SetRadius(std::max({bounds.m_Extent.x, bounds.m_Extent.y, bounds.m_Extent.z}));
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 void SphereCollider::Reset()

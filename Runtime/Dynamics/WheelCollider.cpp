@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
@@ -81,6 +82,33 @@ void WheelCollider::AwakeAfterLoad(int32_t mode)
         SetMass(m_Mass);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void WheelCollider::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    AABB bounds;
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        SetCenter(bounds.m_Center);
+        SetRadius(bounds.m_Extent.y);
+        SetSuspensionDistance(0.1f * bounds.m_Extent.y);
+    }
+    else
+    {
+        SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+        SetRadius(1.0f);
+        SetSuspensionDistance(0.1f);
+    }
+    WheelFrictionCurve curve;
+    curve.extremumSlip = 1.0f;
+    curve.extremumValue = 20000.0f;
+    curve.asymptoteSlip = 2.0f;
+    curve.asymptoteValue = 10000.0f;
+    curve.stiffnessFactor = 1.0f;
+    SetForwardFriction(curve);
+    SetSidewaysFriction(curve);
 }
 
 void WheelCollider::Reset()

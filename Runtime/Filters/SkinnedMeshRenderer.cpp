@@ -9,6 +9,7 @@
 #include "Runtime/Filters/SkinnedMeshDeform.h"
 #include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
@@ -786,9 +787,24 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
         for (size_t i = 0; i < renderers.size(); ++i)
             renderers[i]->DispatchSkin(records[i], fence, passFlags);
         device.EndSkinning();
+        if (clothPass)
+            for (size_t i = 0; i < renderers.size(); ++i)
+                renderers[i]->PassSkinToCloth(records[i]);
     }
     if (prepared != nullptr)
         *prepared = renderers;
+}
+
+void SkinnedMeshRenderer::PassSkinToCloth(const SkinMeshInfo& info)
+{
+    IPhysics* physics = GetPhysicsModuleInterface();
+    if (physics == nullptr || m_Cloth == nullptr || m_SkinnedVertices.empty())
+        return;
+    uint8_t* base = m_SkinnedVertices.data();
+    auto* positions = reinterpret_cast<float*>(base);
+    auto* normals = info.skinNormals != 0 ? reinterpret_cast<float*>(base + info.normalOffset) : nullptr;
+    auto* tangents = info.skinTangents != 0 ? reinterpret_cast<float*>(base + info.tangentOffset) : nullptr;
+    physics->SetSkinnedClothVertices(*m_Cloth, positions, normals, tangents, info.outStride);
 }
 
 void SkinnedMeshRenderer::UploadSkinnedVertices(const std::vector<SkinnedMeshRenderer*>& renderers)

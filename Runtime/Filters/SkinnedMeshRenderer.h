@@ -94,6 +94,8 @@ public:
     static void UpdateAllSkinnedMeshes(bool clothPass, std::vector<SkinnedMeshRenderer*>* prepared);
     // Copies each renderer's skinned-vertex array into stream 0 of its vertex buffer.
     static void UploadSkinnedVertices(const std::vector<SkinnedMeshRenderer*>& renderers);
+    // Hands the kept skinned output to the linked cloth through the physics module.
+    void PassSkinToCloth(const SkinMeshInfo& info);
     // Skins this renderer alone (from its draw call); false when it cannot be skinned.
     bool SkinNow(uint32_t requiredChannels);
     bool PrepareSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,

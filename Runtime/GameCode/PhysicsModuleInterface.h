@@ -20,6 +20,7 @@ class Stream;
 struct HeightFieldDesc;
 } // namespace PhysicsKit
 class Mesh;
+class Object;
 namespace zrt
 {
 class Object;
@@ -76,6 +77,11 @@ public:
     virtual void DeleteObject(PhysicsKit::Stream* object) = 0;
     virtual void ReleaseHeightField(PhysicsKit::HeightField& heightField) = 0;
     virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
+    // A skinned mesh renderer's skinned output for the skinned cloth linked to it (normals and
+    // tangents may be null; stride in bytes). The cloth writes its simulated vertices back
+    // into the same buffers later in the frame.
+    virtual void SetSkinnedClothVertices(Object& cloth, float* positions, float* normals, float* tangents,
+                                         int32_t stride) = 0;
 };
 
 void SetPhysicsModuleInterface(IPhysics* module);

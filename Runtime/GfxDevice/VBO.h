@@ -118,6 +118,9 @@ public:
         m_StreamModes[stream] = static_cast<uint8_t>(mode);
     }
     virtual void SetIndicesDynamic(bool dynamic) { m_IndicesDynamic = dynamic; }
+    // 0: static usage; otherwise the buffer is updated often (streaming usage).
+    virtual void SetStreamUsage(int usage) { m_StreamUsage = usage; }
+    int GetStreamUsage() const { return m_StreamUsage; }
     virtual int GetRuntimeMemorySize() const = 0;
     virtual void MarkBuffersLost() {}
     virtual void ReservedVBOOp() {}
@@ -132,6 +135,7 @@ protected:
     uint8_t m_StreamModes[kMaxVertexStreams] = {0, 0, 0, 0};
     uint8_t m_StreamMapped[kMaxVertexStreams] = {0, 0, 0, 0};
     bool m_IndicesDynamic = false;
+    int m_StreamUsage = 0;
 };
 
 // A buffer that keeps a CPU copy of its vertex streams, each stream 16-byte aligned.

@@ -11,12 +11,13 @@
 #include <cstdint>
 
 constexpr int32_t kFuzzPhysicsClasses[] = {
-    ClassID(PhysicsManager),  ClassID(Rigidbody),          ClassID(BoxCollider),
-    ClassID(PhysicMaterial),  ClassID(ConstantForce),      ClassID(SphereCollider),
-    ClassID(CapsuleCollider), ClassID(MeshCollider),       ClassID(RaycastCollider),
-    ClassID(HingeJoint),      ClassID(FixedJoint),         ClassID(SpringJoint),
-    ClassID(CharacterJoint),  ClassID(ConfigurableJoint),  ClassID(InteractiveCloth),
-    ClassID(WheelCollider),   ClassID(CharacterController)};
+    ClassID(PhysicsManager),  ClassID(Rigidbody),           ClassID(BoxCollider),
+    ClassID(PhysicMaterial),  ClassID(ConstantForce),       ClassID(SphereCollider),
+    ClassID(CapsuleCollider), ClassID(MeshCollider),        ClassID(RaycastCollider),
+    ClassID(HingeJoint),      ClassID(FixedJoint),          ClassID(SpringJoint),
+    ClassID(CharacterJoint),  ClassID(ConfigurableJoint),   ClassID(InteractiveCloth),
+    ClassID(WheelCollider),   ClassID(CharacterController), ClassID(SkinnedCloth),
+    ClassID(ClothRenderer)};
 
 // A fresh object of the picked class (the physics manager: the one in its slot).
 inline Object* CreateFuzzPhysicsObject(int32_t classId)

@@ -1,17 +1,20 @@
 // A stored physics manager, body, collider of any kind (box, sphere, capsule, mesh, ray, wheel,
-// character controller), material, constant force, joint or cloth (byte 0) read from the bytes
-// and checked; a component is then woken on a live game object (a joint beside a body,
-// connected to a second one; a cloth built from a quad), a material awoken and given to a box;
-// the world steps once and a ray is cast through it. The manager's own stored defaults are read
-// back after each input, so inputs stay independent.
+// character controller), material, constant force, joint, cloth or cloth renderer (byte 0) read from the
+// bytes and checked; a component is then woken on a live game object (a joint beside a body, connected to a
+// second one; a cloth built from a quad), a material awoken and given to a box; the world steps once and a
+// ray is cast through it. The manager's own stored defaults are read back after each input, so inputs stay
+// independent.
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -102,9 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         other = Zemra::CreateGameObjectWithHideFlags("other", true, 0, {"Transform", "Rigidbody"});
         joint->SetConnectedBody(other->QueryComponent<Zemra::Rigidbody>());
     }
-    // A cloth's stored mesh is the file's: it is built from the quad.
+    // A cloth's stored mesh is the file's: it is built from the quad (a skinned cloth takes
+    // its renderer's, a cloth renderer draws an interactive cloth).
     if (auto* cloth = dynamic_cast<Zemra::InteractiveCloth*>(object))
         cloth->SetMesh(ClothQuad());
+    if (dynamic_cast<Zemra::SkinnedCloth*>(object) != nullptr)
+    {
+        Zemra::AddComponentsByNames(*holder, {"SkinnedMeshRenderer"});
+        holder->QueryComponent<Zemra::SkinnedMeshRenderer>()->SetMesh(ClothQuad());
+    }
+    if (dynamic_cast<Zemra::ClothRenderer*>(object) != nullptr)
+    {
+        Zemra::AddComponentsByNames(*holder, {"InteractiveCloth"});
+        auto* cloth = holder->QueryComponent<Zemra::InteractiveCloth>();
+        cloth->SetMesh(ClothQuad());
+        cloth->Create();
+    }
     // The stored game object reference is the file's; the component joins the live one.
     holder->AddComponentInternal(static_cast<Zemra::Component*>(object));
     object->AwakeAfterLoad(kDidLoadFromDisk);
@@ -114,6 +130,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         cloth->FixedUpdate();
         cloth->UpdateRenderMesh();
+    }
+    if (auto* skinned = dynamic_cast<Zemra::SkinnedCloth*>(object))
+    {
+        // Positions, normals and tangents of the quad's four vertices, interleaved.
+        std::vector<float> skin(4 * 10, 0.5f);
+        skinned->LateUpdate();
+        skinned->SetSkinnedVertices(skin.data(), skin.data() + 3, skin.data() + 6, 10 * sizeof(float));
+        skinned->WriteBackSkinnedVertices();
+        skinned->SetEnabled(!skinned->GetEnabled());
+        skinned->SetEnabled(!skinned->GetEnabled());
+        skinned->LateUpdate();
+    }
+    if (auto* renderer = dynamic_cast<Zemra::ClothRenderer*>(object))
+    {
+        renderer->UpdateTransformInfo();
+        renderer->RendererBecameInvisible();
+        renderer->RendererBecameVisible();
     }
     StepAndCast(*manager);
     Zemra::DestroyObjectHighLevel(holder, true);

@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/FixedJoint.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -118,6 +120,14 @@ void Configure(Object& object)
         cloth->m_AttachedColliders.resize(2);
         cloth->m_AttachedColliders[1].m_Tearable = true;
     }
+    else if (auto* skinned = dynamic_cast<Zemra::SkinnedCloth*>(&object))
+    {
+        skinned->m_WorldVelocityScale = 2.0f;
+        skinned->m_Coefficients.resize(6);
+        skinned->m_Coefficients[1].maxDistance = 0.3f;
+    }
+    else if (auto* renderer = dynamic_cast<Zemra::ClothRenderer*>(&object))
+        renderer->m_PauseWhenNotVisible = false;
     else if (auto* fixed = dynamic_cast<Zemra::FixedJoint*>(&object))
         fixed->SetBreakTorque(50.0f);
     else if (auto* capsule = dynamic_cast<Zemra::CapsuleCollider*>(&object))

@@ -1,12 +1,21 @@
 // Cloth: the parameter checks, the random acceleration, the sleep of a disabled cloth, the
-// simulation and render arrays built from a mesh, and the interactive cloth's kit settings.
+// simulation and render arrays built from a mesh, the interactive cloth's kit settings, the
+// skinned cloth with its cloth scenes, and the cloth renderer.
 
+#include "Runtime/Dynamics/ClothRenderer.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -16,7 +25,7 @@ namespace
 {
 // A unit quad in the xz plane: four corners, then copies of corners 0 and 2 (the second
 // triangle's), whose first texture coordinates match their corners' unless `seam` is set.
-Mesh* MakeClothQuad(bool withNormals, bool seam)
+Mesh* MakeClothQuad(bool withNormals, bool seam, bool withUVs = true)
 {
     const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1),
                                   Vector3f(0, 0, 1), Vector3f(0, 0, 0), Vector3f(1, 0, 1)};
@@ -28,7 +37,8 @@ Mesh* MakeClothQuad(bool withNormals, bool seam)
     const uint16_t indices[] = {0, 1, 2, 4, 5, 3};
     auto* mesh = static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
     mesh->SetVertices(positions, 6);
-    mesh->SetUv(0, uvs, 6);
+    if (withUVs)
+        mesh->SetUv(0, uvs, 6);
     if (withNormals)
         mesh->SetNormals(normals, 6);
     mesh->SetSubMeshCount(1, false);
@@ -48,11 +58,11 @@ protected:
 
     // An interactive cloth on a game object at `position`, built from the quad.
     InteractiveCloth* MakeCloth(const Vector3f& position = Vector3f(), bool seam = false,
-                                float tearFactor = 0.0f)
+                                float tearFactor = 0.0f, bool withUVs = true)
     {
         GameObject* gameObject = Make("cloth", {"InteractiveCloth"}, position);
         auto* cloth = Get<InteractiveCloth>(gameObject);
-        cloth->SetMesh(MakeClothQuad(true, seam));
+        cloth->SetMesh(MakeClothQuad(true, seam, withUVs));
         cloth->m_TearFactor = tearFactor;
         cloth->Create();
         return cloth;
@@ -252,5 +262,340 @@ TEST_F(ClothTest, PressureStopsOnceTheClothHasTorn)
     EXPECT_EQ(cloth->GetKitCloth()->getFlags() & PhysicsKit::kClothPressure, 0u);
     cloth->UpdateRenderMesh();
     EXPECT_EQ(cloth->GetRenderVertexCount(), 5u);
+}
+
+// ---- Skinned cloth ------------------------------------------------------------------------
+
+namespace
+{
+// One vertex of a skinned output buffer as the skinning pass lays it out.
+struct SkinnedVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    Vector4f tangent;
+};
+} // namespace
+
+class SkinnedClothTest : public ClothTest
+{
+protected:
+    // A skinned cloth beside a skinned mesh renderer that shows the quad.
+    SkinnedCloth* MakeSkinnedCloth(std::vector<ClothConstrainCoefficients> coefficients = {})
+    {
+        GameObject* gameObject = Make("skinned", {"SkinnedMeshRenderer", "SkinnedCloth"});
+        auto* cloth = Get<SkinnedCloth>(gameObject);
+        cloth->m_Coefficients = std::move(coefficients);
+        Get<SkinnedMeshRenderer>(gameObject)->SetMesh(MakeClothQuad(true, false));
+        cloth->Create();
+        return cloth;
+    }
+    static SkinnedMeshRenderer* RendererOf(SkinnedCloth* cloth)
+    {
+        return Get<SkinnedMeshRenderer>(cloth->GetGameObjectPtr());
+    }
+    // The kit's maximum distance of each particle.
+    static std::vector<float> KitMaxDistances(const SkinnedCloth* cloth)
+    {
+        std::vector<float> distances;
+        const std::vector<float>& c = cloth->GetKitCloth()->getConstrainCoefficients();
+        for (size_t i = 0; i < c.size(); i += 4)
+            distances.push_back(c[i]);
+        return distances;
+    }
+    void Frame(double time) { m_Time->SetTime(time); }
+};
+
+TEST_F(SkinnedClothTest, ACreatedClothLivesInAClothSceneWithoutCollisionAndOneCoefficientPerVertex)
+{
+    const ClothConstrainCoefficients custom{0.3f, 0.1f, 0.2f, 0.4f};
+    // Lists shorter and longer than the four simulation vertices.
+    for (size_t given : {size_t(0), size_t(2), size_t(7)})
+    {
+        SkinnedCloth* cloth = MakeSkinnedCloth(std::vector<ClothConstrainCoefficients>(given, custom));
+        ASSERT_NE(cloth->GetKitCloth(), nullptr);
+        EXPECT_NE(&cloth->GetKitCloth()->getScene(), GetDynamicsScene());
+        EXPECT_NE(cloth->GetKitCloth()->getFlags() & PhysicsKit::kClothDisableCollision, 0u);
+        EXPECT_EQ(RendererOf(cloth)->GetCloth(), cloth);
+        ASSERT_EQ(cloth->m_Coefficients.size(), 4u) << given;
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const ClothConstrainCoefficients& c = cloth->m_Coefficients[i];
+            const ClothConstrainCoefficients expected = i < given ? custom : ClothConstrainCoefficients{};
+            EXPECT_EQ(c.maxDistance, expected.maxDistance);
+            EXPECT_EQ(c.collisionSphereRadius, expected.collisionSphereRadius);
+        }
+        // Made before any enabling: the blend starts at 0, so the kit holds the cloth on the skin.
+        EXPECT_EQ(KitMaxDistances(cloth), std::vector<float>(4, 0.0f));
+        EXPECT_EQ(cloth->GetKitCloth()->getConstrainCoefficients()[2],
+                  cloth->m_Coefficients[0].collisionSphereRadius);
+    }
+
+    // Without the renderer's mesh there is nothing to simulate.
+    GameObject* bare = Make("bare", {"SkinnedMeshRenderer", "SkinnedCloth"});
+    Get<SkinnedCloth>(bare)->Create();
+    EXPECT_EQ(Get<SkinnedCloth>(bare)->GetKitCloth(), nullptr);
+}
+
+TEST_F(SkinnedClothTest, EnablingPinsTheClothToTheSkinAndWidensItOverATenthOfASecond)
+{
+    SkinnedCloth* cloth = MakeSkinnedCloth(std::vector<ClothConstrainCoefficients>(4, {0.2f, 0, 0.5f, 0}));
+    cloth->SetEnabled(false);
+    cloth->SetEnabled(true);
+    EXPECT_EQ(cloth->GetCurrentBlend(), 0.0f);
+    const struct
+    {
+        double time;
+        float blend;
+    } frames[] = {{0.0, 0.0f}, {0.05, 0.5f}, {0.1, 1.0f}, {0.15, 1.0f}};
+    for (const auto& frame : frames)
+    {
+        Frame(frame.time);
+        cloth->LateUpdate();
+        EXPECT_NEAR(cloth->GetCurrentBlend(), frame.blend, 1e-5f) << frame.time;
+        for (float distance : KitMaxDistances(cloth))
+            EXPECT_NEAR(distance, 0.2f * frame.blend, 1e-5f) << frame.time;
+    }
+    // The stored list itself keeps its full distances.
+    EXPECT_EQ(cloth->m_Coefficients[0].maxDistance, 0.2f);
+}
+
+TEST_F(SkinnedClothTest, TheRootBonesMotionAddsVelocityAndAccelerationTerms)
+{
+    SkinnedCloth* cloth = MakeSkinnedCloth();
+    cloth->m_ExternalAcceleration = Vector3f(0, -1, 0);
+    Transform& root = TransformOf(cloth->GetGameObjectPtr());
+    Frame(0.0);
+    Frame(0.05);
+    // At rest: exactly the base acceleration.
+    cloth->LateUpdate();
+    EXPECT_EQ(cloth->GetKitCloth()->getExternalAcceleration(), Vector3f(0, -1, 0));
+    // Moving +x by 0.1 a frame of 0.05 s: the kept velocity is (-2, 0, 0). The first moving frame
+    // also sees the change of velocity (0 to -2 in 0.05 s, times the scale 1); later frames only
+    // the velocity term v |v| 0.5 = (-2, 0, 0).
+    const float expectedX[] = {-2.0f - 40.0f, -2.0f, -2.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        root.SetPosition(Vector3f(0.1f * float(i + 1), 0, 0));
+        Frame(0.05 * (i + 2));
+        cloth->LateUpdate();
+        ExpectVectorNear(cloth->GetKitCloth()->getExternalAcceleration(), Vector3f(expectedX[i], -1, 0),
+                         1e-2f);
+    }
+}
+
+TEST_F(SkinnedClothTest, SkinnedVerticesDriveTheKitAndComeBackInTheRootsFrame)
+{
+    SkinnedCloth* cloth = MakeSkinnedCloth();
+    PhysicsKit::Cloth* kit = cloth->GetKitCloth();
+    // The root turned 90 degrees about y: its inverse turns +x into +z.
+    TransformOf(cloth->GetGameObjectPtr()).SetRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    const std::vector<uint16_t>& map = cloth->GetRenderToSimulationMap();
+    ASSERT_EQ(map.size(), 6u);
+    std::vector<SkinnedVertex> skin(6);
+    for (size_t j = 0; j < skin.size(); ++j)
+        skin[j] = {Vector3f(float(map[j]), 1, 0), Vector3f(1, 0, 0), Vector4f(1, 0, 0, -1)};
+    const auto pass = [&]
+    {
+        cloth->SetSkinnedVertices(&skin[0].position.x, &skin[0].normal.x, &skin[0].tangent.x,
+                                  int32_t(sizeof(SkinnedVertex)));
+    };
+    pass();
+    ASSERT_EQ(kit->getConstrainPositions().size(), 4u);
+    for (uint16_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(kit->getConstrainPositions()[i], Vector3f(float(i), 1, 0));
+        EXPECT_EQ(kit->getPositions()[i], Vector3f(float(i), 1, 0)) << "the first input teleports";
+        EXPECT_EQ(kit->getConstrainNormals()[i], Vector3f(1, 0, 0));
+    }
+    // Later inputs only move the constraints.
+    for (SkinnedVertex& v : skin)
+        v.position.y = 2;
+    pass();
+    EXPECT_EQ(kit->getConstrainPositions()[3], Vector3f(3, 2, 0));
+    EXPECT_EQ(kit->getPositions()[3], Vector3f(3, 1, 0));
+
+    cloth->WriteBackSkinnedVertices();
+    for (size_t j = 0; j < skin.size(); ++j)
+    {
+        ExpectVectorNear(skin[j].position, Vector3f(0, 2, float(map[j])));
+        ExpectVectorNear(skin[j].normal, Vector3f(0, 0, 1));
+        ExpectVectorNear(Vector3f(skin[j].tangent.x, skin[j].tangent.y, skin[j].tangent.z),
+                         Vector3f(0, 0, 1));
+        EXPECT_EQ(skin[j].tangent.w, -1.0f);
+    }
+
+    // A new mesh on the renderer rebuilds the cloth at the next input.
+    Mesh* replacement = MakeClothQuad(true, true);
+    RendererOf(cloth)->SetMesh(replacement);
+    for (size_t j = 0; j < skin.size(); ++j)
+        skin[j].position = Vector3f(float(map[j]), 2, 0);
+    pass();
+    EXPECT_EQ(cloth->GetMesh().GetInstanceID(), replacement->GetInstanceID());
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(cloth->GetKitCloth()->getConstrainPositions()[1], Vector3f(1, 2, 0));
+}
+
+TEST_F(SkinnedClothTest, ClothScenesFillOneByOneStepScaledAndGoWhenEmpty)
+{
+    std::vector<PhysicsKit::Scene*>* slots = GetClothSceneSlots();
+    ASSERT_NE(slots, nullptr);
+    ASSERT_GE(slots->size(), 2u);
+    SkinnedCloth* first = MakeSkinnedCloth();
+    SkinnedCloth* second = MakeSkinnedCloth();
+    EXPECT_EQ(&first->GetKitCloth()->getScene(), (*slots)[0]);
+    EXPECT_EQ(&second->GetKitCloth()->getScene(), (*slots)[1]);
+
+    // The root turned 90 degrees about y: the write-back turns +x into +z.
+    TransformOf(first->GetGameObjectPtr()).SetRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    std::vector<SkinnedVertex> skin(
+        6, SkinnedVertex{Vector3f(5, 5, 5), Vector3f(1, 0, 0), Vector4f(1, 0, 0, 1)});
+    first->SetSkinnedVertices(&skin[0].position.x, nullptr, nullptr, int32_t(sizeof(SkinnedVertex)));
+    first->GetKitCloth()->setExternalAcceleration(Vector3f(0, 2, 0));
+    // A frame of 0.04 s against fixed steps of 0.02 s: gravity and accelerations halve.
+    m_Time->SetFixedDeltaTime(0.02f);
+    Frame(0.0);
+    Frame(0.04);
+    second->ReleaseKitCloth();
+    m_Manager->BeginClothScenes();
+    m_Manager->FinishClothScenes();
+    EXPECT_FLOAT_EQ(m_Manager->GetSmoothedFrameTime(), 0.04f);
+    Vector3f gravity;
+    (*slots)[0]->getGravity(gravity);
+    ExpectVectorNear(gravity, Vector3f(0, -9.81f * 0.5f, 0));
+    EXPECT_EQ(first->GetKitCloth()->getExternalAcceleration(), Vector3f(0, 1, 0));
+    // The step wrote the simulation back into the skin buffer.
+    ExpectVectorNear(skin[0].position, Vector3f(-5, 5, 5));
+    EXPECT_EQ(skin[0].normal, Vector3f(1, 0, 0)) << "no normals given: the buffer's stay";
+    // The scene whose cloth went is released.
+    EXPECT_EQ((*slots)[1], nullptr);
+    EXPECT_NE((*slots)[0], nullptr);
+}
+
+// ---- Cloth renderer -----------------------------------------------------------------------
+
+class ClothRendererTest : public ClothTest
+{
+protected:
+    void SetUp() override
+    {
+        ClothTest::SetUp();
+        RecordingGfxDevice::Caps caps;
+        caps.renderer = kGfxRendererOpenGLES20;
+        m_Device = new RecordingGfxDevice(caps);
+        SetGfxDevice(m_Device);
+    }
+    void TearDown() override
+    {
+        ClothTest::TearDown();
+        SetGfxDevice(nullptr);
+        delete m_Device;
+    }
+    ClothRenderer* MakeDrawnCloth(bool withUVs, const Vector3f& position = Vector3f())
+    {
+        InteractiveCloth* cloth = MakeCloth(position, false, 0.0f, withUVs);
+        AddComponentsByNames(*cloth->GetGameObjectPtr(), {"ClothRenderer"});
+        return Get<ClothRenderer>(cloth->GetGameObjectPtr());
+    }
+    static VertexChannelMap Channels(int sourceMask)
+    {
+        VertexChannelMap channels;
+        channels.m_SourceMap = sourceMask;
+        return channels;
+    }
+    size_t Count(const char* name) const { return m_Device->Calls(name).size(); }
+
+    RecordingGfxDevice* m_Device = nullptr;
+};
+
+TEST_F(ClothRendererTest, TheBufferHoldsTheChannelsTheClothHasAndRecordsTheMissingOnes)
+{
+    const int requested =
+        kClothChannelPosition | kClothChannelNormal | kClothChannelColor | kClothChannelTexCoord0;
+    const struct
+    {
+        bool withUVs;
+        int uploaded;
+        int missing;
+    } cases[] = {
+        {false, kClothChannelPosition | kClothChannelNormal | kClothChannelColor, kClothChannelTexCoord0},
+        {true, requested, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ClothRenderer* renderer = MakeDrawnCloth(c.withUVs);
+        ASSERT_NE(renderer->GetVertexBuffer(), nullptr);
+        EXPECT_EQ(renderer->GetVertexBuffer()->GetStreamUsage(), 1);
+        renderer->Render(0, Channels(requested));
+        EXPECT_EQ(renderer->GetUploadedChannels(), c.uploaded) << c.withUVs;
+        EXPECT_EQ(renderer->GetMissingChannels(), c.missing) << c.withUVs;
+        auto* buffer = static_cast<BufferedVBO*>(renderer->GetVertexBuffer());
+        int stride = 0;
+        const uint8_t* colors = buffer->GetChannelData(kShaderChannelColor, &stride);
+        ASSERT_NE(colors, nullptr);
+        EXPECT_EQ(stride, c.withUVs ? 36 : 28);
+        uint32_t white = 0;
+        std::memcpy(&white, colors + stride, sizeof(white));
+        EXPECT_EQ(white, 0xFFFFFFFFu);
+        Vector3f position;
+        std::memcpy(&position, buffer->GetChannelData(kShaderChannelVertex, &stride) + 2 * stride,
+                    sizeof(position));
+        EXPECT_EQ(position, Vector3f(1, 0, 1));
+    }
+    EXPECT_EQ(m_Device->Calls("VBO.DrawVBO").back(), "VBO.DrawVBO(0,6,0,0,4)");
+}
+
+TEST_F(ClothRendererTest, DrawsUploadOnlyAfterNewOutputNewChannelsOrALostBuffer)
+{
+    ClothRenderer* renderer = MakeDrawnCloth(true);
+    auto* cloth = Get<InteractiveCloth>(renderer->GetGameObjectPtr());
+    const int basic = kClothChannelPosition | kClothChannelNormal;
+    m_Device->ClearLog();
+    renderer->Render(0, Channels(basic));
+    renderer->Render(0, Channels(basic));
+    EXPECT_EQ(Count("VBO.UpdateVertexData"), 1u);
+    EXPECT_EQ(Count("VBO.DrawVBO"), 2u);
+    EXPECT_EQ(cloth->GetKitVertexCount(), 0u) << "the output was taken in";
+
+    cloth->SetKitVertexCount(4); // a simulation step wrote new output
+    renderer->Render(0, Channels(basic));
+    EXPECT_EQ(Count("VBO.UpdateVertexData"), 2u);
+    renderer->Render(0, Channels(basic | kClothChannelColor));
+    EXPECT_EQ(Count("VBO.UpdateVertexData"), 3u);
+    renderer->GetVertexBuffer()->MarkBuffersLost();
+    renderer->Render(0, Channels(basic));
+    EXPECT_EQ(Count("VBO.UpdateVertexData"), 4u);
+
+    // Nothing to draw once the cloth has no vertices.
+    cloth->ReleaseKitCloth();
+    renderer->Render(0, Channels(basic));
+    EXPECT_EQ(Count("VBO.DrawVBO"), 5u);
+}
+
+TEST_F(ClothRendererTest, BoundsFollowTheClothInWorldSpaceAndInTheObjectsFrame)
+{
+    ClothRenderer* renderer = MakeDrawnCloth(true, Vector3f(2, 0, 0));
+    renderer->UpdateTransformInfo();
+    ExpectVectorNear(renderer->GetWorldAABB().m_Center, Vector3f(2.5f, 0, 0.5f));
+    ExpectVectorNear(renderer->GetWorldAABB().m_Extent, Vector3f(0.5f, 0, 0.5f));
+    ExpectVectorNear(renderer->GetLocalAABB().m_Center, Vector3f(0.5f, 0, 0.5f));
+    EXPECT_TRUE(renderer->GetWorldMatrix().IsIdentity());
+}
+
+TEST_F(ClothRendererTest, AnUnseenClothPausesOnlyWhenTheRendererAsks)
+{
+    for (bool pause : {true, false})
+    {
+        ClothRenderer* renderer = MakeDrawnCloth(true);
+        auto* cloth = Get<InteractiveCloth>(renderer->GetGameObjectPtr());
+        renderer->m_PauseWhenNotVisible = pause;
+        renderer->RendererBecameInvisible();
+        renderer->RendererBecameInvisible();
+        EXPECT_EQ(cloth->GetPauseCount(), pause ? 1 : 0);
+        EXPECT_EQ(cloth->GetKitCloth()->isSleeping(), pause);
+        renderer->RendererBecameVisible();
+        EXPECT_EQ(cloth->GetPauseCount(), 0);
+        EXPECT_FALSE(cloth->GetKitCloth()->isSleeping());
+    }
 }
 } // namespace Zemra

@@ -1,12 +1,17 @@
 // Sphere, capsule, ray and wheel colliders: kit sizes from the lossy scale, the capsule's axis
 // and frame, static moves, resting on the ground, skeletons, the module's capsule height, the
-// ray hanging down from its body without weight, and wheels that need a body.
+// ray hanging down from its body without weight, wheels that need a body, and every
+// collider's fit to what its game object shows.
 
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "testing/LogCapture.h"
@@ -231,5 +236,67 @@ TEST_F(PhysicsTest, AWheelNeedsABodyAndEveryChangeReachesItsLiveShapeAndWakesThe
     EXPECT_FLOAT_EQ(shape->getLongitudalTireForceFunction().stiffnessFactor, 0.75f);
     wheel->SetSuspensionSpring(JointSpring{30.0f, 4.0f, 0.5f});
     EXPECT_FLOAT_EQ(shape->getSuspension().targetValue, 0.5f);
+}
+
+class ColliderFitTest : public PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterFiltersStartup();
+        PhysicsTest::SetUp();
+    }
+    // A game object showing a mesh whose local bounds have centre (0, 1.5, 0) and extents
+    // (0.5, 1.5, 2), or showing nothing; then the collider is added.
+    template <class T> T* AddFitted(const char* collider, bool showsMesh)
+    {
+        GameObject* gameObject = Make("shown", {});
+        if (showsMesh)
+        {
+            const Vector3f corners[] = {Vector3f(-0.5f, 0, -2), Vector3f(0.5f, 3, 2), Vector3f(0, 1, 0)};
+            auto* mesh =
+                static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
+            mesh->SetVertices(corners, 3);
+            mesh->RecalculateBounds();
+            AddComponentsByNames(*gameObject, {"MeshFilter"});
+            Get<MeshFilter>(gameObject)->SetSharedMesh(mesh);
+        }
+        AddComponentsByNames(*gameObject, {collider});
+        return Get<T>(gameObject);
+    }
+};
+
+TEST_F(ColliderFitTest, AddedCollidersFitTheBoundsTheirObjectShowsOrTakeUnitSizes)
+{
+    const Vector3f centre(0, 1.5f, 0);
+    for (bool shows : {true, false})
+    {
+        const Vector3f c = shows ? centre : Vector3f(0, 0, 0);
+        auto* box = AddFitted<BoxCollider>("BoxCollider", shows);
+        EXPECT_EQ(box->GetSize(), shows ? Vector3f(1, 3, 4) : Vector3f(1, 1, 1));
+        EXPECT_EQ(box->GetCenter(), c);
+
+        auto* sphere = AddFitted<SphereCollider>("SphereCollider", shows);
+        EXPECT_EQ(sphere->GetRadius(), shows ? 2.0f : 0.5f);
+        EXPECT_EQ(sphere->GetCenter(), c);
+
+        auto* capsule = AddFitted<CapsuleCollider>("CapsuleCollider", shows);
+        EXPECT_EQ(capsule->GetRadius(), shows ? 2.0f : 0.5f);
+        EXPECT_EQ(capsule->GetHeight(), shows ? 3.0f : 1.0f);
+        EXPECT_EQ(capsule->GetCenter(), c);
+
+        auto* ray = AddFitted<RaycastCollider>("RaycastCollider", shows);
+        EXPECT_EQ(ray->GetLength(), shows ? 1.5f : 1.0f);
+        EXPECT_EQ(ray->GetCenter(), c);
+
+        LogCapture log; // a wheel without a body complains
+        auto* wheel = AddFitted<WheelCollider>("WheelCollider", shows);
+        EXPECT_EQ(wheel->GetRadius(), shows ? 1.5f : 1.0f);
+        EXPECT_FLOAT_EQ(wheel->GetSuspensionDistance(), shows ? 0.15f : 0.1f);
+        EXPECT_EQ(wheel->GetCenter(), c);
+        const WheelFrictionCurve fitted{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
+        EXPECT_EQ(wheel->GetForwardFriction(), fitted);
+        EXPECT_EQ(wheel->GetSidewaysFriction(), fitted);
+    }
 }
 } // namespace Zemra

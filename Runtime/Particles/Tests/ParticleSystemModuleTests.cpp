@@ -61,6 +61,7 @@ public:
     {
         return nullptr;
     }
+    void SetSkinnedClothVertices(Object&, float*, float*, float*, int32_t) override {}
 
 private:
     Vector3f m_Gravity;
