@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstring>
@@ -22,14 +23,31 @@ SubstanceSystem* SubstanceSystem::Instance()
     return g_SubstanceSystem;
 }
 
+namespace
+{
+const char* const kSubstanceUpdateHook = "procedural textures";
+
+// The first step of every frame: finished outputs are uploaded and animated materials advance.
+void UpdateSubstanceSystem()
+{
+    if (g_SubstanceSystem != nullptr)
+        g_SubstanceSystem->Update(false);
+}
+} // namespace
+
 void CreateSubstanceSystem()
 {
-    if (g_SubstanceSystem == nullptr)
-        g_SubstanceSystem = new SubstanceSystem();
+    if (g_SubstanceSystem != nullptr)
+        return;
+    g_SubstanceSystem = new SubstanceSystem();
+    FrameHooks::Add(FrameStage::Initialization, kSubstanceUpdateHook, &UpdateSubstanceSystem);
 }
 
 void DestroySubstanceSystem()
 {
+    if (g_SubstanceSystem == nullptr)
+        return;
+    FrameHooks::Remove(FrameStage::Initialization, kSubstanceUpdateHook);
     delete g_SubstanceSystem;
     g_SubstanceSystem = nullptr;
 }

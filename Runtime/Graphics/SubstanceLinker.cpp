@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Settings.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -488,8 +489,8 @@ TEST_F(ProceduralTest, DiskCacheServesLaterGenerationsAndDropsShortFiles)
     std::vector<std::string> list;
     uint64_t time = 0;
     ASSERT_TRUE(ReadCacheInfoFile(folder, &time, &list));
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], folder + "/100.cache");
+    std::sort(list.begin(), list.end());
+    ASSERT_EQ(list, (std::vector<std::string>{folder + "/100.cache", folder + "/101.cache"}));
     // RGBA32 8 x 4 with its full chain (8 x 4, 4 x 2, 2 x 1, 1 x 1) after the 20-byte header.
     EXPECT_EQ(std::filesystem::file_size(list[1]), 20u + 4 * (32 + 8 + 2 + 1));
 
