@@ -525,3 +525,105 @@ TEST_F(ProceduralTest, DiskCacheServesLaterGenerationsAndDropsShortFiles)
     EXPECT_FALSE(LoadOutputsFromCache(*plain, cached));
     EXPECT_TRUE(cached.empty());
 }
+
+TEST_F(ProceduralTest, WorkerThreadGeneratesWhileTheMainThreadWaits)
+{
+    CreateSubstanceSystem();
+    SubstanceSystem& system = *GetSubstanceSystem();
+    EXPECT_EQ(system.GetCPUUsageMode(), 1);
+    EXPECT_EQ(system.GetThread().GetPriority(), Thread::kLowPriority);
+    SubstanceArchive* archive = NewArchive(TwoOutputPackage());
+    ProceduralMaterial* first = NewMaterial(archive, 1);
+    ProceduralMaterial* second = NewMaterial(archive, 1);
+    first->AwakeAfterLoadThreaded();
+    second->AwakeAfterLoadThreaded();
+    EXPECT_EQ(system.GetWaitingForLinkCount(), 2u);
+    float fraction = 0;
+    SubstanceWaitProgress progress{&fraction, 0.5f, 0, 0};
+    system.WaitForQueuedMaterials(&progress);
+    EXPECT_EQ(progress.total, 2);
+    EXPECT_EQ(progress.done, 2);
+    EXPECT_FLOAT_EQ(fraction, 0.5f);
+    for (ProceduralMaterial* material : {first, second})
+        for (ProceduralTexture* texture : material->GetOutputTextures())
+            EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kUploadGenerated);
+    // The last material of the batch gave its images back and carries no batch mark.
+    EXPECT_EQ(second->GetFlags() & ProceduralMaterial::kLastOfBatch, 0u);
+
+    // Nothing queued: a wait with an empty total reports done at once.
+    SubstanceWaitProgress empty{&fraction, 1.0f, 0, 0};
+    fraction = 0;
+    system.QueueInputValue(first, "level", {{0.1f, 0, 0, 0}, 0});
+    system.WaitForQueuedMaterials(&empty);
+    EXPECT_FLOAT_EQ(fraction, 1.0f);
+
+    // Every procedural output shown is reset, and regenerated when asked to load again.
+    device->ClearLog();
+    ProceduralMaterial::ReloadAll(true, true);
+    for (ProceduralTexture* texture : first->GetOutputTextures())
+        EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kUploadGenerated);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 4u); // every output generated again
+    device->ClearLog();
+    ProceduralMaterial::ReloadAll(true, false);
+    EXPECT_EQ(first->GetOutputTextures()[0]->GetUploadState(), ProceduralTexture::kUploadNone);
+    EXPECT_EQ(Calls("DeleteTexture").size(), 4u);
+    Delete(first); // the destructor leaves the system and gives the shared handle back
+    EXPECT_EQ(second->GetHandleRecord()->count, 1);
+}
+
+TEST_F(ProceduralTest, CopiesCloneTheirOutputsBeforeTheirFirstGeneration)
+{
+    SubstanceSystem& system = StartSystem();
+    SubstanceArchive* archive = NewArchive(TwoOutputPackage());
+    ProceduralMaterial* source = NewMaterial(archive);
+    ProceduralTexture* shared = source->GetOutputTextures()[0];
+    shared->SetLightmapFormat(4);
+    ProceduralMaterial* copy = source->CreateCopy();
+    m_Created.push_back(copy);
+    EXPECT_EQ(copy->GetOutputTextures()[0], shared);
+
+    copy->RequestRebuild();
+    EXPECT_EQ(copy->GetFlags() & ProceduralMaterial::kSharesOutputs, 0u);
+    ProceduralTexture* clone = copy->GetOutputTextures()[0];
+    ASSERT_NE(clone, shared);
+    m_Created.push_back(clone);
+    m_Created.push_back(copy->GetOutputTextures()[1]);
+    EXPECT_EQ(clone->GetOwnerMaterial(), copy);
+    EXPECT_EQ(clone->GetSubstanceTextureUID(), shared->GetSubstanceTextureUID());
+    EXPECT_EQ(clone->GetLightmapFormat(), 4);
+    EXPECT_EQ(clone->GetSourceTextureID(), shared->GetTextureID());
+    EXPECT_NE(clone->GetTextureFlags() & ProceduralTexture::kFlagCloneReplacesSource, 0u);
+    EXPECT_EQ(clone->GetUploadState(), ProceduralTexture::kUploadPlaceholder);
+    EXPECT_EQ(system.GetWaitingForLinkCount(), 1u);
+    RunWorker(system);
+    EXPECT_EQ(clone->GetUploadState(), ProceduralTexture::kUploadGenerated);
+    EXPECT_EQ(clone->GetTextureFlags() & ProceduralTexture::kFlagCloneReplacesSource, 0u);
+    EXPECT_NE(shared->GetUploadState(), ProceduralTexture::kUploadGenerated); // the source is untouched
+}
+
+TEST_F(ProceduralTest, MemoryBudgetStepsThroughTheLevelsAndTheProcessorTable)
+{
+    SubstanceSystem& system = StartSystem();
+    ProceduralMaterial* material = NewMaterial(NewArchive(TwoOutputPackage()));
+    std::vector<ProceduralMaterial*> batch = {material};
+    PackSubstances(batch);
+    for (int32_t expected : {1, 2, 3})
+    {
+        system.UpdateMemoryBudget(material, true, true);
+        EXPECT_EQ(material->GetProcessingMemoryLevel(), expected);
+    }
+    uint8_t table[32];
+    struct Case
+    {
+        int32_t mode, processors, nines;
+    };
+    for (const Case& c : {Case{1, 8, 1}, Case{2, 8, 4}, Case{2, 1, 1}, Case{0, 8, 32}})
+    {
+        SubstanceSystem::FillCPUTable(c.mode, c.processors, table);
+        int nines = 0;
+        for (uint8_t entry : table)
+            nines += entry == 9 ? 1 : (entry == 1 ? 0 : 100);
+        EXPECT_EQ(nines, c.nines) << c.mode << " " << c.processors;
+        EXPECT_EQ(table[0], 9);
+    }
+}
