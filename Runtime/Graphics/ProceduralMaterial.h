@@ -161,6 +161,7 @@ public:
     void LinkAlphaSources();
     void ReleaseHandle();
     ProceduralMaterial* CreateCopy();
+    Material* CreateInstanceCopy() override { return CreateCopy(); }
     void CloneOutputTextures();
     void RequestRebuild();
     static void ReloadAll(bool unload, bool load);

@@ -291,8 +291,12 @@ TEST_F(ProceduralTest, AnimationPushesTimeAtTheRateAndCopiesTakeTheirFlags)
     EXPECT_FLOAT_EQ(material->GetLastAnimationTime(), 0.5f);
 
     material->SetFlags(0x20 | 0x4);
-    ProceduralMaterial* copy = material->CreateCopy();
-    m_Created.push_back(copy);
+    // A renderer's own copy of a procedural material is a procedural copy.
+    Material* instance = Material::GetInstantiatedMaterial(material, 12, 1);
+    ASSERT_NE(instance, nullptr);
+    m_Created.push_back(instance);
+    ASSERT_EQ(instance->GetClassID(), ClassID(ProceduralMaterial));
+    auto* copy = static_cast<ProceduralMaterial*>(instance);
     EXPECT_EQ(copy->GetFlags(), 0x4u | 0x8 | 0x80);
     EXPECT_EQ(copy->GetTextureIDs(), material->GetTextureIDs());
     EXPECT_EQ(copy->GetInputs().size(), 4u);
