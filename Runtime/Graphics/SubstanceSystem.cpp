@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -594,9 +595,12 @@ void SubstanceSystem::WaitForQueuedMaterials(SubstanceWaitProgress* progress)
     int32_t n = static_cast<int32_t>(GetWaitingForLinkCount());
     if (progress != nullptr)
         progress->total += n;
+    // Only the main thread integrates; a waiting loading thread leaves that to the frame.
+    const bool mainThread = !CurrentThread::IsMainThreadRecorded() || CurrentThread::IsMainThread();
     while (!AreQueuedMaterialsProcessed())
     {
-        Update(false);
+        if (mainThread)
+            Update(false);
         if (progress != nullptr)
         {
             const auto size = static_cast<int32_t>(GetWaitingForLinkCount());
