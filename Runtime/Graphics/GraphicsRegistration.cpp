@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureInternalCalls.h"
 #include "Runtime/Graphics/VideoTexture.h"
@@ -59,6 +61,8 @@ void StartBuiltinTextures()
         quality->ApplySettings();
 }
 
+void StartSubstanceArchiveClass() {}
+
 void StopBuiltinTextures()
 {
     SetSettingsGraphicsServices(nullptr);
@@ -76,6 +80,10 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(Texture3D), &Texture3D::RegisterClass);
     ProvideClassImplementation(ClassID(SparseTexture), &SparseTexture::RegisterClass);
     ProvideClassImplementation(ClassID(LowerResBlitTexture), &LowerResBlitTexture::RegisterClass);
+    ProvideClassImplementation(ClassID(SubstanceArchive), &SubstanceArchive::RegisterClass,
+                               &StartSubstanceArchiveClass);
+    ProvideClassImplementation(ClassID(ProceduralMaterial), &ProceduralMaterial::RegisterClass);
+    ProvideClassImplementation(ClassID(ProceduralTexture), &ProceduralTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
                             nullptr);
     RegisterVideoTextureClasses();
@@ -87,4 +95,7 @@ void RegisterGraphicsStartup()
     RegisterGraphicsClasses();
     StartupDriver::Register(StartupLevel::Graphics, "built-in textures", &StartBuiltinTextures,
                             &StopBuiltinTextures);
+    // The procedural-texture system lives from the graphics start-up to shutdown.
+    StartupDriver::Register(StartupLevel::Graphics, "procedural textures", &CreateSubstanceSystem,
+                            &DestroySubstanceSystem);
 }

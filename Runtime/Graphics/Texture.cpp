@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Texture.h"
 
+#include "Runtime/Graphics/ProceduralMaterial.h"
+
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -195,6 +197,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    ProceduralMaterial::ReloadAll(true, true);
     GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
 }
 
@@ -260,6 +263,7 @@ void Texture::ReloadAllToGfxDevice(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    ProceduralMaterial::ReloadAll(unload, load);
     GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
 }
 

@@ -112,6 +112,11 @@ void Material::ForgetDefault()
     s_DefaultMaterialID = 0;
 }
 
+Material* Material::CreateInstanceCopy()
+{
+    return CreateMaterialObject(4, kMemShader);
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, int32_t rendererID, int flags)
 {
     if (!material)
@@ -126,7 +131,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
             "instead.",
             rendererID);
     }
-    Material* copy = CreateMaterialObject(4, kMemShader);
+    Material* copy = material->CreateInstanceCopy();
     if (!copy)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

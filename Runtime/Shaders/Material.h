@@ -49,6 +49,9 @@ public:
     // is that renderer's copy or there is no renderer (ID 0). Bit 0 of `flags` allows a
     // copy outside play mode without the error.
     static Material* GetInstantiatedMaterial(Material* material, int32_t rendererID, int flags);
+    // The empty material a renderer's copy starts from; materials with state of their own that
+    // the copy must share (generated textures) make it themselves.
+    virtual Material* CreateInstanceCopy();
 
     // The resolved shader, or the error shader when none resolves.
     Shader* GetShader() const;

@@ -1,0 +1,113 @@
+#include "Runtime/Graphics/SubstanceArchive.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstring>
+
+namespace
+{
+SubstanceSystem* g_SubstanceSystem = nullptr;
+}
+
+SubstanceSystem* GetSubstanceSystem()
+{
+    return g_SubstanceSystem;
+}
+
+SubstanceSystem* SubstanceSystem::Instance()
+{
+    return g_SubstanceSystem;
+}
+
+namespace
+{
+const char* const kSubstanceUpdateHook = "procedural textures";
+
+// The first step of every frame: finished outputs are uploaded and animated materials advance.
+void UpdateSubstanceSystem()
+{
+    if (g_SubstanceSystem != nullptr)
+        g_SubstanceSystem->Update(false);
+}
+} // namespace
+
+void CreateSubstanceSystem()
+{
+    if (g_SubstanceSystem != nullptr)
+        return;
+    g_SubstanceSystem = new SubstanceSystem();
+    FrameHooks::Add(FrameStage::Initialization, kSubstanceUpdateHook, &UpdateSubstanceSystem);
+}
+
+void DestroySubstanceSystem()
+{
+    if (g_SubstanceSystem == nullptr)
+        return;
+    FrameHooks::Remove(FrameStage::Initialization, kSubstanceUpdateHook);
+    delete g_SubstanceSystem;
+    g_SubstanceSystem = nullptr;
+}
+
+SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+SubstanceArchive::~SubstanceArchive()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+    {
+        system->NotifyPackageDestruction(this);
+    }
+    for (auto& entry : m_LinkedData)
+        MemoryFreeAligned(entry.second.data, kMemSubstance);
+    m_LinkedData.clear();
+    m_PushedNames.clear();
+}
+
+bool SubstanceArchive::SaveLinkedData(const std::string& prototypeName, const void* data, size_t count)
+{
+    if (m_LinkedData.count(prototypeName) != 0)
+    {
+        WarningString("Trying to save linked substance data to a package that already has it");
+        return false;
+    }
+    auto* block = static_cast<uint8_t*>(
+        MemoryAllocateAligned(count == 0 ? 1 : count, kMemSubstance, 32, __FILE__, __LINE__));
+    if (block == nullptr)
+    {
+        WarningString("Could not allocate memory for a Substance package linked data");
+        return false;
+    }
+    if (count != 0)
+        std::memcpy(block, data, count);
+    m_LinkedData[prototypeName] = {block, count};
+    return true;
+}
+
+bool SubstanceArchive::HasLinkedData(const std::string& prototypeName) const
+{
+    return m_LinkedData.count(prototypeName) != 0;
+}
+
+const uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototypeName) const
+{
+    auto found = m_LinkedData.find(prototypeName);
+    return found != m_LinkedData.end() ? found->second.data : nullptr;
+}
+
+size_t SubstanceArchive::GetLinkedDataSize(const std::string& prototypeName) const
+{
+    auto found = m_LinkedData.find(prototypeName);
+    return found != m_LinkedData.end() ? found->second.size : 0;
+}
+
+template <class TransferFunction> void SubstanceArchive::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_PackageData, "m_PackageData");
+    transfer.Align();
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(SubstanceArchive)

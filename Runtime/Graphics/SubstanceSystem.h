@@ -1,0 +1,112 @@
+#pragma once
+// The scheduler of procedural generation: the generator kit's context, one worker thread that
+// links and generates materials, the queues between the main, loading and worker threads, and
+// the main-thread step that uploads finished outputs and drives animated materials.
+
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class SubstanceArchive;
+
+struct SubstanceWorkItem
+{
+    ProceduralMaterial* material = nullptr;
+    std::map<std::string, SubstanceInputValue> inputs;
+    std::map<ProceduralTexture*, SubstanceOutputDesc> outputs;
+};
+
+// The progress record of a level preload.
+struct SubstanceWaitProgress
+{
+    float* outputFraction = nullptr;
+    float scale = 1.0f;
+    int32_t total = 0;
+    int32_t done = 0;
+};
+
+class SubstanceSystem
+{
+public:
+    SubstanceSystem();
+    ~SubstanceSystem();
+    SubstanceSystem(const SubstanceSystem&) = delete;
+    SubstanceSystem& operator=(const SubstanceSystem&) = delete;
+
+    static SubstanceSystem* Instance();
+
+    void QueueSubstance(ProceduralMaterial* material);
+    void QueueLoadingSubstance(ProceduralMaterial* material);
+    void QueueInputValue(ProceduralMaterial* material, const std::string& name,
+                         const SubstanceInputValue& value);
+    void RegisterAnimatedSubstance(ProceduralMaterial* material);
+    void NotifySubstanceDestruction(ProceduralMaterial* material);
+    void NotifyTextureDestruction(ProceduralTexture* texture);
+    void NotifyPackageDestruction(SubstanceArchive* archive);
+    void SetCurrentOutputs(std::map<ProceduralTexture*, SubstanceOutputDesc> outputs);
+    void ApplyProcessingMemoryBudget();
+    void UpdateMemoryBudget(ProceduralMaterial* material, bool processing, bool raise);
+
+    void Update(bool discardQueued);
+    bool AreQueuedMaterialsProcessed();
+    void WaitForQueuedMaterials(SubstanceWaitProgress* progress);
+    bool IsIdle() const;
+
+    // Worker side, public for tests that drive the worker's step on their own thread.
+    void ProcessNextMaterial();
+    void LinkWaitingMaterials();
+
+    static void* OnMalloc(size_t size, size_t alignment);
+    static void OnFree(void* pointer);
+    static void OnOutOfMemory(SubstanceHandle* handle);
+    static void OnOutputCompleted(SubstanceHandle* handle, uint32_t outputIndex);
+    static void OnInputImage(SubstanceHandle* handle, uint32_t inputIndex, SubstanceTextureInput* request);
+
+    SubstanceContext* GetContext() const { return m_Context; }
+    std::map<uint32_t, ProceduralTexture*>& GetOutputTextures() { return m_OutputTextures; }
+    // The material being generated, null between steps.
+    ProceduralMaterial* GetCurrentMaterial();
+    size_t GetWaitingForLinkCount();
+    size_t GetPendingValuesCount();
+    size_t GetGenerationQueueCount();
+    size_t GetCompletedCount();
+    size_t GetAnimatedCount();
+    int32_t GetCPUUsageMode() const { return m_CPUUsageMode; }
+    Thread& GetThread() { return m_Thread; }
+    // Keeps the worker from running steps on its own (tests drive ProcessNextMaterial).
+    void SetWorkerPaused(bool paused) { m_WorkerPaused.store(paused); }
+    // The processor table for a usage mode.
+    static void FillCPUTable(int32_t mode, int32_t processors, uint8_t table[32]);
+
+private:
+    static void* ThreadMain(void* self);
+    void FreeItem(SubstanceWorkItem* item, bool freePixels);
+
+    SubstanceContext* m_Context = nullptr;
+    std::map<uint32_t, ProceduralTexture*> m_OutputTextures;
+    std::list<SubstanceWorkItem*> m_PendingValues;
+    std::list<SubstanceWorkItem*> m_GenerationQueue;
+    std::list<SubstanceWorkItem*> m_Completed;
+    std::vector<ProceduralMaterial*> m_WaitingForLink;
+    Thread m_Thread;
+    SubstanceWorkItem* m_Current = nullptr;
+    ProceduralMaterial* m_BudgetMaterial = nullptr;
+    std::vector<ProceduralMaterial*> m_Animated;
+    int32_t m_CPUUsageMode = 0;
+    std::atomic<bool> m_IsWaiting{false};
+    Semaphore m_WakeSemaphore;
+    std::atomic<int32_t> m_WakePending{0};
+    std::atomic<bool> m_WorkerPaused{false};
+    std::atomic<bool> m_Quit{false};
+    std::recursive_mutex m_PendingValuesMutex, m_QueueMutex, m_CompletedMutex, m_CurrentMutex, m_WaitingMutex,
+        m_BudgetMutex, m_BatchMutex, m_AnimationMutex;
+};
+
+SubstanceSystem* GetSubstanceSystem();
