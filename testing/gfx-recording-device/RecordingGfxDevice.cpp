@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
+#include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
@@ -271,10 +272,13 @@ DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState&)
     return handle;
 }
 
-DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState&)
+DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
 {
     auto* handle = static_cast<DeviceStencilState*>(NewHandle());
-    Record("CreateStencilState", handle);
+    // On, read and write masks, then front compare, pass, fail and depth-fail operations.
+    Record("CreateStencilState", handle, static_cast<int>(state.stencilEnable),
+           static_cast<int>(state.readMask), static_cast<int>(state.writeMask), state.stencilFuncFront,
+           state.stencilPassOpFront, state.stencilFailOpFront, state.stencilZFailOpFront);
     return handle;
 }
 
