@@ -30,16 +30,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace Zemra
 {
 namespace
 {
-constexpr int kCompareAlways = 8;
 constexpr int kCompareEqual = 3;
+constexpr int kCompareLessEqual = 4;
+constexpr int kCompareGreater = 5;
+constexpr int kCompareNotEqual = 6;
+constexpr int kCompareAlways = 8;
 constexpr int kStencilKeep = 0;
+constexpr int kStencilZero = 1;
 constexpr int kStencilReplace = 2;
+constexpr int kStencilInvert = 5;
 constexpr int kClearColor = 1;
 constexpr int kClearAll = 7;
 
@@ -54,7 +60,7 @@ int PrePassObjectID(const Object* object)
     return object ? object->GetInstanceID() : 0;
 }
 
-uint32_t CustomPropertiesHashOf(const BaseRenderer& renderer)
+uint32_t PrePassPropertiesHash(const BaseRenderer& renderer)
 {
     const auto* full = dynamic_cast<const Renderer*>(&renderer);
     return full ? full->GetCustomPropertiesHash() : 0;
@@ -93,6 +99,15 @@ DeviceStencilState* MakeStencil(int readMask, int writeMask, int compare, int pa
     s.stencilFailOpFront = s.stencilFailOpBack = fail;
     s.stencilZFailOpFront = s.stencilZFailOpBack = depthFail;
     return GetGfxDevice().CreateStencilState(s);
+}
+
+// Depth test `compare`, no depth write.
+DeviceDepthState* MakeDepth(int compare)
+{
+    GfxDepthState d;
+    d.depthWrite = 0;
+    d.depthFunc = compare;
+    return GetGfxDevice().CreateDepthState(d);
 }
 
 float LinearIf(bool linear, float c)
@@ -183,6 +198,64 @@ struct PrePassBatchKey
     uint16_t lightmapIndex = 0;
     Vector4f lightmapST{1, 1, 0, 0};
 };
+
+// Triangles pushed out until every face lies at least 1 from the origin: the shape covers
+// the unit sphere.
+std::vector<Vector3f> CoverUnitSphere(std::vector<Vector3f> triangles)
+{
+    float nearest = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+    {
+        const Vector3f n = Cross(triangles[i + 1] - triangles[i], triangles[i + 2] - triangles[i]);
+        const float length = std::sqrt(Dot(n, n));
+        if (length > 0)
+            nearest = std::min(nearest, std::fabs(Dot(n, triangles[i])) / length);
+    }
+    const float scale = nearest > 0 && std::isfinite(nearest) ? 1.0f / nearest : 1.0f;
+    for (Vector3f& v : triangles)
+        v = v * scale;
+    return triangles;
+}
+
+// An icosahedron, split `subdivisions` times with the new corners on the sphere; outward
+// (counter-clockwise) faces.
+std::vector<Vector3f> BuildSphereVolume(int subdivisions)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    const Vector3f corners[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                  {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                              {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                              {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                              {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    auto unit = [](const Vector3f& v) { return v * (1.0f / std::sqrt(Dot(v, v))); };
+    std::vector<Vector3f> triangles;
+    for (const auto& f : faces)
+        for (int k = 0; k < 3; ++k)
+            triangles.push_back(unit(corners[f[k]]));
+    for (int level = 0; level < subdivisions; ++level)
+    {
+        std::vector<Vector3f> finer;
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        {
+            const Vector3f a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+            const Vector3f ab = unit(a + b), bc = unit(b + c), ca = unit(c + a);
+            for (const Vector3f& v : {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca})
+                finer.push_back(v);
+        }
+        triangles.swap(finer);
+    }
+    return CoverUnitSphere(std::move(triangles));
+}
+
+// Apex at the origin along +z to half-width 1 at z = 1, the base closed.
+std::vector<Vector3f> BuildPyramidVolume()
+{
+    const Vector3f apex(0, 0, 0);
+    const Vector3f c[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    return {apex, c[1], c[0], apex, c[2], c[1], apex, c[3], c[2],
+            apex, c[0], c[3], c[0], c[1], c[2], c[0], c[2], c[3]};
+}
 } // namespace
 
 void CleanupPrePassResources()
@@ -302,7 +375,7 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
         key.shader = record.shader;
         key.subShader = subShaderIndex;
         key.inverseScale = record.node->inverseScale;
-        key.propertiesHash = CustomPropertiesHashOf(renderer);
+        key.propertiesHash = PrePassPropertiesHash(renderer);
         const bool continues = renderer.IsStaticBatched() && key.transformType == previous.transformType &&
                                key.material == previous.material && key.shader == previous.shader &&
                                key.subShader == previous.subShader &&
@@ -404,7 +477,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
         key.lightmapST =
             renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
         key.inverseScale = record.node->inverseScale;
-        key.propertiesHash = CustomPropertiesHashOf(renderer);
+        key.propertiesHash = PrePassPropertiesHash(renderer);
         const bool continues =
             renderer.IsStaticBatched() && key.transformType == previous.transformType &&
             key.material == previous.material && key.shader == previous.shader &&
@@ -464,13 +537,50 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
     device.SetSRGBWrite(false);
 }
 
-void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const Vector3f&, const Matrix4x4f&,
-                     bool)
+const std::vector<Vector3f>& GetLightVolumeTriangles(LightVolumeShape shape)
 {
-    // Every light covers its screen rectangle with one quad at the near plane; the stencil
-    // marks of the base pass and the light's own attenuation keep it to the pixels it reaches.
+    static const std::vector<Vector3f> s_Volumes[3] = {BuildSphereVolume(0), BuildSphereVolume(1),
+                                                       BuildPyramidVolume()};
+    return s_Volumes[static_cast<int>(shape)];
+}
+
+void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const Vector3f& lightPosition,
+                     const Matrix4x4f& lightMatrix, bool asQuad)
+{
     Camera& camera = state.loop->GetCamera();
     GfxDevice& device = GetGfxDevice();
+    const int type = light.light ? light.light->GetType() : kLightDirectional;
+    if (!asQuad && (type == kLightPoint || type == kLightSpot))
+    {
+        const float range = light.light->GetRange();
+        Matrix4x4f world;
+        const std::vector<Vector3f>* triangles = nullptr;
+        if (type == kLightPoint)
+        {
+            triangles =
+                &GetLightVolumeTriangles(light.screenRect.height > 0.25f ? LightVolumeShape::kFineSphere
+                                                                         : LightVolumeShape::kCoarseSphere);
+            world.SetTranslate(lightPosition);
+            world.Scale(Vector3f(range, range, range));
+        }
+        else
+        {
+            triangles = &GetLightVolumeTriangles(LightVolumeShape::kPyramid);
+            const float cotangent = light.light->GetSpotCotangent();
+            const float side = cotangent > 0 ? range / cotangent : range;
+            world = lightMatrix;
+            world.Scale(Vector3f(side, side, range));
+        }
+        device.SetWorldMatrix(world.GetPtr());
+        device.ImmediateBegin(kPrimitiveTriangles);
+        for (const Vector3f& v : *triangles)
+            device.ImmediateVertex(v.x, v.y, v.z);
+        device.ImmediateEnd();
+        device.SetWorldMatrix(Matrix4x4f().GetPtr());
+        return;
+    }
+
+    // A screen quad over the light's rectangle at the near plane.
     float savedProjection[16], savedView[16];
     std::copy_n(device.GetProjectionMatrix(), 16, savedProjection);
     std::copy_n(device.GetViewMatrix(), 16, savedView);
@@ -589,6 +699,37 @@ void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, Render
 
     if (!material)
         return;
+    Matrix4x4f lightToWorld;
+    if (!worldToLight.Invert3D(lightToWorld))
+        lightToWorld.SetTranslate(position);
+    const bool volume = !asQuad && (type == kLightPoint || type == kLightSpot);
+    // A shape clear of both planes first marks the pixels it encloses (bit 0x10), so the
+    // light draws only there and clears the mark as it goes.
+    const bool stencilVolume = volume && !record.reachesNear && !record.reachesFar && lightmapMode == 0;
+    if (stencilVolume)
+    {
+        Material* marker = Material::GetDefault();
+        if (marker && marker->SetPass(0))
+        {
+            GfxBlendState noColour;
+            noColour.renderTargetWriteMask = 0;
+            device.SetBlendState(device.CreateBlendState(noColour), 0.0f);
+            device.SetDepthState(MakeDepth(kCompareLessEqual));
+            GfxRasterState noCulling;
+            noCulling.cullMode = 0;
+            device.SetRasterState(device.CreateRasterState(noCulling));
+            device.SetStencilState(MakeStencil(0xFF, kPrePassStencilLightVolume,
+                                               layerBits != 0 ? kCompareNotEqual : kCompareAlways,
+                                               kStencilKeep, kStencilKeep, kStencilInvert),
+                                   layerBits | 0xC0);
+            DrawLightVolume(state, record, position, lightToWorld, asQuad);
+        }
+    }
+    const bool insideVolume = volume && record.reachesNear && !record.reachesFar;
+    GfxRasterState faces;
+    faces.cullMode = insideVolume ? 1 : 2;
+    DeviceRasterState* raster = device.CreateRasterState(faces);
+    DeviceDepthState* depth = MakeDepth(insideVolume ? kCompareGreater : kCompareLessEqual);
     const float strength = light.GetShadows().m_Strength;
     for (int i = 0; i < passCount; ++i)
     {
@@ -599,12 +740,24 @@ void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, Render
                                first ? fade[3] : 0.0f);
         const int pass = material->GetPassCount() >= 2 && hdr ? 1 : 0;
         const VertexChannelMap* channels = material->SetPass(pass);
-        const int readMask = layerBits | (lightmapMode == 0 ? 0x80 : (i == 0 ? 0xC0 : 0xE0));
-        device.SetStencilState(
-            MakeStencil(readMask, 0xFF, kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep),
-            kPrePassStencilObject + offsets[i]);
+        int readMask = layerBits | (lightmapMode == 0 ? 0x80 : (i == 0 ? 0xC0 : 0xE0));
+        int reference = kPrePassStencilObject + offsets[i];
+        if (stencilVolume)
+        {
+            readMask |= kPrePassStencilLightVolume;
+            reference |= kPrePassStencilLightVolume;
+            device.SetStencilState(MakeStencil(readMask, kPrePassStencilLightVolume, kCompareEqual,
+                                               kStencilZero, kStencilZero, kStencilZero),
+                                   reference);
+        }
+        else
+            device.SetStencilState(
+                MakeStencil(readMask, 0xFF, kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep),
+                reference);
+        device.SetRasterState(raster);
+        device.SetDepthState(depth);
         if (channels)
-            DrawLightVolume(state, record, position, worldToLight, asQuad);
+            DrawLightVolume(state, record, position, lightToWorld, asQuad);
     }
 }
 } // namespace

@@ -65,7 +65,19 @@ void RenderPrePassLights(PrePassState& state, const VisibleLights& lights, Rende
                          TextureID depthTextureID, RenderTexture* normalsBuffer, RenderTexture*& lightBuffer,
                          const float fade[4], const int layerTable[32], MinMaxAABB& receiverBounds,
                          RenderTexture*& mainLightShadowTexture);
-// The light's shape over its screen rectangle.
+// The built-in light shapes as triangle lists in their unit space: two spheres (20 and 80
+// faces) that cover radius 1 around the origin, and the pyramid from its apex at the origin
+// along +z to half-width 1 at z = 1.
+enum class LightVolumeShape
+{
+    kCoarseSphere,
+    kFineSphere,
+    kPyramid
+};
+const std::vector<Vector3f>& GetLightVolumeTriangles(LightVolumeShape shape);
+// The light's shape: a point light's sphere (the finer one when its screen rectangle is
+// taller than a quarter of the viewport), a spot light's pyramid, else a screen quad over
+// its rectangle.
 void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const Vector3f& lightPosition,
                      const Matrix4x4f& lightMatrix, bool asQuad);
 

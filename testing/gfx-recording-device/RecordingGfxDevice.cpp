@@ -265,10 +265,10 @@ DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState&)
     return handle;
 }
 
-DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState&)
+DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
 {
     auto* handle = static_cast<DeviceDepthState*>(NewHandle());
-    Record("CreateDepthState", handle);
+    Record("CreateDepthState", handle, static_cast<int>(state.depthWrite), state.depthFunc);
     return handle;
 }
 
@@ -282,10 +282,10 @@ DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState
     return handle;
 }
 
-DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState&)
+DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
 {
     auto* handle = static_cast<DeviceRasterState*>(NewHandle());
-    Record("CreateRasterState", handle);
+    Record("CreateRasterState", handle, state.cullMode);
     return handle;
 }
 

@@ -276,3 +276,81 @@ TEST_F(PrePassTest, LightPassesTestTheMarksByLayerAndLightmapping)
         EXPECT_THAT(std::vector<float>(position, position + 4), ::testing::ElementsAre(0, 0, 4, 0.01f));
     }
 }
+
+TEST(PrePassVolumes, ShapesCoverTheLightsReach)
+{
+    struct Case
+    {
+        Zemra::LightVolumeShape shape;
+        size_t vertices;
+    };
+    for (const Case& c :
+         {Case{Zemra::LightVolumeShape::kCoarseSphere, 60}, Case{Zemra::LightVolumeShape::kFineSphere, 240},
+          Case{Zemra::LightVolumeShape::kPyramid, 18}})
+    {
+        const std::vector<Vector3f>& triangles = Zemra::GetLightVolumeTriangles(c.shape);
+        ASSERT_EQ(triangles.size(), c.vertices);
+        // A point of the reach must lie inside every face (on the inner side of its plane).
+        const std::vector<Vector3f> reach =
+            c.shape == Zemra::LightVolumeShape::kPyramid
+                ? std::vector<Vector3f>{{0, 0, 0.001f},
+                                        {0.99f, 0.99f, 0.999f},
+                                        {-0.99f, 0.99f, 0.999f},
+                                        {0, 0, 0.5f}}
+                : std::vector<Vector3f>{{1, 0, 0}, {0, -1, 0}, {0.577f, 0.577f, 0.577f}, {0, 0, 0}};
+        for (size_t i = 0; i < triangles.size(); i += 3)
+        {
+            const Vector3f n = Cross(triangles[i + 1] - triangles[i], triangles[i + 2] - triangles[i]);
+            for (const Vector3f& p : reach)
+                EXPECT_LT(Dot(n, p - triangles[i]), 1e-5f) << static_cast<int>(c.shape) << " face " << i / 3;
+        }
+    }
+}
+
+TEST_F(PrePassTest, LightShapeFacesAndStencilVolumeByReach)
+{
+    struct Case
+    {
+        int type;
+        Vector3f position;
+        float range;
+        const char* shape; // the shape's immediate-mode end: vertex count, or the quad
+        int cullMode;      // 1 draws back faces, 2 front faces
+        int depthTest;
+        bool stencilVolume;
+    };
+    const Case cases[] = {
+        // Clear of both planes: marked first, front faces.
+        {Zemra::kLightPoint, Vector3f(0, 0, 30), 2, "ImmediateEnd(60)", 2, 4, true},
+        // Reaching the near plane (the camera is inside): back faces behind the scene.
+        {Zemra::kLightPoint, Vector3f(0, 0, 4), 10, "ImmediateEnd(240)", 1, 5, false},
+        {Zemra::kLightSpot, Vector3f(0, 0, 20), 5, "ImmediateEnd(18)", 2, 4, true},
+        // Reaching both planes: a screen quad.
+        {Zemra::kLightPoint, Vector3f(0, 0, 10), 2000, "ImmediateEnd(4)", 2, 4, false},
+    };
+    Material* prePass = NewMaterial(*ShaderFrom(kPrePassShader), "prepass");
+    NewQuad("lit", prePass, Vector3f(0, 0, 5));
+    Zemra::Camera* camera = NewDeferredCamera();
+    camera->SetFar(100);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        Light* light = NewLight(c.type, c.position, c.range);
+        Render();
+        const std::vector<std::string> ends = Lines("ImmediateEnd(");
+        EXPECT_THAT(ends, ::testing::Each(std::string(c.shape)));
+        EXPECT_EQ(ends.size(), c.stencilVolume ? 2u : 1u);
+        // The marking draw: no layer excluded, compare Always, depth-fail Invert on bit 0x10.
+        EXPECT_EQ(ReferencesOf("1,255,16,8,0,0,5"),
+                  c.stencilVolume ? std::vector<int>{0xC0} : std::vector<int>{});
+        // The light's draw then tests and clears that mark, or tests the object bit alone.
+        EXPECT_THAT(ReferencesOf(c.stencilVolume ? "1,144,16,3,1,1,1" : "1,128,255,3,0,0,0"),
+                    ::testing::ElementsAre(c.stencilVolume ? 0x90 : 0x80));
+        EXPECT_EQ(
+            Lines("CreateRasterState(").back().substr(Lines("CreateRasterState(").back().rfind(',') + 1),
+            std::to_string(c.cullMode) + ")");
+        EXPECT_EQ(Lines("CreateDepthState(").back().substr(Lines("CreateDepthState(").back().find(',') + 1),
+                  "0," + std::to_string(c.depthTest) + ")");
+        light->GetGameObject().SetActive(false);
+    }
+}
