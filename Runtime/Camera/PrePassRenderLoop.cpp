@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
@@ -134,6 +135,12 @@ PrePassNames Names()
     return PrePassNames();
 }
 
+Material*& CollectMaterial()
+{
+    static Material* s_Material = nullptr;
+    return s_Material;
+}
+
 Material*& LightMaterial()
 {
     static Material* s_Material = nullptr;
@@ -260,9 +267,12 @@ std::vector<Vector3f> BuildPyramidVolume()
 
 void CleanupPrePassResources()
 {
-    if (Material* material = LightMaterial())
-        DeleteObject(material);
-    LightMaterial() = nullptr;
+    for (Material** material : {&LightMaterial(), &CollectMaterial()})
+    {
+        if (*material)
+            DeleteObject(*material);
+        *material = nullptr;
+    }
 }
 
 void ComputeLayerStencilBits(int table[32], uint32_t mask)
@@ -615,9 +625,129 @@ void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const
 
 namespace
 {
-void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, RenderTexture* target,
-                        const float fade[4], const int layerTable[32], const VisibleLightRecord& record,
-                        bool hdr, bool linear)
+// The main directional light's shadow gathered into a screen-sized texture through the
+// collect material (null without its shader: the texture stays cleared).
+RenderTexture* CollectScreenShadow(Camera& camera, RenderTexture* map, RenderTexture* target)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int width = target ? target->GetWidth() : -1;
+    const int height = target ? target->GetHeight() : -1;
+    RenderTexture* collected = TakePrePassTexture(width, height, 0, 0);
+    if (!collected)
+        return nullptr;
+    RenderTexture::SetActive(collected, 0, -1, 0);
+    const float clear[4] = {1, 0, 1, 0};
+    device.Clear(kClearColor, clear, 1.0f, 0);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0, 1, 0, 1, -1, 100);
+    device.SetProjectionMatrix(ortho.GetPtr());
+    device.SetViewMatrix(Matrix4x4f().GetPtr());
+    device.SetWorldMatrix(Matrix4x4f().GetPtr());
+    Material*& material = CollectMaterial();
+    if (!material)
+    {
+        std::vector<int32_t> dependencies;
+        if (Shader* shader =
+                ShaderLab::FindShaderByName("Hidden/Internal-PrePassCollectShadows", dependencies, false))
+            material = Material::CreateMaterial(*shader, 13);
+    }
+    if (!material)
+        return collected;
+    material->SetTexture(FastPropertyName::Init("_ShadowMapTexture"), map, map->GetTextureID());
+    if (!material->SetPass(0))
+        return collected;
+    // Each corner's normal: the camera-space point of that viewport corner at the far distance.
+    Matrix4x4f clipToCamera;
+    camera.GetProjectionMatrix().Invert(clipToCamera);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (const auto& corner : corners)
+    {
+        const Vector3f clip(corner[0] * 2 - 1, corner[1] * 2 - 1, 1);
+        Vector3f ray = clipToCamera.MultiplyPoint3(clip);
+        const float w = clipToCamera.Get(3, 0) * clip.x + clipToCamera.Get(3, 1) * clip.y +
+                        clipToCamera.Get(3, 2) * clip.z + clipToCamera.Get(3, 3);
+        if (w != 0)
+            ray = ray * (1.0f / w);
+        device.ImmediateNormal(ray.x, ray.y, ray.z);
+        device.ImmediateTexCoordAll(corner[0], corner[1], 0);
+        device.ImmediateVertex(corner[0], corner[1], 0.1f);
+    }
+    device.ImmediateEnd();
+    return collected;
+}
+
+// Renders the light's shadow map and sets the receiver constants; answers the texture the
+// light samples (the map, or the main light's screen-space shadow), null without one.
+RenderTexture* SetupPrePassLightShadows(PrePassState& state, const VisibleLightRecord& record,
+                                        RenderTexture* target, RenderTexture* lightBuffer,
+                                        const MinMaxAABB& receiverBounds, bool isMainLight,
+                                        RenderTexture*& mapToRelease)
+{
+    mapToRelease = nullptr;
+    const Light& light = *record.light;
+    const CullResults* results = state.loop->GetCullResults();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    if (light.GetShadowType() == kShadowNone || !record.shadowsInView || !receiverBounds.IsValid() ||
+        !level || level->shadows == 0 || !results || !results->hasShadowCullData)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = state.loop->GetCamera();
+    float savedProjection[16], savedView[16];
+    std::copy_n(device.GetProjectionMatrix(), 16, savedProjection);
+    std::copy_n(device.GetViewMatrix(), 16, savedView);
+    const bool soft = AreSoftShadowsAllowed();
+    ShadowedLightRecord shadowed;
+    shadowed.light = &record;
+    shadowed.receiverBounds = receiverBounds;
+    RenderShadowedLight(state.loop->GetWorldToCamera(), shadowed, results->shadowCullData, soft);
+    RenderTexture* used = shadowed.shadowMap;
+    if (!used)
+    {
+        SetNoShadowKeywords();
+        device.SetProjectionMatrix(savedProjection);
+        device.SetViewMatrix(savedView);
+        return nullptr;
+    }
+    // Only hard shadows when the quality level allows no soft ones.
+    const int shadowType = level->shadows == 1 ? kShadowHard : light.GetShadowType();
+    SetupShadowReceiver(camera, light, used, shadowed.worldToShadow);
+    if (light.GetType() == kLightDirectional)
+    {
+        RenderTexture* collected = CollectScreenShadow(camera, shadowed.shadowMap, target);
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->Release(shadowed.shadowMap);
+        used = collected;
+        SetShadowKeywords(light.GetType(), shadowType, true, soft);
+    }
+    else
+        SetShadowKeywords(light.GetType(), shadowType, false, soft);
+    SetBuiltinVectorByName("_LightShadowData", 1.0f - light.GetShadows().m_Strength, 0, 0, 0);
+    if (used)
+    {
+        const float dx = 0.5f / static_cast<float>(std::max(used->GetWidth(), 1));
+        const float dy = 0.5f / static_cast<float>(std::max(used->GetHeight(), 1));
+        SetBuiltinVectorByName("_ShadowOffsets0", -dx, -dy, 0, 0);
+        SetBuiltinVectorByName("_ShadowOffsets1", dx, -dy, 0, 0);
+        SetBuiltinVectorByName("_ShadowOffsets2", -dx, dy, 0, 0);
+        SetBuiltinVectorByName("_ShadowOffsets3", dx, dy, 0, 0);
+        if (Material* material = LightMaterial())
+            material->SetTexture(FastPropertyName::Init("_ShadowMapTexture"), used, used->GetTextureID());
+        if (!isMainLight)
+            mapToRelease = used;
+    }
+    BindWithTargetDepth(lightBuffer, target);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetUserBackfaceMode(false);
+    return used;
+}
+
+RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, RenderTexture* target,
+                                  const float fade[4], const int layerTable[32],
+                                  const VisibleLightRecord& record, bool hdr, bool linear,
+                                  const MinMaxAABB& receiverBounds, bool isMainLight)
 {
     GfxDevice& device = GetGfxDevice();
     const Light& light = *record.light;
@@ -629,7 +759,7 @@ void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, Render
         const int height = target ? target->GetHeight() : -1;
         lightBuffer = TakePrePassTexture(width, height, 0, hdr ? kRTFormatDefaultHDR : 0);
         if (!lightBuffer)
-            return;
+            return nullptr;
         state.loop->AddRenderLoopTempBuffer(lightBuffer);
         BindWithTargetDepth(lightBuffer, target);
         const float clear[4] = {hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f};
@@ -680,8 +810,13 @@ void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, Render
     Matrix4x4f cookieMatrix;
     light.ComputeCookieMatrix(worldToLight, cookieMatrix);
     SetBuiltinMatrixByName("_LightMatrix0", cookieMatrix);
-    // This path draws no shadow maps: the light's shadows are off.
-    SetNoShadowKeywords();
+    RenderTexture* mapToRelease = nullptr;
+    RenderTexture* shadowTexture = lightBuffer
+                                       ? SetupPrePassLightShadows(state, record, target, lightBuffer,
+                                                                  receiverBounds, isMainLight, mapToRelease)
+                                       : nullptr;
+    if (!shadowTexture)
+        SetNoShadowKeywords();
 
     // Passes: realtime-lit pixels first, then (for lights already in the lightmaps) the rest.
     int offsets[2] = {0, 0};
@@ -697,8 +832,15 @@ void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, Render
         if ((light.GetCullingMask() & (1u << layer)) == 0 && layerTable[layer] >= 0)
             layerBits |= 1 << layerTable[layer];
 
+    auto finish = [&]() -> RenderTexture*
+    {
+        if (mapToRelease)
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->Release(mapToRelease);
+        return isMainLight ? shadowTexture : nullptr;
+    };
     if (!material)
-        return;
+        return finish();
     Matrix4x4f lightToWorld;
     if (!worldToLight.Invert3D(lightToWorld))
         lightToWorld.SetTranslate(position);
@@ -759,6 +901,7 @@ void RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, Render
         if (channels)
             DrawLightVolume(state, record, position, lightToWorld, asQuad);
     }
+    return finish();
 }
 } // namespace
 
@@ -806,10 +949,15 @@ void RenderPrePassLights(PrePassState& state, const VisibleLights& lights, Rende
     {
         if (&record == mainLight || !record.onScreen || !record.light)
             continue;
-        RenderPrePassLight(state, lightBuffer, target, fade, layerTable, record, hdr, linear);
+        RenderPrePassLight(state, lightBuffer, target, fade, layerTable, record, hdr, linear, receiverBounds,
+                           false);
     }
     if (mainLight && mainLight->light)
-        RenderPrePassLight(state, lightBuffer, target, fade, layerTable, *mainLight, hdr, linear);
+    {
+        mainLightShadowTexture = RenderPrePassLight(state, lightBuffer, target, fade, layerTable, *mainLight,
+                                                    hdr, linear, receiverBounds, true);
+        state.loop->AddRenderLoopTempBuffer(mainLightShadowTexture);
+    }
 
     SetNoShadowKeywords();
     const bool dual = PrePassLightmapsDual();

@@ -354,3 +354,36 @@ TEST_F(PrePassTest, LightShapeFacesAndStencilVolumeByReach)
         light->GetGameObject().SetActive(false);
     }
 }
+
+TEST_F(PrePassTest, ShadowedSpotLightSamplesItsMapAndGivesItBack)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasNativeShadowMap = false;
+    caps.videoMemoryMB = 0;
+    Level().shadows = 1;
+    Material* prePass = NewMaterial(
+        *ShaderFrom("Shader \"Test/PrePassCaster\" { SubShader { " +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassBase\" }") +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassFinal\" }") +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") + " } }"),
+        "caster");
+    NewQuad("lit", prePass, Vector3f(0, 0, 5)); // casts and receives shadows
+    Light* light = NewLight(Zemra::kLightSpot, Vector3f(0, 0, 1), 20);
+    NewDeferredCamera();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    for (int shadowType : {0, 1})
+    {
+        SCOPED_TRACE(shadowType);
+        light->GetShadows().m_Type = shadowType;
+        Render();
+        RenderTexture* map = GlobalTexture("_ShadowMapTexture");
+        if (shadowType == 0)
+            EXPECT_EQ(map, nullptr);
+        else
+        {
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(map->GetColorFormat(), kRTFormatDepth);
+        }
+        EXPECT_EQ(pool->GetTakenCount(), 0);
+    }
+}
