@@ -330,6 +330,38 @@ bool ComparePrePassRecords(const RenderRecord& a, const RenderRecord& b)
     return a.distanceSortingOrder > b.distanceSortingOrder;
 }
 
+namespace
+{
+// Every PrepassBase pass of the pre-pass records drawn directly, in drawing order.
+void RenderPrePassBaseDepth(PrePassState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    RendererBatch& batch = *state.batch;
+    for (int index : state.order)
+    {
+        const RenderRecord& record = (*state.records)[static_cast<size_t>(index)];
+        const int subShaderIndex = PrePassSubShaderOf(record.shader);
+        if (subShaderIndex < 0)
+            continue;
+        device.SetInverseScale(record.node->inverseScale);
+        const ShaderLab::RuntimeSubShader& subShader =
+            record.shader->GetRuntimeShader()->GetSubShader(subShaderIndex);
+        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+        {
+            if (subShader.GetPass(pass)->GetLightModeKind() != ShaderLab::kLightModePrepassBase)
+                continue;
+            device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+            if (const VertexChannelMap* channels = record.material->SetPass(pass, subShaderIndex))
+            {
+                batch.Add(*record.node->renderer, record.subsetIndex, channels, record.node->worldMatrix,
+                          record.node->transformType);
+                batch.Flush();
+            }
+        }
+    }
+}
+} // namespace
+
 RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const int layerTable[32],
                               std::vector<RenderRecord>& forwardRecords, MinMaxAABB& receiverBounds)
 {
@@ -1030,6 +1062,45 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
     RenderTexture* normals = RunPrePassBase(state, target, layerTable, forwardRecords, receiverBounds);
     depthTexture = normals;
     TextureID depthID = target ? target->GetTextureID() : TextureID(0);
+    const int width = target ? target->GetWidth() : -1;
+    const int height = target ? target->GetHeight() : -1;
+    const int renderer = device.GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20)
+    {
+        // No depth can be read back here: the PrepassBase passes draw it once more into a
+        // depth texture of its own.
+        if (RenderTexture* separate = TakePrePassTexture(width, height, 2, kRTFormatDepth))
+        {
+            loop.AddRenderLoopTempBuffer(separate);
+            RenderTexture::SetActive(separate, 0, -1, 0);
+            const float black[4] = {0, 0, 0, 0};
+            device.Clear(kClearAll, black, 1.0f, 0);
+            device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
+            RenderPrePassBaseDepth(state);
+            depthTexture = separate;
+            depthID = separate->GetTextureID();
+            depthTextureIsSeparate = true;
+        }
+    }
+    else if (renderer == kGfxRendererOpenGLES30)
+    {
+        // The depth buffer after the base pass, copied into a texture the lights read.
+        TempRenderTexturePool* pool = GetTempRenderTexturePool();
+        RenderTexture* resolved =
+            pool ? pool->Get(width, height, target ? target->GetDepthFormat() : 2, kRTFormatDepth, 4, 1, 1)
+                 : nullptr;
+        if (resolved)
+        {
+            resolved->SetFilterMode(0);
+            if (!resolved->IsCreated())
+                resolved->Create();
+            loop.AddRenderLoopTempBuffer(resolved);
+            device.ResolveDepthIntoTexture(resolved->GetColorSurface(), resolved->GetDepthSurface());
+            depthTexture = resolved;
+            depthID = resolved->GetTextureID();
+            depthTextureIsSeparate = true;
+        }
+    }
 
     RenderTexture* lightBuffer = nullptr;
     RenderPrePassLights(state, lights, target, depthID, normals, lightBuffer, fade, layerTable,

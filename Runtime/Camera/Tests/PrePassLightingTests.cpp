@@ -204,10 +204,11 @@ TEST_F(PrePassTest, BaseMarksAndFinalPassWithoutLights)
         camera->SetHDR(c.hdr);
         Render();
         const std::vector<std::string> clears = Lines("Clear(");
-        ASSERT_GE(clears.size(), 2u);
+        ASSERT_GE(clears.size(), 3u);
         EXPECT_EQ(clears[0], "Clear(" + std::to_string(c.normalsClear) + ",[0 0 0 0],1,0)")
             << "normals buffer";
-        EXPECT_EQ(clears[1], c.lightBufferClear) << "no light: the 16 x 16 light buffer";
+        EXPECT_EQ(clears[1], "Clear(7,[0 0 0 0],1,0)") << "the OpenGL ES 2.0 device's separate depth texture";
+        EXPECT_EQ(clears[2], c.lightBufferClear) << "no light: the 16 x 16 light buffer";
         // The lightmapped object sorts first, then near to far: plain, far (out of shadow range).
         EXPECT_THAT(ReferencesOf(kBaseStencil), ::testing::ElementsAre(0x80, 0xC0, 0xE0));
         RenderTexture* lightBuffer = GlobalTexture("_LightBuffer");
@@ -215,9 +216,9 @@ TEST_F(PrePassTest, BaseMarksAndFinalPassWithoutLights)
         EXPECT_EQ(lightBuffer->GetWidth(), 16);
         ASSERT_NE(GlobalTexture("_CameraNormalsTexture"), nullptr);
         EXPECT_EQ(pool->GetTakenCount(), 0) << "every pre-pass texture is given back";
-        // Three pre-pass objects drawn twice (base and final), the forward-only one once.
-        // Three pre-pass objects drawn by the base and the final pass, the forward-only one once.
-        EXPECT_EQ(Lines("VBO.DrawVBO").size(), 7u);
+        // Three pre-pass objects drawn by the base pass, again into the separate depth texture,
+        // and by the final pass; the forward-only one once.
+        EXPECT_EQ(Lines("VBO.DrawVBO").size(), 10u);
     }
 }
 
