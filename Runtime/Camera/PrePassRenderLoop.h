@@ -6,7 +6,9 @@
 // back to the forward loop. Main thread only.
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>
