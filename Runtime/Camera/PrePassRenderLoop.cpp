@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,6 +358,81 @@ void RenderPrePassBaseDepth(PrePassState& state)
                           record.node->transformType);
                 batch.Flush();
             }
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Forward objects that receive the main directional light's shadow are drawn into the depth
+// the lights read, with the depth shader chosen by each object's "RenderType".
+void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& forwardRecords,
+                          const VisibleLights& lights, RenderTexture* depthSource, RenderTexture* target,
+                          bool separate)
+{
+    const Light* main = lights.hasMainLight && !lights.records.empty() ? lights.records[0].light : nullptr;
+    if (!GetGraphicsCaps().hasStencilInDepthTexture || !main || main->GetType() != kLightDirectional ||
+        main->GetShadowType() == kShadowNone || !depthSource)
+        return;
+    std::vector<int32_t> dependencies;
+    Shader* depthShader = ShaderLab::FindShaderByName("Hidden/Camera-DepthTexture", dependencies, false);
+    ShaderLab::RuntimeShader* replacement = depthShader ? depthShader->GetRuntimeShader() : nullptr;
+    if (!replacement || !depthShader->IsSupported())
+        return;
+    const int key = ShaderLab::GetShaderTagID("RenderType");
+    std::vector<ReplacementDrawRecord> draws;
+    for (const RenderRecord& record : forwardRecords)
+    {
+        const ShaderLab::RuntimeShader* own = record.shader ? record.shader->GetRuntimeShader() : nullptr;
+        if (!own || !record.node->renderer->GetReceiveShadows() ||
+            own->m_PathSubShaderIndex[ShaderLab::kPathForward] < 0)
+            continue;
+        const int value = own->GetTag(key, true);
+        const int subShader = value == -1 ? -1 : depthShader->FindSubShaderWithTag(key, value);
+        if (subShader < 0)
+            continue;
+        ReplacementDrawRecord draw;
+        draw.depth = -record.viewDepth;
+        draw.subShaderIndex = subShader;
+        draw.material = record.material;
+        draw.node = record.node;
+        draw.materialIndex = record.materialIndex;
+        draw.sortingLayerValue = record.sortingLayer;
+        draw.sortingOrder = record.sortingOrder;
+        draw.distanceSortingOrder = record.distanceSortingOrder;
+        draws.push_back(draw);
+    }
+    if (draws.empty())
+        return;
+    std::sort(draws.begin(), draws.end(), &CompareReplacementDrawRecords);
+    if (!depthSource->IsCreated())
+        depthSource->Create();
+    RenderSurfaceBase* colour = depthSource->GetColorSurface();
+    RenderSurfaceBase* depth = separate ? depthSource->GetDepthSurface()
+                               : target ? target->GetDepthSurface()
+                                        : GetGfxDevice().GetBackBufferDepthSurface();
+    RenderTexture* textures[1] = {depthSource};
+    RenderTexture::SetActiveSurfaces(1, &colour, depth, textures, 0, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
+    RendererBatch& batch = loop.GetBatch();
+    for (const ReplacementDrawRecord& draw : draws)
+    {
+        device.SetInverseScale(1.0f);
+        const ShaderLab::RuntimeSubShader& subShader = replacement->GetSubShader(draw.subShaderIndex);
+        ShaderLab::PropertySheet& sheet = draw.material->GetOrBuildPropertySheet();
+        BaseRenderer& renderer = *draw.node->renderer;
+        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+        {
+            device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+            const VertexChannelMap* channels = depthShader->ApplyPass(
+                draw.subShaderIndex, pass, static_cast<int>(replacement->ComputeStateKey(&sheet)), &sheet);
+            if (!channels)
+                continue;
+            batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(draw.materialIndex)), channels,
+                      draw.node->worldMatrix, draw.node->transformType);
+            batch.Flush();
         }
     }
 }
@@ -1082,7 +1158,10 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
             depthTextureIsSeparate = true;
         }
     }
-    else if (renderer == kGfxRendererOpenGLES30)
+    if (!forwardRecords.empty())
+        CompleteForwardDepth(loop, forwardRecords, lights, depthTextureIsSeparate ? depthTexture : normals,
+                             target, depthTextureIsSeparate);
+    if (renderer == kGfxRendererOpenGLES30)
     {
         // The depth buffer after the base pass, copied into a texture the lights read.
         TempRenderTexturePool* pool = GetTempRenderTexturePool();

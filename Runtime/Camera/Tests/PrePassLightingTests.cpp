@@ -93,7 +93,7 @@ protected:
         caps.hasRenderToTexture = true;
         caps.hasStencilInDepthTexture = true;
         caps.unsupportedRenderTextureFormats = 0;
-        auto* mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
+        mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
         SetGameManager(ManagerContext_ScriptMapper, mapper);
         Shader* lighting = ShaderFrom("Shader \"Hidden/Internal-PrePassLighting\" { SubShader { " +
                                       RenderTesting::ProgramPass() + " } }");
@@ -168,6 +168,7 @@ protected:
     }
 
     GraphicsCaps m_SavedCaps;
+    ScriptMapper* mapper = nullptr;
 };
 
 const char* const kBaseStencil = "1,255,239,8,2,0,0";
@@ -386,5 +387,37 @@ TEST_F(PrePassTest, ShadowedSpotLightSamplesItsMapAndGivesItBack)
             EXPECT_EQ(map->GetColorFormat(), kRTFormatDepth);
         }
         EXPECT_EQ(pool->GetTakenCount(), 0);
+    }
+}
+
+TEST_F(PrePassTest, ForwardShadowReceiversCompleteTheDepthUnderAShadowedSun)
+{
+    Shader* depth =
+        ShaderFrom("Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+                   RenderTesting::ProgramPass() + " } }");
+    mapper->AddShader(*depth, "Hidden/Camera-DepthTexture");
+    Material* opaque = NewMaterial(
+        *ShaderFrom("Shader \"Test/ForwardOpaque\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardBase\" }") + " } }"),
+        "opaque");
+    Material* glow = NewMaterial(
+        *ShaderFrom("Shader \"Test/ForwardGlow\" { SubShader { Tags { \"RenderType\"=\"Glow\" } " +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardBase\" }") + " } }"),
+        "glow");
+    NewQuad("opaque", opaque, Vector3f(0, 0, 5));
+    NewQuad("glow", glow, Vector3f(0, 0, 6));
+    Light* sun = NewLight(Zemra::kLightDirectional, Vector3f(0, 0, 0), 10);
+    NewDeferredCamera();
+    struct Case
+    {
+        int shadowType;
+        size_t draws; // two forward objects, plus the opaque one into the depth when the sun casts shadows
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 3}})
+    {
+        SCOPED_TRACE(c.shadowType);
+        sun->GetShadows().m_Type = c.shadowType;
+        Render();
+        EXPECT_EQ(Lines("VBO.DrawVBO").size(), c.draws);
     }
 }
