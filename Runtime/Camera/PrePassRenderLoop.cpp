@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -910,7 +911,10 @@ RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuff
         if (cookie)
         {
             material->SetTexture(names.lightTexture0, cookie, cookie->GetTextureID());
-            cookie->SetMipMapBias(-8.0f);
+            // The bias belongs to this slot only; the cookie's own settings stay as stored.
+            if (ShaderLab::TexEnv* slot =
+                    material->GetOrBuildPropertySheet().SetTexture(names.lightTexture0, cookie))
+                slot->SetMipBias(-8.0f);
         }
         if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
             material->SetTexture(names.lightTextureB0, attenuation, attenuation->GetTextureID());

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -11,6 +12,8 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "testing/render/RenderFixture.h"
 
@@ -420,4 +423,21 @@ TEST_F(PrePassTest, ForwardShadowReceiversCompleteTheDepthUnderAShadowedSun)
         Render();
         EXPECT_EQ(Lines("VBO.DrawVBO").size(), c.draws);
     }
+}
+
+TEST_F(PrePassTest, SpotLightUsesTheDefaultCookieWithoutChangingIt)
+{
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->Reset();
+    SetGameManager(ManagerContext_RenderSettings, settings);
+    auto* cookie = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    cookie->InitTexture(16, 16, kTexFormatAlpha8);
+    settings->SetSpotCookie(cookie);
+    NewQuad("lit", NewMaterial(*ShaderFrom(kPrePassShader), "prepass"), Vector3f(0, 0, 5));
+    NewLight(Zemra::kLightSpot, Vector3f(0, 0, 1), 20);
+    NewDeferredCamera();
+    Render();
+    EXPECT_EQ(Lines("ImmediateBegin(").size(), 2u) << "the spot light marked its pyramid and drew";
+    // The light's -8 bias is its material slot's: the stored texture keeps its own.
+    EXPECT_EQ(cookie->GetSettings().m_MipBias, 0.0f);
 }
