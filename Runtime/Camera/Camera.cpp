@@ -802,6 +802,7 @@ void Camera::Render(CullResults& results)
     m_IntermediateRenderers.Clear();
     ReleaseGrabPassTextures();
     ReleaseDepthTextures();
+    m_RenderLoop->ReleaseRenderLoopTextures();
 }
 
 void Camera::AddImageFilter(const ImageFilter& filter)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
@@ -238,6 +239,17 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_QueueMax = kOpaqueQueueLimit + 1;
     if (vertexLit)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, &results, linear, true);
+    else if (renderingPath == 2)
+    {
+        std::vector<RenderRecord> forwardRecords;
+        RenderTexture* depthTexture = nullptr;
+        RenderTexture* shadowTexture = nullptr;
+        bool separate = false;
+        RunPrePass(*this, m_OpaqueObjects, forwardRecords, depthTexture, shadowTexture, results.lights,
+                   linear, separate);
+        // The target is cleared by the final pass: the forward records draw on top.
+        RunForwardLoop(*this, forwardRecords, true, false);
+    }
     else
         RunForwardLoop(*this, m_OpaqueObjects, true, true);
 
@@ -256,6 +268,21 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     else
         RunForwardLoop(*this, m_TransparentObjects, false, false);
     m_CullResults = nullptr;
+}
+
+void RenderLoop::AddRenderLoopTempBuffer(RenderTexture* texture)
+{
+    if (texture)
+        m_TempBuffers.push_back(texture);
+}
+
+void RenderLoop::ReleaseRenderLoopTextures()
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    for (RenderTexture* texture : m_TempBuffers)
+        if (pool)
+            pool->Release(texture);
+    m_TempBuffers.clear();
 }
 
 bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a, const ReplacementDrawRecord& b)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class Material;
+class RenderTexture;
 class Shader;
 
 namespace Zemra
@@ -86,9 +87,14 @@ class RenderLoop
 public:
     explicit RenderLoop(Camera& camera) : m_Camera(camera) {}
 
-    // Builds the records and draws the opaque list, the skybox and the transparent list
-    // with the forward loop (the vertex-lit and deferred paths draw forward here).
+    // Builds the records and draws the opaque list, the skybox and the transparent list:
+    // path 0 with the vertex-lit loop, 1 with the forward loop, 2 the opaque objects through
+    // the deferred lighting pre-pass (the rest forward).
     void Run(int renderingPath, CullResults& results);
+
+    // Temporary textures of this render, returned to the pool after the camera has rendered.
+    void AddRenderLoopTempBuffer(RenderTexture* texture);
+    void ReleaseRenderLoopTextures();
 
     const std::vector<RenderRecord>& GetOpaqueObjects() const { return m_OpaqueObjects; }
     const std::vector<RenderRecord>& GetTransparentObjects() const { return m_TransparentObjects; }
@@ -111,6 +117,7 @@ private:
     int m_QueueMax = 0;
     std::vector<RenderRecord> m_OpaqueObjects;
     std::vector<RenderRecord> m_TransparentObjects;
+    std::vector<RenderTexture*> m_TempBuffers;
     RendererBatch m_Batch;
 };
 

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/OcclusionArea.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -76,6 +77,7 @@ void StopCameras()
     ShaderLab::SetGrabPassHook(nullptr);
     ClearGrabPassTextureList();
     ImageFilters::StaticCleanup();
+    CleanupPrePassResources();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
     DestroyRenderManager();

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
+#include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
@@ -264,24 +265,27 @@ DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState&)
     return handle;
 }
 
-DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState&)
+DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
 {
     auto* handle = static_cast<DeviceDepthState*>(NewHandle());
-    Record("CreateDepthState", handle);
+    Record("CreateDepthState", handle, static_cast<int>(state.depthWrite), state.depthFunc);
     return handle;
 }
 
-DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState&)
+DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
 {
     auto* handle = static_cast<DeviceStencilState*>(NewHandle());
-    Record("CreateStencilState", handle);
+    // On, read and write masks, then front compare, pass, fail and depth-fail operations.
+    Record("CreateStencilState", handle, static_cast<int>(state.stencilEnable),
+           static_cast<int>(state.readMask), static_cast<int>(state.writeMask), state.stencilFuncFront,
+           state.stencilPassOpFront, state.stencilFailOpFront, state.stencilZFailOpFront);
     return handle;
 }
 
-DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState&)
+DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
 {
     auto* handle = static_cast<DeviceRasterState*>(NewHandle());
-    Record("CreateRasterState", handle);
+    Record("CreateRasterState", handle, state.cullMode);
     return handle;
 }
 
