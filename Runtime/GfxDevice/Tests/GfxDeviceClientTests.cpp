@@ -1,0 +1,413 @@
+#include "Runtime/GfxDevice/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace
+{
+// A recording device that also answers a screenshot and notes the thread that ran it, so a
+// test sees which side of the queue called the real device.
+class AnsweringGfxDevice : public RecordingGfxDevice
+{
+public:
+    explicit AnsweringGfxDevice(const Caps& caps) : RecordingGfxDevice(caps) {}
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
+    {
+        RecordingGfxDevice::CaptureScreenshot(left, bottom, width, height, rgba32);
+        m_ScreenshotThread = std::this_thread::get_id();
+        for (int i = 0; i < width * height * 4; ++i)
+            rgba32[i] = static_cast<uint8_t>(i + left);
+        return true;
+    }
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, int uploadFlags, int colorSpace) override
+    {
+        m_CubeUploadThread = std::this_thread::get_id();
+        RecordingGfxDevice::UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount,
+                                              uploadFlags, colorSpace);
+    }
+
+    std::thread::id m_ScreenshotThread;
+    std::thread::id m_CubeUploadThread;
+};
+
+bool s_ClientDeviceFails = false;
+bool s_ClientDeviceGLClip = true;
+
+GfxDevice* CreateAnsweringDevice(int renderer, bool)
+{
+    if (s_ClientDeviceFails)
+        return nullptr;
+    RecordingGfxDevice::Caps caps;
+    caps.renderer = renderer;
+    caps.glConventions = s_ClientDeviceGLClip;
+    return new AnsweringGfxDevice(caps);
+}
+
+class GfxDeviceClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_ClientDeviceFails = false;
+        s_ClientDeviceGLClip = true;
+        RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateAnsweringDevice);
+        RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateAnsweringDevice);
+    }
+    void TearDown() override
+    {
+        m_Client.reset();
+        SetRealGfxDevice(nullptr);
+        SetGfxThreadingMode(0);
+        ShutdownGfxDevice();
+    }
+
+    GfxDeviceClient& Make(uint32_t flags, size_t queueBytes = 0, int renderer = kGfxRendererOpenGLES20)
+    {
+        GfxDevice* device = CreateClientGfxDevice(renderer, flags, queueBytes, nullptr);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        EXPECT_NE(client, nullptr);
+        m_Client.reset(client);
+        return *client;
+    }
+    static AnsweringGfxDevice& Real(GfxDeviceClient& client)
+    {
+        return *static_cast<AnsweringGfxDevice*>(client.GetRealDevice());
+    }
+
+    std::unique_ptr<GfxDeviceClient> m_Client;
+};
+
+const float kViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
+
+// A frame's worth of operations touching every encoded group: state objects, matrices,
+// fixed-function state, textures with bulk data, surfaces and targets, immediate mode, frames.
+void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
+{
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1};
+    device.BeginFrame();
+    device.SetModeValue(3);
+    GfxBlendState blend;
+    GfxDepthState depthState;
+    GfxStencilState stencil;
+    GfxRasterState raster;
+    device.SetBlendState(device.CreateBlendState(blend), 0.5f);
+    device.SetDepthState(device.CreateDepthState(depthState));
+    device.SetStencilState(device.CreateStencilState(stencil), 7);
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetSRGBWrite(true);
+    device.SetUserBackfaceMode(true);
+    device.SetWireframe(true);
+    device.SetInvertProjectionMatrix(true);
+    device.SetViewMatrix(kViewMatrix);
+    device.SetWorldMatrix(world);
+    device.SetProjectionMatrix(world);
+    device.SetInverseScale(0.5f);
+    device.SetWorldTransformType(2, true);
+    device.SetFFLighting(true, false, 3);
+    device.SetMaterial(color, color, color, color, 8.0f);
+    device.SetColor(color);
+    device.SetViewport(1, 2, 300, 400);
+    device.SetScissorRect(5, 6, 70, 80);
+    device.DisableScissor();
+    device.SetTexture(1, 2, 3, 77, 2, 0.25f);
+    device.SetTextureParams(77, 2, 1, 0, 4, true, 1);
+    device.SetTextureTransform(1, 2, 3, false, world);
+    device.SetTextureName(77, "grass");
+    device.SetTextureName(78, "");
+    GfxVertexLight light{{1, 2, 3, 0}, {0, 0, 1, 0}, {1, 1, 1, 1}, 10, 0.5f, 30, 0};
+    device.SetLight(0, light);
+    device.DisableLights(1);
+    device.SetAmbient(color);
+    GfxFogParams fog;
+    fog.mode = 1;
+    fog.density = 0.5f;
+    device.EnableFog(fog);
+    device.DisableFog();
+    const uint8_t small[6] = {1, 2, 3, 4, 5, 6};
+    device.UploadTexture2D(77, 2, small, 6, 1, 1, 4, 1, 0, 0, 0, 0);
+    device.UploadTexture2D(78, 2, bigTexture.data(), static_cast<int>(bigTexture.size()), 64, 64, 4, 1, 0, 0,
+                           0, 0);
+    device.UploadTextureCube(79, small, 6, 1, 1, 4, 1, 0, 0);
+    RenderSurfaceBase* colorSurface = device.CreateRenderColorSurface(90, 64, 32, 1, 0, 2, 0, 0);
+    RenderSurfaceBase* depthSurface = device.CreateRenderDepthSurface(91, 64, 32, 1, 2, 2, 0);
+    device.SetRenderTargets(1, &colorSurface, depthSurface, 0, 0);
+    device.Clear(kGfxClearAll, color, 1.0f, 0);
+    device.DiscardContents(colorSurface);
+    RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &backBuffer, device.GetBackBufferDepthSurface(), 0, 0);
+    device.DestroyRenderSurface(colorSurface);
+    device.DestroyRenderSurface(depthSurface);
+    device.ImmediateBegin(0);
+    device.ImmediateColor(1, 0, 0, 1);
+    device.ImmediateNormal(0, 0, 1);
+    device.ImmediateTexCoordAll(0.5f, 0.5f, 0);
+    device.ImmediateTexCoord(1, 0.25f, 0.75f, 0);
+    device.ImmediateVertex(1, 2, 3);
+    device.ImmediateEnd();
+    device.DeleteTexture(77);
+    device.SetStereoTarget(1);
+    device.EndFrame();
+    device.PresentBackBuffer();
+    device.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirectCalls)
+{
+    std::vector<uint8_t> bigTexture(10000);
+    for (size_t i = 0; i < bigTexture.size(); ++i)
+        bigTexture[i] = static_cast<uint8_t>(i * 7);
+
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunSampleFrame(direct, bigTexture);
+
+    // Direct mode, a threaded client with a queue smaller than the big texture (it streams),
+    // and one with the default queue (in place).
+    const struct
+    {
+        uint32_t flags;
+        size_t queueBytes;
+    } cases[] = {{0, 0}, {kGfxClientThreaded, 16384}, {kGfxClientThreaded, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " queue " << c.queueBytes);
+        GfxDeviceClient& client = Make(c.flags, c.queueBytes);
+        AnsweringGfxDevice& real = Real(client);
+        real.ClearLog();
+        RunSampleFrame(client, bigTexture);
+        EXPECT_EQ(real.Log(), direct.Log());
+        EXPECT_EQ(real.m_TextureData[78], bigTexture);
+        EXPECT_EQ(real.m_TextureData[77], direct.m_TextureData[77]);
+        EXPECT_EQ(client.GetLiveQueue().GetBufferSize(),
+                  c.flags == 0 ? 0u : (c.queueBytes == 0 ? kGfxClientDefaultQueueBytes : c.queueBytes));
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    AnsweringGfxDevice& real = Real(client);
+    uint8_t pixels[2 * 2 * 4] = {};
+    EXPECT_TRUE(client.CaptureScreenshot(3, 0, 2, 2, pixels));
+    EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pixels[i], static_cast<uint8_t>(i + 3));
+
+    // An operation that is not encoded runs on the calling thread while it holds the device,
+    // and the worker takes the device back afterwards.
+    const uint8_t face[4] = {9, 9, 9, 9};
+    client.UploadTextureCube(5, face, 4, 1, 1, 4, 1, 0, 0);
+    EXPECT_EQ(real.m_CubeUploadThread, std::this_thread::get_id());
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_TRUE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
+    EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
+}
+
+TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
+{
+    GfxDevice* direct = CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientCreateDirectly, 0, nullptr);
+    EXPECT_NE(dynamic_cast<AnsweringGfxDevice*>(direct), nullptr);
+    delete direct;
+
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread);
+    EXPECT_NE(client.GetWorker(), nullptr);
+    EXPECT_FALSE(client.GetWorker()->HasThread());
+    EXPECT_EQ(GetGfxThreadingMode(), 1);
+    EXPECT_EQ(client.GetRenderer(), kGfxRendererOpenGLES20);
+    m_Client.reset();
+
+    s_ClientDeviceFails = true;
+    EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded, 0, nullptr), nullptr);
+    EXPECT_EQ(GetGfxThreadingMode(), 0);
+}
+
+TEST_F(GfxDeviceClientTest, MirroredQueriesAreAnsweredOnTheCallingThread)
+{
+    for (bool glClip : {true, false})
+    {
+        s_ClientDeviceGLClip = glClip;
+        GfxDeviceClient& client = Make(kGfxClientThreaded);
+        EXPECT_FALSE(client.IsScissorEnabled());
+
+        float modelView[16];
+        client.SetViewMatrix(kViewMatrix);
+        client.GetModelViewMatrix(modelView);
+        EXPECT_EQ(std::vector<float>(modelView, modelView + 16),
+                  std::vector<float>(kViewMatrix, kViewMatrix + 16));
+
+        const float projection[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        client.SetInvertProjectionMatrix(true);
+        client.SetProjectionMatrix(projection);
+        const float* device = client.GetDeviceProjectionMatrix();
+        if (glClip)
+        {
+            EXPECT_EQ(std::vector<float>(device, device + 16),
+                      std::vector<float>(projection, projection + 16));
+        }
+        else
+        {
+            const float expected[16] = {1, -2,  3.5f,  4,  5,  -6,  7.5f,  8,
+                                        9, -10, 11.5f, 12, 13, -14, 15.5f, 16};
+            EXPECT_EQ(std::vector<float>(device, device + 16), std::vector<float>(expected, expected + 16));
+        }
+        EXPECT_EQ(client.GetProjectionMatrix()[1], 2.0f);
+
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        client.SetTextureTransform(3, 2, 2, true, identity);
+        EXPECT_TRUE(client.IsPositionRequiredByTexGen(3));
+        EXPECT_FALSE(client.IsPositionRequiredByTexGen(0));
+        EXPECT_FALSE(client.IsNormalRequiredByAnyTexGen());
+        client.SetTextureTransform(3, 2, 4, true, identity);
+        EXPECT_FALSE(client.IsPositionRequiredByAnyTexGen());
+        EXPECT_TRUE(client.IsNormalRequiredByTexGen(3));
+
+        client.SetViewport(1, 2, 3, 4);
+        client.SetScissorRect(5, 6, 7, 8);
+        int viewport[4];
+        int scissor[4];
+        client.GetViewport(viewport);
+        client.GetScissorRect(scissor);
+        EXPECT_EQ(viewport[2], 3);
+        EXPECT_EQ(scissor[3], 8);
+        EXPECT_TRUE(client.IsScissorEnabled());
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, StateObjectsAreInternedByTheirBytes)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    GfxBlendState first;
+    GfxBlendState same;
+    GfxBlendState padded;
+    std::memset(&first, 0, sizeof(first));
+    std::memset(&same, 0, sizeof(same));
+    std::memset(&padded, 0, sizeof(padded));
+    reinterpret_cast<uint8_t*>(&padded)[sizeof(padded) - 1] = 1;
+    DeviceBlendState* a = client.CreateBlendState(first);
+    EXPECT_EQ(client.CreateBlendState(same), a);
+    EXPECT_NE(client.CreateBlendState(padded), a);
+    EXPECT_EQ(client.GetBlendStateCount(), 2u);
+    client.FinishRendering();
+    EXPECT_EQ(Real(client).Calls("CreateBlendState").size(), 2u);
+    EXPECT_NE(reinterpret_cast<ClientBlendState*>(a)->realState, nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, MismatchedTargetSizesAreReportedAndStillSet)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    LogCapture log;
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(1, 256, 256, 1, 0, 2, 0, 0);
+    RenderSurfaceBase* depth = client.CreateRenderDepthSurface(2, 512, 512, 1, 2, 2, 0);
+    client.SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Dimensions of color surface does not match dimensions of depth surface"));
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(client.GetActiveRenderDepthSurface(), depth);
+
+    // Content tracking: cleared, then drawn into, then replaced while drawn.
+    const float black[4] = {};
+    client.Clear(kGfxClearColor, black, 1, 0);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(color)->contentState, 1);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentState, 0);
+    client.BeforeDrawCall(false);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentState, 2);
+    RenderSurfaceBase* backBuffer = client.GetBackBufferColorSurface();
+    client.SetRenderTargets(1, &backBuffer, client.GetBackBufferDepthSurface(), 0, 0);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(color)->contentState, 3);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentState, 3);
+    client.DestroyRenderSurface(color);
+    client.DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    client.FinishRendering();
+    EXPECT_EQ(Real(client).Calls("DestroyRenderSurface").size(), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, FencesOwnershipAndPresents)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    GfxDeviceWorker& worker = *client.GetWorker();
+
+    EXPECT_EQ(client.GetNextCPUFence(), 1);
+    const int fence = client.InsertCPUFence();
+    EXPECT_EQ(fence, 1);
+    client.WaitOnCPUFence(fence);
+    EXPECT_GE(worker.GetPassedFences(), fence);
+    {
+        LogCapture log;
+        client.WaitOnCPUFence(fence + 1);
+        EXPECT_TRUE(log.Contains(LogModeError, "CPU fence is invalid or very old!"));
+    }
+
+    // Nested ownership: the device moves once each way.
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.ReleaseThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.SetViewport(0, 0, 8, 8); // runs here, on the calling thread
+    EXPECT_EQ(Real(client).Calls("SetViewport").size(), 1u);
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_EQ(client.GetThreadOwnershipCount(), 0);
+
+    // Two presents before a frame begins: one wait, which does not block on a second post.
+    client.PresentBackBuffer();
+    client.PresentBackBuffer();
+    client.BeginFrame();
+    client.BeginFrame();
+    client.FinishRendering();
+    EXPECT_EQ(Real(client).Calls("PresentBackBuffer").size(), 2u);
+    EXPECT_EQ(Real(client).Calls("BeginFrame").size(), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, UnknownCommandsAreReportedWithThePreviousOne)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread);
+    CommandRingBuffer& queue = client.GetLiveQueue();
+    GfxDeviceWorker& worker = *client.GetWorker();
+    // Run what creation wrote (the ownership hand-over, both ways) on this thread.
+    queue.SubmitWrittenData();
+    worker.RunDeviceCommand(queue);
+    worker.RunDeviceCommand(queue);
+    EXPECT_EQ(worker.GetLastCommand(), kGfxCmd_AcquireThreadOwnership);
+    for (uint32_t id : {10002u, 10161u, 10000u, 10164u, 10125u})
+    {
+        LogCapture log;
+        client.DisableScissor();
+        queue.WriteValueType<uint32_t>(id);
+        queue.SubmitWrittenData();
+        worker.RunDeviceCommand(queue);
+        worker.RunDeviceCommand(queue);
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "Gfx command not handled: " + std::to_string(id) +
+                                           " (Last command: " + std::to_string(kGfxCmd_DisableScissor) + ")"))
+            << id;
+    }
+    EXPECT_EQ(Real(client).Calls("DisableScissor").size(), 5u);
+}
+
+TEST_F(GfxDeviceClientTest, WaitingForAFenceSurvivesCounterWrapAround)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread);
+    GfxDeviceWorker& worker = *client.GetWorker();
+    // Fence numbers compare by signed difference: a fence far "behind" counts as passed.
+    worker.WaitForPassedFence(0);
+    worker.WaitForPassedFence(static_cast<int>(0x80000001u));
+    EXPECT_EQ(worker.GetPassedFences(), 0);
+}
+} // namespace
