@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker, size_t queueBytes
             m_LiveQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, size, sharedHeader);
         else
             m_LiveQueue.Create(CommandRingBuffer::kModeThreaded, size);
+        m_DynamicVBO = new ThreadedDynamicVBO(*this);
     }
     std::copy(kClientIdentity, kClientIdentity + 16, m_WorldMatrix);
     std::copy(kClientIdentity, kClientIdentity + 16, m_ProjectionMatrix);
@@ -135,6 +137,8 @@ GfxDeviceClient::~GfxDeviceClient()
     }
     if (IsGfxDevicePresent() && &GetGfxDevice() == this)
         SetGfxDevice(nullptr);
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
     delete m_Worker;
     m_Worker = nullptr;
     m_LiveQueue.Destroy();
@@ -661,22 +665,25 @@ void GfxDeviceClient::DisableFog()
     WriteCommand(kGfxCmd_DisableFog);
 }
 
-// Vertex buffers and GPU skinning are not encoded yet: they run on the real device from the
-// calling thread, which takes the device over from the worker for the call.
 VBO* GfxDeviceClient::CreateVBO()
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->CreateVBO();
+    auto* vbo = new ThreadedVBO(*this);
+    RegisterVBO(vbo);
+    return vbo;
 }
 void GfxDeviceClient::DeleteVBO(VBO* vbo)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->DeleteVBO(vbo);
+    delete vbo;
 }
 DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 {
+    if (m_DynamicVBO != nullptr)
+        return *m_DynamicVBO;
     return m_RealDevice->GetDynamicVBO();
 }
+
+// GPU skinning is not encoded yet: it runs on the real device from the calling thread, which
+// takes the device over from the worker for the call.
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
     return m_RealDevice->CreateGPUSkinningInfo();

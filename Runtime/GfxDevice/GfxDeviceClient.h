@@ -17,6 +17,7 @@
 #include <vector>
 
 class GfxDeviceWorker;
+class ThreadedDynamicVBO;
 
 // The render surface the client hands out; the real surface is filled directly in direct
 // mode and by the worker in threaded mode.
@@ -84,6 +85,26 @@ public:
     CommandRingBuffer& GetLiveQueue() { return m_LiveQueue; }
     int GetThreadOwnershipCount() const { return m_ThreadOwnershipCount; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
+
+    // Command writing, for the client's own operations and its buffer proxies: each value is
+    // placed at its aligned position in the current queue (the live queue, or the recording
+    // buffer while a display list is recorded).
+    template <class T> void Write(const T& value, uint32_t alignment)
+    {
+        void* target = m_CurrentQueue->GetWriteDataPointer(sizeof(T), alignment);
+        if (target != nullptr)
+            std::memcpy(target, &value, sizeof(T));
+    }
+    void WriteCommand(GfxCommand command) { Write(static_cast<uint32_t>(command), 4); }
+    void WritePointer(const void* pointer) { Write(pointer, 8); }
+    // A length word and the data in 4096-byte chunks, each published at once.
+    void WriteStreamedData(const void* data, uint32_t size)
+    {
+        m_CurrentQueue->WriteStreamingData(data, size, 4, 4096);
+    }
+    void Submit() { m_CurrentQueue->SubmitWrittenData(); }
+    // Publishes and waits for the worker's answer (no wait without a worker thread).
+    void SubmitAndWait();
 
     void InvalidateState() override;
     void BeforePluginEvent() override {}
@@ -231,18 +252,6 @@ public:
     void SetStereoTarget(int eye) override;
 
 private:
-    // Places one value at the aligned write position of the current queue.
-    template <class T> void Write(const T& value, uint32_t alignment)
-    {
-        void* target = m_CurrentQueue->GetWriteDataPointer(sizeof(T), alignment);
-        if (target != nullptr)
-            std::memcpy(target, &value, sizeof(T));
-    }
-    void WriteCommand(GfxCommand command) { Write(static_cast<uint32_t>(command), 4); }
-    void WritePointer(const void* pointer) { Write(pointer, 8); }
-    void Submit() { m_CurrentQueue->SubmitWrittenData(); }
-    // Publishes and waits for the worker's answer (no wait without a worker).
-    void SubmitAndWait();
     void WriteRect(GfxCommand command, int x, int y, int width, int height);
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);
@@ -264,6 +273,7 @@ private:
     int32_t m_RecordingLevels = 1;
     CommandRingBuffer m_LiveQueue;
     CommandRingBuffer* m_CurrentQueue;
+    ThreadedDynamicVBO* m_DynamicVBO = nullptr;
     bool m_StageActive[kShaderTypeCount] = {};
 
     std::map<std::string, ClientBlendState> m_BlendStates;

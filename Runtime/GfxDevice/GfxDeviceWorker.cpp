@@ -3,10 +3,13 @@
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/ThreadedVBO.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -44,6 +47,34 @@ bool IsAssignedGfxCommand(uint32_t id)
     default:
         return !((id >= 10120 && id <= 10125) || (id >= 10128 && id <= 10136));
     }
+}
+
+using VBOCell = std::atomic<VBO*>;
+
+struct WorkerDrawRecord
+{
+    VBOCell* cell;
+    VertexChannelMap channels;
+    int32_t first, second, third, fourth, fifth, pad;
+};
+static_assert(sizeof(WorkerDrawRecord) == 72);
+
+struct WorkerCellRecord
+{
+    VBOCell* cell;
+    int32_t first;
+    int32_t second;
+};
+static_assert(sizeof(WorkerCellRecord) == 16);
+
+struct WorkerChunkRecord
+{
+    uint32_t channelMask, stride, vertexCount, indexCount, renderMode;
+};
+
+VBO* RealVBOOf(VBOCell* cell)
+{
+    return cell != nullptr ? cell->load(std::memory_order_acquire) : nullptr;
 }
 
 RenderSurfaceBase* RealSurfaceOf(ClientRenderSurface* proxy)
@@ -413,6 +444,143 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     }
     case kGfxCmd_DeleteTexture:
         device.DeleteTexture(static_cast<TextureID>(ReadCommandValue<uint64_t>(queue, 8)));
+        break;
+    case kGfxCmd_CreateVBO:
+    {
+        VBOCell* cell = ReadCommandValue<VBOCell*>(queue, 8);
+        cell->store(device.CreateVBO(), std::memory_order_release);
+        break;
+    }
+    case kGfxCmd_DeleteVBO:
+    {
+        VBOCell* cell = ReadCommandValue<VBOCell*>(queue, 8);
+        if (VBO* real = RealVBOOf(cell))
+            device.DeleteVBO(real);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_VBOUpdateVertexData:
+    {
+        VBO* real = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8));
+        auto data = ReadCommandValue<VertexBufferData>(queue, 8);
+        if (data.buffer != nullptr)
+        {
+            const int32_t size = ReadCommandValue<int32_t>(queue, 4);
+            data.buffer = ReadBulkData(queue, size > 0 ? static_cast<uint32_t>(size) : 0);
+        }
+        if (real != nullptr)
+            real->UpdateVertexData(data);
+        break;
+    }
+    case kGfxCmd_VBOUpdateIndexData:
+    {
+        VBO* real = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8));
+        IndexBufferData data;
+        data.count = std::max(ReadCommandValue<int32_t>(queue, 4), 0);
+        data.flags = ReadCommandValue<uint32_t>(queue, 4);
+        data.indices =
+            reinterpret_cast<const uint16_t*>(ReadBulkData(queue, static_cast<uint32_t>(data.count) * 2));
+        if (data.indices == nullptr)
+            data.count = 0;
+        if (real != nullptr)
+            real->UpdateIndexData(data);
+        break;
+    }
+    case kGfxCmd_VBODrawVBO:
+    {
+        const auto draw = ReadCommandValue<WorkerDrawRecord>(queue, 8);
+        if (VBO* real = RealVBOOf(draw.cell))
+            real->DrawVBO(draw.channels, draw.first, draw.second, draw.third, draw.fourth, draw.fifth);
+        break;
+    }
+    case kGfxCmd_VBODrawCustomIndexed:
+    {
+        const auto draw = ReadCommandValue<WorkerDrawRecord>(queue, 8);
+        const uint32_t count = draw.first > 0 ? static_cast<uint32_t>(draw.first) : 0;
+        m_Scratch.resize(count * 2);
+        if (!queue.ReadStreamingData(m_Scratch.data(), count * 2, 4, 4096))
+            break;
+        if (VBO* real = RealVBOOf(draw.cell))
+            real->DrawCustomIndexed(draw.channels, reinterpret_cast<const uint16_t*>(m_Scratch.data()),
+                                    static_cast<int>(count), draw.second, draw.third, draw.fourth,
+                                    draw.fifth);
+        break;
+    }
+    case kGfxCmd_VBORecreate:
+        if (VBO* real = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8)))
+            real->Recreate();
+        break;
+    case kGfxCmd_VBOUnmapVertexStream:
+    {
+        const auto unmap = ReadCommandValue<WorkerCellRecord>(queue, 8);
+        queue.ReleaseReadData();
+        const uint32_t size = unmap.second > 0 ? static_cast<uint32_t>(unmap.second) : 0;
+        m_Scratch.resize(size);
+        if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
+            break;
+        VBO* real = RealVBOOf(unmap.cell);
+        if (real == nullptr || unmap.first < 0 || unmap.first >= kMaxVertexStreams || !device.IsValidState())
+            break;
+        VertexStreamData mapped;
+        if (!real->MapVertexStream(mapped, unmap.first))
+        {
+            ErrorString("Failed to map vertex stream!");
+            break;
+        }
+        // Never more than the mapping holds.
+        const uint32_t capacity = static_cast<uint32_t>(std::max(mapped.stride * mapped.vertexCount, 0));
+        if (mapped.buffer != nullptr)
+            std::memcpy(mapped.buffer, m_Scratch.data(), std::min(size, capacity));
+        real->UnmapVertexStream(unmap.first);
+        break;
+    }
+    case kGfxCmd_VBOSetVertexStreamMode:
+    {
+        const auto mode = ReadCommandValue<WorkerCellRecord>(queue, 8);
+        VBO* real = RealVBOOf(mode.cell);
+        if (real != nullptr && mode.first >= 0 && mode.first < kMaxVertexStreams)
+            real->SetVertexStreamMode(mode.first, mode.second);
+        break;
+    }
+    case kGfxCmd_VBOSetIndicesDynamic:
+    {
+        const auto value = ReadCommandValue<WorkerCellRecord>(queue, 8);
+        if (VBO* real = RealVBOOf(value.cell))
+            real->SetIndicesDynamic(value.first != 0);
+        break;
+    }
+    case kGfxCmd_VBOReservedOp:
+        if (VBO* real = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8)))
+            real->ReservedVBOOp();
+        break;
+    case kGfxCmd_DynamicVBOChunk:
+    {
+        const auto chunk = ReadCommandValue<WorkerChunkRecord>(queue, 4);
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        const int vertexCount = static_cast<int>(std::min<uint32_t>(chunk.vertexCount, INT32_MAX / 256));
+        const int indexCount = static_cast<int>(std::min<uint32_t>(chunk.indexCount, INT32_MAX / 2));
+        const uint32_t vertexBytes =
+            static_cast<uint32_t>(vertexCount) * std::min<uint32_t>(chunk.stride, 255);
+        const bool got = dynamic.GetChunk(static_cast<int>(chunk.channelMask), vertexCount, indexCount,
+                                          static_cast<int>(chunk.renderMode), &vertices, &indices);
+        // The device's chunk holds what was asked for: vertexCount vertices of the stride
+        // the channel mask gives, which the client computed the same way.
+        const uint32_t chunkBytes = static_cast<uint32_t>(vertexCount) *
+                                    static_cast<uint32_t>(GetDefaultVertexStride(chunk.channelMask & 0x3f));
+        if (!queue.ReadStreamingData(got && vertexBytes <= chunkBytes ? vertices : nullptr, vertexBytes, 4,
+                                     4096))
+            break;
+        if (indexCount > 0 &&
+            !queue.ReadStreamingData(got ? indices : nullptr, static_cast<uint32_t>(indexCount) * 2, 4, 4096))
+            break;
+        if (got)
+            dynamic.ReleaseChunk(vertexCount, indexCount);
+        break;
+    }
+    case kGfxCmd_DynamicVBODrawChunk:
+        device.GetDynamicVBO().DrawChunk(ReadCommandValue<VertexChannelMap>(queue, 4));
         break;
     case kGfxCmd_BeginFrame:
         device.BeginFrame();

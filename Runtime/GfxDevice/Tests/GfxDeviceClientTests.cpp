@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -409,5 +410,151 @@ TEST_F(GfxDeviceClientTest, WaitingForAFenceSurvivesCounterWrapAround)
     worker.WaitForPassedFence(0);
     worker.WaitForPassedFence(static_cast<int>(0x80000001u));
     EXPECT_EQ(worker.GetPassedFences(), 0);
+}
+
+// Three vertices of position (float3) in stream 0, kept dynamic so the proxy keeps a copy.
+VertexBufferData MakeTriangleData(const float* positions)
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<const uint8_t*>(positions);
+    data.vertexCount = 3;
+    return data;
+}
+
+void RunMeshOperations(GfxDevice& device, const std::vector<uint16_t>& manyIndices)
+{
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t triangle[3] = {0, 1, 2};
+    VertexChannelMap channels;
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    vbo->UpdateIndexData(IndexBufferData{triangle, 3, 0});
+    vbo->DrawVBO(channels, 0, 3, kPrimitiveTriangles, 0, 3);
+    vbo->DrawCustomIndexed(channels, manyIndices.data(), static_cast<int>(manyIndices.size()),
+                           kPrimitiveLines, 0, 3, 3);
+    vbo->Recreate();
+    device.DeleteVBO(vbo);
+    device.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, VertexBuffersThroughTheClientReachTheRealBuffers)
+{
+    // More indices than one streamed chunk carries.
+    std::vector<uint16_t> manyIndices(3000);
+    for (size_t i = 0; i < manyIndices.size(); ++i)
+        manyIndices[i] = static_cast<uint16_t>(i % 3);
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunMeshOperations(direct, manyIndices);
+
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags, 16384);
+        Real(client).ClearLog();
+        RunMeshOperations(client, manyIndices);
+        EXPECT_EQ(Real(client).Log(), direct.Log());
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, ThreadedBufferProxyKeepsACopyAndItsOwnFlags)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    auto* vbo = static_cast<ThreadedVBO*>(client.CreateVBO());
+    vbo->SetVertexStreamMode(1, kStreamModeWritePersist);
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    EXPECT_EQ(vbo->GetVertexDataSize(), 36);
+
+    // Mapping answers from the CPU copy; unmapping sends the stream to the real buffer.
+    VertexStreamData mapped;
+    ASSERT_TRUE(vbo->MapVertexStream(mapped, 0));
+    EXPECT_TRUE(vbo->IsVertexStreamMapped(0));
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
+    reinterpret_cast<float*>(mapped.buffer)[8] = 5.0f;
+    vbo->UnmapVertexStream(0);
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+    client.FinishRendering();
+    auto* real = static_cast<RecordingVBO*>(vbo->GetCell()->load());
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(reinterpret_cast<const float*>(real->GetStreamData(0))[8], 5.0f);
+    EXPECT_EQ(vbo->GetRuntimeMemorySize(), real->GetRuntimeMemorySize());
+
+    // Lost flags: both set together, each cleared by its own update; releasing buffers marks
+    // the vertices lost only when a stream is streamed (mode 2).
+    vbo->MarkBuffersLost();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    const uint16_t triangle[3] = {0, 1, 2};
+    vbo->UpdateIndexData(IndexBufferData{triangle, 3, 0});
+    EXPECT_FALSE(vbo->IsIndexBufferLost());
+    vbo->ReleaseBuffers();
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    vbo->SetVertexStreamMode(2, kStreamModeDynamic);
+    vbo->ReleaseBuffers();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+
+    // Without a copy, mapping fails.
+    vbo->SetKeepNoSourceData(true);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    EXPECT_FALSE(vbo->MapVertexStream(mapped, 0));
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, DynamicChunksAreSentOnlyWhenDrawable)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    DynamicVBO& dynamic = client.GetDynamicVBO();
+    EXPECT_NE(dynamic_cast<ThreadedDynamicVBO*>(&dynamic), nullptr);
+    VertexChannelMap channels;
+    const uint32_t mask = 1u << kShaderChannelVertex;
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+
+    struct Case
+    {
+        bool withIndices;
+        int vertexCount;
+        int indexCount;
+        bool drawn;
+    };
+    const Case cases[] = {{true, 0, 3, false}, {true, 3, 0, false}, {false, 3, 0, true}, {true, 3, 3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.withIndices << " " << c.vertexCount << " " << c.indexCount);
+        Real(client).ClearLog();
+        ASSERT_TRUE(dynamic.GetChunk(mask, 3, 3, kDrawIndexedTriangles, &vertices,
+                                     c.withIndices ? &indices : nullptr));
+        float* position = static_cast<float*>(vertices);
+        for (int i = 0; i < 9; ++i)
+            position[i] = static_cast<float>(i + c.vertexCount);
+        if (c.withIndices)
+            for (int i = 0; i < 3; ++i)
+                indices[i] = static_cast<uint16_t>(2 - i);
+        dynamic.ReleaseChunk(c.vertexCount, c.indexCount);
+        dynamic.DrawChunk(channels);
+        client.FinishRendering();
+        EXPECT_EQ(Real(client).Calls("DynamicVBO.DrawChunk").size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(Real(client).Calls("DynamicVBO.GetChunk").size(), c.drawn ? 1u : 0u);
+        if (c.drawn)
+        {
+            const RecordingDynamicVBO& real = *Real(client).GetRecordingDynamicVBO();
+            ASSERT_EQ(real.m_Vertices.size(), 36u);
+            EXPECT_EQ(reinterpret_cast<const float*>(real.m_Vertices.data())[8], 8.0f + c.vertexCount);
+            EXPECT_EQ(real.m_Indices,
+                      c.withIndices ? std::vector<uint16_t>({2, 1, 0}) : std::vector<uint16_t>());
+        }
+    }
 }
 } // namespace
