@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -44,6 +45,9 @@ public:
     explicit ClientOwnershipScope(GfxDeviceClient& client)
         : m_Client(client), m_Held(client.IsThreaded() && client.IsSerializing())
     {
+        // What runs here directly is not in the list being recorded.
+        if (client.IsRecording())
+            client.MarkRecordingInvalid();
         if (m_Held)
             m_Client.AcquireThreadOwnership();
     }
@@ -101,6 +105,9 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker, size_t queueBytes, void* sharedHeader)
     : m_Threaded(threaded), m_Serialize(threaded), m_CurrentQueue(&m_LiveQueue)
 {
+    m_RecordingQueue.Create(CommandRingBuffer::kModeGrowable, 0);
+    m_Contexts[0].queue = &m_LiveQueue;
+    m_Contexts[1].queue = &m_RecordingQueue;
     if (threaded)
     {
         const uint32_t size =
@@ -142,6 +149,7 @@ GfxDeviceClient::~GfxDeviceClient()
     delete m_Worker;
     m_Worker = nullptr;
     m_LiveQueue.Destroy();
+    m_RecordingQueue.Destroy();
     m_BlendStates.clear();
     m_DepthStates.clear();
     m_StencilStates.clear();
@@ -605,12 +613,13 @@ void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShad
     ClientOwnershipScope scope(*this);
     m_RealDevice->SetShadersMainThread(programs, props);
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        m_StageActive[stage] = m_RealDevice->IsShaderActive(stage);
+        m_CurrentContext->m_StageActive[stage] = m_RealDevice->IsShaderActive(stage);
+    m_CurrentContext->m_ProgramsSet = true;
 }
 
 bool GfxDeviceClient::IsShaderActive(int shaderType) const
 {
-    return shaderType >= 0 && shaderType < kShaderTypeCount && m_StageActive[shaderType];
+    return shaderType >= 0 && shaderType < kShaderTypeCount && m_CurrentContext->m_StageActive[shaderType];
 }
 
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subprogram)
@@ -654,12 +663,16 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
     if (!m_Serialize)
         return m_RealDevice->EnableFog(fog);
     WriteCommand(kGfxCmd_EnableFog);
+    if (m_RecordingDepth > 0)
+        m_CurrentContext->m_FogPatchPosition = static_cast<int32_t>(m_CurrentQueue->GetAllocatedSize());
     Write(fog, 4);
 }
 
 void GfxDeviceClient::DisableFog()
 {
     m_FogParams.mode = 0;
+    if (m_RecordingDepth > 0)
+        m_CurrentContext->m_FogPatchPosition = -2;
     if (!m_Serialize)
         return m_RealDevice->DisableFog();
     WriteCommand(kGfxCmd_DisableFog);
@@ -893,6 +906,7 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
         return m_RealDevice->UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
                                              mipCount, uploadFlags, skipMipLevels, lightmapFormat,
                                              colorSpace);
+    m_CurrentContext->m_InvalidForRecording = true;
     const int size = data != nullptr && dataSize > 0 ? dataSize : 0;
     WriteCommand(kGfxCmd_UploadTexture2D);
     Write(GfxCmdUploadTexture2D{static_cast<uint64_t>(texture), dimension, size, width, height, format,
@@ -1034,8 +1048,12 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_ThreadOwnershipCount++ != 0)
         return;
+    // The hand-over goes through the live queue, also while a list is recorded.
+    CommandRingBuffer* current = m_CurrentQueue;
+    m_CurrentQueue = &m_LiveQueue;
     WriteCommand(kGfxCmd_ReleaseThreadOwnership);
     SubmitAndWait();
+    m_CurrentQueue = current;
     if (m_RealDevice != nullptr)
         m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThread();
@@ -1054,8 +1072,11 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice != nullptr)
         m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
+    CommandRingBuffer* current = m_CurrentQueue;
+    m_CurrentQueue = &m_LiveQueue;
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
     SubmitAndWait();
+    m_CurrentQueue = current;
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
@@ -1198,4 +1219,63 @@ void GfxDeviceClient::SetStereoTarget(int eye)
     if (!m_Serialize)
         return m_RealDevice->SetStereoTarget(eye);
     WriteInt(kGfxCmd_SetStereoTarget, eye);
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth >= m_RecordingLevels)
+        return false;
+    DisplayListContext& next = m_Contexts[++m_RecordingDepth];
+    m_IsRecording = true;
+    std::memcpy(next.m_StageActive, m_CurrentContext->m_StageActive, sizeof(next.m_StageActive));
+    next.m_ProgramsSet = false;
+    m_CurrentContext = &next;
+    m_CurrentQueue = next.queue;
+    m_Serialize = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    if (m_RecordingDepth == 0)
+    {
+        *outList = nullptr;
+        return false;
+    }
+    WriteCommand(kGfxCmd_DisplayListEnd);
+    DisplayListContext& context = *m_CurrentContext;
+    const bool invalid = context.m_InvalidForRecording;
+    auto* list =
+        new ThreadedDisplayList(context.queue->GetBuffer(), context.queue->GetAllocatedSize(), context);
+    context.queue->ResetGrowable();
+    context.m_InvalidForRecording = false;
+    context.m_ProgramsSet = false;
+    std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
+    context.m_FogPatchPosition = -1;
+    context.m_CalledLists.clear();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth != 0;
+    m_Serialize = m_RecordingDepth != 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    m_CurrentQueue = m_CurrentContext->queue;
+    list->Call();
+    if (invalid)
+    {
+        list->Release();
+        *outList = nullptr;
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::AfterDisplayListCall(int32_t fogOffset, const uint8_t* fogRecord,
+                                           const bool* stageActive)
+{
+    if (fogOffset == -2)
+        m_FogParams.mode = 0;
+    else if (fogOffset >= 0 && fogRecord != nullptr)
+        std::memcpy(&m_FogParams, fogRecord + fogOffset, sizeof(m_FogParams));
+    if (stageActive != nullptr)
+        std::memcpy(m_CurrentContext->m_StageActive, stageActive, sizeof(m_CurrentContext->m_StageActive));
 }

@@ -17,6 +17,21 @@
 #include <vector>
 
 class GfxDeviceWorker;
+class ThreadedDisplayList;
+
+// A recording level of the client: the queue its commands go to and what the recording
+// learned. Level 0 is the live queue, level 1 a growable recording buffer.
+struct DisplayListContext
+{
+    CommandRingBuffer* queue = nullptr;
+    bool m_InvalidForRecording = false;
+    bool m_ProgramsSet = false;
+    bool m_StageActive[kShaderTypeCount] = {};
+    // -1 none; -2 fog was disabled; else the position right after the last fog command's id.
+    int32_t m_FogPatchPosition = -1;
+    // Lists called while recording; the list being recorded keeps a reference to each.
+    std::vector<ThreadedDisplayList*> m_CalledLists;
+};
 class ThreadedDynamicVBO;
 
 // The render surface the client hands out; the real surface is filled directly in direct
@@ -105,6 +120,17 @@ public:
     void Submit() { m_CurrentQueue->SubmitWrittenData(); }
     // Publishes and waits for the worker's answer (no wait without a worker thread).
     void SubmitAndWait();
+
+    // Display-list recording: while recording, commands go into a growable buffer that
+    // EndRecording turns into a list, which it runs once. False and null when something
+    // recorded cannot be replayed (it has still taken effect once).
+    bool BeginRecording();
+    bool EndRecording(ThreadedDisplayList** outList);
+    // The client's state after a list ran: fog as the list left it, stage flags when it set
+    // programs (null when it did not).
+    void AfterDisplayListCall(int32_t fogOffset, const uint8_t* fogRecord, const bool* stageActive);
+    void MarkRecordingInvalid() { m_CurrentContext->m_InvalidForRecording = true; }
+    DisplayListContext& GetCurrentContext() { return *m_CurrentContext; }
 
     void InvalidateState() override;
     void BeforePluginEvent() override {}
@@ -274,7 +300,9 @@ private:
     CommandRingBuffer m_LiveQueue;
     CommandRingBuffer* m_CurrentQueue;
     ThreadedDynamicVBO* m_DynamicVBO = nullptr;
-    bool m_StageActive[kShaderTypeCount] = {};
+    CommandRingBuffer m_RecordingQueue;
+    DisplayListContext m_Contexts[2];
+    DisplayListContext* m_CurrentContext = &m_Contexts[0];
 
     std::map<std::string, ClientBlendState> m_BlendStates;
     std::map<std::string, ClientDepthState> m_DepthStates;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Threads/Thread.h"
@@ -89,8 +90,48 @@ uint32_t GfxDeviceWorker::GetLastCommand()
 }
 
 GfxDeviceWorker::GfxDeviceWorker(int levels, CommandRingBuffer* liveQueue)
-    : m_PlayLevelCount(levels), m_ReadQueue(liveQueue), m_LiveQueue(liveQueue)
+    : m_PlayLevelCount(levels > 0 ? levels : 0), m_ReadQueue(liveQueue), m_LiveQueue(liveQueue),
+      m_PlayQueues(new CommandRingBuffer[static_cast<size_t>(m_PlayLevelCount)]),
+      m_PlayLists(new ThreadedDisplayList*[static_cast<size_t>(m_PlayLevelCount)]())
 {
+}
+
+void GfxDeviceWorker::PushList(ThreadedDisplayList* list)
+{
+    const int level = m_PlayDepth;
+    if (level >= m_PlayLevelCount)
+    {
+        // Deeper than the playback levels: the list is skipped.
+        ErrorString("GfxDevice: display lists nested too deep; the list is skipped");
+        list->Release();
+        return;
+    }
+    m_PlayLists[level] = list;
+    m_PlayQueues[level].CreateFromMemory(list->GetData(), list->GetSize());
+    m_ReadQueue = &m_PlayQueues[level];
+    m_PlayDepth = level + 1;
+}
+
+void GfxDeviceWorker::PopList()
+{
+    if (m_PlayDepth == 0)
+        return;
+    const int level = --m_PlayDepth;
+    ThreadedDisplayList* list = m_PlayLists[level];
+    m_PlayLists[level] = nullptr;
+    m_ReadQueue = level > 0 ? &m_PlayQueues[level - 1] : m_LiveQueue;
+    if (list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::PlayListNow(ThreadedDisplayList* list)
+{
+    list->AddRef();
+    PushList(list);
+    while (m_PlayDepth > 0)
+    {
+        RunDeviceCommand(*m_ReadQueue);
+    }
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
@@ -101,6 +142,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         delete m_Thread;
         m_Thread = nullptr;
     }
+    while (m_PlayDepth > 0)
+        PopList();
     if (m_RealDevice != nullptr)
     {
         SetRealGfxDeviceThread();
@@ -158,7 +201,7 @@ const uint8_t* GfxDeviceWorker::ReadBulkData(CommandRingBuffer& queue, uint32_t 
 {
     if (size == 0)
         return nullptr;
-    if (size <= queue.GetBufferSize() / 2)
+    if (m_PlayDepth > 0 || size <= queue.GetBufferSize() / 2)
     {
         queue.ReleaseReadData();
         return static_cast<const uint8_t*>(queue.GetReadDataPointer(size, 4));
@@ -185,7 +228,17 @@ void GfxDeviceWorker::WriteReplyData(CommandRingBuffer& queue, uint32_t capacity
 
 void GfxDeviceWorker::RunDeviceCommand(CommandRingBuffer& queue)
 {
-    const uint32_t command = ReadCommandValue<uint32_t>(queue, 4);
+    const void* idWord = queue.GetReadDataPointer(4, 4);
+    if (idWord == nullptr)
+    {
+        // Only a list's bytes can run out (the live queue waits for more): a list that ends
+        // without its end command ends here.
+        if (m_PlayDepth > 0 && &queue == m_ReadQueue)
+            PopList();
+        return;
+    }
+    uint32_t command = 0;
+    std::memcpy(&command, idWord, sizeof(command));
     if (!IsAssignedGfxCommand(command))
     {
         ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", static_cast<int>(command),
@@ -581,6 +634,21 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     }
     case kGfxCmd_DynamicVBODrawChunk:
         device.GetDynamicVBO().DrawChunk(ReadCommandValue<VertexChannelMap>(queue, 4));
+        break;
+    case kGfxCmd_CallDisplayList:
+    {
+        auto* list = ReadCommandValue<ThreadedDisplayList*>(queue, 8);
+        if (list == nullptr)
+            break;
+        // A call from the live queue comes with the reference the client took for it; a call
+        // recorded inside another list is played each time that list is, so it takes its own.
+        if (m_PlayDepth > 0)
+            list->AddRef();
+        PushList(list);
+        break;
+    }
+    case kGfxCmd_DisplayListEnd:
+        PopList();
         break;
     case kGfxCmd_BeginFrame:
         device.BeginFrame();

@@ -12,10 +12,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GfxDevice;
 class Thread;
+class ThreadedDisplayList;
 
 class GfxDeviceWorker
 {
@@ -49,6 +51,11 @@ public:
     // Answers an in-place read-back whose capacity was just read from the queue.
     void WriteReplyData(CommandRingBuffer& queue, uint32_t capacity, const void* source, uint32_t size);
 
+    // Plays a list to its end on the calling thread (direct mode); the caller has written its
+    // values into it.
+    void PlayListNow(ThreadedDisplayList* list);
+    int GetPlayDepth() const { return m_PlayDepth; }
+
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     bool HasThread() const { return m_Thread != nullptr; }
     bool IsQuitRequested() const { return m_QuitRequested; }
@@ -58,12 +65,16 @@ public:
 
 private:
     void RunCommandBody(uint32_t command, CommandRingBuffer& queue);
+    void PushList(ThreadedDisplayList* list);
+    void PopList();
 
     int m_PlayDepth = 0;
     int m_PlayLevelCount;
     Thread* m_Thread = nullptr;
     CommandRingBuffer* m_ReadQueue;
     CommandRingBuffer* m_LiveQueue;
+    std::unique_ptr<CommandRingBuffer[]> m_PlayQueues;
+    std::unique_ptr<ThreadedDisplayList*[]> m_PlayLists;
     std::vector<uint8_t> m_Scratch;
     Semaphore m_PresentSemaphore;
     Semaphore m_ReplySemaphore;

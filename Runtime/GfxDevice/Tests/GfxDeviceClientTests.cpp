@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
@@ -555,6 +556,78 @@ TEST_F(GfxDeviceClientTest, DynamicChunksAreSentOnlyWhenDrawable)
             EXPECT_EQ(real.m_Indices,
                       c.withIndices ? std::vector<uint16_t>({2, 1, 0}) : std::vector<uint16_t>());
         }
+    }
+}
+
+TEST_F(GfxDeviceClientTest, RecordedListsReplayTheirCommands)
+{
+    const float red[4] = {1, 0, 0, 1};
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.25f;
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags);
+        SetGfxDevice(&client);
+        AnsweringGfxDevice& real = Real(client);
+
+        // An inner list, then an outer one that calls it between its own commands.
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetColor(red);
+        ThreadedDisplayList* inner = nullptr;
+        ASSERT_TRUE(client.EndRecording(&inner));
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetViewport(1, 2, 3, 4);
+        inner->Call();
+        client.EnableFog(fog);
+        ThreadedDisplayList* outer = nullptr;
+        ASSERT_TRUE(client.EndRecording(&outer));
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(client.IsSerializing(), flags != 0);
+
+        // Ending the recording played each list once; the inner list is kept alive by the outer.
+        inner->Release();
+        client.DisableFog();
+        client.FinishRendering();
+        real.ClearLog();
+        outer->Call();
+        outer->Call();
+        EXPECT_EQ(client.GetFogParams().mode, 2);
+        EXPECT_EQ(client.GetFogParams().density, 0.25f);
+        client.FinishRendering();
+        EXPECT_EQ(client.GetWorker()->GetPlayDepth(), 0);
+        const std::vector<std::string> once = {"SetViewport(1,2,3,4)", "SetColor([1 0 0 1])",
+                                               "EnableFog(2,[0 0 0 0],0.25,0,0)"};
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        twice.push_back("FinishRendering()");
+        EXPECT_EQ(real.Log(), twice);
+
+        // A list that disables fog leaves the mirrored fog mode at 0 after each call.
+        ASSERT_TRUE(client.BeginRecording());
+        client.DisableFog();
+        ThreadedDisplayList* noFog = nullptr;
+        ASSERT_TRUE(client.EndRecording(&noFog));
+        client.EnableFog(fog);
+        noFog->Call();
+        EXPECT_EQ(client.GetFogParams().mode, 0);
+
+        // A recording with an upload is refused, but the upload ran once.
+        const uint8_t pixels[4] = {1, 2, 3, 4};
+        ASSERT_TRUE(client.BeginRecording());
+        client.UploadTexture2D(40, 2, pixels, 4, 1, 1, 4, 1, 0, 0, 0, 0);
+        ThreadedDisplayList* refused = outer;
+        EXPECT_FALSE(client.EndRecording(&refused));
+        EXPECT_EQ(refused, nullptr);
+        client.FinishRendering();
+        EXPECT_EQ(real.m_TextureData[40], std::vector<uint8_t>(pixels, pixels + 4));
+
+        outer->Release();
+        noFog->Release();
+        client.FinishRendering();
+        SetGfxDevice(nullptr);
+        m_Client.reset();
     }
 }
 } // namespace
