@@ -305,3 +305,64 @@ constexpr uint32_t GfxReplySpaceSize(uint32_t capacity)
 
 // Number of capability bytes that travel in a read-back of the capabilities.
 constexpr uint32_t kGfxCapsReplyBytes = 288;
+
+struct GfxCmdCreateGpuProgram
+{
+    const void* sourceText;
+    void* output;
+    void* result;
+};
+static_assert(sizeof(GfxCmdCreateGpuProgram) == 24);
+
+struct GfxCmdUploadSubData2D
+{
+    uint64_t textureId;
+    int32_t dataSize, mip, x, y, width, height, format, colorSpace;
+};
+static_assert(sizeof(GfxCmdUploadSubData2D) == 40);
+
+struct GfxCmdUploadCube
+{
+    uint64_t textureId;
+    int32_t dataSize, faceDataSize, edgeSize, format, mipCount, uploadFlags, colorSpace, pad;
+};
+static_assert(sizeof(GfxCmdUploadCube) == 40);
+
+struct GfxCmdUpload3D
+{
+    uint64_t textureId;
+    int32_t dataSize, width, height, depth, format, mipCount, uploadFlags, pad;
+};
+static_assert(sizeof(GfxCmdUpload3D) == 40);
+
+struct GfxCmdSurfacePair
+{
+    ClientRenderSurface* color;
+    ClientRenderSurface* depth;
+};
+
+struct GfxCmdSurfaceFlags
+{
+    ClientRenderSurface* surface;
+    int32_t flags;
+    int32_t mask;
+};
+static_assert(sizeof(GfxCmdSurfaceFlags) == 16);
+
+struct GfxCmdGrab
+{
+    ClientRenderSurface* color;
+    ClientRenderSurface* depth;
+    int32_t x, y, width, height;
+};
+static_assert(sizeof(GfxCmdGrab) == 32);
+
+struct GfxCmdPropertyCounts
+{
+    int32_t recordCount;
+    int32_t valueCount;
+};
+
+// Most records and values one material property block may carry.
+constexpr int32_t kGfxMaxPropertyRecords = 1 << 16;
+constexpr int32_t kGfxMaxPropertyValues = 1 << 20;

@@ -603,8 +603,19 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->CreateGpuProgram(source, output);
+    if (!m_Threaded)
+        return m_RealDevice->CreateGpuProgram(source, output);
+    // Always through the live queue, also while a list is recorded; the wait keeps the text,
+    // the output and the result cell alive until the worker has used them.
+    GpuProgram* result = nullptr;
+    CommandRingBuffer* current = m_CurrentQueue;
+    m_CurrentQueue = &m_LiveQueue;
+    WriteCommand(kGfxCmd_CreateGpuProgram);
+    Write(GfxCmdCreateGpuProgram{&source, &output, &result}, 8);
+    SubmitAndWait();
+    m_CurrentQueue = current;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
 }
 
 void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
@@ -624,8 +635,33 @@ bool GfxDeviceClient::IsShaderActive(int shaderType) const
 
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subprogram)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->DestroySubProgram(subprogram);
+    if (!m_Serialize)
+        return m_RealDevice->DestroySubProgram(subprogram);
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WritePointer(subprogram);
+}
+
+void GfxDeviceClient::CreateConstantBuffer(int id, int size)
+{
+    if (!m_Serialize)
+        return m_RealDevice->CreateConstantBuffer(id, size);
+    WriteInt(kGfxCmd_CreateConstantBuffer, id);
+    Write(static_cast<int32_t>(size), 4);
+}
+
+void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlockData& block)
+{
+    GfxDevice::SetMaterialProperties(block);
+    if (!m_Serialize)
+        return m_RealDevice->SetMaterialProperties(block);
+    const int32_t records = block.entries != nullptr ? static_cast<int32_t>(block.entryCount) : 0;
+    const int32_t values = block.values != nullptr ? static_cast<int32_t>(block.valueCount) : 0;
+    WriteCommand(kGfxCmd_SetMaterialProperties);
+    Write(GfxCmdPropertyCounts{records, values}, 4);
+    for (int32_t i = 0; i < records; ++i)
+        Write(block.entries[i], 4);
+    for (int32_t i = 0; i < values; ++i)
+        Write(block.values[i], 4);
 }
 
 void GfxDeviceClient::DisableLights(int startLight)
@@ -836,6 +872,18 @@ void GfxDeviceClient::StoreRenderTargets(int count, RenderSurfaceBase** colors, 
 void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
                                        int mipLevel, int face)
 {
+    SetTargets(count, colors, depth, mipLevel, face, false, 0);
+}
+
+void GfxDeviceClient::SetRenderTargetsWithFlags(int count, RenderSurfaceBase** colors,
+                                                RenderSurfaceBase* depth, int mipLevel, int face, int flags)
+{
+    SetTargets(count, colors, depth, mipLevel, face, true, flags);
+}
+
+void GfxDeviceClient::SetTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                 int mipLevel, int face, bool withFlags, int flags)
+{
     count = std::clamp(count, 0, 4);
     TrackRenderTargets(count, colors, depth);
     StoreRenderTargets(count, colors, depth);
@@ -844,6 +892,9 @@ void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceBase** colors, Re
         RenderSurfaceBase* realColors[4] = {};
         for (int slot = 0; slot < count; ++slot)
             realColors[slot] = RealColor(colors[slot]);
+        if (withFlags)
+            return m_RealDevice->SetRenderTargetsWithFlags(count, realColors, RealDepth(depth), mipLevel,
+                                                           face, flags);
         return m_RealDevice->SetRenderTargets(count, realColors, RealDepth(depth), mipLevel, face);
     }
     GfxCmdRenderTargets record{};
@@ -853,17 +904,41 @@ void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceBase** colors, Re
     record.count = count;
     record.mip = mipLevel;
     record.face = face;
-    WriteCommand(kGfxCmd_SetRenderTargets);
+    WriteCommand(withFlags ? kGfxCmd_SetRenderTargetsWithFlags : kGfxCmd_SetRenderTargets);
     Write(record, 8);
+    if (withFlags)
+        Write(static_cast<int32_t>(flags), 4);
     Submit();
 }
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->ResolveColorSurface(source != nullptr ? AsClientSurface(source)->realSurface : nullptr,
-                                      destination != nullptr ? AsClientSurface(destination)->realSurface
-                                                             : nullptr);
+    if (!m_Serialize)
+        return m_RealDevice->ResolveColorSurface(
+            source != nullptr ? AsClientSurface(source)->realSurface : nullptr,
+            destination != nullptr ? AsClientSurface(destination)->realSurface : nullptr);
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WritePointer(source);
+    WritePointer(destination);
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ResolveDepthIntoTexture(
+            color != nullptr ? AsClientSurface(color)->realSurface : nullptr,
+            depth != nullptr ? AsClientSurface(depth)->realSurface : nullptr);
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    Write(GfxCmdSurfacePair{AsClientSurface(color), AsClientSurface(depth)}, 8);
+}
+
+void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, int flags, int mask)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetSurfaceFlags(
+            surface != nullptr ? AsClientSurface(surface)->realSurface : nullptr, flags, mask);
+    WriteCommand(kGfxCmd_SetSurfaceFlags);
+    Write(GfxCmdSurfaceFlags{AsClientSurface(surface), flags, mask}, 8);
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceBase*& surface)
@@ -920,26 +995,50 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
                                              int mipLevel, int x, int y, int width, int height, int format,
                                              int colorSpace)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
-                                         colorSpace);
+    if (!m_Serialize)
+        return m_RealDevice->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height,
+                                                    format, colorSpace);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int size = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    Write(GfxCmdUploadSubData2D{static_cast<uint64_t>(texture), size, mipLevel, x, y, width, height, format,
+                                colorSpace},
+          8);
+    WriteBufferData(data, size);
+    Submit();
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize,
                                         int faceDataSize, int size, int format, int mipCount, int uploadFlags,
                                         int colorSpace)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount,
-                                    uploadFlags, colorSpace);
+    if (!m_Serialize)
+        return m_RealDevice->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount,
+                                               uploadFlags, colorSpace);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int bytes = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    Write(GfxCmdUploadCube{static_cast<uint64_t>(texture), bytes, faceDataSize, size, format, mipCount,
+                           uploadFlags, colorSpace, 0},
+          8);
+    WriteBufferData(data, bytes);
+    Submit();
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width,
                                       int height, int depth, int format, int mipCount, int uploadFlags)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount,
-                                  uploadFlags);
+    if (!m_Serialize)
+        return m_RealDevice->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount,
+                                             uploadFlags);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int bytes = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    Write(GfxCmdUpload3D{static_cast<uint64_t>(texture), bytes, width, height, depth, format, mipCount,
+                         uploadFlags, 0},
+          8);
+    WriteBufferData(data, bytes);
+    Submit();
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
@@ -1153,10 +1252,13 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
                                             int width, int height)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->GrabIntoRenderTexture(color != nullptr ? AsClientSurface(color)->realSurface : nullptr,
-                                        depth != nullptr ? AsClientSurface(depth)->realSurface : nullptr, x,
-                                        y, width, height);
+    if (!m_Serialize)
+        return m_RealDevice->GrabIntoRenderTexture(
+            color != nullptr ? AsClientSurface(color)->realSurface : nullptr,
+            depth != nullptr ? AsClientSurface(depth)->realSurface : nullptr, x, y, width, height);
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    Write(GfxCmdGrab{AsClientSurface(color), AsClientSurface(depth), x, y, width, height}, 8);
+    Submit();
 }
 
 void GfxDeviceClient::BeforeDrawCall(bool)
@@ -1278,4 +1380,101 @@ void GfxDeviceClient::AfterDisplayListCall(int32_t fogOffset, const uint8_t* fog
         std::memcpy(&m_FogParams, fogRecord + fogOffset, sizeof(m_FogParams));
     if (stageActive != nullptr)
         std::memcpy(m_CurrentContext->m_StageActive, stageActive, sizeof(m_CurrentContext->m_StageActive));
+}
+
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat)
+{
+    return m_RealDevice->IsRenderTargetSizeSupported(width, height, format, depthFormat);
+}
+
+void* GfxDeviceClient::WrapNativeTexture(void* nativeTexture)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->WrapNativeTexture(nativeTexture);
+}
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
+{
+    ClientOwnershipScope scope(*this);
+    m_RealDevice->RegisterNativeTexture(texture, nativeHandle);
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->GetNativeGfxDevice();
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->GetNativeTexturePointer(texture);
+}
+
+uint32_t GfxDeviceClient::GetNativeTextureID(TextureID texture)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->GetNativeTextureID(texture);
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    if ((m_Renderer | 2) == 10)
+        MarkAllVBOsLost();
+    const bool endedFrame = m_InsideFrame;
+    if (endedFrame)
+        EndFrame();
+    bool answer = false;
+    {
+        ClientOwnershipScope scope(*this);
+        answer = m_RealDevice->HandleInvalidState();
+    }
+    if (endedFrame && answer)
+        BeginFrame();
+    return answer;
+}
+
+void GfxDeviceClient::ReservedFrameOp()
+{
+    GetRealGfxDevice().ReservedFrameOp();
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    m_BackBufferColorRecord.contentState = 0;
+    m_BackBufferDepthRecord.contentState = 0;
+    m_Stats.BeginTiming();
+    if (!m_Serialize)
+        return m_RealDevice->BeginFrameStats();
+    WriteCommand(kGfxCmd_BeginFrameStats);
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    m_Stats.EndTiming();
+    if (!m_Serialize)
+        return m_RealDevice->EndFrameStats();
+    WriteCommand(kGfxCmd_EndFrameStats);
+}
+
+const GfxDeviceStats& GfxDeviceClient::SaveFrameStats()
+{
+    const GfxDeviceStats& saved = GfxDevice::SaveFrameStats();
+    if (!m_Serialize)
+        m_RealDevice->SaveFrameStats();
+    else
+        WriteCommand(kGfxCmd_SaveFrameStats);
+    return saved;
+}
+
+const GfxDeviceStats& GfxDeviceClient::RestoreFrameStats()
+{
+    const GfxDeviceStats& restored = GfxDevice::RestoreFrameStats();
+    if (!m_Serialize)
+        m_RealDevice->RestoreFrameStats();
+    else
+        WriteCommand(kGfxCmd_RestoreFrameStats);
+    return restored;
 }

@@ -191,12 +191,14 @@ public:
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
                              const float matrix[16]) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    void SetMaterialProperties(const MaterialPropertyBlockData& block) override;
 
     GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output) override;
     void SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
                               const ShaderLab::PropertySheet* props) override;
     bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
+    void CreateConstantBuffer(int id, int size) override;
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
@@ -222,7 +224,26 @@ public:
     void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel,
                           int face) override;
+    // Both target operations; withFlags picks the command and passes the flags.
+    void SetTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel, int face,
+                    bool withFlags, int flags);
+    void SetRenderTargetsWithFlags(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                   int mipLevel, int face, int flags) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SetSurfaceFlags(RenderSurfaceBase* surface, int flags, int mask) override;
+    bool IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat) override;
+    void* WrapNativeTexture(void* nativeTexture) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeHandle) override;
+    void* GetNativeGfxDevice() override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    uint32_t GetNativeTextureID(TextureID texture) override;
+    bool HandleInvalidState() override;
+    void ReservedFrameOp() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    const GfxDeviceStats& SaveFrameStats() override;
+    const GfxDeviceStats& RestoreFrameStats() override;
     void DiscardContents(RenderSurfaceBase*& surface) override;
     void ResetActiveSurfacesContentState() override;
     void ResetSurfaceContentState(RenderSurfaceBase* surface) override;

@@ -650,6 +650,117 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_DisplayListEnd:
         PopList();
         break;
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const auto args = ReadCommandValue<GfxCmdCreateGpuProgram>(queue, 8);
+        *static_cast<GpuProgram**>(args.result) =
+            device.CreateGpuProgram(*static_cast<const std::string*>(args.sourceText),
+                                    *static_cast<GpuProgramCreationOutput*>(args.output));
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(ReadCommandValue<ShaderLab::SubProgram*>(queue, 8));
+        break;
+    case kGfxCmd_CreateConstantBuffer:
+    {
+        const int32_t id = ReadCommandValue<int32_t>(queue, 4);
+        device.CreateConstantBuffer(id, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_SetMaterialProperties:
+    {
+        const auto counts = ReadCommandValue<GfxCmdPropertyCounts>(queue, 4);
+        // The counts decide how far the reader goes: bounded, and nothing is applied when
+        // they are out of range (the stream cannot be followed past such a command).
+        if (counts.recordCount < 0 || counts.recordCount > kGfxMaxPropertyRecords || counts.valueCount < 0 ||
+            counts.valueCount > kGfxMaxPropertyValues)
+        {
+            ErrorString("GfxDevice: material property block out of range");
+            break;
+        }
+        std::vector<MaterialPropertyEntry> entries(static_cast<size_t>(counts.recordCount));
+        std::vector<float> values(static_cast<size_t>(counts.valueCount));
+        for (MaterialPropertyEntry& entry : entries)
+            entry = ReadCommandValue<MaterialPropertyEntry>(queue, 4);
+        for (float& value : values)
+            value = ReadCommandValue<float>(queue, 4);
+        MaterialPropertyBlockData block;
+        block.entries = entries.data();
+        block.entryCount = entries.size();
+        block.values = values.data();
+        block.valueCount = values.size();
+        device.SetMaterialProperties(block);
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const auto args = ReadCommandValue<GfxCmdUploadSubData2D>(queue, 8);
+        const uint8_t* data =
+            ReadBulkData(queue, args.dataSize > 0 ? static_cast<uint32_t>(args.dataSize) : 0);
+        device.UploadTextureSubData2D(static_cast<TextureID>(args.textureId), data,
+                                      data != nullptr ? args.dataSize : 0, args.mip, args.x, args.y,
+                                      args.width, args.height, args.format, args.colorSpace);
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        const auto args = ReadCommandValue<GfxCmdUploadCube>(queue, 8);
+        const uint8_t* data =
+            ReadBulkData(queue, args.dataSize > 0 ? static_cast<uint32_t>(args.dataSize) : 0);
+        device.UploadTextureCube(static_cast<TextureID>(args.textureId), data,
+                                 data != nullptr ? args.dataSize : 0, args.faceDataSize, args.edgeSize,
+                                 args.format, args.mipCount, args.uploadFlags, args.colorSpace);
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        const auto args = ReadCommandValue<GfxCmdUpload3D>(queue, 8);
+        const uint8_t* data =
+            ReadBulkData(queue, args.dataSize > 0 ? static_cast<uint32_t>(args.dataSize) : 0);
+        device.UploadTexture3D(static_cast<TextureID>(args.textureId), data,
+                               data != nullptr ? args.dataSize : 0, args.width, args.height, args.depth,
+                               args.format, args.mipCount, args.uploadFlags);
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        auto* source = ReadCommandValue<ClientRenderSurface*>(queue, 8);
+        auto* destination = ReadCommandValue<ClientRenderSurface*>(queue, 8);
+        device.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination));
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        const auto pair = ReadCommandValue<GfxCmdSurfacePair>(queue, 8);
+        device.ResolveDepthIntoTexture(RealSurfaceOf(pair.color), RealSurfaceOf(pair.depth));
+        break;
+    }
+    case kGfxCmd_SetSurfaceFlags:
+    {
+        const auto args = ReadCommandValue<GfxCmdSurfaceFlags>(queue, 8);
+        device.SetSurfaceFlags(RealSurfaceOf(args.surface), args.flags, args.mask);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const auto args = ReadCommandValue<GfxCmdGrab>(queue, 8);
+        device.GrabIntoRenderTexture(RealSurfaceOf(args.color), RealSurfaceOf(args.depth), args.x, args.y,
+                                     args.width, args.height);
+        break;
+    }
+    case kGfxCmd_BeginFrameStats:
+        device.GetFrameStats().BeginTiming();
+        break;
+    case kGfxCmd_EndFrameStats:
+        device.GetFrameStats().EndClientTiming();
+        break;
+    case kGfxCmd_SaveFrameStats:
+        device.SaveFrameStats();
+        break;
+    case kGfxCmd_RestoreFrameStats:
+        device.RestoreFrameStats();
+        break;
     case kGfxCmd_BeginFrame:
         device.BeginFrame();
         break;

@@ -31,16 +31,22 @@ public:
             rgba32[i] = static_cast<uint8_t>(i + left);
         return true;
     }
-    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
-                           int format, int mipCount, int uploadFlags, int colorSpace) override
+    void* GetNativeTexturePointer(TextureID texture) override
     {
-        m_CubeUploadThread = std::this_thread::get_id();
-        RecordingGfxDevice::UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount,
-                                              uploadFlags, colorSpace);
+        m_NativeQueryThread = std::this_thread::get_id();
+        return reinterpret_cast<void*>(texture * 16);
+    }
+    GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput&) override
+    {
+        m_ProgramThread = std::this_thread::get_id();
+        m_ProgramSource = source;
+        return reinterpret_cast<GpuProgram*>(&m_ProgramSource);
     }
 
     std::thread::id m_ScreenshotThread;
-    std::thread::id m_CubeUploadThread;
+    std::thread::id m_NativeQueryThread;
+    std::thread::id m_ProgramThread;
+    std::string m_ProgramSource;
 };
 
 bool s_ClientDeviceFails = false;
@@ -142,10 +148,18 @@ void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
     device.UploadTexture2D(78, 2, bigTexture.data(), static_cast<int>(bigTexture.size()), 64, 64, 4, 1, 0, 0,
                            0, 0);
     device.UploadTextureCube(79, small, 6, 1, 1, 4, 1, 0, 0);
+    device.UploadTextureSubData2D(77, small, 4, 0, 1, 1, 2, 2, 4, 0);
+    device.UploadTexture3D(80, small, 6, 1, 1, 6, 4, 1, 0);
+    const MaterialPropertyEntry entry{5, 1, 4, 0};
+    const float entryValues[4] = {1, 2, 3, 4};
+    device.SetMaterialProperties(MaterialPropertyBlockData{&entry, 1, entryValues, 4});
     RenderSurfaceBase* colorSurface = device.CreateRenderColorSurface(90, 64, 32, 1, 0, 2, 0, 0);
     RenderSurfaceBase* depthSurface = device.CreateRenderDepthSurface(91, 64, 32, 1, 2, 2, 0);
     device.SetRenderTargets(1, &colorSurface, depthSurface, 0, 0);
     device.Clear(kGfxClearAll, color, 1.0f, 0);
+    device.ResolveColorSurface(colorSurface, colorSurface);
+    device.GrabIntoRenderTexture(colorSurface, nullptr, 1, 2, 3, 4);
+    device.SetRenderTargetsWithFlags(1, &colorSurface, depthSurface, 1, 0, 3);
     device.DiscardContents(colorSurface);
     RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface();
     device.SetRenderTargets(1, &backBuffer, device.GetBackBufferDepthSurface(), 0, 0);
@@ -193,6 +207,8 @@ TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirect
         EXPECT_EQ(real.Log(), direct.Log());
         EXPECT_EQ(real.m_TextureData[78], bigTexture);
         EXPECT_EQ(real.m_TextureData[77], direct.m_TextureData[77]);
+        EXPECT_EQ(real.m_TextureData[80], direct.m_TextureData[80]);
+        EXPECT_EQ(real.GetMaterialPropertyValues().size(), 4u);
         EXPECT_EQ(client.GetLiveQueue().GetBufferSize(),
                   c.flags == 0 ? 0u : (c.queueBytes == 0 ? kGfxClientDefaultQueueBytes : c.queueBytes));
         m_Client.reset();
@@ -209,12 +225,18 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(pixels[i], static_cast<uint8_t>(i + 3));
 
-    // An operation that is not encoded runs on the calling thread while it holds the device,
+    GpuProgramCreationOutput output;
+    EXPECT_EQ(client.CreateGpuProgram("void main() {}", output),
+              reinterpret_cast<GpuProgram*>(&real.m_ProgramSource));
+    EXPECT_EQ(real.m_ProgramSource, "void main() {}");
+    EXPECT_NE(real.m_ProgramThread, std::this_thread::get_id());
+
+    // A query of the device's own objects runs on the calling thread while it holds the device,
     // and the worker takes the device back afterwards.
-    const uint8_t face[4] = {9, 9, 9, 9};
-    client.UploadTextureCube(5, face, 4, 1, 1, 4, 1, 0, 0);
-    EXPECT_EQ(real.m_CubeUploadThread, std::this_thread::get_id());
+    EXPECT_EQ(client.GetNativeTexturePointer(5), reinterpret_cast<void*>(80));
+    EXPECT_EQ(real.m_NativeQueryThread, std::this_thread::get_id());
     EXPECT_TRUE(client.IsSerializing());
+    EXPECT_EQ(client.GetThreadOwnershipCount(), 0);
     EXPECT_TRUE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
     EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
 }
