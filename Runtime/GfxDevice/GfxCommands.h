@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct GPUSkinningInfo;
+
 enum GfxCommand : uint32_t
 {
     kGfxCmd_InvalidateState = 10001,
@@ -366,3 +368,11 @@ struct GfxCmdPropertyCounts
 // Most records and values one material property block may carry.
 constexpr int32_t kGfxMaxPropertyRecords = 1 << 16;
 constexpr int32_t kGfxMaxPropertyValues = 1 << 20;
+// Most bone matrices one pose update may carry.
+constexpr int32_t kGfxMaxBonePoses = 1 << 16;
+
+struct GfxCmdSkinOnGPU
+{
+    GPUSkinningInfo* info;
+    void* cell;
+};

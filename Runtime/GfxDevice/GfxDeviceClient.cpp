@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
@@ -731,32 +732,117 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
     return m_RealDevice->GetDynamicVBO();
 }
 
-// GPU skinning is not encoded yet: it runs on the real device from the calling thread, which
-// takes the device over from the worker for the call.
+namespace
+{
+ClientGPUSkinningInfo* AsClientSkin(GPUSkinningInfo* info)
+{
+    return reinterpret_cast<ClientGPUSkinningInfo*>(info);
+}
+
+void* CellOf(VBO* buffer)
+{
+    auto* threaded = dynamic_cast<ThreadedVBO*>(buffer);
+    return threaded != nullptr ? threaded->GetCell() : nullptr;
+}
+} // namespace
+
+void GfxDeviceClient::BeginSkinning(int maxSkinCount)
+{
+    if (m_Threaded)
+        WriteInt(kGfxCmd_BeginSkinning, maxSkinCount);
+    GfxDevice::BeginSkinning(maxSkinCount);
+}
+
+bool GfxDeviceClient::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
+{
+    if (!m_Threaded || skin.outVertices != nullptr)
+        return GfxDevice::SkinOnCPU(skin, destination);
+    WriteCommand(kGfxCmd_SkinOnCPU);
+    Write(skin, 8);
+    WritePointer(CellOf(destination));
+    Submit();
+    return true;
+}
+
+void GfxDeviceClient::EndSkinning()
+{
+    if (m_Threaded)
+        WriteCommand(kGfxCmd_EndSkinning);
+    GfxDevice::EndSkinning();
+}
+
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    return m_RealDevice->CreateGPUSkinningInfo();
+    GPUSkinningInfo* real = m_RealDevice->CreateGPUSkinningInfo();
+    if (real == nullptr)
+        return nullptr;
+    auto* proxy = new ClientGPUSkinningInfo;
+    proxy->m_RealInfo = real;
+    return reinterpret_cast<GPUSkinningInfo*>(proxy);
 }
+
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->DeleteGPUSkinningInfo(info);
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (proxy == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_DeleteGPUSkinningInfo);
+        WritePointer(proxy->m_RealInfo);
+        Submit();
+    }
+    else
+    {
+        m_RealDevice->DeleteGPUSkinningInfo(proxy->m_RealInfo);
+    }
+    delete proxy;
 }
+
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->SkinOnGPU(info, lastThisFrame);
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (!m_Threaded)
+        return m_RealDevice->SkinOnGPU(proxy->m_RealInfo, lastThisFrame);
+    WriteCommand(kGfxCmd_SkinOnGPU);
+    WritePointer(proxy->m_RealInfo);
+    WritePointer(CellOf(proxy->m_Destination));
+    Write(static_cast<uint8_t>(lastThisFrame ? 1 : 0), 1);
+    Submit();
 }
+
 void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const void* skinData,
                                            bool dirty)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->UpdateSkinSourceData(info, vertData, skinData, dirty);
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (!m_Threaded)
+        return m_RealDevice->UpdateSkinSourceData(proxy->m_RealInfo, vertData, skinData, dirty);
+    WriteCommand(kGfxCmd_UpdateSkinSourceData);
+    WritePointer(proxy->m_RealInfo);
+    WritePointer(vertData);
+    WritePointer(skinData);
+    Write(static_cast<uint8_t>(dirty ? 1 : 0), 1);
+    Submit();
+    // The command points at the caller's data: return only once the worker has read it.
+    WaitOnCPUFence(InsertCPUFence());
 }
+
 void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const float* poses)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->UpdateSkinBonePoses(info, boneCount, poses);
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (!m_Threaded)
+        return m_RealDevice->UpdateSkinBonePoses(proxy->m_RealInfo, boneCount, poses);
+    const int count = poses != nullptr ? std::max(boneCount, 0) : 0;
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+    WritePointer(proxy->m_RealInfo);
+    Write(static_cast<int32_t>(count), 4);
+    for (int bone = 0; bone < count; ++bone)
+    {
+        GfxCmdMatrix matrix;
+        std::memcpy(matrix.m, poses + bone * 16, sizeof(matrix.m));
+        Write(matrix, 4);
+    }
+    Submit();
 }
 
 RenderSurfaceBase* GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height,

@@ -65,6 +65,16 @@ struct ClientRasterState
     DeviceRasterState* realState = nullptr;
 };
 
+// The client's stand-in for a GPU skinning record: callers keep it at once, while the real
+// record is used by the worker in queue order.
+struct ClientGPUSkinningInfo
+{
+    GPUSkinningInfo* m_RealInfo = nullptr;
+    // The buffer that receives the skinned vertices; the real record learns its real buffer
+    // only when it skins.
+    VBO* m_Destination = nullptr;
+};
+
 // Flag bits of CreateClientGfxDevice.
 enum
 {
@@ -206,6 +216,9 @@ public:
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
 
+    void BeginSkinning(int maxSkinCount) override;
+    bool SkinOnCPU(const SkinMeshInfo& skin, VBO* destination) override;
+    void EndSkinning() override;
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;

@@ -2,10 +2,12 @@
 
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
@@ -76,6 +78,14 @@ struct WorkerChunkRecord
 VBO* RealVBOOf(VBOCell* cell)
 {
     return cell != nullptr ? cell->load(std::memory_order_acquire) : nullptr;
+}
+
+void* RunSkinJob(void* userData)
+{
+    SkinMeshInfo& info = *static_cast<SkinMeshInfo*>(userData);
+    if (info.deform)
+        info.deform(info);
+    return nullptr;
 }
 
 RenderSurfaceBase* RealSurfaceOf(ClientRenderSurface* proxy)
@@ -761,6 +771,86 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_RestoreFrameStats:
         device.RestoreFrameStats();
         break;
+    case kGfxCmd_BeginSkinning:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        JobScheduler* scheduler = GetJobScheduler();
+        m_SkinJobGroup = scheduler != nullptr ? scheduler->BeginGroup(std::max(count, 0)) : -1;
+        break;
+    }
+    case kGfxCmd_SkinOnCPU:
+    {
+        m_SkinJobs.push_back(ReadCommandValue<SkinMeshInfo>(queue, 8));
+        VBO* real = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8));
+        queue.ReleaseReadData();
+        SkinMeshInfo& job = m_SkinJobs.back();
+        VertexStreamData stream;
+        if (real == nullptr || !real->MapVertexStream(stream, 0))
+            break;
+        job.outVertices = stream.buffer;
+        m_SkinTargets.push_back(real);
+        JobScheduler* scheduler = GetJobScheduler();
+        if (scheduler == nullptr || m_SkinJobGroup < 0 ||
+            !scheduler->SubmitJob(m_SkinJobGroup, &RunSkinJob, &job, nullptr))
+            RunSkinJob(&job);
+        break;
+    }
+    case kGfxCmd_EndSkinning:
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        if (scheduler != nullptr && m_SkinJobGroup >= 0)
+            scheduler->WaitForGroup(m_SkinJobGroup);
+        m_SkinJobGroup = -1;
+        for (SkinMeshInfo& job : m_SkinJobs)
+        {
+            if (job.release)
+                job.release(job);
+            job.Release();
+        }
+        m_SkinJobs.clear();
+        for (VBO* target : m_SkinTargets)
+            target->UnmapVertexStream(0);
+        m_SkinTargets.clear();
+        break;
+    }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(ReadCommandValue<GPUSkinningInfo*>(queue, 8));
+        break;
+    case kGfxCmd_SkinOnGPU:
+    {
+        auto* info = ReadCommandValue<GPUSkinningInfo*>(queue, 8);
+        ReadCommandValue<VBOCell*>(queue, 8);
+        const uint8_t last = ReadCommandValue<uint8_t>(queue, 1);
+        device.SkinOnGPU(info, last != 0);
+        break;
+    }
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        auto* info = ReadCommandValue<GPUSkinningInfo*>(queue, 8);
+        const auto* vertices = ReadCommandValue<const void*>(queue, 8);
+        const auto* skin = ReadCommandValue<const void*>(queue, 8);
+        const uint8_t dirty = ReadCommandValue<uint8_t>(queue, 1);
+        device.UpdateSkinSourceData(info, vertices, skin, dirty != 0);
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        auto* info = ReadCommandValue<GPUSkinningInfo*>(queue, 8);
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        if (count < 0 || count > kGfxMaxBonePoses)
+        {
+            ErrorString("GfxDevice: bone pose count out of range");
+            break;
+        }
+        std::vector<float> poses(static_cast<size_t>(count) * 16);
+        for (int32_t bone = 0; bone < count; ++bone)
+        {
+            const auto matrix = ReadCommandValue<GfxCmdMatrix>(queue, 4);
+            std::memcpy(poses.data() + bone * 16, matrix.m, sizeof(matrix.m));
+        }
+        device.UpdateSkinBonePoses(info, count, poses.data());
+        break;
+    }
     case kGfxCmd_BeginFrame:
         device.BeginFrame();
         break;

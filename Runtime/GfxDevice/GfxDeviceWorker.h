@@ -12,12 +12,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 class GfxDevice;
 class Thread;
 class ThreadedDisplayList;
+class VBO;
+struct SkinMeshInfo;
 
 class GfxDeviceWorker
 {
@@ -76,6 +79,11 @@ private:
     std::unique_ptr<CommandRingBuffer[]> m_PlayQueues;
     std::unique_ptr<ThreadedDisplayList*[]> m_PlayLists;
     std::vector<uint8_t> m_Scratch;
+    // Jobs of the current CPU skinning batch; a deque so that records handed to running jobs
+    // never move when more arrive than were announced.
+    std::deque<SkinMeshInfo> m_SkinJobs;
+    std::vector<VBO*> m_SkinTargets;
+    int m_SkinJobGroup = -1;
     Semaphore m_PresentSemaphore;
     Semaphore m_ReplySemaphore;
     std::atomic<int32_t> m_PassedFences{0};

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
@@ -51,6 +52,7 @@ public:
 
 bool s_ClientDeviceFails = false;
 bool s_ClientDeviceGLClip = true;
+bool s_ClientDeviceSkins = false;
 
 GfxDevice* CreateAnsweringDevice(int renderer, bool)
 {
@@ -59,6 +61,7 @@ GfxDevice* CreateAnsweringDevice(int renderer, bool)
     RecordingGfxDevice::Caps caps;
     caps.renderer = renderer;
     caps.glConventions = s_ClientDeviceGLClip;
+    caps.canSkinOnGPU = s_ClientDeviceSkins;
     return new AnsweringGfxDevice(caps);
 }
 
@@ -69,6 +72,7 @@ protected:
     {
         s_ClientDeviceFails = false;
         s_ClientDeviceGLClip = true;
+        s_ClientDeviceSkins = false;
         RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateAnsweringDevice);
         RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateAnsweringDevice);
     }
@@ -649,6 +653,90 @@ TEST_F(GfxDeviceClientTest, RecordedListsReplayTheirCommands)
         noFog->Release();
         client.FinishRendering();
         SetGfxDevice(nullptr);
+        m_Client.reset();
+    }
+}
+
+struct SkinJobProbe
+{
+    std::thread::id thread;
+    int releases = 0;
+};
+
+void WriteSkinnedPosition(SkinMeshInfo& info)
+{
+    static_cast<SkinJobProbe*>(info.userData)->thread = std::this_thread::get_id();
+    static_cast<float*>(info.outVertices)[0] = 42.0f;
+}
+
+void CountSkinRelease(SkinMeshInfo& info)
+{
+    static_cast<SkinJobProbe*>(info.userData)->releases += 1;
+}
+
+TEST_F(GfxDeviceClientTest, CPUSkinningRunsOnTheWorkerUnlessTheOutputIsGiven)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    auto* vbo = static_cast<ThreadedVBO*>(client.CreateVBO());
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+
+    SkinJobProbe workerJob;
+    SkinMeshInfo skin;
+    skin.userData = &workerJob;
+    skin.deform = &WriteSkinnedPosition;
+    skin.release = &CountSkinRelease;
+    client.BeginSkinning(2);
+    EXPECT_TRUE(client.SkinOnCPU(skin, vbo));
+
+    // A job whose output is already given runs here, as the base device runs it.
+    float output[3] = {};
+    SkinJobProbe localJob;
+    SkinMeshInfo local = skin;
+    local.userData = &localJob;
+    local.outVertices = output;
+    EXPECT_TRUE(client.SkinOnCPU(local, nullptr));
+    client.EndSkinning();
+    client.FinishRendering();
+
+    EXPECT_NE(workerJob.thread, std::this_thread::get_id());
+    EXPECT_EQ(workerJob.releases, 1);
+    EXPECT_EQ(localJob.releases, 1);
+    EXPECT_EQ(output[0], 42.0f);
+    auto* real = static_cast<RecordingVBO*>(vbo->GetCell()->load());
+    EXPECT_EQ(reinterpret_cast<const float*>(real->GetStreamData(0))[0], 42.0f);
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, GPUSkinningRecordsAreProxiedInBothModes)
+{
+    {
+        GfxDeviceClient& client = Make(kGfxClientThreaded);
+        EXPECT_EQ(client.CreateGPUSkinningInfo(), nullptr);
+        m_Client.reset();
+    }
+    s_ClientDeviceSkins = true;
+    const float poses[32] = {};
+    const int sourceData = 7;
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags);
+        GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+        ASSERT_NE(info, nullptr);
+        client.UpdateSkinSourceData(info, &sourceData, &sourceData, true);
+        client.UpdateSkinBonePoses(info, 2, poses);
+        client.SkinOnGPU(info, true);
+        client.DeleteGPUSkinningInfo(info);
+        client.FinishRendering();
+        const std::vector<std::string> expected = {
+            "CreateGPUSkinningInfo(#1)", "UpdateSkinSourceData(#1,true)", "UpdateSkinBonePoses(#1,2)",
+            "SkinOnGPU(#1,true)",        "DeleteGPUSkinningInfo(#1)",     "FinishRendering()"};
+        std::vector<std::string> log = Real(client).Log();
+        log.erase(log.begin(), std::find(log.begin(), log.end(), "CreateGPUSkinningInfo(#1)"));
+        EXPECT_EQ(log, expected);
         m_Client.reset();
     }
 }
