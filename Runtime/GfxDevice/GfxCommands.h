@@ -376,3 +376,26 @@ struct GfxCmdSkinOnGPU
     GPUSkinningInfo* info;
     void* cell;
 };
+
+class GpuProgram;
+class GpuProgramParameters;
+namespace ShaderLab
+{
+class SubProgram;
+}
+
+struct GfxCmdSetShaders
+{
+    GpuProgram* programs[6];
+    const GpuProgramParameters* params[6];
+    int32_t sizes[6];
+};
+static_assert(sizeof(GfxCmdSetShaders) == 120);
+
+struct GfxCmdPrepareForFog
+{
+    ShaderLab::SubProgram* program;
+    int32_t fogMode;
+    int32_t pad;
+};
+static_assert(sizeof(GfxCmdPrepareForFog) == 16);

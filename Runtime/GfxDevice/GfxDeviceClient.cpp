@@ -3,6 +3,9 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Utilities/Log.h"
@@ -622,11 +625,67 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProg
 void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
                                            const ShaderLab::PropertySheet* props)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->SetShadersMainThread(programs, props);
+    const int fog = m_FogParams.mode;
+    const int index = std::max(fog, 0);
+    DisplayListContext& context = *m_CurrentContext;
+    std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
+    GfxCmdSetShaders record{};
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        m_CurrentContext->m_StageActive[stage] = m_RealDevice->IsShaderActive(stage);
-    m_CurrentContext->m_ProgramsSet = true;
+    {
+        ShaderLab::SubProgram* subProgram = programs[stage];
+        if (subProgram == nullptr)
+            continue;
+        GpuProgramParameters& params = subProgram->GetParams(index);
+        if (params.m_FogPreparedState != 2)
+        {
+            if (!m_Threaded)
+            {
+                if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+                    threadable->PrepareProgramForFog(subProgram, fog);
+            }
+            else
+            {
+                // Through the live queue, also while recording, and waited for.
+                CommandRingBuffer* current = m_CurrentQueue;
+                m_CurrentQueue = &m_LiveQueue;
+                WriteCommand(kGfxCmd_PrepareProgramForFog);
+                Write(GfxCmdPrepareForFog{subProgram, fog, 0}, 8);
+                SubmitAndWait();
+                m_CurrentQueue = current;
+            }
+            params.MakeReady();
+        }
+        GpuProgram* program = subProgram->GetGpuProgram();
+        record.programs[stage] = program;
+        record.params[stage] = &params;
+        record.sizes[stage] = params.GetValuesSize();
+        const int type = program != nullptr ? program->GetProgramType() : -1;
+        if (type == stage)
+            context.m_StageActive[stage] = true;
+        if (type == 6)
+            context.m_StageActive[1] = context.m_StageActive[2] = true;
+    }
+    context.m_ProgramsSet = true;
+    if (!m_Serialize)
+        return GraphicsHelper::SetShaders(*m_RealDevice, programs, props);
+    WriteCommand(kGfxCmd_SetShadersThreadable);
+    Write(record, 8);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (record.sizes[stage] <= 0)
+            continue;
+        auto* values = static_cast<uint8_t*>(
+            m_CurrentQueue->GetWriteDataPointer(static_cast<uint32_t>(record.sizes[stage]), 1));
+        if (values == nullptr)
+            continue;
+        bool unpatchable = false;
+        record.params[stage]->PrepareValues(props, values, m_CurrentQueue->GetBuffer(), nullptr,
+                                            &unpatchable);
+        // Property values are not refreshed when a list is replayed: a recording that reads
+        // any cannot be kept.
+        if (m_RecordingDepth > 0)
+            context.m_InvalidForRecording = true;
+    }
 }
 
 bool GfxDeviceClient::IsShaderActive(int shaderType) const

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
@@ -849,6 +850,36 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
             std::memcpy(poses.data() + bone * 16, matrix.m, sizeof(matrix.m));
         }
         device.UpdateSkinBonePoses(info, count, poses.data());
+        break;
+    }
+    case kGfxCmd_SetShadersThreadable:
+    {
+        const auto record = ReadCommandValue<GfxCmdSetShaders>(queue, 8);
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        bool complete = true;
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (record.sizes[stage] <= 0)
+                continue;
+            buffers[stage] = static_cast<const uint8_t*>(
+                queue.GetReadDataPointer(static_cast<uint32_t>(record.sizes[stage]), 1));
+            complete = complete && buffers[stage] != nullptr;
+        }
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* params[kShaderTypeCount];
+        std::copy(record.programs, record.programs + kShaderTypeCount, programs);
+        std::copy(record.params, record.params + kShaderTypeCount, params);
+        auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+        if (threadable != nullptr && complete)
+            threadable->SetShadersThreadable(nullptr, programs, params, buffers);
+        break;
+    }
+    case kGfxCmd_PrepareProgramForFog:
+    {
+        const auto args = ReadCommandValue<GfxCmdPrepareForFog>(queue, 8);
+        if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+            threadable->PrepareProgramForFog(args.program, args.fogMode);
+        SignalReply();
         break;
     }
     case kGfxCmd_BeginFrame:

@@ -1,6 +1,11 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Threads/Thread.h"
@@ -37,11 +42,18 @@ public:
         m_NativeQueryThread = std::this_thread::get_id();
         return reinterpret_cast<void*>(texture * 16);
     }
-    GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput&) override
+    GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output) override
     {
         m_ProgramThread = std::this_thread::get_id();
         m_ProgramSource = source;
-        return reinterpret_cast<GpuProgram*>(&m_ProgramSource);
+        return RecordingGfxDevice::CreateGpuProgram(source, output);
+    }
+
+    // Like a device that patches a program for a fog mode once and remembers it.
+    void PrepareProgramForFog(ShaderLab::SubProgram* program, int fogMode) override
+    {
+        RecordingGfxDevice::PrepareProgramForFog(program, fogMode);
+        program->GetParams(std::max(fogMode, 0)).m_FogPreparedState = 2;
     }
 
     std::thread::id m_ScreenshotThread;
@@ -49,6 +61,20 @@ public:
     std::thread::id m_ProgramThread;
     std::string m_ProgramSource;
 };
+
+class ClientTestProgram : public GpuProgram
+{
+public:
+    explicit ClientTestProgram(std::string text) : text(std::move(text)) {}
+    void Apply(const GpuProgramParameters&, const uint8_t*) override {}
+    std::string text;
+};
+
+GpuProgram* MakeClientTestProgram(const std::string& text, GpuProgramCreationOutput& output)
+{
+    output.perFogModeParamsEnabled = text.find("fog") != std::string::npos;
+    return new ClientTestProgram(text);
+}
 
 bool s_ClientDeviceFails = false;
 bool s_ClientDeviceGLClip = true;
@@ -75,6 +101,8 @@ protected:
         s_ClientDeviceSkins = false;
         RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateAnsweringDevice);
         RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateAnsweringDevice);
+        RegisterGpuProgramFactory(kGpuProgramGLES, &MakeClientTestProgram);
+        ShaderLab::CreateShaderLabGlobals();
     }
     void TearDown() override
     {
@@ -82,6 +110,9 @@ protected:
         SetRealGfxDevice(nullptr);
         SetGfxThreadingMode(0);
         ShutdownGfxDevice();
+        RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
+        ShaderLab::ReleaseShaderLabGlobals();
+        CleanupPropertyNameTable();
     }
 
     GfxDeviceClient& Make(uint32_t flags, size_t queueBytes = 0, int renderer = kGfxRendererOpenGLES20)
@@ -229,11 +260,15 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(pixels[i], static_cast<uint8_t>(i + 3));
 
+    SetGfxDevice(&client);
     GpuProgramCreationOutput output;
-    EXPECT_EQ(client.CreateGpuProgram("void main() {}", output),
-              reinterpret_cast<GpuProgram*>(&real.m_ProgramSource));
-    EXPECT_EQ(real.m_ProgramSource, "void main() {}");
+    GpuProgram* program = client.CreateGpuProgram("!!GLES", output);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(dynamic_cast<ClientTestProgram*>(program), nullptr);
+    EXPECT_EQ(real.m_ProgramSource, "!!GLES");
     EXPECT_NE(real.m_ProgramThread, std::this_thread::get_id());
+    client.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
 
     // A query of the device's own objects runs on the calling thread while it holds the device,
     // and the worker takes the device back afterwards.
@@ -737,6 +772,46 @@ TEST_F(GfxDeviceClientTest, GPUSkinningRecordsAreProxiedInBothModes)
         std::vector<std::string> log = Real(client).Log();
         log.erase(log.begin(), std::find(log.begin(), log.end(), "CreateGPUSkinningInfo(#1)"));
         EXPECT_EQ(log, expected);
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, ProgramsAreBoundWithValuesGatheredOnTheCallingThread)
+{
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags);
+        SetGfxDevice(&client);
+        {
+            GfxFogParams fog;
+            fog.mode = 2;
+            client.EnableFog(fog);
+            ShaderErrorSet errors;
+            ShaderLab::SubProgram vertex("!!GLES fog", errors, nullptr);
+            ShaderLab::SubProgram fragment("!!GLES fog", errors, nullptr);
+            for (int mode = 0; mode < ShaderLab::kFogModeCount; ++mode)
+                vertex.GetParams(mode).AddVectorParam(0, 0, 4, "_Tint", -1, nullptr);
+            ShaderLab::SubProgram* programs[kShaderTypeCount] = {nullptr, &vertex, &fragment};
+            client.FinishRendering();
+            AnsweringGfxDevice& real = Real(client);
+            real.ClearLog();
+            client.SetShadersMainThread(programs, nullptr);
+            client.SetShadersMainThread(programs, nullptr);
+            client.FinishRendering();
+            // Prepared once per stage for the fog mode; bound twice with the stage's values.
+            EXPECT_EQ(real.Calls("PrepareProgramForFog"),
+                      std::vector<std::string>(2, "PrepareProgramForFog(2)"));
+            EXPECT_EQ(
+                real.Calls("SetShadersThreadable"),
+                std::vector<std::string>(
+                    2,
+                    "SetShadersThreadable(null:null,params:16,params:null,null:null,null:null,null:null)"));
+            EXPECT_EQ(real.m_LastShaderParams[1], &vertex.GetParams(2));
+            EXPECT_EQ(real.m_LastShaderValues[1].size(), 16u);
+            EXPECT_EQ(real.m_LastPrograms[2], fragment.GetGpuProgram());
+        }
+        SetGfxDevice(nullptr);
         m_Client.reset();
     }
 }
