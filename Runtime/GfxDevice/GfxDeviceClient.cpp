@@ -5,7 +5,9 @@
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Utilities/Log.h"
@@ -1622,4 +1624,74 @@ const GfxDeviceStats& GfxDeviceClient::RestoreFrameStats()
     else
         WriteCommand(kGfxCmd_RestoreFrameStats);
     return restored;
+}
+
+float GfxDeviceClient::ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props)
+{
+    if (value.m_PropertyID == -1)
+        return value.m_Value;
+    int source = ShaderLab::PropertySheet::kSourceNoName;
+    const float result = ShaderLab::PropertySheet::LookupFloat(props, value.m_PropertyID, &source);
+    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
+        source != ShaderLab::PropertySheet::kSourceNoName)
+        m_CurrentContext->m_InvalidForRecording = true;
+    return result;
+}
+
+void GfxDeviceClient::ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
+                                    float out[4])
+{
+    if (value.m_PropertyID == -1)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = ResolveFloat(value.m_Components[i], props);
+        return;
+    }
+    int source = ShaderLab::PropertySheet::kSourceNoName;
+    const float* result = ShaderLab::PropertySheet::LookupVector(props, value.m_PropertyID, &source);
+    std::copy(result, result + 4, out);
+    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
+        source != ShaderLab::PropertySheet::kSourceNoName)
+        m_CurrentContext->m_InvalidForRecording = true;
+}
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
+                                          const ShaderLab::PropertySheet* props)
+{
+    SetBlendState(state, ResolveFloat(alphaRef, props));
+}
+
+void GfxDeviceClient::RecordSetMaterial(const ShaderLab::VectorVal& ambient,
+                                        const ShaderLab::VectorVal& diffuse,
+                                        const ShaderLab::VectorVal& specular,
+                                        const ShaderLab::VectorVal& emissive,
+                                        const ShaderLab::FloatVal& shininess,
+                                        const ShaderLab::PropertySheet* props)
+{
+    float values[4][4];
+    ResolveVector(ambient, props, values[0]);
+    ResolveVector(diffuse, props, values[1]);
+    ResolveVector(specular, props, values[2]);
+    ResolveVector(emissive, props, values[3]);
+    SetMaterial(values[0], values[1], values[2], values[3], ResolveFloat(shininess, props));
+}
+
+void GfxDeviceClient::RecordSetColor(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props)
+{
+    float value[4];
+    ResolveVector(color, props, value);
+    SetColor(value);
+}
+
+void GfxDeviceClient::RecordEnableFog(int fogMode, const ShaderLab::VectorVal& fogColor, float fogDensity,
+                                      const ShaderLab::FloatVal& fogStart, const ShaderLab::FloatVal& fogEnd,
+                                      const ShaderLab::PropertySheet* props)
+{
+    GfxFogParams fog;
+    fog.mode = fogMode;
+    ResolveVector(fogColor, props, fog.color);
+    fog.density = fogDensity;
+    fog.start = ResolveFloat(fogStart, props);
+    fog.end = ResolveFloat(fogEnd, props);
+    EnableFog(fog);
 }

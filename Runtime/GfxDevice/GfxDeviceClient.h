@@ -149,6 +149,19 @@ public:
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool flip) override;
 
+    // The recording forms: values are resolved from the sheet here; a value that may change
+    // before a replay (global, built-in or default) makes the recording unusable, since lists
+    // do not refresh values.
+    void RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
+                             const ShaderLab::PropertySheet* props) override;
+    void RecordSetMaterial(const ShaderLab::VectorVal& ambient, const ShaderLab::VectorVal& diffuse,
+                           const ShaderLab::VectorVal& specular, const ShaderLab::VectorVal& emissive,
+                           const ShaderLab::FloatVal& shininess,
+                           const ShaderLab::PropertySheet* props) override;
+    void RecordSetColor(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props) override;
+    void RecordEnableFog(int fogMode, const ShaderLab::VectorVal& fogColor, float fogDensity,
+                         const ShaderLab::FloatVal& fogStart, const ShaderLab::FloatVal& fogEnd,
+                         const ShaderLab::PropertySheet* props) override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
@@ -316,6 +329,9 @@ private:
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);
     void WriteTexGen(int unit, int texGen);
+    float ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props);
+    void ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
+                       float out[4]);
     void TrackRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth);
     void StoreRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth);
     RenderSurfaceBase* RealColor(RenderSurfaceBase* surface);

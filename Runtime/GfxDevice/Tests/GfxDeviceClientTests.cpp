@@ -815,4 +815,43 @@ TEST_F(GfxDeviceClientTest, ProgramsAreBoundWithValuesGatheredOnTheCallingThread
         m_Client.reset();
     }
 }
+
+TEST_F(GfxDeviceClientTest, RecordingFormsBakeSheetValuesAndRefuseChangingOnes)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    SetGfxDevice(&client);
+    const int own = FastPropertyName::Init("_OwnColor");
+    const int global = FastPropertyName::Init("_GlobalColor");
+    ShaderLab::PropertySheet sheet;
+    sheet.SetVector4(own, 0.5f, 0.25f, 0.125f, 1);
+    ShaderLab::GetGlobalShaderProperties()->SetVector4(global, 1, 1, 0, 1);
+    ShaderLab::VectorVal fromSheet{};
+    fromSheet.m_PropertyID = own;
+    ShaderLab::VectorVal fromGlobals{};
+    fromGlobals.m_PropertyID = global;
+
+    struct Case
+    {
+        const ShaderLab::VectorVal* color;
+        bool kept;
+        const char* logged;
+    };
+    const Case cases[] = {{&fromSheet, true, "SetColor([0.5 0.25 0.125 1])"},
+                          {&fromGlobals, false, "SetColor([1 1 0 1])"}};
+    for (const Case& c : cases)
+    {
+        client.FinishRendering();
+        Real(client).ClearLog();
+        ASSERT_TRUE(client.BeginRecording());
+        client.RecordSetColor(*c.color, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_EQ(client.EndRecording(&list), c.kept) << c.logged;
+        EXPECT_EQ(list != nullptr, c.kept);
+        if (list != nullptr)
+            list->Release();
+        client.FinishRendering();
+        EXPECT_EQ(Real(client).Calls("SetColor"), std::vector<std::string>{c.logged});
+    }
+    SetGfxDevice(nullptr);
+}
 } // namespace
