@@ -399,3 +399,15 @@ struct GfxCmdPrepareForFog
     int32_t pad;
 };
 static_assert(sizeof(GfxCmdPrepareForFog) == 16);
+
+struct GfxCmdCombinerCounts
+{
+    int32_t count;
+    uint8_t flag1;
+    uint8_t flag2;
+    uint8_t pad[2];
+};
+static_assert(sizeof(GfxCmdCombinerCounts) == 8);
+
+// Most texture stages one set of combiners may have.
+constexpr int32_t kGfxMaxCombinerStages = 8;

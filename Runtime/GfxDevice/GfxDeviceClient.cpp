@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Utilities/Log.h"
@@ -522,20 +523,91 @@ TextureCombinersHandle* GfxDeviceClient::CreateTextureCombiners(int count,
                                                                 bool hasVertexColorOrLighting,
                                                                 bool usesAddSpecular)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->CreateTextureCombiners(count, stages, props, hasVertexColorOrLighting,
-                                                usesAddSpecular);
+    if (count < 0 || count > kGfxMaxCombinerStages || (count > 0 && stages == nullptr))
+        return nullptr;
+    // The support question reads constant capabilities: asked here, on the calling thread.
+    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+        for (int i = 0; i < count; ++i)
+            if (!threadable->IsCombineModeSupported(static_cast<int>(stages[i].m_ColorCombiner)))
+                return nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        int dimension = -1;
+        int texGen = -1;
+        ShaderLab::PropertySheet::LookupTexEnvWithGlobals(props, stages[i].m_TextureID, &dimension, &texGen);
+        if (dimension == kTexDim3D && !GetGraphicsCaps().has3DTexture)
+            return nullptr;
+    }
+    auto* record = new ClientTextureCombiners;
+    record->m_Stages.assign(stages, stages + count);
+    record->m_Count = count;
+    if (!m_Serialize)
+    {
+        record->m_RealCombiners = m_RealDevice->CreateTextureCombiners(
+            count, stages, props, hasVertexColorOrLighting, usesAddSpecular);
+        return reinterpret_cast<TextureCombinersHandle*>(record);
+    }
+    m_CurrentContext->m_InvalidForRecording = true;
+    WriteCommand(kGfxCmd_CreateTextureCombiners);
+    WritePointer(record);
+    Write(GfxCmdCombinerCounts{count,
+                               static_cast<uint8_t>(hasVertexColorOrLighting ? 1 : 0),
+                               static_cast<uint8_t>(usesAddSpecular ? 1 : 0),
+                               {}},
+          4);
+    return reinterpret_cast<TextureCombinersHandle*>(record);
 }
+
 void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle*& combiners)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->DeleteTextureCombiners(combiners);
+    auto* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
+    combiners = nullptr;
+    if (record == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DeleteTextureCombiners);
+        WritePointer(record);
+        return;
+    }
+    if (record->m_RealCombiners != nullptr)
+        m_RealDevice->DeleteTextureCombiners(record->m_RealCombiners);
+    delete record;
 }
+
 void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle* combiners,
                                           const ShaderLab::PropertySheet* props)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->SetTextureCombiners(combiners, props);
+    auto* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetTextureCombiners(record->m_RealCombiners, props);
+    WriteCommand(kGfxCmd_SetTextureCombinersThreadable);
+    WritePointer(record);
+    for (int unit = 0; unit < record->m_Count; ++unit)
+    {
+        const ShaderLab::TextureStage& stage = record->m_Stages[static_cast<size_t>(unit)];
+        int source = ShaderLab::PropertySheet::kSourceNoName;
+        ShaderLab::TexEnv* slot =
+            ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
+        // Texture bindings are not refreshed when a list is replayed.
+        if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet)
+            m_CurrentContext->m_InvalidForRecording = true;
+        ShaderLab::TextureBinding binding{};
+        binding.unit = unit;
+        if (slot != nullptr)
+            slot->PrepareBinding(unit, stage.m_MatrixID, props, binding);
+        WriteTexGen(unit, (binding.flags >> 4) & 15);
+        Write(binding, 8);
+    }
+    for (int unit = 0; unit < record->m_Count; ++unit)
+    {
+        GfxCmdColor color;
+        ResolveVector(record->m_Stages[static_cast<size_t>(unit)].m_ConstantColor, props, color.c);
+        Write(color, 4);
+    }
+    Submit();
 }
 
 void GfxDeviceClient::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,

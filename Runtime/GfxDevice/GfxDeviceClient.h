@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/Jobs/CommandRingBuffer.h"
 
 #include <cstring>
@@ -73,6 +74,15 @@ struct ClientGPUSkinningInfo
     // The buffer that receives the skinned vertices; the real record learns its real buffer
     // only when it skins.
     VBO* m_Destination = nullptr;
+};
+
+// The texture combiners the client hands out: the stage descriptions are kept so the worker
+// can make the real combiners from them.
+struct ClientTextureCombiners
+{
+    TextureCombinersHandle* m_RealCombiners = nullptr;
+    std::vector<ShaderLab::TextureStage> m_Stages;
+    int m_Count = 0;
 };
 
 // Flag bits of CreateClientGfxDevice.

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
@@ -880,6 +881,41 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
             threadable->PrepareProgramForFog(args.program, args.fogMode);
         SignalReply();
+        break;
+    }
+    case kGfxCmd_CreateTextureCombiners:
+    {
+        auto* record = ReadCommandValue<ClientTextureCombiners*>(queue, 8);
+        const auto counts = ReadCommandValue<GfxCmdCombinerCounts>(queue, 4);
+        record->m_RealCombiners = device.CreateTextureCombiners(
+            record->m_Count, record->m_Stages.data(), nullptr, counts.flag1 != 0, counts.flag2 != 0);
+        break;
+    }
+    case kGfxCmd_DeleteTextureCombiners:
+    {
+        auto* record = ReadCommandValue<ClientTextureCombiners*>(queue, 8);
+        if (record->m_RealCombiners != nullptr)
+            device.DeleteTextureCombiners(record->m_RealCombiners);
+        delete record;
+        break;
+    }
+    case kGfxCmd_SetTextureCombinersThreadable:
+    {
+        auto* record = ReadCommandValue<ClientTextureCombiners*>(queue, 8);
+        // The record was made by the client with at most the stage limit.
+        const int count = std::clamp(record->m_Count, 0, kGfxMaxCombinerStages);
+        ShaderLab::TextureBinding bindings[kGfxMaxCombinerStages];
+        float colors[kGfxMaxCombinerStages][4];
+        for (int unit = 0; unit < count; ++unit)
+            bindings[unit] = ReadCommandValue<ShaderLab::TextureBinding>(queue, 8);
+        for (int unit = 0; unit < count; ++unit)
+        {
+            const auto color = ReadCommandValue<GfxCmdColor>(queue, 4);
+            std::copy(color.c, color.c + 4, colors[unit]);
+        }
+        auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+        if (threadable != nullptr && record->m_RealCombiners != nullptr)
+            threadable->SetTextureCombinersThreadable(record->m_RealCombiners, bindings, colors);
         break;
     }
     case kGfxCmd_BeginFrame:

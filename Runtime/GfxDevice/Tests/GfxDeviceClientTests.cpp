@@ -854,4 +854,33 @@ TEST_F(GfxDeviceClientTest, RecordingFormsBakeSheetValuesAndRefuseChangingOnes)
     }
     SetGfxDevice(nullptr);
 }
+
+TEST_F(GfxDeviceClientTest, TextureCombinersAreMadeAndBoundByTheWorker)
+{
+    const struct
+    {
+        uint32_t flags;
+        const char* bound;
+    } cases[] = {{0, "SetTextureCombiners(#1)"}, {kGfxClientThreaded, "SetTextureCombinersThreadable(#1)"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        GfxDeviceClient& client = Make(c.flags);
+        ShaderLab::TextureStage stages[9];
+        stages[0].m_TextureID = FastPropertyName::Init("_MainTex");
+        EXPECT_EQ(client.CreateTextureCombiners(9, stages, nullptr, false, false), nullptr);
+        TextureCombinersHandle* combiners = client.CreateTextureCombiners(1, stages, nullptr, true, false);
+        ASSERT_NE(combiners, nullptr);
+        client.SetTextureCombiners(combiners, nullptr);
+        client.DeleteTextureCombiners(combiners);
+        EXPECT_EQ(combiners, nullptr);
+        client.FinishRendering();
+        const std::vector<std::string> expected = {"CreateTextureCombiners(1,true,false,#1)", c.bound,
+                                                   "DeleteTextureCombiners(#1)", "FinishRendering()"};
+        std::vector<std::string> log = Real(client).Log();
+        log.erase(log.begin(), std::find(log.begin(), log.end(), expected[0]));
+        EXPECT_EQ(log, expected);
+        m_Client.reset();
+    }
+}
 } // namespace
