@@ -368,6 +368,8 @@ struct GfxCmdPropertyCounts
 // Most records and values one material property block may carry.
 constexpr int32_t kGfxMaxPropertyRecords = 1 << 16;
 constexpr int32_t kGfxMaxPropertyValues = 1 << 20;
+// Most bytes one block of bulk data (texture, vertices, indices) may carry.
+constexpr uint32_t kGfxMaxBulkBytes = 1u << 30;
 // Most bone matrices one pose update may carry.
 constexpr int32_t kGfxMaxBonePoses = 1 << 16;
 

@@ -213,6 +213,11 @@ const uint8_t* GfxDeviceWorker::ReadBulkData(CommandRingBuffer& queue, uint32_t 
 {
     if (size == 0)
         return nullptr;
+    if (size > kGfxMaxBulkBytes)
+    {
+        ErrorString("GfxDevice: bulk data block out of range");
+        return nullptr;
+    }
     if (m_PlayDepth > 0 || size <= queue.GetBufferSize() / 2)
     {
         queue.ReleaseReadData();
@@ -541,7 +546,8 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     {
         VBO* real = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8));
         IndexBufferData data;
-        data.count = std::max(ReadCommandValue<int32_t>(queue, 4), 0);
+        data.count =
+            std::clamp(ReadCommandValue<int32_t>(queue, 4), 0, static_cast<int32_t>(kGfxMaxBulkBytes / 2));
         data.flags = ReadCommandValue<uint32_t>(queue, 4);
         data.indices =
             reinterpret_cast<const uint16_t*>(ReadBulkData(queue, static_cast<uint32_t>(data.count) * 2));
@@ -561,7 +567,8 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_VBODrawCustomIndexed:
     {
         const auto draw = ReadCommandValue<WorkerDrawRecord>(queue, 8);
-        const uint32_t count = draw.first > 0 ? static_cast<uint32_t>(draw.first) : 0;
+        const uint32_t count =
+            draw.first > 0 ? std::min(static_cast<uint32_t>(draw.first), kGfxMaxBulkBytes / 2) : 0;
         m_Scratch.resize(count * 2);
         if (!queue.ReadStreamingData(m_Scratch.data(), count * 2, 4, 4096))
             break;
@@ -579,7 +586,8 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     {
         const auto unmap = ReadCommandValue<WorkerCellRecord>(queue, 8);
         queue.ReleaseReadData();
-        const uint32_t size = unmap.second > 0 ? static_cast<uint32_t>(unmap.second) : 0;
+        const uint32_t size =
+            unmap.second > 0 ? std::min(static_cast<uint32_t>(unmap.second), kGfxMaxBulkBytes) : 0;
         m_Scratch.resize(size);
         if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
             break;

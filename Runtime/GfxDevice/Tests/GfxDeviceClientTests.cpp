@@ -883,4 +883,55 @@ TEST_F(GfxDeviceClientTest, TextureCombinersAreMadeAndBoundByTheWorker)
         m_Client.reset();
     }
 }
+
+// A list built from hand-made bytes, so the worker's reading of lengths can be checked.
+std::vector<uint8_t> ClientListBytes(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes(words.size() * 4);
+    size_t at = 0;
+    for (uint32_t word : words)
+    {
+        std::memcpy(bytes.data() + at, &word, 4);
+        at += 4;
+    }
+    return bytes;
+}
+
+TEST_F(GfxDeviceClientTest, ImpossibleLengthsInAListAreRefusedAndPlayingEnds)
+{
+    GfxDeviceClient& client = Make(0);
+    GfxDeviceWorker& worker = *client.GetWorker();
+    const uint32_t huge = 0x7fffffffu;
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        // id, then {u64 texture, i32 length, pad}
+        {"texture name", ClientListBytes({kGfxCmd_SetTextureName, 0, 5, 0, huge, 0})},
+        // id, then {i32 records, i32 values}
+        {"material properties", ClientListBytes({kGfxCmd_SetMaterialProperties, huge, huge})},
+        {"negative counts", ClientListBytes({kGfxCmd_SetMaterialProperties, 0xffffffffu, 1})},
+        // id, pad, then ptr info, i32 bone count
+        {"bone poses", ClientListBytes({kGfxCmd_UpdateSkinBonePoses, 0, 0, 0, huge})},
+        // id, pad, then {u64 texture, i32 dimension, i32 dataSize, ...}
+        {"texture upload",
+         ClientListBytes({kGfxCmd_UploadTexture2D, 0, 1, 0, 2, huge, 1, 1, 4, 1, 0, 0, 0, 0})},
+        {"cut short", ClientListBytes({kGfxCmd_SetViewport, 1})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        DisplayListContext context;
+        auto* list = new ThreadedDisplayList(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), context);
+        worker.PlayListNow(list);
+        EXPECT_EQ(worker.GetPlayDepth(), 0);
+        EXPECT_EQ(list->GetRefCount(), 1);
+        list->Release();
+        EXPECT_GT(log.Count(), 0u);
+    }
+    EXPECT_TRUE(Real(client).Calls("SetMaterialProperties").empty());
+    EXPECT_TRUE(Real(client).Calls("SetTextureName").empty());
+}
 } // namespace
