@@ -277,6 +277,13 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
                                        uint32_t& end)
 {
     const bool threaded = m_Mode == kModeThreaded;
+    if (m_Mode == kModeReadMemory && end > m_Size)
+    {
+        // Memory read in place is a sequence, not a ring: its end is the end of the data, and
+        // a failed read leaves the cursor there (wrapping would start the data over).
+        ErrorString("CommandRingBuffer: reading past what the writer has published");
+        return false;
+    }
     if (threaded)
         m_Mutex->Lock();
     if (end > m_Size)

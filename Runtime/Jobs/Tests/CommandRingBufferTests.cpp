@@ -225,6 +225,8 @@ TEST(CommandRingBuffer, MemoryModeReadsInPlaceWithoutWaiting)
         EXPECT_EQ(ring.GetReadDataPointer(4, 4), nullptr); // past the data: an error, not a wait
         EXPECT_TRUE(
             log.Contains(LogModeError, "CommandRingBuffer: reading past what the writer has published"));
+        // The data does not start over after a failed read.
+        EXPECT_EQ(ring.GetReadDataPointer(4, 4), nullptr);
     }
     ring.Destroy(); // the caller's memory is not freed
     EXPECT_EQ(data[63], 63);

@@ -1,0 +1,1769 @@
+#include "Runtime/GfxDevice/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/ThreadedVBO.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+const float kClientIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void ClientMultiply(const float a[16], const float b[16], float out[16])
+{
+    float result[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[column * 4 + k];
+            result[column * 4 + row] = sum;
+        }
+    std::copy(result, result + 16, out);
+}
+
+template <class T> std::string ClientStateKey(const T& description)
+{
+    return std::string(reinterpret_cast<const char*>(&description), sizeof(T));
+}
+
+ClientRenderSurface* AsClientSurface(RenderSurfaceBase* surface)
+{
+    return static_cast<ClientRenderSurface*>(surface);
+}
+
+// Runs an operation the client does not encode on the real device from the calling thread,
+// handing the device over from the worker for the call's duration when it runs threaded.
+class ClientOwnershipScope
+{
+public:
+    explicit ClientOwnershipScope(GfxDeviceClient& client)
+        : m_Client(client), m_Held(client.IsThreaded() && client.IsSerializing())
+    {
+        // What runs here directly is not in the list being recorded.
+        if (client.IsRecording())
+            client.MarkRecordingInvalid();
+        if (m_Held)
+            m_Client.AcquireThreadOwnership();
+    }
+    ~ClientOwnershipScope()
+    {
+        if (m_Held)
+            m_Client.ReleaseThreadOwnership();
+    }
+    ClientOwnershipScope(const ClientOwnershipScope&) = delete;
+    ClientOwnershipScope& operator=(const ClientOwnershipScope&) = delete;
+
+private:
+    GfxDeviceClient& m_Client;
+    bool m_Held;
+};
+} // namespace
+
+GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes, void* sharedHeader)
+{
+    if ((flags & kGfxClientCreateDirectly) != 0)
+        return CreateDeviceForRenderer(renderer, (flags & kGfxClientForceReference) != 0);
+    const bool threaded = (flags & kGfxClientThreaded) != 0;
+    PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    SetGfxThreadingMode(threaded ? 1 : 2);
+    if ((flags & kGfxClientNoWorker) != 0)
+    {
+        // The executing side lives elsewhere; nothing here can answer for it.
+        ErrorString("GfxDevice: a device client without a worker in this process is not supported");
+        SetGfxThreadingMode(0);
+        return nullptr;
+    }
+    auto* client = new GfxDeviceClient(
+        threaded, false, queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes, sharedHeader);
+    if (renderer == kGfxRendererOpenGLES30)
+        SetGfxDevice(client);
+    const bool startThread = (flags & (kGfxClientThreaded | kGfxClientNoWorkerThread)) == kGfxClientThreaded;
+    GfxDevice* real =
+        client->GetWorker()->StartDevice(renderer, startThread, (flags & kGfxClientForceReference) != 0);
+    if (real == nullptr)
+    {
+        SetGfxThreadingMode(0);
+        if (IsGfxDevicePresent() && &GetGfxDevice() == client)
+            SetGfxDevice(nullptr);
+        delete client;
+        return nullptr;
+    }
+    client->SetRealDevice(real);
+    client->AcquireThreadOwnership();
+    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(real))
+        threadable->OnDeviceCreated(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker, size_t queueBytes, void* sharedHeader)
+    : m_Threaded(threaded), m_Serialize(threaded), m_CurrentQueue(&m_LiveQueue)
+{
+    m_RecordingQueue.Create(CommandRingBuffer::kModeGrowable, 0);
+    m_Contexts[0].queue = &m_LiveQueue;
+    m_Contexts[1].queue = &m_RecordingQueue;
+    if (threaded)
+    {
+        const uint32_t size =
+            static_cast<uint32_t>(queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes);
+        if (sharedHeader != nullptr)
+            m_LiveQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, size, sharedHeader);
+        else
+            m_LiveQueue.Create(CommandRingBuffer::kModeThreaded, size);
+        m_DynamicVBO = new ThreadedDynamicVBO(*this);
+    }
+    std::copy(kClientIdentity, kClientIdentity + 16, m_WorldMatrix);
+    std::copy(kClientIdentity, kClientIdentity + 16, m_ProjectionMatrix);
+    std::copy(kClientIdentity, kClientIdentity + 16, m_ModelViewMatrix);
+    std::copy(kClientIdentity, kClientIdentity + 16, m_BuiltinParamValues.GetMatrix(kShaderMatView));
+    std::copy(kClientIdentity, kClientIdentity + 16, m_BuiltinParamValues.GetMatrix(kShaderMatProj));
+    std::copy(kClientIdentity, kClientIdentity + 16, m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
+    if (!noWorker)
+        m_Worker = new GfxDeviceWorker(4, &m_LiveQueue);
+    ResetDeviceState();
+    m_BackBufferColorRecord.colorSurface = 1;
+    m_BackBufferColorRecord.backBuffer = 1;
+    m_BackBufferDepthRecord.backBuffer = 1;
+    SetBackBufferColorSurface(&m_BackBufferColorRecord);
+    SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    if (m_Threaded && m_RealDevice != nullptr && m_Worker != nullptr && m_Worker->HasThread())
+    {
+        WriteCommand(kGfxCmd_Quit);
+        Submit();
+        m_Worker->WaitForReply();
+    }
+    if (IsGfxDevicePresent() && &GetGfxDevice() == this)
+        SetGfxDevice(nullptr);
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    delete m_Worker;
+    m_Worker = nullptr;
+    m_LiveQueue.Destroy();
+    m_RecordingQueue.Destroy();
+    m_BlendStates.clear();
+    m_DepthStates.clear();
+    m_StencilStates.clear();
+    m_RasterStates.clear();
+}
+
+void GfxDeviceClient::SetRealDevice(GfxDevice* device)
+{
+    m_RealDevice = device;
+    if (device != nullptr)
+    {
+        m_Renderer = device->GetRenderer();
+        m_UsesOpenGLTextureCoords = device->UsesOpenGLTextureCoords();
+        m_UsesHalfTexelOffset = device->UsesHalfTexelOffset();
+        m_ModeValue = device->GetModeValue();
+        m_BackBufferDepthFormat = device->GetBackBufferDepthFormat();
+        m_BackBufferColorRecord.realSurface = device->GetBackBufferColorSurface();
+        m_BackBufferDepthRecord.realSurface = device->GetBackBufferDepthSurface();
+    }
+    else
+    {
+        m_Renderer = 0;
+        m_UsesOpenGLTextureCoords = true;
+        m_UsesHalfTexelOffset = false;
+        m_ModeValue = 1;
+    }
+}
+
+void GfxDeviceClient::SubmitAndWait()
+{
+    Submit();
+    // Without a worker thread nothing here runs the queue (the caller drains it), so there is
+    // no answer to wait for.
+    if (m_Worker != nullptr && m_Worker->HasThread())
+        m_Worker->WaitForReply();
+}
+
+void GfxDeviceClient::WriteBufferData(const void* data, int length)
+{
+    if (length <= 0)
+        return;
+    const uint32_t size = static_cast<uint32_t>(length);
+    if (size > m_CurrentQueue->GetBufferSize() / 2 && m_RecordingDepth == 0)
+    {
+        m_CurrentQueue->WriteStreamingData(data, size, 4, 4096);
+        return;
+    }
+    Submit();
+    void* target = m_CurrentQueue->GetWriteDataPointer((size + 3) & ~3u, 4);
+    if (target != nullptr)
+        std::memcpy(target, data, size);
+    Submit();
+}
+
+void GfxDeviceClient::WriteRect(GfxCommand command, int x, int y, int width, int height)
+{
+    WriteCommand(command);
+    Write(GfxCmdRect{x, y, width, height}, 4);
+}
+
+void GfxDeviceClient::WriteMatrix(GfxCommand command, const float matrix[16])
+{
+    GfxCmdMatrix record;
+    std::memcpy(record.m, matrix, sizeof(record.m));
+    WriteCommand(command);
+    Write(record, 4);
+}
+
+void GfxDeviceClient::WriteInt(GfxCommand command, int32_t value)
+{
+    WriteCommand(command);
+    Write(value, 4);
+}
+
+void GfxDeviceClient::InvalidateState()
+{
+    std::copy(kClientIdentity, kClientIdentity + 16, m_WorldMatrix);
+    std::copy(kClientIdentity, kClientIdentity + 16, m_ProjectionMatrix);
+    std::copy(kClientIdentity, kClientIdentity + 16, m_ModelViewMatrix);
+    std::copy(kClientIdentity, kClientIdentity + 16, m_BuiltinParamValues.GetMatrix(kShaderMatView));
+    std::copy(kClientIdentity, kClientIdentity + 16, m_BuiltinParamValues.GetMatrix(kShaderMatProj));
+    std::copy(kClientIdentity, kClientIdentity + 16, m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
+    m_MatrixDirty = 3;
+    m_FogParams.mode = -1;
+    std::fill(m_FogParams.color, m_FogParams.color + 4, -1.0f);
+    m_FogParams.density = m_FogParams.start = m_FogParams.end = -1.0f;
+    if (!m_Serialize)
+        return m_RealDevice->InvalidateState();
+    WriteCommand(kGfxCmd_InvalidateState);
+}
+
+void GfxDeviceClient::SetModeValue(int value)
+{
+    m_ModeValue = value;
+    if (!m_Serialize)
+        return m_RealDevice->SetModeValue(value);
+    WriteInt(kGfxCmd_SetModeValue, value);
+}
+
+void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, int stencil)
+{
+    if ((clearFlags & kGfxClearColor) != 0)
+        for (ClientRenderSurface* surface : m_ActiveColorSurfaces)
+            if (surface != nullptr)
+                surface->contentState = 1;
+    if ((clearFlags & (kGfxClearDepth | kGfxClearStencil)) != 0 && m_ActiveDepthSurface != nullptr)
+        m_ActiveDepthSurface->contentState = 1;
+    if (!m_Serialize)
+        return m_RealDevice->Clear(clearFlags, color, depth, stencil);
+    GfxCmdClear record{
+        static_cast<uint32_t>(clearFlags), {color[0], color[1], color[2], color[3]}, depth, stencil};
+    WriteCommand(kGfxCmd_Clear);
+    Write(record, 4);
+    Submit();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool flip)
+{
+    if (flip == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(flip);
+    if (!m_Serialize)
+        return m_RealDevice->SetInvertProjectionMatrix(flip);
+    WriteInt(kGfxCmd_SetInvertProjectionMatrix, flip ? 1 : 0);
+}
+
+template <class Proxy, class Description, class Real>
+Proxy* GfxDeviceClient::InternState(std::map<std::string, Proxy>& cache, const Description& description,
+                                    GfxCommand command, Real* (GfxDevice::*create)(const Description&))
+{
+    auto [entry, inserted] = cache.try_emplace(ClientStateKey(description));
+    Proxy& proxy = entry->second;
+    if (!inserted)
+        return &proxy;
+    proxy.description = description;
+    if (!m_Serialize)
+    {
+        proxy.realState = (m_RealDevice->*create)(description);
+        return &proxy;
+    }
+    WriteCommand(command);
+    WritePointer(&proxy);
+    Submit();
+    return &proxy;
+}
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return reinterpret_cast<DeviceBlendState*>(
+        InternState(m_BlendStates, state, kGfxCmd_CreateBlendState, &GfxDevice::CreateBlendState));
+}
+DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return reinterpret_cast<DeviceDepthState*>(
+        InternState(m_DepthStates, state, kGfxCmd_CreateDepthState, &GfxDevice::CreateDepthState));
+}
+DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return reinterpret_cast<DeviceStencilState*>(
+        InternState(m_StencilStates, state, kGfxCmd_CreateStencilState, &GfxDevice::CreateStencilState));
+}
+DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return reinterpret_cast<DeviceRasterState*>(
+        InternState(m_RasterStates, state, kGfxCmd_CreateRasterState, &GfxDevice::CreateRasterState));
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    const auto* proxy = reinterpret_cast<const ClientBlendState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetBlendState(proxy != nullptr ? proxy->realState : nullptr, alphaRef);
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(proxy);
+    Write(alphaRef, 4);
+}
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const auto* proxy = reinterpret_cast<const ClientRasterState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetRasterState(proxy != nullptr ? proxy->realState : nullptr);
+    WriteCommand(kGfxCmd_SetRasterState);
+    WritePointer(proxy);
+}
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* proxy = reinterpret_cast<const ClientDepthState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetDepthState(proxy != nullptr ? proxy->realState : nullptr);
+    WriteCommand(kGfxCmd_SetDepthState);
+    WritePointer(proxy);
+}
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const auto* proxy = reinterpret_cast<const ClientStencilState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetStencilState(proxy != nullptr ? proxy->realState : nullptr, stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    WritePointer(proxy);
+    Write(static_cast<int32_t>(stencilRef), 4);
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Serialize)
+        return m_RealDevice->SetSRGBWrite(enable);
+    WriteInt(kGfxCmd_SetSRGBWrite, enable ? 1 : 0);
+}
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetUserBackfaceMode(enable);
+    WriteInt(kGfxCmd_SetUserBackfaceMode, enable ? 1 : 0);
+}
+void GfxDeviceClient::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    if (!m_Serialize)
+        return m_RealDevice->SetWireframe(wire);
+    WriteInt(kGfxCmd_SetWireframe, wire ? 1 : 0);
+}
+
+void GfxDeviceClient::SetWorldMatrix(const float matrix[16])
+{
+    m_MatrixDirty |= 1;
+    std::copy(matrix, matrix + 16, m_WorldMatrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetWorldMatrix(matrix);
+    WriteMatrix(kGfxCmd_SetWorldMatrix, m_WorldMatrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const float matrix[16])
+{
+    m_MatrixDirty |= 3;
+    float* view = m_BuiltinParamValues.GetMatrix(kShaderMatView);
+    std::copy(matrix, matrix + 16, view);
+    ClientMultiply(m_BuiltinParamValues.GetMatrix(kShaderMatProj), view,
+                   m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
+    std::copy(kClientIdentity, kClientIdentity + 16, m_WorldMatrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetViewMatrix(matrix);
+    WriteMatrix(kGfxCmd_SetViewMatrix, matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const float matrix[16])
+{
+    float* projection = m_BuiltinParamValues.GetMatrix(kShaderMatProj);
+    std::copy(matrix, matrix + 16, projection);
+    std::copy(matrix, matrix + 16, m_ProjectionMatrix);
+    if (!m_UsesOpenGLTextureCoords)
+        AdjustProjectionForDevice(projection, false, m_InvertProjectionMatrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetProjectionMatrix(matrix);
+    WriteMatrix(kGfxCmd_SetProjectionMatrix, matrix);
+}
+
+void GfxDeviceClient::GetModelViewMatrix(float out[16]) const
+{
+    if ((m_MatrixDirty & 3) != 0)
+    {
+        ClientMultiply(m_BuiltinParamValues.GetMatrix(kShaderMatView), m_WorldMatrix, m_ModelViewMatrix);
+        m_MatrixDirty &= ~3;
+    }
+    std::copy(m_ModelViewMatrix, m_ModelViewMatrix + 16, out);
+}
+
+void GfxDeviceClient::SetInverseScale(float invScale)
+{
+    GfxDevice::SetInverseScale(invScale);
+    if (!m_Serialize)
+        return m_RealDevice->SetInverseScale(invScale);
+    WriteCommand(kGfxCmd_SetInverseScale);
+    Write(invScale, 4);
+}
+
+void GfxDeviceClient::SetWorldTransformType(int scaleKind, bool oddNegativeScale)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetWorldTransformType(scaleKind, oddNegativeScale);
+    WriteCommand(kGfxCmd_SetWorldTransformType);
+    Write(GfxCmdWorldTransformType{scaleKind, static_cast<uint8_t>(oddNegativeScale ? 1 : 0), {}}, 4);
+}
+
+void GfxDeviceClient::SetFFLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetFFLighting(on, separateSpecular, colorMaterial);
+    WriteCommand(kGfxCmd_SetFFLighting);
+    Write(GfxCmdFFLighting{static_cast<uint8_t>(on ? 1 : 0),
+                           static_cast<uint8_t>(separateSpecular ? 1 : 0),
+                           {},
+                           colorMaterial},
+          4);
+}
+
+void GfxDeviceClient::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                  const float emissive[4], float shininess)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetMaterial(ambient, diffuse, specular, emissive, shininess);
+    GfxCmdMaterial record;
+    std::copy(ambient, ambient + 4, record.ambient);
+    std::copy(diffuse, diffuse + 4, record.diffuse);
+    std::copy(specular, specular + 4, record.specular);
+    std::copy(emissive, emissive + 4, record.emission);
+    record.shininess = shininess;
+    WriteCommand(kGfxCmd_SetMaterial);
+    Write(record, 4);
+}
+
+void GfxDeviceClient::SetColor(const float color[4])
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetColor(color);
+    WriteCommand(kGfxCmd_SetColor);
+    Write(GfxCmdColor{{color[0], color[1], color[2], color[3]}}, 4);
+}
+
+void GfxDeviceClient::SetViewport(int x, int y, int width, int height)
+{
+    m_Viewport[0] = x;
+    m_Viewport[1] = y;
+    m_Viewport[2] = width;
+    m_Viewport[3] = height;
+    if (!m_Serialize)
+        return m_RealDevice->SetViewport(x, y, width, height);
+    WriteRect(kGfxCmd_SetViewport, x, y, width, height);
+}
+
+void GfxDeviceClient::GetViewport(int out[4]) const
+{
+    std::copy(m_Viewport, m_Viewport + 4, out);
+}
+
+void GfxDeviceClient::SetScissorRect(int x, int y, int width, int height)
+{
+    m_ScissorRect[0] = x;
+    m_ScissorRect[1] = y;
+    m_ScissorRect[2] = width;
+    m_ScissorRect[3] = height;
+    m_ScissorEnabled = 1;
+    if (!m_Serialize)
+        return m_RealDevice->SetScissorRect(x, y, width, height);
+    WriteRect(kGfxCmd_SetScissorRect, x, y, width, height);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorEnabled = 0;
+    if (!m_Serialize)
+        return m_RealDevice->DisableScissor();
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+void GfxDeviceClient::GetScissorRect(int out[4]) const
+{
+    std::copy(m_ScissorRect, m_ScissorRect + 4, out);
+}
+
+TextureCombinersHandle* GfxDeviceClient::CreateTextureCombiners(int count,
+                                                                const ShaderLab::TextureStage* stages,
+                                                                const ShaderLab::PropertySheet* props,
+                                                                bool hasVertexColorOrLighting,
+                                                                bool usesAddSpecular)
+{
+    if (count < 0 || count > kGfxMaxCombinerStages || (count > 0 && stages == nullptr))
+        return nullptr;
+    // The support question reads constant capabilities: asked here, on the calling thread.
+    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+        for (int i = 0; i < count; ++i)
+            if (!threadable->IsCombineModeSupported(static_cast<int>(stages[i].m_ColorCombiner)))
+                return nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        int dimension = -1;
+        int texGen = -1;
+        ShaderLab::PropertySheet::LookupTexEnvWithGlobals(props, stages[i].m_TextureID, &dimension, &texGen);
+        if (dimension == kTexDim3D && !GetGraphicsCaps().has3DTexture)
+            return nullptr;
+    }
+    auto* record = new ClientTextureCombiners;
+    record->m_Stages.assign(stages, stages + count);
+    record->m_Count = count;
+    if (!m_Serialize)
+    {
+        record->m_RealCombiners = m_RealDevice->CreateTextureCombiners(
+            count, stages, props, hasVertexColorOrLighting, usesAddSpecular);
+        return reinterpret_cast<TextureCombinersHandle*>(record);
+    }
+    m_CurrentContext->m_InvalidForRecording = true;
+    WriteCommand(kGfxCmd_CreateTextureCombiners);
+    WritePointer(record);
+    Write(GfxCmdCombinerCounts{count,
+                               static_cast<uint8_t>(hasVertexColorOrLighting ? 1 : 0),
+                               static_cast<uint8_t>(usesAddSpecular ? 1 : 0),
+                               {}},
+          4);
+    return reinterpret_cast<TextureCombinersHandle*>(record);
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle*& combiners)
+{
+    auto* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
+    combiners = nullptr;
+    if (record == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DeleteTextureCombiners);
+        WritePointer(record);
+        return;
+    }
+    if (record->m_RealCombiners != nullptr)
+        m_RealDevice->DeleteTextureCombiners(record->m_RealCombiners);
+    delete record;
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle* combiners,
+                                          const ShaderLab::PropertySheet* props)
+{
+    auto* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetTextureCombiners(record->m_RealCombiners, props);
+    WriteCommand(kGfxCmd_SetTextureCombinersThreadable);
+    WritePointer(record);
+    for (int unit = 0; unit < record->m_Count; ++unit)
+    {
+        const ShaderLab::TextureStage& stage = record->m_Stages[static_cast<size_t>(unit)];
+        int source = ShaderLab::PropertySheet::kSourceNoName;
+        ShaderLab::TexEnv* slot =
+            ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
+        // Texture bindings are not refreshed when a list is replayed.
+        if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet)
+            m_CurrentContext->m_InvalidForRecording = true;
+        ShaderLab::TextureBinding binding{};
+        binding.unit = unit;
+        if (slot != nullptr)
+            slot->PrepareBinding(unit, stage.m_MatrixID, props, binding);
+        WriteTexGen(unit, (binding.flags >> 4) & 15);
+        Write(binding, 8);
+    }
+    for (int unit = 0; unit < record->m_Count; ++unit)
+    {
+        GfxCmdColor color;
+        ResolveVector(record->m_Stages[static_cast<size_t>(unit)].m_ConstantColor, props, color.c);
+        Write(color, 4);
+    }
+    Submit();
+}
+
+void GfxDeviceClient::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
+                                 float bias)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetTexture(shaderType, unit, samplerUnit, texture, dimension, bias);
+    WriteCommand(kGfxCmd_SetTexture);
+    Write(GfxCmdSetTexture{shaderType, unit, samplerUnit, static_cast<uint64_t>(texture), dimension, bias},
+          8);
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMap, int colorSpace)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap,
+                                              colorSpace);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    Write(GfxCmdTextureParams{static_cast<uint64_t>(texture),
+                              dimension,
+                              filter,
+                              wrap,
+                              anisoLevel,
+                              static_cast<uint8_t>(hasMipMap ? 1 : 0),
+                              {},
+                              colorSpace},
+          8);
+    Submit();
+}
+
+void GfxDeviceClient::WriteTexGen(int unit, int texGen)
+{
+    if (unit < 0 || unit >= 32)
+        return;
+    const uint32_t bit = 1u << unit;
+    if (texGen == 2 || texGen == 3)
+        m_TexGenPositionMask |= bit;
+    else
+        m_TexGenPositionMask &= ~bit;
+    if (texGen == 1 || texGen == 4 || texGen == 5)
+        m_TexGenNormalMask |= bit;
+    else
+        m_TexGenNormalMask &= ~bit;
+}
+
+void GfxDeviceClient::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                          const float matrix[16])
+{
+    WriteTexGen(unit, texGen);
+    if (!m_Serialize)
+        return m_RealDevice->SetTextureTransform(unit, dimension, texGen, identity, matrix);
+    GfxCmdTextureTransform record{unit, dimension, texGen, static_cast<uint8_t>(identity ? 1 : 0), {}, {}};
+    std::copy(matrix, matrix + 16, record.m);
+    WriteCommand(kGfxCmd_SetTextureTransform);
+    Write(record, 4);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetTextureName(texture, name);
+    const char* text = name != nullptr ? name : "";
+    const int32_t length = static_cast<int32_t>(std::strlen(text) + 1);
+    WriteCommand(kGfxCmd_SetTextureName);
+    Write(GfxCmdTextureName{static_cast<uint64_t>(texture), length, 0}, 8);
+    void* target = m_CurrentQueue->GetWriteDataPointer(static_cast<uint32_t>(length), 1);
+    if (target != nullptr)
+        std::memcpy(target, text, static_cast<size_t>(length));
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output)
+{
+    if (!m_Threaded)
+        return m_RealDevice->CreateGpuProgram(source, output);
+    // Always through the live queue, also while a list is recorded; the wait keeps the text,
+    // the output and the result cell alive until the worker has used them.
+    GpuProgram* result = nullptr;
+    CommandRingBuffer* current = m_CurrentQueue;
+    m_CurrentQueue = &m_LiveQueue;
+    WriteCommand(kGfxCmd_CreateGpuProgram);
+    Write(GfxCmdCreateGpuProgram{&source, &output, &result}, 8);
+    SubmitAndWait();
+    m_CurrentQueue = current;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
+}
+
+void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
+                                           const ShaderLab::PropertySheet* props)
+{
+    const int fog = m_FogParams.mode;
+    const int index = std::max(fog, 0);
+    DisplayListContext& context = *m_CurrentContext;
+    std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
+    GfxCmdSetShaders record{};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        ShaderLab::SubProgram* subProgram = programs[stage];
+        if (subProgram == nullptr)
+            continue;
+        GpuProgramParameters& params = subProgram->GetParams(index);
+        if (params.m_FogPreparedState != 2)
+        {
+            if (!m_Threaded)
+            {
+                if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+                    threadable->PrepareProgramForFog(subProgram, fog);
+            }
+            else
+            {
+                // Through the live queue, also while recording, and waited for.
+                CommandRingBuffer* current = m_CurrentQueue;
+                m_CurrentQueue = &m_LiveQueue;
+                WriteCommand(kGfxCmd_PrepareProgramForFog);
+                Write(GfxCmdPrepareForFog{subProgram, fog, 0}, 8);
+                SubmitAndWait();
+                m_CurrentQueue = current;
+            }
+            params.MakeReady();
+        }
+        GpuProgram* program = subProgram->GetGpuProgram();
+        record.programs[stage] = program;
+        record.params[stage] = &params;
+        record.sizes[stage] = params.GetValuesSize();
+        const int type = program != nullptr ? program->GetProgramType() : -1;
+        if (type == stage)
+            context.m_StageActive[stage] = true;
+        if (type == 6)
+            context.m_StageActive[1] = context.m_StageActive[2] = true;
+    }
+    context.m_ProgramsSet = true;
+    if (!m_Serialize)
+        return GraphicsHelper::SetShaders(*m_RealDevice, programs, props);
+    WriteCommand(kGfxCmd_SetShadersThreadable);
+    Write(record, 8);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (record.sizes[stage] <= 0)
+            continue;
+        auto* values = static_cast<uint8_t*>(
+            m_CurrentQueue->GetWriteDataPointer(static_cast<uint32_t>(record.sizes[stage]), 1));
+        if (values == nullptr)
+            continue;
+        bool unpatchable = false;
+        record.params[stage]->PrepareValues(props, values, m_CurrentQueue->GetBuffer(), nullptr,
+                                            &unpatchable);
+        // Property values are not refreshed when a list is replayed: a recording that reads
+        // any cannot be kept.
+        if (m_RecordingDepth > 0)
+            context.m_InvalidForRecording = true;
+    }
+}
+
+bool GfxDeviceClient::IsShaderActive(int shaderType) const
+{
+    return shaderType >= 0 && shaderType < kShaderTypeCount && m_CurrentContext->m_StageActive[shaderType];
+}
+
+void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DestroySubProgram(subprogram);
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WritePointer(subprogram);
+}
+
+void GfxDeviceClient::CreateConstantBuffer(int id, int size)
+{
+    if (!m_Serialize)
+        return m_RealDevice->CreateConstantBuffer(id, size);
+    WriteInt(kGfxCmd_CreateConstantBuffer, id);
+    Write(static_cast<int32_t>(size), 4);
+}
+
+void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlockData& block)
+{
+    GfxDevice::SetMaterialProperties(block);
+    if (!m_Serialize)
+        return m_RealDevice->SetMaterialProperties(block);
+    const int32_t records = block.entries != nullptr ? static_cast<int32_t>(block.entryCount) : 0;
+    const int32_t values = block.values != nullptr ? static_cast<int32_t>(block.valueCount) : 0;
+    WriteCommand(kGfxCmd_SetMaterialProperties);
+    Write(GfxCmdPropertyCounts{records, values}, 4);
+    for (int32_t i = 0; i < records; ++i)
+        Write(block.entries[i], 4);
+    for (int32_t i = 0; i < values; ++i)
+        Write(block.values[i], 4);
+}
+
+void GfxDeviceClient::DisableLights(int startLight)
+{
+    for (int light = std::max(startLight, 0); light < 8; ++light)
+        ClearLightVectors(m_BuiltinParamValues, light);
+    if (!m_Serialize)
+        return m_RealDevice->DisableLights(startLight);
+    WriteInt(kGfxCmd_DisableLights, startLight);
+}
+
+void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light > 7)
+        return;
+    SetupLightVectors(m_BuiltinParamValues, light, data);
+    if (!m_Serialize)
+        return m_RealDevice->SetLight(light, data);
+    WriteInt(kGfxCmd_SetLight, light);
+    Write(data, 4);
+}
+
+void GfxDeviceClient::SetAmbient(const float ambient[4])
+{
+    std::copy(ambient, ambient + 4, m_BuiltinParamValues.GetVector(kShaderVecLightModelAmbient));
+    if (!m_Serialize)
+        return m_RealDevice->SetAmbient(ambient);
+    WriteCommand(kGfxCmd_SetAmbient);
+    Write(GfxCmdColor{{ambient[0], ambient[1], ambient[2], ambient[3]}}, 4);
+}
+
+void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    if (!m_Serialize)
+        return m_RealDevice->EnableFog(fog);
+    WriteCommand(kGfxCmd_EnableFog);
+    if (m_RecordingDepth > 0)
+        m_CurrentContext->m_FogPatchPosition = static_cast<int32_t>(m_CurrentQueue->GetAllocatedSize());
+    Write(fog, 4);
+}
+
+void GfxDeviceClient::DisableFog()
+{
+    m_FogParams.mode = 0;
+    if (m_RecordingDepth > 0)
+        m_CurrentContext->m_FogPatchPosition = -2;
+    if (!m_Serialize)
+        return m_RealDevice->DisableFog();
+    WriteCommand(kGfxCmd_DisableFog);
+}
+
+VBO* GfxDeviceClient::CreateVBO()
+{
+    auto* vbo = new ThreadedVBO(*this);
+    RegisterVBO(vbo);
+    return vbo;
+}
+void GfxDeviceClient::DeleteVBO(VBO* vbo)
+{
+    delete vbo;
+}
+DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+{
+    if (m_DynamicVBO != nullptr)
+        return *m_DynamicVBO;
+    return m_RealDevice->GetDynamicVBO();
+}
+
+namespace
+{
+ClientGPUSkinningInfo* AsClientSkin(GPUSkinningInfo* info)
+{
+    return reinterpret_cast<ClientGPUSkinningInfo*>(info);
+}
+
+void* CellOf(VBO* buffer)
+{
+    auto* threaded = dynamic_cast<ThreadedVBO*>(buffer);
+    return threaded != nullptr ? threaded->GetCell() : nullptr;
+}
+} // namespace
+
+void GfxDeviceClient::BeginSkinning(int maxSkinCount)
+{
+    if (m_Threaded)
+        WriteInt(kGfxCmd_BeginSkinning, maxSkinCount);
+    GfxDevice::BeginSkinning(maxSkinCount);
+}
+
+bool GfxDeviceClient::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
+{
+    if (!m_Threaded || skin.outVertices != nullptr)
+        return GfxDevice::SkinOnCPU(skin, destination);
+    WriteCommand(kGfxCmd_SkinOnCPU);
+    Write(skin, 8);
+    WritePointer(CellOf(destination));
+    Submit();
+    return true;
+}
+
+void GfxDeviceClient::EndSkinning()
+{
+    if (m_Threaded)
+        WriteCommand(kGfxCmd_EndSkinning);
+    GfxDevice::EndSkinning();
+}
+
+GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
+{
+    GPUSkinningInfo* real = m_RealDevice->CreateGPUSkinningInfo();
+    if (real == nullptr)
+        return nullptr;
+    auto* proxy = new ClientGPUSkinningInfo;
+    proxy->m_RealInfo = real;
+    return reinterpret_cast<GPUSkinningInfo*>(proxy);
+}
+
+void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (proxy == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_DeleteGPUSkinningInfo);
+        WritePointer(proxy->m_RealInfo);
+        Submit();
+    }
+    else
+    {
+        m_RealDevice->DeleteGPUSkinningInfo(proxy->m_RealInfo);
+    }
+    delete proxy;
+}
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (!m_Threaded)
+        return m_RealDevice->SkinOnGPU(proxy->m_RealInfo, lastThisFrame);
+    WriteCommand(kGfxCmd_SkinOnGPU);
+    WritePointer(proxy->m_RealInfo);
+    WritePointer(CellOf(proxy->m_Destination));
+    Write(static_cast<uint8_t>(lastThisFrame ? 1 : 0), 1);
+    Submit();
+}
+
+void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const void* skinData,
+                                           bool dirty)
+{
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (!m_Threaded)
+        return m_RealDevice->UpdateSkinSourceData(proxy->m_RealInfo, vertData, skinData, dirty);
+    WriteCommand(kGfxCmd_UpdateSkinSourceData);
+    WritePointer(proxy->m_RealInfo);
+    WritePointer(vertData);
+    WritePointer(skinData);
+    Write(static_cast<uint8_t>(dirty ? 1 : 0), 1);
+    Submit();
+    // The command points at the caller's data: return only once the worker has read it.
+    WaitOnCPUFence(InsertCPUFence());
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const float* poses)
+{
+    ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    if (!m_Threaded)
+        return m_RealDevice->UpdateSkinBonePoses(proxy->m_RealInfo, boneCount, poses);
+    const int count = poses != nullptr ? std::max(boneCount, 0) : 0;
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+    WritePointer(proxy->m_RealInfo);
+    Write(static_cast<int32_t>(count), 4);
+    for (int bone = 0; bone < count; ++bone)
+    {
+        GfxCmdMatrix matrix;
+        std::memcpy(matrix.m, poses + bone * 16, sizeof(matrix.m));
+        Write(matrix, 4);
+    }
+    Submit();
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                             int samples, int depth, int dimension,
+                                                             int format, int createFlags)
+{
+    auto* surface = new ClientRenderSurface;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = 1;
+    surface->colorSurface = 1;
+    if (!m_Serialize)
+    {
+        surface->realSurface = m_RealDevice->CreateRenderColorSurface(texture, width, height, samples, depth,
+                                                                      dimension, format, createFlags);
+        return surface;
+    }
+    WriteCommand(kGfxCmd_CreateRenderColorSurface);
+    WritePointer(surface);
+    Write(GfxCmdColorSurface{static_cast<uint64_t>(texture), width, height, samples, depth, dimension, format,
+                             createFlags, 0},
+          8);
+    Submit();
+    return surface;
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                             int samples, int dimension, int depthFormat,
+                                                             int createFlags)
+{
+    auto* surface = new ClientRenderSurface;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = 1;
+    surface->depthFormat = depthFormat;
+    if (!m_Serialize)
+    {
+        surface->realSurface = m_RealDevice->CreateRenderDepthSurface(texture, width, height, samples,
+                                                                      dimension, depthFormat, createFlags);
+        return surface;
+    }
+    WriteCommand(kGfxCmd_CreateRenderDepthSurface);
+    WritePointer(surface);
+    Write(GfxCmdDepthSurface{static_cast<uint64_t>(texture), width, height, samples, dimension, depthFormat,
+                             createFlags},
+          8);
+    Submit();
+    return surface;
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    ClientRenderSurface* proxy = AsClientSurface(surface);
+    if (proxy == nullptr)
+        return;
+    surface = nullptr;
+    for (ClientRenderSurface*& active : m_ActiveColorSurfaces)
+        if (active == proxy)
+            active = nullptr;
+    if (m_ActiveDepthSurface == proxy)
+        m_ActiveDepthSurface = nullptr;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DestroyRenderSurface);
+        WritePointer(proxy);
+        Submit();
+        return;
+    }
+    if (proxy->realSurface != nullptr)
+        m_RealDevice->DestroyRenderSurface(proxy->realSurface);
+    delete proxy;
+}
+
+RenderSurfaceBase* GfxDeviceClient::RealColor(RenderSurfaceBase* surface)
+{
+    ClientRenderSurface* proxy = AsClientSurface(surface);
+    return proxy != nullptr && proxy->realSurface != nullptr ? proxy->realSurface
+                                                             : m_RealDevice->GetBackBufferColorSurface();
+}
+
+RenderSurfaceBase* GfxDeviceClient::RealDepth(RenderSurfaceBase* surface)
+{
+    ClientRenderSurface* proxy = AsClientSurface(surface);
+    return proxy != nullptr && proxy->realSurface != nullptr ? proxy->realSurface
+                                                             : m_RealDevice->GetBackBufferDepthSurface();
+}
+
+void GfxDeviceClient::TrackRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth)
+{
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        ClientRenderSurface* active = m_ActiveColorSurfaces[slot];
+        RenderSurfaceBase* next = slot < count ? colors[slot] : nullptr;
+        if (active != nullptr && active != next && active->contentState != 0)
+            active->contentState = 3;
+    }
+    if (m_ActiveDepthSurface != nullptr && m_ActiveDepthSurface != depth &&
+        m_ActiveDepthSurface->contentState != 0)
+        m_ActiveDepthSurface->contentState = 3;
+}
+
+void GfxDeviceClient::StoreRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth)
+{
+    for (int slot = 0; slot < 4; ++slot)
+        m_ActiveColorSurfaces[slot] = slot < count ? AsClientSurface(colors[slot]) : nullptr;
+    m_ActiveDepthSurface = AsClientSurface(depth);
+    ClientRenderSurface* first = m_ActiveColorSurfaces[0];
+    if (first != nullptr && first->backBuffer == 0 && depth != nullptr &&
+        (first->width != depth->width || first->height != depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                       int mipLevel, int face)
+{
+    SetTargets(count, colors, depth, mipLevel, face, false, 0);
+}
+
+void GfxDeviceClient::SetRenderTargetsWithFlags(int count, RenderSurfaceBase** colors,
+                                                RenderSurfaceBase* depth, int mipLevel, int face, int flags)
+{
+    SetTargets(count, colors, depth, mipLevel, face, true, flags);
+}
+
+void GfxDeviceClient::SetTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                 int mipLevel, int face, bool withFlags, int flags)
+{
+    count = std::clamp(count, 0, 4);
+    TrackRenderTargets(count, colors, depth);
+    StoreRenderTargets(count, colors, depth);
+    if (!m_Serialize)
+    {
+        RenderSurfaceBase* realColors[4] = {};
+        for (int slot = 0; slot < count; ++slot)
+            realColors[slot] = RealColor(colors[slot]);
+        if (withFlags)
+            return m_RealDevice->SetRenderTargetsWithFlags(count, realColors, RealDepth(depth), mipLevel,
+                                                           face, flags);
+        return m_RealDevice->SetRenderTargets(count, realColors, RealDepth(depth), mipLevel, face);
+    }
+    GfxCmdRenderTargets record{};
+    for (int slot = 0; slot < count; ++slot)
+        record.color[slot] = AsClientSurface(colors[slot]);
+    record.depth = AsClientSurface(depth);
+    record.count = count;
+    record.mip = mipLevel;
+    record.face = face;
+    WriteCommand(withFlags ? kGfxCmd_SetRenderTargetsWithFlags : kGfxCmd_SetRenderTargets);
+    Write(record, 8);
+    if (withFlags)
+        Write(static_cast<int32_t>(flags), 4);
+    Submit();
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ResolveColorSurface(
+            source != nullptr ? AsClientSurface(source)->realSurface : nullptr,
+            destination != nullptr ? AsClientSurface(destination)->realSurface : nullptr);
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WritePointer(source);
+    WritePointer(destination);
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ResolveDepthIntoTexture(
+            color != nullptr ? AsClientSurface(color)->realSurface : nullptr,
+            depth != nullptr ? AsClientSurface(depth)->realSurface : nullptr);
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    Write(GfxCmdSurfacePair{AsClientSurface(color), AsClientSurface(depth)}, 8);
+}
+
+void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, int flags, int mask)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetSurfaceFlags(
+            surface != nullptr ? AsClientSurface(surface)->realSurface : nullptr, flags, mask);
+    WriteCommand(kGfxCmd_SetSurfaceFlags);
+    Write(GfxCmdSurfaceFlags{AsClientSurface(surface), flags, mask}, 8);
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceBase*& surface)
+{
+    ClientRenderSurface* proxy = AsClientSurface(surface);
+    if (proxy == nullptr)
+        return;
+    proxy->contentState = 0;
+    if (!m_Serialize)
+        return m_RealDevice->DiscardContents(proxy->realSurface);
+    WriteCommand(kGfxCmd_DiscardContents);
+    WritePointer(proxy);
+}
+
+void GfxDeviceClient::ResetActiveSurfacesContentState()
+{
+    for (ClientRenderSurface* surface : m_ActiveColorSurfaces)
+        if (surface != nullptr)
+            surface->contentState = 0;
+    if (m_ActiveDepthSurface != nullptr)
+        m_ActiveDepthSurface->contentState = 0;
+}
+
+void GfxDeviceClient::ResetSurfaceContentState(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        AsClientSurface(surface)->contentState = 0;
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < 4 ? m_ActiveColorSurfaces[index] : nullptr;
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                                      int width, int height, int format, int mipCount, int uploadFlags,
+                                      int skipMipLevels, int lightmapFormat, int colorSpace)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
+                                             mipCount, uploadFlags, skipMipLevels, lightmapFormat,
+                                             colorSpace);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int size = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    Write(GfxCmdUploadTexture2D{static_cast<uint64_t>(texture), dimension, size, width, height, format,
+                                mipCount, uploadFlags, skipMipLevels, lightmapFormat, colorSpace},
+          8);
+    WriteBufferData(data, size);
+    Submit();
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize,
+                                             int mipLevel, int x, int y, int width, int height, int format,
+                                             int colorSpace)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height,
+                                                    format, colorSpace);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int size = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    Write(GfxCmdUploadSubData2D{static_cast<uint64_t>(texture), size, mipLevel, x, y, width, height, format,
+                                colorSpace},
+          8);
+    WriteBufferData(data, size);
+    Submit();
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize,
+                                        int faceDataSize, int size, int format, int mipCount, int uploadFlags,
+                                        int colorSpace)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount,
+                                               uploadFlags, colorSpace);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int bytes = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    Write(GfxCmdUploadCube{static_cast<uint64_t>(texture), bytes, faceDataSize, size, format, mipCount,
+                           uploadFlags, colorSpace, 0},
+          8);
+    WriteBufferData(data, bytes);
+    Submit();
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width,
+                                      int height, int depth, int format, int mipCount, int uploadFlags)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount,
+                                             uploadFlags);
+    m_CurrentContext->m_InvalidForRecording = true;
+    const int bytes = data != nullptr && dataSize > 0 ? dataSize : 0;
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    Write(GfxCmdUpload3D{static_cast<uint64_t>(texture), bytes, width, height, depth, format, mipCount,
+                         uploadFlags, 0},
+          8);
+    WriteBufferData(data, bytes);
+    Submit();
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DeleteTexture(texture);
+    WriteCommand(kGfxCmd_DeleteTexture);
+    Write(static_cast<uint64_t>(texture), 8);
+}
+
+bool GfxDeviceClient::IsPresentDeferred()
+{
+    return m_Threaded ? true : m_RealDevice->IsPresentDeferred();
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!m_Serialize)
+        return m_RealDevice->BeginFrame();
+    if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread())
+    {
+        m_Worker->WaitPresent();
+        m_PresentPending = false;
+    }
+    WriteCommand(kGfxCmd_BeginFrame);
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (!m_Serialize)
+        return m_RealDevice->EndFrame();
+    WriteCommand(kGfxCmd_EndFrame);
+}
+
+void GfxDeviceClient::PresentBackBuffer()
+{
+    PresentFrame(nullptr);
+}
+
+void GfxDeviceClient::PresentFrame(const GfxPresentRecord* record)
+{
+    m_BackBufferColorRecord.contentState = 0;
+    m_BackBufferDepthRecord.contentState = 0;
+    if (!m_Serialize || record != nullptr)
+    {
+        // A present rectangle is not encoded; the call goes to the real device directly.
+        ClientOwnershipScope scope(*this);
+        if (record != nullptr)
+            return m_RealDevice->PresentFrame(record);
+        return m_RealDevice->PresentBackBuffer();
+    }
+    const bool wasPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_PresentCount;
+    WriteCommand(kGfxCmd_PresentFrame);
+    Write(GfxCmdPresentFrame{static_cast<uint8_t>(wasPending ? 0 : 1), 0, {}, m_PresentCount}, 4);
+    Submit();
+}
+
+bool GfxDeviceClient::IsValidState()
+{
+    return m_RealDevice == nullptr || m_RealDevice->IsValidState();
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (!m_Serialize)
+        return m_RealDevice->FinishRendering();
+    WriteCommand(kGfxCmd_FinishRendering);
+    SubmitAndWait();
+}
+
+int GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    Submit();
+    return ++m_CPUFence;
+}
+
+int GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Threaded ? m_CPUFence + 1 : 0;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(int fence)
+{
+    if (!m_Threaded || m_Worker == nullptr)
+        return;
+    if (static_cast<int32_t>(static_cast<uint32_t>(fence) - static_cast<uint32_t>(m_CPUFence)) >= 1)
+    {
+        ErrorString("CPU fence is invalid or very old!");
+        return;
+    }
+    m_Worker->WaitForPassedFence(fence);
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (m_ThreadOwnershipCount++ != 0)
+        return;
+    // The hand-over goes through the live queue, also while a list is recorded.
+    CommandRingBuffer* current = m_CurrentQueue;
+    m_CurrentQueue = &m_LiveQueue;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    SubmitAndWait();
+    m_CurrentQueue = current;
+    if (m_RealDevice != nullptr)
+        m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThread();
+    m_Serialize = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    const int32_t previous = m_ThreadOwnershipCount--;
+    if (previous > 1)
+        return;
+    if (previous <= 0)
+        m_ThreadOwnershipCount = 0;
+    if (m_RealDevice != nullptr)
+        m_RealDevice->ReleaseThreadOwnership();
+    m_Serialize = true;
+    CommandRingBuffer* current = m_CurrentQueue;
+    m_CurrentQueue = &m_LiveQueue;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    SubmitAndWait();
+    m_CurrentQueue = current;
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateVertex(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    Write(GfxCmdVector3{x, y, z}, 4);
+    Submit();
+}
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateNormal(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    Write(GfxCmdVector3{x, y, z}, 4);
+}
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateColor(r, g, b, a);
+    WriteCommand(kGfxCmd_ImmediateColor);
+    Write(GfxCmdColor{{r, g, b, a}}, 4);
+}
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateTexCoordAll(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    Write(GfxCmdVector3{x, y, z}, 4);
+}
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateTexCoord(unit, x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    Write(GfxCmdTexCoord{unit, x, y, z}, 4);
+}
+void GfxDeviceClient::ImmediateBegin(int topology)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateBegin(topology);
+    WriteInt(kGfxCmd_ImmediateBegin, topology);
+    Submit();
+}
+void GfxDeviceClient::ImmediateEnd()
+{
+    BeforeDrawCall(true);
+    if (!m_Serialize)
+        return m_RealDevice->ImmediateEnd();
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    Submit();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (!m_Serialize)
+        return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
+    bool result = false;
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    Write(GfxCmdCaptureScreenshot{left, bottom, width, height, rgba32, &result}, 8);
+    SubmitAndWait();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                    int destX, int destY)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
+                                            int width, int height)
+{
+    if (!m_Serialize)
+        return m_RealDevice->GrabIntoRenderTexture(
+            color != nullptr ? AsClientSurface(color)->realSurface : nullptr,
+            depth != nullptr ? AsClientSurface(depth)->realSurface : nullptr, x, y, width, height);
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    Write(GfxCmdGrab{AsClientSurface(color), AsClientSurface(depth), x, y, width, height}, 8);
+    Submit();
+}
+
+void GfxDeviceClient::BeforeDrawCall(bool)
+{
+    for (ClientRenderSurface* surface : m_ActiveColorSurfaces)
+        if (surface != nullptr)
+            surface->contentState = 2;
+    if (m_ActiveDepthSurface != nullptr)
+        m_ActiveDepthSurface->contentState = 2;
+}
+
+bool GfxDeviceClient::IsPositionRequiredByTexGen(int unit) const
+{
+    return !IsShaderActive(kShaderVertex) && unit >= 0 && unit < 32 &&
+           ((m_TexGenPositionMask >> unit) & 1u) != 0;
+}
+bool GfxDeviceClient::IsNormalRequiredByTexGen(int unit) const
+{
+    return !IsShaderActive(kShaderVertex) && unit >= 0 && unit < 32 &&
+           ((m_TexGenNormalMask >> unit) & 1u) != 0;
+}
+bool GfxDeviceClient::IsPositionRequiredByAnyTexGen() const
+{
+    return !IsShaderActive(kShaderVertex) && m_TexGenPositionMask != 0;
+}
+bool GfxDeviceClient::IsNormalRequiredByAnyTexGen() const
+{
+    return !IsShaderActive(kShaderVertex) && m_TexGenNormalMask != 0;
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    m_Stats.ResetFrame();
+    if (!m_Serialize)
+        return m_RealDevice->ResetFrameStats();
+    WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceClient::SynchronizeFrameStats()
+{
+    if (!m_Threaded)
+    {
+        GfxDeviceStats::CopyFrameCounters(m_Stats, m_RealDevice->GetFrameStats());
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->CopyFrameStats(m_Stats);
+    WriteCommand(kGfxCmd_SynchronizeFrameStats);
+}
+
+void GfxDeviceClient::IssuePluginEvent(int eventID)
+{
+    if (!m_Serialize)
+        return m_RealDevice->IssuePluginEvent(eventID);
+    WriteInt(kGfxCmd_IssuePluginEvent, eventID);
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoTarget(eye);
+    WriteInt(kGfxCmd_SetStereoTarget, eye);
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth >= m_RecordingLevels)
+        return false;
+    DisplayListContext& next = m_Contexts[++m_RecordingDepth];
+    m_IsRecording = true;
+    std::memcpy(next.m_StageActive, m_CurrentContext->m_StageActive, sizeof(next.m_StageActive));
+    next.m_ProgramsSet = false;
+    m_CurrentContext = &next;
+    m_CurrentQueue = next.queue;
+    m_Serialize = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    if (m_RecordingDepth == 0)
+    {
+        *outList = nullptr;
+        return false;
+    }
+    WriteCommand(kGfxCmd_DisplayListEnd);
+    DisplayListContext& context = *m_CurrentContext;
+    const bool invalid = context.m_InvalidForRecording;
+    auto* list =
+        new ThreadedDisplayList(context.queue->GetBuffer(), context.queue->GetAllocatedSize(), context);
+    context.queue->ResetGrowable();
+    context.m_InvalidForRecording = false;
+    context.m_ProgramsSet = false;
+    std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
+    context.m_FogPatchPosition = -1;
+    context.m_CalledLists.clear();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth != 0;
+    m_Serialize = m_RecordingDepth != 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    m_CurrentQueue = m_CurrentContext->queue;
+    list->Call();
+    if (invalid)
+    {
+        list->Release();
+        *outList = nullptr;
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::AfterDisplayListCall(int32_t fogOffset, const uint8_t* fogRecord,
+                                           const bool* stageActive)
+{
+    if (fogOffset == -2)
+        m_FogParams.mode = 0;
+    else if (fogOffset >= 0 && fogRecord != nullptr)
+        std::memcpy(&m_FogParams, fogRecord + fogOffset, sizeof(m_FogParams));
+    if (stageActive != nullptr)
+        std::memcpy(m_CurrentContext->m_StageActive, stageActive, sizeof(m_CurrentContext->m_StageActive));
+}
+
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat)
+{
+    return m_RealDevice->IsRenderTargetSizeSupported(width, height, format, depthFormat);
+}
+
+void* GfxDeviceClient::WrapNativeTexture(void* nativeTexture)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->WrapNativeTexture(nativeTexture);
+}
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
+{
+    ClientOwnershipScope scope(*this);
+    m_RealDevice->RegisterNativeTexture(texture, nativeHandle);
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->GetNativeGfxDevice();
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->GetNativeTexturePointer(texture);
+}
+
+uint32_t GfxDeviceClient::GetNativeTextureID(TextureID texture)
+{
+    ClientOwnershipScope scope(*this);
+    return m_RealDevice->GetNativeTextureID(texture);
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    if ((m_Renderer | 2) == 10)
+        MarkAllVBOsLost();
+    const bool endedFrame = m_InsideFrame;
+    if (endedFrame)
+        EndFrame();
+    bool answer = false;
+    {
+        ClientOwnershipScope scope(*this);
+        answer = m_RealDevice->HandleInvalidState();
+    }
+    if (endedFrame && answer)
+        BeginFrame();
+    return answer;
+}
+
+void GfxDeviceClient::ReservedFrameOp()
+{
+    GetRealGfxDevice().ReservedFrameOp();
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    m_BackBufferColorRecord.contentState = 0;
+    m_BackBufferDepthRecord.contentState = 0;
+    m_Stats.BeginTiming();
+    if (!m_Serialize)
+        return m_RealDevice->BeginFrameStats();
+    WriteCommand(kGfxCmd_BeginFrameStats);
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    m_Stats.EndTiming();
+    if (!m_Serialize)
+        return m_RealDevice->EndFrameStats();
+    WriteCommand(kGfxCmd_EndFrameStats);
+}
+
+const GfxDeviceStats& GfxDeviceClient::SaveFrameStats()
+{
+    const GfxDeviceStats& saved = GfxDevice::SaveFrameStats();
+    if (!m_Serialize)
+        m_RealDevice->SaveFrameStats();
+    else
+        WriteCommand(kGfxCmd_SaveFrameStats);
+    return saved;
+}
+
+const GfxDeviceStats& GfxDeviceClient::RestoreFrameStats()
+{
+    const GfxDeviceStats& restored = GfxDevice::RestoreFrameStats();
+    if (!m_Serialize)
+        m_RealDevice->RestoreFrameStats();
+    else
+        WriteCommand(kGfxCmd_RestoreFrameStats);
+    return restored;
+}
+
+float GfxDeviceClient::ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props)
+{
+    if (value.m_PropertyID == -1)
+        return value.m_Value;
+    int source = ShaderLab::PropertySheet::kSourceNoName;
+    const float result = ShaderLab::PropertySheet::LookupFloat(props, value.m_PropertyID, &source);
+    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
+        source != ShaderLab::PropertySheet::kSourceNoName)
+        m_CurrentContext->m_InvalidForRecording = true;
+    return result;
+}
+
+void GfxDeviceClient::ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
+                                    float out[4])
+{
+    if (value.m_PropertyID == -1)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = ResolveFloat(value.m_Components[i], props);
+        return;
+    }
+    int source = ShaderLab::PropertySheet::kSourceNoName;
+    const float* result = ShaderLab::PropertySheet::LookupVector(props, value.m_PropertyID, &source);
+    std::copy(result, result + 4, out);
+    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
+        source != ShaderLab::PropertySheet::kSourceNoName)
+        m_CurrentContext->m_InvalidForRecording = true;
+}
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
+                                          const ShaderLab::PropertySheet* props)
+{
+    SetBlendState(state, ResolveFloat(alphaRef, props));
+}
+
+void GfxDeviceClient::RecordSetMaterial(const ShaderLab::VectorVal& ambient,
+                                        const ShaderLab::VectorVal& diffuse,
+                                        const ShaderLab::VectorVal& specular,
+                                        const ShaderLab::VectorVal& emissive,
+                                        const ShaderLab::FloatVal& shininess,
+                                        const ShaderLab::PropertySheet* props)
+{
+    float values[4][4];
+    ResolveVector(ambient, props, values[0]);
+    ResolveVector(diffuse, props, values[1]);
+    ResolveVector(specular, props, values[2]);
+    ResolveVector(emissive, props, values[3]);
+    SetMaterial(values[0], values[1], values[2], values[3], ResolveFloat(shininess, props));
+}
+
+void GfxDeviceClient::RecordSetColor(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props)
+{
+    float value[4];
+    ResolveVector(color, props, value);
+    SetColor(value);
+}
+
+void GfxDeviceClient::RecordEnableFog(int fogMode, const ShaderLab::VectorVal& fogColor, float fogDensity,
+                                      const ShaderLab::FloatVal& fogStart, const ShaderLab::FloatVal& fogEnd,
+                                      const ShaderLab::PropertySheet* props)
+{
+    GfxFogParams fog;
+    fog.mode = fogMode;
+    ResolveVector(fogColor, props, fog.color);
+    fog.density = fogDensity;
+    fog.start = ResolveFloat(fogStart, props);
+    fog.end = ResolveFloat(fogEnd, props);
+    EnableFog(fog);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The executing half of the threaded device: owns the real device and, on its own thread
+// ("ZemraGfxDeviceWorker"), runs the commands the client writes into the live queue, in
+// order, until told to quit. The client waits on the worker's reply semaphore after a
+// command that answers, on its present semaphore before a frame begins, and on its count of
+// passed fences.
+
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Jobs/CommandRingBuffer.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class GfxDevice;
+class Thread;
+class ThreadedDisplayList;
+class VBO;
+struct SkinMeshInfo;
+
+class GfxDeviceWorker
+{
+public:
+    GfxDeviceWorker(int levels, CommandRingBuffer* liveQueue);
+    ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    // Creates the real device for the renderer and, when asked, the thread that runs the
+    // live queue. Null when no device could be made (no thread is started then).
+    GfxDevice* StartDevice(int renderer, bool startThread, bool flag);
+    static void* ThreadMain(void* worker);
+
+    // Reads one command from the queue and runs it.
+    void RunDeviceCommand(CommandRingBuffer& queue);
+
+    void SignalReply() { m_ReplySemaphore.Signal(); }
+    void WaitForReply() { m_ReplySemaphore.WaitForSignal(); }
+    void PostPresent() { m_PresentSemaphore.Signal(); }
+    void WaitPresent() { m_PresentSemaphore.WaitForSignal(); }
+    // Returns once the worker has run the fence-th fence command (compared as a signed 32-bit
+    // difference, so the counters may wrap).
+    void WaitForPassedFence(int fence);
+    int GetPassedFences() const { return m_PassedFences.load(std::memory_order_acquire); }
+    void CopyFrameStats(GfxDeviceStats& out);
+
+    // Buffer data of n bytes: in place when n is at most half the ring, else streamed into the
+    // scratch array. Null when the stream ended early.
+    const uint8_t* ReadBulkData(CommandRingBuffer& queue, uint32_t size);
+    // Answers an in-place read-back whose capacity was just read from the queue.
+    void WriteReplyData(CommandRingBuffer& queue, uint32_t capacity, const void* source, uint32_t size);
+
+    // Plays a list to its end on the calling thread (direct mode); the caller has written its
+    // values into it.
+    void PlayListNow(ThreadedDisplayList* list);
+    int GetPlayDepth() const { return m_PlayDepth; }
+
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    bool HasThread() const { return m_Thread != nullptr; }
+    bool IsQuitRequested() const { return m_QuitRequested; }
+
+    // Id of the command run last, for the unknown-command message.
+    static uint32_t GetLastCommand();
+
+private:
+    void RunCommandBody(uint32_t command, CommandRingBuffer& queue);
+    void PushList(ThreadedDisplayList* list);
+    void PopList();
+
+    int m_PlayDepth = 0;
+    int m_PlayLevelCount;
+    Thread* m_Thread = nullptr;
+    CommandRingBuffer* m_ReadQueue;
+    CommandRingBuffer* m_LiveQueue;
+    std::unique_ptr<CommandRingBuffer[]> m_PlayQueues;
+    std::unique_ptr<ThreadedDisplayList*[]> m_PlayLists;
+    std::vector<uint8_t> m_Scratch;
+    // Jobs of the current CPU skinning batch; a deque so that records handed to running jobs
+    // never move when more arrive than were announced.
+    std::deque<SkinMeshInfo> m_SkinJobs;
+    std::vector<VBO*> m_SkinTargets;
+    int m_SkinJobGroup = -1;
+    Semaphore m_PresentSemaphore;
+    Semaphore m_ReplySemaphore;
+    std::atomic<int32_t> m_PassedFences{0};
+    Mutex m_StatsLock;
+    GfxDeviceStats m_StatsCopy GUARDED_BY(m_StatsLock);
+    GfxDevice* m_RealDevice = nullptr;
+    bool m_QuitRequested = false;
+};

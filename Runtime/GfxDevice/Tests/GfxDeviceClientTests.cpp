@@ -1,0 +1,937 @@
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/ThreadedVBO.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace
+{
+// A recording device that also answers a screenshot and notes the thread that ran it, so a
+// test sees which side of the queue called the real device.
+class AnsweringGfxDevice : public RecordingGfxDevice
+{
+public:
+    explicit AnsweringGfxDevice(const Caps& caps) : RecordingGfxDevice(caps) {}
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
+    {
+        RecordingGfxDevice::CaptureScreenshot(left, bottom, width, height, rgba32);
+        m_ScreenshotThread = std::this_thread::get_id();
+        for (int i = 0; i < width * height * 4; ++i)
+            rgba32[i] = static_cast<uint8_t>(i + left);
+        return true;
+    }
+    void* GetNativeTexturePointer(TextureID texture) override
+    {
+        m_NativeQueryThread = std::this_thread::get_id();
+        return reinterpret_cast<void*>(texture * 16);
+    }
+    GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output) override
+    {
+        m_ProgramThread = std::this_thread::get_id();
+        m_ProgramSource = source;
+        return RecordingGfxDevice::CreateGpuProgram(source, output);
+    }
+
+    // Like a device that patches a program for a fog mode once and remembers it.
+    void PrepareProgramForFog(ShaderLab::SubProgram* program, int fogMode) override
+    {
+        RecordingGfxDevice::PrepareProgramForFog(program, fogMode);
+        program->GetParams(std::max(fogMode, 0)).m_FogPreparedState = 2;
+    }
+
+    std::thread::id m_ScreenshotThread;
+    std::thread::id m_NativeQueryThread;
+    std::thread::id m_ProgramThread;
+    std::string m_ProgramSource;
+};
+
+class ClientTestProgram : public GpuProgram
+{
+public:
+    explicit ClientTestProgram(std::string text) : text(std::move(text)) {}
+    void Apply(const GpuProgramParameters&, const uint8_t*) override {}
+    std::string text;
+};
+
+GpuProgram* MakeClientTestProgram(const std::string& text, GpuProgramCreationOutput& output)
+{
+    output.perFogModeParamsEnabled = text.find("fog") != std::string::npos;
+    return new ClientTestProgram(text);
+}
+
+bool s_ClientDeviceFails = false;
+bool s_ClientDeviceGLClip = true;
+bool s_ClientDeviceSkins = false;
+
+GfxDevice* CreateAnsweringDevice(int renderer, bool)
+{
+    if (s_ClientDeviceFails)
+        return nullptr;
+    RecordingGfxDevice::Caps caps;
+    caps.renderer = renderer;
+    caps.glConventions = s_ClientDeviceGLClip;
+    caps.canSkinOnGPU = s_ClientDeviceSkins;
+    return new AnsweringGfxDevice(caps);
+}
+
+class GfxDeviceClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_ClientDeviceFails = false;
+        s_ClientDeviceGLClip = true;
+        s_ClientDeviceSkins = false;
+        RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateAnsweringDevice);
+        RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateAnsweringDevice);
+        RegisterGpuProgramFactory(kGpuProgramGLES, &MakeClientTestProgram);
+        ShaderLab::CreateShaderLabGlobals();
+    }
+    void TearDown() override
+    {
+        m_Client.reset();
+        SetRealGfxDevice(nullptr);
+        SetGfxThreadingMode(0);
+        ShutdownGfxDevice();
+        RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
+        ShaderLab::ReleaseShaderLabGlobals();
+        CleanupPropertyNameTable();
+    }
+
+    GfxDeviceClient& Make(uint32_t flags, size_t queueBytes = 0, int renderer = kGfxRendererOpenGLES20)
+    {
+        GfxDevice* device = CreateClientGfxDevice(renderer, flags, queueBytes, nullptr);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        EXPECT_NE(client, nullptr);
+        m_Client.reset(client);
+        return *client;
+    }
+    static AnsweringGfxDevice& Real(GfxDeviceClient& client)
+    {
+        return *static_cast<AnsweringGfxDevice*>(client.GetRealDevice());
+    }
+
+    std::unique_ptr<GfxDeviceClient> m_Client;
+};
+
+const float kViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
+
+// A frame's worth of operations touching every encoded group: state objects, matrices,
+// fixed-function state, textures with bulk data, surfaces and targets, immediate mode, frames.
+void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
+{
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1};
+    device.BeginFrame();
+    device.SetModeValue(3);
+    GfxBlendState blend;
+    GfxDepthState depthState;
+    GfxStencilState stencil;
+    GfxRasterState raster;
+    device.SetBlendState(device.CreateBlendState(blend), 0.5f);
+    device.SetDepthState(device.CreateDepthState(depthState));
+    device.SetStencilState(device.CreateStencilState(stencil), 7);
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetSRGBWrite(true);
+    device.SetUserBackfaceMode(true);
+    device.SetWireframe(true);
+    device.SetInvertProjectionMatrix(true);
+    device.SetViewMatrix(kViewMatrix);
+    device.SetWorldMatrix(world);
+    device.SetProjectionMatrix(world);
+    device.SetInverseScale(0.5f);
+    device.SetWorldTransformType(2, true);
+    device.SetFFLighting(true, false, 3);
+    device.SetMaterial(color, color, color, color, 8.0f);
+    device.SetColor(color);
+    device.SetViewport(1, 2, 300, 400);
+    device.SetScissorRect(5, 6, 70, 80);
+    device.DisableScissor();
+    device.SetTexture(1, 2, 3, 77, 2, 0.25f);
+    device.SetTextureParams(77, 2, 1, 0, 4, true, 1);
+    device.SetTextureTransform(1, 2, 3, false, world);
+    device.SetTextureName(77, "grass");
+    device.SetTextureName(78, "");
+    GfxVertexLight light{{1, 2, 3, 0}, {0, 0, 1, 0}, {1, 1, 1, 1}, 10, 0.5f, 30, 0};
+    device.SetLight(0, light);
+    device.DisableLights(1);
+    device.SetAmbient(color);
+    GfxFogParams fog;
+    fog.mode = 1;
+    fog.density = 0.5f;
+    device.EnableFog(fog);
+    device.DisableFog();
+    const uint8_t small[6] = {1, 2, 3, 4, 5, 6};
+    device.UploadTexture2D(77, 2, small, 6, 1, 1, 4, 1, 0, 0, 0, 0);
+    device.UploadTexture2D(78, 2, bigTexture.data(), static_cast<int>(bigTexture.size()), 64, 64, 4, 1, 0, 0,
+                           0, 0);
+    device.UploadTextureCube(79, small, 6, 1, 1, 4, 1, 0, 0);
+    device.UploadTextureSubData2D(77, small, 4, 0, 1, 1, 2, 2, 4, 0);
+    device.UploadTexture3D(80, small, 6, 1, 1, 6, 4, 1, 0);
+    const MaterialPropertyEntry entry{5, 1, 4, 0};
+    const float entryValues[4] = {1, 2, 3, 4};
+    device.SetMaterialProperties(MaterialPropertyBlockData{&entry, 1, entryValues, 4});
+    RenderSurfaceBase* colorSurface = device.CreateRenderColorSurface(90, 64, 32, 1, 0, 2, 0, 0);
+    RenderSurfaceBase* depthSurface = device.CreateRenderDepthSurface(91, 64, 32, 1, 2, 2, 0);
+    device.SetRenderTargets(1, &colorSurface, depthSurface, 0, 0);
+    device.Clear(kGfxClearAll, color, 1.0f, 0);
+    device.ResolveColorSurface(colorSurface, colorSurface);
+    device.GrabIntoRenderTexture(colorSurface, nullptr, 1, 2, 3, 4);
+    device.SetRenderTargetsWithFlags(1, &colorSurface, depthSurface, 1, 0, 3);
+    device.DiscardContents(colorSurface);
+    RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &backBuffer, device.GetBackBufferDepthSurface(), 0, 0);
+    device.DestroyRenderSurface(colorSurface);
+    device.DestroyRenderSurface(depthSurface);
+    device.ImmediateBegin(0);
+    device.ImmediateColor(1, 0, 0, 1);
+    device.ImmediateNormal(0, 0, 1);
+    device.ImmediateTexCoordAll(0.5f, 0.5f, 0);
+    device.ImmediateTexCoord(1, 0.25f, 0.75f, 0);
+    device.ImmediateVertex(1, 2, 3);
+    device.ImmediateEnd();
+    device.DeleteTexture(77);
+    device.SetStereoTarget(1);
+    device.EndFrame();
+    device.PresentBackBuffer();
+    device.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirectCalls)
+{
+    std::vector<uint8_t> bigTexture(10000);
+    for (size_t i = 0; i < bigTexture.size(); ++i)
+        bigTexture[i] = static_cast<uint8_t>(i * 7);
+
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunSampleFrame(direct, bigTexture);
+
+    // Direct mode, a threaded client with a queue smaller than the big texture (it streams),
+    // and one with the default queue (in place).
+    const struct
+    {
+        uint32_t flags;
+        size_t queueBytes;
+    } cases[] = {{0, 0}, {kGfxClientThreaded, 16384}, {kGfxClientThreaded, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " queue " << c.queueBytes);
+        GfxDeviceClient& client = Make(c.flags, c.queueBytes);
+        AnsweringGfxDevice& real = Real(client);
+        real.ClearLog();
+        RunSampleFrame(client, bigTexture);
+        EXPECT_EQ(real.Log(), direct.Log());
+        EXPECT_EQ(real.m_TextureData[78], bigTexture);
+        EXPECT_EQ(real.m_TextureData[77], direct.m_TextureData[77]);
+        EXPECT_EQ(real.m_TextureData[80], direct.m_TextureData[80]);
+        EXPECT_EQ(real.GetMaterialPropertyValues().size(), 4u);
+        EXPECT_EQ(client.GetLiveQueue().GetBufferSize(),
+                  c.flags == 0 ? 0u : (c.queueBytes == 0 ? kGfxClientDefaultQueueBytes : c.queueBytes));
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    AnsweringGfxDevice& real = Real(client);
+    uint8_t pixels[2 * 2 * 4] = {};
+    EXPECT_TRUE(client.CaptureScreenshot(3, 0, 2, 2, pixels));
+    EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pixels[i], static_cast<uint8_t>(i + 3));
+
+    SetGfxDevice(&client);
+    GpuProgramCreationOutput output;
+    GpuProgram* program = client.CreateGpuProgram("!!GLES", output);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(dynamic_cast<ClientTestProgram*>(program), nullptr);
+    EXPECT_EQ(real.m_ProgramSource, "!!GLES");
+    EXPECT_NE(real.m_ProgramThread, std::this_thread::get_id());
+    client.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+
+    // A query of the device's own objects runs on the calling thread while it holds the device,
+    // and the worker takes the device back afterwards.
+    EXPECT_EQ(client.GetNativeTexturePointer(5), reinterpret_cast<void*>(80));
+    EXPECT_EQ(real.m_NativeQueryThread, std::this_thread::get_id());
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_EQ(client.GetThreadOwnershipCount(), 0);
+    EXPECT_TRUE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
+    EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
+}
+
+TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
+{
+    GfxDevice* direct = CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientCreateDirectly, 0, nullptr);
+    EXPECT_NE(dynamic_cast<AnsweringGfxDevice*>(direct), nullptr);
+    delete direct;
+
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread);
+    EXPECT_NE(client.GetWorker(), nullptr);
+    EXPECT_FALSE(client.GetWorker()->HasThread());
+    EXPECT_EQ(GetGfxThreadingMode(), 1);
+    EXPECT_EQ(client.GetRenderer(), kGfxRendererOpenGLES20);
+    m_Client.reset();
+
+    s_ClientDeviceFails = true;
+    EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded, 0, nullptr), nullptr);
+    EXPECT_EQ(GetGfxThreadingMode(), 0);
+}
+
+TEST_F(GfxDeviceClientTest, MirroredQueriesAreAnsweredOnTheCallingThread)
+{
+    for (bool glClip : {true, false})
+    {
+        s_ClientDeviceGLClip = glClip;
+        GfxDeviceClient& client = Make(kGfxClientThreaded);
+        EXPECT_FALSE(client.IsScissorEnabled());
+
+        float modelView[16];
+        client.SetViewMatrix(kViewMatrix);
+        client.GetModelViewMatrix(modelView);
+        EXPECT_EQ(std::vector<float>(modelView, modelView + 16),
+                  std::vector<float>(kViewMatrix, kViewMatrix + 16));
+
+        const float projection[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        client.SetInvertProjectionMatrix(true);
+        client.SetProjectionMatrix(projection);
+        const float* device = client.GetDeviceProjectionMatrix();
+        if (glClip)
+        {
+            EXPECT_EQ(std::vector<float>(device, device + 16),
+                      std::vector<float>(projection, projection + 16));
+        }
+        else
+        {
+            const float expected[16] = {1, -2,  3.5f,  4,  5,  -6,  7.5f,  8,
+                                        9, -10, 11.5f, 12, 13, -14, 15.5f, 16};
+            EXPECT_EQ(std::vector<float>(device, device + 16), std::vector<float>(expected, expected + 16));
+        }
+        EXPECT_EQ(client.GetProjectionMatrix()[1], 2.0f);
+
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        client.SetTextureTransform(3, 2, 2, true, identity);
+        EXPECT_TRUE(client.IsPositionRequiredByTexGen(3));
+        EXPECT_FALSE(client.IsPositionRequiredByTexGen(0));
+        EXPECT_FALSE(client.IsNormalRequiredByAnyTexGen());
+        client.SetTextureTransform(3, 2, 4, true, identity);
+        EXPECT_FALSE(client.IsPositionRequiredByAnyTexGen());
+        EXPECT_TRUE(client.IsNormalRequiredByTexGen(3));
+
+        client.SetViewport(1, 2, 3, 4);
+        client.SetScissorRect(5, 6, 7, 8);
+        int viewport[4];
+        int scissor[4];
+        client.GetViewport(viewport);
+        client.GetScissorRect(scissor);
+        EXPECT_EQ(viewport[2], 3);
+        EXPECT_EQ(scissor[3], 8);
+        EXPECT_TRUE(client.IsScissorEnabled());
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, StateObjectsAreInternedByTheirBytes)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    GfxBlendState first;
+    GfxBlendState same;
+    GfxBlendState padded;
+    std::memset(&first, 0, sizeof(first));
+    std::memset(&same, 0, sizeof(same));
+    std::memset(&padded, 0, sizeof(padded));
+    reinterpret_cast<uint8_t*>(&padded)[sizeof(padded) - 1] = 1;
+    DeviceBlendState* a = client.CreateBlendState(first);
+    EXPECT_EQ(client.CreateBlendState(same), a);
+    EXPECT_NE(client.CreateBlendState(padded), a);
+    EXPECT_EQ(client.GetBlendStateCount(), 2u);
+    client.FinishRendering();
+    EXPECT_EQ(Real(client).Calls("CreateBlendState").size(), 2u);
+    EXPECT_NE(reinterpret_cast<ClientBlendState*>(a)->realState, nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, MismatchedTargetSizesAreReportedAndStillSet)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    LogCapture log;
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(1, 256, 256, 1, 0, 2, 0, 0);
+    RenderSurfaceBase* depth = client.CreateRenderDepthSurface(2, 512, 512, 1, 2, 2, 0);
+    client.SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Dimensions of color surface does not match dimensions of depth surface"));
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(client.GetActiveRenderDepthSurface(), depth);
+
+    // Content tracking: cleared, then drawn into, then replaced while drawn.
+    const float black[4] = {};
+    client.Clear(kGfxClearColor, black, 1, 0);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(color)->contentState, 1);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentState, 0);
+    client.BeforeDrawCall(false);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentState, 2);
+    RenderSurfaceBase* backBuffer = client.GetBackBufferColorSurface();
+    client.SetRenderTargets(1, &backBuffer, client.GetBackBufferDepthSurface(), 0, 0);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(color)->contentState, 3);
+    EXPECT_EQ(static_cast<ClientRenderSurface*>(depth)->contentState, 3);
+    client.DestroyRenderSurface(color);
+    client.DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    client.FinishRendering();
+    EXPECT_EQ(Real(client).Calls("DestroyRenderSurface").size(), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, FencesOwnershipAndPresents)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    GfxDeviceWorker& worker = *client.GetWorker();
+
+    EXPECT_EQ(client.GetNextCPUFence(), 1);
+    const int fence = client.InsertCPUFence();
+    EXPECT_EQ(fence, 1);
+    client.WaitOnCPUFence(fence);
+    EXPECT_GE(worker.GetPassedFences(), fence);
+    {
+        LogCapture log;
+        client.WaitOnCPUFence(fence + 1);
+        EXPECT_TRUE(log.Contains(LogModeError, "CPU fence is invalid or very old!"));
+    }
+
+    // Nested ownership: the device moves once each way.
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.ReleaseThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.SetViewport(0, 0, 8, 8); // runs here, on the calling thread
+    EXPECT_EQ(Real(client).Calls("SetViewport").size(), 1u);
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_EQ(client.GetThreadOwnershipCount(), 0);
+
+    // Two presents before a frame begins: one wait, which does not block on a second post.
+    client.PresentBackBuffer();
+    client.PresentBackBuffer();
+    client.BeginFrame();
+    client.BeginFrame();
+    client.FinishRendering();
+    EXPECT_EQ(Real(client).Calls("PresentBackBuffer").size(), 2u);
+    EXPECT_EQ(Real(client).Calls("BeginFrame").size(), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, UnknownCommandsAreReportedWithThePreviousOne)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread);
+    CommandRingBuffer& queue = client.GetLiveQueue();
+    GfxDeviceWorker& worker = *client.GetWorker();
+    // Run what creation wrote (the ownership hand-over, both ways) on this thread.
+    queue.SubmitWrittenData();
+    worker.RunDeviceCommand(queue);
+    worker.RunDeviceCommand(queue);
+    EXPECT_EQ(worker.GetLastCommand(), kGfxCmd_AcquireThreadOwnership);
+    for (uint32_t id : {10002u, 10161u, 10000u, 10164u, 10125u})
+    {
+        LogCapture log;
+        client.DisableScissor();
+        queue.WriteValueType<uint32_t>(id);
+        queue.SubmitWrittenData();
+        worker.RunDeviceCommand(queue);
+        worker.RunDeviceCommand(queue);
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "Gfx command not handled: " + std::to_string(id) +
+                                           " (Last command: " + std::to_string(kGfxCmd_DisableScissor) + ")"))
+            << id;
+    }
+    EXPECT_EQ(Real(client).Calls("DisableScissor").size(), 5u);
+}
+
+TEST_F(GfxDeviceClientTest, WaitingForAFenceSurvivesCounterWrapAround)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread);
+    GfxDeviceWorker& worker = *client.GetWorker();
+    // Fence numbers compare by signed difference: a fence far "behind" counts as passed.
+    worker.WaitForPassedFence(0);
+    worker.WaitForPassedFence(static_cast<int>(0x80000001u));
+    EXPECT_EQ(worker.GetPassedFences(), 0);
+}
+
+// Three vertices of position (float3) in stream 0, kept dynamic so the proxy keeps a copy.
+VertexBufferData MakeTriangleData(const float* positions)
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<const uint8_t*>(positions);
+    data.vertexCount = 3;
+    return data;
+}
+
+void RunMeshOperations(GfxDevice& device, const std::vector<uint16_t>& manyIndices)
+{
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t triangle[3] = {0, 1, 2};
+    VertexChannelMap channels;
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    vbo->UpdateIndexData(IndexBufferData{triangle, 3, 0});
+    vbo->DrawVBO(channels, 0, 3, kPrimitiveTriangles, 0, 3);
+    vbo->DrawCustomIndexed(channels, manyIndices.data(), static_cast<int>(manyIndices.size()),
+                           kPrimitiveLines, 0, 3, 3);
+    vbo->Recreate();
+    device.DeleteVBO(vbo);
+    device.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, VertexBuffersThroughTheClientReachTheRealBuffers)
+{
+    // More indices than one streamed chunk carries.
+    std::vector<uint16_t> manyIndices(3000);
+    for (size_t i = 0; i < manyIndices.size(); ++i)
+        manyIndices[i] = static_cast<uint16_t>(i % 3);
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunMeshOperations(direct, manyIndices);
+
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags, 16384);
+        Real(client).ClearLog();
+        RunMeshOperations(client, manyIndices);
+        EXPECT_EQ(Real(client).Log(), direct.Log());
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, ThreadedBufferProxyKeepsACopyAndItsOwnFlags)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    auto* vbo = static_cast<ThreadedVBO*>(client.CreateVBO());
+    vbo->SetVertexStreamMode(1, kStreamModeWritePersist);
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    EXPECT_EQ(vbo->GetVertexDataSize(), 36);
+
+    // Mapping answers from the CPU copy; unmapping sends the stream to the real buffer.
+    VertexStreamData mapped;
+    ASSERT_TRUE(vbo->MapVertexStream(mapped, 0));
+    EXPECT_TRUE(vbo->IsVertexStreamMapped(0));
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
+    reinterpret_cast<float*>(mapped.buffer)[8] = 5.0f;
+    vbo->UnmapVertexStream(0);
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+    client.FinishRendering();
+    auto* real = static_cast<RecordingVBO*>(vbo->GetCell()->load());
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(reinterpret_cast<const float*>(real->GetStreamData(0))[8], 5.0f);
+    EXPECT_EQ(vbo->GetRuntimeMemorySize(), real->GetRuntimeMemorySize());
+
+    // Lost flags: both set together, each cleared by its own update; releasing buffers marks
+    // the vertices lost only when a stream is streamed (mode 2).
+    vbo->MarkBuffersLost();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    const uint16_t triangle[3] = {0, 1, 2};
+    vbo->UpdateIndexData(IndexBufferData{triangle, 3, 0});
+    EXPECT_FALSE(vbo->IsIndexBufferLost());
+    vbo->ReleaseBuffers();
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    vbo->SetVertexStreamMode(2, kStreamModeDynamic);
+    vbo->ReleaseBuffers();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+
+    // Without a copy, mapping fails.
+    vbo->SetKeepNoSourceData(true);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+    EXPECT_FALSE(vbo->MapVertexStream(mapped, 0));
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, DynamicChunksAreSentOnlyWhenDrawable)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    DynamicVBO& dynamic = client.GetDynamicVBO();
+    EXPECT_NE(dynamic_cast<ThreadedDynamicVBO*>(&dynamic), nullptr);
+    VertexChannelMap channels;
+    const uint32_t mask = 1u << kShaderChannelVertex;
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+
+    struct Case
+    {
+        bool withIndices;
+        int vertexCount;
+        int indexCount;
+        bool drawn;
+    };
+    const Case cases[] = {{true, 0, 3, false}, {true, 3, 0, false}, {false, 3, 0, true}, {true, 3, 3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.withIndices << " " << c.vertexCount << " " << c.indexCount);
+        Real(client).ClearLog();
+        ASSERT_TRUE(dynamic.GetChunk(mask, 3, 3, kDrawIndexedTriangles, &vertices,
+                                     c.withIndices ? &indices : nullptr));
+        float* position = static_cast<float*>(vertices);
+        for (int i = 0; i < 9; ++i)
+            position[i] = static_cast<float>(i + c.vertexCount);
+        if (c.withIndices)
+            for (int i = 0; i < 3; ++i)
+                indices[i] = static_cast<uint16_t>(2 - i);
+        dynamic.ReleaseChunk(c.vertexCount, c.indexCount);
+        dynamic.DrawChunk(channels);
+        client.FinishRendering();
+        EXPECT_EQ(Real(client).Calls("DynamicVBO.DrawChunk").size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(Real(client).Calls("DynamicVBO.GetChunk").size(), c.drawn ? 1u : 0u);
+        if (c.drawn)
+        {
+            const RecordingDynamicVBO& real = *Real(client).GetRecordingDynamicVBO();
+            ASSERT_EQ(real.m_Vertices.size(), 36u);
+            EXPECT_EQ(reinterpret_cast<const float*>(real.m_Vertices.data())[8], 8.0f + c.vertexCount);
+            EXPECT_EQ(real.m_Indices,
+                      c.withIndices ? std::vector<uint16_t>({2, 1, 0}) : std::vector<uint16_t>());
+        }
+    }
+}
+
+TEST_F(GfxDeviceClientTest, RecordedListsReplayTheirCommands)
+{
+    const float red[4] = {1, 0, 0, 1};
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.25f;
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags);
+        SetGfxDevice(&client);
+        AnsweringGfxDevice& real = Real(client);
+
+        // An inner list, then an outer one that calls it between its own commands.
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetColor(red);
+        ThreadedDisplayList* inner = nullptr;
+        ASSERT_TRUE(client.EndRecording(&inner));
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetViewport(1, 2, 3, 4);
+        inner->Call();
+        client.EnableFog(fog);
+        ThreadedDisplayList* outer = nullptr;
+        ASSERT_TRUE(client.EndRecording(&outer));
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(client.IsSerializing(), flags != 0);
+
+        // Ending the recording played each list once; the inner list is kept alive by the outer.
+        inner->Release();
+        client.DisableFog();
+        client.FinishRendering();
+        real.ClearLog();
+        outer->Call();
+        outer->Call();
+        EXPECT_EQ(client.GetFogParams().mode, 2);
+        EXPECT_EQ(client.GetFogParams().density, 0.25f);
+        client.FinishRendering();
+        EXPECT_EQ(client.GetWorker()->GetPlayDepth(), 0);
+        const std::vector<std::string> once = {"SetViewport(1,2,3,4)", "SetColor([1 0 0 1])",
+                                               "EnableFog(2,[0 0 0 0],0.25,0,0)"};
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        twice.push_back("FinishRendering()");
+        EXPECT_EQ(real.Log(), twice);
+
+        // A list that disables fog leaves the mirrored fog mode at 0 after each call.
+        ASSERT_TRUE(client.BeginRecording());
+        client.DisableFog();
+        ThreadedDisplayList* noFog = nullptr;
+        ASSERT_TRUE(client.EndRecording(&noFog));
+        client.EnableFog(fog);
+        noFog->Call();
+        EXPECT_EQ(client.GetFogParams().mode, 0);
+
+        // A recording with an upload is refused, but the upload ran once.
+        const uint8_t pixels[4] = {1, 2, 3, 4};
+        ASSERT_TRUE(client.BeginRecording());
+        client.UploadTexture2D(40, 2, pixels, 4, 1, 1, 4, 1, 0, 0, 0, 0);
+        ThreadedDisplayList* refused = outer;
+        EXPECT_FALSE(client.EndRecording(&refused));
+        EXPECT_EQ(refused, nullptr);
+        client.FinishRendering();
+        EXPECT_EQ(real.m_TextureData[40], std::vector<uint8_t>(pixels, pixels + 4));
+
+        outer->Release();
+        noFog->Release();
+        client.FinishRendering();
+        SetGfxDevice(nullptr);
+        m_Client.reset();
+    }
+}
+
+struct SkinJobProbe
+{
+    std::thread::id thread;
+    int releases = 0;
+};
+
+void WriteSkinnedPosition(SkinMeshInfo& info)
+{
+    static_cast<SkinJobProbe*>(info.userData)->thread = std::this_thread::get_id();
+    static_cast<float*>(info.outVertices)[0] = 42.0f;
+}
+
+void CountSkinRelease(SkinMeshInfo& info)
+{
+    static_cast<SkinJobProbe*>(info.userData)->releases += 1;
+}
+
+TEST_F(GfxDeviceClientTest, CPUSkinningRunsOnTheWorkerUnlessTheOutputIsGiven)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    auto* vbo = static_cast<ThreadedVBO*>(client.CreateVBO());
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    vbo->UpdateVertexData(MakeTriangleData(positions));
+
+    SkinJobProbe workerJob;
+    SkinMeshInfo skin;
+    skin.userData = &workerJob;
+    skin.deform = &WriteSkinnedPosition;
+    skin.release = &CountSkinRelease;
+    client.BeginSkinning(2);
+    EXPECT_TRUE(client.SkinOnCPU(skin, vbo));
+
+    // A job whose output is already given runs here, as the base device runs it.
+    float output[3] = {};
+    SkinJobProbe localJob;
+    SkinMeshInfo local = skin;
+    local.userData = &localJob;
+    local.outVertices = output;
+    EXPECT_TRUE(client.SkinOnCPU(local, nullptr));
+    client.EndSkinning();
+    client.FinishRendering();
+
+    EXPECT_NE(workerJob.thread, std::this_thread::get_id());
+    EXPECT_EQ(workerJob.releases, 1);
+    EXPECT_EQ(localJob.releases, 1);
+    EXPECT_EQ(output[0], 42.0f);
+    auto* real = static_cast<RecordingVBO*>(vbo->GetCell()->load());
+    EXPECT_EQ(reinterpret_cast<const float*>(real->GetStreamData(0))[0], 42.0f);
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, GPUSkinningRecordsAreProxiedInBothModes)
+{
+    {
+        GfxDeviceClient& client = Make(kGfxClientThreaded);
+        EXPECT_EQ(client.CreateGPUSkinningInfo(), nullptr);
+        m_Client.reset();
+    }
+    s_ClientDeviceSkins = true;
+    const float poses[32] = {};
+    const int sourceData = 7;
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags);
+        GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+        ASSERT_NE(info, nullptr);
+        client.UpdateSkinSourceData(info, &sourceData, &sourceData, true);
+        client.UpdateSkinBonePoses(info, 2, poses);
+        client.SkinOnGPU(info, true);
+        client.DeleteGPUSkinningInfo(info);
+        client.FinishRendering();
+        const std::vector<std::string> expected = {
+            "CreateGPUSkinningInfo(#1)", "UpdateSkinSourceData(#1,true)", "UpdateSkinBonePoses(#1,2)",
+            "SkinOnGPU(#1,true)",        "DeleteGPUSkinningInfo(#1)",     "FinishRendering()"};
+        std::vector<std::string> log = Real(client).Log();
+        log.erase(log.begin(), std::find(log.begin(), log.end(), "CreateGPUSkinningInfo(#1)"));
+        EXPECT_EQ(log, expected);
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, ProgramsAreBoundWithValuesGatheredOnTheCallingThread)
+{
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        GfxDeviceClient& client = Make(flags);
+        SetGfxDevice(&client);
+        {
+            GfxFogParams fog;
+            fog.mode = 2;
+            client.EnableFog(fog);
+            ShaderErrorSet errors;
+            ShaderLab::SubProgram vertex("!!GLES fog", errors, nullptr);
+            ShaderLab::SubProgram fragment("!!GLES fog", errors, nullptr);
+            for (int mode = 0; mode < ShaderLab::kFogModeCount; ++mode)
+                vertex.GetParams(mode).AddVectorParam(0, 0, 4, "_Tint", -1, nullptr);
+            ShaderLab::SubProgram* programs[kShaderTypeCount] = {nullptr, &vertex, &fragment};
+            client.FinishRendering();
+            AnsweringGfxDevice& real = Real(client);
+            real.ClearLog();
+            client.SetShadersMainThread(programs, nullptr);
+            client.SetShadersMainThread(programs, nullptr);
+            client.FinishRendering();
+            // Prepared once per stage for the fog mode; bound twice with the stage's values.
+            EXPECT_EQ(real.Calls("PrepareProgramForFog"),
+                      std::vector<std::string>(2, "PrepareProgramForFog(2)"));
+            EXPECT_EQ(
+                real.Calls("SetShadersThreadable"),
+                std::vector<std::string>(
+                    2,
+                    "SetShadersThreadable(null:null,params:16,params:null,null:null,null:null,null:null)"));
+            EXPECT_EQ(real.m_LastShaderParams[1], &vertex.GetParams(2));
+            EXPECT_EQ(real.m_LastShaderValues[1].size(), 16u);
+            EXPECT_EQ(real.m_LastPrograms[2], fragment.GetGpuProgram());
+        }
+        SetGfxDevice(nullptr);
+        m_Client.reset();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, RecordingFormsBakeSheetValuesAndRefuseChangingOnes)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    SetGfxDevice(&client);
+    const int own = FastPropertyName::Init("_OwnColor");
+    const int global = FastPropertyName::Init("_GlobalColor");
+    ShaderLab::PropertySheet sheet;
+    sheet.SetVector4(own, 0.5f, 0.25f, 0.125f, 1);
+    ShaderLab::GetGlobalShaderProperties()->SetVector4(global, 1, 1, 0, 1);
+    ShaderLab::VectorVal fromSheet{};
+    fromSheet.m_PropertyID = own;
+    ShaderLab::VectorVal fromGlobals{};
+    fromGlobals.m_PropertyID = global;
+
+    struct Case
+    {
+        const ShaderLab::VectorVal* color;
+        bool kept;
+        const char* logged;
+    };
+    const Case cases[] = {{&fromSheet, true, "SetColor([0.5 0.25 0.125 1])"},
+                          {&fromGlobals, false, "SetColor([1 1 0 1])"}};
+    for (const Case& c : cases)
+    {
+        client.FinishRendering();
+        Real(client).ClearLog();
+        ASSERT_TRUE(client.BeginRecording());
+        client.RecordSetColor(*c.color, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_EQ(client.EndRecording(&list), c.kept) << c.logged;
+        EXPECT_EQ(list != nullptr, c.kept);
+        if (list != nullptr)
+            list->Release();
+        client.FinishRendering();
+        EXPECT_EQ(Real(client).Calls("SetColor"), std::vector<std::string>{c.logged});
+    }
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, TextureCombinersAreMadeAndBoundByTheWorker)
+{
+    const struct
+    {
+        uint32_t flags;
+        const char* bound;
+    } cases[] = {{0, "SetTextureCombiners(#1)"}, {kGfxClientThreaded, "SetTextureCombinersThreadable(#1)"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        GfxDeviceClient& client = Make(c.flags);
+        ShaderLab::TextureStage stages[9];
+        stages[0].m_TextureID = FastPropertyName::Init("_MainTex");
+        EXPECT_EQ(client.CreateTextureCombiners(9, stages, nullptr, false, false), nullptr);
+        TextureCombinersHandle* combiners = client.CreateTextureCombiners(1, stages, nullptr, true, false);
+        ASSERT_NE(combiners, nullptr);
+        client.SetTextureCombiners(combiners, nullptr);
+        client.DeleteTextureCombiners(combiners);
+        EXPECT_EQ(combiners, nullptr);
+        client.FinishRendering();
+        const std::vector<std::string> expected = {"CreateTextureCombiners(1,true,false,#1)", c.bound,
+                                                   "DeleteTextureCombiners(#1)", "FinishRendering()"};
+        std::vector<std::string> log = Real(client).Log();
+        log.erase(log.begin(), std::find(log.begin(), log.end(), expected[0]));
+        EXPECT_EQ(log, expected);
+        m_Client.reset();
+    }
+}
+
+// A list built from hand-made bytes, so the worker's reading of lengths can be checked.
+std::vector<uint8_t> ClientListBytes(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes(words.size() * 4);
+    size_t at = 0;
+    for (uint32_t word : words)
+    {
+        std::memcpy(bytes.data() + at, &word, 4);
+        at += 4;
+    }
+    return bytes;
+}
+
+TEST_F(GfxDeviceClientTest, ImpossibleLengthsInAListAreRefusedAndPlayingEnds)
+{
+    GfxDeviceClient& client = Make(0);
+    GfxDeviceWorker& worker = *client.GetWorker();
+    const uint32_t huge = 0x7fffffffu;
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        // id, then {u64 texture, i32 length, pad}
+        {"texture name", ClientListBytes({kGfxCmd_SetTextureName, 0, 5, 0, huge, 0})},
+        // id, then {i32 records, i32 values}
+        {"material properties", ClientListBytes({kGfxCmd_SetMaterialProperties, huge, huge})},
+        {"negative counts", ClientListBytes({kGfxCmd_SetMaterialProperties, 0xffffffffu, 1})},
+        // id, pad, then ptr info, i32 bone count
+        {"bone poses", ClientListBytes({kGfxCmd_UpdateSkinBonePoses, 0, 0, 0, huge})},
+        // id, pad, then {u64 texture, i32 dimension, i32 dataSize, ...}
+        {"texture upload",
+         ClientListBytes({kGfxCmd_UploadTexture2D, 0, 1, 0, 2, huge, 1, 1, 4, 1, 0, 0, 0, 0})},
+        {"cut short", ClientListBytes({kGfxCmd_SetViewport, 1})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        DisplayListContext context;
+        auto* list = new ThreadedDisplayList(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), context);
+        worker.PlayListNow(list);
+        EXPECT_EQ(worker.GetPlayDepth(), 0);
+        EXPECT_EQ(list->GetRefCount(), 1);
+        list->Release();
+        EXPECT_GT(log.Count(), 0u);
+    }
+    EXPECT_TRUE(Real(client).Calls("SetMaterialProperties").empty());
+    EXPECT_TRUE(Real(client).Calls("SetTextureName").empty());
+}
+} // namespace
