@@ -1,0 +1,1688 @@
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/FloatToHalf.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr float kMetalIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr int kMetalFogBufferSize = 32768;
+constexpr int kMetalDepth32Float = 252;
+constexpr int kMetalStencil8 = 253;
+
+MetalClearQuadFunction s_MetalClearQuad = nullptr;
+
+std::unordered_map<TextureID, MetalTexture*>& MetalTextureMap()
+{
+    static std::unordered_map<TextureID, MetalTexture*> map;
+    return map;
+}
+
+void MetalMultiply(const float* a, const float* b, float* out)
+{
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = sum;
+        }
+    }
+    std::memcpy(out, r, sizeof(r));
+}
+
+template <typename T> void MetalReplace(T*& slot, T* value)
+{
+    if (slot == value)
+        return;
+    MetalRetain(value);
+    MetalRelease(slot);
+    slot = value;
+}
+
+int MetalCompare(int engine)
+{
+    static const int kTable[9] = {7, 0, 1, 2, 3, 4, 5, 6, 7};
+    return engine >= 0 && engine < 9 ? kTable[engine] : 7;
+}
+
+int MetalBlendFactor(int engine)
+{
+    static const int kTable[11] = {0, 1, 6, 2, 7, 4, 3, 8, 9, 10, 5};
+    return engine >= 0 && engine < 11 ? kTable[engine] : 1;
+}
+
+int MetalBlendOperation(int engine)
+{
+    return engine >= 0 && engine <= 4 ? engine : 0;
+}
+
+int MetalStencilOperation(int engine)
+{
+    return engine >= 0 && engine <= 7 ? engine : 0;
+}
+
+uint16_t MetalFloatToHalf(float value)
+{
+    static FloatToHalfTables tables = []
+    {
+        FloatToHalfTables t{};
+        InitFloatToHalfTables(t);
+        return t;
+    }();
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t exponent = (bits >> 23) & 0xff;
+    const uint32_t mantissa = bits & 0x7fffff;
+    return static_cast<uint16_t>(((bits >> 16) & 0x8000) |
+                                 (tables.m_Base[exponent] + (mantissa >> tables.m_Shift[exponent])));
+}
+
+int MetalMipCount(int width, int height)
+{
+    int count = 1;
+    int size = std::max(width, height);
+    while (size > 1)
+    {
+        size >>= 1;
+        ++count;
+    }
+    return count;
+}
+
+void MetalGenerateAutoMips(MetalRenderSurface* surface)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    if (surface == nullptr || surface->mainTexture == nullptr || state.frameCommandBuffer == nullptr)
+        return;
+    if ((surface->flags & kMetalSurfaceHasMips) == 0 || (surface->flags & kMetalSurfaceAutoMips) == 0)
+        return;
+    MetalBlitCommandEncoder* blit = state.frameCommandBuffer->NewBlitEncoder();
+    blit->calls.push_back({"generateMipmapsForTexture", {}, surface->mainTexture});
+    ++surface->mainTexture->mipmapsGenerated;
+    blit->ended = true;
+    MetalRelease(blit);
+}
+
+void MetalResetSurfaceFlags(MetalRenderSurface* surface)
+{
+    if (surface != nullptr)
+    {
+        surface->loadFlag = 0;
+        surface->storeFlag = 0;
+    }
+}
+
+GfxDeviceMetal* s_MetalDevice = nullptr;
+
+// Mesh buffers keep their data in memory; drawing them belongs to the vertex-buffer code.
+class MetalMemoryVBO : public BufferedVBO
+{
+public:
+    void UpdateVertexData(const VertexBufferData& data) override
+    {
+        std::memcpy(m_Streams, data.streams, sizeof(m_Streams));
+        CopyAllStreams(data);
+    }
+    void UpdateIndexData(const IndexBufferData&) override {}
+    void DrawVBO(const VertexChannelMap&, int, int, int, int, int) override {}
+    void DrawCustomIndexed(const VertexChannelMap&, const uint16_t*, int, int, int, int, int) override {}
+    bool IsVertexBufferLost() const override { return false; }
+};
+
+class MetalMemoryDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
+                  uint16_t** outIndices) override
+    {
+        m_LastChunkShaderChannelMask = channelMask;
+        m_LastRenderMode = renderMode;
+        m_Vertices.assign(
+            static_cast<size_t>(maxVertices) * GetDefaultVertexStride(static_cast<uint32_t>(channelMask)), 0);
+        m_Indices.assign(static_cast<size_t>(maxIndices), 0);
+        *outVertices = m_Vertices.data();
+        if (outIndices != nullptr)
+            *outIndices = m_Indices.data();
+        return true;
+    }
+    void ReleaseChunk(int vertexCount, int indexCount) override
+    {
+        m_LastChunkVertices = vertexCount;
+        m_LastChunkIndices = indexCount;
+    }
+    void DrawChunk(const VertexChannelMap&) override {}
+
+private:
+    std::vector<uint8_t> m_Vertices;
+    std::vector<uint16_t> m_Indices;
+};
+} // namespace
+
+MetalModuleState& GetMetalModuleState()
+{
+    static MetalModuleState state;
+    return state;
+}
+
+void SetMetalClearQuadFunction(MetalClearQuadFunction function)
+{
+    s_MetalClearQuad = function;
+}
+
+// ---- Textures registered under engine IDs ----
+
+void RegisterMetalTexture(TextureID id, MetalTexture* texture)
+{
+    if (id == 0)
+        return;
+    MetalTexture*& slot = MetalTextureMap()[id];
+    MetalReplace(slot, texture);
+}
+
+void UnregisterMetalTexture(TextureID id)
+{
+    auto it = MetalTextureMap().find(id);
+    if (it == MetalTextureMap().end())
+        return;
+    MetalRelease(it->second);
+    MetalTextureMap().erase(it);
+}
+
+MetalTexture* FindMetalTexture(TextureID id)
+{
+    auto it = MetalTextureMap().find(id);
+    return it == MetalTextureMap().end() ? nullptr : it->second;
+}
+
+// ---- Render surfaces ----
+
+int MetalPixelFormatForRenderTexture(int format, bool sRGB)
+{
+    static const int kLinear[21] = {80,  0,   115, 0,  40, 42, 41,  70,  90, 92, 0,
+                                    125, 105, 65,  55, 25, 10, 123, 103, 53, 80};
+    static const int kSRGB[21] = {81,  0,   115, 0,  40, 42, 41,  71,  90, 92, 0,
+                                  125, 105, 65,  55, 25, 11, 123, 103, 53, 81};
+    if (format < 0 || format >= 21)
+        return 0;
+    return sRGB ? kSRGB[format] : kLinear[format];
+}
+
+MetalRenderSurface* MetalRenderSurface::Setup(MetalRenderSurface* surface, bool color, int dimension,
+                                              TextureID texture, int width, int height, int samples,
+                                              bool borrowed, uint32_t flags)
+{
+    (void)dimension;
+    if (surface == nullptr)
+        surface = new MetalRenderSurface();
+    surface->colorSurface = color ? 1 : 0;
+    surface->width = width;
+    surface->height = height;
+    surface->borrowed = borrowed ? 1 : 0;
+    surface->backBuffer = surface->borrowed;
+    if ((flags & kMetalSurfaceDummy) != 0)
+    {
+        surface->samples = 1;
+        surface->flags = kMetalSurfaceDummy;
+        return surface;
+    }
+    surface->flags = flags;
+    surface->samples = std::clamp(samples, 1, 4);
+    surface->textureID = texture;
+    return surface;
+}
+
+MetalRenderSurface* AllocMetalRenderSurface(bool color, int width, int height, int samples, bool borrowed)
+{
+    return MetalRenderSurface::Setup(nullptr, color, 2, 0, width, height, samples, borrowed, 0);
+}
+
+void RegisterMetalSurfaceTexture(MetalRenderSurface* surface, MetalTexture* texture)
+{
+    if (surface == nullptr)
+        return;
+    if (surface->textureID == 0)
+        surface->textureID = s_MetalDevice != nullptr ? s_MetalDevice->CreateTextureID() : 0;
+    MetalReplace(surface->mainTexture, texture);
+    RegisterMetalTexture(surface->textureID, texture);
+}
+
+void DestroyMetalRenderSurface(MetalRenderSurface* surface)
+{
+    if (surface == nullptr)
+        return;
+    UnregisterMetalTexture(surface->textureID);
+    MetalRelease(surface->mainTexture);
+    MetalRelease(surface->secondTexture);
+    delete surface;
+}
+
+void SetMetalBackBufferSurfaces(const MetalRenderSurface* color, const MetalRenderSurface* depth)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    const MetalRenderSurface* sources[2] = {color, depth};
+    MetalRenderSurface* targets[2] = {&state.backBufferColor, &state.backBufferDepth};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (sources[i] == nullptr)
+            continue;
+        MetalRenderSurface& to = *targets[i];
+        const MetalRenderSurface& from = *sources[i];
+        to.textureID = from.textureID;
+        to.width = from.width;
+        to.height = from.height;
+        to.samples = from.samples;
+        to.flags = from.flags;
+        to.colorSurface = from.colorSurface;
+        to.backBuffer = from.backBuffer;
+        to.loadFlag = from.loadFlag;
+        to.storeFlag = from.storeFlag;
+        to.borrowed = from.borrowed;
+        MetalReplace(to.mainTexture, from.mainTexture);
+        MetalReplace(to.secondTexture, from.secondTexture);
+    }
+}
+
+// ---- Render passes ----
+
+void MetalBeginFrameCommandBuffer()
+{
+    MetalModuleState& state = GetMetalModuleState();
+    if (state.frameCommandBuffer == nullptr && state.queue != nullptr)
+        state.frameCommandBuffer = state.queue->NewCommandBuffer();
+}
+
+void MetalBeginRenderPass(int clearFlags, const float color[4], int stencil, float depth)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalBeginFrameCommandBuffer();
+    if (state.frameCommandBuffer == nullptr)
+        return;
+    MetalRenderTargets& rt = state.targets;
+    MetalRenderPassDescriptor pass;
+    for (int i = 0; i < rt.colorCount && i < 4; ++i)
+    {
+        MetalRenderSurface* surface = rt.colors[i];
+        if (surface == nullptr || surface->mainTexture == nullptr)
+            continue;
+        MetalPassAttachment& a = pass.colorAttachments[i];
+        a.texture = surface->mainTexture;
+        a.slice = rt.face;
+        a.level = rt.mipLevel;
+        for (int c = 0; c < 4; ++c)
+            a.clearColor[c] = color != nullptr ? color[c] : 0.0;
+        a.loadAction = (clearFlags & 1) != 0    ? kMetalLoadClear
+                       : surface->loadFlag == 2 ? kMetalLoadDontCare
+                                                : kMetalLoadLoad;
+        a.storeAction = surface->storeFlag == 1 ? kMetalStoreDontCare : kMetalStoreStore;
+        if (surface->samples > 1)
+        {
+            a.storeAction = kMetalStoreMultisampleResolve;
+            a.resolveTexture = surface->secondTexture;
+        }
+        pass.hasColor[i] = true;
+        MetalResetSurfaceFlags(surface);
+    }
+    MetalRenderSurface* ds = rt.depth;
+    if (ds != nullptr)
+    {
+        const int loadByFlag = ds->loadFlag == 2 ? kMetalLoadDontCare : kMetalLoadLoad;
+        const int store = ds->storeFlag == 1 || ds->samples > 1 ? kMetalStoreDontCare : kMetalStoreStore;
+        if (ds->mainTexture != nullptr)
+        {
+            pass.hasDepth = true;
+            pass.depthAttachment.texture = ds->mainTexture;
+            pass.depthAttachment.slice = rt.face;
+            pass.depthAttachment.clearDepth = depth;
+            pass.depthAttachment.loadAction = (clearFlags & 2) != 0 ? kMetalLoadClear : loadByFlag;
+            pass.depthAttachment.storeAction = store;
+        }
+        if (ds->secondTexture != nullptr)
+        {
+            pass.hasStencil = true;
+            pass.stencilAttachment.texture = ds->secondTexture;
+            pass.stencilAttachment.slice = rt.face;
+            pass.stencilAttachment.clearStencil = static_cast<uint32_t>(stencil);
+            pass.stencilAttachment.loadAction = (clearFlags & 4) != 0 ? kMetalLoadClear : loadByFlag;
+            pass.stencilAttachment.storeAction = store;
+        }
+        MetalResetSurfaceFlags(ds);
+    }
+    state.encoder = state.frameCommandBuffer->NewRenderEncoder(pass);
+    state.passState = 1;
+    state.encoder->Record("setViewport", {double(state.viewport[0]), double(state.viewport[1]),
+                                          double(state.viewport[2]), double(state.viewport[3]), 0.0, 1.0});
+    state.encoder->Record("setScissorRect", {double(state.scissor[0]), double(state.scissor[1]),
+                                             double(state.scissor[2]), double(state.scissor[3])});
+}
+
+void MetalEndRenderPass()
+{
+    MetalModuleState& state = GetMetalModuleState();
+    if (state.passState != 1)
+        return;
+    if (state.encoder != nullptr)
+    {
+        state.encoder->Record("endEncoding");
+        state.encoder->ended = true;
+        MetalRelease(state.encoder);
+        state.encoder = nullptr;
+    }
+    MetalGenerateAutoMips(state.targets.colors[0]);
+    state.passState = 2;
+    state.targets.colors[0] = nullptr;
+    state.targets.depth = nullptr;
+}
+
+void MetalEnsureRenderPass()
+{
+    if (GetMetalModuleState().passState != 1)
+        MetalBeginRenderPass(0, nullptr, 0, 1.0f);
+}
+
+void MetalSetRenderTargets(const MetalRenderTargets& targets)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalEndRenderPass();
+    state.targets = targets;
+    state.passState = 0;
+    const MetalRenderSurface* c0 = targets.colors[0];
+    const int width = c0 != nullptr ? c0->width >> targets.mipLevel : 0;
+    const int height = c0 != nullptr ? c0->height >> targets.mipLevel : 0;
+    const int32_t rect[4] = {0, 0, width, height};
+    std::memcpy(state.viewport, rect, sizeof(rect));
+    std::memcpy(state.scissor, rect, sizeof(rect));
+}
+
+// ---- Frames ----
+
+void MetalStartFrame(MetalRenderSurface* color, MetalRenderSurface* depth, uint32_t frameIndex)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    state.queue = GetMetalShell().queue;
+    MetalBeginFrameCommandBuffer();
+    SetMetalBackBufferSurfaces(color, depth);
+    state.backBufferColor.loadFlag = 2;
+    state.backBufferDepth.loadFlag = 2;
+    if (s_MetalDevice != nullptr)
+    {
+        RenderSurfaceBase* colors[1] = {&state.backBufferColor};
+        s_MetalDevice->SetRenderTargets(1, colors, &state.backBufferDepth, 0, 0);
+        s_MetalDevice->SetFrameIndex(frameIndex);
+    }
+}
+
+MetalCommandBuffer* MetalTakeFrameCommandBuffer()
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalCommandBuffer* buffer = state.frameCommandBuffer;
+    state.frameCommandBuffer = nullptr;
+    return buffer;
+}
+
+void MetalFrameCompleted(uint32_t frameIndex)
+{
+    if (s_MetalDevice != nullptr)
+        s_MetalDevice->ReleaseFrame(frameIndex);
+    else
+        GetMetalModuleState().completedFrame = frameIndex;
+}
+
+MetalCommandBuffer* GetMetalDeviceObject()
+{
+    return GetMetalModuleState().frameCommandBuffer;
+}
+
+// ---- Constant buffer ring ----
+
+MetalConstantBuffer::~MetalConstantBuffer()
+{
+    for (MetalBuffer*& page : pages)
+    {
+        MetalRelease(page);
+        page = nullptr;
+    }
+}
+
+void MetalConstantBuffer::BeginFrame(uint32_t frame)
+{
+    frameIndex = frame;
+    NextPage();
+    blockLength = 0;
+    std::memset(sectionOffsets, 0, sizeof(sectionOffsets));
+}
+
+void MetalConstantBuffer::NextPage()
+{
+    currentPage = (currentPage + 1) % kPageCount;
+    MetalBuffer*& page = pages[currentPage];
+    if (page == nullptr || static_cast<int32_t>(pageFrame[currentPage] - completedFrame) > 0)
+    {
+        MetalDevice* device = GetMetalModuleState().device;
+        MetalRelease(page);
+        page = device != nullptr ? device->NewBuffer(kPageSize) : new (std::nothrow) MetalBuffer(kPageSize);
+        if (page != nullptr)
+            page->label = "ConstBuffer_" + std::to_string(frameIndex);
+    }
+    pageFrame[currentPage] = frameIndex;
+    pageContents = page != nullptr ? page->Contents() : nullptr;
+    blockStart = 0;
+}
+
+void MetalConstantBuffer::BeginBlock()
+{
+    blockStart += blockLength;
+    blockLength = 0;
+    std::memset(sectionOffsets, 0, sizeof(sectionOffsets));
+}
+
+void MetalConstantBuffer::AddSection(int stage, int size)
+{
+    if (stage < 0 || stage >= 6)
+        return;
+    sectionOffsets[stage] = blockLength;
+    blockLength += size;
+}
+
+void MetalConstantBuffer::AlignBlock()
+{
+    blockLength = (blockLength + 63) & ~63;
+    if (blockStart + blockLength > kPageSize)
+        NextPage();
+}
+
+void MetalConstantBuffer::Commit()
+{
+    if (blockLength <= 0 || pageContents == nullptr)
+        return;
+    const uint8_t* previous = pageContents + blockStart;
+    const int32_t length = blockLength;
+    int32_t next = blockStart + length;
+    if (next + length > kPageSize)
+    {
+        // The finished block lives on in the old page (kept alive by its frame) while we copy.
+        MetalBuffer* oldPage = pages[currentPage];
+        MetalRetain(oldPage);
+        NextPage();
+        if (pageContents != nullptr)
+            std::memcpy(pageContents, previous, length);
+        MetalRelease(oldPage);
+        return;
+    }
+    std::memmove(pageContents + next, previous, length);
+    blockStart = next;
+}
+
+void MetalConstantBuffer::Bind(int stage, MetalRenderCommandEncoder* encoder)
+{
+    if (encoder == nullptr)
+        return;
+    if (stage == 1)
+        encoder->Record("setVertexBuffer", {0.0, double(blockStart + sectionOffsets[1])}, pages[currentPage]);
+    else
+        encoder->Record("setFragmentBuffer", {0.0, double(blockStart + sectionOffsets[2])},
+                        pages[currentPage]);
+}
+
+void WriteMetalConstantValue(uint8_t* destination, int type, int count, const float* source)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        switch (type)
+        {
+        case 0:
+            std::memcpy(destination + i * 4, &source[i], 4);
+            break;
+        case 1:
+        {
+            const int32_t v = static_cast<int32_t>(source[i]);
+            std::memcpy(destination + i * 4, &v, 4);
+            break;
+        }
+        case 2:
+            destination[i] = source[i] != 0.0f ? 1 : 0;
+            break;
+        case 3:
+        {
+            const uint16_t v = MetalFloatToHalf(source[i]);
+            std::memcpy(destination + i * 2, &v, 2);
+            break;
+        }
+        case 4:
+        {
+            const int16_t v = static_cast<int16_t>(source[i]);
+            std::memcpy(destination + i * 2, &v, 2);
+            break;
+        }
+        default:
+            return;
+        }
+    }
+}
+
+// ---- Device creation ----
+
+namespace
+{
+void InitMetalCaps(MetalDevice* device)
+{
+    PrintConsole("Initializing Metal device caps\n");
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererString = device->name;
+    caps.vendorString = "Apple";
+    caps.rendererVersion = "Metal";
+    caps.driverVersionString = "Metal";
+    caps.shaderLevel = 30;
+    caps.maxLights = 8;
+    caps.maxTextureSize = 4096;
+    caps.maxRenderTextureSize = 4096;
+    caps.npot = 2;
+    caps.hasNPOTRenderTexture = true;
+    caps.has16BitFloatVertex = true;
+    caps.hasRenderToTexture = true;
+    caps.hasRenderToCubemap = true;
+    caps.hasMultiSampleRenderTexture = true;
+    caps.hasMipMappedRenderTexture = true;
+    caps.hasNativeDepthTexture = true;
+    caps.hasNativeShadowMap = true;
+    caps.hasStencilInDepthTexture = true;
+    uint64_t unsupported = 0;
+    for (int format : {kTexFormatDXT1, kTexFormatDXT3, kTexFormatDXT5, kTexFormatATC_RGB4,
+                       kTexFormatATC_RGBA8, kTexFormatETC_RGB4})
+        unsupported |= uint64_t(1) << format;
+    caps.unsupportedTextureFormats = unsupported;
+    // Default, DefaultHDR, ARGB64 and BGRA32 are not flagged as render-texture formats.
+    caps.unsupportedRenderTextureFormats = (1u << 7) | (1u << 9) | (1u << 10) | (1u << 20);
+}
+} // namespace
+
+GfxDevice* CreateGfxDeviceMetal()
+{
+    MetalShell& shell = GetMetalShell();
+    PrintConsole("Init: screen size %ix%i\n", shell.width, shell.height);
+    if (shell.device == nullptr)
+        return nullptr;
+    InitMetalCaps(shell.device);
+    return new GfxDeviceMetal(shell.device);
+}
+
+GfxDeviceMetal::GfxDeviceMetal(MetalDevice* device)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    static const char* const kClassNames[14] = {"MTLDepthStencilDescriptor",
+                                                "MTLStencilDescriptor",
+                                                "MTLRenderPipelineDescriptor",
+                                                "MTLRenderPipelineColorAttachmentDescriptor",
+                                                "MTLRenderPassDescriptor",
+                                                "MTLRenderPassAttachmentDescriptor",
+                                                "MTLRenderPassColorAttachmentDescriptor",
+                                                "MTLRenderPassDepthAttachmentDescriptor",
+                                                "MTLRenderPassStencilAttachmentDescriptor",
+                                                "MTLSamplerDescriptor",
+                                                "MTLVertexDescriptor",
+                                                "MTLVertexAttributeDescriptor",
+                                                "MTLVertexBufferLayoutDescriptor",
+                                                "MTLTextureDescriptor"};
+    for (int i = 0; i < 14; ++i)
+        state.descriptorClasses[i] = MetalClassNamed(kClassNames[i]);
+    MetalReplace(state.device, device);
+    for (MetalRenderSurface* surface : {&state.backBufferColor, &state.backBufferDepth})
+    {
+        MetalRelease(surface->mainTexture);
+        MetalRelease(surface->secondTexture);
+        surface->mainTexture = surface->secondTexture = nullptr;
+        surface->textureID = 0;
+        surface->width = surface->height = 0;
+        surface->flags = 0;
+        surface->loadFlag = surface->storeFlag = 0;
+        surface->samples = 1;
+        surface->borrowed = surface->backBuffer = 1;
+    }
+    state.backBufferColor.colorSurface = 1;
+    state.backBufferDepth.colorSurface = 0;
+    m_BackBufferColor = &state.backBufferColor;
+    m_BackBufferDepth = &state.backBufferDepth;
+    std::memcpy(m_World, kMetalIdentity, sizeof(m_World));
+    std::memcpy(m_View, kMetalIdentity, sizeof(m_View));
+    std::memcpy(m_Projection, kMetalIdentity, sizeof(m_Projection));
+    std::memcpy(m_DeviceProjection, kMetalIdentity, sizeof(m_DeviceProjection));
+    std::memcpy(m_WorldView, kMetalIdentity, sizeof(m_WorldView));
+    s_MetalDevice = this;
+    m_ConstantBuffer.BeginFrame(0);
+    ResetDeviceState();
+    InvalidateState();
+    ResetFrameStats();
+    m_Renderer = kGfxRendererMetal;
+    m_BackBufferDepthFormat = 2;
+    m_ModeValue = -1;
+    m_ScaleKind = -1;
+    m_OddNegativeScale = m_UserBackface = m_Wireframe = false;
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_DefaultAttributes = device->NewBuffer(ones, sizeof(ones));
+    m_FogBuffer = device->NewBuffer(kMetalFogBufferSize);
+    m_FogBuffer->label = "FogConstantBuffer";
+    m_FogOffset = 0;
+    std::fill(std::begin(m_LastFog), std::end(m_LastFog), -1.0f);
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalEndRenderPass();
+    for (MetalRingBuffer& ring : state.scratch)
+    {
+        MetalRelease(ring.buffer);
+        ring = MetalRingBuffer{};
+    }
+    m_DynamicVBO.reset();
+    for (auto& entry : m_PipelineCache)
+        MetalRelease(entry.second);
+    for (auto& entry : m_DepthStencilCache)
+        MetalRelease(entry.second);
+    MetalRelease(m_FogBuffer);
+    MetalRelease(m_DefaultAttributes);
+    for (MetalBuffer*& buffer : m_VertexBuffers)
+        MetalReplace(buffer, static_cast<MetalBuffer*>(nullptr));
+    if (s_MetalDevice == this)
+        s_MetalDevice = nullptr;
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    m_Blend = nullptr;
+    m_Depth = nullptr;
+    m_Stencil = nullptr;
+    m_Raster = nullptr;
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        m_Programs[stage] = nullptr;
+        m_Params[stage] = nullptr;
+        m_ShaderPrograms[stage] = nullptr;
+        std::fill(std::begin(m_BoundTextures[stage]), std::end(m_BoundTextures[stage]), ~TextureID(0));
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        MetalReplace(m_VertexBuffers[i], static_cast<MetalBuffer*>(nullptr));
+        m_VertexOffsets[i] = -1;
+    }
+    m_CurrentPipeline = nullptr;
+    m_PipelineSet = false;
+    m_StencilRef = -1;
+    m_ActiveUnits = 0;
+}
+
+void GfxDeviceMetal::SetInvertProjectionMatrix(bool flip)
+{
+    const bool changed = flip != m_InvertProjectionMatrix;
+    GfxDevice::SetInvertProjectionMatrix(flip);
+    if (changed)
+    {
+        m_TransformDirty |= 4;
+        m_RasterDirty = true;
+        m_DepthStencilDirty = true;
+    }
+}
+
+// ---- Render state objects ----
+
+DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
+{
+    return reinterpret_cast<DeviceBlendState*>(const_cast<GfxBlendState*>(m_BlendStates.Intern(state)));
+}
+DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
+{
+    return reinterpret_cast<DeviceDepthState*>(const_cast<GfxDepthState*>(m_DepthStates.Intern(state)));
+}
+DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
+{
+    return reinterpret_cast<DeviceStencilState*>(const_cast<GfxStencilState*>(m_StencilStates.Intern(state)));
+}
+DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
+{
+    return reinterpret_cast<DeviceRasterState*>(const_cast<GfxRasterState*>(m_RasterStates.Intern(state)));
+}
+
+void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    m_Blend = reinterpret_cast<const GfxBlendState*>(state);
+    m_BuiltinParamValues.SetVector(kShaderVecAlphaTestReference, alphaRef, alphaRef, alphaRef, alphaRef);
+}
+
+void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
+{
+    const auto* raster = reinterpret_cast<const GfxRasterState*>(state);
+    if (raster != m_Raster)
+    {
+        m_Raster = raster;
+        m_RasterDirty = true;
+    }
+}
+
+void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* depth = reinterpret_cast<const GfxDepthState*>(state);
+    if (depth != m_Depth)
+    {
+        m_Depth = depth;
+        m_DepthStencilDirty = true;
+    }
+}
+
+void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const auto* stencil = reinterpret_cast<const GfxStencilState*>(state);
+    if (stencil != m_Stencil || stencilRef != m_StencilRef)
+    {
+        m_Stencil = stencil;
+        m_StencilRef = stencilRef;
+        m_DepthStencilDirty = true;
+    }
+}
+
+void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
+{
+    if (enable != m_UserBackface)
+    {
+        m_UserBackface = enable;
+        m_RasterDirty = true;
+    }
+}
+
+void GfxDeviceMetal::SetWireframe(bool wire)
+{
+    if (wire != m_Wireframe)
+    {
+        m_Wireframe = wire;
+        m_RasterDirty = true;
+    }
+}
+
+void GfxDeviceMetal::SetWorldTransformType(int scaleKind, bool oddNegativeScale)
+{
+    m_ScaleKind = scaleKind;
+    if (oddNegativeScale != m_OddNegativeScale)
+    {
+        m_OddNegativeScale = oddNegativeScale;
+        m_RasterDirty = true;
+    }
+}
+
+// ---- Matrices ----
+
+void GfxDeviceMetal::SetWorldMatrix(const float matrix[16])
+{
+    std::memcpy(m_World, matrix, sizeof(m_World));
+    m_TransformDirty |= 1;
+}
+
+void GfxDeviceMetal::SetViewMatrix(const float matrix[16])
+{
+    m_TransformDirty |= 1 | 2;
+    std::memcpy(m_View, matrix, sizeof(m_View));
+    MetalMultiply(m_DeviceProjection, m_View, m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
+    std::memcpy(m_World, kMetalIdentity, sizeof(m_World));
+}
+
+void GfxDeviceMetal::SetProjectionMatrix(const float matrix[16])
+{
+    std::memcpy(m_Projection, matrix, sizeof(m_Projection));
+    std::memcpy(m_DeviceProjection, matrix, sizeof(m_DeviceProjection));
+    AdjustProjectionForDevice(m_DeviceProjection, false, m_InvertProjectionMatrix);
+    m_TransformDirty |= 4;
+}
+
+void GfxDeviceMetal::GetModelViewMatrix(float out[16]) const
+{
+    auto* self = const_cast<GfxDeviceMetal*>(this);
+    if ((m_TransformDirty & 3) != 0)
+    {
+        MetalMultiply(m_View, m_World, self->m_WorldView);
+        self->m_TransformDirty &= ~3u;
+    }
+    std::memcpy(out, m_WorldView, sizeof(m_WorldView));
+}
+
+// ---- Fixed-function values ----
+
+void GfxDeviceMetal::SetFFLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    m_Lighting = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceMetal::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                 const float emissive[4], float shininess)
+{
+    const float* values[4] = {ambient, diffuse, specular, emissive};
+    for (int i = 0; i < 4; ++i)
+    {
+        std::memcpy(m_Material[i], values[i], 16);
+        if (i != 1)
+            m_Material[i][3] = 1.0f;
+    }
+    const float s = std::clamp(shininess, 0.0f, 1.0f) * 128.0f;
+    for (float& v : m_Material[4])
+        v = s;
+}
+
+void GfxDeviceMetal::SetColor(const float color[4])
+{
+    m_BuiltinParamValues.SetVector(kShaderVecFFColor, color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceMetal::SetAmbient(const float ambient[4])
+{
+    m_BuiltinParamValues.SetVector(kShaderVecLightModelAmbient, ambient[0], ambient[1], ambient[2],
+                                   ambient[3]);
+}
+
+void GfxDeviceMetal::DisableLights(int startLight)
+{
+    const int maxLights = GetGraphicsCaps().maxLights;
+    m_LightCount = std::clamp(startLight, 0, maxLights);
+    for (int i = m_LightCount; i < maxLights && i < kMaxSupportedVertexLights; ++i)
+    {
+        m_BuiltinParamValues.SetVector(kShaderVecLightColor0 + i, 0, 0, 0, 0);
+        m_BuiltinParamValues.SetVector(kShaderVecLightPosition0 + i, 0, 0, 1, 0);
+    }
+}
+
+void GfxDeviceMetal::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= GetGraphicsCaps().maxLights || light >= kMaxSupportedVertexLights)
+        return;
+    m_LightTypes[light] = data.type;
+    SetupLightVectors(m_BuiltinParamValues, light, data);
+}
+
+void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    float scale = 0.0f;
+    float offset = 0.0f;
+    const float range = fog.end - fog.start;
+    if (fog.mode == 1 && std::fabs(range) > 0.0001f)
+    {
+        scale = -1.0f / range;
+        offset = fog.end / range;
+    }
+    const float params[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, scale, offset};
+    m_BuiltinParamValues.SetVector(kShaderVecFogColor, fog.color[0], fog.color[1], fog.color[2],
+                                   fog.color[3]);
+    m_BuiltinParamValues.SetVector(kShaderVecFogParams, params[0], params[1], params[2], params[3]);
+    float values[8];
+    std::memcpy(values, params, 16);
+    std::memcpy(values + 4, fog.color, 16);
+    if (std::memcmp(values, m_LastFog, sizeof(values)) == 0)
+        return;
+    std::memcpy(m_LastFog, values, sizeof(values));
+    m_FogOffset += 32;
+    if (m_FogOffset + 32 > kMetalFogBufferSize)
+        m_FogOffset = 0;
+    uint8_t* record = m_FogBuffer->Contents() + m_FogOffset;
+    std::memcpy(record, params, 16);
+    WriteMetalConstantValue(record + 16, 3, 4, fog.color);
+}
+
+void GfxDeviceMetal::DisableFog()
+{
+    m_FogParams.mode = 0;
+    m_FogParams.density = 0.0f;
+}
+
+// ---- Viewport and scissor ----
+
+void GfxDeviceMetal::SetViewport(int x, int y, int width, int height)
+{
+    const int32_t rect[4] = {x, y, width, height};
+    std::memcpy(m_Viewport, rect, sizeof(rect));
+    MetalModuleState& state = GetMetalModuleState();
+    std::memcpy(state.viewport, rect, sizeof(rect));
+    if (state.passState == 1 && state.encoder != nullptr)
+        state.encoder->Record("setViewport", {double(x), double(y), double(width), double(height), 0.0, 1.0});
+}
+
+void GfxDeviceMetal::GetViewport(int out[4]) const
+{
+    std::memcpy(out, m_Viewport, sizeof(m_Viewport));
+}
+
+void GfxDeviceMetal::SetScissorRect(int x, int y, int width, int height)
+{
+    const int32_t rect[4] = {x, y, width, height};
+    std::memcpy(m_Scissor, rect, sizeof(rect));
+    MetalModuleState& state = GetMetalModuleState();
+    std::memcpy(state.scissor, rect, sizeof(rect));
+    if (state.passState == 1 && state.encoder != nullptr)
+        state.encoder->Record("setScissorRect", {double(x), double(y), double(width), double(height)});
+}
+
+void GfxDeviceMetal::DisableScissor()
+{
+    const MetalRenderSurface* c0 = GetMetalModuleState().targets.colors[0];
+    SetScissorRect(0, 0, c0 != nullptr ? c0->width : 0, c0 != nullptr ? c0->height : 0);
+}
+
+void GfxDeviceMetal::GetScissorRect(int out[4]) const
+{
+    std::memcpy(out, m_Scissor, sizeof(m_Scissor));
+}
+
+// ---- Textures (the parts the surfaces need) ----
+
+void GfxDeviceMetal::SetTexture(int shaderType, int unit, int, TextureID texture, int, float)
+{
+    if (shaderType >= 0 && shaderType < 6 && unit >= 0 && unit < 32)
+        m_BoundTextures[shaderType][unit] = texture;
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    MetalTexture* metal = FindMetalTexture(texture);
+    if (metal != nullptr && name != nullptr)
+        metal->label = name;
+}
+
+void GfxDeviceMetal::DeleteTexture(TextureID texture)
+{
+    UnregisterMetalTexture(texture);
+}
+
+// ---- Programs ----
+
+bool GfxDeviceMetal::IsShaderActive(int shaderType) const
+{
+    return shaderType >= 0 && shaderType < 6 && m_ShaderPrograms[shaderType] != nullptr;
+}
+
+void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    delete subprogram;
+}
+
+void GfxDeviceMetal::SetFixedFunctionPrograms(GpuProgram* vertex, GpuProgram* fragment)
+{
+    m_FFVertex = vertex;
+    m_FFFragment = fragment;
+}
+
+void GfxDeviceMetal::SetShadersThreadable(void*, GpuProgram* programs[kShaderTypeCount],
+                                          const GpuProgramParameters* params[kShaderTypeCount],
+                                          const uint8_t* paramsBuffer[kShaderTypeCount])
+{
+    MetalEnsureRenderPass();
+    m_ConstantBuffer.BeginBlock();
+    for (int stage = 1; stage < 6 && stage < kShaderTypeCount; ++stage)
+    {
+        m_Programs[stage] = programs[stage];
+        m_ShaderPrograms[stage] = programs[stage];
+        m_Params[stage] = params[stage];
+        if (programs[stage] != nullptr && params[stage] != nullptr &&
+            !params[stage]->GetConstantBuffers().empty())
+            m_ConstantBuffer.AddSection(stage, params[stage]->GetConstantBuffers()[0].m_Size);
+    }
+    m_ConstantBuffer.AlignBlock();
+    for (int stage = 1; stage < 6 && stage < kShaderTypeCount; ++stage)
+    {
+        if (programs[stage] != nullptr && params[stage] != nullptr)
+            programs[stage]->Apply(*params[stage], paramsBuffer[stage]);
+    }
+}
+
+// ---- Before-draw ----
+
+void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
+{
+    const GpuProgramParameters* params = m_Params[stage];
+    uint8_t* section = m_ConstantBuffer.SectionData(stage);
+    const bool uniformScale = m_ScaleKind == 1;
+    const float invScale = m_BuiltinParamValues.scale[3];
+    auto scale3x3 = [&](float* m)
+    {
+        if (!uniformScale)
+            return;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                m[c * 4 + r] *= invScale;
+    };
+    for (int index = 0; index < kBuiltinDeviceMatrixCount; ++index)
+    {
+        const GpuProgramParameters::BuiltinParam& param = params->GetBuiltinDeviceMatrix(index);
+        if (param.location < 0)
+            continue;
+        float m[16];
+        switch (index)
+        {
+        case kBuiltinMatMVP:
+            MetalMultiply(m_DeviceProjection, m_WorldView, m);
+            break;
+        case kBuiltinMatModelView:
+            std::memcpy(m, m_WorldView, 64);
+            break;
+        case kBuiltinMatObject2World:
+            std::memcpy(m, m_World, 64);
+            break;
+        case kBuiltinMatWorld2Object:
+        {
+            Matrix4x4f world(m_World);
+            scale3x3(world.m_Data);
+            Matrix4x4f inverse;
+            world.Invert3D(inverse);
+            std::memcpy(m, inverse.m_Data, 64);
+            break;
+        }
+        case kBuiltinMatTransposeModelView:
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    m[c * 4 + r] = m_WorldView[r * 4 + c];
+            break;
+        case kBuiltinMatInvTransModelView:
+        {
+            Matrix4x4f mv(m_WorldView);
+            scale3x3(mv.m_Data);
+            Matrix4x4f inverse;
+            mv.Invert3D(inverse);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    m[c * 4 + r] = inverse.m_Data[r * 4 + c];
+            break;
+        }
+        case kBuiltinMatNormal:
+            std::memcpy(m, m_WorldView, 64);
+            scale3x3(m);
+            m[12] = m[13] = m[14] = 0.0f;
+            break;
+        default:
+            // Texture matrices: no texture unit is active without the fixed-function stages.
+            std::memcpy(m, kMetalIdentity, 64);
+            break;
+        }
+        WriteMetalConstantValue(section + param.location, 0, 16, m);
+    }
+    const GpuProgramParameters::BuiltinParam& scale = params->GetBuiltinScale();
+    if (scale.location >= 0)
+    {
+        const int count = std::clamp(int(scale.rows) * std::max<int>(1, scale.columns), 1, 4);
+        WriteMetalConstantValue(section + scale.location, 0, count, m_BuiltinParamValues.scale);
+    }
+}
+
+void GfxDeviceMetal::BeforeDrawCall(bool)
+{
+    if ((m_TransformDirty & 3) != 0)
+    {
+        MetalMultiply(m_View, m_World, m_WorldView);
+        m_TransformDirty &= ~3u;
+    }
+    MetalEnsureRenderPass();
+    MetalModuleState& state = GetMetalModuleState();
+    for (int stage = 1; stage < 6; ++stage)
+    {
+        if (m_Programs[stage] == nullptr || m_Params[stage] == nullptr ||
+            m_ConstantBuffer.pageContents == nullptr)
+            continue;
+        WriteBuiltinMatrices(stage);
+        m_ConstantBuffer.Bind(stage, state.encoder);
+    }
+    m_PropertyEntries.clear();
+    m_PropertyValues.clear();
+    m_ConstantBuffer.Commit();
+}
+
+MetalRenderSurface* GfxDeviceMetal::ActiveColor(int index) const
+{
+    const MetalRenderTargets& rt = GetMetalModuleState().targets;
+    return index < rt.colorCount && index < 4 ? rt.colors[index] : nullptr;
+}
+
+MetalRenderPipelineState* GfxDeviceMetal::GetPipelineState(const PipelineKey& key)
+{
+    std::string bytes(reinterpret_cast<const char*>(&key), sizeof(key));
+    auto it = m_PipelineCache.find(bytes);
+    if (it != m_PipelineCache.end())
+        return it->second;
+    MetalRenderPipelineDescriptor desc;
+    desc.depthAttachmentPixelFormat = static_cast<int>(key.depthFormat);
+    desc.stencilAttachmentPixelFormat = static_cast<int>(key.stencilFormat);
+    desc.sampleCount = key.sampleCount;
+    const int count = std::min(GetMetalModuleState().targets.colorCount, 4);
+    const auto* blend = static_cast<const GfxBlendState*>(key.blendState);
+    for (int i = 0; i < count; ++i)
+    {
+        MetalPipelineColorAttachment& a = desc.colorAttachments[i];
+        a.present = true;
+        a.pixelFormat = static_cast<int>(key.colorFormats[i]);
+        if (blend == nullptr || a.pixelFormat == 0)
+            continue;
+        const bool opaque = blend->srcBlend == 1 && blend->dstBlend == 0 && blend->srcBlendAlpha == 1 &&
+                            blend->dstBlendAlpha == 0 && blend->blendOp == 0 && blend->blendOpAlpha == 0 &&
+                            blend->renderTargetWriteMask == 15;
+        if (opaque)
+            continue;
+        a.blendingEnabled = true;
+        a.rgbBlendOperation = MetalBlendOperation(blend->blendOp);
+        a.alphaBlendOperation = MetalBlendOperation(blend->blendOpAlpha);
+        a.sourceRGBBlendFactor = MetalBlendFactor(blend->srcBlend);
+        a.destinationRGBBlendFactor = MetalBlendFactor(blend->dstBlend);
+        a.sourceAlphaBlendFactor = MetalBlendFactor(blend->srcBlendAlpha);
+        a.destinationAlphaBlendFactor = MetalBlendFactor(blend->dstBlendAlpha);
+        a.writeMask = blend->renderTargetWriteMask;
+    }
+    desc.vertexFunction = key.vertexProgram;
+    desc.fragmentFunction = key.fragmentProgram;
+    desc.vertexDescriptor =
+        key.vertexDescriptor != nullptr ? *static_cast<const void* const*>(key.vertexDescriptor) : nullptr;
+    std::string error;
+    MetalRenderPipelineState* pipeline =
+        GetMetalModuleState().device != nullptr
+            ? GetMetalModuleState().device->NewRenderPipelineState(desc, &error)
+            : nullptr;
+    if (pipeline == nullptr)
+        PrintConsole("Metal: Error creating pipeline state: %s\n%s\n", error.c_str(), "");
+    m_PipelineCache.emplace(std::move(bytes), pipeline);
+    return pipeline;
+}
+
+MetalDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKey& key)
+{
+    std::string bytes(reinterpret_cast<const char*>(&key), sizeof(key));
+    auto it = m_DepthStencilCache.find(bytes);
+    if (it != m_DepthStencilCache.end())
+        return it->second;
+    MetalDepthStencilDescriptor desc;
+    const auto* stencil = static_cast<const GfxStencilState*>(key.stencilState);
+    const auto* depth = static_cast<const GfxDepthState*>(key.depthState);
+    MetalStencilDescriptor front;
+    MetalStencilDescriptor back;
+    bool hasFront = false;
+    bool hasBack = false;
+    if (stencil != nullptr)
+    {
+        if (stencil->stencilFuncFront != 0)
+        {
+            hasFront = true;
+            front = {MetalCompare(stencil->stencilFuncFront),
+                     MetalStencilOperation(stencil->stencilFailOpFront),
+                     MetalStencilOperation(stencil->stencilZFailOpFront),
+                     MetalStencilOperation(stencil->stencilPassOpFront),
+                     stencil->readMask,
+                     stencil->writeMask};
+        }
+        if (stencil->stencilFuncBack != 0)
+        {
+            hasBack = true;
+            back = {MetalCompare(stencil->stencilFuncBack),
+                    MetalStencilOperation(stencil->stencilFailOpBack),
+                    MetalStencilOperation(stencil->stencilZFailOpBack),
+                    MetalStencilOperation(stencil->stencilPassOpBack),
+                    stencil->readMask,
+                    stencil->writeMask};
+        }
+    }
+    desc.depthCompareFunction = MetalCompare(depth != nullptr ? depth->depthFunc : 0);
+    desc.depthWriteEnabled = depth != nullptr && depth->depthWrite != 0;
+    if (GetMetalShell().systemBefore81 && key.flip != 0)
+    {
+        std::swap(front, back);
+        std::swap(hasFront, hasBack);
+    }
+    desc.frontFaceStencil = front;
+    desc.backFaceStencil = back;
+    desc.hasFrontStencil = hasFront;
+    desc.hasBackStencil = hasBack;
+    desc.label = "DepthState_#" + std::to_string(m_DepthStencilStatesMade++);
+    MetalDevice* device = GetMetalModuleState().device;
+    MetalDepthStencilState* result = device != nullptr ? device->NewDepthStencilState(desc) : nullptr;
+    m_DepthStencilCache.emplace(std::move(bytes), result);
+    return result;
+}
+
+bool GfxDeviceMetal::PrepareDraw(const void* vertexDescriptor, const VertexChannelMap* channels)
+{
+    if (vertexDescriptor == nullptr)
+        return false;
+    m_Channels = channels;
+    m_ColorFromChannel = channels != nullptr;
+    if (m_Programs[1] == nullptr || m_Programs[2] == nullptr)
+    {
+        m_Programs[1] = m_FFVertex;
+        m_Programs[2] = m_FFFragment;
+    }
+    PipelineKey key;
+    std::memset(&key, 0, sizeof(key));
+    key.vertexProgram = m_Programs[1];
+    key.fragmentProgram = m_Programs[2];
+    key.vertexDescriptor = vertexDescriptor;
+    key.blendState = m_Blend;
+    MetalModuleState& state = GetMetalModuleState();
+    for (int i = 0; i < 4; ++i)
+    {
+        const MetalRenderSurface* surface = ActiveColor(i);
+        if (surface != nullptr && surface->mainTexture != nullptr &&
+            (surface->flags & kMetalSurfaceDummy) == 0)
+            key.colorFormats[i] = static_cast<uint64_t>(surface->mainTexture->descriptor.pixelFormat);
+    }
+    const MetalRenderSurface* ds = state.targets.depth;
+    if (ds != nullptr && (ds->flags & kMetalSurfaceDummy) == 0)
+    {
+        if (ds->mainTexture != nullptr)
+            key.depthFormat = static_cast<uint64_t>(ds->mainTexture->descriptor.pixelFormat);
+        if (ds->secondTexture != nullptr)
+        {
+            key.stencilFormat = static_cast<uint64_t>(ds->secondTexture->descriptor.pixelFormat);
+            key.hasStencil = 1;
+        }
+    }
+    key.fogMode = m_ShaderPrograms[1] != nullptr && m_FogParams.mode > 0 ? m_FogParams.mode : 0;
+    key.sampleCount = state.targets.colors[0] != nullptr ? state.targets.colors[0]->samples : 1;
+    key.depthWrite = m_Depth != nullptr ? m_Depth->depthWrite : 0;
+    MetalRenderPipelineState* pipeline = GetPipelineState(key);
+
+    BeforeDrawCall(false);
+    MetalRenderCommandEncoder* encoder = state.encoder;
+    if (encoder == nullptr)
+        return true;
+    if (!m_PipelineSet || pipeline != m_CurrentPipeline)
+    {
+        m_CurrentPipeline = pipeline;
+        m_PipelineSet = true;
+        if (pipeline != nullptr)
+            encoder->Record("setRenderPipelineState", {}, pipeline);
+    }
+    if (m_DepthStencilDirty)
+    {
+        m_DepthStencilDirty = false;
+        DepthStencilKey dsKey;
+        std::memset(&dsKey, 0, sizeof(dsKey));
+        dsKey.depthState = m_Depth;
+        dsKey.stencilState = m_Stencil;
+        dsKey.flip = m_InvertProjectionMatrix ? 1 : 0;
+        encoder->Record("setDepthStencilState", {}, GetDepthStencilState(dsKey));
+        encoder->Record("setStencilReferenceValue", {double(static_cast<uint32_t>(m_StencilRef))});
+    }
+    if (m_RasterDirty && m_Raster != nullptr)
+    {
+        m_RasterDirty = false;
+        const int cull = std::clamp(m_Raster->cullMode, 0, 2);
+        encoder->Record("setCullMode", {double(cull)});
+        const bool ccw = cull != 0 && ((m_OddNegativeScale == m_UserBackface) == m_InvertProjectionMatrix);
+        encoder->Record("setFrontFacingWinding", {ccw ? 1.0 : 0.0});
+        encoder->Record("setDepthBias",
+                        {double(m_Raster->depthBias), double(m_Raster->slopeScaledDepthBias), 0.0});
+        encoder->Record("setTriangleFillMode", {m_Wireframe ? 1.0 : 0.0});
+    }
+    if (key.fogMode > 0)
+    {
+        encoder->Record("setVertexBuffer", {6.0, double(m_FogOffset)}, m_FogBuffer);
+        encoder->Record("setFragmentBuffer", {1.0, double(m_FogOffset + 16)}, m_FogBuffer);
+    }
+    return true;
+}
+
+// ---- Vertex buffers ----
+
+VBO* GfxDeviceMetal::CreateVBO()
+{
+    VBO* vbo = new MetalMemoryVBO();
+    RegisterVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceMetal::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVBO(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
+{
+    if (!m_DynamicVBO)
+        m_DynamicVBO = std::make_unique<MetalMemoryDynamicVBO>();
+    return *m_DynamicVBO;
+}
+
+// ---- Surfaces and targets ----
+
+RenderSurfaceBase* GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                            int samples, int, int dimension, int format,
+                                                            int createFlags)
+{
+    const uint32_t flags = static_cast<uint32_t>(createFlags);
+    MetalRenderSurface* surface =
+        MetalRenderSurface::Setup(nullptr, true, dimension, texture, width, height, samples, false, flags);
+    if ((flags & kMetalSurfaceDummy) != 0)
+        return surface;
+    MetalTextureDescriptor desc;
+    desc.textureType = dimension == 4         ? kMetalTextureTypeCube
+                       : surface->samples < 2 ? kMetalTextureType2D
+                                              : kMetalTextureType2DMultisample;
+    desc.width = width;
+    desc.height = height;
+    desc.pixelFormat = MetalPixelFormatForRenderTexture(format, (flags & kMetalSurfaceSRGB) != 0);
+    desc.mipmapLevelCount = (flags & kMetalSurfaceHasMips) != 0 ? MetalMipCount(width, height) : 1;
+    desc.sampleCount = surface->samples;
+    MetalDevice* device = GetMetalModuleState().device;
+    surface->mainTexture = device->NewTexture(desc);
+    if (surface->textureID != 0)
+        RegisterMetalTexture(surface->textureID, surface->mainTexture);
+    if (surface->samples > 1)
+    {
+        MetalTextureDescriptor resolve = desc;
+        resolve.sampleCount = 1;
+        resolve.textureType = kMetalTextureType2D;
+        surface->secondTexture = device->NewTexture(resolve);
+    }
+    return surface;
+}
+
+RenderSurfaceBase* GfxDeviceMetal::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                            int samples, int dimension, int depthFormat,
+                                                            int createFlags)
+{
+    const uint32_t flags = static_cast<uint32_t>(createFlags);
+    MetalRenderSurface* surface =
+        MetalRenderSurface::Setup(nullptr, false, dimension, texture, width, height, samples, false, flags);
+    if ((flags & kMetalSurfaceDummy) != 0 || depthFormat == 0)
+        return surface;
+    MetalTextureDescriptor desc;
+    desc.textureType = dimension == 4         ? kMetalTextureTypeCube
+                       : surface->samples < 2 ? kMetalTextureType2D
+                                              : kMetalTextureType2DMultisample;
+    desc.width = width;
+    desc.height = height;
+    desc.pixelFormat = kMetalDepth32Float;
+    desc.mipmapLevelCount = (flags & kMetalSurfaceHasMips) != 0 ? MetalMipCount(width, height) : 1;
+    desc.sampleCount = surface->samples;
+    MetalDevice* device = GetMetalModuleState().device;
+    surface->mainTexture = device->NewTexture(desc);
+    if (surface->textureID != 0)
+        RegisterMetalTexture(surface->textureID, surface->mainTexture);
+    if (depthFormat == 2)
+    {
+        MetalTextureDescriptor stencil = desc;
+        stencil.pixelFormat = kMetalStencil8;
+        surface->secondTexture = device->NewTexture(stencil);
+    }
+    return surface;
+}
+
+void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    auto* metal = static_cast<MetalRenderSurface*>(surface);
+    if (metal == nullptr || metal->borrowed != 0)
+        return;
+    MetalModuleState& state = GetMetalModuleState();
+    for (MetalRenderSurface*& target : state.targets.colors)
+        if (target == metal)
+            target = nullptr;
+    if (state.targets.depth == metal)
+        state.targets.depth = nullptr;
+    DeleteTexture(metal->textureID);
+    MetalRelease(metal->mainTexture);
+    MetalRelease(metal->secondTexture);
+    delete metal;
+    surface = nullptr;
+}
+
+void GfxDeviceMetal::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                      int mipLevel, int face)
+{
+    MetalRenderTargets record;
+    record.colorCount = std::clamp(count, 0, 4);
+    for (int i = 0; i < record.colorCount; ++i)
+        record.colors[i] = colors != nullptr ? static_cast<MetalRenderSurface*>(colors[i]) : nullptr;
+    record.depth = static_cast<MetalRenderSurface*>(depth);
+    record.mipLevel = mipLevel;
+    record.face = std::clamp(face, 0, 5);
+    if (std::memcmp(&record, &GetMetalModuleState().targets, sizeof(record)) == 0)
+        return;
+    ++m_Stats.m_Frame.renderTargetChanges;
+    InvalidateState();
+    MetalSetRenderTargets(record);
+    m_Viewport[0] = m_Viewport[1] = 0;
+}
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    auto* from = static_cast<MetalRenderSurface*>(source);
+    auto* to = static_cast<MetalRenderSurface*>(destination);
+    if (from == nullptr || to == nullptr || from->secondTexture == nullptr)
+        return;
+    MetalReplace(to->mainTexture, from->secondTexture);
+    RegisterMetalTexture(to->textureID, to->mainTexture);
+}
+
+void GfxDeviceMetal::DiscardContents(RenderSurfaceBase*& surface)
+{
+    if (surface != nullptr)
+        static_cast<MetalRenderSurface*>(surface)->loadFlag = 2;
+}
+
+RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < 4 ? GetMetalModuleState().targets.colors[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderDepthSurface()
+{
+    return GetMetalModuleState().targets.depth;
+}
+
+int GfxDeviceMetal::GetActiveRenderTargetWidth() const
+{
+    const MetalRenderSurface* c0 = GetMetalModuleState().targets.colors[0];
+    return c0 != nullptr ? c0->width : 0;
+}
+
+int GfxDeviceMetal::GetActiveRenderTargetHeight() const
+{
+    const MetalRenderSurface* c0 = GetMetalModuleState().targets.colors[0];
+    return c0 != nullptr ? c0->height : 0;
+}
+
+void GfxDeviceMetal::Clear(int clearFlags, const float color[4], float depth, int stencil)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    if (state.passState == 0)
+    {
+        MetalBeginRenderPass(clearFlags, color, stencil, depth);
+        return;
+    }
+    MetalEnsureRenderPass();
+    if (s_MetalClearQuad != nullptr)
+        s_MetalClearQuad(clearFlags, color, depth, stencil);
+}
+
+// ---- Readback ----
+
+namespace
+{
+struct MetalReadback
+{
+    std::vector<uint8_t> pixels;
+    ImageReference image;
+};
+
+// Ends the pass, submits the frame so far and waits for it, then reads the region
+// (bottom-up coordinates) of the surface.
+bool MetalReadbackSurface(MetalRenderSurface* surface, int x, int y, int width, int height,
+                          MetalReadback& out)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalResetSurfaceFlags(state.targets.colors[0]);
+    MetalResetSurfaceFlags(state.targets.depth);
+    if (state.encoder != nullptr)
+    {
+        state.encoder->Record("endEncoding");
+        state.encoder->ended = true;
+        MetalRelease(state.encoder);
+        state.encoder = nullptr;
+    }
+    MetalGenerateAutoMips(state.targets.colors[0]);
+    if (state.frameCommandBuffer != nullptr)
+    {
+        state.frameCommandBuffer->Commit();
+        state.frameCommandBuffer->WaitUntilCompleted();
+        MetalRelease(state.frameCommandBuffer);
+        state.frameCommandBuffer = nullptr;
+    }
+    if (surface == nullptr || width <= 0 || height <= 0)
+        return false;
+    MetalTexture* texture = surface->secondTexture != nullptr && surface->colorSurface != 0
+                                ? surface->secondTexture
+                                : surface->mainTexture;
+    if (texture == nullptr)
+        return false;
+    const int pf = texture->descriptor.pixelFormat;
+    const int format = pf == 115                ? kTexFormatRGBAHalf
+                       : (pf == 70 || pf == 71) ? kTexFormatRGBA32
+                                                : kTexFormatBGRA32;
+    const int bpp = pf == 115 ? 8 : 4;
+    if (MetalBytesPerPixel(pf) != bpp)
+        return false;
+    const int rowBytes = width * bpp;
+    out.pixels.assign(static_cast<size_t>(rowBytes) * height, 0);
+    texture->GetBytes(out.pixels.data(), rowBytes, x, surface->height - y - height, width, height);
+    out.image.Init(width, height, rowBytes, format, out.pixels.data());
+    return true;
+}
+} // namespace
+
+bool GfxDeviceMetal::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalReadback readback;
+    const bool ok = MetalReadbackSurface(&state.backBufferColor, left, bottom, width, height, readback);
+    if (ok && rgba32 != nullptr)
+    {
+        readback.image.FlipVertical();
+        ImageReference destination(width, height, width * 4, kTexFormatRGBA32, rgba32);
+        destination.BlitImage(readback.image);
+    }
+    MetalBeginFrameCommandBuffer();
+    state.passState = 0;
+    return true;
+}
+
+bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                   int destX, int destY)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalReadback readback;
+    if (MetalReadbackSurface(state.targets.colors[0], left, bottom, width, height, readback))
+    {
+        readback.image.FlipVertical();
+        image.BlitImageRegion(destX, destY, readback.image);
+    }
+    state.passState = 0;
+    MetalBeginFrameCommandBuffer();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase*, int x, int y,
+                                           int width, int height)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    auto* destination = static_cast<MetalRenderSurface*>(color);
+    MetalRenderSurface* source = state.targets.colors[0];
+    if (state.passState != 1 || destination == nullptr || destination->mainTexture == nullptr ||
+        source == nullptr)
+        return;
+    MetalTexture* from = source->secondTexture != nullptr ? source->secondTexture : source->mainTexture;
+    if (from != nullptr && from->descriptor.pixelFormat == destination->mainTexture->descriptor.pixelFormat)
+    {
+        MetalResetSurfaceFlags(source);
+        MetalResetSurfaceFlags(state.targets.depth);
+        state.encoder->Record("endEncoding");
+        state.encoder->ended = true;
+        MetalRelease(state.encoder);
+        state.encoder = nullptr;
+        MetalBlitCommandEncoder* blit = state.frameCommandBuffer->NewBlitEncoder();
+        blit->calls.push_back(
+            {"copyFromTexture", {0, 0, double(x), double(y), double(width), double(height)}, from});
+        const int bpp = MetalBytesPerPixel(from->descriptor.pixelFormat);
+        if (bpp > 0 && width > 0 && height > 0)
+        {
+            std::vector<uint8_t> region(static_cast<size_t>(width) * height * bpp);
+            from->GetBytes(region.data(), width * bpp, x, y, width, height);
+            destination->mainTexture->ReplaceRegion(0, 0, width, height, region.data(), width * bpp);
+        }
+        blit->ended = true;
+        MetalRelease(blit);
+    }
+    else
+    {
+        MetalReadback readback;
+        if (MetalReadbackSurface(source, x, y, width, height, readback))
+        {
+            std::vector<uint8_t> converted(static_cast<size_t>(width) * height * 8);
+            ImageReference half(width, height, width * 8, kTexFormatRGBAHalf, converted.data());
+            half.BlitImage(readback.image);
+            destination->mainTexture->ReplaceRegion(0, 0, width, height, converted.data(), width * 8);
+        }
+        MetalBeginFrameCommandBuffer();
+    }
+    state.passState = 0;
+    InvalidateState();
+}
+
+// ---- Frames ----
+
+void GfxDeviceMetal::SetFrameIndex(uint32_t frame)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    m_FrameIndex = frame;
+    m_ConstantBuffer.BeginFrame(frame);
+    state.scratchSlot = static_cast<int32_t>(frame % 3);
+    state.currentFrame = frame;
+}
+
+void GfxDeviceMetal::ReleaseFrame(uint32_t frame)
+{
+    m_ConstantBuffer.SetCompletedFrame(frame);
+    GetMetalModuleState().completedFrame = frame;
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    if (m_FrameIndex != m_BeganFrameIndex)
+    {
+        if (GetMetalShell().startFrameRendering)
+            GetMetalShell().startFrameRendering();
+        m_BeganFrameIndex = m_FrameIndex;
+    }
+    m_InsideFrame = true;
+    MetalBeginFrameCommandBuffer();
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceMetal::PresentBackBuffer()
+{
+    MetalEndRenderPass();
+    if (GetMetalShell().presentFrame)
+        GetMetalShell().presentFrame();
+    InvalidateState();
+}

@@ -1,0 +1,566 @@
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+class StubMetalProgram : public GpuProgram
+{
+public:
+    void Apply(const GpuProgramParameters&, const uint8_t*) override { ++applied; }
+    int applied = 0;
+};
+
+MetalRenderSurface* MakeBackBufferSurface(MetalDevice* device, bool color, int format, int stencilFormat)
+{
+    MetalRenderSurface* surface = AllocMetalRenderSurface(color, 64, 32, 1, true);
+    MetalTextureDescriptor desc;
+    desc.width = 64;
+    desc.height = 32;
+    desc.pixelFormat = format;
+    surface->mainTexture = device->NewTexture(desc);
+    if (stencilFormat != 0)
+    {
+        desc.pixelFormat = stencilFormat;
+        surface->secondTexture = device->NewTexture(desc);
+    }
+    return surface;
+}
+
+std::vector<std::string> CallNames(const MetalRenderCommandEncoder* encoder)
+{
+    std::vector<std::string> names;
+    for (const MetalEncoderCall& call : encoder->calls)
+        names.push_back(call.name);
+    return names;
+}
+
+const MetalEncoderCall* FindCall(const MetalRenderCommandEncoder* encoder, const char* name, int nth = 0)
+{
+    for (const MetalEncoderCall& call : encoder->calls)
+    {
+        if (call.name == name && nth-- == 0)
+            return &call;
+    }
+    return nullptr;
+}
+
+class MetalDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_LiveBefore = MetalLiveObjectCount();
+        GetGraphicsCaps() = GraphicsCaps();
+        m_Metal = new MetalDevice();
+        m_Queue = new MetalCommandQueue();
+        MetalShell& shell = GetMetalShell();
+        shell = MetalShell();
+        shell.device = m_Metal;
+        shell.queue = m_Queue;
+        shell.width = 64;
+        shell.height = 32;
+        m_Device.reset(static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal()));
+        ASSERT_NE(m_Device, nullptr);
+        m_Color = MakeBackBufferSurface(m_Metal, true, 80, 0);
+        m_Depth = MakeBackBufferSurface(m_Metal, false, 252, 253);
+        m_Device->SetFixedFunctionPrograms(&m_FFVertex, &m_FFFragment);
+    }
+
+    void TearDown() override
+    {
+        MetalEndRenderPass();
+        MetalRelease(MetalTakeFrameCommandBuffer());
+        m_Device.reset();
+        MetalModuleState& state = GetMetalModuleState();
+        state.targets = MetalRenderTargets();
+        state.passState = 0;
+        for (MetalRenderSurface* surface : {&state.backBufferColor, &state.backBufferDepth})
+        {
+            MetalRelease(surface->mainTexture);
+            MetalRelease(surface->secondTexture);
+            surface->mainTexture = surface->secondTexture = nullptr;
+        }
+        MetalRelease(state.device);
+        state.device = nullptr;
+        DestroyMetalRenderSurface(m_Color);
+        DestroyMetalRenderSurface(m_Depth);
+        MetalRelease(m_Queue);
+        MetalRelease(m_Metal);
+        GetMetalShell() = MetalShell();
+        GetGraphicsCaps() = GraphicsCaps();
+        EXPECT_EQ(MetalLiveObjectCount(), m_LiveBefore) << "Metal objects leaked";
+    }
+
+    MetalRenderCommandEncoder* Encoder() { return GetMetalModuleState().encoder; }
+
+    // Starts frame n on the back buffer and returns the frame's command buffer.
+    MetalCommandBuffer* StartFrame(uint32_t n)
+    {
+        MetalStartFrame(m_Color, m_Depth, n);
+        m_Device->BeginFrame();
+        return GetMetalModuleState().frameCommandBuffer;
+    }
+
+    // The encoder as it stood when the pass closed (kept by the command buffer).
+    static const MetalRenderCommandEncoder* LastEncoder(MetalCommandBuffer* buffer)
+    {
+        for (auto it = buffer->encoders.rbegin(); it != buffer->encoders.rend(); ++it)
+        {
+            if (auto* e = dynamic_cast<MetalRenderCommandEncoder*>(*it))
+                return e;
+        }
+        return nullptr;
+    }
+
+    int m_LiveBefore = 0;
+    MetalDevice* m_Metal = nullptr;
+    MetalCommandQueue* m_Queue = nullptr;
+    std::unique_ptr<GfxDeviceMetal> m_Device;
+    MetalRenderSurface* m_Color = nullptr;
+    MetalRenderSurface* m_Depth = nullptr;
+    StubMetalProgram m_FFVertex;
+    StubMetalProgram m_FFFragment;
+    const int m_VertexDescriptorRecord[2] = {1, 2};
+};
+
+TEST(MetalDeviceCreation, NoShellDeviceGivesNullAndLeavesCapsAlone)
+{
+    GetGraphicsCaps() = GraphicsCaps();
+    GetGraphicsCaps().rendererString = "before";
+    GetMetalShell() = MetalShell();
+    EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
+    EXPECT_EQ(GetGraphicsCaps().rendererString, "before");
+    EXPECT_EQ(GetGraphicsCaps().shaderLevel, 20);
+    GetGraphicsCaps() = GraphicsCaps();
+}
+
+TEST_F(MetalDeviceTest, CreationFillsCapsAndStartBuffers)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.rendererString, "Stand-in GPU");
+    EXPECT_EQ(caps.vendorString, "Apple");
+    EXPECT_EQ(caps.rendererVersion, "Metal");
+    EXPECT_EQ(caps.shaderLevel, 30);
+    EXPECT_FALSE(caps.SupportsTextureFormat(kTexFormatDXT5));
+    EXPECT_FALSE(caps.SupportsTextureFormat(kTexFormatETC_RGB4));
+    EXPECT_TRUE(caps.SupportsTextureFormat(kTexFormatPVRTC_RGBA4));
+    EXPECT_TRUE(caps.SupportsRenderTextureFormat(2));
+    EXPECT_FALSE(caps.SupportsRenderTextureFormat(7));
+    EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererMetal);
+    EXPECT_EQ(m_Device->GetBackBufferDepthFormat(), 2);
+    EXPECT_EQ(m_Device->GetModeValue(), -1);
+    float ones[4];
+    std::memcpy(ones, m_Device->GetDefaultAttributeBuffer()->Contents(), 16);
+    EXPECT_EQ(ones[0], 1.0f);
+    EXPECT_EQ(ones[3], 1.0f);
+    EXPECT_EQ(m_Device->GetFogBuffer()->Length(), 32768u);
+    EXPECT_EQ(m_Device->GetFogBuffer()->label, "FogConstantBuffer");
+    for (int i = 0; i < 14; ++i)
+        EXPECT_NE(GetMetalModuleState().descriptorClasses[i], nullptr) << i;
+}
+
+TEST_F(MetalDeviceTest, ClearAfterTargetChangeOpensPassWithClearActionsThenDrawsAQuad)
+{
+    static int s_Quads = 0;
+    s_Quads = 0;
+    SetMetalClearQuadFunction([](int, const float*, float, int) { ++s_Quads; });
+    StartFrame(1);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(1 | 2 | 4, red, 0.5f, 7);
+    ASSERT_NE(Encoder(), nullptr);
+    const MetalRenderPassDescriptor& pass = Encoder()->passDescriptor;
+    EXPECT_EQ(pass.colorAttachments[0].loadAction, kMetalLoadClear);
+    EXPECT_EQ(pass.colorAttachments[0].clearColor[0], 1.0);
+    EXPECT_EQ(pass.depthAttachment.loadAction, kMetalLoadClear);
+    EXPECT_EQ(pass.depthAttachment.clearDepth, 0.5);
+    EXPECT_EQ(pass.stencilAttachment.loadAction, kMetalLoadClear);
+    EXPECT_EQ(pass.stencilAttachment.clearStencil, 7u);
+    EXPECT_EQ(s_Quads, 0);
+    m_Device->Clear(1, red, 1.0f, 0);
+    EXPECT_EQ(s_Quads, 1);
+    EXPECT_EQ(GetMetalModuleState().frameCommandBuffer->encoders.size(), 1u);
+    SetMetalClearQuadFunction(nullptr);
+}
+
+TEST_F(MetalDeviceTest, FrameStartDiscardsBackBufferOnceAndSameTargetsKeepThePass)
+{
+    MetalCommandBuffer* buffer = StartFrame(1);
+    MetalEnsureRenderPass();
+    MetalRenderCommandEncoder* first = Encoder();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->passDescriptor.colorAttachments[0].loadAction, kMetalLoadDontCare);
+    EXPECT_EQ(first->passDescriptor.depthAttachment.loadAction, kMetalLoadDontCare);
+    EXPECT_EQ(CallNames(first)[0], "setViewport");
+    EXPECT_EQ(FindCall(first, "setViewport")->args[2], 64.0);
+
+    const int changes = m_Device->GetFrameStats().m_Frame.renderTargetChanges;
+    RenderSurfaceBase* colors[1] = {GetMetalModuleState().targets.colors[0]};
+    m_Device->SetRenderTargets(1, colors, GetMetalModuleState().targets.depth, 0, 0);
+    EXPECT_EQ(Encoder(), first);
+    EXPECT_EQ(m_Device->GetFrameStats().m_Frame.renderTargetChanges, changes);
+
+    // A target change ends the pass; the discard flag was consumed by the first pass.
+    RenderSurfaceBase* texture = m_Device->CreateRenderColorSurface(0, 16, 8, 1, 0, 2, 0, 0);
+    m_Device->SetRenderTargets(1, &texture, nullptr, 0, 0);
+    EXPECT_EQ(m_Device->GetFrameStats().m_Frame.renderTargetChanges, changes + 1);
+    EXPECT_TRUE(first->ended);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 16);
+    RenderSurfaceBase* back[1] = {m_Device->GetBackBufferColorSurface()};
+    m_Device->SetRenderTargets(1, back, m_Device->GetBackBufferDepthSurface(), 0, 0);
+    MetalEnsureRenderPass();
+    EXPECT_EQ(Encoder()->passDescriptor.colorAttachments[0].loadAction, kMetalLoadLoad);
+    EXPECT_EQ(buffer->encoders.size(), 2u);
+    m_Device->DestroyRenderSurface(texture);
+
+    m_Device->PresentBackBuffer();
+    EXPECT_EQ(GetMetalModuleState().passState, 2);
+    MetalCommandBuffer* taken = MetalTakeFrameCommandBuffer();
+    EXPECT_EQ(taken, buffer);
+    MetalRelease(taken);
+    EXPECT_EQ(GetMetalModuleState().frameCommandBuffer, nullptr);
+    m_Device->BeginFrame();
+    EXPECT_NE(GetMetalModuleState().frameCommandBuffer, nullptr);
+    EXPECT_EQ(m_Queue->buffersMade, 2);
+}
+
+TEST_F(MetalDeviceTest, SurfacesClampSamplesAndMultisampleAlwaysResolves)
+{
+    RenderSurfaceBase* color = m_Device->CreateRenderColorSurface(0x51, 16, 8, 8, 0, 2, 0, 0);
+    RenderSurfaceBase* depth = m_Device->CreateRenderDepthSurface(0x52, 16, 8, 8, 2, 2, 0);
+    auto* metalColor = static_cast<MetalRenderSurface*>(color);
+    ASSERT_NE(metalColor->mainTexture, nullptr);
+    EXPECT_EQ(metalColor->samples, 4);
+    EXPECT_EQ(metalColor->mainTexture->descriptor.sampleCount, 4);
+    EXPECT_EQ(metalColor->mainTexture->descriptor.textureType, kMetalTextureType2DMultisample);
+    ASSERT_NE(metalColor->secondTexture, nullptr);
+    EXPECT_EQ(metalColor->secondTexture->descriptor.sampleCount, 1);
+    EXPECT_EQ(FindMetalTexture(0x51), metalColor->mainTexture);
+    auto* metalDepth = static_cast<MetalRenderSurface*>(depth);
+    EXPECT_EQ(metalDepth->mainTexture->descriptor.pixelFormat, 252);
+    EXPECT_EQ(metalDepth->secondTexture->descriptor.pixelFormat, 253);
+
+    StartFrame(1);
+    metalColor->storeFlag = 1;
+    m_Device->SetRenderTargets(1, &color, depth, 0, 0);
+    MetalEnsureRenderPass();
+    const MetalRenderPassDescriptor& pass = Encoder()->passDescriptor;
+    EXPECT_EQ(pass.colorAttachments[0].storeAction, kMetalStoreMultisampleResolve);
+    EXPECT_EQ(pass.colorAttachments[0].resolveTexture, metalColor->secondTexture);
+    EXPECT_EQ(pass.depthAttachment.storeAction, kMetalStoreDontCare);
+    EXPECT_EQ(metalColor->storeFlag, 0);
+
+    MetalEndRenderPass();
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(FindMetalTexture(0x51), nullptr);
+    RenderSurfaceBase* borrowed = m_Device->GetBackBufferColorSurface();
+    m_Device->DestroyRenderSurface(borrowed);
+    EXPECT_NE(borrowed, nullptr);
+}
+
+TEST_F(MetalDeviceTest, ReadbackIsBottomUpAndRestartsTheFrame)
+{
+    // Row r of the texture (top-down) holds the value r in every byte.
+    for (int row = 0; row < 32; ++row)
+        std::memset(m_Color->mainTexture->bytes.data() + row * 64 * 4, row, 64 * 4);
+    MetalCommandBuffer* buffer = StartFrame(1);
+    MetalRetain(buffer);
+    MetalEnsureRenderPass();
+    uint8_t pixels[4 * 2 * 4];
+    ImageReference image(4, 2, 16, kTexFormatBGRA32, pixels);
+    EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, 4, 2, 0, 0));
+    EXPECT_TRUE(buffer->committed);
+    EXPECT_TRUE(buffer->completed);
+    // y = 0 is the lowest row (31), which becomes the image's first (bottom) row.
+    EXPECT_EQ(pixels[0], 31);
+    EXPECT_EQ(pixels[16], 30);
+    EXPECT_EQ(GetMetalModuleState().passState, 0);
+    EXPECT_NE(GetMetalModuleState().frameCommandBuffer, buffer);
+    EXPECT_NE(GetMetalModuleState().frameCommandBuffer, nullptr);
+    MetalRelease(buffer);
+}
+
+TEST_F(MetalDeviceTest, BlendStatesInternAndDisableBlendingOnlyWhenOpaque)
+{
+    GfxBlendState opaque;
+    GfxBlendState masked;
+    masked.renderTargetWriteMask = 7;
+    GfxBlendState logic;
+    logic.srcBlend = 5;
+    logic.dstBlend = 10;
+    logic.blendOp = 9;
+    EXPECT_EQ(m_Device->CreateBlendState(opaque), m_Device->CreateBlendState(GfxBlendState()));
+    StartFrame(1);
+    struct Case
+    {
+        const GfxBlendState* state;
+        bool enabled;
+        int op;
+        int srcFactor;
+        int dstFactor;
+        int mask;
+    };
+    const Case cases[] = {
+        {&opaque, false, 0, 1, 0, 15}, {&masked, true, 0, 1, 0, 7}, {&logic, true, 0, 4, 5, 15}};
+    for (const Case& c : cases)
+    {
+        m_Device->SetBlendState(m_Device->CreateBlendState(*c.state), 0.25f);
+        ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+        const MetalPipelineColorAttachment& a = m_Metal->pipelineDescriptors.back().colorAttachments[0];
+        EXPECT_EQ(a.blendingEnabled, c.enabled);
+        EXPECT_EQ(a.rgbBlendOperation, c.op);
+        EXPECT_EQ(a.sourceRGBBlendFactor, c.srcFactor);
+        EXPECT_EQ(a.destinationRGBBlendFactor, c.dstFactor);
+        EXPECT_EQ(a.writeMask, c.mask);
+    }
+    EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVector(kShaderVecAlphaTestReference)[2], 0.25f);
+    EXPECT_EQ(m_Metal->pipelineDescriptors.size(), 3u);
+    // The same state again is a cache hit.
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    EXPECT_EQ(m_Metal->pipelineDescriptors.size(), 3u);
+    EXPECT_FALSE(m_Device->PrepareDraw(nullptr, nullptr));
+}
+
+TEST_F(MetalDeviceTest, SampleCountOfTargetZeroSelectsThePipeline)
+{
+    StartFrame(1);
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    MetalRenderPipelineState* single = m_Device->GetCurrentPipelineState();
+    RenderSurfaceBase* msaa = m_Device->CreateRenderColorSurface(0, 16, 8, 2, 0, 2, 0, 0);
+    m_Device->SetRenderTargets(1, &msaa, nullptr, 0, 0);
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    EXPECT_NE(m_Device->GetCurrentPipelineState(), single);
+    EXPECT_EQ(m_Metal->pipelineDescriptors.back().sampleCount, 2);
+    EXPECT_EQ(m_Device->GetPipelineCacheSize(), 2u);
+    MetalEndRenderPass();
+    m_Device->DestroyRenderSurface(msaa);
+}
+
+TEST_F(MetalDeviceTest, DirtyFlagsDriveDepthStencilAndRasterCalls)
+{
+    StartFrame(1);
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.stencilFuncFront = 3;
+    stencil.stencilPassOpFront = 2;
+    stencil.stencilFuncBack = 0;
+    const DeviceStencilState* s = m_Device->CreateStencilState(stencil);
+    m_Device->SetStencilState(s, 3);
+    m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthState()));
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    m_Device->SetUserBackfaceMode(true);
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    MetalRenderCommandEncoder* e = Encoder();
+    EXPECT_EQ(FindCall(e, "setStencilReferenceValue")->args[0], 3.0);
+    EXPECT_EQ(FindCall(e, "setCullMode")->args[0], 0.0);
+    EXPECT_EQ(FindCall(e, "setFrontFacingWinding")->args[0], 0.0) << "culling off is always clockwise";
+    const MetalDepthStencilDescriptor& ds = m_Metal->depthStencilDescriptors.back();
+    EXPECT_TRUE(ds.hasFrontStencil);
+    EXPECT_FALSE(ds.hasBackStencil);
+    EXPECT_EQ(ds.frontFaceStencil.compareFunction, 2);
+    EXPECT_EQ(ds.frontFaceStencil.depthStencilPassOperation, 2);
+    EXPECT_EQ(ds.depthCompareFunction, 3);
+    EXPECT_EQ(ds.label, "DepthState_#0");
+
+    // Same state again: nothing set; only a new reference value marks depth-stencil dirty.
+    m_Device->SetStencilState(s, 3);
+    EXPECT_FALSE(m_Device->IsDepthStencilDirty());
+    m_Device->SetStencilState(s, 9);
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    EXPECT_EQ(FindCall(e, "setStencilReferenceValue", 1)->args[0], 9.0);
+    EXPECT_EQ(FindCall(e, "setCullMode", 1), nullptr);
+    EXPECT_EQ(m_Metal->depthStencilDescriptors.size(), 1u);
+
+    // Culling on: counter-clockwise exactly when (odd-negative == user-backface) == flip.
+    raster.cullMode = 2;
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    struct Winding
+    {
+        bool oddNegative;
+        bool userBackface;
+        bool flip;
+        double ccw;
+    };
+    const Winding cases[] = {{false, false, false, 0.0},
+                             {false, false, true, 1.0},
+                             {true, false, false, 1.0},
+                             {true, true, true, 1.0}};
+    int nth = 0;
+    for (const Winding& c : cases)
+    {
+        m_Device->SetWorldTransformType(0, c.oddNegative);
+        m_Device->SetUserBackfaceMode(c.userBackface);
+        m_Device->SetInvertProjectionMatrix(c.flip);
+        m_Device->SetWireframe(!m_Device->GetWireframe());
+        ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+        const MetalEncoderCall* w = FindCall(e, "setFrontFacingWinding", ++nth);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->args[0], c.ccw) << c.oddNegative << c.userBackface << c.flip;
+    }
+
+    // Invalidation forgets everything: the next draw sets pipeline and depth-stencil again.
+    const size_t pipelineCalls =
+        std::count_if(e->calls.begin(), e->calls.end(),
+                      [](const MetalEncoderCall& c) { return c.name == "setRenderPipelineState"; });
+    m_Device->InvalidateState();
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    EXPECT_EQ(std::count_if(e->calls.begin(), e->calls.end(),
+                            [](const MetalEncoderCall& c) { return c.name == "setRenderPipelineState"; }),
+              static_cast<long>(pipelineCalls + 1));
+    EXPECT_FALSE(m_Device->IsDepthStencilDirty());
+    EXPECT_FALSE(m_Device->IsRasterDirty());
+}
+
+TEST_F(MetalDeviceTest, ConstantRingCopiesBlocksForwardAndNeverReusesBusyPages)
+{
+    MetalConstantBuffer& ring = m_Device->GetConstantBuffer();
+    StartFrame(1);
+    MetalBuffer* page = ring.pages[ring.currentPage];
+    ring.BeginBlock();
+    ring.AddSection(1, 100);
+    ring.AddSection(2, 20);
+    ring.AlignBlock();
+    EXPECT_EQ(ring.blockLength, 128);
+    EXPECT_EQ(ring.sectionOffsets[2], 100);
+    ring.SectionData(2)[0] = 0x5a;
+    const int start = ring.blockStart;
+    ring.Commit();
+    EXPECT_EQ(ring.blockStart, start + 128);
+    EXPECT_EQ(ring.SectionData(2)[0], 0x5a) << "the next block starts with the previous values";
+
+    // A block that does not fit moves to the next page and is copied there.
+    ring.blockStart = MetalConstantBuffer::kPageSize - 128;
+    ring.SectionData(2)[0] = 0x77;
+    ring.Commit();
+    EXPECT_NE(ring.pages[ring.currentPage], page);
+    EXPECT_EQ(ring.blockStart, 0);
+    EXPECT_EQ(ring.SectionData(2)[0], 0x77);
+    EXPECT_EQ(page->Contents()[MetalConstantBuffer::kPageSize - 128 + 100], 0x77) << "old blocks stay valid";
+
+    // Frames 2..5 walk the four pages; the page of frame 1 is busy until frame 1 completes.
+    MetalRetain(page);
+    for (uint32_t frame = 2; frame <= 4; ++frame)
+        ring.BeginFrame(frame);
+    ring.BeginFrame(5);
+    EXPECT_NE(ring.pages[ring.currentPage], page);
+    MetalRelease(page);
+    MetalFrameCompleted(8);
+    MetalBuffer* reusable = ring.pages[(ring.currentPage + 1) % 4];
+    ring.BeginFrame(9);
+    EXPECT_EQ(ring.pages[ring.currentPage], reusable);
+    EXPECT_EQ(ring.pages[ring.currentPage]->label.rfind("ConstBuffer_", 0), 0u);
+}
+
+TEST_F(MetalDeviceTest, FogRecordsAdvanceOnlyOnChangeAndWrap)
+{
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.5f;
+    fog.color[0] = 1.0f;
+    m_Device->EnableFog(fog);
+    const uint32_t first = m_Device->GetFogOffset();
+    m_Device->EnableFog(fog);
+    EXPECT_EQ(m_Device->GetFogOffset(), first);
+    float params[4];
+    std::memcpy(params, m_Device->GetFogBuffer()->Contents() + first, 16);
+    EXPECT_NEAR(params[1], 0.5f / std::log(2.0f), 1e-5f);
+    uint16_t red;
+    std::memcpy(&red, m_Device->GetFogBuffer()->Contents() + first + 16, 2);
+    EXPECT_EQ(red, 0x3c00);
+
+    fog.mode = 1;
+    fog.start = 10.0f;
+    fog.end = 20.0f;
+    m_Device->EnableFog(fog);
+    EXPECT_EQ(m_Device->GetFogOffset(), first + 32);
+    const float* builtin = m_Device->GetBuiltinParamValues().GetVector(kShaderVecFogParams);
+    EXPECT_FLOAT_EQ(builtin[2], -0.1f);
+    EXPECT_FLOAT_EQ(builtin[3], 2.0f);
+    for (int i = 0; i < 1024; ++i)
+    {
+        fog.density = float(i + 1);
+        m_Device->EnableFog(fog);
+    }
+    EXPECT_EQ(m_Device->GetFogOffset(), first + 32)
+        << "1024 records later the offset wraps to the same record";
+}
+
+TEST(MetalConstantValues, WritesEachConstantType)
+{
+    const float source[2] = {-2.75f, 0.5f};
+    struct Case
+    {
+        int type;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {1, {0xfe, 0xff, 0xff, 0xff, 0, 0, 0, 0}},
+        {2, {1, 1}},
+        {3, {0x80, 0xc1, 0x00, 0x38}},
+        {4, {0xfe, 0xff, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t out[8] = {};
+        WriteMetalConstantValue(out, c.type, 2, source);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + c.expected.size()), c.expected) << c.type;
+    }
+    float copied[2];
+    WriteMetalConstantValue(reinterpret_cast<uint8_t*>(copied), 0, 2, source);
+    EXPECT_EQ(copied[0], -2.75f);
+}
+
+TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
+{
+    FastPropertyName::Init("_MetalTestProperty");
+    GpuProgramParameters vertexParams;
+    const int cb = vertexParams.AddConstantBuffer("Globals", 128, 0);
+    vertexParams.AddMatrixParam(64, 0, "glstate_matrix_mvp", 4, 4, cb, nullptr);
+    StubMetalProgram vertex;
+    StubMetalProgram fragment;
+    GpuProgramParameters fragmentParams;
+    fragmentParams.AddConstantBuffer("Globals", 16, 0);
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, &vertex, &fragment};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, &vertexParams, &fragmentParams};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    StartFrame(1);
+    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_EQ(vertex.applied, 1);
+    EXPECT_TRUE(m_Device->IsShaderActive(1));
+    MetalConstantBuffer& ring = m_Device->GetConstantBuffer();
+    EXPECT_EQ(ring.sectionOffsets[2], 128);
+    EXPECT_EQ(ring.blockLength, 192);
+
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 2, 0};
+    m_Device->SetProjectionMatrix(projection);
+    // Depth goes from -w..w to 0..w: z' = (z + w) / 2.
+    EXPECT_FLOAT_EQ(m_Device->GetDeviceProjectionMatrix()[10], 1.0f);
+    EXPECT_FLOAT_EQ(m_Device->GetDeviceProjectionMatrix()[14], 1.0f);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+    m_Device->SetWorldMatrix(world);
+    const int blockStart = ring.blockStart;
+    uint8_t* section = ring.SectionData(1);
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    float mvp[16];
+    std::memcpy(mvp, section + 64, 64);
+    EXPECT_FLOAT_EQ(mvp[12], 3.0f);
+    EXPECT_FLOAT_EQ(mvp[14], 1.0f);
+    const MetalEncoderCall* bind = FindCall(Encoder(), "setFragmentBuffer");
+    ASSERT_NE(bind, nullptr);
+    EXPECT_EQ(bind->args[1], double(blockStart + 128));
+    EXPECT_EQ(ring.blockStart, blockStart + 192);
+}
+} // namespace

@@ -1,0 +1,257 @@
+#include "platform/metal/MetalApi.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace
+{
+std::atomic<int> s_MetalLiveObjects{0};
+} // namespace
+
+MetalObject::MetalObject()
+{
+    ++s_MetalLiveObjects;
+}
+
+MetalObject::~MetalObject()
+{
+    --s_MetalLiveObjects;
+}
+
+MetalObject* MetalRetain(MetalObject* object)
+{
+    if (object != nullptr)
+        ++object->m_RefCount;
+    return object;
+}
+
+void MetalRelease(MetalObject* object)
+{
+    if (object != nullptr && --object->m_RefCount == 0)
+        delete object;
+}
+
+int MetalLiveObjectCount()
+{
+    return s_MetalLiveObjects.load();
+}
+
+namespace
+{
+template <typename T, typename... Args> T* MakeMetalObject(Args&&... args)
+{
+    return new T(std::forward<Args>(args)...);
+}
+} // namespace
+
+int MetalBytesPerPixel(int pixelFormat)
+{
+    switch (pixelFormat)
+    {
+    case 10:
+    case 11:
+    case 253:
+        return 1;
+    case 25:
+    case 40:
+    case 41:
+    case 42:
+        return 2;
+    case 53:
+    case 55:
+    case 65:
+    case 70:
+    case 71:
+    case 80:
+    case 81:
+    case 90:
+    case 92:
+    case 252:
+        return 4;
+    case 103:
+    case 105:
+    case 115:
+        return 8;
+    case 123:
+    case 125:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+MetalTexture::MetalTexture(const MetalTextureDescriptor& desc) : descriptor(desc)
+{
+    const int bpp = MetalBytesPerPixel(desc.pixelFormat);
+    if (bpp > 0 && desc.width > 0 && desc.height > 0)
+        bytes.assign(static_cast<size_t>(desc.width) * desc.height * bpp, 0);
+}
+
+void MetalTexture::ReplaceRegion(int x, int y, int width, int height, const uint8_t* data, int rowBytes)
+{
+    const int bpp = MetalBytesPerPixel(descriptor.pixelFormat);
+    if (bpp == 0 || data == nullptr || bytes.empty())
+        return;
+    for (int row = 0; row < height; ++row)
+    {
+        const int ty = y + row;
+        if (ty < 0 || ty >= descriptor.height)
+            continue;
+        for (int col = 0; col < width; ++col)
+        {
+            const int tx = x + col;
+            if (tx < 0 || tx >= descriptor.width)
+                continue;
+            std::memcpy(&bytes[(static_cast<size_t>(ty) * descriptor.width + tx) * bpp],
+                        data + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(col) * bpp, bpp);
+        }
+    }
+}
+
+void MetalTexture::GetBytes(uint8_t* out, int rowBytes, int x, int y, int width, int height) const
+{
+    const int bpp = MetalBytesPerPixel(descriptor.pixelFormat);
+    if (bpp == 0 || out == nullptr || bytes.empty())
+        return;
+    for (int row = 0; row < height; ++row)
+    {
+        const int ty = y + row;
+        for (int col = 0; col < width; ++col)
+        {
+            const int tx = x + col;
+            uint8_t* dst = out + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(col) * bpp;
+            if (ty < 0 || ty >= descriptor.height || tx < 0 || tx >= descriptor.width)
+                std::memset(dst, 0, bpp);
+            else
+                std::memcpy(dst, &bytes[(static_cast<size_t>(ty) * descriptor.width + tx) * bpp], bpp);
+        }
+    }
+}
+
+void MetalRenderCommandEncoder::Record(const char* name, std::vector<double> args, const MetalObject* object)
+{
+    if (ended)
+        return;
+    calls.push_back({name, std::move(args), object});
+}
+
+MetalCommandBuffer::~MetalCommandBuffer()
+{
+    for (MetalObject* encoder : encoders)
+        MetalRelease(encoder);
+}
+
+MetalRenderCommandEncoder* MetalCommandBuffer::NewRenderEncoder(const MetalRenderPassDescriptor& pass)
+{
+    auto* encoder = MakeMetalObject<MetalRenderCommandEncoder>(pass);
+    encoders.push_back(MetalRetain(encoder));
+    return encoder;
+}
+
+MetalBlitCommandEncoder* MetalCommandBuffer::NewBlitEncoder()
+{
+    auto* encoder = MakeMetalObject<MetalBlitCommandEncoder>();
+    encoders.push_back(MetalRetain(encoder));
+    return encoder;
+}
+
+void MetalCommandBuffer::Commit()
+{
+    committed = true;
+}
+
+void MetalCommandBuffer::Complete()
+{
+    if (!committed || completed)
+        return;
+    completed = true;
+    std::vector<std::function<void()>> handlers;
+    handlers.swap(m_Handlers);
+    for (auto& handler : handlers)
+        handler();
+}
+
+void MetalCommandBuffer::WaitUntilCompleted()
+{
+    Complete();
+}
+
+MetalCommandBuffer* MetalCommandQueue::NewCommandBuffer()
+{
+    ++buffersMade;
+    return MakeMetalObject<MetalCommandBuffer>();
+}
+
+MetalBuffer* MetalDevice::NewBuffer(size_t length)
+{
+    return MakeMetalObject<MetalBuffer>(length);
+}
+
+MetalBuffer* MetalDevice::NewBuffer(const void* bytes, size_t length)
+{
+    MetalBuffer* buffer = MakeMetalObject<MetalBuffer>(length);
+    if (bytes != nullptr && length > 0)
+        std::memcpy(buffer->Contents(), bytes, length);
+    return buffer;
+}
+
+MetalTexture* MetalDevice::NewTexture(const MetalTextureDescriptor& desc)
+{
+    return MakeMetalObject<MetalTexture>(desc);
+}
+
+MetalRenderPipelineState* MetalDevice::NewRenderPipelineState(const MetalRenderPipelineDescriptor& desc,
+                                                              std::string* errorText)
+{
+    pipelineDescriptors.push_back(desc);
+    if (desc.vertexFunction == nullptr || desc.fragmentFunction == nullptr)
+    {
+        if (errorText != nullptr)
+            *errorText = "a render pipeline needs a vertex and a fragment function";
+        return nullptr;
+    }
+    MetalRenderPipelineState* state = MakeMetalObject<MetalRenderPipelineState>();
+    state->label = desc.label;
+    return state;
+}
+
+MetalDepthStencilState* MetalDevice::NewDepthStencilState(const MetalDepthStencilDescriptor& desc)
+{
+    depthStencilDescriptors.push_back(desc);
+    MetalDepthStencilState* state = MakeMetalObject<MetalDepthStencilState>();
+    state->label = desc.label;
+    return state;
+}
+
+const void* MetalClassNamed(const char* name)
+{
+    static const char* const kClasses[] = {"MTLDepthStencilDescriptor",
+                                           "MTLStencilDescriptor",
+                                           "MTLRenderPipelineDescriptor",
+                                           "MTLRenderPipelineColorAttachmentDescriptor",
+                                           "MTLRenderPassDescriptor",
+                                           "MTLRenderPassAttachmentDescriptor",
+                                           "MTLRenderPassColorAttachmentDescriptor",
+                                           "MTLRenderPassDepthAttachmentDescriptor",
+                                           "MTLRenderPassStencilAttachmentDescriptor",
+                                           "MTLSamplerDescriptor",
+                                           "MTLVertexDescriptor",
+                                           "MTLVertexAttributeDescriptor",
+                                           "MTLVertexBufferLayoutDescriptor",
+                                           "MTLTextureDescriptor"};
+    if (name == nullptr)
+        return nullptr;
+    for (const char* const& known : kClasses)
+    {
+        if (std::strcmp(known, name) == 0)
+            return &known;
+    }
+    return nullptr;
+}
+
+MetalShell& GetMetalShell()
+{
+    static MetalShell shell;
+    return shell;
+}
