@@ -1140,9 +1140,47 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
         WriteBuiltinMatrices(stage);
         m_ConstantBuffer.Bind(stage, state.encoder);
     }
+    for (int stage = 1; stage < 6; ++stage)
+    {
+        if (m_Programs[stage] != nullptr && m_Params[stage] != nullptr &&
+            m_ConstantBuffer.pageContents != nullptr)
+            ApplyPerRendererProperties(stage);
+    }
     m_PropertyEntries.clear();
     m_PropertyValues.clear();
     m_ConstantBuffer.Commit();
+}
+
+void GfxDeviceMetal::ApplyPerRendererProperties(int stage)
+{
+    const GpuProgramParameters* params = m_Params[stage];
+    uint8_t* section = m_ConstantBuffer.SectionData(stage);
+    const size_t valueCount = m_PropertyValues.size();
+    for (const MaterialPropertyEntry& entry : m_PropertyEntries)
+    {
+        const int floats = entry.rows * entry.columns;
+        if (entry.offset < 0 || floats <= 0 || static_cast<size_t>(entry.offset) + floats > valueCount)
+            continue;
+        const float* values = m_PropertyValues.data() + entry.offset;
+        const GpuProgramParameters::ValueParameter* param = params->FindValueParam(entry.nameID, nullptr);
+        if (param == nullptr || param->m_Index < 0)
+            continue;
+        const int components = std::max<int>(1, param->m_RowCount) * std::max<int>(1, param->m_ColCount);
+        if (param->m_RowCount > 1)
+        {
+            // A matrix: 16 values of the parameter's type.
+            if (floats < 16)
+                continue;
+            WriteMetalConstantValue(section + param->m_Index, param->m_Type, 16, values);
+            continue;
+        }
+        float vector[4] = {};
+        if (floats >= 4)
+            std::memcpy(vector, values, sizeof(vector));
+        else
+            vector[0] = values[0];
+        WriteMetalConstantValue(section + param->m_Index, param->m_Type, std::min(components, 4), vector);
+    }
 }
 
 MetalRenderSurface* GfxDeviceMetal::ActiveColor(int index) const
@@ -1263,6 +1301,14 @@ bool GfxDeviceMetal::PrepareDraw(const void* vertexDescriptor, const VertexChann
     {
         m_Programs[1] = m_FFVertex;
         m_Programs[2] = m_FFFragment;
+        if (m_Lighting)
+        {
+            static const int kMaterialVectors[5] = {
+                kShaderVecFFMaterialAmbient, kShaderVecFFMaterialDiffuse, kShaderVecFFMaterialSpecular,
+                kShaderVecFFMaterialEmission, kShaderVecFFMaterialShininess};
+            for (int i = 0; i < 5; ++i)
+                std::memcpy(m_BuiltinParamValues.GetVector(kMaterialVectors[i]), m_Material[i], 16);
+        }
     }
     PipelineKey key;
     std::memset(&key, 0, sizeof(key));

@@ -3,7 +3,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "platform/metal/MetalApi.h"
 
 namespace
 {
@@ -18,6 +20,11 @@ void StartMetalInterface()
     SetSelectedRenderingAPI(4);
 }
 
+bool HasMetalShellDevice()
+{
+    return GetMetalShell().device != nullptr;
+}
+
 void StopMetalInterface()
 {
     SetSelectedRenderingAPI(0);
@@ -26,6 +33,9 @@ void StopMetalInterface()
 
 void RegisterMetalDeviceStartup()
 {
+    Seams::Declare({"GetMetalShell", "platform/metal", SeamKind::Optional, StartupLevel::Graphics,
+                    &HasMetalShellDevice,
+                    "the shell's Metal device, queue and screen size; empty: no Metal device can be made"});
     (void)StartupDriver::Register(StartupLevel::Graphics, "Metal interface", &StartMetalInterface,
                                   &StopMetalInterface);
     RegisterGfxDeviceStartup();

@@ -529,6 +529,9 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     GpuProgramParameters vertexParams;
     const int cb = vertexParams.AddConstantBuffer("Globals", 128, 0);
     vertexParams.AddMatrixParam(64, 0, "glstate_matrix_mvp", 4, 4, cb, nullptr);
+    vertexParams.AddVectorParam(0, 3, 4, "_MetalTint", cb, nullptr);
+    vertexParams.AddVectorParam(8, 1, 2, "_MetalCount", cb, nullptr);
+    vertexParams.MakeReady();
     StubMetalProgram vertex;
     StubMetalProgram fragment;
     GpuProgramParameters fragmentParams;
@@ -551,9 +554,22 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     EXPECT_FLOAT_EQ(m_Device->GetDeviceProjectionMatrix()[14], 1.0f);
     float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
     m_Device->SetWorldMatrix(world);
+    // Per-renderer values: a four-component tint as halves, a single count as ints (rest zero).
+    const MaterialPropertyEntry entries[2] = {{FastPropertyName::Init("_MetalTint"), 1, 4, 0},
+                                              {FastPropertyName::Init("_MetalCount"), 1, 1, 4}};
+    const float values[5] = {1.0f, 0.5f, 0.0f, 2.0f, 7.9f};
+    m_Device->SetMaterialProperties({entries, 2, values, 5});
     const int blockStart = ring.blockStart;
     uint8_t* section = ring.SectionData(1);
+    std::memset(section + 8, 0xff, 8);
     ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    const uint8_t tint[8] = {0x00, 0x3c, 0x00, 0x38, 0x00, 0x00, 0x00, 0x40};
+    EXPECT_EQ(std::memcmp(section, tint, 8), 0);
+    int32_t count[2];
+    std::memcpy(count, section + 8, 8);
+    EXPECT_EQ(count[0], 7);
+    EXPECT_EQ(count[1], 0);
+    EXPECT_EQ(m_Device->GetMaterialPropertyEntries().size(), 0u) << "pending values are used once";
     float mvp[16];
     std::memcpy(mvp, section + 64, 64);
     EXPECT_FLOAT_EQ(mvp[12], 3.0f);
