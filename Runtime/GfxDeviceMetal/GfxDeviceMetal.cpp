@@ -111,9 +111,8 @@ void MetalGenerateAutoMips(MetalRenderSurface* surface)
     if ((surface->flags & kMetalSurfaceHasMips) == 0 || (surface->flags & kMetalSurfaceAutoMips) == 0)
         return;
     MetalBlitCommandEncoder* blit = state.frameCommandBuffer->NewBlitEncoder();
-    blit->calls.push_back({"generateMipmapsForTexture", {}, surface->mainTexture});
-    ++surface->mainTexture->mipmapsGenerated;
-    blit->ended = true;
+    blit->GenerateMipmaps(surface->mainTexture);
+    blit->EndEncoding();
     MetalRelease(blit);
 }
 
@@ -1296,7 +1295,8 @@ bool GfxDeviceMetal::PrepareDraw(const void* vertexDescriptor, const VertexChann
     if (vertexDescriptor == nullptr)
         return false;
     m_Channels = channels;
-    m_ColorFromChannel = channels != nullptr;
+    // Colour input (target 2) fed from the mesh colour channel (source 2).
+    m_ColorFromChannel = channels != nullptr && channels->IsBound(2) && channels->m_Channels[2] == 2;
     if (m_Programs[1] == nullptr || m_Programs[2] == nullptr)
     {
         m_Programs[1] = m_FFVertex;
@@ -1663,16 +1663,8 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfa
         MetalRelease(state.encoder);
         state.encoder = nullptr;
         MetalBlitCommandEncoder* blit = state.frameCommandBuffer->NewBlitEncoder();
-        blit->calls.push_back(
-            {"copyFromTexture", {0, 0, double(x), double(y), double(width), double(height)}, from});
-        const int bpp = MetalBytesPerPixel(from->descriptor.pixelFormat);
-        if (bpp > 0 && width > 0 && height > 0)
-        {
-            std::vector<uint8_t> region(static_cast<size_t>(width) * height * bpp);
-            from->GetBytes(region.data(), width * bpp, x, y, width, height);
-            destination->mainTexture->ReplaceRegion(0, 0, width, height, region.data(), width * bpp);
-        }
-        blit->ended = true;
+        blit->CopyFromTexture(from, x, y, width, height, destination->mainTexture, 0, 0);
+        blit->EndEncoding();
         MetalRelease(blit);
     }
     else

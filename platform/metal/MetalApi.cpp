@@ -136,6 +136,37 @@ void MetalRenderCommandEncoder::Record(const char* name, std::vector<double> arg
     calls.push_back({name, std::move(args), object});
 }
 
+void MetalBlitCommandEncoder::CopyFromTexture(MetalTexture* source, int x, int y, int width, int height,
+                                              MetalTexture* destination, int destX, int destY)
+{
+    if (ended || source == nullptr || destination == nullptr || width <= 0 || height <= 0)
+        return;
+    calls.push_back({"copyFromTexture",
+                     {double(x), double(y), double(width), double(height), double(destX), double(destY)},
+                     source});
+    const int bpp = MetalBytesPerPixel(source->descriptor.pixelFormat);
+    if (bpp == 0 || bpp != MetalBytesPerPixel(destination->descriptor.pixelFormat))
+        return;
+    std::vector<uint8_t> region(static_cast<size_t>(width) * height * bpp);
+    source->GetBytes(region.data(), width * bpp, x, y, width, height);
+    destination->ReplaceRegion(destX, destY, width, height, region.data(), width * bpp);
+}
+
+void MetalBlitCommandEncoder::GenerateMipmaps(MetalTexture* texture)
+{
+    if (ended || texture == nullptr)
+        return;
+    calls.push_back({"generateMipmapsForTexture", {}, texture});
+    ++texture->mipmapsGenerated;
+}
+
+void MetalBlitCommandEncoder::EndEncoding()
+{
+    if (!ended)
+        calls.push_back({"endEncoding", {}, nullptr});
+    ended = true;
+}
+
 MetalCommandBuffer::~MetalCommandBuffer()
 {
     for (MetalObject* encoder : encoders)

@@ -181,6 +181,12 @@ class MetalBlitCommandEncoder : public MetalObject
 public:
     std::vector<MetalEncoderCall> calls;
     bool ended = false;
+    // Copies a region of level 0, slice 0 (clipped to both textures) and records the call.
+    void CopyFromTexture(MetalTexture* source, int x, int y, int width, int height, MetalTexture* destination,
+                         int destX, int destY);
+    // Counts the generation on the texture and records the call.
+    void GenerateMipmaps(MetalTexture* texture);
+    void EndEncoding();
 };
 
 class MetalCommandBuffer : public MetalObject

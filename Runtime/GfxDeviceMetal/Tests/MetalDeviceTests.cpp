@@ -290,6 +290,37 @@ TEST_F(MetalDeviceTest, ReadbackIsBottomUpAndRestartsTheFrame)
     MetalRelease(buffer);
 }
 
+TEST_F(MetalDeviceTest, GrabCopiesThroughABlitAndAutoMipsFollowThePass)
+{
+    const uint32_t mipFlags = kMetalSurfaceHasMips | kMetalSurfaceAutoMips;
+    RenderSurfaceBase* source = m_Device->CreateRenderColorSurface(0, 8, 8, 1, 0, 2, 0, mipFlags);
+    RenderSurfaceBase* grabbed = m_Device->CreateRenderColorSurface(0, 4, 4, 1, 0, 2, 0, 0);
+    auto* from = static_cast<MetalRenderSurface*>(source)->mainTexture;
+    auto* to = static_cast<MetalRenderSurface*>(grabbed)->mainTexture;
+    EXPECT_EQ(from->descriptor.mipmapLevelCount, 4);
+    for (size_t i = 0; i < from->bytes.size(); ++i)
+        from->bytes[i] = static_cast<uint8_t>(i / 4);
+    MetalCommandBuffer* buffer = StartFrame(1);
+    m_Device->SetRenderTargets(1, &source, nullptr, 0, 0);
+    // No pass open: nothing happens.
+    m_Device->GrabIntoRenderTexture(grabbed, nullptr, 2, 3, 2, 2);
+    EXPECT_EQ(to->bytes[0], 0);
+    MetalEnsureRenderPass();
+    m_Device->GrabIntoRenderTexture(grabbed, nullptr, 2, 3, 2, 2);
+    EXPECT_EQ(to->bytes[0], 3 * 8 + 2);
+    EXPECT_EQ(to->bytes[4 * 4], 4 * 8 + 2) << "second row of the region lands in row 1";
+    EXPECT_EQ(GetMetalModuleState().passState, 0);
+    EXPECT_EQ(from->mipmapsGenerated, 0) << "a grab copies without generating mipmaps";
+    auto* blit = dynamic_cast<MetalBlitCommandEncoder*>(buffer->encoders.back());
+    ASSERT_NE(blit, nullptr);
+    EXPECT_EQ(blit->calls.front().name, "copyFromTexture");
+    MetalEnsureRenderPass();
+    MetalEndRenderPass();
+    EXPECT_EQ(from->mipmapsGenerated, 1);
+    m_Device->DestroyRenderSurface(source);
+    m_Device->DestroyRenderSurface(grabbed);
+}
+
 TEST_F(MetalDeviceTest, BlendStatesInternAndDisableBlendingOnlyWhenOpaque)
 {
     GfxBlendState opaque;
