@@ -22,9 +22,9 @@ constexpr int kMetalStencil8 = 253;
 
 MetalClearQuadFunction s_MetalClearQuad = nullptr;
 
-std::unordered_map<TextureID, MetalTexture*>& MetalTextureMap()
+std::unordered_map<TextureID, MetalTextureRecord*>& MetalTextureMap()
 {
-    static std::unordered_map<TextureID, MetalTexture*> map;
+    static std::unordered_map<TextureID, MetalTextureRecord*> map;
     return map;
 }
 
@@ -184,27 +184,125 @@ void SetMetalClearQuadFunction(MetalClearQuadFunction function)
 
 // ---- Textures registered under engine IDs ----
 
-void RegisterMetalTexture(TextureID id, MetalTexture* texture)
+uint64_t MetalTextureRecord::SamplerKey() const
+{
+    uint64_t key = 0;
+    std::memcpy(&key, zero, 8);
+    return key;
+}
+
+void RegisterMetalTexture(TextureID id, MetalTexture* texture, bool external)
 {
     if (id == 0)
         return;
-    MetalTexture*& slot = MetalTextureMap()[id];
-    MetalReplace(slot, texture);
+    MetalTextureRecord*& record = MetalTextureMap()[id];
+    if (record == nullptr)
+    {
+        record = new MetalTextureRecord();
+        record->flags = external ? 2 : 0;
+    }
+    MetalReplace(record->texture, texture);
 }
 
-void UnregisterMetalTexture(TextureID id)
+bool UnregisterMetalTexture(TextureID id)
 {
     auto it = MetalTextureMap().find(id);
     if (it == MetalTextureMap().end())
-        return;
-    MetalRelease(it->second);
+        return false;
+    MetalRelease(it->second->texture);
+    delete it->second;
     MetalTextureMap().erase(it);
+    return true;
+}
+
+MetalTextureRecord* FindMetalTextureRecord(TextureID id)
+{
+    auto it = MetalTextureMap().find(id);
+    return it == MetalTextureMap().end() ? nullptr : it->second;
 }
 
 MetalTexture* FindMetalTexture(TextureID id)
 {
-    auto it = MetalTextureMap().find(id);
-    return it == MetalTextureMap().end() ? nullptr : it->second;
+    MetalTextureRecord* record = FindMetalTextureRecord(id);
+    return record != nullptr ? record->texture : nullptr;
+}
+
+int MetalUploadFormatForTexture(int format)
+{
+    switch (format)
+    {
+    case kTexFormatARGB4444:
+        return kTexFormatRGBA4444;
+    case kTexFormatRGB24:
+    case kTexFormatARGB32:
+    case kTexFormatBGR24:
+        return kTexFormatRGBA32;
+    default:
+        return format;
+    }
+}
+
+int MetalPixelFormatForTexture(int format, bool sRGB)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+        return 1;
+    case kTexFormatARGB4444:
+    case kTexFormatRGBA4444:
+        return 42;
+    case kTexFormatRGB24:
+    case kTexFormatARGB32:
+    case kTexFormatBGR24:
+    case kTexFormatRGBA32:
+        return sRGB ? 71 : 70;
+    case kTexFormatARGBFloat:
+        return 125;
+    case kTexFormatRGB565:
+        return 40;
+    case kTexFormatAlphaLum16:
+        return 20;
+    case kTexFormatBGRA32:
+        return sRGB ? 81 : 80;
+    case kTexFormatRGBAHalf:
+        return 115;
+    case kTexFormatPVRTC_RGB2:
+        return sRGB ? 161 : 160;
+    case kTexFormatPVRTC_RGBA2:
+        return sRGB ? 165 : 164;
+    case kTexFormatPVRTC_RGB4:
+        return sRGB ? 163 : 162;
+    case kTexFormatPVRTC_RGBA4:
+        return sRGB ? 167 : 166;
+    case kTexFormatEAC_R:
+        return 170;
+    case kTexFormatEAC_R_SIGNED:
+        return 172;
+    case kTexFormatEAC_RG:
+        return 174;
+    case kTexFormatEAC_RG_SIGNED:
+        return 176;
+    case kTexFormatETC2_RGB:
+        return sRGB ? 181 : 180;
+    case kTexFormatETC2_RGBA1:
+        return sRGB ? 183 : 182;
+    case kTexFormatETC2_RGBA8:
+        return sRGB ? 179 : 178;
+    default:
+        return 0;
+    }
+}
+
+void MetalTextureUnit::Reset()
+{
+    std::memcpy(matrix, kMetalIdentity, sizeof(matrix));
+    std::memset(color, 0xff, sizeof(color));
+    colorCombiner = alphaCombiner = -1;
+    dimension = 0;
+    texGen = 255;
+    identity = 1;
+    projective = 0;
+    texGenNeedsPosition = texGenNeedsNormal = 0;
 }
 
 // ---- Render surfaces ----
@@ -691,6 +789,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
         MetalRelease(entry.second);
     for (auto& entry : m_DepthStencilCache)
         MetalRelease(entry.second);
+    for (auto& entry : m_Samplers)
+        MetalRelease(entry.second);
     MetalRelease(m_FogBuffer);
     MetalRelease(m_DefaultAttributes);
     for (MetalBuffer*& buffer : m_VertexBuffers)
@@ -723,6 +823,10 @@ void GfxDeviceMetal::InvalidateState()
     m_PipelineSet = false;
     m_StencilRef = -1;
     m_ActiveUnits = 0;
+    for (MetalTextureUnit& unit : m_Units)
+        unit.Reset();
+    m_TexGenPositionMask = 0;
+    m_TexGenNormalMask = 0;
 }
 
 void GfxDeviceMetal::SetInvertProjectionMatrix(bool flip)
@@ -985,10 +1089,215 @@ void GfxDeviceMetal::GetScissorRect(int out[4]) const
 
 // ---- Textures (the parts the surfaces need) ----
 
-void GfxDeviceMetal::SetTexture(int shaderType, int unit, int, TextureID texture, int, float)
+MetalSamplerState* GfxDeviceMetal::GetMetalSamplerState(uint64_t key)
 {
-    if (shaderType >= 0 && shaderType < 6 && unit >= 0 && unit < 32)
-        m_BoundTextures[shaderType][unit] = texture;
+    auto it = m_Samplers.find(key);
+    if (it != m_Samplers.end())
+        return it->second;
+    MetalTextureRecord fields;
+    std::memcpy(fields.zero, &key, 8);
+    MetalSamplerDescriptor desc;
+    desc.minFilter = desc.magFilter = fields.filter == 0 ? 0 : 1;
+    desc.mipFilter = fields.filter == 2 ? 2 : 1;
+    desc.addressMode = fields.wrap == 0 ? 2 : 0;
+    if (fields.anisotropy != 0)
+        desc.maxAnisotropy = std::min<int>(fields.anisotropy, 16);
+    desc.label = "Sampler_flt" + std::to_string(fields.filter) + "_wrap" + std::to_string(fields.wrap);
+    MetalDevice* device = GetMetalModuleState().device;
+    MetalSamplerState* sampler = device != nullptr ? device->NewSamplerState(desc) : nullptr;
+    m_Samplers.emplace(key, sampler);
+    return sampler;
+}
+
+void GfxDeviceMetal::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int, float)
+{
+    if (shaderType < 0 || shaderType >= 6 || unit < 0 || unit >= 32 ||
+        m_BoundTextures[shaderType][unit] == texture)
+        return;
+    MetalTextureRecord* record = FindMetalTextureRecord(texture);
+    if (record == nullptr)
+        return;
+    MetalSamplerState* sampler = GetMetalSamplerState(record->SamplerKey());
+    MetalRenderCommandEncoder* encoder = GetMetalModuleState().encoder;
+    if (encoder != nullptr)
+    {
+        const bool fragment = shaderType == 2;
+        encoder->Record(fragment ? "setFragmentTexture" : "setVertexTexture", {double(unit)},
+                        record->texture);
+        encoder->Record(fragment ? "setFragmentSamplerState" : "setVertexSamplerState", {double(samplerUnit)},
+                        sampler);
+    }
+    m_BoundTextures[shaderType][unit] = texture;
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, int, int filter, int wrap, int anisoLevel,
+                                      bool hasMipMap, int)
+{
+    MetalTextureRecord* record = FindMetalTextureRecord(texture);
+    if (record == nullptr)
+        return;
+    record->filter = static_cast<uint8_t>(std::clamp(filter, 0, 2));
+    record->wrap = static_cast<uint8_t>(std::clamp(wrap, 0, 1));
+    record->anisotropy = static_cast<uint8_t>(std::clamp(anisoLevel, 0, 255));
+    record->flags = static_cast<uint8_t>((record->flags & ~1u) | (hasMipMap ? 1u : 0u));
+}
+
+void GfxDeviceMetal::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                         const float matrix[16])
+{
+    if (unit < 0 || unit >= 8)
+        return;
+    MetalTextureUnit& u = m_Units[unit];
+    u.texGen = static_cast<uint8_t>(texGen);
+    u.texGenNeedsPosition = texGen == 2 || texGen == 3;
+    u.texGenNeedsNormal = texGen == 1 || texGen == 4 || texGen == 5;
+    std::memcpy(u.matrix, identity || matrix == nullptr ? kMetalIdentity : matrix, sizeof(u.matrix));
+    u.identity = identity ? 1 : 0;
+    u.projective =
+        dimension == 2 && !identity &&
+        !(u.matrix[3] == 0.0f && u.matrix[7] == 0.0f && u.matrix[11] == 0.0f && u.matrix[15] == 1.0f);
+    const uint32_t bit = 1u << unit;
+    m_TexGenPositionMask = u.texGenNeedsPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
+    m_TexGenNormalMask = u.texGenNeedsNormal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
+}
+
+bool GfxDeviceMetal::IsPositionRequiredByTexGen(int unit) const
+{
+    return m_ShaderPrograms[1] == nullptr && unit >= 0 && unit < m_ActiveUnits && unit < 8 &&
+           m_Units[unit].texGenNeedsPosition != 0;
+}
+
+bool GfxDeviceMetal::IsNormalRequiredByTexGen(int unit) const
+{
+    return m_ShaderPrograms[1] == nullptr && unit >= 0 && unit < m_ActiveUnits && unit < 8 &&
+           m_Units[unit].texGenNeedsNormal != 0;
+}
+
+bool GfxDeviceMetal::IsPositionRequiredByAnyTexGen() const
+{
+    return m_ShaderPrograms[1] == nullptr && m_TexGenPositionMask != 0;
+}
+
+bool GfxDeviceMetal::IsNormalRequiredByAnyTexGen() const
+{
+    return m_ShaderPrograms[1] == nullptr && m_TexGenNormalMask != 0;
+}
+
+void* GfxDeviceMetal::GetNativeGfxDevice()
+{
+    return GetMetalShell().device;
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
+{
+    SetNativeTexture(texture, nativeHandle);
+}
+
+void GfxDeviceMetal::SetNativeTexture(TextureID texture, intptr_t nativeHandle)
+{
+    RegisterMetalTexture(texture, reinterpret_cast<MetalTexture*>(nativeHandle), false);
+}
+
+bool GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    return UnregisterMetalTexture(texture);
+}
+
+namespace
+{
+// Uploads one level, converting the pixels first when Metal lacks the engine format.
+void MetalUploadTextureLevel(MetalTexture* texture, const uint8_t* data, int width, int height, int format,
+                             int level, int slice)
+{
+    if (texture == nullptr || data == nullptr)
+        return;
+    const int uploadFormat = MetalUploadFormatForTexture(format);
+    std::vector<uint8_t> converted;
+    if (uploadFormat != format)
+    {
+        converted.assign(CalculateImageSize(width, height, uploadFormat), 0);
+        ImageReference source(width, height, static_cast<int32_t>(CalculateImageSize(width, 1, format)),
+                              format, const_cast<uint8_t*>(data));
+        ImageReference target(width, height, static_cast<int32_t>(CalculateImageSize(width, 1, uploadFormat)),
+                              uploadFormat, converted.data());
+        target.BlitImage(source);
+        data = converted.data();
+    }
+    const bool pvrtc = uploadFormat >= kTexFormatPVRTC_RGB2 && uploadFormat <= kTexFormatPVRTC_RGBA4;
+    const int rowBytes = pvrtc ? 0 : static_cast<int>(CalculateImageSize(width, 1, uploadFormat));
+    texture->ReplaceRegion(0, 0, width, height, level, slice, data, rowBytes);
+}
+} // namespace
+
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, int, const uint8_t* data, int dataSize, int width,
+                                     int height, int format, int mipCount, int, int skipMipLevels, int,
+                                     int colorSpace)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0)
+        return;
+    const uint8_t* end = data + std::max(dataSize, 0);
+    int skip = std::min(skipMipLevels, mipCount - 1);
+    while (skip > 0 && ((width >> skip) < 8 || (height >> skip) < 8))
+        --skip;
+    auto skipLevel = [&]()
+    {
+        data += CalculateImageSize(width, height, format);
+        width = std::max(1, width >> 1);
+        height = std::max(1, height >> 1);
+        --mipCount;
+    };
+    for (int i = 0; i < skip; ++i)
+        skipLevel();
+    const int maxSize = GetGraphicsCaps().maxTextureSize;
+    while ((width > maxSize || height > maxSize) && mipCount > 1)
+        skipLevel();
+    static const uint8_t kFallbackPixel[4] = {255, 255, 255, 255};
+    if (width > maxSize || height > maxSize)
+    {
+        data = kFallbackPixel;
+        end = kFallbackPixel + 4;
+        width = height = 1;
+        format = kTexFormatARGB32;
+        mipCount = 1;
+    }
+    MetalTextureRecord* record = FindMetalTextureRecord(texture);
+    if (record == nullptr)
+    {
+        MetalTextureDescriptor desc;
+        desc.width = width;
+        desc.height = height;
+        desc.pixelFormat = MetalPixelFormatForTexture(format, colorSpace == 1);
+        desc.mipmapLevelCount = mipCount;
+        MetalDevice* device = GetMetalModuleState().device;
+        MetalTexture* created = device != nullptr ? device->NewTexture(desc) : nullptr;
+        RegisterMetalTexture(texture, created);
+        MetalRelease(created);
+        record = FindMetalTextureRecord(texture);
+        if (record == nullptr)
+            return;
+    }
+    for (int level = 0; level < mipCount; ++level)
+    {
+        const size_t size = CalculateImageSize(width, height, format);
+        if (data + size > end)
+            break; // shorter data than its levels: the rest is not read
+        MetalUploadTextureLevel(record->texture, data, width, height, format, level, 0);
+        data += size;
+        width = std::max(1, width >> 1);
+        height = std::max(1, height >> 1);
+    }
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize,
+                                            int mipLevel, int x, int y, int width, int height, int format,
+                                            int)
+{
+    MetalTexture* metal = FindMetalTexture(texture);
+    const int bpp = GetBytesFromTextureFormat(format);
+    if (metal == nullptr || data == nullptr || width <= 0 || height <= 0 || bpp <= 0 ||
+        static_cast<int64_t>(width) * height * bpp > dataSize)
+        return;
+    metal->ReplaceRegion(x, y, width, height, mipLevel, 0, data, width * bpp);
 }
 
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
@@ -1001,6 +1310,10 @@ void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
     UnregisterMetalTexture(texture);
+    for (auto& stage : m_BoundTextures)
+        for (TextureID& bound : stage)
+            if (bound == texture)
+                bound = ~TextureID(0);
 }
 
 // ---- Programs ----

@@ -45,10 +45,44 @@ void DestroyMetalRenderSurface(MetalRenderSurface* surface);
 // Metal pixel format of a render-texture format (0 where Metal has none).
 int MetalPixelFormatForRenderTexture(int format, bool sRGB);
 
-// The texture map: engine texture IDs to Metal textures (retained while registered).
-void RegisterMetalTexture(TextureID id, MetalTexture* texture);
-void UnregisterMetalTexture(TextureID id);
+// One texture of the texture map: the Metal texture (owned, may be none) and its sampler key.
+struct MetalTextureRecord
+{
+    MetalTexture* texture = nullptr;
+    uint8_t zero[4] = {};
+    uint8_t filter = 0; // 0 point, 1 bilinear, 2 trilinear
+    uint8_t wrap = 0;   // 0 repeat, 1 clamp
+    uint8_t anisotropy = 0;
+    uint8_t flags = 0; // bit 0: has mipmaps; 2: registered from outside
+    uint64_t SamplerKey() const;
+};
+
+// The texture map: engine texture IDs to records (textures retained while registered).
+void RegisterMetalTexture(TextureID id, MetalTexture* texture, bool external = false);
+// True when an entry was erased.
+bool UnregisterMetalTexture(TextureID id);
 MetalTexture* FindMetalTexture(TextureID id);
+MetalTextureRecord* FindMetalTextureRecord(TextureID id);
+// Metal pixel format of an engine texture format (0: none) and the format its pixels are
+// converted to before upload.
+int MetalPixelFormatForTexture(int format, bool sRGB);
+int MetalUploadFormatForTexture(int format);
+
+// Fixed-function texture unit state.
+struct MetalTextureUnit
+{
+    float matrix[16];
+    float color[4];
+    int32_t colorCombiner = -1;
+    int32_t alphaCombiner = -1;
+    uint8_t dimension = 0;
+    uint8_t texGen = 255;
+    uint8_t identity = 1;
+    uint8_t projective = 0;
+    uint8_t texGenNeedsPosition = 0;
+    uint8_t texGenNeedsNormal = 0;
+    void Reset();
+};
 
 struct MetalRenderTargets
 {
@@ -200,8 +234,10 @@ public:
     }
     void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
                     float bias) override;
-    void SetTextureParams(TextureID, int, int, int, int, bool, int) override {}
-    void SetTextureTransform(int, int, int, bool, const float*) override {}
+    void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                          bool hasMipMap, int colorSpace) override;
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                             const float matrix[16]) override;
     void SetTextureName(TextureID texture, const char* name) override;
 
     bool IsShaderActive(int shaderType) const override;
@@ -242,10 +278,15 @@ public:
     void SetSurfaceFlags(RenderSurfaceBase*, int, int) override {}
 
     void* GetNativeTexturePointer(TextureID texture) override { return FindMetalTexture(texture); }
-    void UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, int, int, int, int) override
-    {
-    }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int, int) override {}
+    void* GetNativeGfxDevice() override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeHandle) override;
+    void SetNativeTexture(TextureID texture, intptr_t nativeHandle) override;
+    bool UnregisterNativeTexture(TextureID texture);
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
     void DeleteTexture(TextureID texture) override;
@@ -270,10 +311,10 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall(bool immediateMode) override;
-    bool IsPositionRequiredByTexGen(int) const override { return false; }
-    bool IsNormalRequiredByTexGen(int) const override { return false; }
-    bool IsPositionRequiredByAnyTexGen() const override { return false; }
-    bool IsNormalRequiredByAnyTexGen() const override { return false; }
+    bool IsPositionRequiredByTexGen(int unit) const override;
+    bool IsNormalRequiredByTexGen(int unit) const override;
+    bool IsPositionRequiredByAnyTexGen() const override;
+    bool IsNormalRequiredByAnyTexGen() const override;
 
     int GetActiveRenderTargetWidth() const override;
     int GetActiveRenderTargetHeight() const override;
@@ -317,6 +358,9 @@ public:
     bool PrepareDraw(const void* vertexDescriptor, const VertexChannelMap* channels);
     MetalRenderPipelineState* GetPipelineState(const PipelineKey& key);
     MetalDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
+    MetalSamplerState* GetMetalSamplerState(uint64_t key);
+    const MetalTextureUnit& GetTextureUnit(int unit) const { return m_Units[unit]; }
+    void SetActiveTextureUnitCount(int count) { m_ActiveUnits = count; }
 
     // What tests and the rest of the device read.
     MetalConstantBuffer& GetConstantBuffer() { return m_ConstantBuffer; }
@@ -391,6 +435,10 @@ private:
     bool m_UserBackface = false;
     bool m_Wireframe = false;
     int32_t m_ActiveUnits = 0;
+    MetalTextureUnit m_Units[8];
+    uint32_t m_TexGenPositionMask = 0;
+    uint32_t m_TexGenNormalMask = 0;
+    std::map<uint64_t, MetalSamplerState*> m_Samplers;
     bool m_Lighting = false;
     bool m_SeparateSpecular = false;
     int32_t m_ColorMaterial = 0;

@@ -81,7 +81,8 @@ int MetalBytesPerPixel(int pixelFormat)
     }
 }
 
-MetalTexture::MetalTexture(const MetalTextureDescriptor& desc) : descriptor(desc)
+MetalTexture::MetalTexture(const MetalTextureDescriptor& desc)
+    : descriptor(desc), levelUploads(static_cast<size_t>(std::max(1, desc.mipmapLevelCount)), 0)
 {
     const int bpp = MetalBytesPerPixel(desc.pixelFormat);
     if (bpp > 0 && desc.width > 0 && desc.height > 0)
@@ -107,6 +108,16 @@ void MetalTexture::ReplaceRegion(int x, int y, int width, int height, const uint
                         data + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(col) * bpp, bpp);
         }
     }
+}
+
+void MetalTexture::ReplaceRegion(int x, int y, int width, int height, int level, int slice,
+                                 const uint8_t* data, int rowBytes)
+{
+    if (level < 0 || level >= static_cast<int>(levelUploads.size()))
+        return;
+    ++levelUploads[static_cast<size_t>(level)];
+    if (level == 0 && slice == 0)
+        ReplaceRegion(x, y, width, height, data, rowBytes);
 }
 
 void MetalTexture::GetBytes(uint8_t* out, int rowBytes, int x, int y, int width, int height) const
@@ -229,7 +240,17 @@ MetalBuffer* MetalDevice::NewBuffer(const void* bytes, size_t length)
 
 MetalTexture* MetalDevice::NewTexture(const MetalTextureDescriptor& desc)
 {
+    if (desc.pixelFormat == 0 || desc.width <= 0 || desc.height <= 0)
+        return nullptr;
     return MakeMetalObject<MetalTexture>(desc);
+}
+
+MetalSamplerState* MetalDevice::NewSamplerState(const MetalSamplerDescriptor& desc)
+{
+    MetalSamplerState* state = MakeMetalObject<MetalSamplerState>();
+    state->descriptor = desc;
+    state->label = desc.label;
+    return state;
 }
 
 MetalRenderPipelineState* MetalDevice::NewRenderPipelineState(const MetalRenderPipelineDescriptor& desc,

@@ -56,6 +56,7 @@ struct MetalTextureDescriptor
 constexpr int kMetalTextureType2D = 2;
 constexpr int kMetalTextureType2DMultisample = 4;
 constexpr int kMetalTextureTypeCube = 5;
+constexpr int kMetalTextureType3D = 7;
 
 // Bytes per pixel of the formats the device makes (0 for compressed or unknown ones).
 int MetalBytesPerPixel(int pixelFormat);
@@ -68,9 +69,30 @@ public:
     // Level 0 of slice 0 only; empty for formats without a known pixel size.
     std::vector<uint8_t> bytes;
     int mipmapsGenerated = 0;
+    // replaceRegion calls per level (any slice); only level 0 of slice 0 keeps bytes.
+    std::vector<int> levelUploads;
     // Region access on level 0 of slice 0; regions outside the texture are clipped.
     void ReplaceRegion(int x, int y, int width, int height, const uint8_t* data, int rowBytes);
     void GetBytes(uint8_t* out, int rowBytes, int x, int y, int width, int height) const;
+    // The level and slice form of replaceRegion; levels past the texture's count are refused.
+    void ReplaceRegion(int x, int y, int width, int height, int level, int slice, const uint8_t* data,
+                       int rowBytes);
+};
+
+struct MetalSamplerDescriptor
+{
+    int minFilter = 0; // 0 Nearest, 1 Linear
+    int magFilter = 0;
+    int mipFilter = 0;   // 0 NotMipmapped, 1 Nearest, 2 Linear
+    int addressMode = 0; // 0 ClampToEdge, 2 Repeat (R, S and T alike)
+    int maxAnisotropy = 1;
+    std::string label;
+};
+
+class MetalSamplerState : public MetalObject
+{
+public:
+    MetalSamplerDescriptor descriptor;
 };
 
 class MetalRenderPipelineState : public MetalObject
@@ -223,7 +245,9 @@ public:
     std::string name = "Stand-in GPU";
     MetalBuffer* NewBuffer(size_t length);
     MetalBuffer* NewBuffer(const void* bytes, size_t length);
+    // Null for pixel format 0 (invalid) or a zero size, as the real one.
     MetalTexture* NewTexture(const MetalTextureDescriptor& desc);
+    MetalSamplerState* NewSamplerState(const MetalSamplerDescriptor& desc);
     // Fails (null, error text set) when the descriptor names no vertex or no fragment
     // function, as the real one does.
     MetalRenderPipelineState* NewRenderPipelineState(const MetalRenderPipelineDescriptor& desc,

@@ -529,6 +529,122 @@ TEST_F(MetalDeviceTest, FogRecordsAdvanceOnlyOnChangeAndWrap)
         << "1024 records later the offset wraps to the same record";
 }
 
+TEST_F(MetalDeviceTest, UploadsSkipLevelsConvertFormatsAndRefuseWhatMetalLacks)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        int format;
+        int mips;
+        int skip;
+        int expectWidth; // 0: no Metal texture
+        int expectHeight;
+        int expectLevels;
+        int expectPixelFormat;
+    };
+    const Case cases[] = {
+        {2048, 16, kTexFormatRGBA32, 5, 3, 1024, 8, 4, 70}, // skipping stops where an edge would drop below 8
+        {8192, 8192, kTexFormatRGBA32, 1, 0, 1, 1, 1, 70},  // too large with no smaller level: 1 x 1
+        {4, 4, kTexFormatRGB24, 1, 0, 4, 4, 1, 70},
+        {8, 8, kTexFormatDXT1, 1, 0, 0, 0, 0, 0},
+    };
+    std::vector<uint8_t> data(2048 * 16 * 4 * 2, 0);
+    data[0] = 10;
+    data[1] = 20;
+    data[2] = 30;
+    TextureID id = 0x700;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        ++id;
+        const int size = c.width * c.height > 2048 * 32 ? 16 : static_cast<int>(data.size());
+        m_Device->UploadTexture2D(id, 2, data.data(), size, c.width, c.height, c.format, c.mips, 0, c.skip, 0,
+                                  0);
+        auto* texture = static_cast<MetalTexture*>(m_Device->GetNativeTexturePointer(id));
+        if (c.expectWidth == 0)
+        {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_TRUE(m_Device->UnregisterNativeTexture(id)) << "the record exists without a texture";
+            continue;
+        }
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->descriptor.width, c.expectWidth);
+        EXPECT_EQ(texture->descriptor.height, c.expectHeight);
+        EXPECT_EQ(texture->descriptor.mipmapLevelCount, c.expectLevels);
+        EXPECT_EQ(texture->descriptor.pixelFormat, c.expectPixelFormat);
+        EXPECT_EQ(texture->levelUploads.back(), 1) << "every remaining level is uploaded";
+        m_Device->DeleteTexture(id);
+        EXPECT_EQ(m_Device->GetNativeTexturePointer(id), nullptr);
+    }
+    // RGB24 becomes RGBA32 with opaque alpha.
+    m_Device->UploadTexture2D(0x7ff, 2, data.data(), 48, 4, 4, kTexFormatRGB24, 1, 0, 0, 0, 1);
+    auto* rgb = static_cast<MetalTexture*>(m_Device->GetNativeTexturePointer(0x7ff));
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->descriptor.pixelFormat, 71) << "colour space 1 takes the sRGB format";
+    EXPECT_EQ(std::vector<uint8_t>(rgb->bytes.begin(), rgb->bytes.begin() + 4),
+              (std::vector<uint8_t>{10, 20, 30, 255}));
+    const uint8_t patch[4] = {1, 2, 3, 4};
+    m_Device->UploadTextureSubData2D(0x7ff, patch, 4, 0, 3, 3, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(rgb->bytes[(3 * 4 + 3) * 4 + 3], 4);
+    m_Device->UploadTextureSubData2D(0x7ff, patch, 3, 0, 0, 0, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(rgb->bytes[0], 10) << "data shorter than the region is refused";
+    m_Device->DeleteTexture(0x7ff);
+    EXPECT_FALSE(m_Device->UnregisterNativeTexture(0x7ff));
+}
+
+TEST_F(MetalDeviceTest, TexturesBindOncePerUnitWithSharedSamplers)
+{
+    const uint8_t pixels[16 * 4] = {};
+    m_Device->UploadTexture2D(0x801, 2, pixels, sizeof(pixels), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    m_Device->UploadTexture2D(0x802, 2, pixels, sizeof(pixels), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    m_Device->SetTextureParams(0x801, 2, 1, 1, 20, false, 0);
+    m_Device->SetTextureParams(0x802, 2, 1, 1, 20, false, 0);
+    StartFrame(1);
+    MetalEnsureRenderPass();
+    MetalRenderCommandEncoder* e = Encoder();
+    m_Device->SetTexture(2, 0, 3, 0x801, 2, 0.0f);
+    m_Device->SetTexture(2, 0, 3, 0x801, 2, 0.0f);
+    m_Device->SetTexture(1, 1, 1, 0x802, 2, 0.0f);
+    m_Device->SetTexture(2, 2, 2, 0x999, 2, 0.0f); // unknown: nothing
+    EXPECT_EQ(CallNames(e), (std::vector<std::string>{"setViewport", "setScissorRect", "setFragmentTexture",
+                                                      "setFragmentSamplerState", "setVertexTexture",
+                                                      "setVertexSamplerState"}));
+    EXPECT_EQ(FindCall(e, "setFragmentSamplerState")->args[0], 3.0);
+    EXPECT_EQ(FindCall(e, "setFragmentSamplerState")->object, FindCall(e, "setVertexSamplerState")->object);
+    auto* sampler = static_cast<const MetalSamplerState*>(FindCall(e, "setFragmentSamplerState")->object);
+    EXPECT_EQ(sampler->label, "Sampler_flt1_wrap1");
+    EXPECT_EQ(sampler->descriptor.maxAnisotropy, 16);
+    EXPECT_EQ(sampler->descriptor.addressMode, 0);
+    EXPECT_EQ(sampler->descriptor.mipFilter, 1);
+    // After invalidation the same texture binds again.
+    m_Device->InvalidateState();
+    m_Device->SetTexture(2, 0, 3, 0x801, 2, 0.0f);
+    EXPECT_EQ(FindCall(e, "setFragmentTexture", 1)->object, m_Device->GetNativeTexturePointer(0x801));
+    m_Device->DeleteTexture(0x801);
+    m_Device->DeleteTexture(0x802);
+}
+
+TEST_F(MetalDeviceTest, TextureTransformsSetTexGenMasksAndProjection)
+{
+    float projective[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_Device->SetActiveTextureUnitCount(2);
+    m_Device->SetTextureTransform(0, 2, 3, false, projective);
+    m_Device->SetTextureTransform(1, 3, 4, false, projective);
+    EXPECT_TRUE(m_Device->GetTextureUnit(0).projective);
+    EXPECT_FALSE(m_Device->GetTextureUnit(1).projective) << "only 2D textures are projective";
+    EXPECT_TRUE(m_Device->IsPositionRequiredByTexGen(0));
+    EXPECT_FALSE(m_Device->IsNormalRequiredByTexGen(0));
+    EXPECT_TRUE(m_Device->IsNormalRequiredByTexGen(1));
+    EXPECT_TRUE(m_Device->IsPositionRequiredByAnyTexGen());
+    m_Device->SetTextureTransform(0, 2, 0, true, projective);
+    EXPECT_FALSE(m_Device->IsPositionRequiredByAnyTexGen());
+    EXPECT_EQ(m_Device->GetTextureUnit(0).matrix[3], 0.0f) << "identity flag keeps the identity matrix";
+    m_Device->InvalidateState();
+    EXPECT_FALSE(m_Device->IsNormalRequiredByAnyTexGen());
+    EXPECT_EQ(m_Device->GetTextureUnit(1).texGen, 255);
+}
+
 TEST(MetalConstantValues, WritesEachConstantType)
 {
     const float source[2] = {-2.75f, 0.5f};
