@@ -1,7 +1,10 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/FloatToHalf.h"
@@ -19,6 +22,7 @@ constexpr float kMetalIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 
 constexpr int kMetalFogBufferSize = 32768;
 constexpr int kMetalDepth32Float = 252;
 constexpr int kMetalStencil8 = 253;
+constexpr int kMetalMaxTextureUnits = 16;
 
 MetalClearQuadFunction s_MetalClearQuad = nullptr;
 
@@ -1183,6 +1187,89 @@ bool GfxDeviceMetal::IsNormalRequiredByAnyTexGen() const
     return m_ShaderPrograms[1] == nullptr && m_TexGenNormalMask != 0;
 }
 
+namespace
+{
+// What CreateTextureCombiners hands out: the pass's stages are not copied. A unit's
+// texture-generation mode of 15 keeps the binding's own mode.
+struct MetalTextureCombiners
+{
+    int count;
+    const ShaderLab::TextureStage* stages;
+    uint8_t texGen[8];
+};
+} // namespace
+
+TextureCombinersHandle* GfxDeviceMetal::CreateTextureCombiners(int count,
+                                                               const ShaderLab::TextureStage* stages,
+                                                               const ShaderLab::PropertySheet*, bool, bool)
+{
+    auto* record = new MetalTextureCombiners{std::max(count, 0), stages, {}};
+    std::fill(std::begin(record->texGen), std::end(record->texGen), uint8_t(15));
+    return reinterpret_cast<TextureCombinersHandle*>(record);
+}
+
+void GfxDeviceMetal::DeleteTextureCombiners(TextureCombinersHandle*& combiners)
+{
+    delete reinterpret_cast<MetalTextureCombiners*>(combiners);
+    combiners = nullptr;
+}
+
+void GfxDeviceMetal::SetTextureCombiners(TextureCombinersHandle* combiners,
+                                         const ShaderLab::PropertySheet* props)
+{
+    const auto* record = reinterpret_cast<const MetalTextureCombiners*>(combiners);
+    if (record == nullptr)
+        return;
+    const int units = std::min(record->count, 8);
+    std::vector<ShaderLab::TextureBinding> bindings(static_cast<size_t>(units));
+    std::vector<float> colors(static_cast<size_t>(units) * 4);
+    for (int unit = 0; unit < units; ++unit)
+    {
+        const ShaderLab::TextureStage& stage = record->stages[unit];
+        int source = 0;
+        ShaderLab::TexEnv* slot =
+            ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
+        bindings[unit] = {};
+        bindings[unit].unit = unit;
+        if (slot != nullptr)
+            slot->PrepareBinding(unit, stage.m_MatrixID, props, bindings[unit]);
+        if (record->texGen[unit] != 15)
+            bindings[unit].flags =
+                static_cast<uint16_t>((bindings[unit].flags & ~0xF0u) | ((record->texGen[unit] & 0xFu) << 4));
+        ResolveColorWithPatch(nullptr, stage.m_ConstantColor, &colors[4 * unit], nullptr, props);
+    }
+    SetTextureCombinersThreadable(combiners, bindings.data(),
+                                  reinterpret_cast<const float(*)[4]>(colors.data()));
+}
+
+void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
+                                                   const ShaderLab::TextureBinding* bindings,
+                                                   const float (*texColors)[4])
+{
+    const auto* record = reinterpret_cast<const MetalTextureCombiners*>(combiners);
+    const int units =
+        record != nullptr ? std::clamp(std::min(record->count, kMetalMaxTextureUnits), 0, 8) : 0;
+    m_ActiveUnits = units;
+    for (int unit = 0; unit < units; ++unit)
+    {
+        const ShaderLab::TextureBinding& binding = bindings[unit];
+        const int dimension = binding.flags & 0xF;
+        SetTexture(kShaderFragment, unit, unit, binding.texture, dimension, binding.mipBias);
+        SetTextureTransform(unit, dimension, (binding.flags >> 4) & 0xF, (binding.flags & 0x100) != 0,
+                            binding.matrix);
+        MetalTextureUnit& u = m_Units[unit];
+        std::copy(texColors[unit], texColors[unit] + 4, u.color);
+        u.colorCombiner = record->stages[unit].m_ColorCombiner;
+        u.alphaCombiner = record->stages[unit].m_AlphaCombiner;
+        u.dimension = static_cast<uint8_t>(dimension);
+    }
+    for (int unit = units; unit < 8; ++unit)
+    {
+        m_TexGenPositionMask &= ~(1u << unit);
+        m_TexGenNormalMask &= ~(1u << unit);
+    }
+}
+
 void* GfxDeviceMetal::GetNativeGfxDevice()
 {
     return GetMetalShell().device;
@@ -1359,6 +1446,42 @@ void GfxDeviceMetal::SetShadersThreadable(void*, GpuProgram* programs[kShaderTyp
 
 // ---- Before-draw ----
 
+void GfxDeviceMetal::TextureMatrix(int unit, float* m) const
+{
+    std::memcpy(m, kMetalIdentity, 64);
+    if (unit >= m_ActiveUnits || unit < 0 || unit >= 8)
+        return;
+    const MetalTextureUnit& u = m_Units[unit];
+    switch (u.texGen)
+    {
+    case 3:
+        MetalMultiply(u.matrix, m_WorldView, m);
+        return;
+    case 4:
+    case 5:
+    {
+        std::memcpy(m, m_WorldView, 64);
+        const float length =
+            std::sqrt(m_World[0] * m_World[0] + m_World[1] * m_World[1] + m_World[2] * m_World[2]);
+        const float inverse = length > 0.0f ? 1.0f / length : 1.0f;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 4; ++r)
+                m[c * 4 + r] *= inverse;
+        m[12] = m[13] = m[14] = 0.0f;
+        return;
+    }
+    case 0:
+    case 1:
+    case 2:
+        if (u.identity == 0)
+            std::memcpy(m, u.matrix, 64);
+        return;
+    default:
+        ErrorString("Unknown TexGen mode " + std::to_string(int(u.texGen)));
+        return;
+    }
+}
+
 void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
 {
     const GpuProgramParameters* params = m_Params[stage];
@@ -1421,8 +1544,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
             m[12] = m[13] = m[14] = 0.0f;
             break;
         default:
-            // Texture matrices: no texture unit is active without the fixed-function stages.
-            std::memcpy(m, kMetalIdentity, 64);
+            TextureMatrix(index - kBuiltinMatTexture0, m);
             break;
         }
         WriteMetalConstantValue(section + param.location, 0, 16, m);
@@ -1622,6 +1744,9 @@ bool GfxDeviceMetal::PrepareDraw(const void* vertexDescriptor, const VertexChann
             for (int i = 0; i < 5; ++i)
                 std::memcpy(m_BuiltinParamValues.GetVector(kMaterialVectors[i]), m_Material[i], 16);
         }
+        for (int unit = 0; unit < m_ActiveUnits; ++unit)
+            std::memcpy(m_BuiltinParamValues.GetVector(kShaderVecFFTextureEnvColor0 + unit),
+                        m_Units[unit].color, 16);
     }
     PipelineKey key;
     std::memset(&key, 0, sizeof(key));

@@ -221,17 +221,16 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return false; }
     void GetScissorRect(int out[4]) const override;
-    TextureCombinersHandle* CreateTextureCombiners(int, const ShaderLab::TextureStage*,
-                                                   const ShaderLab::PropertySheet*, bool, bool) override
-    {
-        return nullptr;
-    }
-    void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override { combiners = nullptr; }
-    void SetTextureCombiners(TextureCombinersHandle*, const ShaderLab::PropertySheet*) override {}
-    void SetTextureCombinersThreadable(TextureCombinersHandle*, const ShaderLab::TextureBinding*,
-                                       const float (*)[4]) override
-    {
-    }
+    TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
+                                                   const ShaderLab::PropertySheet* props,
+                                                   bool hasVertexColorOrLighting,
+                                                   bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle* combiners,
+                             const ShaderLab::PropertySheet* props) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
+                                       const ShaderLab::TextureBinding* bindings,
+                                       const float (*texColors)[4]) override;
     void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
                     float bias) override;
     void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
@@ -378,6 +377,7 @@ public:
 
 private:
     void WriteBuiltinMatrices(int stage);
+    void TextureMatrix(int unit, float* out) const;
     void ApplyPerRendererProperties(int stage);
     MetalRenderSurface* ActiveColor(int index) const;
 

@@ -1,11 +1,14 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -643,6 +646,57 @@ TEST_F(MetalDeviceTest, TextureTransformsSetTexGenMasksAndProjection)
     m_Device->InvalidateState();
     EXPECT_FALSE(m_Device->IsNormalRequiredByAnyTexGen());
     EXPECT_EQ(m_Device->GetTextureUnit(1).texGen, 255);
+}
+
+TEST_F(MetalDeviceTest, CombinersActivateUnitsAndDrawsWriteTheirTextureMatrices)
+{
+    FastPropertyName::Init("_MetalTestProperty");
+    const uint8_t pixels[16 * 4] = {};
+    m_Device->UploadTexture2D(0x901, 2, pixels, sizeof(pixels), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    ShaderLab::TextureStage stages[2];
+    stages[1].m_ColorCombiner = 0x1234;
+    TextureCombinersHandle* combiners = m_Device->CreateTextureCombiners(2, stages, nullptr, false, false);
+    ShaderLab::TextureBinding bindings[2] = {};
+    bindings[0].texture = 0x901;
+    bindings[0].flags = 2 | 0x100; // 2D, no texgen, identity
+    bindings[1].texture = 0x901;
+    bindings[1].flags = 2 | (3 << 4); // eye-linear texgen
+    std::memcpy(bindings[1].matrix,
+                std::array<float, 16>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}.data(), 64);
+    const float colors[2][4] = {{0.1f, 0.2f, 0.3f, 0.4f}, {1, 1, 1, 1}};
+    StartFrame(1);
+    MetalEnsureRenderPass();
+    m_Device->SetTextureCombinersThreadable(combiners, bindings, colors);
+    EXPECT_EQ(m_Device->GetTextureUnit(1).colorCombiner, 0x1234);
+    EXPECT_TRUE(m_Device->IsPositionRequiredByTexGen(1));
+    EXPECT_EQ(FindCall(Encoder(), "setFragmentTexture", 1)->args[0], 1.0);
+    // A draw without programs installs the fixed-function ones and writes the unit colours.
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVector(kShaderVecFFTextureEnvColor0)[2], 0.3f);
+
+    // The fixed-function stand-ins read the texture matrix of unit 1: its matrix x world-view.
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer("Globals", 128, 0);
+    params.AddMatrixParam(0, 0, "glstate_matrix_texture0", 4, 4, cb, nullptr);
+    params.AddMatrixParam(64, 0, "glstate_matrix_texture1", 4, 4, cb, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, &m_FFVertex, &m_FFFragment};
+    const GpuProgramParameters* paramSet[kShaderTypeCount] = {nullptr, &params, &params};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    m_Device->SetShadersThreadable(nullptr, programs, paramSet, buffers);
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+    m_Device->SetViewMatrix(view);
+    uint8_t* section = m_Device->GetConstantBuffer().SectionData(1);
+    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    float unit0[16];
+    float unit1[16];
+    std::memcpy(unit0, section, 64);
+    std::memcpy(unit1, section + 64, 64);
+    EXPECT_EQ(unit0[0], 1.0f);
+    EXPECT_EQ(unit1[0], 2.0f);
+    EXPECT_EQ(unit1[14], 10.0f);
+    m_Device->DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
+    m_Device->DeleteTexture(0x901);
 }
 
 TEST(MetalConstantValues, WritesEachConstantType)
