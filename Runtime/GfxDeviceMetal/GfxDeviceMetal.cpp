@@ -1375,6 +1375,104 @@ void GfxDeviceMetal::UploadTexture2D(TextureID texture, int, const uint8_t* data
     }
 }
 
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                       int size, int format, int mipCount, int, int colorSpace)
+{
+    if (data == nullptr || size <= 0 || mipCount <= 0 || faceDataSize <= 0 ||
+        static_cast<int64_t>(faceDataSize) * 6 > dataSize)
+        return;
+    const bool pvrtc4 = format == kTexFormatPVRTC_RGB4 || format == kTexFormatPVRTC_RGBA4;
+    const int minEdge = std::max(1, pvrtc4 ? 16 : static_cast<int>(GetMinimumMipSizeForFormat(format)));
+    const int minLevels = MetalMipCount(minEdge, minEdge);
+    const int levels = mipCount < minLevels ? 1 : mipCount - minLevels + 1;
+    MetalTextureRecord* record = FindMetalTextureRecord(texture);
+    if (record == nullptr)
+    {
+        MetalTextureDescriptor desc;
+        desc.textureType = kMetalTextureTypeCube;
+        desc.width = desc.height = size;
+        desc.pixelFormat = MetalPixelFormatForTexture(format, colorSpace == 1);
+        desc.mipmapLevelCount = levels;
+        MetalDevice* device = GetMetalModuleState().device;
+        MetalTexture* created = device != nullptr ? device->NewTexture(desc) : nullptr;
+        RegisterMetalTexture(texture, created);
+        MetalRelease(created);
+        record = FindMetalTextureRecord(texture);
+        if (record == nullptr)
+            return;
+    }
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint8_t* level = data + static_cast<size_t>(face) * faceDataSize;
+        const uint8_t* faceEnd = level + faceDataSize;
+        int edge = size;
+        for (int i = 0; i < levels; ++i)
+        {
+            const size_t bytes = CalculateImageSize(edge, edge, format);
+            if (level + bytes > faceEnd)
+                break;
+            MetalUploadTextureLevel(record->texture, level, edge, edge, format, i, face);
+            level += bytes;
+            edge = std::max(1, edge >> 1);
+        }
+    }
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width,
+                                     int height, int depth, int format, int mipCount, int)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0)
+        return;
+    const uint8_t* end = data + std::max(dataSize, 0);
+    MetalTextureRecord* record = FindMetalTextureRecord(texture);
+    if (record == nullptr)
+    {
+        MetalTextureDescriptor desc;
+        desc.textureType = kMetalTextureType3D;
+        desc.width = width;
+        desc.height = height;
+        desc.depth = depth;
+        desc.pixelFormat = MetalPixelFormatForTexture(format, false);
+        desc.mipmapLevelCount = mipCount;
+        MetalDevice* device = GetMetalModuleState().device;
+        MetalTexture* created = device != nullptr ? device->NewTexture(desc) : nullptr;
+        RegisterMetalTexture(texture, created);
+        MetalRelease(created);
+        record = FindMetalTextureRecord(texture);
+        if (record == nullptr)
+            return;
+    }
+    for (int level = 0; level < mipCount; ++level)
+    {
+        const size_t layerBytes = CalculateImageSize(width, height, format);
+        for (int layer = 0; layer < depth; ++layer)
+        {
+            if (data + layerBytes > end)
+                return; // data shorter than its levels: the rest is not read
+            MetalUploadTextureLevel(record->texture, data, width, height, format, level, layer);
+            data += layerBytes;
+        }
+        width = std::max(1, width >> 1);
+        height = std::max(1, height >> 1);
+        depth = std::max(1, depth >> 1);
+    }
+}
+
+void GfxDeviceMetal::MetalCreatePlaceholderTexture(TextureID texture)
+{
+    MetalTexture*& placeholder = GetMetalModuleState().placeholder;
+    MetalDevice* device = GetMetalModuleState().device;
+    if (placeholder == nullptr && device != nullptr)
+    {
+        MetalTextureDescriptor desc;
+        desc.width = desc.height = 4;
+        desc.pixelFormat = 80;
+        placeholder = device->NewTexture(desc);
+    }
+    RegisterMetalTexture(texture, placeholder);
+    SetTextureParams(texture, 2, 1, 1, 1, false, 0);
+}
+
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize,
                                             int mipLevel, int x, int y, int width, int height, int format,
                                             int)

@@ -121,6 +121,8 @@ struct MetalModuleState
     int32_t scissor[4] = {};
     MetalRenderSurface backBufferColor;
     MetalRenderSurface backBufferDepth;
+    // The shared placeholder texture (made once, kept for the process).
+    MetalTexture* placeholder = nullptr;
 };
 MetalModuleState& GetMetalModuleState();
 
@@ -286,8 +288,12 @@ public:
                          int lightmapFormat, int colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
                                 int y, int width, int height, int format, int colorSpace) override;
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, int uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                         int depth, int format, int mipCount, int uploadFlags) override;
+    // Registers the shared 4 x 4 placeholder texture (bilinear, clamp) under the ID.
+    void MetalCreatePlaceholderTexture(TextureID texture);
     void DeleteTexture(TextureID texture) override;
 
     bool IsPresentDeferred() override { return true; }

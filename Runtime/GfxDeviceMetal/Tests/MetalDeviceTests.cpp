@@ -94,6 +94,8 @@ protected:
         }
         MetalRelease(state.device);
         state.device = nullptr;
+        MetalRelease(state.placeholder);
+        state.placeholder = nullptr;
         DestroyMetalRenderSurface(m_Color);
         DestroyMetalRenderSurface(m_Depth);
         MetalRelease(m_Queue);
@@ -594,6 +596,39 @@ TEST_F(MetalDeviceTest, UploadsSkipLevelsConvertFormatsAndRefuseWhatMetalLacks)
     EXPECT_EQ(rgb->bytes[0], 10) << "data shorter than the region is refused";
     m_Device->DeleteTexture(0x7ff);
     EXPECT_FALSE(m_Device->UnregisterNativeTexture(0x7ff));
+}
+
+TEST_F(MetalDeviceTest, CubeAnd3DUploadsFillEveryFaceAndLayer)
+{
+    // PVRTC 4-bit cube, edge 256, 9 levels: levels below 16 x 16 are dropped.
+    const int faceSize = static_cast<int>(CalculateImageSizeForMips(256, 256, kTexFormatPVRTC_RGBA4, 9));
+    std::vector<uint8_t> cube(static_cast<size_t>(faceSize) * 6, 0);
+    m_Device->UploadTextureCube(0xa01, cube.data(), static_cast<int>(cube.size()), faceSize, 256,
+                                kTexFormatPVRTC_RGBA4, 9, 0, 0);
+    auto* texture = static_cast<MetalTexture*>(m_Device->GetNativeTexturePointer(0xa01));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->descriptor.textureType, kMetalTextureTypeCube);
+    EXPECT_EQ(texture->descriptor.mipmapLevelCount, 5);
+    EXPECT_EQ(texture->levelUploads, (std::vector<int>{6, 6, 6, 6, 6}));
+    m_Device->UploadTextureCube(0xa02, cube.data(), faceSize * 5, faceSize, 256, kTexFormatPVRTC_RGBA4, 9, 0,
+                                0);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(0xa02), nullptr) << "six faces must be there";
+
+    std::vector<uint8_t> volume(4 * 4 * 4 * 4 + 2 * 2 * 2 * 4, 0);
+    m_Device->UploadTexture3D(0xa03, volume.data(), static_cast<int>(volume.size()), 4, 4, 4,
+                              kTexFormatRGBA32, 2, 0);
+    auto* texture3D = static_cast<MetalTexture*>(m_Device->GetNativeTexturePointer(0xa03));
+    ASSERT_NE(texture3D, nullptr);
+    EXPECT_EQ(texture3D->descriptor.textureType, kMetalTextureType3D);
+    EXPECT_EQ(texture3D->levelUploads, (std::vector<int>{4, 2}));
+
+    m_Device->MetalCreatePlaceholderTexture(0xa04);
+    m_Device->MetalCreatePlaceholderTexture(0xa05);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(0xa04), m_Device->GetNativeTexturePointer(0xa05));
+    EXPECT_EQ(FindMetalTextureRecord(0xa04)->filter, 1);
+    EXPECT_EQ(FindMetalTextureRecord(0xa04)->wrap, 1);
+    for (TextureID id : {0xa01, 0xa03, 0xa04, 0xa05})
+        m_Device->DeleteTexture(id);
 }
 
 TEST_F(MetalDeviceTest, TexturesBindOncePerUnitWithSharedSamplers)
