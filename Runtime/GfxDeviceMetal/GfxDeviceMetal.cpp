@@ -146,33 +146,6 @@ public:
     bool IsVertexBufferLost() const override { return false; }
 };
 
-class MetalMemoryDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
-                  uint16_t** outIndices) override
-    {
-        m_LastChunkShaderChannelMask = channelMask;
-        m_LastRenderMode = renderMode;
-        m_Vertices.assign(
-            static_cast<size_t>(maxVertices) * GetDefaultVertexStride(static_cast<uint32_t>(channelMask)), 0);
-        m_Indices.assign(static_cast<size_t>(maxIndices), 0);
-        *outVertices = m_Vertices.data();
-        if (outIndices != nullptr)
-            *outIndices = m_Indices.data();
-        return true;
-    }
-    void ReleaseChunk(int vertexCount, int indexCount) override
-    {
-        m_LastChunkVertices = vertexCount;
-        m_LastChunkIndices = indexCount;
-    }
-    void DrawChunk(const VertexChannelMap&) override {}
-
-private:
-    std::vector<uint8_t> m_Vertices;
-    std::vector<uint16_t> m_Indices;
-};
 } // namespace
 
 MetalModuleState& GetMetalModuleState()
@@ -761,6 +734,7 @@ GfxDeviceMetal::GfxDeviceMetal(MetalDevice* device)
     std::memcpy(m_Projection, kMetalIdentity, sizeof(m_Projection));
     std::memcpy(m_DeviceProjection, kMetalIdentity, sizeof(m_DeviceProjection));
     std::memcpy(m_WorldView, kMetalIdentity, sizeof(m_WorldView));
+    m_PositionOnlyChannels.Bind(kShaderChannelVertex, 1);
     s_MetalDevice = this;
     m_ConstantBuffer.BeginFrame(0);
     ResetDeviceState();
@@ -795,6 +769,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
         MetalRelease(entry.second);
     for (auto& entry : m_Samplers)
         MetalRelease(entry.second);
+    for (auto* cache : {&m_LayoutDescriptors, &m_ImmediateDescriptors})
+        for (auto& entry : *cache)
+            MetalRelease(entry.second.descriptor);
     MetalRelease(m_FogBuffer);
     MetalRelease(m_DefaultAttributes);
     for (MetalBuffer*& buffer : m_VertexBuffers)
@@ -805,6 +782,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
 
 void GfxDeviceMetal::InvalidateState()
 {
+    m_Immediate.clear();
+    m_ImmediateCurrent = MetalImmediateVertex{};
+    m_ImmediateColorSet = false;
     m_Blend = nullptr;
     m_Depth = nullptr;
     m_Stencil = nullptr;
@@ -1934,13 +1914,6 @@ void GfxDeviceMetal::DeleteVBO(VBO* vbo)
     delete vbo;
 }
 
-DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
-{
-    if (!m_DynamicVBO)
-        m_DynamicVBO = std::make_unique<MetalMemoryDynamicVBO>();
-    return *m_DynamicVBO;
-}
-
 // ---- Surfaces and targets ----
 
 RenderSurfaceBase* GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int width, int height,
@@ -2226,7 +2199,9 @@ void GfxDeviceMetal::SetFrameIndex(uint32_t frame)
     MetalModuleState& state = GetMetalModuleState();
     m_FrameIndex = frame;
     m_ConstantBuffer.BeginFrame(frame);
-    state.scratchSlot = static_cast<int32_t>(frame % 3);
+    MetalRingBuffer::BeginFrame(state.scratch, state.scratchSlot, frame, state.completedFrame);
+    if (m_DynamicVBO)
+        m_DynamicVBO->SetFrame(frame, state.completedFrame);
     state.currentFrame = frame;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "platform/metal/MetalApi.h"
 
 #include <map>
@@ -95,12 +96,69 @@ struct MetalRenderTargets
 };
 static_assert(sizeof(MetalRenderTargets) == 5 * sizeof(void*) + 16);
 
+// One record of a ring of per-frame buffers; sub-allocations are multiples of 64 bytes.
 struct MetalRingBuffer
 {
     MetalBuffer* buffer = nullptr;
     uint32_t capacity = 0;
     uint32_t writeOffset = 0;
     uint32_t frameIndex = 0;
+    // Room for `length` bytes at contents + writeOffset (a new, exactly sized buffer when
+    // the current one is too small); null without a device.
+    uint8_t* Reserve(uint32_t length);
+    void Advance(uint32_t length) { writeOffset += RoundUp(length); }
+    // Record frame mod 3 of the ring becomes current; one the GPU may still read gets a new
+    // buffer at its next Reserve.
+    static void BeginFrame(MetalRingBuffer ring[3], int32_t& current, uint32_t frame,
+                           uint32_t completedFrame);
+    static uint32_t RoundUp(uint32_t length) { return (length + 63u) & ~63u; }
+};
+
+// A Metal vertex descriptor and whether it reads the default-attribute buffer.
+struct MetalVertexDescriptorRecord
+{
+    MetalVertexDescriptor* descriptor = nullptr;
+    bool readsDefaults = false;
+};
+
+// One vertex of the immediate-mode list (76 bytes).
+struct MetalImmediateVertex
+{
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[4][3];
+};
+static_assert(sizeof(MetalImmediateVertex) == 76);
+
+class GfxDeviceMetal;
+
+// The per-frame buffer the batching, GUI and particle code fill: rings of three vertex and
+// three index buffers, and a shared quad index buffer.
+class DynamicMetalVBO : public DynamicVBO
+{
+public:
+    ~DynamicMetalVBO() override;
+    bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
+                  uint16_t** outIndices) override;
+    void ReleaseChunk(int vertexCount, int indexCount) override;
+    void DrawChunk(const VertexChannelMap& channels) override;
+    void DrawImmediate(int primitive, int unitCount, const VertexChannelMap& channels, int vertexCount,
+                       const MetalImmediateVertex* vertices);
+    void SetFrame(uint32_t frame, uint32_t completedFrame);
+
+    MetalRingBuffer vertexRing[3];
+    MetalRingBuffer indexRing[3];
+    int32_t vertexSlot = 0;
+    int32_t indexSlot = 0;
+    uint32_t vertexOffset = 0;
+    uint32_t indexOffset = 0;
+    int32_t stride = 0;
+    MetalBuffer* quadIndices = nullptr;
+    GfxDeviceMetal* owner = nullptr;
+
+private:
+    MetalBuffer* QuadIndexBuffer();
 };
 
 // State shared by all code of the Metal device; it outlives the device object.
@@ -303,13 +361,13 @@ public:
     bool IsValidState() override { return true; }
     void FinishRendering() override {}
 
-    void ImmediateVertex(float, float, float) override {}
-    void ImmediateNormal(float, float, float) override {}
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float, float, float) override {}
-    void ImmediateTexCoord(int, float, float, float) override {}
-    void ImmediateBegin(int) override {}
-    void ImmediateEnd() override {}
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int topology) override;
+    void ImmediateEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
@@ -364,6 +422,19 @@ public:
     MetalRenderPipelineState* GetPipelineState(const PipelineKey& key);
     MetalDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
     MetalSamplerState* GetMetalSamplerState(uint64_t key);
+    // Vertex streams are encoder buffers 1 to 4; the default attributes buffer 5.
+    void BindVertexBuffer(MetalBuffer* buffer, int offset, int stream);
+    void BindDefaultAttributeBuffer();
+    // Descriptor records of the layout and immediate caches (made on a miss).
+    const MetalVertexDescriptorRecord* GetLayoutDescriptor(const VertexChannelMap& channels,
+                                                           const ChannelInfo layout[kShaderChannelCount],
+                                                           uint32_t packedStrides);
+    const MetalVertexDescriptorRecord* GetImmediateDescriptor(int channelMask, int unitCount);
+    // The draw of a vertex-descriptor record; false when it must be skipped.
+    bool PrepareDrawWith(const MetalVertexDescriptorRecord* record, const VertexChannelMap* channels);
+    void CountDraw(int primitives, int vertices);
+    const VertexChannelMap* GetChannelMap() const { return m_Channels; }
+    size_t GetImmediateVertexCount() const { return m_Immediate.size(); }
     const MetalTextureUnit& GetTextureUnit(int unit) const { return m_Units[unit]; }
     void SetActiveTextureUnitCount(int count) { m_ActiveUnits = count; }
 
@@ -456,5 +527,12 @@ private:
     int m_DepthStencilStatesMade = 0;
     GpuProgram* m_FFVertex = nullptr;
     GpuProgram* m_FFFragment = nullptr;
-    std::unique_ptr<DynamicVBO> m_DynamicVBO;
+    std::unique_ptr<DynamicMetalVBO> m_DynamicVBO;
+    std::map<std::string, MetalVertexDescriptorRecord> m_LayoutDescriptors;
+    std::map<std::string, MetalVertexDescriptorRecord> m_ImmediateDescriptors;
+    std::vector<MetalImmediateVertex> m_Immediate;
+    MetalImmediateVertex m_ImmediateCurrent = {};
+    int32_t m_ImmediatePrimitive = 0;
+    bool m_ImmediateColorSet = false;
+    VertexChannelMap m_PositionOnlyChannels;
 };

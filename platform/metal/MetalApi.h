@@ -257,6 +257,30 @@ public:
     std::vector<MetalDepthStencilDescriptor> depthStencilDescriptors;
 };
 
+struct MetalVertexAttribute
+{
+    int format = 0;
+    int offset = 0;
+    int bufferIndex = 0;
+};
+
+struct MetalVertexLayout
+{
+    int stride = 0;
+    int stepFunction = 1; // 0 constant, 1 per vertex
+    int stepRate = 1;
+};
+
+// A vertex descriptor: attributes and buffer layouts by index (absent ones stay at format 0
+// and stride 0).
+class MetalVertexDescriptor : public MetalObject
+{
+public:
+    MetalVertexAttribute attributes[31];
+    MetalVertexLayout layouts[31];
+    int attributeCount = 0; // highest attribute index in use + 1
+};
+
 // The framework bundle: descriptor classes by name (null for an unknown name).
 const void* MetalClassNamed(const char* name);
 

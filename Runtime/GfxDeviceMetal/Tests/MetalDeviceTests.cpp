@@ -734,6 +734,101 @@ TEST_F(MetalDeviceTest, CombinersActivateUnitsAndDrawsWriteTheirTextureMatrices)
     m_Device->DeleteTexture(0x901);
 }
 
+TEST_F(MetalDeviceTest, RingRecordsGrowExactlyAndRenewOnlyWhileTheGpuMayRead)
+{
+    MetalRingBuffer ring[3];
+    int32_t current = 0;
+    MetalRingBuffer::BeginFrame(ring, current, 4, 0);
+    EXPECT_EQ(current, 1);
+    ASSERT_NE(ring[1].Reserve(100), nullptr);
+    EXPECT_EQ(ring[1].capacity, 128u);
+    ring[1].Advance(100);
+    ring[1].Reserve(10);
+    EXPECT_EQ(ring[1].capacity, 192u) << "a new buffer of exactly offset + rounded length";
+    EXPECT_EQ(ring[1].writeOffset, 0u);
+    MetalBuffer* first = ring[1].buffer;
+    MetalRingBuffer::BeginFrame(ring, current, 7, 4);
+    ring[1].Reserve(64);
+    EXPECT_EQ(ring[1].buffer, first) << "frame 4 completed: reused";
+    MetalRingBuffer::BeginFrame(ring, current, 10, 6);
+    ring[1].Reserve(64);
+    EXPECT_NE(ring[1].buffer, first) << "frame 7 may still be read: renewed";
+    MetalRelease(ring[1].buffer);
+}
+
+TEST_F(MetalDeviceTest, DynamicChunksAndImmediateListsDrawThroughTheRings)
+{
+    StartFrame(1);
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1 | 4, 4, 6, 1, &vertices, &indices));
+    EXPECT_EQ(indices, nullptr) << "a strip reserves no index space";
+    dynamic.ReleaseChunk(4, 0);
+    VertexChannelMap channels;
+    channels.Bind(kShaderChannelVertex, 1);
+    channels.Bind(kShaderChannelColor, 2);
+    dynamic.DrawChunk(channels);
+    const MetalEncoderCall* draw = FindCall(Encoder(), "drawPrimitives");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->args, (std::vector<double>{4.0, 0.0, 4.0}));
+    const MetalVertexDescriptor* descriptor =
+        m_Metal->pipelineDescriptors.back().vertexDescriptor != nullptr
+            ? static_cast<const MetalVertexDescriptor*>(m_Metal->pipelineDescriptors.back().vertexDescriptor)
+            : nullptr;
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->attributes[1].format, 9) << "colour reads four normalized bytes";
+    EXPECT_EQ(descriptor->layouts[1].stride, 16);
+
+    // Triangles flush at a multiple of 3 once 2044 vertices are listed; quads at a multiple of 4.
+    struct Case
+    {
+        int primitive;
+        int vertices;
+        const char* call;
+        double count;
+    };
+    const Case cases[] = {{0, 2047, "drawPrimitives", 2046.0},
+                          {2, 2045, "drawIndexedPrimitives", 2044.0 / 4 * 6}};
+    for (const Case& c : cases)
+    {
+        const size_t before = Encoder()->calls.size();
+        m_Device->ImmediateBegin(c.primitive);
+        m_Device->ImmediateColor(1, 0, 0, 1);
+        for (int i = 0; i < c.vertices; ++i)
+            m_Device->ImmediateVertex(float(i), 0, 0);
+        EXPECT_EQ(m_Device->GetImmediateVertexCount(), 1u);
+        const MetalEncoderCall* flush = nullptr;
+        for (size_t i = before; i < Encoder()->calls.size(); ++i)
+            if (Encoder()->calls[i].name == c.call)
+                flush = &Encoder()->calls[i];
+        ASSERT_NE(flush, nullptr) << c.primitive;
+        EXPECT_EQ(c.primitive == 0 ? flush->args[2] : flush->args[1], c.count);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(m_Device->GetImmediateVertexCount(), 0u);
+    }
+}
+
+TEST_F(MetalDeviceTest, LayoutChannelsWithoutDataReadTheDefaultAttribute)
+{
+    VertexChannelMap channels;
+    channels.Bind(kShaderChannelVertex, 1);
+    channels.Bind(kShaderChannelNormal, 3);
+    ChannelInfo layout[kShaderChannelCount];
+    layout[kShaderChannelVertex] = {0, 0, 0, 3};
+    layout[kShaderChannelNormal] = {0, 12, 0, 0}; // dimension 0: absent
+    const MetalVertexDescriptorRecord* record = m_Device->GetLayoutDescriptor(channels, layout, 12);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->readsDefaults);
+    EXPECT_EQ(record->descriptor->attributes[0].format, 30);
+    EXPECT_EQ(record->descriptor->attributes[0].bufferIndex, 1);
+    EXPECT_EQ(record->descriptor->attributes[1].format, 31);
+    EXPECT_EQ(record->descriptor->attributes[1].bufferIndex, 5);
+    EXPECT_EQ(record->descriptor->layouts[1].stride, 12);
+    EXPECT_EQ(record->descriptor->layouts[5].stepFunction, 0);
+    EXPECT_EQ(m_Device->GetLayoutDescriptor(channels, layout, 12), record);
+}
+
 TEST(MetalConstantValues, WritesEachConstantType)
 {
     const float source[2] = {-2.75f, 0.5f};
