@@ -131,21 +131,6 @@ void MetalResetSurfaceFlags(MetalRenderSurface* surface)
 
 GfxDeviceMetal* s_MetalDevice = nullptr;
 
-// Mesh buffers keep their data in memory; drawing them belongs to the vertex-buffer code.
-class MetalMemoryVBO : public BufferedVBO
-{
-public:
-    void UpdateVertexData(const VertexBufferData& data) override
-    {
-        std::memcpy(m_Streams, data.streams, sizeof(m_Streams));
-        CopyAllStreams(data);
-    }
-    void UpdateIndexData(const IndexBufferData&) override {}
-    void DrawVBO(const VertexChannelMap&, int, int, int, int, int) override {}
-    void DrawCustomIndexed(const VertexChannelMap&, const uint16_t*, int, int, int, int, int) override {}
-    bool IsVertexBufferLost() const override { return false; }
-};
-
 } // namespace
 
 MetalModuleState& GetMetalModuleState()
@@ -1102,6 +1087,7 @@ void GfxDeviceMetal::SetTexture(int shaderType, int unit, int samplerUnit, Textu
     if (record == nullptr)
         return;
     MetalSamplerState* sampler = GetMetalSamplerState(record->SamplerKey());
+    MetalEnsureRenderPass();
     MetalRenderCommandEncoder* encoder = GetMetalModuleState().encoder;
     if (encoder != nullptr)
     {
@@ -1901,7 +1887,7 @@ bool GfxDeviceMetal::PrepareDraw(const void* vertexDescriptor, const VertexChann
 
 VBO* GfxDeviceMetal::CreateVBO()
 {
-    VBO* vbo = new MetalMemoryVBO();
+    VBO* vbo = new MetalVBO(this);
     RegisterVBO(vbo);
     return vbo;
 }

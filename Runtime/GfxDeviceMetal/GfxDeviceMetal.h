@@ -133,6 +133,39 @@ static_assert(sizeof(MetalImmediateVertex) == 76);
 
 class GfxDeviceMetal;
 
+// A mesh's vertex streams and 16-bit indices in Metal buffers of exactly their size.
+class MetalVBO : public VBO
+{
+public:
+    explicit MetalVBO(GfxDeviceMetal* device) : m_Device(device) {}
+    ~MetalVBO() override;
+    void UpdateVertexData(const VertexBufferData& data) override;
+    void UpdateIndexData(const IndexBufferData& data) override;
+    void DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology,
+                 int firstVertex, int vertexCount) override;
+    void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
+                           int topology, int vertexRangeBegin, int vertexRangeEnd,
+                           int drawVertexCount) override;
+    bool MapVertexStream(VertexStreamData& out, int stream) override;
+    void UnmapVertexStream(int) override {}
+    bool IsVertexBufferLost() const override { return false; }
+    int GetRuntimeMemorySize() const override;
+
+    MetalBuffer* StreamBuffer(int stream) const { return m_Buffers[stream]; }
+    MetalBuffer* IndexBuffer() const { return m_IndexBuffer; }
+
+private:
+    bool BindAndPrepare(const VertexChannelMap& channels);
+
+    GfxDeviceMetal* m_Device;
+    MetalBuffer* m_Buffers[kMaxVertexStreams] = {};
+    MetalBuffer* m_IndexBuffer = nullptr;
+    int m_IndexBytes = 0;
+    ChannelInfo m_Layout[kShaderChannelCount];
+    uint32_t m_PackedStrides = 0;
+    int m_VertexCount = 0;
+};
+
 // The per-frame buffer the batching, GUI and particle code fill: rings of three vertex and
 // three index buffers, and a shared quad index buffer.
 class DynamicMetalVBO : public DynamicVBO
@@ -434,6 +467,8 @@ public:
     bool PrepareDrawWith(const MetalVertexDescriptorRecord* record, const VertexChannelMap* channels);
     void CountDraw(int primitives, int vertices);
     const VertexChannelMap* GetChannelMap() const { return m_Channels; }
+    // Room for `bytes` of generated indices in the current scratch record (at most 128000).
+    uint8_t* ReserveScratch(uint32_t bytes, MetalBuffer** buffer, uint32_t* offset);
     size_t GetImmediateVertexCount() const { return m_Immediate.size(); }
     const MetalTextureUnit& GetTextureUnit(int unit) const { return m_Units[unit]; }
     void SetActiveTextureUnitCount(int count) { m_ActiveUnits = count; }

@@ -99,6 +99,8 @@ void GfxDeviceMetal::BindVertexBuffer(MetalBuffer* buffer, int offset, int strea
 {
     if (stream < 0 || stream >= 4 || (m_VertexBuffers[stream] == buffer && m_VertexOffsets[stream] == offset))
         return;
+    // A binding made before the pass opens would be lost with the encoder it never reached.
+    MetalEnsureRenderPass();
     MetalRetain(buffer);
     MetalRelease(m_VertexBuffers[stream]);
     m_VertexBuffers[stream] = buffer;
@@ -231,6 +233,183 @@ bool GfxDeviceMetal::PrepareDrawWith(const MetalVertexDescriptorRecord* record,
 void GfxDeviceMetal::CountDraw(int primitives, int vertices)
 {
     m_Stats.AddDrawCall(primitives, vertices, primitives);
+}
+
+// ---- Mesh buffers ----
+
+namespace
+{
+// Puts bytes into a buffer of exactly their size, reusing the old one when it fits exactly.
+void MetalUpdateBuffer(MetalBuffer*& buffer, const void* bytes, size_t length)
+{
+    if (buffer != nullptr && buffer->Length() == length)
+    {
+        std::memcpy(buffer->Contents(), bytes, length);
+        return;
+    }
+    MetalRelease(buffer);
+    MetalDevice* device = GetMetalModuleState().device;
+    buffer = device != nullptr ? device->NewBuffer(bytes, length) : nullptr;
+}
+
+int MetalPrimitiveType(int topology)
+{
+    static const int kTypes[6] = {3, 4, 3, 1, 2, 0};
+    return topology >= 0 && topology < 6 ? kTypes[topology] : 3;
+}
+} // namespace
+
+uint8_t* GfxDeviceMetal::ReserveScratch(uint32_t bytes, MetalBuffer** buffer, uint32_t* offset)
+{
+    MetalModuleState& state = GetMetalModuleState();
+    MetalRingBuffer& ring = state.scratch[state.scratchSlot];
+    if (ring.buffer == nullptr)
+        ring.Reserve(131072);
+    uint8_t* data = ring.Reserve(std::min<uint32_t>(bytes, 128000));
+    *buffer = ring.buffer;
+    *offset = ring.writeOffset;
+    return data;
+}
+
+MetalVBO::~MetalVBO()
+{
+    for (MetalBuffer* buffer : m_Buffers)
+        MetalRelease(buffer);
+    MetalRelease(m_IndexBuffer);
+}
+
+void MetalVBO::UpdateVertexData(const VertexBufferData& data)
+{
+    std::memcpy(m_Streams, data.streams, sizeof(m_Streams));
+    m_PackedStrides = 0;
+    for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+    {
+        const size_t bytes = static_cast<size_t>(std::max(data.vertexCount, 0)) * data.streams[stream].stride;
+        if (bytes != 0 && data.buffer != nullptr)
+            MetalUpdateBuffer(m_Buffers[stream], data.buffer + data.streams[stream].offset, bytes);
+        else
+        {
+            MetalRelease(m_Buffers[stream]);
+            m_Buffers[stream] = nullptr;
+        }
+        m_PackedStrides |= uint32_t(data.streams[stream].stride) << (8 * stream);
+    }
+    std::memcpy(m_Layout, data.channels, sizeof(m_Layout));
+    m_VertexCount = data.vertexCount;
+}
+
+void MetalVBO::UpdateIndexData(const IndexBufferData& data)
+{
+    if (data.indices == nullptr || data.count <= 0)
+    {
+        MetalRelease(m_IndexBuffer);
+        m_IndexBuffer = nullptr;
+        m_IndexBytes = 0;
+        return;
+    }
+    m_IndexBytes = data.count * 2;
+    MetalUpdateBuffer(m_IndexBuffer, data.indices, static_cast<size_t>(m_IndexBytes));
+}
+
+bool MetalVBO::BindAndPrepare(const VertexChannelMap& channels)
+{
+    for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+    {
+        if (m_Buffers[stream] != nullptr)
+            m_Device->BindVertexBuffer(m_Buffers[stream], 0, stream);
+    }
+    return m_Device->PrepareDrawWith(m_Device->GetLayoutDescriptor(channels, m_Layout, m_PackedStrides),
+                                     &channels);
+}
+
+void MetalVBO::DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology,
+                       int, int vertexCount)
+{
+    if (m_IndexBytes == 0)
+        return;
+    if (m_Buffers[0] == nullptr || m_IndexBuffer == nullptr)
+    {
+        PrintConsole("metal: VB or IB is null\n");
+        return;
+    }
+    if (firstIndexByte < 0 || indexCount < 0 || firstIndexByte + 2 * indexCount > m_IndexBytes)
+        return; // outside the index data
+    if (!BindAndPrepare(channels))
+        return;
+    MetalRenderCommandEncoder* encoder = GetMetalModuleState().encoder;
+    if (encoder == nullptr)
+        return;
+    if (topology == 2)
+    {
+        MetalBuffer* scratch = nullptr;
+        uint32_t offset = 0;
+        const uint32_t wanted = static_cast<uint32_t>(indexCount / 4 * 6 * 2);
+        auto* out = reinterpret_cast<uint16_t*>(m_Device->ReserveScratch(wanted, &scratch, &offset));
+        if (out == nullptr)
+            return;
+        const uint32_t bytes = std::min<uint32_t>(wanted, 128000);
+        const auto* quads = reinterpret_cast<const uint16_t*>(m_IndexBuffer->Contents() + firstIndexByte);
+        ExpandQuadIndices(out, static_cast<int>(bytes), quads, indexCount / 4);
+        encoder->Record("drawIndexedPrimitives", {3.0, double(bytes / 2), double(offset)}, scratch);
+        GetMetalModuleState().scratch[GetMetalModuleState().scratchSlot].Advance(bytes);
+    }
+    else
+    {
+        encoder->Record("drawIndexedPrimitives",
+                        {double(MetalPrimitiveType(topology)), double(indexCount), double(firstIndexByte)},
+                        m_IndexBuffer);
+    }
+    m_Device->CountDraw(MetalPrimitiveCount(topology, indexCount), vertexCount);
+}
+
+void MetalVBO::DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
+                                 int topology, int, int, int drawVertexCount)
+{
+    if (m_Buffers[0] == nullptr)
+    {
+        PrintConsole("metal: VB is null\n");
+        return;
+    }
+    if (indices == nullptr || indexCount <= 0)
+        return;
+    MetalBuffer* scratch = nullptr;
+    uint32_t offset = 0;
+    // At most 64000 indices fit the scratch space; a larger draw issues what was copied.
+    const int count = std::min(indexCount, 64000);
+    uint8_t* out = m_Device->ReserveScratch(static_cast<uint32_t>(count) * 2, &scratch, &offset);
+    if (out == nullptr)
+        return;
+    std::memcpy(out, indices, static_cast<size_t>(count) * 2);
+    if (!BindAndPrepare(channels))
+        return;
+    if (MetalRenderCommandEncoder* encoder = GetMetalModuleState().encoder)
+        encoder->Record("drawIndexedPrimitives",
+                        {double(MetalPrimitiveType(topology)), double(count), double(offset)}, scratch);
+    GetMetalModuleState().scratch[GetMetalModuleState().scratchSlot].Advance(static_cast<uint32_t>(count) *
+                                                                             2);
+    m_Device->CountDraw(MetalPrimitiveCount(topology, count), drawVertexCount);
+}
+
+bool MetalVBO::MapVertexStream(VertexStreamData& out, int stream)
+{
+    if (stream < 0 || stream >= kMaxVertexStreams || m_Buffers[stream] == nullptr)
+    {
+        PrintConsole("metal: attempt to map null vertex buffer\n");
+        return false;
+    }
+    out.buffer = m_Buffers[stream]->Contents();
+    out.channelMask = m_Streams[stream].channelMask;
+    out.stride = m_Streams[stream].stride;
+    out.vertexCount = m_VertexCount;
+    return true;
+}
+
+int MetalVBO::GetRuntimeMemorySize() const
+{
+    int strides = 0;
+    for (const StreamInfo& stream : m_Streams)
+        strides += stream.stride;
+    return m_IndexBytes + strides * m_VertexCount;
 }
 
 // ---- The dynamic buffer ----

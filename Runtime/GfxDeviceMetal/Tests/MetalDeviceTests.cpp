@@ -829,6 +829,61 @@ TEST_F(MetalDeviceTest, LayoutChannelsWithoutDataReadTheDefaultAttribute)
     EXPECT_EQ(m_Device->GetLayoutDescriptor(channels, layout, 12), record);
 }
 
+TEST_F(MetalDeviceTest, MeshBuffersReuseExactSizesAndExpandQuadsIntoScratch)
+{
+    VBO* vbo = m_Device->CreateVBO();
+    std::vector<uint8_t> positions(40 * 12, 0);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, 0, 3};
+    data.streams[0] = {1u, 0u, 12};
+    data.buffer = positions.data();
+    data.vertexCount = 40;
+    VertexStreamData mapped;
+    EXPECT_FALSE(vbo->MapVertexStream(mapped, 0)) << "no buffer yet";
+    vbo->UpdateVertexData(data);
+    auto* metal = static_cast<MetalVBO*>(vbo);
+    MetalBuffer* stream0 = metal->StreamBuffer(0);
+    ASSERT_NE(stream0, nullptr);
+    positions[0] = 7;
+    vbo->UpdateVertexData(data);
+    EXPECT_EQ(metal->StreamBuffer(0), stream0) << "same size: overwritten in place";
+    EXPECT_EQ(stream0->Contents()[0], 7);
+    ASSERT_TRUE(vbo->MapVertexStream(mapped, 0));
+    EXPECT_EQ(mapped.buffer, stream0->Contents());
+    EXPECT_EQ(mapped.vertexCount, 40);
+    EXPECT_FALSE(vbo->MapVertexStream(mapped, 1));
+
+    std::vector<uint16_t> quads(40);
+    for (int i = 0; i < 40; ++i)
+        quads[i] = static_cast<uint16_t>(i);
+    vbo->UpdateIndexData({quads.data(), 40, 0});
+    EXPECT_EQ(vbo->GetRuntimeMemorySize(), 80 + 12 * 40);
+    StartFrame(1);
+    VertexChannelMap channels;
+    channels.Bind(kShaderChannelVertex, 1);
+    vbo->DrawVBO(channels, 0, 40, 2, 0, 40);
+    const MetalEncoderCall* draw = FindCall(Encoder(), "drawIndexedPrimitives");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->args[0], 3.0);
+    EXPECT_EQ(draw->args[1], 60.0) << "10 quads give 60 indices";
+    const auto* scratch = static_cast<const MetalBuffer*>(draw->object);
+    uint16_t expanded[6];
+    std::memcpy(expanded, scratch->bytes.data() + static_cast<size_t>(draw->args[2]) + 6 * 2,
+                sizeof(expanded));
+    EXPECT_EQ(std::vector<uint16_t>(expanded, expanded + 6), (std::vector<uint16_t>{4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(FindCall(Encoder(), "setVertexBuffer")->object, stream0);
+
+    vbo->DrawVBO(channels, 2, 3, 0, 0, 40);
+    EXPECT_EQ(FindCall(Encoder(), "drawIndexedPrimitives", 1)->args, (std::vector<double>{3.0, 3.0, 2.0}));
+    vbo->DrawVBO(channels, 70, 10, 0, 0, 40);
+    EXPECT_EQ(FindCall(Encoder(), "drawIndexedPrimitives", 2), nullptr)
+        << "a range past the indices is skipped";
+    vbo->UpdateIndexData({nullptr, 0, 0});
+    vbo->DrawVBO(channels, 0, 3, 0, 0, 40);
+    EXPECT_EQ(FindCall(Encoder(), "drawIndexedPrimitives", 2), nullptr);
+    m_Device->DeleteVBO(vbo);
+}
+
 TEST(MetalConstantValues, WritesEachConstantType)
 {
     const float source[2] = {-2.75f, 0.5f};
