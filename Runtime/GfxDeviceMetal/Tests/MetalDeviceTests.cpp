@@ -3,8 +3,10 @@
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetalStartup.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -882,6 +884,33 @@ TEST_F(MetalDeviceTest, MeshBuffersReuseExactSizesAndExpandQuadsIntoScratch)
     vbo->DrawVBO(channels, 0, 3, 0, 0, 40);
     EXPECT_EQ(FindCall(Encoder(), "drawIndexedPrimitives", 2), nullptr);
     m_Device->DeleteVBO(vbo);
+}
+
+TEST(MetalDeviceStartup, MakesTheMetalDeviceOnlyWithAShellDevice)
+{
+    const int live = MetalLiveObjectCount();
+    for (bool withDevice : {true, false})
+    {
+        SCOPED_TRACE(withDevice);
+        MetalDevice* device = withDevice ? new MetalDevice() : nullptr;
+        GetMetalShell() = MetalShell();
+        GetMetalShell().device = device;
+        RegisterMetalDeviceStartup();
+        EXPECT_EQ(StartupDriver::Run(StartupLevel::Graphics), withDevice);
+        EXPECT_EQ(IsGfxDevicePresent(), withDevice);
+        if (withDevice)
+        {
+            EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
+            EXPECT_EQ(GetSelectedRenderingAPI(), 4);
+        }
+        StartupDriver::Shutdown();
+        MetalModuleState& state = GetMetalModuleState();
+        MetalRelease(state.device);
+        state.device = nullptr;
+        MetalRelease(device);
+        GetMetalShell() = MetalShell();
+    }
+    EXPECT_EQ(MetalLiveObjectCount(), live);
 }
 
 TEST(MetalConstantValues, WritesEachConstantType)
