@@ -967,6 +967,11 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     // Depth goes from -w..w to 0..w: z' = (z + w) / 2.
     EXPECT_FLOAT_EQ(m_Device->GetDeviceProjectionMatrix()[10], 1.0f);
     EXPECT_FLOAT_EQ(m_Device->GetDeviceProjectionMatrix()[14], 1.0f);
+    GfxFogParams fog;
+    fog.mode = 1;
+    fog.start = 1.0f;
+    fog.end = 2.0f;
+    m_Device->EnableFog(fog);
     float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
     m_Device->SetWorldMatrix(world);
     // Per-renderer values: a four-component tint as halves, a single count as ints (rest zero).
@@ -989,6 +994,13 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     std::memcpy(mvp, section + 64, 64);
     EXPECT_FLOAT_EQ(mvp[12], 3.0f);
     EXPECT_FLOAT_EQ(mvp[14], 1.0f);
+    // The shader's own vertex program with fog on: the fog record is bound for both stages.
+    EXPECT_EQ(m_Metal->pipelineDescriptors.size(), 1u);
+    const MetalEncoderCall* fogVertex = FindCall(Encoder(), "setVertexBuffer", 1);
+    ASSERT_NE(fogVertex, nullptr);
+    EXPECT_EQ(fogVertex->args, (std::vector<double>{6.0, double(m_Device->GetFogOffset())}));
+    EXPECT_EQ(FindCall(Encoder(), "setFragmentBuffer", 1)->args,
+              (std::vector<double>{1.0, double(m_Device->GetFogOffset() + 16)}));
     const MetalEncoderCall* bind = FindCall(Encoder(), "setFragmentBuffer");
     ASSERT_NE(bind, nullptr);
     EXPECT_EQ(bind->args[1], double(blockStart + 128));
