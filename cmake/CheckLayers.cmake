@@ -38,7 +38,7 @@ set(ZEMRA_LAYERS
     "Runtime/SerializedFile"
     "Runtime/GameCode Runtime/Input Runtime/Settings Runtime/Downloads"
     "Runtime/Mono"
-    "Runtime/GfxDevice Runtime/GfxDeviceGLES Runtime/Shaders Runtime/Image"
+    "Runtime/GfxDevice Runtime/GfxDeviceGLES Runtime/GfxDeviceMetal Runtime/Shaders Runtime/Image"
     "Runtime/Graphics Runtime/Camera Runtime/Filters Runtime/Fonts"
     "Runtime/Audio Runtime/Dynamics Runtime/Physics2D Runtime/Animation Runtime/NavMesh Runtime/Terrain Runtime/Particles Runtime/Network Runtime/IMGUI Runtime/UI Runtime/iPhone"
     "Runtime/Player"

@@ -1,0 +1,42 @@
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetalStartup.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "platform/metal/MetalApi.h"
+
+namespace
+{
+GfxDevice* MakeMetalDevice(int, bool)
+{
+    return CreateGfxDeviceMetal();
+}
+
+void StartMetalInterface()
+{
+    RegisterGfxDeviceFactory(kGfxRendererMetal, &MakeMetalDevice);
+    SetSelectedRenderingAPI(4);
+}
+
+bool HasMetalShellDevice()
+{
+    return GetMetalShell().device != nullptr;
+}
+
+void StopMetalInterface()
+{
+    SetSelectedRenderingAPI(0);
+}
+} // namespace
+
+void RegisterMetalDeviceStartup()
+{
+    Seams::Declare({"GetMetalShell", "platform/metal", SeamKind::Optional, StartupLevel::Graphics,
+                    &HasMetalShellDevice,
+                    "the shell's Metal device, queue and screen size; empty: no Metal device can be made"});
+    (void)StartupDriver::Register(StartupLevel::Graphics, "Metal interface", &StartMetalInterface,
+                                  &StopMetalInterface);
+    RegisterGfxDeviceStartup();
+}
