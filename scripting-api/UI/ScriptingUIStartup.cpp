@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
 #include "scripting-api/UI/ControlSettings.h"
+#include "scripting-api/UI/CoroutineTween.h"
 #include "scripting-api/UI/EventData.h"
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/ExecuteEvents.h"
@@ -18,6 +19,7 @@ void StartScriptingUI()
     ZemraEngine::EventSystems::RegisterExecuteEventsClasses();
     ZemraEngine::UI::RegisterCanvasUpdateClasses();
     ZemraEngine::UI::RegisterControlSettingsClasses();
+    ZemraEngine::UI::CoroutineTween::RegisterCoroutineTweenClasses();
 }
 
 void StopScriptingUI()

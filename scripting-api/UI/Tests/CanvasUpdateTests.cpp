@@ -1,9 +1,12 @@
-// Object pools, the indexed set, the canvas update registry's pass and the controls' settings,
-// on the script player.
+// Object pools, the indexed set, the canvas update registry's pass, the controls' settings, and
+// what graphics and controls share (colour tweens, set-if-changed, destruction), on the script
+// player.
 
 #include "scripting-api/UI/ControlSettings.h"
+#include "scripting-api/UI/CoroutineTween.h"
 #include "scripting-api/UI/IndexedSet.h"
 #include "scripting-api/UI/ObjectPool.h"
+#include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "testing/LogCapture.h"
@@ -11,6 +14,8 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace ZemraEngine;
 using namespace ZemraEngine::UI;
@@ -217,5 +222,114 @@ TEST(ControlSettingsTest, DefaultsAndFieldByFieldEquality)
     EXPECT_TRUE(navigation.Equals(other));
     other.set_mode(Navigation::Mode::Explicit);
     EXPECT_FALSE(navigation.Equals(other));
+}
+
+using CoroutineTween::ColorTween;
+using CoroutineTween::ColorTweenMode;
+using CoroutineTween::TweenRunner;
+
+std::vector<Color>& TweenValues()
+{
+    static std::vector<Color> s_Values;
+    return s_Values;
+}
+void RecordTweenValue(zrt::Object*, const Color& color)
+{
+    TweenValues().push_back(color);
+}
+
+ColorTween Tween(float duration, ColorTweenMode mode)
+{
+    ColorTween tween;
+    tween.set_startColor(Color(1.0f, 0.5f, 0.25f, 1.0f));
+    tween.set_targetColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
+    tween.set_duration(duration);
+    tween.set_tweenMode(mode);
+    tween.AddOnChangedCallback(&RecordTweenValue, nullptr);
+    return tween;
+}
+
+TEST_F(UICanvasUpdateTest, ColorTweensStepOncePerFrameAndANewTweenStopsTheRunningOne)
+{
+    TweenValues().clear();
+    GameObject* host = GameObject::New("Host");
+    auto* runner = TweenRunner<ColorTween>::New();
+    runner->Init(host->AddComponent<EventRecorder>());
+
+    // No duration: the end value at once, with only the alpha channel moved.
+    runner->StartTween(Tween(0.0f, ColorTweenMode::Alpha));
+    ASSERT_EQ(TweenValues().size(), 1u);
+    EXPECT_TRUE(TweenValues()[0].Equals(Color(1.0f, 0.5f, 0.25f, 0.0f)));
+
+    TweenValues().clear();
+    runner->StartTween(Tween(1.0f, ColorTweenMode::RGB));
+    ASSERT_EQ(TweenValues().size(), 1u) << "the first step runs at once";
+    Frames(2);
+    ASSERT_EQ(TweenValues().size(), 3u);
+    EXPECT_LT(TweenValues()[2].r, TweenValues()[1].r);
+    EXPECT_LT(TweenValues()[1].r, TweenValues()[0].r);
+    EXPECT_EQ(TweenValues()[2].a, 1.0f) << "RGB keeps the start alpha";
+
+    runner->StartTween(Tween(0.0f, ColorTweenMode::All));
+    TweenValues().clear();
+    Frames(3);
+    EXPECT_TRUE(TweenValues().empty()) << "the stopped tween does not step again";
+
+    host->SetActive(false);
+    runner->StartTween(Tween(5.0f, ColorTweenMode::All));
+    ASSERT_EQ(TweenValues().size(), 1u) << "an inactive host jumps to the end";
+    EXPECT_TRUE(TweenValues()[0].Equals(Color(0.0f, 0.0f, 0.0f, 0.0f)));
+
+    LogCapture log;
+    TweenRunner<ColorTween>::New()->StartTween(Tween(1.0f, ColorTweenMode::All));
+    EXPECT_TRUE(log.ContainsText("Coroutine container not configured... did you forget to call Init?"));
+}
+
+TEST_F(UICanvasUpdateTest, SetIfChangedStoresOnlyDifferentValues)
+{
+    Color color = Color::white();
+    EXPECT_FALSE(SetPropertyUtility::SetColor(color, Color::white()));
+    EXPECT_TRUE(SetPropertyUtility::SetColor(color, Color(1.0f, 1.0f, 1.0f, 0.999f)));
+    EXPECT_EQ(color.a, 0.999f);
+
+    float value = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(SetPropertyUtility::SetStruct(value, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(SetPropertyUtility::SetStruct(value, 2.0f));
+    ColorBlock block = ColorBlock::defaultColorBlock();
+    EXPECT_FALSE(SetPropertyUtility::SetStruct(block, ColorBlock::defaultColorBlock()));
+    Navigation navigation = Navigation::defaultNavigation();
+    Navigation toExplicit = navigation;
+    toExplicit.set_mode(Navigation::Mode::Explicit);
+    EXPECT_TRUE(SetPropertyUtility::SetStruct(navigation, toExplicit));
+    EXPECT_EQ(navigation.mode(), Navigation::Mode::Explicit);
+
+    GameObject* a = GameObject::New("A");
+    GameObject* current = nullptr;
+    EXPECT_FALSE(SetPropertyUtility::SetClass<GameObject>(current, nullptr));
+    EXPECT_TRUE(SetPropertyUtility::SetClass(current, a));
+    EXPECT_FALSE(SetPropertyUtility::SetClass(current, a));
+    EXPECT_TRUE(SetPropertyUtility::SetClass<GameObject>(current, nullptr));
+    EXPECT_EQ(current, nullptr);
+    zrt::String* text = zrt::String::New("same");
+    EXPECT_FALSE(SetPropertyUtility::SetClass(text, zrt::String::New("same")));
+}
+
+TEST_F(UICanvasUpdateTest, MiscDestroysAtTheEndOfTheFrameInThePlayer)
+{
+    GameObject* parent = GameObject::New("Parent");
+    GameObject* child = GameObject::New("Child");
+    child->transform()->SetParent(parent->transform());
+    GameObject* other = GameObject::New("Other");
+
+    Misc::DestroyImmediate(other);
+    Misc::Destroy(child);
+    EXPECT_TRUE(ZemraEngine::Object::Alive(other)) << "not the editor: deferred";
+    EXPECT_TRUE(ZemraEngine::Object::Alive(child));
+    EXPECT_EQ(child->transform()->parent(), nullptr) << "detached first";
+    Frame();
+    EXPECT_FALSE(ZemraEngine::Object::Alive(other));
+    EXPECT_FALSE(ZemraEngine::Object::Alive(child));
+    Misc::Destroy(child);
+    Misc::DestroyImmediate(nullptr);
 }
 } // namespace
