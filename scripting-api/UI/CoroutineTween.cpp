@@ -11,6 +11,13 @@ ZRT_BEGIN_ENUM(ColorTweenMode, ZemraUI::kUIAssemblyName, "ColorTween")
     ZRT_ENUM_VALUE(Alpha);
 ZRT_END_ENUM()
 
+ZRT_BEGIN_INTERFACE(ITweenValue, ZemraUI::kUIAssemblyName, "ZemraEngine.UI.CoroutineTween")
+    ZRT_ABSTRACT_METHOD(TweenValue, void(float));
+    ZRT_ABSTRACT_METHOD(get_ignoreTimeScale, bool());
+    ZRT_ABSTRACT_METHOD(get_duration, float());
+    ZRT_ABSTRACT_METHOD(ValidTarget, bool());
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(ColorTweenCallback, ZemraUI::kUIAssemblyName, "ColorTween")
     ZRT_FIELD(m_Targets).Private();
     ZRT_FIELD(m_Functions).Private();
@@ -23,6 +30,13 @@ ZRT_BEGIN_STRUCT(ColorTween, ZemraUI::kUIAssemblyName, "ZemraEngine.UI.Coroutine
     ZRT_FIELD(m_TweenMode).Private();
     ZRT_FIELD(m_Duration).Private();
     ZRT_FIELD(m_IgnoreTimeScale).Private();
+    ZRT_IMPLEMENTS(ITweenValue);
+    ZRT_METHOD(TweenValue);
+    ZRT_METHOD_NAMED("get_ignoreTimeScale", ignoreTimeScale);
+    ZRT_METHOD_NAMED("get_duration", duration);
+    ZRT_METHOD(ValidTarget);
+    ZRT_METHOD(GetDuration);
+    ZRT_METHOD(GetIgnoreTimescale);
 ZRT_END_CLASS()
 
 namespace TweenDetail
@@ -89,6 +103,7 @@ void ColorTween::AddOnChangedCallback(ColorTweenCallback::Listener listener, zrt
 
 void RegisterCoroutineTweenClasses()
 {
+    zrt::ClassOf<ITweenValue>();
     zrt::RegisterClasses<ColorTweenCallback, ColorTween>();
     zrt::ClassOf<ColorTweenMode>();
 }

@@ -23,6 +23,13 @@ enum class ColorTweenMode : int32_t
 };
 ZRT_ENUM(ColorTweenMode);
 
+// What a tween runner steps: a value type implementing it lists it with ZRT_IMPLEMENTS and
+// registers TweenValue(float), get_ignoreTimeScale, get_duration and ValidTarget.
+struct ITweenValue
+{
+    ZRT_INTERFACE(ITweenValue)
+};
+
 // The listeners of a colour tween: functions with the object they act on, run in the order added.
 class ColorTweenCallback : public zrt::Object
 {
@@ -59,6 +66,8 @@ struct ColorTween
     void set_duration(float value) { m_Duration = value; }
     bool ignoreTimeScale() const { return m_IgnoreTimeScale; }
     void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
+    float GetDuration() const { return m_Duration; }
+    bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
 
     // The colour at the percentage (clamped to 0..1) to the listeners; nothing without any.
     void TweenValue(float percentage) const;
