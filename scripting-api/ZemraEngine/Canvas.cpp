@@ -1,16 +1,23 @@
 #include "scripting-api/ZemraEngine/Canvas.h"
 
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace ZemraEngine
 {
 ZRT_BEGIN_CLASS(Canvas, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(SendWillRenderCanvases);
     ZRT_METHOD(ForceUpdateCanvases);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(CanvasRenderer, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 
 namespace
@@ -85,8 +92,57 @@ Camera* Canvas::worldCamera()
     return static_cast<Camera*>(EngineCall<"Canvas::get_worldCamera", zrt::Object*(zrt::Object*)>(this));
 }
 
+void CanvasRenderer::SetColor(const Color& color)
+{
+    EngineCall<"CanvasRenderer::INTERNAL_CALL_SetColor", void(zrt::Object*, const Color*)>(this, &color);
+}
+
+Color CanvasRenderer::GetColor()
+{
+    return EngineCall<"CanvasRenderer::GetColor", Color(zrt::Object*)>(this);
+}
+
+void CanvasRenderer::set_isMask(bool value)
+{
+    EngineCall<"CanvasRenderer::set_isMask", void(zrt::Object*, int32_t)>(this, value ? 1 : 0);
+}
+
+void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
+{
+    EngineCall<"CanvasRenderer::SetMaterial", void(zrt::Object*, zrt::Object*, zrt::Object*)>(this, material,
+                                                                                              texture);
+}
+
+void CanvasRenderer::SetVertices(zrt::List<UIVertex>* vertices)
+{
+    if (vertices != nullptr && vertices->Count() > kMaxVertices)
+    {
+        Debug::LogWarning("Number of vertices set exceeds " + std::to_string(kMaxVertices) +
+                              ", rendering of this element will be skipped",
+                          this);
+        vertices->Clear();
+    }
+    EngineCall<"CanvasRenderer::SetVerticesInternal", void(zrt::Object*, zrt::Object*)>(this, vertices);
+}
+
+void CanvasRenderer::SetVertices(zrt::Array<UIVertex>* vertices, int32_t size)
+{
+    EngineCall<"CanvasRenderer::SetVerticesInternalArray", void(zrt::Object*, zrt::ArrayBase*, int32_t)>(
+        this, vertices, size);
+}
+
+void CanvasRenderer::Clear()
+{
+    EngineCall<"CanvasRenderer::Clear", void(zrt::Object*)>(this);
+}
+
+int32_t CanvasRenderer::absoluteDepth()
+{
+    return EngineCall<"CanvasRenderer::get_absoluteDepth", int32_t(zrt::Object*)>(this);
+}
+
 void RegisterCanvasClasses()
 {
-    zrt::RegisterClasses<Canvas>();
+    zrt::RegisterClasses<Canvas, CanvasRenderer>();
 }
 } // namespace ZemraEngine

@@ -332,4 +332,26 @@ TEST_F(UICanvasUpdateTest, MiscDestroysAtTheEndOfTheFrameInThePlayer)
     Misc::Destroy(child);
     Misc::DestroyImmediate(nullptr);
 }
+
+TEST_F(UICanvasUpdateTest, CanvasRenderersTakeColoursAndRefuseOverlongVertexLists)
+{
+    auto* renderer = GameObject::New("Element")->AddComponent<CanvasRenderer>();
+    ASSERT_TRUE(ZemraEngine::Object::Alive(renderer));
+    renderer->SetColor(Color(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_TRUE(renderer->GetColor().Equals(Color(0.5f, 0.25f, 1.0f, 0.75f)));
+
+    auto* vertices = zrt::List<UIVertex>::New();
+    for (int i = 0; i < CanvasRenderer::kMaxVertices; ++i)
+        vertices->Add(UIVertex::simpleVert());
+    LogCapture log;
+    renderer->SetVertices(vertices);
+    EXPECT_EQ(vertices->Count(), CanvasRenderer::kMaxVertices) << "the limit itself is allowed";
+    vertices->Add(UIVertex::simpleVert());
+    renderer->SetVertices(vertices);
+    EXPECT_EQ(vertices->Count(), 0);
+    EXPECT_TRUE(
+        log.ContainsText("Number of vertices set exceeds 65535, rendering of this element will be skipped"));
+    EXPECT_EQ(log.Count(), 1u);
+    renderer->Clear();
+}
 } // namespace
