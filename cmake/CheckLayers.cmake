@@ -43,7 +43,7 @@ set(ZEMRA_LAYERS
     "Runtime/Audio Runtime/Dynamics Runtime/Physics2D Runtime/Animation Runtime/NavMesh Runtime/Terrain Runtime/Particles Runtime/Network Runtime/IMGUI Runtime/UI Runtime/iPhone"
     "Runtime/Player"
     "scripting-api"
-    "toolkit"
+    "toolkit scripting-api/UI"
     "game"
     "Classes"
     "testing tools bench")

@@ -15,6 +15,7 @@
 #include "platform/script-runtime/CoreLibrary.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -175,8 +176,10 @@ void CanvasRenderer_SetMaterial(zrt::Object* self, zrt::Object* material, zrt::O
     renderer.SetMaterial(OptionalNative<Material>(material), OptionalNative<Texture>(texture));
 }
 
-// The layout shared by every script List<T>: the backing array, then the element count.
-struct ScriptListView : zrt::Object
+// The fields every script List<T> starts with after the object header: the backing array, then
+// the element count. Read by offset, not through a cast: the list's own C++ type (its element's)
+// is not known here, and a cast to another class is undefined (the sanitizer's vptr check).
+struct ScriptListFields
 {
     zrt::ArrayBase* _items;
     int32_t _size;
@@ -190,12 +193,13 @@ void CanvasRenderer_SetVerticesInternal(zrt::Object* self, zrt::Object* vertices
         renderer.SetVertices(nullptr, 0);
         return;
     }
-    const auto* list = static_cast<const ScriptListView*>(vertices);
-    const int32_t length = list->_items != nullptr ? Scripting::ArrayLength(list->_items) : 0;
+    ScriptListFields list;
+    std::memcpy(&list, reinterpret_cast<const char*>(vertices) + sizeof(zrt::Object), sizeof(list));
+    const int32_t length = list._items != nullptr ? Scripting::ArrayLength(list._items) : 0;
     // A count past the backing array (a damaged list) reads no further than the array.
-    const int32_t count = std::clamp(list->_size, 0, length);
+    const int32_t count = std::clamp(list._size, 0, length);
     renderer.SetVertices(count != 0 ? static_cast<const UIVertex*>(
-                                          Scripting::ArrayElementAddress(list->_items, 0, sizeof(UIVertex)))
+                                          Scripting::ArrayElementAddress(list._items, 0, sizeof(UIVertex)))
                                     : nullptr,
                          count);
 }

@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
@@ -147,6 +148,7 @@ void RegisterScriptingApiClasses()
     RegisterRenderingClasses();
     RegisterTextureClasses();
     RegisterCameraClasses();
+    RegisterCanvasClasses();
     RegisterTextClasses();
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();

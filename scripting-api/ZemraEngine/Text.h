@@ -52,6 +52,16 @@ struct UIVertex
     Vector2 uv0;
     Vector2 uv1;
     Vector4 tangent;
+
+    // The template vertex: position 0, normal (0, 0, -1), white, uvs 0, tangent (1, 0, 0, -1).
+    static UIVertex simpleVert()
+    {
+        UIVertex vertex{};
+        vertex.normal = Vector3(0.0f, 0.0f, -1.0f);
+        vertex.color = Color32(255, 255, 255, 255);
+        vertex.tangent = Vector4(1.0f, 0.0f, 0.0f, -1.0f);
+        return vertex;
+    }
 };
 
 struct UICharInfo

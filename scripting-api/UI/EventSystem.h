@@ -1,0 +1,121 @@
+#pragma once
+// The component that drives the UI's input each frame: it keeps the input modules of its own
+// game object, lets one of them process input, keeps the selected object (sending the deselect
+// and select events when it changes) and casts the pointer through every registered raycaster,
+// sorting the hits. One event system is current at a time; only the current one acts in Update.
+//
+// Also here, the least of the input module and raycaster bases that the event system drives:
+// BaseInputModule (tells its event system on enable and disable; answers the event system's
+// questions with overridable defaults) and BaseRaycaster (registers with RaycasterManager while
+// enabled; subclasses cast and report their camera and priorities).
+
+#include "scripting-api/UI/EventData.h"
+#include "scripting-api/UI/UIBehaviour.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+namespace ZemraEngine::EventSystems
+{
+class BaseInputModule : public UIBehaviour
+{
+    ZRT_CLASS(BaseInputModule, UIBehaviour)
+public:
+    EventSystem* m_EventSystem = nullptr;
+
+    EventSystem* eventSystem() { return m_EventSystem; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+    virtual void Process() {}
+    virtual bool IsPointerOverGameObject(int32_t /*pointerId*/) { return false; }
+    virtual bool ShouldActivateModule();
+    virtual void DeactivateModule() {}
+    virtual void ActivateModule() {}
+    virtual void UpdateModule() {}
+    virtual bool IsModuleSupported() { return true; }
+    // The module's own text, shown by the event system's ToString.
+    virtual std::string ToText() { return GetClass()->GetFullName(); }
+};
+
+class BaseRaycaster : public UIBehaviour
+{
+    ZRT_CLASS(BaseRaycaster, UIBehaviour)
+public:
+    // Appends this raycaster's hits for the pointer.
+    virtual void Raycast(PointerEventData* /*eventData*/, zrt::List<RaycastResult>* /*resultAppendList*/) {}
+    virtual Camera* eventCamera() { return nullptr; }
+    virtual int32_t sortOrderPriority() { return INT32_MIN; }
+    virtual int32_t renderOrderPriority() { return INT32_MIN; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// The enabled raycasters, in registration order.
+class RaycasterManager
+{
+public:
+    static void AddRaycaster(BaseRaycaster* raycaster);
+    static void RemoveRaycasters(BaseRaycaster* raycaster);
+    static zrt::List<BaseRaycaster*>* GetRaycasters();
+    static void ResetClassState();
+};
+
+class EventSystem : public UIBehaviour
+{
+    ZRT_CLASS(EventSystem, UIBehaviour)
+public:
+    // Stored.
+    GameObject* m_FirstSelected = nullptr;
+    bool m_sendNavigationEvents = true;
+    int32_t m_DragThreshold = 5;
+    // Run time.
+    zrt::List<BaseInputModule*>* m_SystemInputModules = nullptr;
+    BaseInputModule* m_CurrentInputModule = nullptr;
+    GameObject* m_CurrentSelected = nullptr;
+    bool m_SelectionGuard = false;
+    BaseEventData* m_DummyData = nullptr;
+
+    // The module list, made on first use.
+    zrt::List<BaseInputModule*>* modules();
+
+    static EventSystem* current();
+    static void set_current(EventSystem* value);
+
+    bool sendNavigationEvents() { return m_sendNavigationEvents; }
+    void set_sendNavigationEvents(bool value) { m_sendNavigationEvents = value; }
+    int32_t pixelDragThreshold() { return m_DragThreshold; }
+    void set_pixelDragThreshold(int32_t value) { m_DragThreshold = value; }
+    GameObject* firstSelectedGameObject() { return m_FirstSelected; }
+    void set_firstSelectedGameObject(GameObject* value) { m_FirstSelected = value; }
+    BaseInputModule* currentInputModule() { return m_CurrentInputModule; }
+    GameObject* currentSelectedGameObject() { return m_CurrentSelected; }
+    bool alreadySelecting() { return m_SelectionGuard; }
+    GameObject* lastSelectedGameObject() { return nullptr; }
+
+    void UpdateModules();
+    void SetSelectedGameObject(GameObject* selected, BaseEventData* pointer);
+    void SetSelectedGameObject(GameObject* selected);
+    void RaycastAll(PointerEventData* eventData, zrt::List<RaycastResult>* raycastResults);
+    bool IsPointerOverGameObject() { return IsPointerOverGameObject(-1); }
+    bool IsPointerOverGameObject(int32_t pointerId);
+    std::string ToText();
+    zrt::String* ToString() { return zrt::String::New(ToText()); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    virtual void Update();
+
+    // Negative when lhs comes first.
+    static int32_t RaycastComparer(const RaycastResult& lhs, const RaycastResult& rhs);
+    static void ResetClassState();
+
+private:
+    void ChangeEventModule(BaseInputModule* module);
+    BaseEventData* baseEventDataCache();
+};
+
+void RegisterEventSystemClasses();
+} // namespace ZemraEngine::EventSystems
