@@ -617,28 +617,33 @@ void SubstanceSystem::WaitForQueuedMaterials(SubstanceWaitProgress* progress)
     m_IsWaiting = false;
 }
 
+namespace
+{
+// The size of a queue, read under its lock.
+template <class Container> size_t LockedSize(std::recursive_mutex& mutex, const Container& container)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return container.size();
+}
+} // namespace
+
 size_t SubstanceSystem::GetWaitingForLinkCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_WaitingMutex);
-    return m_WaitingForLink.size();
+    return LockedSize(m_WaitingMutex, m_WaitingForLink);
 }
 size_t SubstanceSystem::GetPendingValuesCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_PendingValuesMutex);
-    return m_PendingValues.size();
+    return LockedSize(m_PendingValuesMutex, m_PendingValues);
 }
 size_t SubstanceSystem::GetGenerationQueueCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_QueueMutex);
-    return m_GenerationQueue.size();
+    return LockedSize(m_QueueMutex, m_GenerationQueue);
 }
 size_t SubstanceSystem::GetCompletedCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_CompletedMutex);
-    return m_Completed.size();
+    return LockedSize(m_CompletedMutex, m_Completed);
 }
 size_t SubstanceSystem::GetAnimatedCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_AnimationMutex);
-    return m_Animated.size();
+    return LockedSize(m_AnimationMutex, m_Animated);
 }
