@@ -2,7 +2,6 @@
 
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include "platform/physics-kit/PhysicsKit.h"
@@ -45,8 +44,7 @@ void BoxCollider::ResetFromSurroundings()
 {
     Super::ResetFromSurroundings();
     AABB bounds;
-    if (GameObject* gameObject = GetGameObjectPtr();
-        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    if (CalculateOwnLocalAABB(bounds))
     {
         SetSize(bounds.m_Extent * 2.0f);
         SetCenter(bounds.m_Center);

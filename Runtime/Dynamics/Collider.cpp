@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
@@ -474,4 +475,10 @@ void Collider::ApplyTransformChange(uint32_t mask)
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(Collider)
+
+bool Collider::CalculateOwnLocalAABB(AABB& bounds) const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds);
+}
 } // namespace Zemra

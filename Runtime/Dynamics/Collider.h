@@ -88,6 +88,9 @@ public:
 
 protected:
     Transform* GetTransform() const;
+    // The bounds of what the game object shows, in its local space (a reset fits the collider
+    // to them); false when it shows nothing.
+    bool CalculateOwnLocalAABB(AABB& bounds) const;
     // The diagonal of the transform's world rotation and scale; (1, 1, 1) without one.
     Vector3f GetLossyScale() const;
     // Puts the described shape on the body's actor or on a static actor of its own.

@@ -3,7 +3,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
@@ -43,8 +42,7 @@ void RaycastCollider::ResetFromSurroundings()
 {
     Super::ResetFromSurroundings();
     AABB bounds;
-    if (GameObject* gameObject = GetGameObjectPtr();
-        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    if (CalculateOwnLocalAABB(bounds))
     {
         SetLength(bounds.m_Extent.y);
         SetCenter(bounds.m_Center);

@@ -2,7 +2,6 @@
 
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
@@ -43,8 +42,7 @@ void SphereCollider::ResetFromSurroundings()
 {
     Super::ResetFromSurroundings();
     AABB bounds;
-    if (GameObject* gameObject = GetGameObjectPtr();
-        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    if (CalculateOwnLocalAABB(bounds))
     {
         SetRadius(std::max({bounds.m_Extent.x, bounds.m_Extent.y, bounds.m_Extent.z}));
         SetCenter(bounds.m_Center);

@@ -3,7 +3,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
@@ -88,8 +87,7 @@ void WheelCollider::ResetFromSurroundings()
 {
     Super::ResetFromSurroundings();
     AABB bounds;
-    if (GameObject* gameObject = GetGameObjectPtr();
-        gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    if (CalculateOwnLocalAABB(bounds))
     {
         SetCenter(bounds.m_Center);
         SetRadius(bounds.m_Extent.y);
