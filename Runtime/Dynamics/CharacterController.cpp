@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace Zemra
 {
@@ -284,8 +286,28 @@ uint32_t CharacterController::Move(const Vector3f& displacement)
         manager != nullptr ? manager->LayerCollisionRow(GetGameObject().GetLayer()) : 0xFFFFFFFFu;
     HitReport().hits.clear();
     const uint32_t flags = m_Controller->move(displacement, groups, m_MinMoveDistance, 1.0f);
-    m_LastMoveHits.clear();
-    m_LastMoveHits.swap(HitReport().hits);
+    // Taken out of the report first: a handler may move a controller again.
+    std::vector<ControllerHitRecord> hits;
+    hits.swap(HitReport().hits);
+
+    // Handlers may not destroy objects at once while the hits are delivered: the move is still
+    // under way.
+    const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
+    SetDisallowImmediateDestroy(1);
+    for (const ControllerHitRecord& hit : hits)
+    {
+        MessageData data;
+        data.type = kMessageParameterScriptingObject;
+        data.scriptingObject = ConvertControllerHitToScripting(*this, hit);
+        SendMessage(kOnControllerColliderHit, data);
+        if (m_Controller == nullptr)
+        {
+            // A handler took the controller away: the move ends here.
+            SetDisallowImmediateDestroy(disallowImmediateDestroy);
+            return flags;
+        }
+    }
+    SetDisallowImmediateDestroy(disallowImmediateDestroy);
 
     m_CollisionFlags = flags;
     if ((flags & kCollisionBelow) != 0 && m_VerticalSpeed < 0.0f)

@@ -8,8 +8,6 @@
 
 #include "Runtime/Dynamics/Collider.h"
 
-#include <vector>
-
 namespace PhysicsKit
 {
 class Controller;
@@ -72,10 +70,6 @@ public:
     // The cosine of the slope limit the kit gets (0 past a right angle).
     float GetKitSlopeLimit() const;
 
-    // The shapes the last move touched, when a component of the object handles
-    // "OnControllerColliderHit".
-    const std::vector<ControllerHitRecord>& GetLastMoveHits() const { return m_LastMoveHits; }
-
 private:
     void ApplyKitSizes();
 
@@ -91,7 +85,6 @@ private:
     float m_VerticalSpeed = 0.0f;
     Vector3f m_Velocity;
     uint32_t m_CollisionFlags = 0;
-    std::vector<ControllerHitRecord> m_LastMoveHits;
 };
 
 // The kit's controller manager, from the physics start-up to its shutdown.

@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -242,6 +243,24 @@ zrt::Object* ConvertCollisionToScripting(void* nativeRecord)
     }
     fields.m_Contacts = contacts;
     return collision;
+}
+
+zrt::Object* ConvertControllerHitToScripting(CharacterController& controller, const ControllerHitRecord& hit)
+{
+    ScriptingClassPtr hitClass = GetCoreScriptingClasses().controllerColliderHit;
+    if (hitClass == nullptr)
+        return nullptr;
+    zrt::Object* object = Scripting::ObjectNew(hitClass);
+    auto& fields = *reinterpret_cast<zrt::layout::ControllerColliderHitFields*>(
+        reinterpret_cast<char*>(object) + zrt::layout::kControllerColliderHitFieldsOffset);
+    fields.m_Controller = ScriptObjectOf(&controller);
+    fields.m_Collider = ScriptObjectOf(hit.collider);
+    fields.m_Point = {hit.point.x, hit.point.y, hit.point.z};
+    fields.m_Normal = {hit.normal.x, hit.normal.y, hit.normal.z};
+    fields.m_MoveDirection = {hit.moveDirection.x, hit.moveDirection.y, hit.moveDirection.z};
+    fields.m_MoveLength = hit.moveLength;
+    fields.m_Push = 0;
+    return object;
 }
 
 const EngineInternalCall* GetPhysicsInternalCalls(size_t& count)

@@ -24,6 +24,11 @@ zrt::ArrayBase* ConvertRaycastHitsToScripting(const std::vector<RaycastHit>& hit
 // A new script Collision for the side the record's side flag names (a CollisionRecord*);
 // installed as the bridge's converter of collision messages.
 zrt::Object* ConvertCollisionToScripting(void* record);
+struct ControllerHitRecord;
+class CharacterController;
+// A new script ControllerColliderHit for one shape the controller's move touched (push flag 0).
+// Null when the engine API has no ControllerColliderHit class.
+zrt::Object* ConvertControllerHitToScripting(CharacterController& controller, const ControllerHitRecord& hit);
 
 const EngineInternalCall* GetPhysicsInternalCalls(size_t& count);
 // Hands the list to AddEngineInternalCallList: the area's start-up step at the game-code

@@ -64,6 +64,22 @@ static_assert(sizeof(CollisionFields) == 40 && offsetof(CollisionFields, m_Rigid
               offsetof(CollisionFields, m_Contacts) == 32);
 constexpr size_t kCollisionFieldsOffset = 16;
 
+// The fields of a ControllerColliderHit object (a class), from byte 16 after the object header.
+struct ControllerColliderHitFields
+{
+    void* m_Controller; // script CharacterController object
+    void* m_Collider;   // script Collider object
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength;
+    int32_t m_Push;
+};
+static_assert(sizeof(ControllerColliderHitFields) == 64 &&
+              offsetof(ControllerColliderHitFields, m_Point) == 16 &&
+              offsetof(ControllerColliderHitFields, m_MoveLength) == 52);
+constexpr size_t kControllerColliderHitFieldsOffset = 16;
+
 struct RaycastHit2D
 {
     Vector2 m_Centroid;

@@ -35,6 +35,17 @@ ZRT_BEGIN_CLASS(Collision, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Collider).Private();
     ZRT_FIELD(m_Contacts).Private();
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(CharacterController, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(ControllerColliderHit, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Controller).Private();
+    ZRT_FIELD(m_Collider).Private();
+    ZRT_FIELD(m_Point).Private();
+    ZRT_FIELD(m_Normal).Private();
+    ZRT_FIELD(m_MoveDirection).Private();
+    ZRT_FIELD(m_MoveLength).Private();
+    ZRT_FIELD(m_Push).Private();
+ZRT_END_CLASS()
 
 // The engine writes hits, contacts and collisions straight into these.
 static_assert(sizeof(RaycastHit) == sizeof(zrt::layout::RaycastHit) &&
@@ -51,12 +62,23 @@ static_assert(offsetof(Collision, m_RelativeVelocity) == zrt::layout::kCollision
                   zrt::layout::kCollisionFieldsOffset + offsetof(zrt::layout::CollisionFields, m_Collider) &&
               offsetof(Collision, m_Contacts) ==
                   zrt::layout::kCollisionFieldsOffset + offsetof(zrt::layout::CollisionFields, m_Contacts));
+static_assert(offsetof(ControllerColliderHit, m_Controller) ==
+                  zrt::layout::kControllerColliderHitFieldsOffset &&
+              offsetof(ControllerColliderHit, m_Point) ==
+                  zrt::layout::kControllerColliderHitFieldsOffset +
+                      offsetof(zrt::layout::ControllerColliderHitFields, m_Point) &&
+              offsetof(ControllerColliderHit, m_MoveLength) ==
+                  zrt::layout::kControllerColliderHitFieldsOffset +
+                      offsetof(zrt::layout::ControllerColliderHitFields, m_MoveLength) &&
+              offsetof(ControllerColliderHit, m_Push) ==
+                  zrt::layout::kControllerColliderHitFieldsOffset +
+                      offsetof(zrt::layout::ControllerColliderHitFields, m_Push));
 #pragma GCC diagnostic pop
 
 void RegisterPhysicsClasses()
 {
     zrt::RegisterClasses<PhysicMaterial, Rigidbody, Collider, BoxCollider, RaycastHit, ContactPoint,
-                         Collision>();
+                         Collision, CharacterController, ControllerColliderHit>();
     // The engine makes hit and contact arrays by element class: these make them arrays of the
     // typed view.
     zrt::ClassOf<zrt::Array<RaycastHit>>();

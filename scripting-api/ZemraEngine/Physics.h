@@ -121,6 +121,38 @@ public:
     zrt::Array<ContactPoint>* contacts() const { return m_Contacts; }
 };
 
+// A collider that moves its game object as an upright capsule, sliding along what it touches.
+class CharacterController : public Collider
+{
+    ZRT_CLASS(CharacterController, Collider)
+};
+
+// What OnControllerColliderHit receives: one shape a character controller's move touched.
+class ControllerColliderHit : public zrt::Object
+{
+    ZRT_CLASS(ControllerColliderHit, zrt::Object)
+public:
+    CharacterController* m_Controller = nullptr;
+    Collider* m_Collider = nullptr;
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength = 0.0f;
+    int32_t m_Push = 0;
+
+    CharacterController* controller() const { return m_Controller; }
+    Collider* collider() const { return m_Collider; }
+    Rigidbody* rigidbody() const { return m_Collider != nullptr ? m_Collider->attachedRigidbody() : nullptr; }
+    GameObject* gameObject() const { return m_Collider != nullptr ? m_Collider->gameObject() : nullptr; }
+    Transform* transform() const { return m_Collider != nullptr ? m_Collider->transform() : nullptr; }
+    // The touch point and the surface normal there, in world space.
+    Vector3 point() const { return m_Point; }
+    Vector3 normal() const { return m_Normal; }
+    // The direction and length of the move that made the touch.
+    Vector3 moveDirection() const { return m_MoveDirection; }
+    float moveLength() const { return m_MoveLength; }
+};
+
 // Queries of the 3D physics world.
 class Physics
 {

@@ -3,6 +3,7 @@
 // road and the calls of Rigidbody, Collider and BoxCollider.
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -57,6 +58,24 @@ public:
     }
     void OnJointBreak(float force) { Heard().push_back("OnJointBreak " + std::to_string(int(force))); }
 };
+
+// Hears what its character controller's moves touch; with m_StopAfterFirst it disables the
+// controller from the first hit on.
+class ControllerListener : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ControllerListener, ZemraEngine::MonoBehaviour)
+public:
+    ZemraEngine::ControllerColliderHit* m_Last = nullptr;
+    bool m_StopAfterFirst = false;
+
+    void OnControllerColliderHit(ZemraEngine::ControllerColliderHit* hit)
+    {
+        Heard().push_back("OnControllerColliderHit " + NameOf(hit->collider()));
+        m_Last = hit;
+        if (m_StopAfterFirst)
+            hit->controller()->set_enabled(false);
+    }
+};
 } // namespace
 
 ZRT_BEGIN_CLASS(PhysicsListener, zrt::kGameAssemblyName, "")
@@ -66,6 +85,11 @@ ZRT_BEGIN_CLASS(PhysicsListener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnCollisionEnter);
     ZRT_METHOD(OnCollisionStay);
     ZRT_METHOD(OnJointBreak);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(ControllerListener, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(m_Last);
+    ZRT_FIELD(m_StopAfterFirst);
+    ZRT_METHOD(OnControllerColliderHit);
 ZRT_END_CLASS()
 
 namespace ZemraEngine
@@ -83,7 +107,7 @@ protected:
         // before it (once per process) takes them now.
         RegisterEngineInternalCalls();
     }
-    void RegisterScriptClasses() override { zrt::RegisterClasses<PhysicsListener>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<PhysicsListener, ControllerListener>(); }
     void RegisterStartup() override { Zemra::RegisterDynamicsStartup(); }
 
     static GameObject* Box(const char* name, const Vector3& position, const Vector3& size,
@@ -281,5 +305,42 @@ TEST_F(PhysicsScriptTest, ScriptsDriveBodiesAndColliders)
     Object::DestroyImmediate(body);
     EXPECT_NE(RaisedBy([&] { body->set_mass(1.0f); }).find("NullReferenceException"), std::string::npos);
     EXPECT_EQ(collider->attachedRigidbody(), nullptr);
+}
+
+TEST_F(PhysicsScriptTest, ACharacterControllersMoveHandsEachTouchedShapeToItsScripts)
+{
+    Box("ground", Vector3(0, 0, 0), Vector3(10, 1, 10));
+    Box("wall", Vector3(1.5f, 2, 0), Vector3(1, 4, 10));
+    GameObject* walker = GameObject::New("walker");
+    walker->transform()->set_position(Vector3(0, 1.6f, 0));
+    auto* controller = walker->AddComponent<CharacterController>();
+    ASSERT_NE(controller, nullptr);
+    auto* native = Native<Zemra::CharacterController>(controller);
+    ASSERT_NE(native, nullptr);
+
+    // Nothing on the object hears of touches yet: the move reports none.
+    native->Move(Vector3f(0, -1, 0));
+    EXPECT_TRUE(Heard().empty());
+
+    auto* listener = walker->AddComponent<ControllerListener>();
+    native->Move(Vector3f(2, -1, 0));
+    // Down onto the ground and sideways into the wall: both are heard.
+    EXPECT_THAT(Heard(), ::testing::Contains("OnControllerColliderHit ground"));
+    EXPECT_THAT(Heard(), ::testing::Contains("OnControllerColliderHit wall"));
+    ControllerColliderHit* hit = listener->m_Last;
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(Object::Equals(hit->controller(), controller));
+    EXPECT_TRUE(hit->moveLength() > 0.0f);
+    EXPECT_TRUE(Object::Equals(hit->gameObject(), hit->collider()->gameObject()));
+    EXPECT_EQ(hit->rigidbody(), nullptr);
+
+    // A handler that takes the controller away ends the move's deliveries at once.
+    Heard().clear();
+    listener->m_StopAfterFirst = true;
+    walker->transform()->set_position(Vector3(0, 1.6f, 0));
+    const Vector3 before = walker->transform()->position();
+    native->Move(Vector3f(2, -1, 0));
+    EXPECT_EQ(Heard().size(), 1u);
+    EXPECT_EQ(walker->transform()->position(), before);
 }
 } // namespace ZemraEngine
