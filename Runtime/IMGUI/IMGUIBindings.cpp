@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -290,7 +291,16 @@ void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf*
     IMGUI::MoveWindow(GetGUIState(), id, *rect);
 }
 
+// ---- GUILayer -----------------------------------------------------------------------------------
+
+zrt::Object* GUILayer_INTERNAL_CALL_HitTest(zrt::Object* self, const Vector3f* screenPosition)
+{
+    auto* layer = ScriptingWrapperToNativeOrThrow<Zemra::GUILayer>(self);
+    return ScriptingObjectFromNative(layer->HitTest(Vector2f(screenPosition->x, screenPosition->y)));
+}
+
 const EngineInternalCall kIMGUIBindingCalls[] = {
+    ZEMRA_ENGINE_CALL(GUILayer, INTERNAL_CALL_HitTest),
     ZEMRA_ENGINE_CALL(GUIStyleState, Init),
     ZEMRA_ENGINE_CALL(GUIStyleState, Cleanup),
     ZEMRA_ENGINE_CALL(GUIStyleState, SetBackgroundInternal),

@@ -44,6 +44,10 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GUI, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(CallWindowDelegate).Private();
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GUIElement, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GUILayer, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(SendMouseEvents, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(DoSendMouseEvents).Private();
 ZRT_END_CLASS()
@@ -300,9 +304,15 @@ void SendMouseEvents::DoSendMouseEvents(int32_t, int32_t)
     // mouse and no message is sent.
 }
 
+GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
+{
+    return EngineCall<"GUILayer::INTERNAL_CALL_HitTest", GUIElement*(GUILayer*, const Vector3*)>(
+        this, &screenPosition);
+}
+
 void RegisterGUIClasses()
 {
     zrt::RegisterClasses<Event, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction, GUI,
-                         SendMouseEvents>();
+                         SendMouseEvents, GUIElement, GUILayer>();
 }
 } // namespace ZemraEngine

@@ -7,6 +7,8 @@
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Vectors.h"
 
 #include <cstdint>
 
@@ -175,6 +177,22 @@ class SendMouseEvents : public zrt::Object
     ZRT_CLASS(SendMouseEvents, zrt::Object)
 public:
     static void DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras);
+};
+
+// A screen-space text or texture, drawn by the GUILayer of each camera that sees its layer.
+class GUIElement : public Behaviour
+{
+    ZRT_CLASS(GUIElement, Behaviour)
+};
+
+// On a camera's game object: draws the GUI elements the camera sees and finds them under a point.
+class GUILayer : public Behaviour
+{
+    ZRT_CLASS(GUILayer, Behaviour)
+public:
+    // The topmost element under the screen position (pixels; z is ignored) as the last render
+    // left the elements, or null. Elements on layer 2 (Ignore Raycast) are never hit.
+    GUIElement* HitTest(const Vector3& screenPosition);
 };
 
 void RegisterGUIClasses();

@@ -2,11 +2,15 @@
 // conversions between world, screen and viewport points on the 64 x 64 frame.
 
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/GUI.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/IMGUI/GUITexture.h"
+#include "Runtime/IMGUI/IMGUIStartup.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <gtest/gtest.h>
@@ -117,5 +121,61 @@ TEST_F(CameraScriptTest, PointsConvertBetweenWorldScreenAndViewport)
     const Ray ray = wide->ScreenPointToRay(Vector3(32, 32, 0));
     ExpectPoint(ray.origin(), Vector3(1, 2, -3 + wide->nearClipPlane()), "ray origin");
     ExpectPoint(ray.direction(), Vector3(0, 0, 1), "ray direction");
+}
+
+// The camera's GUI layer as script code asks it: which GUI element lies under a screen point.
+class GUILayerScriptTest : public MesaScriptPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaScriptPlayerTest::SetUp();
+        RegisterEngineInternalCalls();
+    }
+    void RegisterStartup() override { Zemra::RegisterIMGUIStartup(); }
+
+    // A texture element at a viewport position and local z, a fifth of the screen wide.
+    static Zemra::GUITexture* Element(const char* name, float x, float y, float z)
+    {
+        GameObject* go = GameObject::New(name);
+        go->transform()->set_position(Vector3(x, y, z));
+        go->transform()->set_localScale(Vector3(0.2f, 0.2f, 1.0f));
+        auto* texture = static_cast<Zemra::GUITexture*>(
+            CreateObjectByClassId(ClassID(GUITexture), 0, kMemBaseObject, CreateDefault));
+        ScriptingWrapperToNative<Zemra::GameObject>(go)->AddComponentInternal(texture);
+        return texture;
+    }
+};
+
+TEST_F(GUILayerScriptTest, AHitTestAnswersTheTopmostElementUnderThePointOrNull)
+{
+    ScriptCamera* camera = NewCamera("Eye");
+    auto* layer = static_cast<Zemra::GUILayer*>(
+        CreateObjectByClassId(ClassID(GUILayer), 0, kMemBaseObject, CreateDefault));
+    ScriptingWrapperToNative<Zemra::GameObject>(camera->gameObject())->AddComponentInternal(layer);
+    auto* scriptLayer = camera->gameObject()->GetComponent<ZemraEngine::GUILayer>();
+    ASSERT_NE(scriptLayer, nullptr);
+    Element("below", 0.25f, 0.25f, 0.0f);
+    Zemra::GUITexture* above = Element("above", 0.3f, 0.3f, 1.0f);
+    // The layer sees the elements once it has drawn.
+    EXPECT_EQ(scriptLayer->HitTest(Vector3(16, 16, 0)), nullptr);
+    Frame();
+
+    ZemraEngine::GUIElement* hit = scriptLayer->HitTest(Vector3(19, 19, 5));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name(), "above") << "the larger local z wins where both cover the point";
+    EXPECT_EQ(scriptLayer->HitTest(Vector3(11, 11, 0))->name(), "below");
+    EXPECT_EQ(scriptLayer->HitTest(Vector3(50, 50, 0)), nullptr);
+    EXPECT_EQ(scriptLayer->HitTest(Vector3(-1, 16, 0)), nullptr) << "outside the screen";
+
+    // Layer 2 ignores rays.
+    above->GetGameObject().SetLayer(2);
+    EXPECT_EQ(scriptLayer->HitTest(Vector3(19, 19, 0))->name(), "below");
+
+    // A destroyed layer raises.
+    ZemraEngine::Object::DestroyImmediate(scriptLayer);
+    EXPECT_NE(
+        RaisedBy([scriptLayer] { scriptLayer->HitTest(Vector3(0, 0, 0)); }).find("NullReferenceException"),
+        std::string::npos);
 }
 } // namespace CameraScriptTesting
