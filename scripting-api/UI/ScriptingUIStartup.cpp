@@ -8,6 +8,9 @@
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/ExecuteEvents.h"
 #include "scripting-api/UI/ObjectPool.h"
+#include "scripting-api/UI/PointerInputModule.h"
+#include "scripting-api/UI/StandaloneInputModule.h"
+#include "scripting-api/UI/TouchInputModule.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 
 namespace
@@ -20,6 +23,9 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterCanvasUpdateClasses();
     ZemraEngine::UI::RegisterControlSettingsClasses();
     ZemraEngine::UI::CoroutineTween::RegisterCoroutineTweenClasses();
+    ZemraEngine::EventSystems::RegisterPointerInputModuleClasses();
+    ZemraEngine::EventSystems::RegisterStandaloneInputModuleClasses();
+    ZemraEngine::EventSystems::RegisterTouchInputModuleClasses();
 }
 
 void StopScriptingUI()
