@@ -6,6 +6,7 @@
 #include "scripting-api/UI/CoroutineTween.h"
 #include "scripting-api/UI/EventData.h"
 #include "scripting-api/UI/EventSystem.h"
+#include "scripting-api/UI/EventTrigger.h"
 #include "scripting-api/UI/ExecuteEvents.h"
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/UI/PointerInputModule.h"
@@ -26,6 +27,7 @@ void StartScriptingUI()
     ZemraEngine::EventSystems::RegisterPointerInputModuleClasses();
     ZemraEngine::EventSystems::RegisterStandaloneInputModuleClasses();
     ZemraEngine::EventSystems::RegisterTouchInputModuleClasses();
+    ZemraEngine::EventSystems::RegisterEventTriggerClasses();
 }
 
 void StopScriptingUI()

@@ -2,6 +2,7 @@
 
 #include "scripting-api/UI/ExecuteEvents.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 
 #include <string>
 
@@ -83,6 +84,12 @@ ZRT_BEGIN_CLASS(NavigationRecorder, kInputTestImage, "")
     ZRT_METHOD(OnMove);
     ZRT_METHOD(OnSubmit);
     ZRT_METHOD(OnCancel);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(TriggerTarget, kInputTestImage, "")
+    ZRT_METHOD(Clicked).Attribute<CallableFromData>();
+    ZRT_METHOD(Ping).Attribute<CallableFromData>();
+    ZRT_METHOD(Hidden);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(RegionRaycaster, kInputTestImage, "")
@@ -185,6 +192,21 @@ void NavigationRecorder::OnCancel(BaseEventData* eventData)
     Record("cancel", this, eventData);
 }
 
+void TriggerTarget::Clicked(BaseEventData* eventData)
+{
+    Record("Clicked", this, eventData);
+}
+
+void TriggerTarget::Ping()
+{
+    UITesting::Events().push_back("Ping:" + gameObject()->name());
+}
+
+void TriggerTarget::Hidden(BaseEventData* eventData)
+{
+    Record("Hidden", this, eventData);
+}
+
 void RegionRaycaster::Add(GameObject* go, const Rect& region)
 {
     objects->Add(go);
@@ -210,6 +232,6 @@ namespace UITesting
 void RegisterInputTestClasses()
 {
     zrt::RegisterClasses<PointerRecorder, ClickRecorder, DragRecorder, DropScrollRecorder, NavigationRecorder,
-                         RegionRaycaster>();
+                         TriggerTarget, RegionRaycaster>();
 }
 } // namespace UITesting

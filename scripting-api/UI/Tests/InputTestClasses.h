@@ -73,6 +73,17 @@ public:
     void OnCancel(ZemraEngine::EventSystems::BaseEventData* eventData);
 };
 
+// What an event trigger's stored calls reach: Clicked (taking the record) and Ping (nothing),
+// both open to stored data, and Hidden, which is not. Each records "<method>:<object name>".
+class TriggerTarget : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(TriggerTarget, ZemraEngine::MonoBehaviour)
+public:
+    void Clicked(ZemraEngine::EventSystems::BaseEventData* eventData);
+    void Ping();
+    void Hidden(ZemraEngine::EventSystems::BaseEventData* eventData);
+};
+
 // Appends a hit for each region that holds the pointer's position, in the order the regions
 // were added (add a child's region before its parent's).
 class RegionRaycaster : public ZemraEngine::EventSystems::BaseRaycaster
