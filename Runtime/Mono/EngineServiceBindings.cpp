@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Log.h"
+#include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <algorithm>
@@ -266,6 +267,16 @@ ScriptTouchRecord Input_GetTouch(int32_t index)
 int32_t Input_get_touchCount()
 {
     return GetActiveTouchCount();
+}
+
+bool Input_get_touchSupported()
+{
+    return IsShellTouchSupported();
+}
+
+bool Input_get_mousePresent()
+{
+    return IsShellMousePresent();
 }
 
 void Input_set_imeCompositionMode(int32_t mode)
@@ -740,6 +751,8 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Input::get_inputString", ZEMRA_INTERNAL_CALL(Input_get_inputString)},
     {"ZemraEngine.Input::GetTouch", ZEMRA_INTERNAL_CALL(Input_GetTouch)},
     {"ZemraEngine.Input::get_touchCount", ZEMRA_INTERNAL_CALL(Input_get_touchCount)},
+    {"ZemraEngine.Input::get_touchSupported", ZEMRA_INTERNAL_CALL(Input_get_touchSupported)},
+    {"ZemraEngine.Input::get_mousePresent", ZEMRA_INTERNAL_CALL(Input_get_mousePresent)},
     {"ZemraEngine.Input::set_imeCompositionMode", ZEMRA_INTERNAL_CALL(Input_set_imeCompositionMode)},
     {"ZemraEngine.Input::get_compositionString", ZEMRA_INTERNAL_CALL(Input_get_compositionString)},
     {"ZemraEngine.Input::INTERNAL_set_compositionCursorPos",

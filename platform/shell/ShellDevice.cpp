@@ -46,6 +46,16 @@ float GetShellScreenDPI()
     return (end != text.c_str() && *end == '\0' && dpi > 0.0f) ? dpi : 96.0f;
 }
 
+bool IsShellTouchSupported()
+{
+    return Settings::GetBool("device.touch_supported", true);
+}
+
+bool IsShellMousePresent()
+{
+    return Settings::GetBool("device.mouse_present", false);
+}
+
 bool IsShellIdleTimerDisabled()
 {
     return gIdleTimerDisabled;

@@ -10,6 +10,9 @@
 //   device.model            the machine's hardware name (uname)
 //   device.architecture     the machine's hardware name (uname); empty means unknown
 //   device.dpi              96 (dots per inch of the screen)
+//   device.touch_supported  true (the screen takes touches)
+//   device.mouse_present    false (no mouse is attached; the window mode's mouse reports
+//                           touches)
 
 #include <string>
 
@@ -18,6 +21,8 @@ std::string GetShellSystemVersion();
 std::string GetShellDeviceModel();
 std::string GetShellArchitectureName();
 float GetShellScreenDPI();
+bool IsShellTouchSupported();
+bool IsShellMousePresent();
 
 // The idle timer puts the device to sleep when nothing touches it; the shell starts with
 // it enabled. Main thread only.

@@ -11,16 +11,25 @@
 namespace ZemraEngine::EventSystems
 {
 ZRT_BEGIN_CLASS(BaseInputModule, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNamespace)
+    ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
+    ZRT_FIELD(m_RaycastResultCache).Protected().NotSerialized();
+    ZRT_FIELD(m_AxisEventData).Private().NotSerialized();
     ZRT_FIELD(m_EventSystem).Private().NotSerialized();
+    ZRT_FIELD(m_BaseEventData).Private().NotSerialized();
     ZRT_METHOD(OnEnable);
     ZRT_METHOD(OnDisable);
     ZRT_METHOD(Process);
+    ZRT_METHOD(GetAxisEventData);
+    ZRT_METHOD(GetBaseEventData);
     ZRT_METHOD(IsPointerOverGameObject);
     ZRT_METHOD(ShouldActivateModule);
     ZRT_METHOD(DeactivateModule);
     ZRT_METHOD(ActivateModule);
     ZRT_METHOD(UpdateModule);
     ZRT_METHOD(IsModuleSupported);
+    ZRT_STATIC_METHOD_OVERLOAD(DetermineMoveDirection, MoveDirection(float, float, float));
+    ZRT_METHOD(FindCommonRoot);
+    ZRT_METHOD(HandlePointerExitAndEnter);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(BaseRaycaster, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNamespace)

@@ -22,13 +22,23 @@ class BaseInputModule : public UIBehaviour
 {
     ZRT_CLASS(BaseInputModule, UIBehaviour)
 public:
+    // Scratch list of the event system's raycasts, emptied after each use.
+    zrt::List<RaycastResult>* m_RaycastResultCache = zrt::List<RaycastResult>::New();
+    AxisEventData* m_AxisEventData = nullptr;
     EventSystem* m_EventSystem = nullptr;
+    BaseEventData* m_BaseEventData = nullptr;
 
     EventSystem* eventSystem() { return m_EventSystem; }
     void OnEnable() override;
     void OnDisable() override;
 
+    // The virtual operations in their slot order; Process has no behaviour of its own (the
+    // script class is abstract).
     virtual void Process() {}
+    // The module's axis record (made on first use, reset) with the vector and its direction.
+    virtual AxisEventData* GetAxisEventData(float x, float y, float moveDeadZone);
+    // The module's base record, made on first use and reset.
+    virtual BaseEventData* GetBaseEventData();
     virtual bool IsPointerOverGameObject(int32_t /*pointerId*/) { return false; }
     virtual bool ShouldActivateModule();
     virtual void DeactivateModule() {}
@@ -37,6 +47,19 @@ public:
     virtual bool IsModuleSupported() { return true; }
     // The module's own text, shown by the event system's ToString.
     virtual std::string ToText() { return GetClass()->GetFullName(); }
+
+    // The first result whose object is not null; an all-zero result when there is none.
+    static RaycastResult FindFirstRaycast(zrt::List<RaycastResult>* candidates);
+    // None inside the dead zone (0.6 without one); else the dominant axis's direction, equal
+    // magnitudes counting as vertical.
+    static MoveDirection DetermineMoveDirection(float x, float y);
+    static MoveDirection DetermineMoveDirection(float x, float y, float deadZone);
+    // The nearest transform both objects sit under (themselves included), as its game object;
+    // null when either is null or they share none.
+    static GameObject* FindCommonRoot(GameObject* g1, GameObject* g2);
+    // Exits from the old enter target up to (not including) the common root, enters from the
+    // new one up to it, then records the new target.
+    void HandlePointerExitAndEnter(PointerEventData* currentPointerData, GameObject* newEnterTarget);
 };
 
 class BaseRaycaster : public UIBehaviour

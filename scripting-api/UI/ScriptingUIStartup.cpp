@@ -6,8 +6,12 @@
 #include "scripting-api/UI/CoroutineTween.h"
 #include "scripting-api/UI/EventData.h"
 #include "scripting-api/UI/EventSystem.h"
+#include "scripting-api/UI/EventTrigger.h"
 #include "scripting-api/UI/ExecuteEvents.h"
 #include "scripting-api/UI/ObjectPool.h"
+#include "scripting-api/UI/PointerInputModule.h"
+#include "scripting-api/UI/StandaloneInputModule.h"
+#include "scripting-api/UI/TouchInputModule.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 
 namespace
@@ -20,6 +24,10 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterCanvasUpdateClasses();
     ZemraEngine::UI::RegisterControlSettingsClasses();
     ZemraEngine::UI::CoroutineTween::RegisterCoroutineTweenClasses();
+    ZemraEngine::EventSystems::RegisterPointerInputModuleClasses();
+    ZemraEngine::EventSystems::RegisterStandaloneInputModuleClasses();
+    ZemraEngine::EventSystems::RegisterTouchInputModuleClasses();
+    ZemraEngine::EventSystems::RegisterEventTriggerClasses();
 }
 
 void StopScriptingUI()

@@ -7,6 +7,7 @@
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
+#include "scripting-api/ZemraEngine/Events.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
@@ -155,6 +156,7 @@ void RegisterScriptingApiClasses()
     RegisterAudioClasses();
     RegisterPhysics2DClasses();
     RegisterDownloadClasses();
+    Events::RegisterEventClasses();
     RegisterPhysicsClasses();
     RegisterTerrainClasses();
     RegisterParticleClasses();

@@ -158,8 +158,10 @@ public:
     // Touches reported this frame; index outside them raises ZemraException "Index out of bounds.".
     static int32_t touchCount();
     static Touch GetTouch(int32_t index);
-    static bool touchSupported() { return true; }
-    static bool mousePresent() { return false; }
+    // The device's input hardware: the screen takes touches (true on the device), a mouse is
+    // attached (false on the device).
+    static bool touchSupported();
+    static bool mousePresent();
     // The input method's pending text (empty when none), its mode and candidate window position.
     static zrt::String* compositionString();
     static void imeCompositionMode(IMECompositionMode mode);

@@ -557,6 +557,16 @@ int32_t Input::touchCount()
     return EngineCall<"Input::get_touchCount", int32_t()>();
 }
 
+bool Input::touchSupported()
+{
+    return EngineCall<"Input::get_touchSupported", bool()>();
+}
+
+bool Input::mousePresent()
+{
+    return EngineCall<"Input::get_mousePresent", bool()>();
+}
+
 Touch Input::GetTouch(int32_t index)
 {
     return EngineCall<"Input::GetTouch", Touch(int32_t)>(index);

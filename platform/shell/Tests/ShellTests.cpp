@@ -30,6 +30,13 @@ TEST(ShellDevice, FactsComeFromTheSettings)
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 326.0f);
     Settings::SetOverrideForTests("device.dpi", "lots");
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 96.0f);
+    // The device takes touches and has no mouse unless the settings say otherwise.
+    EXPECT_TRUE(IsShellTouchSupported());
+    EXPECT_FALSE(IsShellMousePresent());
+    Settings::SetOverrideForTests("device.touch_supported", "no");
+    Settings::SetOverrideForTests("device.mouse_present", "yes");
+    EXPECT_FALSE(IsShellTouchSupported());
+    EXPECT_TRUE(IsShellMousePresent());
     Settings::ClearOverridesForTests();
     EXPECT_FALSE(GetShellSystemName().empty());
 }

@@ -221,6 +221,15 @@ TEST_F(ScriptingApiTest, TouchesAreTheOnesReportedThisFrame)
     EXPECT_EQ(RaisedBy([] { Input::GetTouch(-1); }), "ZemraEngine.ZemraException: Index out of bounds.");
     SetShellTouchesForFrame({});
     EXPECT_EQ(Input::touchCount(), 0);
+
+    // The device's input hardware: touches, no mouse, unless its settings say otherwise.
+    EXPECT_TRUE(Input::touchSupported());
+    EXPECT_FALSE(Input::mousePresent());
+    Settings::SetOverrideForTests("device.touch_supported", "false");
+    Settings::SetOverrideForTests("device.mouse_present", "true");
+    EXPECT_FALSE(Input::touchSupported());
+    EXPECT_TRUE(Input::mousePresent());
+    Settings::ClearOverridesForTests();
 }
 
 TEST_F(ScriptingApiTest, DebugLogsAtThreeLevelsWithTheContextsInstanceID)
