@@ -123,7 +123,7 @@ TEST_F(CanvasGroupTest, ChangesReachTheActiveSubtreeOnly)
 {
     GameObject* rootGO = NewNode("root");
     GameObject* groupGO = NewNode("group", T(rootGO));
-    GameObject* leafGO = NewNode("leaf", T(groupGO));
+    NewNode("leaf", T(groupGO));
     GameObject* sideGO = NewNode("side", T(rootGO));
     CanvasGroup* group = AddGroup(groupGO, 1.0f);
     ActivateRoot(rootGO);
