@@ -1,6 +1,8 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetalStartup.h"
@@ -546,6 +548,97 @@ TEST_F(MetalDeviceTest, TexturesBindOncePerUnitWithSharedSamplers)
     m_Device->DeleteTexture(0x802);
 }
 
+TEST(MetalTextureRecords, PagesHold255RecordsAndTakeFromTheLastUsedPageFirst)
+{
+    MetalTextureRecordPool pool;
+    std::vector<MetalTextureRecord*> records;
+    for (int i = 0; i < 256; ++i)
+        records.push_back(pool.Allocate());
+    EXPECT_EQ(pool.PageCount(), 2);
+    EXPECT_EQ(pool.FreeCount(), 254);
+    auto page = [](const MetalTextureRecord* record)
+    { return reinterpret_cast<uintptr_t>(record) / MetalTextureRecordPool::kPageBytes; };
+    EXPECT_EQ(page(records[0]), page(records[254]));
+    EXPECT_NE(page(records[0]), page(records[255]));
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(records[1]) - reinterpret_cast<uint8_t*>(records[0]), 16);
+
+    records[10]->texture = reinterpret_cast<MetalTexture*>(records[10]);
+    records[10]->filter = 2;
+    pool.Free(records[10]);
+    MetalTextureRecord* next = pool.Allocate();
+    EXPECT_EQ(page(next), page(records[255])) << "the page used last has room";
+    for (int i = 0; i < 253; ++i)
+        pool.Allocate();
+    MetalTextureRecord* reused = pool.Allocate();
+    EXPECT_EQ(reused, records[10]) << "then the first page with a free record";
+    EXPECT_EQ(reused->texture, nullptr);
+    EXPECT_EQ(reused->SamplerKey(), 0u);
+    EXPECT_EQ(pool.PageCount(), 2);
+    EXPECT_EQ(pool.FreeCount(), 0);
+    pool.Allocate();
+    EXPECT_EQ(pool.PageCount(), 3);
+}
+
+TEST_F(MetalDeviceTest, UploadsRecordTheirMemoryUntilTheirTextureIsDeleted)
+{
+    std::vector<uint8_t> pixels(64 * 32 * 4 + 32 * 16 * 4, 0);
+    m_Device->UploadTexture2D(0xB01, 2, pixels.data(), int(pixels.size()), 64, 32, kTexFormatRGBA32, 2, 0, 0,
+                              0, 0);
+    m_Device->UploadTextureCube(0xB02, pixels.data(), 6 * 1024, 1024, 16, kTexFormatRGBA32, 1, 0, 0);
+    m_Device->UploadTexture3D(0xB03, pixels.data(), 256, 4, 4, 4, kTexFormatRGBA32, 1, 0);
+    struct Case
+    {
+        TextureID id;
+        size_t size;
+    };
+    const Case cases[] = {{0xB01, size_t(8192 * 1.33)}, {0xB02, 6 * 1024}, {0xB03, 4 * 64}};
+    for (const Case& c : cases)
+    {
+        RegisteredAllocation registered;
+        ASSERT_TRUE(FindRegisteredAllocation(m_Device->GetNativeTexturePointer(c.id), &registered)) << c.id;
+        EXPECT_EQ(registered.size, c.size) << c.id;
+        EXPECT_EQ(registered.owner, FindMetalTextureRecord(c.id));
+    }
+    // A second ID showing the same texture does not take its registration away.
+    void* shared = m_Device->GetNativeTexturePointer(0xB01);
+    m_Device->SetNativeTexture(0xB04, reinterpret_cast<intptr_t>(shared));
+    m_Device->DeleteTexture(0xB04);
+    RegisteredAllocation registered;
+    EXPECT_TRUE(FindRegisteredAllocation(shared, &registered));
+    for (const Case& c : cases)
+    {
+        void* texture = m_Device->GetNativeTexturePointer(c.id);
+        m_Device->DeleteTexture(c.id);
+        EXPECT_FALSE(FindRegisteredAllocation(texture, &registered)) << c.id;
+    }
+    EXPECT_FALSE(m_Device->UnregisterNativeTexture(0xB01));
+}
+
+TEST_F(MetalDeviceTest, CombinersTakeEachTexturesGenerationModeAsCreated)
+{
+    const int cubeName = FastPropertyName::Init("_MetalCubeTex");
+    const int planeName = FastPropertyName::Init("_MetalPlaneTex");
+    ShaderLab::PropertySheet defaults;
+    defaults.GetOrCreateTexEnv(cubeName).texEnv->SetTexGenMode(4);
+    ShaderLab::PropertySheet material;
+    for (int name : {cubeName, planeName})
+    {
+        ShaderLab::TexEnv* slot = material.GetOrCreateTexEnv(name).texEnv;
+        slot->m_Texture = 0xC01;
+        slot->m_TexDim = kTexDim2D;
+        slot->SetTexGenMode(name == cubeName ? 1 : 2);
+    }
+    ShaderLab::TextureStage stages[2];
+    stages[0].m_TextureID = cubeName;
+    stages[1].m_TextureID = planeName;
+    TextureCombinersHandle* combiners = m_Device->CreateTextureCombiners(2, stages, &defaults, false, false);
+    StartFrame(1);
+    m_Device->SetTextureCombiners(combiners, &material);
+    EXPECT_EQ(m_Device->GetTextureUnit(0).texGen, 4) << "the mode the defaults declared when created";
+    EXPECT_EQ(m_Device->GetTextureUnit(1).texGen, 2) << "none declared then: the binding's own mode";
+    m_Device->DeleteTextureCombiners(combiners);
+}
+
 TEST_F(MetalDeviceTest, TextureTransformsSetTexGenMasksAndProjection)
 {
     float projective[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -785,8 +878,13 @@ TEST(MetalDeviceStartup, MakesTheMetalDeviceOnlyWithAShellDevice)
         {
             EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
             EXPECT_EQ(GetSelectedRenderingAPI(), 4);
+            // Metal program texts make Metal programs while the device runs.
+            GpuProgramCreationOutput output;
+            std::unique_ptr<GpuProgram> program(CreateGpuProgramFromText(TranslatedVertexText(), output));
+            EXPECT_NE(dynamic_cast<GpuProgramMetal*>(program.get()), nullptr);
         }
         StartupDriver::Shutdown();
+        EXPECT_FALSE(HasGpuProgramFactory(kGpuProgramMetal));
         MetalModuleState& state = GetMetalModuleState();
         MetalRelease(state.device);
         state.device = nullptr;
