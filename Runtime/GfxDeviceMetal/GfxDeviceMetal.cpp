@@ -1,10 +1,7 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
-#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalShared.h"
 #include "Runtime/Image/Image.h"
