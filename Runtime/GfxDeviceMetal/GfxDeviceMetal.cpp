@@ -1,10 +1,9 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
-#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalShared.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/FloatToHalf.h"
@@ -18,19 +17,11 @@
 
 namespace
 {
-constexpr float kMetalIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr int kMetalFogBufferSize = 32768;
 constexpr int kMetalDepth32Float = 252;
 constexpr int kMetalStencil8 = 253;
-constexpr int kMetalMaxTextureUnits = 16;
 
 MetalClearQuadFunction s_MetalClearQuad = nullptr;
-
-std::unordered_map<TextureID, MetalTextureRecord*>& MetalTextureMap()
-{
-    static std::unordered_map<TextureID, MetalTextureRecord*> map;
-    return map;
-}
 
 void MetalMultiply(const float* a, const float* b, float* out)
 {
@@ -46,15 +37,6 @@ void MetalMultiply(const float* a, const float* b, float* out)
         }
     }
     std::memcpy(out, r, sizeof(r));
-}
-
-template <typename T> void MetalReplace(T*& slot, T* value)
-{
-    if (slot == value)
-        return;
-    MetalRetain(value);
-    MetalRelease(slot);
-    slot = value;
 }
 
 int MetalCompare(int engine)
@@ -95,18 +77,6 @@ uint16_t MetalFloatToHalf(float value)
                                  (tables.m_Base[exponent] + (mantissa >> tables.m_Shift[exponent])));
 }
 
-int MetalMipCount(int width, int height)
-{
-    int count = 1;
-    int size = std::max(width, height);
-    while (size > 1)
-    {
-        size >>= 1;
-        ++count;
-    }
-    return count;
-}
-
 void MetalGenerateAutoMips(MetalRenderSurface* surface)
 {
     MetalModuleState& state = GetMetalModuleState();
@@ -142,129 +112,6 @@ MetalModuleState& GetMetalModuleState()
 void SetMetalClearQuadFunction(MetalClearQuadFunction function)
 {
     s_MetalClearQuad = function;
-}
-
-// ---- Textures registered under engine IDs ----
-
-uint64_t MetalTextureRecord::SamplerKey() const
-{
-    uint64_t key = 0;
-    std::memcpy(&key, zero, 8);
-    return key;
-}
-
-void RegisterMetalTexture(TextureID id, MetalTexture* texture, bool external)
-{
-    if (id == 0)
-        return;
-    MetalTextureRecord*& record = MetalTextureMap()[id];
-    if (record == nullptr)
-    {
-        record = new MetalTextureRecord();
-        record->flags = external ? 2 : 0;
-    }
-    MetalReplace(record->texture, texture);
-}
-
-bool UnregisterMetalTexture(TextureID id)
-{
-    auto it = MetalTextureMap().find(id);
-    if (it == MetalTextureMap().end())
-        return false;
-    MetalRelease(it->second->texture);
-    delete it->second;
-    MetalTextureMap().erase(it);
-    return true;
-}
-
-MetalTextureRecord* FindMetalTextureRecord(TextureID id)
-{
-    auto it = MetalTextureMap().find(id);
-    return it == MetalTextureMap().end() ? nullptr : it->second;
-}
-
-MetalTexture* FindMetalTexture(TextureID id)
-{
-    MetalTextureRecord* record = FindMetalTextureRecord(id);
-    return record != nullptr ? record->texture : nullptr;
-}
-
-int MetalUploadFormatForTexture(int format)
-{
-    switch (format)
-    {
-    case kTexFormatARGB4444:
-        return kTexFormatRGBA4444;
-    case kTexFormatRGB24:
-    case kTexFormatARGB32:
-    case kTexFormatBGR24:
-        return kTexFormatRGBA32;
-    default:
-        return format;
-    }
-}
-
-int MetalPixelFormatForTexture(int format, bool sRGB)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return 1;
-    case kTexFormatARGB4444:
-    case kTexFormatRGBA4444:
-        return 42;
-    case kTexFormatRGB24:
-    case kTexFormatARGB32:
-    case kTexFormatBGR24:
-    case kTexFormatRGBA32:
-        return sRGB ? 71 : 70;
-    case kTexFormatARGBFloat:
-        return 125;
-    case kTexFormatRGB565:
-        return 40;
-    case kTexFormatAlphaLum16:
-        return 20;
-    case kTexFormatBGRA32:
-        return sRGB ? 81 : 80;
-    case kTexFormatRGBAHalf:
-        return 115;
-    case kTexFormatPVRTC_RGB2:
-        return sRGB ? 161 : 160;
-    case kTexFormatPVRTC_RGBA2:
-        return sRGB ? 165 : 164;
-    case kTexFormatPVRTC_RGB4:
-        return sRGB ? 163 : 162;
-    case kTexFormatPVRTC_RGBA4:
-        return sRGB ? 167 : 166;
-    case kTexFormatEAC_R:
-        return 170;
-    case kTexFormatEAC_R_SIGNED:
-        return 172;
-    case kTexFormatEAC_RG:
-        return 174;
-    case kTexFormatEAC_RG_SIGNED:
-        return 176;
-    case kTexFormatETC2_RGB:
-        return sRGB ? 181 : 180;
-    case kTexFormatETC2_RGBA1:
-        return sRGB ? 183 : 182;
-    case kTexFormatETC2_RGBA8:
-        return sRGB ? 179 : 178;
-    default:
-        return 0;
-    }
-}
-
-void MetalTextureUnit::Reset()
-{
-    std::memcpy(matrix, kMetalIdentity, sizeof(matrix));
-    std::memset(color, 0xff, sizeof(color));
-    colorCombiner = alphaCombiner = -1;
-    dimension = 0;
-    texGen = 255;
-    identity = 1;
-    projective = 0;
-    texGenNeedsPosition = texGenNeedsNormal = 0;
 }
 
 // ---- Render surfaces ----
@@ -1056,417 +903,6 @@ void GfxDeviceMetal::GetScissorRect(int out[4]) const
     std::memcpy(out, m_Scissor, sizeof(m_Scissor));
 }
 
-// ---- Textures (the parts the surfaces need) ----
-
-MetalSamplerState* GfxDeviceMetal::GetMetalSamplerState(uint64_t key)
-{
-    auto it = m_Samplers.find(key);
-    if (it != m_Samplers.end())
-        return it->second;
-    MetalTextureRecord fields;
-    std::memcpy(fields.zero, &key, 8);
-    MetalSamplerDescriptor desc;
-    desc.minFilter = desc.magFilter = fields.filter == 0 ? 0 : 1;
-    desc.mipFilter = fields.filter == 2 ? 2 : 1;
-    desc.addressMode = fields.wrap == 0 ? 2 : 0;
-    if (fields.anisotropy != 0)
-        desc.maxAnisotropy = std::min<int>(fields.anisotropy, 16);
-    desc.label = "Sampler_flt" + std::to_string(fields.filter) + "_wrap" + std::to_string(fields.wrap);
-    MetalDevice* device = GetMetalModuleState().device;
-    MetalSamplerState* sampler = device != nullptr ? device->NewSamplerState(desc) : nullptr;
-    m_Samplers.emplace(key, sampler);
-    return sampler;
-}
-
-void GfxDeviceMetal::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int, float)
-{
-    if (shaderType < 0 || shaderType >= 6 || unit < 0 || unit >= 32 ||
-        m_BoundTextures[shaderType][unit] == texture)
-        return;
-    MetalTextureRecord* record = FindMetalTextureRecord(texture);
-    if (record == nullptr)
-        return;
-    MetalSamplerState* sampler = GetMetalSamplerState(record->SamplerKey());
-    MetalEnsureRenderPass();
-    MetalRenderCommandEncoder* encoder = GetMetalModuleState().encoder;
-    if (encoder != nullptr)
-    {
-        const bool fragment = shaderType == 2;
-        encoder->Record(fragment ? "setFragmentTexture" : "setVertexTexture", {double(unit)},
-                        record->texture);
-        encoder->Record(fragment ? "setFragmentSamplerState" : "setVertexSamplerState", {double(samplerUnit)},
-                        sampler);
-    }
-    m_BoundTextures[shaderType][unit] = texture;
-}
-
-void GfxDeviceMetal::SetTextureParams(TextureID texture, int, int filter, int wrap, int anisoLevel,
-                                      bool hasMipMap, int)
-{
-    MetalTextureRecord* record = FindMetalTextureRecord(texture);
-    if (record == nullptr)
-        return;
-    record->filter = static_cast<uint8_t>(std::clamp(filter, 0, 2));
-    record->wrap = static_cast<uint8_t>(std::clamp(wrap, 0, 1));
-    record->anisotropy = static_cast<uint8_t>(std::clamp(anisoLevel, 0, 255));
-    record->flags = static_cast<uint8_t>((record->flags & ~1u) | (hasMipMap ? 1u : 0u));
-}
-
-void GfxDeviceMetal::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
-                                         const float matrix[16])
-{
-    if (unit < 0 || unit >= 8)
-        return;
-    MetalTextureUnit& u = m_Units[unit];
-    u.texGen = static_cast<uint8_t>(texGen);
-    u.texGenNeedsPosition = texGen == 2 || texGen == 3;
-    u.texGenNeedsNormal = texGen == 1 || texGen == 4 || texGen == 5;
-    std::memcpy(u.matrix, identity || matrix == nullptr ? kMetalIdentity : matrix, sizeof(u.matrix));
-    u.identity = identity ? 1 : 0;
-    u.projective =
-        dimension == 2 && !identity &&
-        !(u.matrix[3] == 0.0f && u.matrix[7] == 0.0f && u.matrix[11] == 0.0f && u.matrix[15] == 1.0f);
-    const uint32_t bit = 1u << unit;
-    m_TexGenPositionMask = u.texGenNeedsPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
-    m_TexGenNormalMask = u.texGenNeedsNormal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
-}
-
-bool GfxDeviceMetal::IsPositionRequiredByTexGen(int unit) const
-{
-    return m_ShaderPrograms[1] == nullptr && unit >= 0 && unit < m_ActiveUnits && unit < 8 &&
-           m_Units[unit].texGenNeedsPosition != 0;
-}
-
-bool GfxDeviceMetal::IsNormalRequiredByTexGen(int unit) const
-{
-    return m_ShaderPrograms[1] == nullptr && unit >= 0 && unit < m_ActiveUnits && unit < 8 &&
-           m_Units[unit].texGenNeedsNormal != 0;
-}
-
-bool GfxDeviceMetal::IsPositionRequiredByAnyTexGen() const
-{
-    return m_ShaderPrograms[1] == nullptr && m_TexGenPositionMask != 0;
-}
-
-bool GfxDeviceMetal::IsNormalRequiredByAnyTexGen() const
-{
-    return m_ShaderPrograms[1] == nullptr && m_TexGenNormalMask != 0;
-}
-
-namespace
-{
-// What CreateTextureCombiners hands out: the pass's stages are not copied. A unit's
-// texture-generation mode of 15 keeps the binding's own mode.
-struct MetalTextureCombiners
-{
-    int count;
-    const ShaderLab::TextureStage* stages;
-    uint8_t texGen[8];
-};
-} // namespace
-
-TextureCombinersHandle* GfxDeviceMetal::CreateTextureCombiners(int count,
-                                                               const ShaderLab::TextureStage* stages,
-                                                               const ShaderLab::PropertySheet*, bool, bool)
-{
-    auto* record = new MetalTextureCombiners{std::max(count, 0), stages, {}};
-    std::fill(std::begin(record->texGen), std::end(record->texGen), uint8_t(15));
-    return reinterpret_cast<TextureCombinersHandle*>(record);
-}
-
-void GfxDeviceMetal::DeleteTextureCombiners(TextureCombinersHandle*& combiners)
-{
-    delete reinterpret_cast<MetalTextureCombiners*>(combiners);
-    combiners = nullptr;
-}
-
-void GfxDeviceMetal::SetTextureCombiners(TextureCombinersHandle* combiners,
-                                         const ShaderLab::PropertySheet* props)
-{
-    const auto* record = reinterpret_cast<const MetalTextureCombiners*>(combiners);
-    if (record == nullptr)
-        return;
-    const int units = std::min(record->count, 8);
-    std::vector<ShaderLab::TextureBinding> bindings(static_cast<size_t>(units));
-    std::vector<float> colors(static_cast<size_t>(units) * 4);
-    for (int unit = 0; unit < units; ++unit)
-    {
-        const ShaderLab::TextureStage& stage = record->stages[unit];
-        int source = 0;
-        ShaderLab::TexEnv* slot =
-            ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
-        bindings[unit] = {};
-        bindings[unit].unit = unit;
-        if (slot != nullptr)
-            slot->PrepareBinding(unit, stage.m_MatrixID, props, bindings[unit]);
-        if (record->texGen[unit] != 15)
-            bindings[unit].flags =
-                static_cast<uint16_t>((bindings[unit].flags & ~0xF0u) | ((record->texGen[unit] & 0xFu) << 4));
-        ResolveColorWithPatch(nullptr, stage.m_ConstantColor, &colors[4 * unit], nullptr, props);
-    }
-    SetTextureCombinersThreadable(combiners, bindings.data(),
-                                  reinterpret_cast<const float(*)[4]>(colors.data()));
-}
-
-void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
-                                                   const ShaderLab::TextureBinding* bindings,
-                                                   const float (*texColors)[4])
-{
-    const auto* record = reinterpret_cast<const MetalTextureCombiners*>(combiners);
-    const int units =
-        record != nullptr ? std::clamp(std::min(record->count, kMetalMaxTextureUnits), 0, 8) : 0;
-    m_ActiveUnits = units;
-    for (int unit = 0; unit < units; ++unit)
-    {
-        const ShaderLab::TextureBinding& binding = bindings[unit];
-        const int dimension = binding.flags & 0xF;
-        SetTexture(kShaderFragment, unit, unit, binding.texture, dimension, binding.mipBias);
-        SetTextureTransform(unit, dimension, (binding.flags >> 4) & 0xF, (binding.flags & 0x100) != 0,
-                            binding.matrix);
-        MetalTextureUnit& u = m_Units[unit];
-        std::copy(texColors[unit], texColors[unit] + 4, u.color);
-        u.colorCombiner = record->stages[unit].m_ColorCombiner;
-        u.alphaCombiner = record->stages[unit].m_AlphaCombiner;
-        u.dimension = static_cast<uint8_t>(dimension);
-    }
-    for (int unit = units; unit < 8; ++unit)
-    {
-        m_TexGenPositionMask &= ~(1u << unit);
-        m_TexGenNormalMask &= ~(1u << unit);
-    }
-}
-
-void* GfxDeviceMetal::GetNativeGfxDevice()
-{
-    return GetMetalShell().device;
-}
-
-void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
-{
-    SetNativeTexture(texture, nativeHandle);
-}
-
-void GfxDeviceMetal::SetNativeTexture(TextureID texture, intptr_t nativeHandle)
-{
-    RegisterMetalTexture(texture, reinterpret_cast<MetalTexture*>(nativeHandle), false);
-}
-
-bool GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
-{
-    return UnregisterMetalTexture(texture);
-}
-
-namespace
-{
-// Uploads one level, converting the pixels first when Metal lacks the engine format.
-void MetalUploadTextureLevel(MetalTexture* texture, const uint8_t* data, int width, int height, int format,
-                             int level, int slice)
-{
-    if (texture == nullptr || data == nullptr)
-        return;
-    const int uploadFormat = MetalUploadFormatForTexture(format);
-    std::vector<uint8_t> converted;
-    if (uploadFormat != format)
-    {
-        converted.assign(CalculateImageSize(width, height, uploadFormat), 0);
-        ImageReference source(width, height, static_cast<int32_t>(CalculateImageSize(width, 1, format)),
-                              format, const_cast<uint8_t*>(data));
-        ImageReference target(width, height, static_cast<int32_t>(CalculateImageSize(width, 1, uploadFormat)),
-                              uploadFormat, converted.data());
-        target.BlitImage(source);
-        data = converted.data();
-    }
-    const bool pvrtc = uploadFormat >= kTexFormatPVRTC_RGB2 && uploadFormat <= kTexFormatPVRTC_RGBA4;
-    const int rowBytes = pvrtc ? 0 : static_cast<int>(CalculateImageSize(width, 1, uploadFormat));
-    texture->ReplaceRegion(0, 0, width, height, level, slice, data, rowBytes);
-}
-} // namespace
-
-void GfxDeviceMetal::UploadTexture2D(TextureID texture, int, const uint8_t* data, int dataSize, int width,
-                                     int height, int format, int mipCount, int, int skipMipLevels, int,
-                                     int colorSpace)
-{
-    if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0)
-        return;
-    const uint8_t* end = data + std::max(dataSize, 0);
-    int skip = std::min(skipMipLevels, mipCount - 1);
-    while (skip > 0 && ((width >> skip) < 8 || (height >> skip) < 8))
-        --skip;
-    auto skipLevel = [&]()
-    {
-        data += CalculateImageSize(width, height, format);
-        width = std::max(1, width >> 1);
-        height = std::max(1, height >> 1);
-        --mipCount;
-    };
-    for (int i = 0; i < skip; ++i)
-        skipLevel();
-    const int maxSize = GetGraphicsCaps().maxTextureSize;
-    while ((width > maxSize || height > maxSize) && mipCount > 1)
-        skipLevel();
-    static const uint8_t kFallbackPixel[4] = {255, 255, 255, 255};
-    if (width > maxSize || height > maxSize)
-    {
-        data = kFallbackPixel;
-        end = kFallbackPixel + 4;
-        width = height = 1;
-        format = kTexFormatARGB32;
-        mipCount = 1;
-    }
-    MetalTextureRecord* record = FindMetalTextureRecord(texture);
-    if (record == nullptr)
-    {
-        MetalTextureDescriptor desc;
-        desc.width = width;
-        desc.height = height;
-        desc.pixelFormat = MetalPixelFormatForTexture(format, colorSpace == 1);
-        desc.mipmapLevelCount = mipCount;
-        MetalDevice* device = GetMetalModuleState().device;
-        MetalTexture* created = device != nullptr ? device->NewTexture(desc) : nullptr;
-        RegisterMetalTexture(texture, created);
-        MetalRelease(created);
-        record = FindMetalTextureRecord(texture);
-        if (record == nullptr)
-            return;
-    }
-    for (int level = 0; level < mipCount; ++level)
-    {
-        const size_t size = CalculateImageSize(width, height, format);
-        if (data + size > end)
-            break; // shorter data than its levels: the rest is not read
-        MetalUploadTextureLevel(record->texture, data, width, height, format, level, 0);
-        data += size;
-        width = std::max(1, width >> 1);
-        height = std::max(1, height >> 1);
-    }
-}
-
-void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
-                                       int size, int format, int mipCount, int, int colorSpace)
-{
-    if (data == nullptr || size <= 0 || mipCount <= 0 || faceDataSize <= 0 ||
-        static_cast<int64_t>(faceDataSize) * 6 > dataSize)
-        return;
-    const bool pvrtc4 = format == kTexFormatPVRTC_RGB4 || format == kTexFormatPVRTC_RGBA4;
-    const int minEdge = std::max(1, pvrtc4 ? 16 : static_cast<int>(GetMinimumMipSizeForFormat(format)));
-    const int minLevels = MetalMipCount(minEdge, minEdge);
-    const int levels = mipCount < minLevels ? 1 : mipCount - minLevels + 1;
-    MetalTextureRecord* record = FindMetalTextureRecord(texture);
-    if (record == nullptr)
-    {
-        MetalTextureDescriptor desc;
-        desc.textureType = kMetalTextureTypeCube;
-        desc.width = desc.height = size;
-        desc.pixelFormat = MetalPixelFormatForTexture(format, colorSpace == 1);
-        desc.mipmapLevelCount = levels;
-        MetalDevice* device = GetMetalModuleState().device;
-        MetalTexture* created = device != nullptr ? device->NewTexture(desc) : nullptr;
-        RegisterMetalTexture(texture, created);
-        MetalRelease(created);
-        record = FindMetalTextureRecord(texture);
-        if (record == nullptr)
-            return;
-    }
-    for (int face = 0; face < 6; ++face)
-    {
-        const uint8_t* level = data + static_cast<size_t>(face) * faceDataSize;
-        const uint8_t* faceEnd = level + faceDataSize;
-        int edge = size;
-        for (int i = 0; i < levels; ++i)
-        {
-            const size_t bytes = CalculateImageSize(edge, edge, format);
-            if (level + bytes > faceEnd)
-                break;
-            MetalUploadTextureLevel(record->texture, level, edge, edge, format, i, face);
-            level += bytes;
-            edge = std::max(1, edge >> 1);
-        }
-    }
-}
-
-void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width,
-                                     int height, int depth, int format, int mipCount, int)
-{
-    if (data == nullptr || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0)
-        return;
-    const uint8_t* end = data + std::max(dataSize, 0);
-    MetalTextureRecord* record = FindMetalTextureRecord(texture);
-    if (record == nullptr)
-    {
-        MetalTextureDescriptor desc;
-        desc.textureType = kMetalTextureType3D;
-        desc.width = width;
-        desc.height = height;
-        desc.depth = depth;
-        desc.pixelFormat = MetalPixelFormatForTexture(format, false);
-        desc.mipmapLevelCount = mipCount;
-        MetalDevice* device = GetMetalModuleState().device;
-        MetalTexture* created = device != nullptr ? device->NewTexture(desc) : nullptr;
-        RegisterMetalTexture(texture, created);
-        MetalRelease(created);
-        record = FindMetalTextureRecord(texture);
-        if (record == nullptr)
-            return;
-    }
-    for (int level = 0; level < mipCount; ++level)
-    {
-        const size_t layerBytes = CalculateImageSize(width, height, format);
-        for (int layer = 0; layer < depth; ++layer)
-        {
-            if (data + layerBytes > end)
-                return; // data shorter than its levels: the rest is not read
-            MetalUploadTextureLevel(record->texture, data, width, height, format, level, layer);
-            data += layerBytes;
-        }
-        width = std::max(1, width >> 1);
-        height = std::max(1, height >> 1);
-        depth = std::max(1, depth >> 1);
-    }
-}
-
-void GfxDeviceMetal::MetalCreatePlaceholderTexture(TextureID texture)
-{
-    MetalTexture*& placeholder = GetMetalModuleState().placeholder;
-    MetalDevice* device = GetMetalModuleState().device;
-    if (placeholder == nullptr && device != nullptr)
-    {
-        MetalTextureDescriptor desc;
-        desc.width = desc.height = 4;
-        desc.pixelFormat = 80;
-        placeholder = device->NewTexture(desc);
-    }
-    RegisterMetalTexture(texture, placeholder);
-    SetTextureParams(texture, 2, 1, 1, 1, false, 0);
-}
-
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize,
-                                            int mipLevel, int x, int y, int width, int height, int format,
-                                            int)
-{
-    MetalTexture* metal = FindMetalTexture(texture);
-    const int bpp = GetBytesFromTextureFormat(format);
-    if (metal == nullptr || data == nullptr || width <= 0 || height <= 0 || bpp <= 0 ||
-        static_cast<int64_t>(width) * height * bpp > dataSize)
-        return;
-    metal->ReplaceRegion(x, y, width, height, mipLevel, 0, data, width * bpp);
-}
-
-void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
-{
-    MetalTexture* metal = FindMetalTexture(texture);
-    if (metal != nullptr && name != nullptr)
-        metal->label = name;
-}
-
-void GfxDeviceMetal::DeleteTexture(TextureID texture)
-{
-    UnregisterMetalTexture(texture);
-    for (auto& stage : m_BoundTextures)
-        for (TextureID& bound : stage)
-            if (bound == texture)
-                bound = ~TextureID(0);
-}
-
 // ---- Programs ----
 
 bool GfxDeviceMetal::IsShaderActive(int shaderType) const
@@ -1479,10 +915,37 @@ void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram* subprogram)
     delete subprogram;
 }
 
-void GfxDeviceMetal::SetFixedFunctionPrograms(GpuProgram* vertex, GpuProgram* fragment)
+GfxDeviceMetal* GetCurrentMetalDevice()
 {
-    m_FFVertex = vertex;
-    m_FFFragment = fragment;
+    return s_MetalDevice;
+}
+
+MetalFixedFunctionState GfxDeviceMetal::GetFixedFunctionState() const
+{
+    MetalFixedFunctionState state;
+    state.lighting = m_Lighting;
+    state.separateSpecular = m_SeparateSpecular;
+    state.colorMaterial = m_ColorMaterial;
+    state.lightCount = m_LightCount;
+    state.lightTypes = m_LightTypes;
+    state.activeUnits = m_ActiveUnits;
+    state.units = m_Units;
+    state.fogMode = m_FogParams.mode;
+    state.alphaTest = m_Blend != nullptr ? m_Blend->alphaTest : 0;
+    return state;
+}
+
+void GfxDeviceMetal::WriteStageConstant(int stage, int offset, int type, int count, const float* values)
+{
+    if (stage < 0 || stage >= 6 || m_Params[stage] == nullptr || m_ConstantBuffer.pageContents == nullptr)
+        return;
+    const std::vector<GpuProgramParameters::ConstantBuffer>& buffers = m_Params[stage]->GetConstantBuffers();
+    static const int kComponentBytes[5] = {4, 4, 1, 2, 2};
+    if (buffers.empty() || type < 0 || type > 4 || count <= 0 || offset < 0 ||
+        static_cast<int64_t>(offset) + static_cast<int64_t>(count) * kComponentBytes[type] >
+            buffers[0].m_Size)
+        return;
+    WriteMetalConstantValue(m_ConstantBuffer.SectionData(stage) + offset, type, count, values);
 }
 
 void GfxDeviceMetal::SetShadersThreadable(void*, GpuProgram* programs[kShaderTypeCount],
@@ -1549,7 +1012,10 @@ void GfxDeviceMetal::TextureMatrix(int unit, float* m) const
 void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
 {
     const GpuProgramParameters* params = m_Params[stage];
-    uint8_t* section = m_ConstantBuffer.SectionData(stage);
+    if (params->GetConstantBuffers().empty())
+        return;
+    // Only values of the first constant buffer have a place in the stage's section.
+    const int sectionBuffer = params->GetConstantBuffers()[0].m_Name;
     const bool uniformScale = m_ScaleKind == 1;
     const float invScale = m_BuiltinParamValues.scale[3];
     auto scale3x3 = [&](float* m)
@@ -1563,7 +1029,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
     for (int index = 0; index < kBuiltinDeviceMatrixCount; ++index)
     {
         const GpuProgramParameters::BuiltinParam& param = params->GetBuiltinDeviceMatrix(index);
-        if (param.location < 0)
+        if (param.location < 0 || param.constantBuffer != sectionBuffer)
             continue;
         float m[16];
         switch (index)
@@ -1611,13 +1077,13 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
             TextureMatrix(index - kBuiltinMatTexture0, m);
             break;
         }
-        WriteMetalConstantValue(section + param.location, 0, 16, m);
+        WriteStageConstant(stage, param.location, 0, 16, m);
     }
     const GpuProgramParameters::BuiltinParam& scale = params->GetBuiltinScale();
-    if (scale.location >= 0)
+    if (scale.location >= 0 && scale.constantBuffer == sectionBuffer)
     {
         const int count = std::clamp(int(scale.rows) * std::max<int>(1, scale.columns), 1, 4);
-        WriteMetalConstantValue(section + scale.location, 0, count, m_BuiltinParamValues.scale);
+        WriteStageConstant(stage, scale.location, 0, count, m_BuiltinParamValues.scale);
     }
 }
 
@@ -1652,7 +1118,6 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
 void GfxDeviceMetal::ApplyPerRendererProperties(int stage)
 {
     const GpuProgramParameters* params = m_Params[stage];
-    uint8_t* section = m_ConstantBuffer.SectionData(stage);
     const size_t valueCount = m_PropertyValues.size();
     for (const MaterialPropertyEntry& entry : m_PropertyEntries)
     {
@@ -1660,8 +1125,9 @@ void GfxDeviceMetal::ApplyPerRendererProperties(int stage)
         if (entry.offset < 0 || floats <= 0 || static_cast<size_t>(entry.offset) + floats > valueCount)
             continue;
         const float* values = m_PropertyValues.data() + entry.offset;
-        const GpuProgramParameters::ValueParameter* param = params->FindValueParam(entry.nameID, nullptr);
-        if (param == nullptr || param->m_Index < 0)
+        int buffer = -1;
+        const GpuProgramParameters::ValueParameter* param = params->FindValueParam(entry.nameID, &buffer);
+        if (param == nullptr || buffer != 0)
             continue;
         const int components = std::max<int>(1, param->m_RowCount) * std::max<int>(1, param->m_ColCount);
         if (param->m_RowCount > 1)
@@ -1669,7 +1135,7 @@ void GfxDeviceMetal::ApplyPerRendererProperties(int stage)
             // A matrix: 16 values of the parameter's type.
             if (floats < 16)
                 continue;
-            WriteMetalConstantValue(section + param->m_Index, param->m_Type, 16, values);
+            WriteStageConstant(stage, param->m_Index, param->m_Type, 16, values);
             continue;
         }
         float vector[4] = {};
@@ -1677,7 +1143,7 @@ void GfxDeviceMetal::ApplyPerRendererProperties(int stage)
             std::memcpy(vector, values, sizeof(vector));
         else
             vector[0] = values[0];
-        WriteMetalConstantValue(section + param->m_Index, param->m_Type, std::min(components, 4), vector);
+        WriteStageConstant(stage, param->m_Index, param->m_Type, std::min(components, 4), vector);
     }
 }
 
@@ -1720,8 +1186,13 @@ MetalRenderPipelineState* GfxDeviceMetal::GetPipelineState(const PipelineKey& ke
         a.destinationAlphaBlendFactor = MetalBlendFactor(blend->dstBlendAlpha);
         a.writeMask = blend->renderTargetWriteMask;
     }
-    desc.vertexFunction = key.vertexProgram;
-    desc.fragmentFunction = key.fragmentProgram;
+    // Programs of another device kind give no function, and so no pipeline state.
+    auto* vertex = dynamic_cast<GpuProgramMetal*>(key.vertexProgram);
+    auto* fragment = dynamic_cast<GpuProgramMetal*>(key.fragmentProgram);
+    desc.vertexFunction = vertex != nullptr ? vertex->GetFunctionForFog(key.fogMode) : nullptr;
+    desc.fragmentFunction = fragment != nullptr ? fragment->GetFunctionForFog(key.fogMode) : nullptr;
+    if (fragment != nullptr && !fragment->GetLabel().empty())
+        desc.label = fragment->GetLabel();
     desc.vertexDescriptor =
         key.vertexDescriptor != nullptr ? *static_cast<const void* const*>(key.vertexDescriptor) : nullptr;
     std::string error;
@@ -1793,25 +1264,10 @@ bool GfxDeviceMetal::PrepareDraw(const void* vertexDescriptor, const VertexChann
 {
     if (vertexDescriptor == nullptr)
         return false;
+    // The channel map tells the fixed-function key whether colours and normals arrive.
     m_Channels = channels;
-    // Colour input (target 2) fed from the mesh colour channel (source 2).
-    m_ColorFromChannel = channels != nullptr && channels->IsBound(2) && channels->m_Channels[2] == 2;
-    if (m_Programs[1] == nullptr || m_Programs[2] == nullptr)
-    {
-        m_Programs[1] = m_FFVertex;
-        m_Programs[2] = m_FFFragment;
-        if (m_Lighting)
-        {
-            static const int kMaterialVectors[5] = {
-                kShaderVecFFMaterialAmbient, kShaderVecFFMaterialDiffuse, kShaderVecFFMaterialSpecular,
-                kShaderVecFFMaterialEmission, kShaderVecFFMaterialShininess};
-            for (int i = 0; i < 5; ++i)
-                std::memcpy(m_BuiltinParamValues.GetVector(kMaterialVectors[i]), m_Material[i], 16);
-        }
-        for (int unit = 0; unit < m_ActiveUnits; ++unit)
-            std::memcpy(m_BuiltinParamValues.GetVector(kShaderVecFFTextureEnvColor0 + unit),
-                        m_Units[unit].color, 16);
-    }
+    if (m_Programs[kShaderVertex] == nullptr || m_Programs[kShaderFragment] == nullptr)
+        InstallFixedFunctionPrograms();
     PipelineKey key;
     std::memset(&key, 0, sizeof(key));
     key.vertexProgram = m_Programs[1];

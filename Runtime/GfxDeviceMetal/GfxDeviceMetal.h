@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "Runtime/GfxDeviceMetal/FixedFunctionMetal.h"
 #include "platform/metal/MetalApi.h"
 
 #include <map>
@@ -57,6 +58,34 @@ struct MetalTextureRecord
     uint8_t flags = 0; // bit 0: has mipmaps; 2: registered from outside
     uint64_t SamplerKey() const;
 };
+static_assert(sizeof(MetalTextureRecord) == 16);
+
+// Texture records in pages of 4096 bytes: 255 records, then the next page, the index of
+// the first free record and the number of free records. Free records chain through their
+// first byte. Pages are released only with the pool.
+class MetalTextureRecordPool
+{
+public:
+    static constexpr size_t kPageBytes = 4096;
+    static constexpr int kRecordsPerPage = 255;
+
+    MetalTextureRecordPool() = default;
+    MetalTextureRecordPool(const MetalTextureRecordPool&) = delete;
+    MetalTextureRecordPool& operator=(const MetalTextureRecordPool&) = delete;
+    ~MetalTextureRecordPool();
+
+    // A zeroed record from the page used last or the first page with room (a new page when
+    // all are full); null when no page can be had.
+    MetalTextureRecord* Allocate();
+    void Free(MetalTextureRecord* record);
+    int PageCount() const;
+    int FreeCount() const;
+
+private:
+    uint8_t* m_FirstPage = nullptr;
+    uint8_t* m_LastUsed = nullptr;
+};
+MetalTextureRecordPool& GetMetalTextureRecordPool();
 
 // The texture map: engine texture IDs to records (textures retained while registered).
 void RegisterMetalTexture(TextureID id, MetalTexture* texture, bool external = false);
@@ -267,6 +296,8 @@ void MetalSetRenderTargets(const MetalRenderTargets& targets);
 
 // Made by device creation for renderer 16; null when the shell has no Metal device.
 GfxDevice* CreateGfxDeviceMetal();
+// The Metal device made last and not yet destroyed, or null.
+GfxDeviceMetal* GetCurrentMetalDevice();
 // The frame command buffer (the shell presents the drawable through it).
 MetalCommandBuffer* GetMetalDeviceObject();
 
@@ -426,8 +457,8 @@ public:
     // Pipeline-state key: 96 bytes compared as raw memory.
     struct PipelineKey
     {
-        const void* vertexProgram;
-        const void* fragmentProgram;
+        GpuProgram* vertexProgram;
+        GpuProgram* fragmentProgram;
         const void* vertexDescriptor;
         const void* blendState;
         uint64_t colorFormats[4];
@@ -484,8 +515,16 @@ public:
     int GetStencilRef() const { return m_StencilRef; }
     size_t GetPipelineCacheSize() const { return m_PipelineCache.size(); }
     MetalRenderPipelineState* GetCurrentPipelineState() const { return m_CurrentPipeline; }
-    // Stand-ins for the fixed-function programs installed when a stage has none.
-    void SetFixedFunctionPrograms(GpuProgram* vertex, GpuProgram* fragment);
+    // The fixed-function state the generated programs are chosen by.
+    MetalFixedFunctionState GetFixedFunctionState() const;
+    // Finds or makes the fixed-function programs of the current state, sets them for both
+    // stages and writes their values (a draw whose shader lacks a stage's program).
+    void InstallFixedFunctionPrograms();
+    // Writes `count` components of constant type `type` at `offset` in the stage's section of
+    // the current block; nothing when they would leave the first constant buffer of the
+    // stage's parameters (offsets come from the shader asset).
+    void WriteStageConstant(int stage, int offset, int type, int count, const float* values);
+    GpuProgram* GetProgram(int stage) const { return stage >= 0 && stage < 6 ? m_Programs[stage] : nullptr; }
 
 private:
     void WriteBuiltinMatrices(int stage);
@@ -535,7 +574,6 @@ private:
     MetalRenderPipelineState* m_CurrentPipeline = nullptr;
     bool m_PipelineSet = false;
     VertexChannelMap const* m_Channels = nullptr;
-    bool m_ColorFromChannel = false;
     MetalBuffer* m_DefaultAttributes = nullptr;
     MetalBuffer* m_FogBuffer = nullptr;
     uint32_t m_FogOffset = 0;
@@ -560,8 +598,6 @@ private:
     int32_t m_Viewport[4] = {};
     int32_t m_Scissor[4] = {};
     int m_DepthStencilStatesMade = 0;
-    GpuProgram* m_FFVertex = nullptr;
-    GpuProgram* m_FFFragment = nullptr;
     std::unique_ptr<DynamicMetalVBO> m_DynamicVBO;
     std::map<std::string, MetalVertexDescriptorRecord> m_LayoutDescriptors;
     std::map<std::string, MetalVertexDescriptorRecord> m_ImmediateDescriptors;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/metal/MetalApi.h"
@@ -14,9 +15,15 @@ GfxDevice* MakeMetalDevice(int, bool)
     return CreateGfxDeviceMetal();
 }
 
+GpuProgram* MakeMetalProgram(const std::string& text, GpuProgramCreationOutput&)
+{
+    return CreateGpuProgramMetal(text);
+}
+
 void StartMetalInterface()
 {
     RegisterGfxDeviceFactory(kGfxRendererMetal, &MakeMetalDevice);
+    RegisterGpuProgramFactory(kGpuProgramMetal, &MakeMetalProgram);
     SetSelectedRenderingAPI(4);
 }
 
@@ -27,6 +34,7 @@ bool HasMetalShellDevice()
 
 void StopMetalInterface()
 {
+    RegisterGpuProgramFactory(kGpuProgramMetal, nullptr);
     SetSelectedRenderingAPI(0);
 }
 } // namespace

@@ -257,10 +257,17 @@ MetalRenderPipelineState* MetalDevice::NewRenderPipelineState(const MetalRenderP
                                                               std::string* errorText)
 {
     pipelineDescriptors.push_back(desc);
+    const char* error = nullptr;
     if (desc.vertexFunction == nullptr || desc.fragmentFunction == nullptr)
+        error = "a render pipeline needs a vertex and a fragment function";
+    else if (desc.vertexFunction->functionType != kMetalFunctionVertex)
+        error = "the vertex function is not a vertex function";
+    else if (desc.fragmentFunction->functionType != kMetalFunctionFragment)
+        error = "the fragment function is not a fragment function";
+    if (error != nullptr)
     {
         if (errorText != nullptr)
-            *errorText = "a render pipeline needs a vertex and a fragment function";
+            *errorText = error;
         return nullptr;
     }
     MetalRenderPipelineState* state = MakeMetalObject<MetalRenderPipelineState>();

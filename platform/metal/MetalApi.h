@@ -137,10 +137,44 @@ struct MetalPipelineColorAttachment
     int writeMask = 15;
 };
 
+// Function kinds of a library: the qualifier in front of a function's return type.
+constexpr int kMetalFunctionVertex = 1;
+constexpr int kMetalFunctionFragment = 2;
+constexpr int kMetalFunctionKernel = 3;
+
+class MetalFunction;
+
+// A compiled library: the source it was made from and the functions it declares (every
+// function qualified vertex, fragment or kernel at namespace scope), in source order.
+class MetalLibrary : public MetalObject
+{
+public:
+    struct Entry
+    {
+        std::string name;
+        int functionType;
+    };
+    std::string source;
+    std::vector<Entry> functions;
+    // A new function (owned by the caller) of that name, or null when the library has none.
+    MetalFunction* NewFunctionWithName(const std::string& name);
+};
+
+// One function of a library; it keeps its library alive.
+class MetalFunction : public MetalObject
+{
+public:
+    MetalFunction(MetalLibrary* owner, std::string functionName, int type);
+    ~MetalFunction() override;
+    MetalLibrary* library;
+    std::string name;
+    int functionType;
+};
+
 struct MetalRenderPipelineDescriptor
 {
-    const void* vertexFunction = nullptr;
-    const void* fragmentFunction = nullptr;
+    const MetalFunction* vertexFunction = nullptr;
+    const MetalFunction* fragmentFunction = nullptr;
     const void* vertexDescriptor = nullptr;
     MetalPipelineColorAttachment colorAttachments[4];
     int depthAttachmentPixelFormat = 0;
@@ -249,9 +283,18 @@ public:
     MetalTexture* NewTexture(const MetalTextureDescriptor& desc);
     MetalSamplerState* NewSamplerState(const MetalSamplerDescriptor& desc);
     // Fails (null, error text set) when the descriptor names no vertex or no fragment
-    // function, as the real one does.
+    // function, or a function of the other kind, as the real one does.
     MetalRenderPipelineState* NewRenderPipelineState(const MetalRenderPipelineDescriptor& desc,
                                                      std::string* errorText);
+    // "Compiles" Metal source: nothing is translated, but the source is checked as far as a
+    // stand-in can (comments and literals skipped; (), [] and {} must pair up; a "#error"
+    // line fails with its text; a function name may be declared once) and its vertex,
+    // fragment and kernel functions are listed. Null on failure, with the error's
+    // description ("Compilation failed") and its failure reason
+    // ("program_source:LINE:COLUMN: error: ...").
+    MetalLibrary* NewLibraryWithSource(const std::string& source, std::string* description,
+                                       std::string* failureReason);
+    int librariesCompiled = 0; // every NewLibraryWithSource call, failed ones too
     MetalDepthStencilState* NewDepthStencilState(const MetalDepthStencilDescriptor& desc);
     std::vector<MetalRenderPipelineDescriptor> pipelineDescriptors;
     std::vector<MetalDepthStencilDescriptor> depthStencilDescriptors;

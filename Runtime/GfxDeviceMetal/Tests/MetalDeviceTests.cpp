@@ -1,9 +1,12 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetalStartup.h"
+#include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTest.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Utilities/StartupDriver.h"
@@ -17,127 +20,7 @@
 
 namespace
 {
-class StubMetalProgram : public GpuProgram
-{
-public:
-    void Apply(const GpuProgramParameters&, const uint8_t*) override { ++applied; }
-    int applied = 0;
-};
-
-MetalRenderSurface* MakeBackBufferSurface(MetalDevice* device, bool color, int format, int stencilFormat)
-{
-    MetalRenderSurface* surface = AllocMetalRenderSurface(color, 64, 32, 1, true);
-    MetalTextureDescriptor desc;
-    desc.width = 64;
-    desc.height = 32;
-    desc.pixelFormat = format;
-    surface->mainTexture = device->NewTexture(desc);
-    if (stencilFormat != 0)
-    {
-        desc.pixelFormat = stencilFormat;
-        surface->secondTexture = device->NewTexture(desc);
-    }
-    return surface;
-}
-
-std::vector<std::string> CallNames(const MetalRenderCommandEncoder* encoder)
-{
-    std::vector<std::string> names;
-    for (const MetalEncoderCall& call : encoder->calls)
-        names.push_back(call.name);
-    return names;
-}
-
-const MetalEncoderCall* FindCall(const MetalRenderCommandEncoder* encoder, const char* name, int nth = 0)
-{
-    for (const MetalEncoderCall& call : encoder->calls)
-    {
-        if (call.name == name && nth-- == 0)
-            return &call;
-    }
-    return nullptr;
-}
-
-class MetalDeviceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_LiveBefore = MetalLiveObjectCount();
-        GetGraphicsCaps() = GraphicsCaps();
-        m_Metal = new MetalDevice();
-        m_Queue = new MetalCommandQueue();
-        MetalShell& shell = GetMetalShell();
-        shell = MetalShell();
-        shell.device = m_Metal;
-        shell.queue = m_Queue;
-        shell.width = 64;
-        shell.height = 32;
-        m_Device.reset(static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal()));
-        ASSERT_NE(m_Device, nullptr);
-        m_Color = MakeBackBufferSurface(m_Metal, true, 80, 0);
-        m_Depth = MakeBackBufferSurface(m_Metal, false, 252, 253);
-        m_Device->SetFixedFunctionPrograms(&m_FFVertex, &m_FFFragment);
-    }
-
-    void TearDown() override
-    {
-        MetalEndRenderPass();
-        MetalRelease(MetalTakeFrameCommandBuffer());
-        m_Device.reset();
-        MetalModuleState& state = GetMetalModuleState();
-        state.targets = MetalRenderTargets();
-        state.passState = 0;
-        for (MetalRenderSurface* surface : {&state.backBufferColor, &state.backBufferDepth})
-        {
-            MetalRelease(surface->mainTexture);
-            MetalRelease(surface->secondTexture);
-            surface->mainTexture = surface->secondTexture = nullptr;
-        }
-        MetalRelease(state.device);
-        state.device = nullptr;
-        MetalRelease(state.placeholder);
-        state.placeholder = nullptr;
-        DestroyMetalRenderSurface(m_Color);
-        DestroyMetalRenderSurface(m_Depth);
-        MetalRelease(m_Queue);
-        MetalRelease(m_Metal);
-        GetMetalShell() = MetalShell();
-        GetGraphicsCaps() = GraphicsCaps();
-        EXPECT_EQ(MetalLiveObjectCount(), m_LiveBefore) << "Metal objects leaked";
-    }
-
-    MetalRenderCommandEncoder* Encoder() { return GetMetalModuleState().encoder; }
-
-    // Starts frame n on the back buffer and returns the frame's command buffer.
-    MetalCommandBuffer* StartFrame(uint32_t n)
-    {
-        MetalStartFrame(m_Color, m_Depth, n);
-        m_Device->BeginFrame();
-        return GetMetalModuleState().frameCommandBuffer;
-    }
-
-    // The encoder as it stood when the pass closed (kept by the command buffer).
-    static const MetalRenderCommandEncoder* LastEncoder(MetalCommandBuffer* buffer)
-    {
-        for (auto it = buffer->encoders.rbegin(); it != buffer->encoders.rend(); ++it)
-        {
-            if (auto* e = dynamic_cast<MetalRenderCommandEncoder*>(*it))
-                return e;
-        }
-        return nullptr;
-    }
-
-    int m_LiveBefore = 0;
-    MetalDevice* m_Metal = nullptr;
-    MetalCommandQueue* m_Queue = nullptr;
-    std::unique_ptr<GfxDeviceMetal> m_Device;
-    MetalRenderSurface* m_Color = nullptr;
-    MetalRenderSurface* m_Depth = nullptr;
-    StubMetalProgram m_FFVertex;
-    StubMetalProgram m_FFFragment;
-    const int m_VertexDescriptorRecord[2] = {1, 2};
-};
+using namespace MetalTesting;
 
 TEST(MetalDeviceCreation, NoShellDeviceGivesNullAndLeavesCapsAlone)
 {
@@ -353,7 +236,7 @@ TEST_F(MetalDeviceTest, BlendStatesInternAndDisableBlendingOnlyWhenOpaque)
     for (const Case& c : cases)
     {
         m_Device->SetBlendState(m_Device->CreateBlendState(*c.state), 0.25f);
-        ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+        ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
         const MetalPipelineColorAttachment& a = m_Metal->pipelineDescriptors.back().colorAttachments[0];
         EXPECT_EQ(a.blendingEnabled, c.enabled);
         EXPECT_EQ(a.rgbBlendOperation, c.op);
@@ -364,7 +247,7 @@ TEST_F(MetalDeviceTest, BlendStatesInternAndDisableBlendingOnlyWhenOpaque)
     EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVector(kShaderVecAlphaTestReference)[2], 0.25f);
     EXPECT_EQ(m_Metal->pipelineDescriptors.size(), 3u);
     // The same state again is a cache hit.
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     EXPECT_EQ(m_Metal->pipelineDescriptors.size(), 3u);
     EXPECT_FALSE(m_Device->PrepareDraw(nullptr, nullptr));
 }
@@ -372,11 +255,11 @@ TEST_F(MetalDeviceTest, BlendStatesInternAndDisableBlendingOnlyWhenOpaque)
 TEST_F(MetalDeviceTest, SampleCountOfTargetZeroSelectsThePipeline)
 {
     StartFrame(1);
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     MetalRenderPipelineState* single = m_Device->GetCurrentPipelineState();
     RenderSurfaceBase* msaa = m_Device->CreateRenderColorSurface(0, 16, 8, 2, 0, 2, 0, 0);
     m_Device->SetRenderTargets(1, &msaa, nullptr, 0, 0);
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     EXPECT_NE(m_Device->GetCurrentPipelineState(), single);
     EXPECT_EQ(m_Metal->pipelineDescriptors.back().sampleCount, 2);
     EXPECT_EQ(m_Device->GetPipelineCacheSize(), 2u);
@@ -399,7 +282,7 @@ TEST_F(MetalDeviceTest, DirtyFlagsDriveDepthStencilAndRasterCalls)
     raster.cullMode = 0;
     m_Device->SetRasterState(m_Device->CreateRasterState(raster));
     m_Device->SetUserBackfaceMode(true);
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     MetalRenderCommandEncoder* e = Encoder();
     EXPECT_EQ(FindCall(e, "setStencilReferenceValue")->args[0], 3.0);
     EXPECT_EQ(FindCall(e, "setCullMode")->args[0], 0.0);
@@ -416,7 +299,7 @@ TEST_F(MetalDeviceTest, DirtyFlagsDriveDepthStencilAndRasterCalls)
     m_Device->SetStencilState(s, 3);
     EXPECT_FALSE(m_Device->IsDepthStencilDirty());
     m_Device->SetStencilState(s, 9);
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     EXPECT_EQ(FindCall(e, "setStencilReferenceValue", 1)->args[0], 9.0);
     EXPECT_EQ(FindCall(e, "setCullMode", 1), nullptr);
     EXPECT_EQ(m_Metal->depthStencilDescriptors.size(), 1u);
@@ -442,7 +325,7 @@ TEST_F(MetalDeviceTest, DirtyFlagsDriveDepthStencilAndRasterCalls)
         m_Device->SetUserBackfaceMode(c.userBackface);
         m_Device->SetInvertProjectionMatrix(c.flip);
         m_Device->SetWireframe(!m_Device->GetWireframe());
-        ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+        ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
         const MetalEncoderCall* w = FindCall(e, "setFrontFacingWinding", ++nth);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->args[0], c.ccw) << c.oddNegative << c.userBackface << c.flip;
@@ -454,7 +337,7 @@ TEST_F(MetalDeviceTest, DirtyFlagsDriveDepthStencilAndRasterCalls)
                       [](const MetalEncoderCall& c) { return c.name == "setRenderPipelineState"; });
     m_Device->InvalidateState();
     m_Device->SetRasterState(m_Device->CreateRasterState(raster));
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     EXPECT_EQ(std::count_if(e->calls.begin(), e->calls.end(),
                             [](const MetalEncoderCall& c) { return c.name == "setRenderPipelineState"; }),
               static_cast<long>(pipelineCalls + 1));
@@ -665,6 +548,97 @@ TEST_F(MetalDeviceTest, TexturesBindOncePerUnitWithSharedSamplers)
     m_Device->DeleteTexture(0x802);
 }
 
+TEST(MetalTextureRecords, PagesHold255RecordsAndTakeFromTheLastUsedPageFirst)
+{
+    MetalTextureRecordPool pool;
+    std::vector<MetalTextureRecord*> records;
+    for (int i = 0; i < 256; ++i)
+        records.push_back(pool.Allocate());
+    EXPECT_EQ(pool.PageCount(), 2);
+    EXPECT_EQ(pool.FreeCount(), 254);
+    auto page = [](const MetalTextureRecord* record)
+    { return reinterpret_cast<uintptr_t>(record) / MetalTextureRecordPool::kPageBytes; };
+    EXPECT_EQ(page(records[0]), page(records[254]));
+    EXPECT_NE(page(records[0]), page(records[255]));
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(records[1]) - reinterpret_cast<uint8_t*>(records[0]), 16);
+
+    records[10]->texture = reinterpret_cast<MetalTexture*>(records[10]);
+    records[10]->filter = 2;
+    pool.Free(records[10]);
+    MetalTextureRecord* next = pool.Allocate();
+    EXPECT_EQ(page(next), page(records[255])) << "the page used last has room";
+    for (int i = 0; i < 253; ++i)
+        pool.Allocate();
+    MetalTextureRecord* reused = pool.Allocate();
+    EXPECT_EQ(reused, records[10]) << "then the first page with a free record";
+    EXPECT_EQ(reused->texture, nullptr);
+    EXPECT_EQ(reused->SamplerKey(), 0u);
+    EXPECT_EQ(pool.PageCount(), 2);
+    EXPECT_EQ(pool.FreeCount(), 0);
+    pool.Allocate();
+    EXPECT_EQ(pool.PageCount(), 3);
+}
+
+TEST_F(MetalDeviceTest, UploadsRecordTheirMemoryUntilTheirTextureIsDeleted)
+{
+    std::vector<uint8_t> pixels(64 * 32 * 4 + 32 * 16 * 4, 0);
+    m_Device->UploadTexture2D(0xB01, 2, pixels.data(), int(pixels.size()), 64, 32, kTexFormatRGBA32, 2, 0, 0,
+                              0, 0);
+    m_Device->UploadTextureCube(0xB02, pixels.data(), 6 * 1024, 1024, 16, kTexFormatRGBA32, 1, 0, 0);
+    m_Device->UploadTexture3D(0xB03, pixels.data(), 256, 4, 4, 4, kTexFormatRGBA32, 1, 0);
+    struct Case
+    {
+        TextureID id;
+        size_t size;
+    };
+    const Case cases[] = {{0xB01, size_t(8192 * 1.33)}, {0xB02, 6 * 1024}, {0xB03, 4 * 64}};
+    for (const Case& c : cases)
+    {
+        RegisteredAllocation registered;
+        ASSERT_TRUE(FindRegisteredAllocation(m_Device->GetNativeTexturePointer(c.id), &registered)) << c.id;
+        EXPECT_EQ(registered.size, c.size) << c.id;
+        EXPECT_EQ(registered.owner, FindMetalTextureRecord(c.id));
+    }
+    // A second ID showing the same texture does not take its registration away.
+    void* shared = m_Device->GetNativeTexturePointer(0xB01);
+    m_Device->SetNativeTexture(0xB04, reinterpret_cast<intptr_t>(shared));
+    m_Device->DeleteTexture(0xB04);
+    RegisteredAllocation registered;
+    EXPECT_TRUE(FindRegisteredAllocation(shared, &registered));
+    for (const Case& c : cases)
+    {
+        void* texture = m_Device->GetNativeTexturePointer(c.id);
+        m_Device->DeleteTexture(c.id);
+        EXPECT_FALSE(FindRegisteredAllocation(texture, &registered)) << c.id;
+    }
+    EXPECT_FALSE(m_Device->UnregisterNativeTexture(0xB01));
+}
+
+TEST_F(MetalDeviceTest, CombinersTakeEachTexturesGenerationModeAsCreated)
+{
+    const int cubeName = FastPropertyName::Init("_MetalCubeTex");
+    const int planeName = FastPropertyName::Init("_MetalPlaneTex");
+    ShaderLab::PropertySheet defaults;
+    defaults.GetOrCreateTexEnv(cubeName).texEnv->SetTexGenMode(4);
+    ShaderLab::PropertySheet material;
+    for (int name : {cubeName, planeName})
+    {
+        ShaderLab::TexEnv* slot = material.GetOrCreateTexEnv(name).texEnv;
+        slot->m_Texture = 0xC01;
+        slot->m_TexDim = kTexDim2D;
+        slot->SetTexGenMode(name == cubeName ? 1 : 2);
+    }
+    ShaderLab::TextureStage stages[2];
+    stages[0].m_TextureID = cubeName;
+    stages[1].m_TextureID = planeName;
+    TextureCombinersHandle* combiners = m_Device->CreateTextureCombiners(2, stages, &defaults, false, false);
+    StartFrame(1);
+    m_Device->SetTextureCombiners(combiners, &material);
+    EXPECT_EQ(m_Device->GetTextureUnit(0).texGen, 4) << "the mode the defaults declared when created";
+    EXPECT_EQ(m_Device->GetTextureUnit(1).texGen, 2) << "none declared then: the binding's own mode";
+    m_Device->DeleteTextureCombiners(combiners);
+}
+
 TEST_F(MetalDeviceTest, TextureTransformsSetTexGenMasksAndProjection)
 {
     float projective[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -691,7 +665,7 @@ TEST_F(MetalDeviceTest, CombinersActivateUnitsAndDrawsWriteTheirTextureMatrices)
     const uint8_t pixels[16 * 4] = {};
     m_Device->UploadTexture2D(0x901, 2, pixels, sizeof(pixels), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
     ShaderLab::TextureStage stages[2];
-    stages[1].m_ColorCombiner = 0x1234;
+    stages[1].m_ColorCombiner = 0x01030100; // vertex colour x previous
     TextureCombinersHandle* combiners = m_Device->CreateTextureCombiners(2, stages, nullptr, false, false);
     ShaderLab::TextureBinding bindings[2] = {};
     bindings[0].texture = 0x901;
@@ -704,26 +678,28 @@ TEST_F(MetalDeviceTest, CombinersActivateUnitsAndDrawsWriteTheirTextureMatrices)
     StartFrame(1);
     MetalEnsureRenderPass();
     m_Device->SetTextureCombinersThreadable(combiners, bindings, colors);
-    EXPECT_EQ(m_Device->GetTextureUnit(1).colorCombiner, 0x1234);
+    EXPECT_EQ(m_Device->GetTextureUnit(1).colorCombiner, 0x01030100);
     EXPECT_TRUE(m_Device->IsPositionRequiredByTexGen(1));
     EXPECT_EQ(FindCall(Encoder(), "setFragmentTexture", 1)->args[0], 1.0);
     // A draw without programs installs the fixed-function ones and writes the unit colours.
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVector(kShaderVecFFTextureEnvColor0)[2], 0.3f);
 
-    // The fixed-function stand-ins read the texture matrix of unit 1: its matrix x world-view.
+    // Programs reading the texture matrices: unit 1 (eye linear) gets its matrix x world-view.
     GpuProgramParameters params;
     const int cb = params.AddConstantBuffer("Globals", 128, 0);
     params.AddMatrixParam(0, 0, "glstate_matrix_texture0", 4, 4, cb, nullptr);
     params.AddMatrixParam(64, 0, "glstate_matrix_texture1", 4, 4, cb, nullptr);
-    GpuProgram* programs[kShaderTypeCount] = {nullptr, &m_FFVertex, &m_FFFragment};
+    std::unique_ptr<GpuProgramMetal> vertex(CreateGpuProgramMetal(TranslatedVertexText()));
+    std::unique_ptr<GpuProgramMetal> fragment(CreateGpuProgramMetal(TranslatedFragmentText()));
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vertex.get(), fragment.get()};
     const GpuProgramParameters* paramSet[kShaderTypeCount] = {nullptr, &params, &params};
     const uint8_t* buffers[kShaderTypeCount] = {};
     m_Device->SetShadersThreadable(nullptr, programs, paramSet, buffers);
     float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
     m_Device->SetViewMatrix(view);
     uint8_t* section = m_Device->GetConstantBuffer().SectionData(1);
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     float unit0[16];
     float unit1[16];
     std::memcpy(unit0, section, 64);
@@ -902,8 +878,13 @@ TEST(MetalDeviceStartup, MakesTheMetalDeviceOnlyWithAShellDevice)
         {
             EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
             EXPECT_EQ(GetSelectedRenderingAPI(), 4);
+            // Metal program texts make Metal programs while the device runs.
+            GpuProgramCreationOutput output;
+            std::unique_ptr<GpuProgram> program(CreateGpuProgramFromText(TranslatedVertexText(), output));
+            EXPECT_NE(dynamic_cast<GpuProgramMetal*>(program.get()), nullptr);
         }
         StartupDriver::Shutdown();
+        EXPECT_FALSE(HasGpuProgramFactory(kGpuProgramMetal));
         MetalModuleState& state = GetMetalModuleState();
         MetalRelease(state.device);
         state.device = nullptr;
@@ -947,16 +928,15 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     vertexParams.AddVectorParam(0, 3, 4, "_MetalTint", cb, nullptr);
     vertexParams.AddVectorParam(8, 1, 2, "_MetalCount", cb, nullptr);
     vertexParams.MakeReady();
-    StubMetalProgram vertex;
-    StubMetalProgram fragment;
+    std::unique_ptr<GpuProgramMetal> vertex(CreateGpuProgramMetal(TranslatedVertexText()));
+    std::unique_ptr<GpuProgramMetal> fragment(CreateGpuProgramMetal(TranslatedFragmentText()));
     GpuProgramParameters fragmentParams;
     fragmentParams.AddConstantBuffer("Globals", 16, 0);
-    GpuProgram* programs[kShaderTypeCount] = {nullptr, &vertex, &fragment};
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vertex.get(), fragment.get()};
     const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, &vertexParams, &fragmentParams};
     const uint8_t* buffers[kShaderTypeCount] = {};
     StartFrame(1);
     m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
-    EXPECT_EQ(vertex.applied, 1);
     EXPECT_TRUE(m_Device->IsShaderActive(1));
     MetalConstantBuffer& ring = m_Device->GetConstantBuffer();
     EXPECT_EQ(ring.sectionOffsets[2], 128);
@@ -982,7 +962,7 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     const int blockStart = ring.blockStart;
     uint8_t* section = ring.SectionData(1);
     std::memset(section + 8, 0xff, 8);
-    ASSERT_TRUE(m_Device->PrepareDraw(m_VertexDescriptorRecord, nullptr));
+    ASSERT_TRUE(m_Device->PrepareDraw(&m_VertexDescriptorRecord, nullptr));
     const uint8_t tint[8] = {0x00, 0x3c, 0x00, 0x38, 0x00, 0x00, 0x00, 0x40};
     EXPECT_EQ(std::memcmp(section, tint, 8), 0);
     int32_t count[2];
@@ -994,8 +974,13 @@ TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)
     std::memcpy(mvp, section + 64, 64);
     EXPECT_FLOAT_EQ(mvp[12], 3.0f);
     EXPECT_FLOAT_EQ(mvp[14], 1.0f);
-    // The shader's own vertex program with fog on: the fog record is bound for both stages.
-    EXPECT_EQ(m_Metal->pipelineDescriptors.size(), 1u);
+    // The shader's own vertex program with fog on: the pipeline takes the linear-fog variants
+    // and the fog record is bound for both stages.
+    ASSERT_EQ(m_Metal->pipelineDescriptors.size(), 1u);
+    EXPECT_NE(m_Device->GetCurrentPipelineState(), nullptr);
+    EXPECT_EQ(m_Metal->pipelineDescriptors[0].vertexFunction, vertex->GetVariant(1));
+    EXPECT_EQ(m_Metal->pipelineDescriptors[0].fragmentFunction, fragment->GetVariant(1));
+    EXPECT_NE(vertex->GetVariant(1), vertex->GetVariant(0));
     const MetalEncoderCall* fogVertex = FindCall(Encoder(), "setVertexBuffer", 1);
     ASSERT_NE(fogVertex, nullptr);
     EXPECT_EQ(fogVertex->args, (std::vector<double>{6.0, double(m_Device->GetFogOffset())}));
