@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,143 @@ TEST_F(ParticleSystemTest, ARestartWithAFixedSeedRepeatsTheParticles)
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
         ExpectVectorNear(second[i], first[i], 0.0f);
+}
+
+namespace
+{
+AnimationCurve CurveOf(std::initializer_list<Keyframe<float>> keys)
+{
+    AnimationCurve curve;
+    for (const Keyframe<float>& key : keys)
+        curve.AddKey(key);
+    return curve;
+}
+
+// Velocity, force and rotation over the particles' lives in every state: curves of two and
+// three keys, a curve inside (0, 1), random curves and constants; the force in world space.
+void UseCurveModules(ParticleSystem& system)
+{
+    VelocityModule& velocity = system.m_VelocityModule;
+    velocity.SetEnabled(true);
+    velocity.m_X.SetState(kMinMaxCurve);
+    velocity.m_X.maxCurve = CurveOf({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    velocity.m_Y.SetState(kMinMaxTwoScalars);
+    velocity.m_Y.minCurve = CurveOf({{0.0f, -1.0f}});
+    velocity.m_Y.maxCurve = CurveOf({{0.0f, 2.0f}});
+    velocity.m_Z.scalar = 0.5f; // a constant, whatever curve is stored beside it
+    velocity.m_Z.maxCurve = CurveOf({{0.0f, 0.0f}, {1.0f, 4.0f}});
+    ForceModule& force = system.m_ForceModule;
+    force.SetEnabled(true);
+    force.m_InWorldSpace = true;
+    force.m_X.SetState(kMinMaxCurve);
+    force.m_X.maxCurve = CurveOf({{0.0f, 0.0f}, {0.4f, 3.0f}, {1.0f, -1.0f}});
+    force.m_Y.scalar = -2.0f;
+    force.m_Z.SetState(kMinMaxTwoCurves);
+    force.m_Z.minCurve = CurveOf({{0.2f, -1.0f}, {0.7f, 1.0f}});
+    force.m_Z.maxCurve = CurveOf({{0.0f, 1.0f}, {1.0f, 2.0f}});
+    RotationModule& rotation = system.m_RotationModule;
+    rotation.SetEnabled(true);
+    rotation.m_Curve.SetState(kMinMaxTwoCurves);
+    rotation.m_Curve.minCurve = CurveOf({{0.0f, 0.0f}, {1.0f, 3.0f}});
+    rotation.m_Curve.maxCurve = CurveOf({{0.0f, 2.0f}, {0.5f, -1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}});
+}
+} // namespace
+
+TEST_F(ParticleSystemTest, ClosedFormFastForwardAgreesWithSteppingAndStaysInsideThePredictedBounds)
+{
+    m_Time->SetFixedDeltaTime(0.001f);
+    auto simulate = [&](bool stepped)
+    {
+        ParticleSystem* system = Steady(20.0f, 3.0f);
+        system->GetGameObject().QueryTransform()->SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+        system->GetReadOnlyState().randomSeed = 77;
+        system->m_ShapeModule.SetEnabled(true);
+        system->m_InitialModule.m_Speed.scalar = 2.0f;
+        UseCurveModules(*system);
+        system->GetState().supportsProcedural = system->ComputeSupportsProcedural();
+        // A stretched renderer rules the closed form out: the same system is stepped.
+        if (stepped)
+            Get<ParticleSystemRenderer>(&system->GetGameObject())->m_RenderMode =
+                kParticleSystemRenderStretched;
+        system->Simulate(true, 1.0f);
+        return system;
+    };
+    ParticleSystem* closed = simulate(false);
+    ParticleSystem* stepped = simulate(true);
+    ASSERT_TRUE(closed->GetState().supportsProcedural);
+    ASSERT_TRUE(closed->CanUseProceduralMode());
+    ASSERT_FALSE(stepped->CanUseProceduralMode());
+    const ParticleSystemParticles& a = closed->GetParticles();
+    const ParticleSystemParticles& b = stepped->GetParticles();
+    ASSERT_EQ(a.GetParticleCount(), b.GetParticleCount());
+    ASSERT_GE(a.GetParticleCount(), 19u);
+    const ParticleSystemState& state = closed->GetState();
+    for (size_t i = 0; i < a.GetParticleCount(); ++i)
+    {
+        ASSERT_EQ(a.randomSeed[i], b.randomSeed[i]);
+        EXPECT_NEAR(a.lifetime[i], b.lifetime[i], 1e-4f);
+        // Steps of 1 ms against the exact integrals over up to a second.
+        ExpectVectorNear(a.position[i], b.position[i], 0.005f);
+        ExpectVectorNear(a.velocity[i], b.velocity[i], 0.005f);
+        ExpectVectorNear(a.velocity[i] + a.animatedVelocity[i], b.velocity[i] + b.animatedVelocity[i],
+                         0.005f);
+        EXPECT_NEAR(a.rotation[i], b.rotation[i], 0.005f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_GE(a.position[i][axis], state.minParticleBounds[axis]) << i << " " << axis;
+            EXPECT_LE(a.position[i][axis], state.maxParticleBounds[axis]) << i << " " << axis;
+        }
+    }
+}
+
+TEST_F(ParticleSystemTest, ClosedFormSupportFollowsTheModulesAndTheirCurves)
+{
+    AnimationCurve nineSegments;
+    for (int k = 0; k <= 9; ++k)
+        nineSegments.AddKey(Keyframe<float>(float(k) / 9.0f, float(k % 2)));
+    struct Case
+    {
+        const char* what;
+        void (*change)(ParticleSystem&, const AnimationCurve&);
+        bool supported;
+    };
+    const Case cases[] = {
+        {"the curve modules", [](ParticleSystem&, const AnimationCurve&) {}, true},
+        {"a rotation curve of nine segments",
+         [](ParticleSystem& s, const AnimationCurve& c) { s.m_RotationModule.m_Curve.minCurve = c; }, false},
+        {"the same curve stored beside a constant rotation",
+         [](ParticleSystem& s, const AnimationCurve& c)
+         {
+             s.m_RotationModule.m_Curve.minCurve = c;
+             s.m_RotationModule.m_Curve.SetState(kMinMaxScalar);
+         },
+         true},
+        {"a velocity curve of nine segments",
+         [](ParticleSystem& s, const AnimationCurve& c) { s.m_VelocityModule.m_Z.maxCurve = c; }, false},
+        {"a force curve of nine segments",
+         [](ParticleSystem& s, const AnimationCurve& c) { s.m_ForceModule.m_Y.maxCurve = c; }, false},
+        {"new force factors every step",
+         [](ParticleSystem& s, const AnimationCurve&) { s.m_ForceModule.m_RandomizePerFrame = true; }, false},
+        {"a disabled module's curve",
+         [](ParticleSystem& s, const AnimationCurve& c)
+         {
+             s.m_ForceModule.m_Y.maxCurve = c;
+             s.m_ForceModule.SetEnabled(false);
+         },
+         true},
+        {"rotation by speed",
+         [](ParticleSystem& s, const AnimationCurve&) { s.m_RotationBySpeedModule.SetEnabled(true); }, false},
+        {"particles in world space",
+         [](ParticleSystem& s, const AnimationCurve&) { s.GetReadOnlyState().moveWithTransform = false; },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = Steady(10.0f, 1.0f);
+        UseCurveModules(*system);
+        c.change(*system, nineSegments);
+        EXPECT_EQ(system->ComputeSupportsProcedural(), c.supported) << c.what;
+    }
 }
 
 TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
