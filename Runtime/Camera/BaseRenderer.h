@@ -49,6 +49,9 @@ public:
     virtual MaterialPPtr GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const = 0;
     virtual bool IsStaticBatched() const { return false; }
+    // Whether the renderer may join a run handed to its type's batch routine; one that
+    // answers false is drawn alone through Render.
+    virtual bool IsBatchable() const { return true; }
     // 255: no lightmap; 254: assigned but not lightmapped; below 254: the lightmap's index.
     virtual uint8_t GetLightmapIndex() const { return 255; }
     // The index with 255 read as -1 (none).

@@ -304,14 +304,20 @@ TEST_F(ParticleSystemRenderTest, DescendantsWithoutARendererAreDrawnWithTheirAnc
     const Vector3f high = Max(child->GetState().maxParticleBounds, Vector3f(0, 0, 0));
     ExpectVectorNear(local.GetMin(), low, 1e-4f);
     ExpectVectorNear(local.GetMax(), high, 1e-4f);
-    const std::vector<std::string> chunks = DrawnChunks();
-    EXPECT_THAT(chunks, ::testing::Contains("DynamicVBO.GetChunk(47,40,0,2)"));
+    // The two renderers (10 particles, and 4 + 7 of the owned system and its child) share one
+    // draw.
+    EXPECT_EQ(DrawnChunks(), std::vector<std::string>{"DynamicVBO.GetChunk(47,84,0,2)"});
     RecordingDynamicVBO* vbo = device->GetRecordingDynamicVBO();
     ASSERT_NE(vbo, nullptr);
-    ParticleBillboardVertex first;
-    std::memcpy(&first, vbo->m_Vertices.data(), sizeof(first));
-    // Child particle 0 sits at the child's world position (1, 0, 5).
-    ExpectVectorNear(first.position, Vector3f(0.5f, 0.5f, -5), 1e-4f);
+    std::vector<ParticleBillboardVertex> vertices(vbo->m_Vertices.size() / sizeof(ParticleBillboardVertex));
+    std::memcpy(vertices.data(), vbo->m_Vertices.data(), vertices.size() * sizeof(ParticleBillboardVertex));
+    // Child particle 0 sits at the child's world position (1, 0, 5): one quad's first corner
+    // is there.
+    int found = 0;
+    for (size_t v = 0; v < vertices.size(); v += 4)
+        found += std::fabs(vertices[v].position.x - 0.5f) < 1e-4f &&
+                 std::fabs(vertices[v].position.y - 0.5f) < 1e-4f;
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(ParticleSystemRenderTest, RunsOfRenderersShareChunksOfAtMost5333Particles)
@@ -332,14 +338,16 @@ TEST_F(ParticleSystemRenderTest, RunsOfRenderersShareChunksOfAtMost5333Particles
     GetRenderManager().SetCurrentCamera(m_Camera);
     for (const Case& c : cases)
     {
-        std::vector<ParticleRenderNode> nodes;
+        std::vector<BatchInstanceData> nodes;
         std::vector<ParticleSystem*> systems;
         for (size_t count : c.counts)
         {
             ParticleSystem* system = System(count, Vector3f(0, 0, 5));
             systems.push_back(system);
-            nodes.push_back({static_cast<ParticleSystemRenderer*>(
-                system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)))});
+            BatchInstanceData node;
+            node.renderer = static_cast<ParticleSystemRenderer*>(
+                system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+            nodes.push_back(node);
         }
         device->ClearLog();
         VertexChannelMap channels;
