@@ -160,7 +160,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
 {
     for (int j = 0; j < 4; ++j)
     {
-        m_CachedMeshes[j] = PPtr<Mesh>();
+        m_CachedMeshes[j] = nullptr;
         m_CachedIndices[j].clear();
         m_MeshUsers[j].Clear();
     }
@@ -171,7 +171,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
         if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
             continue;
         const int i = cached++;
-        m_CachedMeshes[i] = PPtr<Mesh>(mesh);
+        m_CachedMeshes[i] = mesh;
         const uint16_t* indices = mesh->GetSubMeshIndices16(0);
         const SubMesh& submesh = mesh->GetSubMesh(0);
         std::vector<uint16_t>& list = m_CachedIndices[i];
@@ -196,9 +196,9 @@ void ParticleSystemRenderer::OnMeshDeleted(Mesh* mesh)
     if (mesh == nullptr)
         return;
     for (int j = 0; j < 4; ++j)
-        if (m_CachedMeshes[j].GetInstanceID() == mesh->GetInstanceID())
+        if (m_CachedMeshes[j] == mesh)
         {
-            m_CachedMeshes[j] = PPtr<Mesh>();
+            m_CachedMeshes[j] = nullptr;
             m_MeshUsers[j].Clear();
         }
 }
@@ -211,8 +211,8 @@ Mesh* ParticleSystemRenderer::GetCachedMesh(int slot) const
 int ParticleSystemRenderer::GetCachedMeshCount() const
 {
     int count = 0;
-    for (const PPtr<Mesh>& mesh : m_CachedMeshes)
-        count += mesh.GetInstanceID() != 0 ? 1 : 0;
+    for (const Mesh* mesh : m_CachedMeshes)
+        count += mesh != nullptr ? 1 : 0;
     return count;
 }
 

@@ -113,7 +113,9 @@ private:
                                     const Matrix4x4f& V, const Matrix4x4f& W);
 
     AABB m_ParticleBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
-    PPtr<Mesh> m_CachedMeshes[4];
+    // Held while the renderer is on the mesh's list of users: the mesh's deletion message
+    // clears every slot that holds it (the mesh's instance ID is already gone by then).
+    Mesh* m_CachedMeshes[4] = {nullptr, nullptr, nullptr, nullptr};
     std::vector<uint16_t> m_CachedIndices[4];
     // Slot i's place on its mesh's list of users (unlinked when an earlier slot holds the
     // same mesh).

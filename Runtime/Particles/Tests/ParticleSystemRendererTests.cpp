@@ -6,8 +6,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesStartup.h"
@@ -16,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -111,6 +114,17 @@ protected:
             renderer->SetMaterial(0, MaterialPPtr(m_Material->GetInstanceID()));
         }
         return system;
+    }
+    static ParticleSystemRenderer* RendererOf(ParticleSystem* system)
+    {
+        return static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+    }
+    // Destroys an object the fixture created, as the engine does.
+    void Destroy(Object* object)
+    {
+        m_Created.erase(std::remove(m_Created.begin(), m_Created.end(), object), m_Created.end());
+        DestroyObjectHighLevel(object, true);
     }
     static void Settle(ParticleSystem* system)
     {
@@ -358,6 +372,46 @@ TEST_F(ParticleSystemRenderTest, RunsOfRenderersShareChunksOfAtMost5333Particles
     }
 }
 
+TEST_F(ParticleSystemRenderTest, TheRenderLoopDrawsARunOfCompatibleSystemsInOneCall)
+{
+    for (size_t count : {3, 4, 5})
+        Settle(System(count, Vector3f(float(count) - 4.0f, 0, 5)));
+    device->GetFrameStats().ResetFrame();
+    EXPECT_EQ(DrawnChunks(), std::vector<std::string>{"DynamicVBO.GetChunk(47,48,0,2)"});
+    EXPECT_EQ(device->Calls("DynamicVBO.DrawChunk").size(), 1u);
+    const GfxDeviceStats::FrameCounters& stats = device->GetFrameStats().m_Frame;
+    EXPECT_EQ(stats.batches, 1);
+    EXPECT_EQ(stats.batchedDrawCalls, 3);
+    EXPECT_EQ(stats.batchedVertices, 48);
+    EXPECT_EQ(stats.batchedTriangles, 24);
+
+    // Another material breaks the run: its system is drawn in a call of its own.
+    ParticleSystem* other = System(6, Vector3f(0, 2, 5));
+    Settle(other);
+    Material* material = NewMaterial(*NewShader("other particles"), "other particles");
+    RendererOf(other)->SetMaterial(0, MaterialPPtr(material->GetInstanceID()));
+    std::vector<std::string> chunks = DrawnChunks();
+    std::sort(chunks.begin(), chunks.end());
+    EXPECT_EQ(chunks,
+              (std::vector<std::string>{"DynamicVBO.GetChunk(47,24,0,2)", "DynamicVBO.GetChunk(47,48,0,2)"}));
+
+    // A renderer in mesh mode is drawn alone; the billboards around it still share a call.
+    ParticleSystem* meshes = System(2, Vector3f(0, -2, 5));
+    Settle(meshes);
+    auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    FillQuads(*mesh, 1);
+    auto* meshRenderer = RendererOf(meshes);
+    meshRenderer->m_RenderMode = kParticleSystemRenderMesh;
+    meshRenderer->m_Mesh[0] = PPtr<Mesh>(mesh);
+    meshRenderer->UpdateCachedMeshes();
+    EXPECT_FALSE(meshRenderer->IsBatchable());
+    chunks = DrawnChunks();
+    EXPECT_EQ(chunks.size(), 3u);
+    EXPECT_THAT(chunks, ::testing::Contains("DynamicVBO.GetChunk(47,48,0,2)"));
+    EXPECT_THAT(chunks, ::testing::Contains(
+                            ::testing::HasSubstr("," + std::to_string(2 * mesh->GetVertexCount()) + ",")));
+}
+
 TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreScale)
 {
     ParticleSystem* system = System(1, Vector3f(1, 2, 3));
@@ -386,15 +440,20 @@ TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreSca
 TEST_F(ParticleSystemRenderTest, MeshModeDrawsOneCachedMeshPerParticleInIndexedBatches)
 {
     ParticleSystem* system = System(3, Vector3f(0, 0, 5));
-    auto* renderer = static_cast<ParticleSystemRenderer*>(
-        system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+    auto* renderer = RendererOf(system);
     auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
     FillQuads(*mesh, 1);
     renderer->m_RenderMode = kParticleSystemRenderMesh;
-    renderer->m_Mesh[1] = PPtr<Mesh>(mesh); // the first field empty: the mesh is packed to slot 0
+    // The first field empty: the mesh is packed to slot 0; the same mesh again in the last
+    // field takes slot 1, and the renderer joins its list of users once.
+    renderer->m_Mesh[1] = PPtr<Mesh>(mesh);
+    renderer->m_Mesh[3] = PPtr<Mesh>(mesh);
     renderer->UpdateCachedMeshes();
-    ASSERT_EQ(renderer->GetCachedMeshCount(), 1);
+    ASSERT_EQ(renderer->GetCachedMeshCount(), 2);
     EXPECT_EQ(renderer->GetCachedMesh(0), mesh);
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
     const size_t indices = renderer->GetCachedIndices(0).size();
     ASSERT_GT(indices, 0u);
     Settle(system);
@@ -404,6 +463,33 @@ TEST_F(ParticleSystemRenderTest, MeshModeDrawsOneCachedMeshPerParticleInIndexedB
                                                 std::to_string(3 * indices) + ",0)"));
     // Mesh particles get axes of rotation once the system is drawn in mesh mode.
     EXPECT_TRUE(system->GetParticles().UsesAxisOfRotation());
-    renderer->OnMeshDeleted(mesh);
+
+    // The mesh destroyed while the renderer uses it: its deletion message clears both slots
+    // and the renderer draws nothing more.
+    Destroy(mesh);
     EXPECT_EQ(renderer->GetCachedMeshCount(), 0);
+    EXPECT_TRUE(DrawnChunks().empty());
+}
+
+TEST_F(ParticleSystemRenderTest, ARendererLeavesTheListsOfItsMeshesWhenItGoes)
+{
+    ParticleSystem* system = System(1, Vector3f(0, 0, 5));
+    auto* renderer = RendererOf(system);
+    auto* first = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    auto* second = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    FillQuads(*first, 1);
+    FillQuads(*second, 2);
+    renderer->m_Mesh[0] = PPtr<Mesh>(first);
+    renderer->m_Mesh[1] = PPtr<Mesh>(second);
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(first->GetUserList().GetSize(), 1u);
+    EXPECT_EQ(second->GetUserList().GetSize(), 1u);
+    // Reloaded without the second mesh, the renderer leaves that mesh's list.
+    renderer->m_Mesh[1] = PPtr<Mesh>();
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(second->GetUserList().GetSize(), 0u);
+    Destroy(renderer);
+    EXPECT_EQ(first->GetUserList().GetSize(), 0u);
+    // Deleting the mesh now messages nobody.
+    Destroy(first);
 }

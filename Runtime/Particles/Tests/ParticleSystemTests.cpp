@@ -3,7 +3,10 @@
 // emission, the bounds, and the shape, texture-sheet and force modules.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/WindZone.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleFixture.h"
@@ -598,6 +601,163 @@ TEST_F(ParticleSystemTest, ClosedFormSupportFollowsTheModulesAndTheirCurves)
         c.change(*system, nineSegments);
         EXPECT_EQ(system->ComputeSupportsProcedural(), c.supported) << c.what;
     }
+}
+
+namespace
+{
+// A mesh of the positions with normals and colours, one submesh of the indices.
+Mesh* EmissionMesh(const std::vector<Vector3f>& positions, const std::vector<Vector3f>& normals,
+                   const std::vector<ColorRGBA32>& colors, const std::vector<int32_t>& indices,
+                   int topology = kPrimitiveTriangles)
+{
+    auto* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh->SetColors(colors.data(), uint32_t(colors.size()));
+    mesh->SetSubMeshCount(1, true);
+    EXPECT_TRUE(mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, topology));
+    return mesh;
+}
+
+// The distance from p to the segment ab.
+float DistanceToSegment(const Vector3f& p, const Vector3f& a, const Vector3f& b)
+{
+    const Vector3f ab = b - a;
+    const float t = std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0f, 1.0f);
+    return Magnitude(p - (a + ab * t));
+}
+} // namespace
+
+TEST_F(ParticleSystemTest, MeshShapesPlaceParticlesOnTheVerticesEdgesOrTrianglesOfTheirMesh)
+{
+    const Vector3f a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+    const Vector3f up(0, 0, 1);
+    Mesh* mesh = EmissionMesh(
+        {a, b, c}, {up, up, up},
+        {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(128, 255, 0, 255), ColorRGBA32(255, 0, 255, 255)},
+        {0, 1, 2});
+    ParticleSystem* system = Steady(0.0f, 10.0f);
+    system->m_InitialModule.m_Color.maxColor = ColorRGBA32(200, 100, 50, 255);
+    ShapeModule& shape = system->m_ShapeModule;
+    shape.SetEnabled(true);
+    shape.m_Type = ShapeModule::kMeshShape;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    shape.AwakeFromLoad(system->GetReadOnlyState());
+    ASSERT_EQ(shape.GetResolvedMesh(), mesh);
+    ASSERT_EQ(shape.GetCachedVertexCount(), 3u);
+    ASSERT_EQ(shape.GetCachedTriangleCount(), 1u);
+    ParticleSystemParticles& particles = system->GetParticles();
+    auto emit = [&](int placement)
+    {
+        shape.m_PlacementMode = placement;
+        particles.SetCapacity(0);
+        system->Emit(particles, 0, 60, 0.0f, 0.01f, 0);
+        ASSERT_EQ(particles.GetParticleCount(), 60u);
+    };
+
+    // On the vertices, each with its normal as direction and its colour on the particle's:
+    // a white vertex leaves the colour as it is.
+    emit(0);
+    int seen[3] = {0, 0, 0};
+    for (size_t i = 0; i < 60; ++i)
+    {
+        const Vector3f& p = particles.position[i];
+        const int v = p == a ? 0 : p == b ? 1 : p == c ? 2 : -1;
+        ASSERT_GE(v, 0) << i;
+        ++seen[v];
+        ExpectVectorNear(particles.velocity[i], up, 1e-6f);
+        const ColorRGBA32 expected[3] = {ColorRGBA32(200, 100, 50, 255), ColorRGBA32(100, 100, 0, 255),
+                                         ColorRGBA32(200, 0, 50, 255)};
+        EXPECT_EQ(particles.color[i], expected[v]) << i;
+    }
+    EXPECT_GT(seen[0] * seen[1] * seen[2], 0);
+
+    // On the edges: one barycentric weight is 0.
+    emit(1);
+    int inner = 0;
+    for (size_t i = 0; i < 60; ++i)
+    {
+        const Vector3f& p = particles.position[i];
+        const float nearest =
+            std::min({DistanceToSegment(p, a, b), DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)});
+        EXPECT_LT(nearest, 1e-5f) << i;
+        inner += (p - a).x > 1e-3f && (p - a).y > 1e-3f ? 1 : 0;
+    }
+    EXPECT_GT(inner, 0) << "the long edge is sampled too";
+
+    // Across the triangle, inside it.
+    emit(2);
+    int strictlyInside = 0;
+    for (size_t i = 0; i < 60; ++i)
+    {
+        const Vector3f& p = particles.position[i];
+        EXPECT_EQ(p.z, 0.0f);
+        EXPECT_GE(p.x, -1e-6f);
+        EXPECT_GE(p.y, -1e-6f);
+        EXPECT_LE(p.x + p.y, 2.0f + 1e-5f);
+        strictlyInside += p.x > 0.01f && p.y > 0.01f && p.x + p.y < 1.99f ? 1 : 0;
+    }
+    EXPECT_GT(strictlyInside, 30);
+
+    // The predicted reach: the mesh's bounds, widened along every direction by the far distance.
+    MinMaxAABB box;
+    shape.CalculateProceduralBounds(box, Vector3f(1, 1, 1), 0.0f, 1.0f);
+    ExpectVectorNear(box.m_Min, Vector3f(-1, -1, -1));
+    ExpectVectorNear(box.m_Max, Vector3f(3, 3, 1));
+
+    // A strip of four indices is two triangles; triangles of no area still place particles
+    // (on the first cached one).
+    Mesh* strip = EmissionMesh({a, b, c, Vector3f(2, 2, 0)}, {up, up, up, up}, {}, {0, 1, 2, 3},
+                               kPrimitiveTriangleStripDeprecated);
+    shape.m_Mesh = PPtr<Mesh>(strip);
+    shape.AwakeFromLoad(system->GetReadOnlyState());
+    EXPECT_EQ(shape.GetCachedTriangleCount(), 2u);
+    Mesh* point = EmissionMesh({b, b, b}, {up, up, up}, {}, {0, 1, 2});
+    shape.m_Mesh = PPtr<Mesh>(point);
+    shape.AwakeFromLoad(system->GetReadOnlyState());
+    emit(2);
+    for (size_t i = 0; i < 60; ++i)
+        ExpectVectorNear(particles.position[i], b, 1e-6f);
+}
+
+TEST_F(ParticleSystemTest, AMeshChangedOrDestroyedWhileInUseIsFollowedOrDroppedSafely)
+{
+    const Vector3f up(0, 0, 1);
+    Mesh* mesh =
+        EmissionMesh({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}, {up, up, up}, {}, {0, 1, 2});
+    ParticleSystem* system = Steady(100.0f, 1.0f);
+    ShapeModule& shape = system->m_ShapeModule;
+    shape.SetEnabled(true);
+    shape.m_Type = ShapeModule::kMeshShape;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    system->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
+    // Loaded again, the system stays on the list once.
+    system->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
+    SystemsFrame(0.1);
+    ASSERT_GT(system->GetParticleCount(), 0u);
+
+    // A change of the mesh's vertices reaches the module through the mesh's message.
+    const Vector3f four[] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 1, 1)};
+    mesh->SetVertices(four, 4);
+    EXPECT_EQ(shape.GetCachedVertexCount(), 4u);
+
+    // Destroyed while the system emits from it: the module forgets it and its new particles
+    // start at the emitter; the predicted bounds no longer read it.
+    DestroyObjectHighLevel(mesh, true);
+    EXPECT_EQ(shape.GetResolvedMesh(), nullptr);
+    ParticleSystemParticles& particles = system->GetParticles();
+    particles.SetCapacity(0);
+    system->Emit(particles, 0, 5, 0.0f, 0.01f, 0);
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        ExpectVectorNear(particles.position[i], Vector3f(0, 0, 0), 0.0f);
+    system->GetState().invalidateProcedural = false;
+    ASSERT_TRUE(system->CanUseProceduralMode());
+    system->UpdateBounds(particles, system->GetState());
+    for (int frame = 0; frame < 3; ++frame)
+        SystemsFrame(0.1);
+    EXPECT_GT(system->GetParticleCount(), 0u);
 }
 
 TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
