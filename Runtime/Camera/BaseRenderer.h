@@ -66,6 +66,9 @@ public:
     virtual int16_t GetSortingOrder() const { return 0; }
     // The last key of the replacement-shader sort; 0 for every renderer that has none.
     virtual uint16_t GetDistanceSortingOrder() const { return 0; }
+    // Taken off the renderer's sort distance by the render loop (a larger fudge sorts it
+    // farther away); 0 for every renderer that has none.
+    virtual float GetSortingFudge() const { return 0.0f; }
 
     RendererType GetRendererType() const { return m_RendererType; }
 

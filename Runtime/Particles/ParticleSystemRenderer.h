@@ -91,7 +91,7 @@ public:
     using Renderer::GetWorldAABB;
     // The local bounds turned and moved by the transform, without its scale.
     void GetWorldAABB(AABB& out);
-    float GetSortingFudge() const { return m_SortingFudge; }
+    float GetSortingFudge() const override { return m_SortingFudge; }
     ParticleRendererSettings GetSettings() const;
 
     int32_t m_RenderMode = kParticleSystemRenderBillboard;

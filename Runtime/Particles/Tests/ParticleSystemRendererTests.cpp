@@ -4,6 +4,7 @@
 // shared chunks), its stored settings' clamps and its bounds.
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -410,6 +411,24 @@ TEST_F(ParticleSystemRenderTest, TheRenderLoopDrawsARunOfCompatibleSystemsInOneC
     EXPECT_THAT(chunks, ::testing::Contains("DynamicVBO.GetChunk(47,48,0,2)"));
     EXPECT_THAT(chunks, ::testing::Contains(
                             ::testing::HasSubstr("," + std::to_string(2 * mesh->GetVertexCount()) + ",")));
+}
+
+TEST_F(ParticleSystemRenderTest, TheSortingFudgeIsTakenOffTheRenderersSortDistance)
+{
+    ParticleSystem* plain = System(1, Vector3f(0, 0, 5));
+    ParticleSystem* fudged = System(1, Vector3f(0, 0, 5));
+    RendererOf(fudged)->m_SortingFudge = 2.5f;
+    Settle(plain);
+    Settle(fudged);
+    UpdatePendingRenderers();
+    CullResults results;
+    m_Camera->Cull(results);
+    m_Camera->GetRenderLoop().BuildRecords(results);
+    float distance[2] = {0, 0};
+    for (const RenderRecord& record : m_Camera->GetRenderLoop().GetOpaqueObjects())
+        distance[record.node->renderer == RendererOf(fudged) ? 1 : 0] = record.sortDistance;
+    EXPECT_LT(distance[0], 0.0f); // minus the squared distance
+    EXPECT_FLOAT_EQ(distance[1], distance[0] - 2.5f);
 }
 
 TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreScale)
