@@ -696,8 +696,8 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* nodes, size_t 
                                          const VertexChannelMap& channels)
 {
     GfxDevice& device = GetGfxDevice();
-    if (n > 0 && nodes[0].renderer != nullptr)
-        if (const RendererPropertyBlock* properties = NodeRenderer(nodes[0])->GetCustomProperties())
+    if (const ParticleSystemRenderer* first = n > 0 ? NodeRenderer(nodes[0]) : nullptr)
+        if (const RendererPropertyBlock* properties = first->GetCustomProperties())
             properties->ApplyToDevice(device);
     const Matrix4x4f V(device.GetViewMatrix());
     ParticleBillboardVertex* chunk = nullptr;
