@@ -97,15 +97,6 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& readOnly,
 {
     const Matrix4x4f emitterMatrix = readOnly.moveWithTransform ? Matrix4x4f() : state.localToWorld;
     const float normalizedTime = emission.time / readOnly.lengthInSec;
-    // Room for the whole emission at once (growing by one particle at a time would copy the
-    // buffer for each), cut back to the particles still alive.
-    const size_t first = particles.GetParticleCount();
-    if (!particles.SetCapacity(first + size_t(std::max(emission.count, 0))))
-    {
-        particles.SetCapacity(first);
-        return;
-    }
-    size_t index = first;
     for (int32_t j = 0; j < emission.count; ++j)
     {
         const StartValues values = DrawStartValues(normalizedTime);
@@ -114,11 +105,17 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& readOnly,
         const float remaining = values.lifetime - emission.age - spread;
         if (remaining < 0.0f)
             continue; // died before now: no seed is drawn for it
+        const size_t index = particles.GetParticleCount();
+        // Storage doubles as the buffer grows by one: no copy of the whole buffer per particle,
+        // and no room taken for the particles of the emission that have died.
+        if (!particles.SetCapacity(index + 1, true))
+        {
+            particles.SetCapacity(index);
+            return;
+        }
         InitializeParticle(particles, index, emitterMatrix, values);
         particles.lifetime[index] = remaining;
-        ++index;
     }
-    particles.SetCapacity(index);
 }
 
 void InitialModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,

@@ -384,6 +384,16 @@ static void ScanCurveRange(const AnimationCurve& curve, float& low, float& high)
 
 std::pair<float, float> MinMaxCurve::FindMinMax() const
 {
+    // The constant states take what their evaluation takes: the curves stored beside a
+    // constant play no part (a leftover curve of large values would otherwise stretch the
+    // bounds and the fast-forward window of a system whose values never reach them).
+    if (minMaxState == kMinMaxScalar)
+        return {scalar, scalar};
+    if (minMaxState == kMinMaxTwoScalars)
+    {
+        const float a = FirstKeyValue(minCurve) * scalar, b = FirstKeyValue(maxCurve) * scalar;
+        return {std::min(a, b), std::max(a, b)};
+    }
     float low = std::numeric_limits<float>::infinity();
     float high = -std::numeric_limits<float>::infinity();
     ScanCurveRange(maxCurve, low, high);

@@ -105,7 +105,8 @@ public:
     // The polynomials from the curves (the min one from the max curve unless the state uses
     // two); true when both curves qualify.
     bool BuildOptimizedPolynomials();
-    // (low, high) over every time and random factor.
+    // (low, high) over every time and random factor: the constant, the two constants, or the
+    // range of the curve (or of both curves) times the scalar.
     std::pair<float, float> FindMinMax() const;
     // (low, high) of the integral and of the double integral from 0 over [0, 1], for every
     // random factor (both start at 0).

@@ -188,6 +188,13 @@ TEST(MinMaxCurveTest, StoredFormAndValueRange)
     const auto [curveLow, curveHigh] = curve.FindMinMax();
     EXPECT_NEAR(curveHigh, 3.0f * std::sqrt(3.0f) / 6.0f, 1e-4f);
     EXPECT_NEAR(curveLow, -curveHigh, 1e-4f);
+
+    // The constant states range over what they evaluate to, whatever curves are stored: the
+    // scalar, or the first keys (0 and 2) times it.
+    curve.SetState(kMinMaxScalar);
+    EXPECT_EQ(curve.FindMinMax(), std::make_pair(3.0f, 3.0f));
+    curve.SetState(kMinMaxTwoScalars);
+    EXPECT_EQ(curve.FindMinMax(), std::make_pair(0.0f, 6.0f));
 }
 
 namespace
