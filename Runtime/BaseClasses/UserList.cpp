@@ -75,12 +75,19 @@ Object* UserList::GetTargetOwner(size_t i) const
 
 void UserList::SendMessage(const MessageIdentifier& message)
 {
-    MessageData data;
+    SendMessage(message, MessageData());
+}
+
+void UserList::SendMessage(const MessageIdentifier& message, const MessageData& argument)
+{
     size_t count = m_Entries.size();
     while (count > 0)
     {
         if (Object* owner = GetTargetOwner(count - 1))
+        {
+            MessageData data = argument;
             owner->SendMessage(message, data);
+        }
         count = std::min(count - 1, m_Entries.size());
     }
 }

@@ -10,6 +10,7 @@
 class Object;
 class UserList;
 struct MessageIdentifier;
+struct MessageData;
 
 // A single link held by a user.
 class UserListNode
@@ -52,8 +53,10 @@ public:
     void RemoveAt(int32_t index);
     void Clear();
     void Reserve(size_t count) { m_Entries.reserve(count); }
-    // Sends the message to every user, last entry first; handlers may remove links.
+    // Sends the message to every user, last entry first; handlers may remove links. Each
+    // user gets its own copy of `argument` (none: an empty one).
     void SendMessage(const MessageIdentifier& message);
+    void SendMessage(const MessageIdentifier& message, const MessageData& argument);
 
     size_t GetSize() const { return m_Entries.size(); }
     const Entry& GetEntry(size_t i) const { return m_Entries[i]; }

@@ -49,6 +49,9 @@ public:
     virtual MaterialPPtr GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const = 0;
     virtual bool IsStaticBatched() const { return false; }
+    // Whether the renderer may join a run handed to its type's batch routine; one that
+    // answers false is drawn alone through Render.
+    virtual bool IsBatchable() const { return true; }
     // 255: no lightmap; 254: assigned but not lightmapped; below 254: the lightmap's index.
     virtual uint8_t GetLightmapIndex() const { return 255; }
     // The index with 255 read as -1 (none).
@@ -63,6 +66,9 @@ public:
     virtual int16_t GetSortingOrder() const { return 0; }
     // The last key of the replacement-shader sort; 0 for every renderer that has none.
     virtual uint16_t GetDistanceSortingOrder() const { return 0; }
+    // Taken off the renderer's sort distance by the render loop (a larger fudge sorts it
+    // farther away); 0 for every renderer that has none.
+    virtual float GetSortingFudge() const { return 0.0f; }
 
     RendererType GetRendererType() const { return m_RendererType; }
 

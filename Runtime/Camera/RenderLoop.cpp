@@ -212,7 +212,7 @@ void RenderLoop::BuildRecords(CullResults& results)
             record.subsetIndex = static_cast<uint16_t>(renderer.GetSubsetIndex(i));
             record.materialIndex = static_cast<uint16_t>(i);
             record.lightmapIndex = renderer.GetLightmapIndex();
-            record.sortDistance = raw;
+            record.sortDistance = raw - renderer.GetSortingFudge();
             record.viewDepth = -viewZ;
             record.sortingLayer = renderer.GetSortingLayerIndex();
             record.sortingOrder = renderer.GetSortingOrder();

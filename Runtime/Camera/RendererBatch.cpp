@@ -45,10 +45,13 @@ void RendererBatch::Add(BaseRenderer& renderer, int subsetIndex, const VertexCha
     }
     const GfxDevice& device = GetGfxDevice();
     const bool batchable = (channels->m_SourceMap & 1) != 0 && !device.IsPositionRequiredByAnyTexGen() &&
-                           !device.IsNormalRequiredByAnyTexGen() && s_Routines[type] != nullptr;
+                           !device.IsNormalRequiredByAnyTexGen() && s_Routines[type] != nullptr &&
+                           renderer.IsBatchable();
     BatchInstanceData entry{matrix, &renderer, subsetIndex, transformType};
     if (!batchable)
     {
+        // The run collected so far comes first, keeping the loop's draw order.
+        Flush();
         DrawOne(entry, *channels);
         return;
     }

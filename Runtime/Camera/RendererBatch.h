@@ -1,7 +1,9 @@
 #pragma once
 // Collects the renderers a render loop draws with one shader pass and hands runs of them
-// to their renderer type's batch routine (the mesh layer registers the mesh routine);
-// draws that cannot batch go out at once. One batch per render loop, main thread only.
+// to their renderer type's batch routine (the mesh layer registers the mesh and sprite
+// routines, the particle layer the particle system's); draws that cannot batch, and renderers
+// that refuse to, go out at once after the run before them. One batch per render loop, main
+// thread only.
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Math/Matrix4x4.h"

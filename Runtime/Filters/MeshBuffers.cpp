@@ -1,6 +1,7 @@
 // A mesh's vertex buffer: created at the first draw, refreshed lazily from the dirty
 // flags; and the messages to the mesh's users.
 
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -33,7 +34,8 @@ void Mesh::MatchColorOrderToDevice()
 
 void Mesh::SendUserMessage(const MessageIdentifier& message)
 {
-    m_Users.SendMessage(message);
+    // The mesh is the argument: a user of several meshes tells which one spoke.
+    m_Users.SendMessage(message, MessageData::FromObject(this, ClassID(Mesh)));
 }
 
 void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)

@@ -39,11 +39,8 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& readOnly, const Part
 
 bool ForceModule::IsValidForProcedural() const
 {
-    // The closed form below covers constant forces (one constant, or a random one between
-    // two constants per particle).
-    auto constant = [](const MinMaxCurve& curve)
-    { return curve.GetState() == kMinMaxScalar || curve.GetState() == kMinMaxTwoScalars; };
-    return !m_RandomizePerFrame && constant(m_X) && constant(m_Y) && constant(m_Z);
+    return !m_RandomizePerFrame && m_X.IsValidForProcedural() && m_Y.IsValidForProcedural() &&
+           m_Z.IsValidForProcedural();
 }
 
 void ForceModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnly,
@@ -52,18 +49,36 @@ void ForceModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnly,
     Matrix4x4f M;
     const bool needed =
         ComputeModuleToSimulationMatrix(!readOnly.moveWithTransform, m_InWorldSpace, state.localToWorld, M);
+    const MinMaxCurveIntegral x1(m_X, 1), y1(m_Y, 1), z1(m_Z, 1);
+    const MinMaxCurveIntegral x2(m_X, 2), y2(m_Y, 2), z2(m_Z, 2);
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
         float r[3];
         ParticleRandom3(particles.randomSeed[i], kForceModuleRandomOffset, r);
-        const float age = particles.startLifetime[i] - particles.lifetime[i];
-        Vector3f f(m_X.Evaluate(0.0f, r[0]), m_Y.Evaluate(0.0f, r[1]), m_Z.Evaluate(0.0f, r[2]));
+        const float a = ParticleNormalizedAge(particles, i);
+        const float L = particles.startLifetime[i];
+        Vector3f dv = Vector3f(x1.Evaluate(a, r[0]), y1.Evaluate(a, r[1]), z1.Evaluate(a, r[2])) * L;
+        Vector3f dp = Vector3f(x2.Evaluate(a, r[0]), y2.Evaluate(a, r[1]), z2.Evaluate(a, r[2])) * (L * L);
         if (needed)
-            f = M.MultiplyVector3(f);
-        particles.position[i] += f * (0.5f * age * age);
-        particles.velocity[i] += f * age;
+        {
+            dv = M.MultiplyVector3(dv);
+            dp = M.MultiplyVector3(dp);
+        }
+        particles.position[i] += dp;
+        particles.velocity[i] += dv;
     }
+}
+
+void ForceModule::GetBoundsDisplacement(MinMaxAABB& box, const Matrix4x4f& localToWorld, float lifetime) const
+{
+    const std::pair<float, float> x = m_X.FindMinMaxDoubleIntegrated(), y = m_Y.FindMinMaxDoubleIntegrated(),
+                                  z = m_Z.FindMinMaxDoubleIntegrated();
+    const float squared = lifetime * lifetime;
+    box = MinMaxAABB(Vector3f(x.first, y.first, z.first) * squared,
+                     Vector3f(x.second, y.second, z.second) * squared);
+    if (m_InWorldSpace)
+        box = TurnIntoEmitterSpace(box, localToWorld);
 }
 
 void ExternalForcesModule::PrepareUpdate(const ParticleSystemReadOnlyState& /*readOnly*/,

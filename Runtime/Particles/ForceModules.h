@@ -1,8 +1,11 @@
 #pragma once
 // The two modules that accelerate particles in every step: a force over the particle's life
-// per axis (with a closed form for fast-forwarding), and the wind of the scene's wind zones.
+// per axis (with a closed form for fast-forwarding and a predicted reach), and the wind of the
+// scene's wind zones.
 // Both add to the particles' own velocity.
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
@@ -21,12 +24,17 @@ public:
     // One step: the force at each particle's age, turned into the particles' space, times dt.
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                 ParticleSystemParticles& particles, size_t from, size_t to, float dt);
-    // Whether the closed form applies: every curve a constant or a curve of the two-cubic
-    // form, and no new random factors per step.
+    // Whether the closed form applies: every curve's segmented form fits and no new random
+    // factors are drawn per step.
     bool IsValidForProcedural() const;
-    // The closed form over every particle's age (constant forces only: a t and a t^2 / 2).
+    // The closed form over every particle's age: start lifetime x the integral of the force
+    // over normalized age added to the velocity, its square x the double integral to the
+    // position.
     void UpdateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                           ParticleSystemParticles& particles) const;
+    // The displacement the force can give a particle living `lifetime` seconds, per axis, in
+    // the emitter's space; a world-space force's box is turned by the inverse of `localToWorld`.
+    void GetBoundsDisplacement(MinMaxAABB& box, const Matrix4x4f& localToWorld, float lifetime) const;
 
     static const char* GetTypeString() { return "ForceModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -106,8 +106,13 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& readOnly,
         if (remaining < 0.0f)
             continue; // died before now: no seed is drawn for it
         const size_t index = particles.GetParticleCount();
-        if (!particles.SetCapacity(index + 1))
+        // Storage doubles as the buffer grows by one: no copy of the whole buffer per particle,
+        // and no room taken for the particles of the emission that have died.
+        if (!particles.SetCapacity(index + 1, true))
+        {
+            particles.SetCapacity(index);
             return;
+        }
         InitializeParticle(particles, index, emitterMatrix, values);
         particles.lifetime[index] = remaining;
     }

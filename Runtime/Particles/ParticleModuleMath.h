@@ -2,8 +2,10 @@
 // What several particle modules share: the by-speed modules' mapping of a particle's speed
 // (of its velocity plus the step's animated velocity) from a range of speeds onto [0, 1], and
 // the turn of a module's vectors (in the emitter's or the world's space) into the space the
-// particles are simulated in.
+// particles are simulated in, and of a box of world-space displacements into the emitter's.
 
+#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -57,5 +59,17 @@ inline bool ComputeModuleSimulationMatrices(bool simulationInWorldSpace, bool mo
     else
         simulationToModule = localToWorld;
     return true;
+}
+
+// The box around the eight corners of a box of world-space displacements, turned into the
+// emitter's space by the inverse of its rotation (the translation plays no part).
+inline MinMaxAABB TurnIntoEmitterSpace(const MinMaxAABB& box, const Matrix4x4f& localToWorld)
+{
+    Matrix4x4f worldToLocal;
+    localToWorld.Invert3D(worldToLocal);
+    worldToLocal.SetPosition(Vector3f(0, 0, 0));
+    const AABB turned = TransformAABBByCorners(
+        AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f), worldToLocal);
+    return MinMaxAABB(turned.GetMin(), turned.GetMax());
 }
 } // namespace Zemra

@@ -38,18 +38,26 @@ ParticleSystemManager& GetParticleSystemManager()
     return manager;
 }
 
+// The mesh messages reach a system through its shape module's link. An update job may be
+// reading the mesh caches (a mesh edited or deleted in a late update): the jobs are finished
+// first.
 void HandleShapeMeshDeleted(Object* receiver, int32_t, MessageData&)
 {
+    ParticleSystem::SyncJobs();
     static_cast<ParticleSystem*>(receiver)->m_ShapeModule.OnMeshDeleted();
 }
 
 void HandleShapeMeshChanged(Object* receiver, int32_t, MessageData&)
 {
+    ParticleSystem::SyncJobs();
     static_cast<ParticleSystem*>(receiver)->m_ShapeModule.UpdateMeshCache();
 }
 } // namespace
 
-ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode), m_ShapeModule(this)
+{
+}
 
 ParticleSystem::~ParticleSystem()
 {
@@ -408,9 +416,11 @@ bool ParticleSystem::ComputeSupportsProcedural() const
     if (m_ExternalForcesModule.GetEnabled() || m_ClampVelocityModule.GetEnabled() ||
         m_RotationBySpeedModule.GetEnabled() || m_CollisionModule.GetEnabled() || m_SubModule.GetEnabled())
         return false;
-    // The rotation and velocity modules have no closed form here: a system using them is
-    // simulated step by step.
-    if (m_RotationModule.GetEnabled() || m_VelocityModule.GetEnabled())
+    if (m_RotationModule.GetEnabled() && !m_RotationModule.m_Curve.IsValidForProcedural())
+        return false;
+    if (m_VelocityModule.GetEnabled() &&
+        !(m_VelocityModule.m_X.IsValidForProcedural() && m_VelocityModule.m_Y.IsValidForProcedural() &&
+          m_VelocityModule.m_Z.IsValidForProcedural()))
         return false;
     if (m_ForceModule.GetEnabled() && !m_ForceModule.IsValidForProcedural())
         return false;

@@ -27,14 +27,14 @@ static void VisitPresentParticleArrays(ParticleSystemParticles& particles, bool 
         visit(particles.emitAccumulator[k]);
 }
 
-bool ParticleSystemParticles::SetCapacity(size_t count)
+bool ParticleSystemParticles::SetCapacity(size_t count, bool doubleOnGrow)
 {
     bool grown = true;
     VisitPresentParticleArrays(*this, m_UsesAxisOfRotation, m_UsesRotationalSpeed, m_EmitAccumulatorCount,
                                [&](auto& array)
                                {
                                    if (grown)
-                                       grown = array.Resize(count);
+                                       grown = array.Resize(count, {}, doubleOnGrow);
                                });
     return grown;
 }

@@ -51,9 +51,11 @@ public:
     size_t GetParticleCount() const { return position.size(); }
 
     // Every present array gets exactly `count` entries; new entries are left for the caller to
-    // fill; shrinking keeps the storage. False (arrays possibly of mixed sizes) only when
-    // memory could not be had, which the memory manager has already reported.
-    bool SetCapacity(size_t count);
+    // fill; shrinking keeps the storage. With doubleOnGrow storage that must grow takes at
+    // least twice what it had, for buffers grown one particle at a time. False (arrays
+    // possibly of mixed sizes) only when memory could not be had, which the memory manager has
+    // already reported.
+    bool SetCapacity(size_t count, bool doubleOnGrow = false);
     // Particle j's entries over particle i's, in every present array.
     void CopyParticle(size_t i, size_t j);
     void SwapParticles(size_t i, size_t j);

@@ -90,6 +90,14 @@ void HandleRendererBecameInvisible(Object* receiver, int32_t, MessageData&)
         system->RendererBecameInvisible();
 }
 
+// The renderer of a batch node: the render loop hands this routine renderers of type 8 only.
+ParticleSystemRenderer* NodeRenderer(const BatchInstanceData& node)
+{
+    return node.renderer != nullptr && node.renderer->GetRendererType() == kRendererParticleSystem
+               ? static_cast<ParticleSystemRenderer*>(node.renderer)
+               : nullptr;
+}
+
 // Temporary per-draw memory, freed when the scope ends.
 struct TempBlock
 {
@@ -134,6 +142,12 @@ void ParticleSystemRenderer::InitializeClass()
     RegisterMessageHandler(kClassID, kOnBecameVisible, &HandleRendererBecameVisible, 0);
     RegisterMessageHandler(kClassID, kOnBecameInvisible, &HandleRendererBecameInvisible, 0);
     RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &HandleRendererMeshDeleted, ClassID(Mesh));
+    SetRendererBatchRoutine(kRendererParticleSystem, &RenderMultiple);
+}
+
+void ParticleSystemRenderer::CleanupClass()
+{
+    SetRendererBatchRoutine(kRendererParticleSystem, nullptr);
 }
 
 void ParticleSystemRenderer::AwakeAfterLoad(int32_t mode)
@@ -146,8 +160,9 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
 {
     for (int j = 0; j < 4; ++j)
     {
-        m_CachedMeshes[j] = PPtr<Mesh>();
+        m_CachedMeshes[j] = nullptr;
         m_CachedIndices[j].clear();
+        m_MeshUsers[j].Clear();
     }
     int cached = 0;
     for (int j = 0; j < 4; ++j)
@@ -156,28 +171,36 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
         if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
             continue;
         const int i = cached++;
-        m_CachedMeshes[i] = PPtr<Mesh>(mesh);
+        m_CachedMeshes[i] = mesh;
         const uint16_t* indices = mesh->GetSubMeshIndices16(0);
         const SubMesh& submesh = mesh->GetSubMesh(0);
         std::vector<uint16_t>& list = m_CachedIndices[i];
-        list.clear();
-        if (indices == nullptr)
-            continue;
-        if (submesh.topology == 0)
+        if (indices != nullptr && submesh.topology == 0)
             list.assign(indices, indices + submesh.indexCount);
-        else if (submesh.topology == 1)
+        else if (indices != nullptr && submesh.topology == 1)
         {
             list.assign(size_t(3) * CountTrianglesInStrip(indices, submesh.indexCount), 0);
             Destripify(indices, submesh.indexCount, list.data());
         }
+        UserList& users = mesh->GetUserList();
+        bool listed = false;
+        for (size_t k = 0; k < users.GetSize() && !listed; ++k)
+            listed = users.GetTargetOwner(k) == this;
+        if (!listed)
+            users.Add(m_MeshUsers[i]);
     }
 }
 
 void ParticleSystemRenderer::OnMeshDeleted(Mesh* mesh)
 {
-    for (PPtr<Mesh>& cached : m_CachedMeshes)
-        if (mesh != nullptr && cached.GetInstanceID() == mesh->GetInstanceID())
-            cached = PPtr<Mesh>();
+    if (mesh == nullptr)
+        return;
+    for (int j = 0; j < 4; ++j)
+        if (m_CachedMeshes[j] == mesh)
+        {
+            m_CachedMeshes[j] = nullptr;
+            m_MeshUsers[j].Clear();
+        }
 }
 
 Mesh* ParticleSystemRenderer::GetCachedMesh(int slot) const
@@ -188,8 +211,8 @@ Mesh* ParticleSystemRenderer::GetCachedMesh(int slot) const
 int ParticleSystemRenderer::GetCachedMeshCount() const
 {
     int count = 0;
-    for (const PPtr<Mesh>& mesh : m_CachedMeshes)
-        count += mesh.GetInstanceID() != 0 ? 1 : 0;
+    for (const Mesh* mesh : m_CachedMeshes)
+        count += mesh != nullptr ? 1 : 0;
     return count;
 }
 
@@ -669,12 +692,12 @@ void ParticleSystemRenderer::RenderMeshParticles(ParticleSystemRenderer& rendere
     }
 }
 
-void ParticleSystemRenderer::RenderBatch(const ParticleRenderNode* nodes, size_t n, size_t total,
+void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* nodes, size_t n, size_t total,
                                          const VertexChannelMap& channels)
 {
     GfxDevice& device = GetGfxDevice();
-    if (n > 0 && nodes[0].renderer != nullptr)
-        if (const RendererPropertyBlock* properties = nodes[0].renderer->GetCustomProperties())
+    if (const ParticleSystemRenderer* first = n > 0 ? NodeRenderer(nodes[0]) : nullptr)
+        if (const RendererPropertyBlock* properties = first->GetCustomProperties())
             properties->ApplyToDevice(device);
     const Matrix4x4f V(device.GetViewMatrix());
     ParticleBillboardVertex* chunk = nullptr;
@@ -690,7 +713,7 @@ void ParticleSystemRenderer::RenderBatch(const ParticleRenderNode* nodes, size_t
     size_t placed = 0;
     for (size_t i = 0; i < n; ++i)
     {
-        ParticleSystemRenderer* renderer = nodes[i].renderer;
+        ParticleSystemRenderer* renderer = NodeRenderer(nodes[i]);
         ParticleSystem* system =
             renderer != nullptr ? FindParticleSystem(renderer->GetGameObjectPtr()) : nullptr;
         if (system == nullptr)
@@ -713,14 +736,14 @@ void ParticleSystemRenderer::RenderBatch(const ParticleRenderNode* nodes, size_t
     device.SetViewMatrix(V.GetPtr());
 }
 
-void ParticleSystemRenderer::RenderMultiple(const ParticleRenderNode* nodes, size_t count,
+void ParticleSystemRenderer::RenderMultiple(const BatchInstanceData* nodes, size_t count,
                                             const VertexChannelMap& channels)
 {
     ParticleSystem::SyncJobs();
     size_t runStart = 0, runTotal = 0;
     for (size_t i = 0; i < count;)
     {
-        ParticleSystemRenderer* renderer = nodes[i].renderer;
+        ParticleSystemRenderer* renderer = NodeRenderer(nodes[i]);
         ParticleSystem* system =
             renderer != nullptr ? FindParticleSystem(renderer->GetGameObjectPtr()) : nullptr;
         if (system == nullptr)

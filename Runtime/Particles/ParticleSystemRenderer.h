@@ -6,7 +6,9 @@
 // and one draw call, up to 5333 particles. Its bounds are set by the system's update.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Particles/ParticleSystemGeometry.h"
 
@@ -28,12 +30,6 @@ enum ParticleSortMode : int32_t
     kParticleSortOldestFirst = 3,
 };
 
-// One renderer of a run handed to RenderMultiple.
-struct ParticleRenderNode
-{
-    class ParticleSystemRenderer* renderer = nullptr;
-};
-
 class ParticleSystemRenderer final : public Renderer
 {
     ZEMRA_DECLARE_OBJECT(ParticleSystemRenderer, ParticleSystemRenderer, Renderer, false)
@@ -41,7 +37,10 @@ class ParticleSystemRenderer final : public Renderer
 public:
     ParticleSystemRenderer(MemoryLabel label, ObjectCreationMode mode);
 
+    // Installs the mesh deletion handler and the render loop's batch routine for renderer
+    // type 8; the clean-up takes the routine back out.
     static void InitializeClass();
+    static void CleanupClass();
 
     void AwakeAfterLoad(int32_t mode) override;
     void CheckConsistency() override;
@@ -49,15 +48,18 @@ public:
     void UpdateLocalAABB() override;
     void UpdateRenderer() override;
     void Render(int subsetIndex, const VertexChannelMap& channels) override;
+    // Mesh mode draws alone.
+    bool IsBatchable() const override { return m_RenderMode != kParticleSystemRenderMesh; }
 
-    // A run of particle renderers drawn with the same pass.
-    static void RenderMultiple(const ParticleRenderNode* nodes, size_t count,
+    // A run of particle renderers drawn with the same pass (the render loop's batch routine
+    // for renderer type 8; only each node's renderer is read).
+    static void RenderMultiple(const BatchInstanceData* nodes, size_t count,
                                const VertexChannelMap& channels);
     // Draws one renderer's systems; `target`, when given, is where its vertices go in a
     // shared chunk (nothing is drawn then).
     static void RenderSystem(ParticleSystem& system, ParticleSystemRenderer& renderer,
                              const VertexChannelMap& channels, ParticleBillboardVertex* target, size_t total);
-    static void RenderBatch(const ParticleRenderNode* nodes, size_t n, size_t total,
+    static void RenderBatch(const BatchInstanceData* nodes, size_t n, size_t total,
                             const VertexChannelMap& channels);
 
     // The walks over the systems this renderer draws: its own, then depth-first the systems
@@ -76,7 +78,8 @@ public:
                               ParticleRenderArrays* arrays);
 
     // The usable meshes of m_Mesh to m_Mesh3, packed to the front, with their triangles as
-    // 16-bit lists; rebuilt after every load.
+    // 16-bit lists; rebuilt after every load. The renderer joins each cached mesh's list of
+    // users, so that the mesh's deletion message clears the slots that hold it.
     void UpdateCachedMeshes();
     void OnMeshDeleted(Mesh* mesh);
     int GetCachedMeshCount() const;
@@ -88,7 +91,7 @@ public:
     using Renderer::GetWorldAABB;
     // The local bounds turned and moved by the transform, without its scale.
     void GetWorldAABB(AABB& out);
-    float GetSortingFudge() const { return m_SortingFudge; }
+    float GetSortingFudge() const override { return m_SortingFudge; }
     ParticleRendererSettings GetSettings() const;
 
     int32_t m_RenderMode = kParticleSystemRenderBillboard;
@@ -110,7 +113,13 @@ private:
                                     const Matrix4x4f& V, const Matrix4x4f& W);
 
     AABB m_ParticleBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
-    PPtr<Mesh> m_CachedMeshes[4];
+    // Held while the renderer is on the mesh's list of users: the mesh's deletion message
+    // clears every slot that holds it (the mesh's instance ID is already gone by then).
+    Mesh* m_CachedMeshes[4] = {nullptr, nullptr, nullptr, nullptr};
     std::vector<uint16_t> m_CachedIndices[4];
+    // Slot i's place on its mesh's list of users (unlinked when an earlier slot holds the
+    // same mesh).
+    UserListNode m_MeshUsers[4]{UserListNode(this), UserListNode(this), UserListNode(this),
+                                UserListNode(this)};
 };
 } // namespace Zemra

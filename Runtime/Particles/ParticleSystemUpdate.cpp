@@ -392,6 +392,10 @@ void ParticleSystem::EmitProcedural(ParticleSystemParticles& particles)
         }
         ++e;
     }
+    if (m_RotationModule.GetEnabled())
+        m_RotationModule.UpdateProcedural(particles);
+    if (m_VelocityModule.GetEnabled())
+        m_VelocityModule.UpdateProcedural(m_ReadOnlyState, m_State, particles);
     if (m_ForceModule.GetEnabled())
         m_ForceModule.UpdateProcedural(m_ReadOnlyState, m_State, particles);
 }
@@ -423,18 +427,19 @@ void ParticleSystem::UpdateBounds(const ParticleSystemParticles& particles, Part
         const Vector3f d = g * (0.5f * T * T);
         box.m_Max += Max(d, Vector3f(0, 0, 0));
         box.m_Min += Min(d, Vector3f(0, 0, 0));
+        // The way the velocity curves and the forces can take a particle over the longest life.
+        MinMaxAABB displacement;
+        if (m_VelocityModule.GetEnabled())
+        {
+            m_VelocityModule.CalculateProceduralBounds(displacement, state.localToWorld, T);
+            box.m_Min += displacement.m_Min;
+            box.m_Max += displacement.m_Max;
+        }
         if (m_ForceModule.GetEnabled())
         {
-            // Constant forces only (see ComputeSupportsProcedural): per axis the range of
-            // the constant, times T^2 / 2, whichever way it points.
-            const std::pair<float, float> fx = m_ForceModule.m_X.FindMinMax(),
-                                          fy = m_ForceModule.m_Y.FindMinMax(),
-                                          fz = m_ForceModule.m_Z.FindMinMax();
-            const float h = 0.5f * T * T;
-            const Vector3f low(fx.first * h, fy.first * h, fz.first * h),
-                high(fx.second * h, fy.second * h, fz.second * h);
-            box.m_Min += Min(Min(low, high), Vector3f(0, 0, 0));
-            box.m_Max += Max(Max(low, high), Vector3f(0, 0, 0));
+            m_ForceModule.GetBoundsDisplacement(displacement, state.localToWorld, T);
+            box.m_Min += displacement.m_Min;
+            box.m_Max += displacement.m_Max;
         }
     }
     else

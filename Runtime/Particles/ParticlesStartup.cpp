@@ -66,7 +66,8 @@ void RegisterParticlesClasses()
     ProvideClassImplementation(ClassID(ParticleSystem), &ParticleSystem::RegisterClass,
                                &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     ProvideClassImplementation(ClassID(ParticleSystemRenderer), &ParticleSystemRenderer::RegisterClass,
-                               &ParticleSystemRenderer::InitializeClass);
+                               &ParticleSystemRenderer::InitializeClass, nullptr,
+                               &ParticleSystemRenderer::CleanupClass);
     // At the game-code level: the internal call is in its table before the script runtime
     // starts.
     StartupDriver::Register(StartupLevel::GameCode, "legacy particles", &StartLegacyParticles,

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/RotationModules.h"
 
 #include "Runtime/Particles/ParticleModuleMath.h"
+#include "Runtime/Particles/ParticleRandom.h"
 
 #include <algorithm>
 
@@ -15,6 +16,18 @@ void RotationModule::Update(ParticleSystemParticles& particles, size_t from, siz
         particles.rotationalSpeed[i] +=
             EvaluateForParticle(m_Curve, ParticleNormalizedAge(particles, i), particles.randomSeed[i],
                                 kRotationModuleRandomOffset);
+    }
+}
+
+void RotationModule::UpdateProcedural(ParticleSystemParticles& particles) const
+{
+    const MinMaxCurveIntegral integral(m_Curve, 1);
+    const size_t count = particles.GetParticleCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float r = ParticleRandom01(particles.randomSeed[i], kRotationModuleRandomOffset);
+        particles.rotation[i] +=
+            particles.startLifetime[i] * integral.Evaluate(ParticleNormalizedAge(particles, i), r);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The two modules that spin particles: each adds to the step's rotational speed (cleared at
 // the start of every step) a value from a curve over the particle's age, or over its speed
-// mapped from a range. Without the rotational-speed array they do nothing.
+// mapped from a range. Without the rotational-speed array they do nothing. The curve over
+// age also has a closed form for fast-forwarding.
 
 #include "Runtime/Particles/CurveModules.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -16,6 +17,9 @@ class RotationModule : public CurveOverLifetimeModule
 public:
     // Particles [from, to): the curve at each one's age, radians per second.
     void Update(ParticleSystemParticles& particles, size_t from, size_t to) const;
+    // The closed form over every particle's age: start lifetime x the integral of the curve
+    // over normalized age, added to the rotation.
+    void UpdateProcedural(ParticleSystemParticles& particles) const;
 
     static const char* GetTypeString() { return "RotationModule"; }
 };

@@ -39,12 +39,22 @@ float ShapePositive(float value)
 }
 } // namespace
 
-ShapeModule::ShapeModule() : ParticleSystemModule(true), m_Random(0) {}
+ShapeModule::ShapeModule(Object* owner) : ParticleSystemModule(true), m_Random(0), m_MeshUser(owner) {}
 
 void ShapeModule::AwakeFromLoad(const ParticleSystemReadOnlyState& readOnly)
 {
+    m_MeshUser.Clear();
+    m_LinkedMesh = m_Mesh;
+    if (m_LinkedMesh != nullptr)
+        m_LinkedMesh->GetUserList().Add(m_MeshUser);
     UpdateMeshCache();
     ResetSeed(readOnly);
+}
+
+void ShapeModule::OnMeshDeleted()
+{
+    m_MeshUser.Clear();
+    m_LinkedMesh = m_ResolvedMesh = nullptr;
 }
 
 void ShapeModule::UpdateMeshCache()
@@ -52,7 +62,7 @@ void ShapeModule::UpdateMeshCache()
     m_Vertices.clear();
     m_Triangles.clear();
     m_TotalArea = 0.0f;
-    m_ResolvedMesh = m_Mesh;
+    m_ResolvedMesh = m_LinkedMesh;
     Mesh* mesh = m_ResolvedMesh;
     if (mesh == nullptr)
         return;

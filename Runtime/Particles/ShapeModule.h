@@ -6,6 +6,7 @@
 // systems whose bounds are computed from their settings.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/XorshiftRandom.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class Mesh;
+class Object;
 
 namespace Zemra
 {
@@ -39,7 +41,9 @@ public:
         kConeVolumeShell = 9,
     };
 
-    ShapeModule();
+    // `owner` is the system that the module puts on its mesh's list of users, so that the
+    // mesh's change and deletion messages reach it.
+    explicit ShapeModule(Object* owner = nullptr);
 
     // type into [0, 9], placementMode into [0, 2], angle into [0, 90], radius at least 0.01
     // (NaN too); a length or box edge that is not above 0 becomes 0.
@@ -51,11 +55,18 @@ public:
     // the shape (identity for local-space systems).
     void Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                ParticleSystemParticles& particles, const Matrix4x4f& M, size_t first);
-    // At load: resolves the mesh, fills the mesh caches and seeds the generator.
+    // At load: resolves the mesh and joins its list of users, fills the mesh caches and seeds
+    // the generator.
     void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnly);
-    // The mesh's first submesh copied for sampling; an unusable mesh leaves the caches empty.
+    // The mesh's first submesh copied for sampling (on "OnDidModifyMesh" too); a mesh
+    // without indices of a triangle list or strip leaves the caches empty and emits nothing
+    // until a later change makes it usable.
     void UpdateMeshCache();
-    void OnMeshDeleted() { m_ResolvedMesh = nullptr; }
+    // The mesh goes away: forgotten (the caches stay, unused) and left.
+    void OnMeshDeleted();
+    Mesh* GetResolvedMesh() const { return m_ResolvedMesh; }
+    size_t GetCachedVertexCount() const { return m_Vertices.size(); }
+    size_t GetCachedTriangleCount() const { return m_Triangles.size(); }
     // Replaces `box` with the shape's reach for particles that travel between a and b units.
     void CalculateProceduralBounds(MinMaxAABB& box, const Vector3f& scale, float a, float b) const;
 
@@ -100,7 +111,9 @@ public:
 
 private:
     XorshiftRandom m_Random;
-    Mesh* m_ResolvedMesh = nullptr;
+    UserListNode m_MeshUser;
+    Mesh* m_LinkedMesh = nullptr;   // m_Mesh as resolved at load, while it lives
+    Mesh* m_ResolvedMesh = nullptr; // the linked mesh while its caches are usable
     std::vector<CachedVertex> m_Vertices;
     std::vector<CachedTriangle> m_Triangles; // by decreasing area
     float m_TotalArea = 0.0f;

@@ -3,6 +3,8 @@
 // world space. It goes into the step's animated velocity, never into the particle's own
 // velocity.
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -22,6 +24,14 @@ public:
     // space, added to the animated velocity.
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                 ParticleSystemParticles& particles, size_t first, size_t end) const;
+    // The closed form over every particle's age: the integral of the curves (the way moved
+    // since birth, start lifetime x integral over normalized age) added to the position, the
+    // curves' value at the age to the animated velocity.
+    void UpdateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles) const;
+    // The displacement a particle living `lifetime` seconds can take, per axis, in the
+    // emitter's space; world-space curves are turned by the inverse of `localToWorld` (no scale).
+    void CalculateProceduralBounds(MinMaxAABB& box, const Matrix4x4f& localToWorld, float lifetime) const;
 
     static const char* GetTypeString() { return "VelocityModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -3,8 +3,10 @@
 // written back and described; then it joins a live game object that holds the rest of an
 // effect. A legacy effect (an ellipsoid emitter, an animator, a collider and a renderer where
 // the read one is not of that kind) runs two frames, the renderer takes its bounds and writes
-// its quads. A particle system (with a renderer) runs a few updates, a fast-forward, and its
-// particles are sorted and turned into billboards in every render mode.
+// its quads. A particle system (with a renderer) runs a few updates, a fast-forward (in closed
+// form where its settings allow), the closed forms and predicted reach of its curve modules
+// over whatever curves it stored, and its particles are sorted and turned into billboards in
+// every render mode.
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -59,22 +61,47 @@ void WriteQuads(Zemra::ParticleRenderer& renderer, Zemra::ParticleEmitter& emitt
     Zemra::WriteParticleQuads(settings, emitter.GetParticles().data(), emitter.GetParticles().size(),
                               quads.data());
 }
+// The curve modules' closed forms over the particles as they are, and their predicted reach,
+// whatever their settings (the update uses them only where the settings allow).
+void RunClosedForms(Zemra::ParticleSystem& system)
+{
+    Zemra::ParticleSystemParticles& particles = system.GetParticles();
+    const Zemra::ParticleSystemReadOnlyState& readOnly = system.GetReadOnlyState();
+    Zemra::ParticleSystemState& state = system.GetState();
+    system.m_RotationModule.UpdateProcedural(particles);
+    system.m_VelocityModule.UpdateProcedural(readOnly, state, particles);
+    system.m_ForceModule.UpdateProcedural(readOnly, state, particles);
+    MinMaxAABB box;
+    system.m_VelocityModule.CalculateProceduralBounds(box, state.localToWorld, 10.0f);
+    system.m_ForceModule.GetBoundsDisplacement(box, state.localToWorld, 10.0f);
+    system.m_ShapeModule.CalculateProceduralBounds(box, state.emitterScale, 0.0f, 10.0f);
+    (void)system.m_RotationModule.m_Curve.FindMinMaxIntegrated();
+    (void)system.ComputeSupportsProcedural();
+}
+
+// Stored caps can be large, and a system that joins a game object may prewarm at once: each
+// input's work is kept small before it does.
+void KeepWorkSmall(Zemra::ParticleSystem& system)
+{
+    system.m_InitialModule.m_MaxNumParticles = std::min(system.m_InitialModule.m_MaxNumParticles, 200);
+    system.GetReadOnlyState().lengthInSec = std::min(system.GetReadOnlyState().lengthInSec, 10.0f);
+    system.m_InitialModule.m_Lifetime.scalar = std::min(system.m_InitialModule.m_Lifetime.scalar, 10.0f);
+    if (!(system.m_InitialModule.m_Lifetime.FindMinMax().second <= 10.0f))
+        system.m_InitialModule.m_Lifetime.SetState(Zemra::kMinMaxScalar);
+    system.GetReadOnlyState().speed = std::min(system.GetReadOnlyState().speed, 4.0f);
+}
+
 // Updates, a restart with a fast-forward, the render arrays and the billboards of every mode.
 void RunParticleSystem(Zemra::GameObject& holder)
 {
     auto* system = Find<Zemra::ParticleSystem>(holder);
     auto* renderer = Find<Zemra::ParticleSystemRenderer>(holder);
-    // Stored caps can be large; keep each input's work small.
-    system->m_InitialModule.m_MaxNumParticles = std::min(system->m_InitialModule.m_MaxNumParticles, 200);
-    system->GetReadOnlyState().lengthInSec = std::min(system->GetReadOnlyState().lengthInSec, 10.0f);
-    system->m_InitialModule.m_Lifetime.scalar = std::min(system->m_InitialModule.m_Lifetime.scalar, 10.0f);
-    if (!(system->m_InitialModule.m_Lifetime.FindMinMax().second <= 10.0f))
-        system->m_InitialModule.m_Lifetime.SetState(Zemra::kMinMaxScalar);
-    system->GetReadOnlyState().speed = std::min(system->GetReadOnlyState().speed, 4.0f);
+    KeepWorkSmall(*system);
     system->Play(true);
     for (int frame = 0; frame < 3; ++frame)
         system->UpdateImmediate(false, false, 0, 0.05f);
     system->Simulate(true, 0.5f);
+    RunClosedForms(*system);
     Zemra::ParticleSystemParticles& particles = system->GetParticles();
     const size_t count = particles.GetParticleCount();
     std::vector<ColorRGBA32> colors(count);
@@ -121,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TypeTree tree;
     BuildTypeTree(*object, tree, 0);
 
+    if (classId == ClassID(ParticleSystem))
+        KeepWorkSmall(*static_cast<Zemra::ParticleSystem*>(object));
     // The stored game object reference is the file's; the component joins the live one.
     Zemra::GameObject* holder = Zemra::CreateGameObjectWithHideFlags("effect", true, 0, {"Transform"});
     holder->AddComponentInternal(static_cast<Zemra::Component*>(object));

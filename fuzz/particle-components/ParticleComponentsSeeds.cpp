@@ -11,6 +11,7 @@
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/particle-components/ParticleComponentClasses.h"
 
+#include <initializer_list>
 #include <iterator>
 
 namespace
@@ -74,15 +75,49 @@ void Configure(Object& object)
         collider->m_MinKillVelocity = 1.0f;
     }
 }
+
+AnimationCurve Keys(std::initializer_list<Keyframe<float>> keys)
+{
+    AnimationCurve curve;
+    for (const Keyframe<float>& key : keys)
+        curve.AddKey(key);
+    return curve;
+}
+
+// A system that fast-forwards in closed form: velocity, force and rotation over the particles'
+// lives in curves of two, three and four keys, one of them inside (0, 1).
+void ConfigureCurveModules(Zemra::ParticleSystem& system)
+{
+    system.m_InitialModule.m_MaxNumParticles = 60;
+    system.m_EmissionModule.m_Rate.scalar = 30.0f;
+    system.m_VelocityModule.SetEnabled(true);
+    system.m_VelocityModule.m_X.SetState(Zemra::kMinMaxTwoCurves);
+    system.m_VelocityModule.m_X.minCurve = Keys({{0.0f, -1.0f}, {0.5f, 2.0f}, {1.0f, 0.0f}});
+    system.m_VelocityModule.m_Y.SetState(Zemra::kMinMaxCurve);
+    system.m_VelocityModule.m_Y.maxCurve = Keys({{0.2f, 1.0f}, {0.8f, -1.0f}});
+    system.m_ForceModule.SetEnabled(true);
+    system.m_ForceModule.m_InWorldSpace = true;
+    system.m_ForceModule.m_Z.SetState(Zemra::kMinMaxCurve);
+    system.m_ForceModule.m_Z.maxCurve = Keys({{0.0f, 0.0f}, {0.3f, 4.0f}, {0.6f, -2.0f}, {1.0f, 1.0f}});
+    system.m_RotationModule.SetEnabled(true);
+    system.m_RotationModule.m_Curve.SetState(Zemra::kMinMaxTwoScalars);
+}
 } // namespace
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
+    uint8_t systemChoice = 0;
     for (uint8_t choice = 0; choice < std::size(kFuzzParticleClasses); ++choice)
     {
         Object* object = CreateFuzzParticleObject(kFuzzParticleClasses[choice]);
         Configure(*object);
         seeds.Add(object->GetClassName(), ChosenClassSeed(choice, *object));
         DeleteObject(object);
+        if (kFuzzParticleClasses[choice] == ClassID(ParticleSystem))
+            systemChoice = choice;
     }
+    Object* object = CreateFuzzParticleObject(ClassID(ParticleSystem));
+    ConfigureCurveModules(*static_cast<Zemra::ParticleSystem*>(object));
+    seeds.Add("ParticleSystemCurveModules", ChosenClassSeed(systemChoice, *object));
+    DeleteObject(object);
 }

@@ -4,11 +4,14 @@
 // the velocity over life and its limit in the emitter's or the world's space.
 
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/ColorModules.h"
+#include "Runtime/Particles/ForceModules.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/SizeModules.h"
+#include "Runtime/Particles/Tests/ParticleFixture.h"
 #include "Runtime/Particles/VelocityModule.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -485,6 +488,67 @@ TEST(VelocityModuleTest, CurveVelocityGoesIntoTheAnimatedVelocityInTheParticlesS
         EXPECT_NEAR(v.y, c.expected.y, 1e-5f) << c.moveWithTransform << c.inWorldSpace;
         EXPECT_NEAR(v.z, c.expected.z, 1e-5f) << c.moveWithTransform << c.inWorldSpace;
     }
+}
+
+TEST(VelocityModuleTest, ClosedFormsOfTheCurveModulesAddTheirIntegralsOverTheAge)
+{
+    ParticleSystemReadOnlyState readOnly;
+    ParticleSystemState state;
+    // Start lifetime 2 (of MakeParticles' 4 halved) at age fractions 0.25 and 0.5.
+    auto particlesAt = [](ParticleSystemParticles& particles)
+    {
+        MakeParticles(particles, {{3.0f, Vector3f()}, {2.0f, Vector3f()}});
+        for (size_t i = 0; i < 2; ++i)
+        {
+            particles.startLifetime[i] = 2.0f;
+            particles.lifetime[i] *= 0.5f;
+            particles.position[i] = Vector3f(0, 0, 0);
+            particles.rotation[i] = 0.0f;
+        }
+    };
+    ParticleSystemParticles particles;
+    particlesAt(particles);
+    RotationModule rotation;
+    rotation.m_Curve.scalar = 1.0f;
+    rotation.UpdateProcedural(particles);
+    EXPECT_FLOAT_EQ(particles.rotation[0], 0.5f); // 2 s x the integral of 1 over [0, 0.25]
+    EXPECT_FLOAT_EQ(particles.rotation[1], 1.0f);
+
+    // x constant 1: at half its life a particle has moved 1 unit along x; the ramp on y
+    // (integral a^2 / 2) 2 x 0.125; the animated velocity is the curves' value at the age.
+    particlesAt(particles);
+    VelocityModule velocity;
+    velocity.m_Z.scalar = 0.0f;
+    SetRamp(velocity.m_Y);
+    velocity.UpdateProcedural(readOnly, state, particles);
+    ExpectVectorNear(particles.position[1], Vector3f(1.0f, 0.25f, 0.0f), 1e-5f);
+    ExpectVectorNear(particles.animatedVelocity[1], Vector3f(1.0f, 0.5f, 0.0f), 1e-5f);
+
+    // A ramp of force on z: velocity L x a^2 / 2, position L^2 x a^3 / 6.
+    particlesAt(particles);
+    ForceModule force;
+    force.m_X.scalar = force.m_Y.scalar = 0.0f;
+    SetRamp(force.m_Z);
+    force.UpdateProcedural(readOnly, state, particles);
+    ExpectVectorNear(particles.velocity[1], Vector3f(0, 0, 2.0f * 0.125f), 1e-5f);
+    ExpectVectorNear(particles.position[1], Vector3f(0, 0, 4.0f * 0.125f / 6.0f), 1e-5f);
+
+    // The reach over a life of 2: a world-space velocity of 1 along x, the emitter turned 90
+    // degrees about z (its y is the world's -x), stays within [-2, 0] on its y axis; a force
+    // of -1 on z within [-2, 0] (L^2 / 2) on z.
+    MinMaxAABB box;
+    velocity.m_Y.SetState(kMinMaxScalar);
+    velocity.m_Y.scalar = 0.0f;
+    velocity.m_InWorldSpace = true;
+    state.localToWorld.SetTR(Vector3f(5, 6, 7), Quaternionf(0, 0, 0.70710677f, 0.70710677f));
+    velocity.CalculateProceduralBounds(box, state.localToWorld, 2.0f);
+    ExpectVectorNear(box.m_Min, Vector3f(0, -2, 0), 1e-5f);
+    ExpectVectorNear(box.m_Max, Vector3f(0, 0, 0), 1e-5f);
+    force.m_Z.SetState(kMinMaxScalar);
+    force.m_Z.scalar = -1.0f;
+    force.GetBoundsDisplacement(box, state.localToWorld, 2.0f);
+    ExpectVectorNear(box.m_Min, Vector3f(0, 0, -2), 1e-5f);
+    ExpectVectorNear(box.m_Max, Vector3f(0, 0, 0), 1e-5f);
 }
 
 TEST(ClampVelocityModuleTest, LimitsTheTotalVelocityByLengthOrPerAxis)

@@ -4,10 +4,13 @@
 // shared chunks), its stored settings' clamps and its bounds.
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesStartup.h"
@@ -16,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -111,6 +115,17 @@ protected:
             renderer->SetMaterial(0, MaterialPPtr(m_Material->GetInstanceID()));
         }
         return system;
+    }
+    static ParticleSystemRenderer* RendererOf(ParticleSystem* system)
+    {
+        return static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+    }
+    // Destroys an object the fixture created, as the engine does.
+    void Destroy(Object* object)
+    {
+        m_Created.erase(std::remove(m_Created.begin(), m_Created.end(), object), m_Created.end());
+        DestroyObjectHighLevel(object, true);
     }
     static void Settle(ParticleSystem* system)
     {
@@ -304,14 +319,20 @@ TEST_F(ParticleSystemRenderTest, DescendantsWithoutARendererAreDrawnWithTheirAnc
     const Vector3f high = Max(child->GetState().maxParticleBounds, Vector3f(0, 0, 0));
     ExpectVectorNear(local.GetMin(), low, 1e-4f);
     ExpectVectorNear(local.GetMax(), high, 1e-4f);
-    const std::vector<std::string> chunks = DrawnChunks();
-    EXPECT_THAT(chunks, ::testing::Contains("DynamicVBO.GetChunk(47,40,0,2)"));
+    // The two renderers (10 particles, and 4 + 7 of the owned system and its child) share one
+    // draw.
+    EXPECT_EQ(DrawnChunks(), std::vector<std::string>{"DynamicVBO.GetChunk(47,84,0,2)"});
     RecordingDynamicVBO* vbo = device->GetRecordingDynamicVBO();
     ASSERT_NE(vbo, nullptr);
-    ParticleBillboardVertex first;
-    std::memcpy(&first, vbo->m_Vertices.data(), sizeof(first));
-    // Child particle 0 sits at the child's world position (1, 0, 5).
-    ExpectVectorNear(first.position, Vector3f(0.5f, 0.5f, -5), 1e-4f);
+    std::vector<ParticleBillboardVertex> vertices(vbo->m_Vertices.size() / sizeof(ParticleBillboardVertex));
+    std::memcpy(vertices.data(), vbo->m_Vertices.data(), vertices.size() * sizeof(ParticleBillboardVertex));
+    // Child particle 0 sits at the child's world position (1, 0, 5): one quad's first corner
+    // is there.
+    int found = 0;
+    for (size_t v = 0; v < vertices.size(); v += 4)
+        found += std::fabs(vertices[v].position.x - 0.5f) < 1e-4f &&
+                 std::fabs(vertices[v].position.y - 0.5f) < 1e-4f;
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(ParticleSystemRenderTest, RunsOfRenderersShareChunksOfAtMost5333Particles)
@@ -332,14 +353,16 @@ TEST_F(ParticleSystemRenderTest, RunsOfRenderersShareChunksOfAtMost5333Particles
     GetRenderManager().SetCurrentCamera(m_Camera);
     for (const Case& c : cases)
     {
-        std::vector<ParticleRenderNode> nodes;
+        std::vector<BatchInstanceData> nodes;
         std::vector<ParticleSystem*> systems;
         for (size_t count : c.counts)
         {
             ParticleSystem* system = System(count, Vector3f(0, 0, 5));
             systems.push_back(system);
-            nodes.push_back({static_cast<ParticleSystemRenderer*>(
-                system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)))});
+            BatchInstanceData node;
+            node.renderer = static_cast<ParticleSystemRenderer*>(
+                system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+            nodes.push_back(node);
         }
         device->ClearLog();
         VertexChannelMap channels;
@@ -348,6 +371,64 @@ TEST_F(ParticleSystemRenderTest, RunsOfRenderersShareChunksOfAtMost5333Particles
         for (ParticleSystem* system : systems)
             system->GetGameObject().SetActive(false);
     }
+}
+
+TEST_F(ParticleSystemRenderTest, TheRenderLoopDrawsARunOfCompatibleSystemsInOneCall)
+{
+    for (size_t count : {3, 4, 5})
+        Settle(System(count, Vector3f(float(count) - 4.0f, 0, 5)));
+    device->GetFrameStats().ResetFrame();
+    EXPECT_EQ(DrawnChunks(), std::vector<std::string>{"DynamicVBO.GetChunk(47,48,0,2)"});
+    EXPECT_EQ(device->Calls("DynamicVBO.DrawChunk").size(), 1u);
+    const GfxDeviceStats::FrameCounters& stats = device->GetFrameStats().m_Frame;
+    EXPECT_EQ(stats.batches, 1);
+    EXPECT_EQ(stats.batchedDrawCalls, 3);
+    EXPECT_EQ(stats.batchedVertices, 48);
+    EXPECT_EQ(stats.batchedTriangles, 24);
+
+    // Another material breaks the run: its system is drawn in a call of its own.
+    ParticleSystem* other = System(6, Vector3f(0, 2, 5));
+    Settle(other);
+    Material* material = NewMaterial(*NewShader("other particles"), "other particles");
+    RendererOf(other)->SetMaterial(0, MaterialPPtr(material->GetInstanceID()));
+    std::vector<std::string> chunks = DrawnChunks();
+    std::sort(chunks.begin(), chunks.end());
+    EXPECT_EQ(chunks,
+              (std::vector<std::string>{"DynamicVBO.GetChunk(47,24,0,2)", "DynamicVBO.GetChunk(47,48,0,2)"}));
+
+    // A renderer in mesh mode is drawn alone; the billboards around it still share a call.
+    ParticleSystem* meshes = System(2, Vector3f(0, -2, 5));
+    Settle(meshes);
+    auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    FillQuads(*mesh, 1);
+    auto* meshRenderer = RendererOf(meshes);
+    meshRenderer->m_RenderMode = kParticleSystemRenderMesh;
+    meshRenderer->m_Mesh[0] = PPtr<Mesh>(mesh);
+    meshRenderer->UpdateCachedMeshes();
+    EXPECT_FALSE(meshRenderer->IsBatchable());
+    chunks = DrawnChunks();
+    EXPECT_EQ(chunks.size(), 3u);
+    EXPECT_THAT(chunks, ::testing::Contains("DynamicVBO.GetChunk(47,48,0,2)"));
+    EXPECT_THAT(chunks, ::testing::Contains(
+                            ::testing::HasSubstr("," + std::to_string(2 * mesh->GetVertexCount()) + ",")));
+}
+
+TEST_F(ParticleSystemRenderTest, TheSortingFudgeIsTakenOffTheRenderersSortDistance)
+{
+    ParticleSystem* plain = System(1, Vector3f(0, 0, 5));
+    ParticleSystem* fudged = System(1, Vector3f(0, 0, 5));
+    RendererOf(fudged)->m_SortingFudge = 2.5f;
+    Settle(plain);
+    Settle(fudged);
+    UpdatePendingRenderers();
+    CullResults results;
+    m_Camera->Cull(results);
+    m_Camera->GetRenderLoop().BuildRecords(results);
+    float distance[2] = {0, 0};
+    for (const RenderRecord& record : m_Camera->GetRenderLoop().GetOpaqueObjects())
+        distance[record.node->renderer == RendererOf(fudged) ? 1 : 0] = record.sortDistance;
+    EXPECT_LT(distance[0], 0.0f); // minus the squared distance
+    EXPECT_FLOAT_EQ(distance[1], distance[0] - 2.5f);
 }
 
 TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreScale)
@@ -378,15 +459,20 @@ TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreSca
 TEST_F(ParticleSystemRenderTest, MeshModeDrawsOneCachedMeshPerParticleInIndexedBatches)
 {
     ParticleSystem* system = System(3, Vector3f(0, 0, 5));
-    auto* renderer = static_cast<ParticleSystemRenderer*>(
-        system->GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+    auto* renderer = RendererOf(system);
     auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
     FillQuads(*mesh, 1);
     renderer->m_RenderMode = kParticleSystemRenderMesh;
-    renderer->m_Mesh[1] = PPtr<Mesh>(mesh); // the first field empty: the mesh is packed to slot 0
+    // The first field empty: the mesh is packed to slot 0; the same mesh again in the last
+    // field takes slot 1, and the renderer joins its list of users once.
+    renderer->m_Mesh[1] = PPtr<Mesh>(mesh);
+    renderer->m_Mesh[3] = PPtr<Mesh>(mesh);
     renderer->UpdateCachedMeshes();
-    ASSERT_EQ(renderer->GetCachedMeshCount(), 1);
+    ASSERT_EQ(renderer->GetCachedMeshCount(), 2);
     EXPECT_EQ(renderer->GetCachedMesh(0), mesh);
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
     const size_t indices = renderer->GetCachedIndices(0).size();
     ASSERT_GT(indices, 0u);
     Settle(system);
@@ -396,6 +482,33 @@ TEST_F(ParticleSystemRenderTest, MeshModeDrawsOneCachedMeshPerParticleInIndexedB
                                                 std::to_string(3 * indices) + ",0)"));
     // Mesh particles get axes of rotation once the system is drawn in mesh mode.
     EXPECT_TRUE(system->GetParticles().UsesAxisOfRotation());
-    renderer->OnMeshDeleted(mesh);
+
+    // The mesh destroyed while the renderer uses it: its deletion message clears both slots
+    // and the renderer draws nothing more.
+    Destroy(mesh);
     EXPECT_EQ(renderer->GetCachedMeshCount(), 0);
+    EXPECT_TRUE(DrawnChunks().empty());
+}
+
+TEST_F(ParticleSystemRenderTest, ARendererLeavesTheListsOfItsMeshesWhenItGoes)
+{
+    ParticleSystem* system = System(1, Vector3f(0, 0, 5));
+    auto* renderer = RendererOf(system);
+    auto* first = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    auto* second = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    FillQuads(*first, 1);
+    FillQuads(*second, 2);
+    renderer->m_Mesh[0] = PPtr<Mesh>(first);
+    renderer->m_Mesh[1] = PPtr<Mesh>(second);
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(first->GetUserList().GetSize(), 1u);
+    EXPECT_EQ(second->GetUserList().GetSize(), 1u);
+    // Reloaded without the second mesh, the renderer leaves that mesh's list.
+    renderer->m_Mesh[1] = PPtr<Mesh>();
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(second->GetUserList().GetSize(), 0u);
+    Destroy(renderer);
+    EXPECT_EQ(first->GetUserList().GetSize(), 0u);
+    // Deleting the mesh now messages nobody.
+    Destroy(first);
 }

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace Zemra;
@@ -186,6 +188,219 @@ TEST(MinMaxCurveTest, StoredFormAndValueRange)
     const auto [curveLow, curveHigh] = curve.FindMinMax();
     EXPECT_NEAR(curveHigh, 3.0f * std::sqrt(3.0f) / 6.0f, 1e-4f);
     EXPECT_NEAR(curveLow, -curveHigh, 1e-4f);
+
+    // The constant states range over what they evaluate to, whatever curves are stored: the
+    // scalar, or the first keys (0 and 2) times it.
+    curve.SetState(kMinMaxScalar);
+    EXPECT_EQ(curve.FindMinMax(), std::make_pair(3.0f, 3.0f));
+    curve.SetState(kMinMaxTwoScalars);
+    EXPECT_EQ(curve.FindMinMax(), std::make_pair(0.0f, 6.0f));
+}
+
+namespace
+{
+// The integral and the double integral from 0 of scalar x the curve, by Simpson's rule on a
+// fine grid: the numeric reference of the polynomial forms.
+struct NumericIntegrals
+{
+    static constexpr int kSteps = 2000; // over [0, 1]
+    std::vector<double> once, twice;
+
+    NumericIntegrals(const AnimationCurve& curve, float scalar)
+    {
+        const double h = 1.0 / kSteps;
+        auto f = [&](double x) { return double(scalar) * double(curve.Evaluate(float(x))); };
+        once.assign(kSteps + 1, 0.0);
+        twice.assign(kSteps + 1, 0.0);
+        for (int i = 0; i < kSteps; ++i)
+        {
+            const double a = i * h;
+            once[i + 1] = once[i] + h / 6.0 * (f(a) + 4.0 * f(a + h / 2) + f(a + h));
+        }
+        for (int i = 0; i < kSteps; ++i)
+            twice[i + 1] = twice[i] + h / 2.0 * (once[i] + once[i + 1]);
+    }
+    double Once(float x) const { return once[size_t(std::lround(x * kSteps))]; }
+    double Twice(float x) const { return twice[size_t(std::lround(x * kSteps))]; }
+    std::pair<double, double> RangeOnce() const
+    {
+        return {*std::min_element(once.begin(), once.end()), *std::max_element(once.begin(), once.end())};
+    }
+};
+} // namespace
+
+TEST(MinMaxCurveTest, IntegralsOfBothPolynomialFormsMatchNumericIntegration)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Keyframe<float>> keys;
+        bool twoCubic; // the curve also has the two-cubic form
+    };
+    const Case cases[] = {
+        {"ramp", {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}, true},
+        {"hump split at 0.5", {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}}, true},
+        {"four keys crossing 0", {{0.0f, 0.0f}, {0.25f, 1.0f}, {0.5f, -1.5f}, {1.0f, 0.5f}}, false},
+        {"keys inside (0, 1): constant ends", {{0.1f, 2.0f, 0.0f, -3.0f}, {0.8f, -1.0f, 1.0f, 0.0f}}, false},
+        {"eight segments",
+         {{0.0f, 0.0f},
+          {0.125f, 1.0f},
+          {0.25f, 0.0f},
+          {0.375f, -1.0f},
+          {0.5f, 0.0f},
+          {0.625f, 2.0f},
+          {0.75f, 0.0f},
+          {0.875f, -2.0f},
+          {1.0f, 0.0f}},
+         false},
+    };
+    const float scalar = 1.5f;
+    for (const Case& c : cases)
+    {
+        AnimationCurve curve;
+        for (const Keyframe<float>& key : c.keys)
+            curve.AddKey(key);
+        const NumericIntegrals numeric(curve, scalar);
+        PolynomialCurve once, twice;
+        ASSERT_TRUE(once.BuildFromCurve(curve, scalar)) << c.what;
+        twice = once;
+        once.Integrate();
+        twice.DoubleIntegrate();
+        OptimizedPolynomialCurve cubicOnce, cubicTwice;
+        ASSERT_EQ(cubicOnce.BuildFromCurve(curve, scalar), c.twoCubic) << c.what;
+        cubicTwice = cubicOnce;
+        cubicOnce.Integrate();
+        cubicTwice.DoubleIntegrate();
+        for (float x : {0.05f, 0.3f, 0.5f, 0.77f, 1.0f})
+        {
+            EXPECT_NEAR(MinMaxCurve::EvaluateOptimizedIntegral(once, x), numeric.Once(x), 1e-4)
+                << c.what << x;
+            EXPECT_NEAR(MinMaxCurve::EvaluateOptimizedIntegralDouble(twice, x), numeric.Twice(x), 1e-4)
+                << c.what << x;
+            if (!c.twoCubic)
+                continue;
+            EXPECT_NEAR(MinMaxCurve::EvaluateIntegral(cubicOnce, x), numeric.Once(x), 1e-4) << c.what << x;
+            EXPECT_NEAR(MinMaxCurve::EvaluateIntegralDouble(cubicTwice, x), numeric.Twice(x), 1e-4)
+                << c.what << x;
+        }
+        // The range of the integral: its turning points are the curve's roots.
+        const auto [low, high] = numeric.RangeOnce();
+        const auto [foundLow, foundHigh] = once.FindMinMaxIntegrated();
+        EXPECT_NEAR(foundLow, low, 1e-4) << c.what;
+        EXPECT_NEAR(foundHigh, high, 1e-4) << c.what;
+        if (c.twoCubic)
+        {
+            const auto [cubicLow, cubicHigh] = cubicOnce.FindMinMaxIntegrated();
+            EXPECT_NEAR(cubicLow, low, 1e-4) << c.what;
+            EXPECT_NEAR(cubicHigh, high, 1e-4) << c.what;
+        }
+        // The double integral's range, from twenty samples, holds what it passes through there
+        // and at 1.
+        const auto [twiceLow, twiceHigh] = twice.FindMinMaxDoubleIntegrated();
+        for (float x : {0.25f, 0.5f, 1.0f})
+        {
+            EXPECT_LE(twiceLow, numeric.Twice(x) + 1e-4) << c.what;
+            EXPECT_GE(twiceHigh, numeric.Twice(x) - 1e-4) << c.what;
+        }
+    }
+}
+
+TEST(MinMaxCurveTest, SegmentedFormsHoldAtMostEightSegments)
+{
+    auto keys = [](int count, float last)
+    {
+        AnimationCurve curve;
+        for (int i = 0; i < count; ++i)
+            curve.AddKey(Keyframe<float>(last * float(i) / float(count - 1), float(i % 2)));
+        return curve;
+    };
+    EXPECT_TRUE(PolynomialCurve::IsValidCurve(keys(9, 1.0f)));  // 8 segments
+    EXPECT_FALSE(PolynomialCurve::IsValidCurve(keys(9, 0.9f))); // 8 + a constant one after 0.9
+    EXPECT_TRUE(PolynomialCurve::IsValidCurve(AnimationCurve()));
+    // A curve that does not fit is refused, not written past the segments.
+    PolynomialCurve polynomial;
+    EXPECT_FALSE(polynomial.BuildFromCurve(keys(12, 1.0f), 1.0f));
+    EXPECT_EQ(polynomial.segmentCount, 1);
+    polynomial.Integrate();
+    EXPECT_EQ(MinMaxCurve::EvaluateOptimizedIntegral(polynomial, 0.5f), 0.0f);
+
+    // The random states need the min curve to fit too.
+    MinMaxCurve curve;
+    curve.minCurve = keys(12, 1.0f);
+    curve.SetState(kMinMaxCurve);
+    EXPECT_TRUE(curve.IsValidForProcedural());
+    curve.SetState(kMinMaxTwoCurves);
+    EXPECT_FALSE(curve.IsValidForProcedural());
+}
+
+TEST(MinMaxCurveTest, SolveCubicFindsTheRealRoots)
+{
+    struct Case
+    {
+        double a, b, c, d;
+        std::vector<double> roots;
+    };
+    const Case cases[] = {
+        {1, -6, 11, -6, {1, 2, 3}}, {0, 1, -3, 2, {1, 2}}, // a quadratic
+        {0, 0, 2, -1, {0.5}},                              // a line
+        {0, 0, 0, 1, {}},           {1, 0, 1, 0, {0}},     // one real root
+        {1, -3, 3, -1, {1, 1, 1}},                         // a triple root
+        {2, 0, -8, 0, {-2, 0, 2}},                         // three real roots through the trigonometric form
+    };
+    for (const Case& c : cases)
+    {
+        double roots[3];
+        const int count = SolveCubic(c.a, c.b, c.c, c.d, roots);
+        std::vector<double> found(roots, roots + count);
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found.size(), c.roots.size()) << c.a << " " << c.b << " " << c.c << " " << c.d;
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_NEAR(found[i], c.roots[i], 1e-3) << c.a << " " << c.b << " " << c.c << " " << c.d;
+    }
+}
+
+TEST(MinMaxCurveTest, ConstantStatesIntegrateTheirConstantsWhateverCurvesAreStored)
+{
+    MinMaxCurve curve;
+    curve.scalar = 2.0f;
+    curve.maxCurve = KeyedCurve({{0.0f, 3.0f, 0.0f, -2.0f}, {1.0f, 1.0f}});
+    curve.minCurve = KeyedCurve({{0.0f, 1.0f}, {1.0f, 5.0f}});
+    struct Case
+    {
+        int16_t state;
+        float r;
+        double once, twice; // at x = 0.5
+    };
+    // State 0: the scalar 2. State 3: the first keys, 3 and 1, times 2, blended by r. The curve
+    // states: the stored curves times 2.
+    const NumericIntegrals max(curve.maxCurve, 2.0f), min(curve.minCurve, 2.0f);
+    const Case cases[] = {
+        {kMinMaxScalar, 0.7f, 1.0, 0.25},
+        {kMinMaxTwoScalars, 0.25f, 0.5 * (0.75 * 2 + 0.25 * 6), 0.125 * (0.75 * 2 + 0.25 * 6)},
+        {kMinMaxCurve, 0.3f, max.Once(0.5f), max.Twice(0.5f)},
+        {kMinMaxTwoCurves, 0.3f, 0.3 * max.Once(0.5f) + 0.7 * min.Once(0.5f),
+         0.3 * max.Twice(0.5f) + 0.7 * min.Twice(0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        curve.SetState(c.state);
+        EXPECT_NEAR(MinMaxCurveIntegral(curve, 1).Evaluate(0.5f, c.r), c.once, 1e-4) << c.state;
+        EXPECT_NEAR(MinMaxCurveIntegral(curve, 2).Evaluate(0.5f, c.r), c.twice, 1e-4) << c.state;
+        // The same after a read, in the two-cubic form.
+        MinMaxCurve read;
+        ReadSettings(read, WriteSettings(curve));
+        ASSERT_TRUE(read.IsOptimized());
+        EXPECT_NEAR(MinMaxCurveIntegral(read, 1).Evaluate(0.5f, c.r), c.once, 1e-4) << c.state;
+        EXPECT_NEAR(MinMaxCurveIntegral(read, 2).Evaluate(0.5f, c.r), c.twice, 1e-4) << c.state;
+    }
+    curve.SetState(kMinMaxScalar);
+    const auto [low, high] = curve.FindMinMaxIntegrated();
+    EXPECT_FLOAT_EQ(low, 0.0f);
+    EXPECT_FLOAT_EQ(high, 2.0f);
+    curve.scalar = -2.0f;
+    const auto [lowDouble, highDouble] = curve.FindMinMaxDoubleIntegrated();
+    EXPECT_FLOAT_EQ(lowDouble, -1.0f);
+    EXPECT_FLOAT_EQ(highDouble, 0.0f);
 }
 
 TEST(EmissionModuleTest, RateCarriesTheFractionFromStepToStep)

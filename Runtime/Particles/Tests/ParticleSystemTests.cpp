@@ -3,7 +3,10 @@
 // emission, the bounds, and the shape, texture-sheet and force modules.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/WindZone.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleFixture.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -460,6 +464,300 @@ TEST_F(ParticleSystemTest, ARestartWithAFixedSeedRepeatsTheParticles)
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
         ExpectVectorNear(second[i], first[i], 0.0f);
+}
+
+namespace
+{
+AnimationCurve CurveOf(std::initializer_list<Keyframe<float>> keys)
+{
+    AnimationCurve curve;
+    for (const Keyframe<float>& key : keys)
+        curve.AddKey(key);
+    return curve;
+}
+
+// Velocity, force and rotation over the particles' lives in every state: curves of two and
+// three keys, a curve inside (0, 1), random curves and constants; the force in world space.
+void UseCurveModules(ParticleSystem& system)
+{
+    VelocityModule& velocity = system.m_VelocityModule;
+    velocity.SetEnabled(true);
+    velocity.m_X.SetState(kMinMaxCurve);
+    velocity.m_X.maxCurve = CurveOf({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    velocity.m_Y.SetState(kMinMaxTwoScalars);
+    velocity.m_Y.minCurve = CurveOf({{0.0f, -1.0f}});
+    velocity.m_Y.maxCurve = CurveOf({{0.0f, 2.0f}});
+    velocity.m_Z.scalar = 0.5f; // a constant, whatever curve is stored beside it
+    velocity.m_Z.maxCurve = CurveOf({{0.0f, 0.0f}, {1.0f, 4.0f}});
+    ForceModule& force = system.m_ForceModule;
+    force.SetEnabled(true);
+    force.m_InWorldSpace = true;
+    force.m_X.SetState(kMinMaxCurve);
+    force.m_X.maxCurve = CurveOf({{0.0f, 0.0f}, {0.4f, 3.0f}, {1.0f, -1.0f}});
+    force.m_Y.scalar = -2.0f;
+    force.m_Z.SetState(kMinMaxTwoCurves);
+    force.m_Z.minCurve = CurveOf({{0.2f, -1.0f}, {0.7f, 1.0f}});
+    force.m_Z.maxCurve = CurveOf({{0.0f, 1.0f}, {1.0f, 2.0f}});
+    RotationModule& rotation = system.m_RotationModule;
+    rotation.SetEnabled(true);
+    rotation.m_Curve.SetState(kMinMaxTwoCurves);
+    rotation.m_Curve.minCurve = CurveOf({{0.0f, 0.0f}, {1.0f, 3.0f}});
+    rotation.m_Curve.maxCurve = CurveOf({{0.0f, 2.0f}, {0.5f, -1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}});
+}
+} // namespace
+
+TEST_F(ParticleSystemTest, ClosedFormFastForwardAgreesWithSteppingAndStaysInsideThePredictedBounds)
+{
+    m_Time->SetFixedDeltaTime(0.001f);
+    auto simulate = [&](bool stepped)
+    {
+        ParticleSystem* system = Steady(20.0f, 3.0f);
+        system->GetGameObject().QueryTransform()->SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+        system->GetReadOnlyState().randomSeed = 77;
+        system->m_ShapeModule.SetEnabled(true);
+        system->m_InitialModule.m_Speed.scalar = 2.0f;
+        UseCurveModules(*system);
+        system->GetState().supportsProcedural = system->ComputeSupportsProcedural();
+        // A stretched renderer rules the closed form out: the same system is stepped.
+        if (stepped)
+            Get<ParticleSystemRenderer>(&system->GetGameObject())->m_RenderMode =
+                kParticleSystemRenderStretched;
+        system->Simulate(true, 1.0f);
+        return system;
+    };
+    ParticleSystem* closed = simulate(false);
+    ParticleSystem* stepped = simulate(true);
+    ASSERT_TRUE(closed->GetState().supportsProcedural);
+    ASSERT_TRUE(closed->CanUseProceduralMode());
+    ASSERT_FALSE(stepped->CanUseProceduralMode());
+    const ParticleSystemParticles& a = closed->GetParticles();
+    const ParticleSystemParticles& b = stepped->GetParticles();
+    ASSERT_EQ(a.GetParticleCount(), b.GetParticleCount());
+    ASSERT_GE(a.GetParticleCount(), 19u);
+    const ParticleSystemState& state = closed->GetState();
+    for (size_t i = 0; i < a.GetParticleCount(); ++i)
+    {
+        ASSERT_EQ(a.randomSeed[i], b.randomSeed[i]);
+        EXPECT_NEAR(a.lifetime[i], b.lifetime[i], 1e-4f);
+        // Steps of 1 ms against the exact integrals over up to a second.
+        ExpectVectorNear(a.position[i], b.position[i], 0.005f);
+        ExpectVectorNear(a.velocity[i], b.velocity[i], 0.005f);
+        ExpectVectorNear(a.velocity[i] + a.animatedVelocity[i], b.velocity[i] + b.animatedVelocity[i],
+                         0.005f);
+        EXPECT_NEAR(a.rotation[i], b.rotation[i], 0.005f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_GE(a.position[i][axis], state.minParticleBounds[axis]) << i << " " << axis;
+            EXPECT_LE(a.position[i][axis], state.maxParticleBounds[axis]) << i << " " << axis;
+        }
+    }
+}
+
+TEST_F(ParticleSystemTest, ClosedFormSupportFollowsTheModulesAndTheirCurves)
+{
+    AnimationCurve nineSegments;
+    for (int k = 0; k <= 9; ++k)
+        nineSegments.AddKey(Keyframe<float>(float(k) / 9.0f, float(k % 2)));
+    struct Case
+    {
+        const char* what;
+        void (*change)(ParticleSystem&, const AnimationCurve&);
+        bool supported;
+    };
+    const Case cases[] = {
+        {"the curve modules", [](ParticleSystem&, const AnimationCurve&) {}, true},
+        {"a rotation curve of nine segments",
+         [](ParticleSystem& s, const AnimationCurve& c) { s.m_RotationModule.m_Curve.minCurve = c; }, false},
+        {"the same curve stored beside a constant rotation",
+         [](ParticleSystem& s, const AnimationCurve& c)
+         {
+             s.m_RotationModule.m_Curve.minCurve = c;
+             s.m_RotationModule.m_Curve.SetState(kMinMaxScalar);
+         },
+         true},
+        {"a velocity curve of nine segments",
+         [](ParticleSystem& s, const AnimationCurve& c) { s.m_VelocityModule.m_Z.maxCurve = c; }, false},
+        {"a force curve of nine segments",
+         [](ParticleSystem& s, const AnimationCurve& c) { s.m_ForceModule.m_Y.maxCurve = c; }, false},
+        {"new force factors every step",
+         [](ParticleSystem& s, const AnimationCurve&) { s.m_ForceModule.m_RandomizePerFrame = true; }, false},
+        {"a disabled module's curve",
+         [](ParticleSystem& s, const AnimationCurve& c)
+         {
+             s.m_ForceModule.m_Y.maxCurve = c;
+             s.m_ForceModule.SetEnabled(false);
+         },
+         true},
+        {"rotation by speed",
+         [](ParticleSystem& s, const AnimationCurve&) { s.m_RotationBySpeedModule.SetEnabled(true); }, false},
+        {"particles in world space",
+         [](ParticleSystem& s, const AnimationCurve&) { s.GetReadOnlyState().moveWithTransform = false; },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = Steady(10.0f, 1.0f);
+        UseCurveModules(*system);
+        c.change(*system, nineSegments);
+        EXPECT_EQ(system->ComputeSupportsProcedural(), c.supported) << c.what;
+    }
+}
+
+namespace
+{
+// A mesh of the positions with normals and colours, one submesh of the indices.
+Mesh* EmissionMesh(const std::vector<Vector3f>& positions, const std::vector<Vector3f>& normals,
+                   const std::vector<ColorRGBA32>& colors, const std::vector<int32_t>& indices,
+                   int topology = kPrimitiveTriangles)
+{
+    auto* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh->SetColors(colors.data(), uint32_t(colors.size()));
+    mesh->SetSubMeshCount(1, true);
+    EXPECT_TRUE(mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, topology));
+    return mesh;
+}
+
+// The distance from p to the segment ab.
+float DistanceToSegment(const Vector3f& p, const Vector3f& a, const Vector3f& b)
+{
+    const Vector3f ab = b - a;
+    const float t = std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0f, 1.0f);
+    return Magnitude(p - (a + ab * t));
+}
+} // namespace
+
+TEST_F(ParticleSystemTest, MeshShapesPlaceParticlesOnTheVerticesEdgesOrTrianglesOfTheirMesh)
+{
+    const Vector3f a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+    const Vector3f up(0, 0, 1);
+    Mesh* mesh = EmissionMesh(
+        {a, b, c}, {up, up, up},
+        {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(128, 255, 0, 255), ColorRGBA32(255, 0, 255, 255)},
+        {0, 1, 2});
+    ParticleSystem* system = Steady(0.0f, 10.0f);
+    system->m_InitialModule.m_Color.maxColor = ColorRGBA32(200, 100, 50, 255);
+    ShapeModule& shape = system->m_ShapeModule;
+    shape.SetEnabled(true);
+    shape.m_Type = ShapeModule::kMeshShape;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    shape.AwakeFromLoad(system->GetReadOnlyState());
+    ASSERT_EQ(shape.GetResolvedMesh(), mesh);
+    ASSERT_EQ(shape.GetCachedVertexCount(), 3u);
+    ASSERT_EQ(shape.GetCachedTriangleCount(), 1u);
+    ParticleSystemParticles& particles = system->GetParticles();
+    auto emit = [&](int placement)
+    {
+        shape.m_PlacementMode = placement;
+        particles.SetCapacity(0);
+        system->Emit(particles, 0, 60, 0.0f, 0.01f, 0);
+        ASSERT_EQ(particles.GetParticleCount(), 60u);
+    };
+
+    // On the vertices, each with its normal as direction and its colour on the particle's:
+    // a white vertex leaves the colour as it is.
+    emit(0);
+    int seen[3] = {0, 0, 0};
+    for (size_t i = 0; i < 60; ++i)
+    {
+        const Vector3f& p = particles.position[i];
+        const int v = p == a ? 0 : p == b ? 1 : p == c ? 2 : -1;
+        ASSERT_GE(v, 0) << i;
+        ++seen[v];
+        ExpectVectorNear(particles.velocity[i], up, 1e-6f);
+        const ColorRGBA32 expected[3] = {ColorRGBA32(200, 100, 50, 255), ColorRGBA32(100, 100, 0, 255),
+                                         ColorRGBA32(200, 0, 50, 255)};
+        EXPECT_EQ(particles.color[i], expected[v]) << i;
+    }
+    EXPECT_GT(seen[0] * seen[1] * seen[2], 0);
+
+    // On the edges: one barycentric weight is 0.
+    emit(1);
+    int inner = 0;
+    for (size_t i = 0; i < 60; ++i)
+    {
+        const Vector3f& p = particles.position[i];
+        const float nearest =
+            std::min({DistanceToSegment(p, a, b), DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)});
+        EXPECT_LT(nearest, 1e-5f) << i;
+        inner += (p - a).x > 1e-3f && (p - a).y > 1e-3f ? 1 : 0;
+    }
+    EXPECT_GT(inner, 0) << "the long edge is sampled too";
+
+    // Across the triangle, inside it.
+    emit(2);
+    int strictlyInside = 0;
+    for (size_t i = 0; i < 60; ++i)
+    {
+        const Vector3f& p = particles.position[i];
+        EXPECT_EQ(p.z, 0.0f);
+        EXPECT_GE(p.x, -1e-6f);
+        EXPECT_GE(p.y, -1e-6f);
+        EXPECT_LE(p.x + p.y, 2.0f + 1e-5f);
+        strictlyInside += p.x > 0.01f && p.y > 0.01f && p.x + p.y < 1.99f ? 1 : 0;
+    }
+    EXPECT_GT(strictlyInside, 30);
+
+    // The predicted reach: the mesh's bounds, widened along every direction by the far distance.
+    MinMaxAABB box;
+    shape.CalculateProceduralBounds(box, Vector3f(1, 1, 1), 0.0f, 1.0f);
+    ExpectVectorNear(box.m_Min, Vector3f(-1, -1, -1));
+    ExpectVectorNear(box.m_Max, Vector3f(3, 3, 1));
+
+    // A strip of four indices is two triangles; triangles of no area still place particles
+    // (on the first cached one).
+    Mesh* strip = EmissionMesh({a, b, c, Vector3f(2, 2, 0)}, {up, up, up, up}, {}, {0, 1, 2, 3},
+                               kPrimitiveTriangleStripDeprecated);
+    shape.m_Mesh = PPtr<Mesh>(strip);
+    shape.AwakeFromLoad(system->GetReadOnlyState());
+    EXPECT_EQ(shape.GetCachedTriangleCount(), 2u);
+    Mesh* point = EmissionMesh({b, b, b}, {up, up, up}, {}, {0, 1, 2});
+    shape.m_Mesh = PPtr<Mesh>(point);
+    shape.AwakeFromLoad(system->GetReadOnlyState());
+    emit(2);
+    for (size_t i = 0; i < 60; ++i)
+        ExpectVectorNear(particles.position[i], b, 1e-6f);
+}
+
+TEST_F(ParticleSystemTest, AMeshChangedOrDestroyedWhileInUseIsFollowedOrDroppedSafely)
+{
+    const Vector3f up(0, 0, 1);
+    Mesh* mesh =
+        EmissionMesh({Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}, {up, up, up}, {}, {0, 1, 2});
+    ParticleSystem* system = Steady(100.0f, 1.0f);
+    ShapeModule& shape = system->m_ShapeModule;
+    shape.SetEnabled(true);
+    shape.m_Type = ShapeModule::kMeshShape;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    system->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
+    // Loaded again, the system stays on the list once.
+    system->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(mesh->GetUserList().GetSize(), 1u);
+    SystemsFrame(0.1);
+    ASSERT_GT(system->GetParticleCount(), 0u);
+
+    // A change of the mesh's vertices reaches the module through the mesh's message.
+    const Vector3f four[] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 1, 1)};
+    mesh->SetVertices(four, 4);
+    EXPECT_EQ(shape.GetCachedVertexCount(), 4u);
+
+    // Destroyed while the system emits from it: the module forgets it and its new particles
+    // start at the emitter; the predicted bounds no longer read it.
+    DestroyObjectHighLevel(mesh, true);
+    EXPECT_EQ(shape.GetResolvedMesh(), nullptr);
+    ParticleSystemParticles& particles = system->GetParticles();
+    particles.SetCapacity(0);
+    system->Emit(particles, 0, 5, 0.0f, 0.01f, 0);
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        ExpectVectorNear(particles.position[i], Vector3f(0, 0, 0), 0.0f);
+    system->GetState().invalidateProcedural = false;
+    ASSERT_TRUE(system->CanUseProceduralMode());
+    system->UpdateBounds(particles, system->GetState());
+    for (int frame = 0; frame < 3; ++frame)
+        SystemsFrame(0.1);
+    EXPECT_GT(system->GetParticleCount(), 0u);
 }
 
 TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
