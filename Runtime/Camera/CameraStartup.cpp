@@ -25,10 +25,10 @@ namespace Zemra
 {
 void RegisterCameraStartup()
 {
-    Seams::Declare(
-        {"SetRendererBatchRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
-         &HasMeshBatchRoutine,
-         "the mesh area's MeshRenderer class start-up (batched drawing); empty: renderers draw alone"});
+    Seams::Declare({"SetRendererBatchRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
+                    &HasMeshBatchRoutine,
+                    "the MeshRenderer, SpriteRenderer and ParticleSystemRenderer class start-ups (batched "
+                    "drawing per renderer type); empty: renderers draw alone"});
     Seams::Declare({"SetGUILayerRenderer", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
                     &HasGUILayerRenderer,
                     "the immediate GUI's GUILayer class start-up; empty: cameras draw no GUI elements"});
