@@ -7,6 +7,7 @@
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
+#include "scripting-api/ZemraEngine/Events.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
@@ -18,6 +19,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
@@ -148,7 +150,9 @@ void RegisterScriptingApiClasses()
     RegisterRenderingClasses();
     RegisterTextureClasses();
     RegisterCameraClasses();
+    RegisterRectTransformClasses();
     RegisterCanvasClasses();
+    Events::RegisterEventClasses();
     RegisterTextClasses();
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();

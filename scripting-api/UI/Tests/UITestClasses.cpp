@@ -1,9 +1,17 @@
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
+#include "scripting-api/ZemraEngine/Canvas.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 using namespace ZemraEngine;
@@ -100,6 +108,48 @@ std::vector<std::string>& Events()
 {
     static std::vector<std::string> s_Events;
     return s_Events;
+}
+
+RectTransform* NewRect(const char* name, Transform* parent)
+{
+    GameObject* go = GameObject::New(name);
+    auto* rect = go->AddComponent<RectTransform>();
+    if (parent != nullptr)
+        rect->SetParent(parent, false);
+    return rect;
+}
+
+void SetBlocksRaycasts(CanvasGroup* group, bool blocks)
+{
+    ScriptingWrapperToNativeOrThrow<Zemra::UI::CanvasGroup>(group)->SetBlocksRaycasts(blocks);
+}
+
+ZemraEngine::Shader* NewUIShader(const std::string& name, bool withStencil)
+{
+    std::string properties =
+        "_MainTex (\"Texture\", 2D) = \"white\" {} _Color (\"Tint\", Color) = (1,1,1,1) ";
+    if (withStencil)
+        properties += "_StencilComp (\"Comparison\", Float) = 8 _Stencil (\"ID\", Float) = 0 "
+                      "_ColorMask (\"Mask\", Float) = 15 ";
+    auto* shader = CreateObjectFromCode<::Shader>();
+    shader->SetScript("Shader \"" + name + "\" { Properties { " + properties +
+                      "} SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } "
+                      "Program \"fp\" { SubProgram \"gles \" { \"!!GLES fp\" } } } } }");
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (mapper == nullptr)
+    {
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        SetGameManager(ManagerContext_ScriptMapper, mapper);
+    }
+    mapper->AddShader(*shader, name);
+    return static_cast<ZemraEngine::Shader*>(ScriptingObjectFromNative(shader));
+}
+
+ZemraEngine::Material* NewUIMaterial(const std::string& name, bool withStencil)
+{
+    ZemraEngine::Material* material = ZemraEngine::Material::New(NewUIShader("UI/Test " + name, withStencil));
+    material->set_name(name);
+    return material;
 }
 
 void RegisterUITestClasses()

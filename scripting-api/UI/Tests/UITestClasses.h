@@ -11,10 +11,28 @@
 #include <string>
 #include <vector>
 
+namespace ZemraEngine
+{
+class CanvasGroup;
+class Material;
+class RectTransform;
+class Shader;
+} // namespace ZemraEngine
+
 namespace UITesting
 {
 std::vector<std::string>& Events();
 void RegisterUITestClasses();
+// A new active game object whose transform is a rect transform, under `parent` (local values
+// kept) when given.
+ZemraEngine::RectTransform* NewRect(const char* name, ZemraEngine::Transform* parent = nullptr);
+// The native group's blocks-raycasts flag (scripts only read it).
+void SetBlocksRaycasts(ZemraEngine::CanvasGroup* group, bool blocks);
+// A shader of that name with the UI materials' properties ("_MainTex", "_Color", "_Stencil",
+// "_StencilComp", "_ColorMask"; withStencil false leaves out the last three), listed for
+// Shader.Find and the canvas's default material.
+ZemraEngine::Shader* NewUIShader(const std::string& name, bool withStencil = true);
+ZemraEngine::Material* NewUIMaterial(const std::string& name, bool withStencil = true);
 // A script player with the scripted UI's start-up and the engine's canvases.
 class UIScriptTest : public ScriptPlayerTest
 {
