@@ -7,8 +7,12 @@
 #include "scripting-api/UI/EventData.h"
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/ExecuteEvents.h"
+#include "scripting-api/UI/Graphic.h"
+#include "scripting-api/UI/GraphicRegistry.h"
+#include "scripting-api/UI/LayoutRebuilder.h"
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
 
 namespace
 {
@@ -20,6 +24,11 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterCanvasUpdateClasses();
     ZemraEngine::UI::RegisterControlSettingsClasses();
     ZemraEngine::UI::CoroutineTween::RegisterCoroutineTweenClasses();
+    ZemraEngine::UI::RegisterLayoutRebuilderClasses();
+    ZemraEngine::UI::RegisterGraphicClasses();
+    ZemraEngine::UI::RegisterGraphicRegistryClasses();
+    ZemraEngine::RectTransform::add_reapplyDrivenProperties(
+        &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
 }
 
 void StopScriptingUI()
@@ -28,7 +37,12 @@ void StopScriptingUI()
     ZemraEngine::EventSystems::RaycasterManager::ResetClassState();
     ZemraEngine::EventSystems::ExecuteEvents::ResetClassState();
     ZemraEngine::UI::ComponentListPool::ResetClassState();
+    ZemraEngine::UI::CanvasListPool::ResetClassState();
     ZemraEngine::UI::CanvasUpdateRegistry::ResetClassState();
+    ZemraEngine::UI::Graphic::ResetClassState();
+    ZemraEngine::UI::GraphicRegistry::ResetClassState();
+    ZemraEngine::RectTransform::remove_reapplyDrivenProperties(
+        &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
     // The registry was the canvas event's only subscriber.
     ZemraEngine::Canvas::ResetClassState();
 }

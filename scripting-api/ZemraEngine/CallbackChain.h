@@ -32,17 +32,31 @@ public:
         return CopyBefore(a, nullptr, b);
     }
 
-    // The chain without the last link of that function and target; null when nothing remains,
-    // the chain itself when it has no such link.
-    static Derived* Remove(Derived* chain, Function function, zrt::Object* target)
+    // The chain without the last run of links equal (function and target) to `value`'s, as
+    // subtracting a delegate does: null when nothing remains, the chain itself without a match.
+    static Derived* Remove(Derived* chain, Derived* value)
     {
-        Derived* last = nullptr;
-        for (Derived* link = chain; link != nullptr; link = link->m_Next)
-            if (link->m_Function == function && link->m_target == target)
-                last = link;
-        if (last == nullptr)
+        if (value == nullptr)
             return chain;
-        return CopyBefore(chain, last, last->m_Next);
+        Derived* last = nullptr;
+        Derived* afterLast = nullptr;
+        for (Derived* start = chain; start != nullptr; start = start->m_Next)
+        {
+            Derived* link = start;
+            Derived* wanted = value;
+            while (link != nullptr && wanted != nullptr && link->m_Function == wanted->m_Function &&
+                   link->m_target == wanted->m_target)
+            {
+                link = link->m_Next;
+                wanted = wanted->m_Next;
+            }
+            if (wanted == nullptr)
+            {
+                last = start;
+                afterLast = link;
+            }
+        }
+        return last == nullptr ? chain : CopyBefore(chain, last, afterLast);
     }
 
     // Every callback, in order.

@@ -3,11 +3,10 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/InterfaceOperation.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/StaticEvent.h"
 #include "scripting-api/ZemraEngine/Textures.h"
-
-#include "platform/script-runtime/Invoke.h"
 
 #include <string>
 

@@ -251,14 +251,20 @@ TEST_F(CanvasApiTest, ActionsCombineAndRemoveTheLastMatchingLinkWithoutChangingT
     EXPECT_EQ(Calls(), (std::vector<std::string>{"a", "b with target", "a"}));
 
     Calls().clear();
-    ZemraAction* shorter = ZemraAction::Remove(chain, &CallA, nullptr);
+    ZemraAction* shorter = ZemraAction::Remove(chain, ZemraAction::New(&CallA));
     shorter->Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"a", "b with target"}));
-    EXPECT_EQ(ZemraAction::Remove(shorter, &CallB, nullptr), shorter) << "the target must match";
+    EXPECT_EQ(ZemraAction::Remove(shorter, ZemraAction::New(&CallB)), shorter) << "the target must match";
     Calls().clear();
     chain->Invoke();
     EXPECT_EQ(Calls().size(), 3u) << "the chain removed from is unchanged";
-    EXPECT_EQ(ZemraAction::Remove(a, &CallA, nullptr), nullptr);
+    // A run of links goes as a whole: "b" then the second "a".
+    Calls().clear();
+    ZemraAction::Remove(chain,
+                        ZemraAction::Combine(ZemraAction::New(&CallB, target), ZemraAction::New(&CallA)))
+        ->Invoke();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(ZemraAction::Remove(a, ZemraAction::New(&CallA)), nullptr);
     EXPECT_EQ(ZemraAction::Combine(nullptr, nullptr), nullptr);
 }
 } // namespace

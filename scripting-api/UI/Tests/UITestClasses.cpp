@@ -1,11 +1,14 @@
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
+#include "scripting-api/UI/Tests/GraphicTestClasses.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
@@ -152,9 +155,19 @@ ZemraEngine::Material* NewUIMaterial(const std::string& name, bool withStencil)
     return material;
 }
 
+ZemraEngine::Canvas* NewCanvas(const char* name, int32_t renderMode)
+{
+    auto* canvas = NewRect(name)->gameObject()->AddComponent<Canvas>();
+    auto* native = NativeOf<Zemra::UI::Canvas>(canvas);
+    native->SetStoredRenderMode(renderMode);
+    native->SetElementsDirty();
+    return canvas;
+}
+
 void RegisterUITestClasses()
 {
-    zrt::RegisterClasses<EventRecorder, TestInputModule, TestRaycaster, TestCanvasElement>();
+    zrt::RegisterClasses<EventRecorder, TestInputModule, TestRaycaster, TestCanvasElement, TestGraphic,
+                         TestVertexModifier, TestRaycastFilter, TestMaterialModifier>();
 }
 
 void UIScriptTest::SetUpGfxDevice()

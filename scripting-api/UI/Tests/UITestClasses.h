@@ -3,6 +3,7 @@
 // input module and a raycaster whose answers the test sets, and a canvas element that records
 // its rebuilds. Records go to UITesting::Events(); RegisterUITestClasses() makes their classes.
 
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/ExecuteEvents.h"
@@ -33,6 +34,13 @@ void SetBlocksRaycasts(ZemraEngine::CanvasGroup* group, bool blocks);
 // Shader.Find and the canvas's default material.
 ZemraEngine::Shader* NewUIShader(const std::string& name, bool withStencil = true);
 ZemraEngine::Material* NewUIMaterial(const std::string& name, bool withStencil = true);
+// A canvas on a new rect transform drawing in that mode (0 overlay, 1 camera, 2 world space).
+ZemraEngine::Canvas* NewCanvas(const char* name, int32_t renderMode = 0);
+// The native object behind a wrapper, or null.
+template <class T> T* NativeOf(ZemraEngine::Object* wrapper)
+{
+    return ScriptingWrapperToNative<T>(wrapper);
+}
 // A script player with the scripted UI's start-up and the engine's canvases.
 class UIScriptTest : public ScriptPlayerTest
 {
