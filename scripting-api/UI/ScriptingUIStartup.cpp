@@ -8,9 +8,11 @@
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/ExecuteEvents.h"
 #include "scripting-api/UI/Graphic.h"
+#include "scripting-api/UI/GraphicRaycaster.h"
 #include "scripting-api/UI/GraphicRegistry.h"
 #include "scripting-api/UI/LayoutRebuilder.h"
 #include "scripting-api/UI/ObjectPool.h"
+#include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 
@@ -27,6 +29,8 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterLayoutRebuilderClasses();
     ZemraEngine::UI::RegisterGraphicClasses();
     ZemraEngine::UI::RegisterGraphicRegistryClasses();
+    ZemraEngine::UI::RegisterGraphicRaycasterClasses();
+    ZemraEngine::EventSystems::RegisterPhysicsRaycasterClasses();
     ZemraEngine::RectTransform::add_reapplyDrivenProperties(
         &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
 }
@@ -41,6 +45,7 @@ void StopScriptingUI()
     ZemraEngine::UI::CanvasUpdateRegistry::ResetClassState();
     ZemraEngine::UI::Graphic::ResetClassState();
     ZemraEngine::UI::GraphicRegistry::ResetClassState();
+    ZemraEngine::UI::GraphicRaycaster::ResetClassState();
     ZemraEngine::RectTransform::remove_reapplyDrivenProperties(
         &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
     // The registry was the canvas event's only subscriber.

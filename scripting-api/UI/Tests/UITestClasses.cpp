@@ -11,6 +11,8 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
@@ -27,6 +29,17 @@ constexpr const char* kTestImage = "ScriptingUITests.dll";
 std::string NameOf(Component* component)
 {
     return component->gameObject()->name();
+}
+
+// The screen the overlay canvases fill and the cameras draw to.
+void SetTestScreen()
+{
+    SetScreenSizeIOS(UITesting::kScreenWidth, UITesting::kScreenHeight);
+}
+
+void ForgetTestScreen()
+{
+    ResetIOSScreenStateForTests();
 }
 } // namespace
 
@@ -174,6 +187,7 @@ void UIScriptTest::SetUpGfxDevice()
 {
     m_RegisterAreas = []
     {
+        StartupDriver::Register(StartupLevel::Shell, "UI test screen", &SetTestScreen, &ForgetTestScreen);
         RegisterRecordingGfxDeviceStartup();
         ShaderStartupOptions shaders;
         shaders.builtinShaders = false;

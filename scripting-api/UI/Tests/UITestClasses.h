@@ -24,6 +24,9 @@ namespace UITesting
 {
 std::vector<std::string>& Events();
 void RegisterUITestClasses();
+// The screen of the tests' player, pixels.
+constexpr int32_t kScreenWidth = 400;
+constexpr int32_t kScreenHeight = 300;
 // A new active game object whose transform is a rect transform, under `parent` (local values
 // kept) when given.
 ZemraEngine::RectTransform* NewRect(const char* name, ZemraEngine::Transform* parent = nullptr);
@@ -41,7 +44,8 @@ template <class T> T* NativeOf(ZemraEngine::Object* wrapper)
 {
     return ScriptingWrapperToNative<T>(wrapper);
 }
-// A script player with the scripted UI's start-up and the engine's canvases.
+// A script player with the scripted UI's start-up and the engine's canvases, on a screen of
+// kScreenWidth x kScreenHeight.
 class UIScriptTest : public ScriptPlayerTest
 {
 protected:
