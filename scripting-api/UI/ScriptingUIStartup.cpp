@@ -10,6 +10,7 @@
 #include "scripting-api/UI/Graphic.h"
 #include "scripting-api/UI/GraphicRaycaster.h"
 #include "scripting-api/UI/GraphicRegistry.h"
+#include "scripting-api/UI/LayoutElement.h"
 #include "scripting-api/UI/LayoutRebuilder.h"
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/UI/PhysicsRaycaster.h"
@@ -27,6 +28,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterControlSettingsClasses();
     ZemraEngine::UI::CoroutineTween::RegisterCoroutineTweenClasses();
     ZemraEngine::UI::RegisterLayoutRebuilderClasses();
+    ZemraEngine::UI::RegisterLayoutElementClasses();
     ZemraEngine::UI::RegisterGraphicClasses();
     ZemraEngine::UI::RegisterGraphicRegistryClasses();
     ZemraEngine::UI::RegisterGraphicRaycasterClasses();

@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
+#include "scripting-api/UI/Tests/LayoutTestClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -180,7 +181,8 @@ ZemraEngine::Canvas* NewCanvas(const char* name, int32_t renderMode)
 void RegisterUITestClasses()
 {
     zrt::RegisterClasses<EventRecorder, TestInputModule, TestRaycaster, TestCanvasElement, TestGraphic,
-                         TestVertexModifier, TestRaycastFilter, TestMaterialModifier>();
+                         TestVertexModifier, TestRaycastFilter, TestMaterialModifier, TestLayoutGroup,
+                         TestSelfController>();
 }
 
 void UIScriptTest::SetUpGfxDevice()
