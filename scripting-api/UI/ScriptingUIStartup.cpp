@@ -12,8 +12,11 @@
 #include "scripting-api/UI/GraphicRegistry.h"
 #include "scripting-api/UI/LayoutElement.h"
 #include "scripting-api/UI/LayoutRebuilder.h"
+#include "scripting-api/UI/Mask.h"
+#include "scripting-api/UI/MaskableGraphic.h"
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/UI/PhysicsRaycaster.h"
+#include "scripting-api/UI/StencilMaterial.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 
@@ -31,6 +34,9 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterLayoutElementClasses();
     ZemraEngine::UI::RegisterGraphicClasses();
     ZemraEngine::UI::RegisterGraphicRegistryClasses();
+    ZemraEngine::UI::RegisterMaskableGraphicClasses();
+    ZemraEngine::UI::RegisterMaskClasses();
+    ZemraEngine::UI::RegisterStencilMaterialClasses();
     ZemraEngine::UI::RegisterGraphicRaycasterClasses();
     ZemraEngine::EventSystems::RegisterPhysicsRaycasterClasses();
     ZemraEngine::RectTransform::add_reapplyDrivenProperties(
@@ -48,6 +54,7 @@ void StopScriptingUI()
     ZemraEngine::UI::Graphic::ResetClassState();
     ZemraEngine::UI::GraphicRegistry::ResetClassState();
     ZemraEngine::UI::GraphicRaycaster::ResetClassState();
+    ZemraEngine::UI::StencilMaterial::ResetClassState();
     ZemraEngine::RectTransform::remove_reapplyDrivenProperties(
         &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
     // The registry was the canvas event's only subscriber.

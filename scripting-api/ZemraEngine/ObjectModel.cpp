@@ -26,6 +26,15 @@ const void* BoundObjectOf(const Object* wrapper)
 }
 } // namespace
 
+ZRT_BEGIN_ENUM(HideFlags, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ENUM_VALUE(None);
+    ZRT_ENUM_VALUE(HideInHierarchy);
+    ZRT_ENUM_VALUE(HideInInspector);
+    ZRT_ENUM_VALUE(DontSave);
+    ZRT_ENUM_VALUE(NotEditable);
+    ZRT_ENUM_VALUE(HideAndDontSave);
+ZRT_END_ENUM()
+
 ZRT_BEGIN_CLASS(Object, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Component, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -61,6 +70,7 @@ void RegisterObjectModelClasses()
     zrt::RegisterClasses<Object, Component, Behaviour, MonoBehaviour, GameObject, Transform, Coroutine,
                          AsyncOperation, AssetBundleRequest, AssetBundleCreateRequest, WaitForSeconds,
                          WaitForEndOfFrame, WaitForFixedUpdate>();
+    zrt::ClassOf<HideFlags>();
 }
 
 // ---- AsyncOperation ----

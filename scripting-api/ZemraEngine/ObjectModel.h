@@ -23,6 +23,19 @@ class GameObject;
 class Renderer;
 class Transform;
 
+// How the editor and saving treat an object (bits of Object::hideFlags).
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSave = 4,
+    NotEditable = 8,
+    // Hidden, never saved, not editable.
+    HideAndDontSave = 13,
+};
+ZRT_ENUM(HideFlags);
+
 class Object : public zrt::EngineWrapper
 {
     ZRT_CLASS(Object, zrt::Object)

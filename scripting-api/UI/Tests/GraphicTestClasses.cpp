@@ -37,13 +37,13 @@ ZRT_END_CLASS()
 void TestGraphic::OnFillVBO(ZemraEngine::UI::VertexList* vbo)
 {
     ++fills;
-    Graphic::OnFillVBO(vbo);
+    MaskableGraphic::OnFillVBO(vbo);
 }
 
 void TestGraphic::UpdateMaterial()
 {
     ++materialUpdates;
-    Graphic::UpdateMaterial();
+    MaskableGraphic::UpdateMaterial();
 }
 
 void TestVertexModifier::ModifyVertices(ZemraEngine::UI::VertexList* verts)

@@ -3,16 +3,16 @@
 // play the graphic's roles and record what they are asked (into UITesting::Events()). Their
 // classes are made by UITesting::RegisterUITestClasses().
 
-#include "scripting-api/UI/Graphic.h"
+#include "scripting-api/UI/MaskableGraphic.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
 #include <cstdint>
 
-// A graphic of one quad over its rectangle (the base fill), counting its fills and material
-// updates.
-class TestGraphic : public ZemraEngine::UI::Graphic
+// A maskable graphic of one quad over its rectangle (the base fill), counting its fills and
+// material updates.
+class TestGraphic : public ZemraEngine::UI::MaskableGraphic
 {
-    ZRT_CLASS(TestGraphic, ZemraEngine::UI::Graphic)
+    ZRT_CLASS(TestGraphic, ZemraEngine::UI::MaskableGraphic)
 public:
     int32_t fills = 0;
     int32_t materialUpdates = 0;

@@ -19,6 +19,7 @@
 #include "scripting-api/ZemraEngine/RectTransform.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/shader-fuzz/ShaderTestDevice.h"
 
 using namespace ZemraEngine;
 using namespace ZemraEngine::EventSystems;
@@ -190,11 +191,11 @@ void UIScriptTest::SetUpGfxDevice()
     m_RegisterAreas = []
     {
         StartupDriver::Register(StartupLevel::Shell, "UI test screen", &SetTestScreen, &ForgetTestScreen);
-        RegisterRecordingGfxDeviceStartup();
+        // The recording device with programs that compile, so the tests' UI shaders load.
         ShaderStartupOptions shaders;
         shaders.builtinShaders = false;
         shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-        Zemra::RegisterShaderStartup(shaders);
+        ShaderTesting::RegisterShaderTestDeviceStartup(shaders);
         Zemra::RegisterUIStartup();
     };
 }
