@@ -17,6 +17,7 @@
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/StencilMaterial.h"
+#include "scripting-api/UI/VertexEffects.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 
@@ -37,6 +38,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterMaskableGraphicClasses();
     ZemraEngine::UI::RegisterMaskClasses();
     ZemraEngine::UI::RegisterStencilMaterialClasses();
+    ZemraEngine::UI::RegisterVertexEffectClasses();
     ZemraEngine::UI::RegisterGraphicRaycasterClasses();
     ZemraEngine::EventSystems::RegisterPhysicsRaycasterClasses();
     ZemraEngine::RectTransform::add_reapplyDrivenProperties(
