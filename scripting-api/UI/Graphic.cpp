@@ -4,6 +4,7 @@
 #include "scripting-api/UI/LayoutRebuilder.h"
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/InterfaceOperation.h"
 
 namespace ZemraEngine::UI

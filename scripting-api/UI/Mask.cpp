@@ -5,6 +5,7 @@
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/InterfaceOperation.h"
 
 namespace ZemraEngine::UI

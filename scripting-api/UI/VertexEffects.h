@@ -21,7 +21,7 @@ public:
 
     // The graphic of the effect's game object, cached.
     Graphic* graphic();
-    virtual void ModifyVertices(VertexList* verts) {}
+    virtual void ModifyVertices(VertexList* /*verts*/) {}
 
     void OnEnable() override;
     void OnDisable() override;

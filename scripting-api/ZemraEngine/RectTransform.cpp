@@ -143,11 +143,6 @@ void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
     g_ReapplyDrivenProperties.Raise(driven);
 }
 
-void RectTransform::ResetClassState()
-{
-    g_ReapplyDrivenProperties.Clear();
-}
-
 // ---- RectTransformUtility ----
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, const Vector2& screenPoint,

@@ -72,8 +72,6 @@ public:
     static void remove_reapplyDrivenProperties(ReapplyDrivenProperties callback);
     // The engine's call: raises reapplyDrivenProperties with the rect transform.
     static void SendReapplyDrivenProperties(RectTransform* driven);
-    // Drops every subscriber (test and shutdown clean-up).
-    static void ResetClassState();
 
 private:
     Vector2 parentSize();
