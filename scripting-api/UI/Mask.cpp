@@ -4,8 +4,8 @@
 #include "scripting-api/UI/MaskableGraphic.h"
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
-#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/InterfaceOperation.h"
 
 namespace ZemraEngine::UI

@@ -69,9 +69,11 @@ TEST_F(GraphicTest, ARebuildHandsTheQuadToTheRendererAndTheCanvasBatchesIt)
     Zemra::UI::CanvasRenderer* renderer = NativeRenderer(graphic);
     EXPECT_EQ(renderer->GetVertexCount(), 4);
     EXPECT_EQ(renderer->GetTextureID(), Texture2D::whiteTexture()->GetInstanceID());
-    // Without the shader "UI/Default" there is no default material: the renderer gets none.
-    EXPECT_EQ(graphic->material(), nullptr);
-    EXPECT_EQ(renderer->GetMaterialID(), 0);
+    // Without a material of its own the graphic draws with the canvas's default one, none while
+    // the shader "UI/Default" is missing.
+    ZemraEngine::Material* defaultMaterial = Canvas::GetDefaultCanvasMaterial();
+    EXPECT_EQ(graphic->material(), defaultMaterial);
+    EXPECT_EQ(renderer->GetMaterialID(), defaultMaterial != nullptr ? defaultMaterial->GetInstanceID() : 0);
 
     Frame();
     const std::vector<Zemra::UI::CanvasElement>& elements =
@@ -103,7 +105,7 @@ TEST_F(GraphicTest, ARebuildHandsTheQuadToTheRendererAndTheCanvasBatchesIt)
     EXPECT_EQ(graphic->materialUpdates, 2);
     EXPECT_EQ(renderer->GetMaterialID(), own->GetInstanceID());
     ZemraEngine::Object::DestroyImmediate(own);
-    EXPECT_EQ(graphic->material(), nullptr) << "a destroyed material gives the default";
+    EXPECT_EQ(graphic->material(), defaultMaterial) << "a destroyed material gives the default";
 }
 
 TEST_F(GraphicTest, OnlyChangesWhileActiveMarkTheGraphicDirty)
