@@ -31,6 +31,7 @@ public:
     void SetAlpha(float alpha) { m_Alpha = alpha; }
     bool GetInteractable() const { return m_Interactable; }
     bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
+    void SetBlocksRaycasts(bool blocks) { m_BlocksRaycasts = blocks; }
     bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }
     void SetIgnoreParentGroups(bool ignore) { m_IgnoreParentGroups = ignore; }
 

@@ -211,4 +211,10 @@ void RaiseListIndexOutOfRange()
                    "Parameter name: index");
 }
 
+void RaiseListCapacityBelowCount()
+{
+    RaiseException(GetCoreClasses().argumentOutOfRangeException,
+                   "capacity was less than the current size.\nParameter name: value");
+}
+
 } // namespace zrt

@@ -59,6 +59,8 @@ Class* ObtainListClass(Class* elementClass, int32_t instanceSize, Class::Constru
                        void (*describe)(Class*));
 } // namespace detail
 
+[[noreturn]] void RaiseListCapacityBelowCount();
+
 // System.Collections.Generic.List<T>. Fields in declaration order: the static
 // DefaultCapacity, `_items` (the second field, which the bridge reads), `_size`
 // (the int32 right after `_items`), `_version`.
@@ -79,6 +81,21 @@ public:
 
     int32_t get_Count() const { return _size; }
     int32_t Count() const { return _size; }
+    // Elements the list holds before its array grows. Setting it reallocates the array to
+    // exactly that size (none for 0); below Count raises ArgumentOutOfRangeException.
+    int32_t Capacity() const { return _items ? _items->Length() : 0; }
+    void set_Capacity(int32_t value)
+    {
+        if (value < _size)
+            RaiseListCapacityBelowCount();
+        if (value == Capacity())
+            return;
+        Array<T>* items = value > 0 ? Array<T>::New(value) : nullptr;
+        if (_items)
+            std::copy(_items->begin(), _items->begin() + _size, items->begin());
+        _items = items;
+        ++_version;
+    }
     // Raises ArgumentOutOfRangeException outside [0, Count()).
     T& operator[](int32_t index)
     {

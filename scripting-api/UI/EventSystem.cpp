@@ -33,8 +33,11 @@ ZRT_BEGIN_CLASS(BaseInputModule, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystem
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(BaseRaycaster, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNamespace)
+    ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
     ZRT_METHOD(OnEnable);
     ZRT_METHOD(OnDisable);
+    ZRT_METHOD(Raycast);
+    ZRT_METHOD_NAMED("get_priority", priority);
     ZRT_METHOD_NAMED("get_sortOrderPriority", sortOrderPriority);
     ZRT_METHOD_NAMED("get_renderOrderPriority", renderOrderPriority);
     ZRT_METHOD_NAMED("get_eventCamera", eventCamera);

@@ -4,10 +4,10 @@
 // and select events when it changes) and casts the pointer through every registered raycaster,
 // sorting the hits. One event system is current at a time; only the current one acts in Update.
 //
-// Also here, the least of the input module and raycaster bases that the event system drives:
-// BaseInputModule (tells its event system on enable and disable; answers the event system's
-// questions with overridable defaults) and BaseRaycaster (registers with RaycasterManager while
-// enabled; subclasses cast and report their camera and priorities).
+// Also here, the input module and raycaster bases that the event system drives: BaseInputModule
+// (the least of it: tells its event system on enable and disable; answers the event system's
+// questions with overridable defaults) and BaseRaycaster (abstract; registers with
+// RaycasterManager while enabled; subclasses cast and report their camera and priorities).
 
 #include "scripting-api/UI/EventData.h"
 #include "scripting-api/UI/UIBehaviour.h"
@@ -69,6 +69,7 @@ public:
     // Appends this raycaster's hits for the pointer.
     virtual void Raycast(PointerEventData* /*eventData*/, zrt::List<RaycastResult>* /*resultAppendList*/) {}
     virtual Camera* eventCamera() { return nullptr; }
+    virtual int32_t priority() { return 0; }
     virtual int32_t sortOrderPriority() { return INT32_MIN; }
     virtual int32_t renderOrderPriority() { return INT32_MIN; }
 
@@ -76,7 +77,7 @@ public:
     void OnDisable() override;
 };
 
-// The enabled raycasters, in registration order.
+// The enabled raycasters, in registration order (the order the event system asks them in).
 class RaycasterManager
 {
 public:

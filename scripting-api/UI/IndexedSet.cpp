@@ -2,6 +2,8 @@
 
 #include "scripting-api/UI/UIAssembly.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ZemraEngine::UI::Collections::IndexedSetDetail
@@ -15,15 +17,67 @@ zrt::Object* Tombstone()
     return reinterpret_cast<zrt::Object*>(&s_Marker);
 }
 
+struct ValueEquality
+{
+    zrt::Class* valueClass = nullptr;
+    ValueHash hash = nullptr;
+    ValueEquals equals = nullptr;
+};
+// Function pointers and class records, which live for the whole process: nothing the collector
+// has to see.
+std::array<ValueEquality, 8> g_ValueEqualities{};
+size_t g_ValueEqualityCount = 0;
+
+const ValueEquality* EqualityOf(const zrt::Object* key)
+{
+    const zrt::Class* klass = key->GetClass();
+    for (size_t i = 0; i < g_ValueEqualityCount; ++i)
+        if (g_ValueEqualities[i].valueClass == klass)
+            return &g_ValueEqualities[i];
+    return nullptr;
+}
+
+const void* ValueOf(const zrt::Object* boxed)
+{
+    return reinterpret_cast<const char*>(boxed) + zrt::Boxed::kValueOffset;
+}
+
 uint32_t HashOf(const zrt::Object* key)
 {
+    if (g_ValueEqualityCount != 0)
+        if (const ValueEquality* equality = EqualityOf(key))
+            return equality->hash(ValueOf(key));
     uint64_t h = reinterpret_cast<uintptr_t>(key);
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
     return uint32_t(h);
 }
+
+// `stored` is a live key of the table (not a tombstone).
+bool SameKey(const zrt::Object* stored, const zrt::Object* key)
+{
+    if (stored == key)
+        return true;
+    if (g_ValueEqualityCount == 0 || stored->GetClass() != key->GetClass())
+        return false;
+    const ValueEquality* equality = EqualityOf(key);
+    return equality != nullptr && equality->equals(ValueOf(stored), ValueOf(key));
+}
 } // namespace
+
+void SetValueEquality(zrt::Class* valueClass, ValueHash hash, ValueEquals equals)
+{
+    for (size_t i = 0; i < g_ValueEqualityCount; ++i)
+        if (g_ValueEqualities[i].valueClass == valueClass)
+        {
+            g_ValueEqualities[i] = {valueClass, hash, equals};
+            return;
+        }
+    if (g_ValueEqualityCount == g_ValueEqualities.size())
+        zrt::RaiseInvalidOperationException("Too many value equalities (%zu)", g_ValueEqualities.size());
+    g_ValueEqualities[g_ValueEqualityCount++] = {valueClass, hash, equals};
+}
 
 zrt::Class* SetDefinition()
 {
@@ -44,7 +98,7 @@ int32_t IndexMap::Slot(const zrt::Object* key) const
         const zrt::Object* slot = keys->begin()[i];
         if (slot == nullptr)
             return -1;
-        if (slot == key)
+        if (slot != Tombstone() && SameKey(slot, key))
             return int32_t(i);
     }
     return -1;

@@ -1,6 +1,7 @@
 #pragma once
 // A list with a companion index map (script class "IndexedSet`1" of ZemraEngine.UI.Collections):
-// constant-time add, membership test and removal of script objects, compared by identity. Removal
+// constant-time add, membership test and removal of script objects, compared by identity (boxed
+// values of a class given an equality with SetValueEquality: by that equality). Removal
 // moves the last element into the freed slot, so the order of the rest is not kept. Random
 // insertion is refused; the set is walked by index and Count. Main thread only.
 //
@@ -22,7 +23,14 @@ namespace IndexedSetDetail
 zrt::Class* SetDefinition();
 constexpr const char* kInsertRefused =
     "Random Insertion is semantically invalid, since this structure does not guarantee ordering.";
-// Identity map from script objects to int32 indices.
+// Boxed values of `valueClass` are compared and hashed by these functions (over the values' data),
+// as a dictionary compares value types by their own equality; every other key by identity. Set
+// once per class for the whole process; at most 8 classes.
+using ValueHash = uint32_t (*)(const void* value);
+using ValueEquals = bool (*)(const void* a, const void* b);
+void SetValueEquality(zrt::Class* valueClass, ValueHash hash, ValueEquals equals);
+
+// Map from script objects to int32 indices.
 class IndexMap
 {
 public:

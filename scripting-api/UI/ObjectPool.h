@@ -13,6 +13,11 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace ZemraEngine
+{
+class Canvas;
+}
+
 namespace ZemraEngine::UI
 {
 namespace PoolDetail
@@ -91,15 +96,37 @@ public:
     }
 };
 
-// Lists of components, handed out empty.
-class ComponentListPool
+// A static pool of lists of Element (a script class pointer), handed out empty: each list given
+// back is emptied and kept for the next Get. The pool is made on first use.
+template <class Element> class ListPool
 {
 public:
-    using ComponentList = zrt::List<Component*>;
-    static ComponentList* Get();
-    static void Release(ComponentList* list);
-    // The pool itself (created on first use).
-    static ObjectPool<ComponentList*>* pool();
-    static void ResetClassState();
+    using List = zrt::List<Element>;
+    static List* Get() { return pool()->Get(); }
+    static void Release(List* list) { pool()->Release(list); }
+    static ObjectPool<List*>* pool()
+    {
+        if (s_Pool == nullptr)
+            s_Pool = ObjectPool<List*>::New(nullptr, &Empty);
+        return s_Pool;
+    }
+    static void ResetClassState() { s_Pool = nullptr; }
+
+private:
+    static void Empty(List* list) { list->Clear(); }
+    // Seen by the collector: static data.
+    static inline ObjectPool<List*>* s_Pool = nullptr;
+};
+
+// Lists of components, for the component look-ups of the whole UI.
+class ComponentListPool : public ListPool<Component*>
+{
+public:
+    using ComponentList = List;
+};
+
+// Lists of canvases, for the graphics' look-up of their canvas.
+class CanvasListPool : public ListPool<Canvas*>
+{
 };
 } // namespace ZemraEngine::UI

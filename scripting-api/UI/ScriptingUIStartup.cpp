@@ -8,11 +8,22 @@
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/EventTrigger.h"
 #include "scripting-api/UI/ExecuteEvents.h"
+#include "scripting-api/UI/Graphic.h"
+#include "scripting-api/UI/GraphicRaycaster.h"
+#include "scripting-api/UI/GraphicRegistry.h"
+#include "scripting-api/UI/LayoutElement.h"
+#include "scripting-api/UI/LayoutRebuilder.h"
+#include "scripting-api/UI/Mask.h"
+#include "scripting-api/UI/MaskableGraphic.h"
 #include "scripting-api/UI/ObjectPool.h"
+#include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/PointerInputModule.h"
 #include "scripting-api/UI/StandaloneInputModule.h"
+#include "scripting-api/UI/StencilMaterial.h"
 #include "scripting-api/UI/TouchInputModule.h"
+#include "scripting-api/UI/VertexEffects.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
 
 namespace
 {
@@ -24,6 +35,18 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterCanvasUpdateClasses();
     ZemraEngine::UI::RegisterControlSettingsClasses();
     ZemraEngine::UI::CoroutineTween::RegisterCoroutineTweenClasses();
+    ZemraEngine::UI::RegisterLayoutRebuilderClasses();
+    ZemraEngine::UI::RegisterLayoutElementClasses();
+    ZemraEngine::UI::RegisterGraphicClasses();
+    ZemraEngine::UI::RegisterGraphicRegistryClasses();
+    ZemraEngine::UI::RegisterMaskableGraphicClasses();
+    ZemraEngine::UI::RegisterMaskClasses();
+    ZemraEngine::UI::RegisterStencilMaterialClasses();
+    ZemraEngine::UI::RegisterVertexEffectClasses();
+    ZemraEngine::UI::RegisterGraphicRaycasterClasses();
+    ZemraEngine::EventSystems::RegisterPhysicsRaycasterClasses();
+    ZemraEngine::RectTransform::add_reapplyDrivenProperties(
+        &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
     ZemraEngine::EventSystems::RegisterPointerInputModuleClasses();
     ZemraEngine::EventSystems::RegisterStandaloneInputModuleClasses();
     ZemraEngine::EventSystems::RegisterTouchInputModuleClasses();
@@ -36,7 +59,14 @@ void StopScriptingUI()
     ZemraEngine::EventSystems::RaycasterManager::ResetClassState();
     ZemraEngine::EventSystems::ExecuteEvents::ResetClassState();
     ZemraEngine::UI::ComponentListPool::ResetClassState();
+    ZemraEngine::UI::CanvasListPool::ResetClassState();
     ZemraEngine::UI::CanvasUpdateRegistry::ResetClassState();
+    ZemraEngine::UI::Graphic::ResetClassState();
+    ZemraEngine::UI::GraphicRegistry::ResetClassState();
+    ZemraEngine::UI::GraphicRaycaster::ResetClassState();
+    ZemraEngine::UI::StencilMaterial::ResetClassState();
+    ZemraEngine::RectTransform::remove_reapplyDrivenProperties(
+        &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
     // The registry was the canvas event's only subscriber.
     ZemraEngine::Canvas::ResetClassState();
 }

@@ -3,15 +3,19 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/InterfaceOperation.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/StaticEvent.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 namespace ZemraEngine
 {
+ZRT_BEGIN_INTERFACE(ICanvasRaycastFilter, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ABSTRACT_METHOD(IsRaycastLocationValid, bool(Vector2, Camera*));
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(Canvas, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(SendWillRenderCanvases);
     ZRT_METHOD(ForceUpdateCanvases);
@@ -20,51 +24,61 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(CanvasRenderer, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS(CanvasGroup, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_IMPLEMENTS(ICanvasRaycastFilter);
+    ZRT_METHOD(IsRaycastLocationValid);
+ZRT_END_CLASS()
+
 namespace
 {
-// Function pointers only: nothing here the collector has to see.
-constexpr size_t kMaxWillRenderSubscribers = 64;
-std::array<Canvas::WillRenderCanvases, kMaxWillRenderSubscribers> g_WillRender{};
-size_t g_WillRenderCount = 0;
+StaticEvent<Canvas::WillRenderCanvases, 64> g_WillRender;
 } // namespace
+
+bool ICanvasRaycastFilter::Implements(const zrt::Object* component)
+{
+    return component != nullptr && component->GetClass()->IsSubclassOf(zrt::ClassOf<ICanvasRaycastFilter>());
+}
+
+bool ICanvasRaycastFilter::IsRaycastLocationValid(zrt::Object* component, const Vector2& screenPoint,
+                                                  Camera* eventCamera)
+{
+    static zrt::Method* const s_Operation =
+        zrt::ClassOf<ICanvasRaycastFilter>()->GetMethodFromName("IsRaycastLocationValid", 2);
+    Vector2 point = screenPoint;
+    void* args[] = {&point, eventCamera};
+    zrt::Object* answer =
+        zrt::CallMethod(zrt::ObjectGetVirtualMethod(component, s_Operation), component, args);
+    return answer != nullptr && zrt::Unbox<bool>(answer);
+}
 
 void Canvas::add_willRenderCanvases(WillRenderCanvases callback)
 {
-    if (callback == nullptr)
-        return;
-    if (g_WillRenderCount == g_WillRender.size())
-        zrt::RaiseInvalidOperationException("Too many willRenderCanvases subscribers (%zu)",
-                                            g_WillRender.size());
-    g_WillRender[g_WillRenderCount++] = callback;
+    g_WillRender.Add(callback, "willRenderCanvases");
 }
 
 void Canvas::remove_willRenderCanvases(WillRenderCanvases callback)
 {
-    // The last subscription of the function goes, as a delegate removal does.
-    for (size_t i = g_WillRenderCount; i-- > 0;)
-    {
-        if (g_WillRender[i] == callback)
-        {
-            std::copy(g_WillRender.begin() + long(i) + 1, g_WillRender.begin() + long(g_WillRenderCount),
-                      g_WillRender.begin() + long(i));
-            --g_WillRenderCount;
-            return;
-        }
-    }
+    g_WillRender.Remove(callback);
 }
 
 void Canvas::SendWillRenderCanvases()
 {
-    // A subscriber added while the event runs is called from the next raise on.
-    const size_t count = g_WillRenderCount;
-    for (size_t i = 0; i < count && i < g_WillRenderCount; ++i)
-        g_WillRender[i]();
+    g_WillRender.Raise();
 }
 
 void Canvas::ResetClassState()
 {
-    g_WillRender.fill(nullptr);
-    g_WillRenderCount = 0;
+    g_WillRender.Clear();
+}
+
+Material* Canvas::GetDefaultCanvasMaterial()
+{
+    return static_cast<Material*>(EngineCall<"Canvas::GetDefaultCanvasMaterial", zrt::Object*()>());
+}
+
+Material* Canvas::GetDefaultCanvasTextMaterial()
+{
+    return static_cast<Material*>(EngineCall<"Canvas::GetDefaultCanvasTextMaterial", zrt::Object*()>());
 }
 
 int32_t Canvas::renderMode()
@@ -82,9 +96,39 @@ bool Canvas::pixelPerfect()
     return EngineCall<"Canvas::get_pixelPerfect", int32_t(zrt::Object*)>(this) != 0;
 }
 
+float Canvas::scaleFactor()
+{
+    return EngineCall<"Canvas::get_scaleFactor", float(zrt::Object*)>(this);
+}
+
+void Canvas::set_scaleFactor(float value)
+{
+    EngineCall<"Canvas::set_scaleFactor", void(zrt::Object*, float)>(this, value);
+}
+
+float Canvas::referencePixelsPerUnit()
+{
+    return EngineCall<"Canvas::get_referencePixelsPerUnit", float(zrt::Object*)>(this);
+}
+
+void Canvas::set_referencePixelsPerUnit(float value)
+{
+    EngineCall<"Canvas::set_referencePixelsPerUnit", void(zrt::Object*, float)>(this, value);
+}
+
 int32_t Canvas::sortingOrder()
 {
     return EngineCall<"Canvas::get_sortingOrder", int32_t(zrt::Object*)>(this);
+}
+
+int32_t Canvas::renderOrder()
+{
+    return EngineCall<"Canvas::get_renderOrder", int32_t(zrt::Object*)>(this);
+}
+
+int32_t Canvas::cachedSortingLayerValue()
+{
+    return EngineCall<"Canvas::get_cachedSortingLayerValue", int32_t(zrt::Object*)>(this);
 }
 
 Camera* Canvas::worldCamera()
@@ -141,8 +185,28 @@ int32_t CanvasRenderer::absoluteDepth()
     return EngineCall<"CanvasRenderer::get_absoluteDepth", int32_t(zrt::Object*)>(this);
 }
 
+bool CanvasGroup::interactable()
+{
+    return EngineCall<"CanvasGroup::get_interactable", int32_t(zrt::Object*)>(this) != 0;
+}
+
+bool CanvasGroup::blocksRaycasts()
+{
+    return EngineCall<"CanvasGroup::get_blocksRaycasts", int32_t(zrt::Object*)>(this) != 0;
+}
+
+bool CanvasGroup::ignoreParentGroups()
+{
+    return EngineCall<"CanvasGroup::get_ignoreParentGroups", int32_t(zrt::Object*)>(this) != 0;
+}
+
+bool CanvasGroup::IsRaycastLocationValid(Vector2 /*screenPoint*/, Camera* /*eventCamera*/)
+{
+    return blocksRaycasts();
+}
+
 void RegisterCanvasClasses()
 {
-    zrt::RegisterClasses<Canvas, CanvasRenderer>();
+    zrt::RegisterClasses<ICanvasRaycastFilter, Canvas, CanvasRenderer, CanvasGroup>();
 }
 } // namespace ZemraEngine

@@ -1,8 +1,9 @@
 #pragma once
-// Canvases as script code holds them: the few properties the scripted UI reads, and the
-// "will render canvases" event that the native canvas manager raises once a frame (after the
-// behaviours' updates, before the canvases are batched and drawn) by calling the static
-// SendWillRenderCanvases. ForceUpdateCanvases raises the same event on demand.
+// Canvases as script code holds them: the properties the scripted UI reads, the default UI
+// materials, and the "will render canvases" event that the native canvas manager raises once a
+// frame (after the behaviours' updates, before the canvases are batched and drawn) by calling
+// the static SendWillRenderCanvases. ForceUpdateCanvases raises the same event on demand.
+// Also the canvas group's flags and the raycast filter interface the UI's hit tests consult.
 
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -16,6 +17,19 @@ namespace ZemraEngine
 class Camera;
 class Material;
 class Texture;
+
+// What a component answers when a UI raycast asks whether a screen point may hit the graphics
+// on its object and below it: ZRT_IMPLEMENTS(ICanvasRaycastFilter) and a registered method
+// bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera).
+struct ICanvasRaycastFilter
+{
+    ZRT_INTERFACE(ICanvasRaycastFilter)
+
+    static bool Implements(const zrt::Object* component);
+    // The component's answer; its exceptions propagate.
+    static bool IsRaycastLocationValid(zrt::Object* component, const Vector2& screenPoint,
+                                       Camera* eventCamera);
+};
 
 // The canvas element's native renderer: its colour, material and texture, and its vertices (in
 // quads of four: bottom-left, top-left, top-right, bottom-right).
@@ -45,7 +59,7 @@ public:
     // A subscriber of willRenderCanvases: a plain function, kept for the whole run.
     using WillRenderCanvases = void (*)();
 
-    // Subscribers run in the order added; adding one twice runs it twice.
+    // Subscribers run in the order added; adding one twice runs it twice; at most 64.
     static void add_willRenderCanvases(WillRenderCanvases callback);
     static void remove_willRenderCanvases(WillRenderCanvases callback);
     static void SendWillRenderCanvases();
@@ -53,12 +67,38 @@ public:
     // Drops every subscriber (test and shutdown clean-up).
     static void ResetClassState();
 
-    // 0 screen-space overlay, 1 screen-space camera, 2 world space.
+    // The shared materials of the shaders "UI/Default" ("Default UI Material") and "UI/Default
+    // Font" ("Default Text Material"), made once by the engine; null while the shader is missing.
+    static Material* GetDefaultCanvasMaterial();
+    static Material* GetDefaultCanvasTextMaterial();
+
+    // 0 screen-space overlay, 1 screen-space camera, 2 world space (the root canvas's; camera
+    // mode without a live camera counts as overlay).
     int32_t renderMode();
     bool isRootCanvas();
     bool pixelPerfect();
+    float scaleFactor();
+    void set_scaleFactor(float value);
+    float referencePixelsPerUnit();
+    void set_referencePixelsPerUnit(float value);
     int32_t sortingOrder();
+    // The canvas's place among the canvases drawn this frame.
+    int32_t renderOrder();
+    // The order value of the canvas's sorting layer.
+    int32_t cachedSortingLayerValue();
     Camera* worldCamera();
+};
+
+// Fades, disables or hides from raycasts a subtree of UI elements. The alpha reaches only the
+// native batching; scripts read the three flags. As a raycast filter it answers blocksRaycasts.
+class CanvasGroup : public Behaviour
+{
+    ZRT_CLASS(CanvasGroup, Behaviour)
+public:
+    bool interactable();
+    bool blocksRaycasts();
+    bool ignoreParentGroups();
+    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
 };
 
 void RegisterCanvasClasses();

@@ -19,6 +19,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
@@ -149,7 +150,9 @@ void RegisterScriptingApiClasses()
     RegisterRenderingClasses();
     RegisterTextureClasses();
     RegisterCameraClasses();
+    RegisterRectTransformClasses();
     RegisterCanvasClasses();
+    Events::RegisterEventClasses();
     RegisterTextClasses();
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();

@@ -7,6 +7,9 @@
 
 namespace ZemraEngine::Events
 {
+ZRT_BEGIN_CLASS(ZemraAction, zrt::kEngineAssemblyName, "ZemraEngine.Events")
+    ZRT_METHOD(Invoke);
+ZRT_END_CLASS()
 ZRT_BEGIN_ENUM(PersistentListenerMode, zrt::kEngineAssemblyName, "ZemraEngine.Events")
     ZRT_ENUM_VALUE(EventDefined);
     ZRT_ENUM_VALUE(Void);
@@ -170,7 +173,7 @@ void ZemraEventBase::InvokeWith(void* argument, zrt::Class* argumentClass, bool 
 
 void RegisterEventClasses()
 {
-    zrt::RegisterClasses<PersistentCall, PersistentCallGroup, ZemraEventBase>();
+    zrt::RegisterClasses<ZemraAction, PersistentCall, PersistentCallGroup, ZemraEventBase>();
     zrt::ClassOf<PersistentListenerMode>();
     zrt::ClassOf<ZemraEventCallState>();
     EventDetail::EventDefinition();

@@ -1,5 +1,10 @@
 #pragma once
-// The engine's serializable events with one argument (namespace ZemraEngine.Events): a list of
+// The engine's callbacks and events (namespace ZemraEngine.Events).
+//
+// ZemraAction: a callback without arguments that script code combines and removes by function
+// and target.
+//
+// ZemraEvent<T>: a serializable event with one argument: a list of
 // calls stored with the component that holds the event, and listeners that code adds at run
 // time. Invoke runs the stored calls in their order, then the run-time listeners in the order
 // they were added; an exception of a call passes to the caller of Invoke.
@@ -22,6 +27,7 @@
 //
 // Main thread only.
 
+#include "scripting-api/ZemraEngine/CallbackChain.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <atomic>
@@ -31,6 +37,13 @@
 
 namespace ZemraEngine::Events
 {
+// A callback without arguments: a function with the object it acts on, and the callbacks combined
+// after it. Null is the empty callback.
+class ZemraAction : public CallbackChain<ZemraAction>
+{
+    ZRT_CLASS(ZemraAction, zrt::MulticastDelegate)
+};
+
 // What a stored call hands its method.
 enum class PersistentListenerMode : int32_t
 {
@@ -71,9 +84,6 @@ class PersistentCallGroup : public zrt::Object
 public:
     zrt::List<PersistentCall*>* m_Calls = zrt::List<PersistentCall*>::New();
 };
-
-// A run-time listener: a function with the object it acts on (which the event keeps alive).
-template <class T> using ZemraAction = void (*)(zrt::Object* target, T argument);
 
 // The argument-type-independent part of every event.
 class ZemraEventBase : public zrt::Object
@@ -119,6 +129,8 @@ template <class T> class ZemraEvent : public ZemraEventBase
 public:
     using Super = ZemraEventBase;
     using ZrtSelf = ZemraEvent;
+    // A run-time listener: a function with the object it acts on (which the event keeps alive).
+    using Listener = void (*)(zrt::Object* target, T argument);
     static zrt::Class* StaticClass()
     {
         static std::atomic<zrt::Class*> s_Class{nullptr};
@@ -131,12 +143,12 @@ public:
         builder.template Method<&ZemraEvent::Invoke>("Invoke");
     }
 
-    void AddListener(ZemraAction<T> listener, zrt::Object* target = nullptr)
+    void AddListener(Listener listener, zrt::Object* target = nullptr)
     {
         AddListenerFunction(reinterpret_cast<int64_t>(listener), target);
     }
     // The last listener with this function and target; nothing when there is none.
-    void RemoveListener(ZemraAction<T> listener, zrt::Object* target = nullptr)
+    void RemoveListener(Listener listener, zrt::Object* target = nullptr)
     {
         RemoveListenerFunction(reinterpret_cast<int64_t>(listener), target);
     }
@@ -145,7 +157,7 @@ public:
         InvokeWith(ArgumentPointer(argument), zrt::ClassOf<Argument>(), kIsValue,
                    [](int64_t function, zrt::Object* target, void* value)
                    {
-                       auto listener = reinterpret_cast<ZemraAction<T>>(function);
+                       auto listener = reinterpret_cast<Listener>(function);
                        if constexpr (kIsValue)
                            listener(target, *static_cast<T*>(value));
                        else

@@ -1,6 +1,8 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
 
 namespace ZemraEngine
 {
@@ -23,6 +25,15 @@ const void* BoundObjectOf(const Object* wrapper)
     return zrt::EngineWrapper::GetCachedPtr(wrapper);
 }
 } // namespace
+
+ZRT_BEGIN_ENUM(HideFlags, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ENUM_VALUE(None);
+    ZRT_ENUM_VALUE(HideInHierarchy);
+    ZRT_ENUM_VALUE(HideInInspector);
+    ZRT_ENUM_VALUE(DontSave);
+    ZRT_ENUM_VALUE(NotEditable);
+    ZRT_ENUM_VALUE(HideAndDontSave);
+ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS(Object, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
@@ -59,6 +70,7 @@ void RegisterObjectModelClasses()
     zrt::RegisterClasses<Object, Component, Behaviour, MonoBehaviour, GameObject, Transform, Coroutine,
                          AsyncOperation, AssetBundleRequest, AssetBundleCreateRequest, WaitForSeconds,
                          WaitForEndOfFrame, WaitForFixedUpdate>();
+    zrt::ClassOf<HideFlags>();
 }
 
 // ---- AsyncOperation ----
@@ -324,6 +336,14 @@ GameObject* GameObject::Find(const std::string& path)
     return EngineCall<"GameObject::Find", GameObject*(zrt::String*)>(S(path));
 }
 
+void GameObject::GetComponentsForList(zrt::Object* type, zrt::Object* listElementType, bool recursive,
+                                      bool includeInactive, bool parents, zrt::Object* results)
+{
+    EngineCall<"GameObject::GetComponentsForListInternal",
+               void(GameObject*, zrt::Object*, zrt::Object*, int32_t, int32_t, int32_t, zrt::Object*)>(
+        this, type, listElementType, recursive ? 1 : 0, includeInactive ? 1 : 0, parents ? 1 : 0, results);
+}
+
 Transform* GameObject::transform()
 {
     return EngineCall<"GameObject::get_transform", Transform*(GameObject*)>(this);
@@ -430,6 +450,12 @@ Transform* Transform::parent()
 
 void Transform::set_parent(Transform* value)
 {
+    if (GetClass()->IsSubclassOf(zrt::ClassOf<RectTransform>()))
+        Debug::LogWarning(
+            "Parent of RectTransform is being set with parent property. Consider using the SetParent method "
+            "instead, with the worldPositionStays argument set to false. This will retain local orientation "
+            "and scale rather than world orientation and scale, which can prevent common UI scaling issues.",
+            this);
     EngineCall<"Transform::set_parentInternal", void(Transform*, Transform*)>(this, value);
 }
 

@@ -23,6 +23,19 @@ class GameObject;
 class Renderer;
 class Transform;
 
+// How the editor and saving treat an object (bits of Object::hideFlags).
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSave = 4,
+    NotEditable = 8,
+    // Hidden, never saved, not editable.
+    HideAndDontSave = 13,
+};
+ZRT_ENUM(HideFlags);
+
 class Object : public zrt::EngineWrapper
 {
     ZRT_CLASS(Object, zrt::Object)
@@ -83,6 +96,11 @@ public:
     template <class T> T* GetComponentInChildren();
     template <class T> T* GetComponentInParent();
     template <class T> std::vector<T*> GetComponents();
+    // Into the list (its previous content replaced; a null list raises ArgumentException "The
+    // results list cannot be null"): this game object's components of type T, or those of it and
+    // its active descendants.
+    template <class T> void GetComponents(zrt::List<T*>* results);
+    template <class T> void GetComponentsInChildren(zrt::List<T*>* results);
 
     void SendMessage(const std::string& methodName, zrt::Object* value = nullptr);
     void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr);
@@ -245,6 +263,22 @@ public:
     {
         return First(Elements<T>(GetComponentsInternal(TypeOf<T>(), true, false, true)));
     }
+    // The list forms: the list's previous content replaced, in the order of the array forms
+    // (the object first, then its descendants in child order or its ancestors nearest first).
+    void GetComponentsForList(zrt::Object* type, zrt::Object* listElementType, bool recursive,
+                              bool includeInactive, bool parents, zrt::Object* results);
+    template <class T> void GetComponents(zrt::List<T*>* results)
+    {
+        GetComponentsForList(TypeOf<T>(), TypeOf<T>(), false, true, false, results);
+    }
+    template <class T> void GetComponentsInChildren(bool includeInactive, zrt::List<T*>* results)
+    {
+        GetComponentsForList(TypeOf<T>(), TypeOf<T>(), true, includeInactive, false, results);
+    }
+    template <class T> void GetComponentsInParent(bool includeInactive, zrt::List<T*>* results)
+    {
+        GetComponentsForList(TypeOf<T>(), TypeOf<T>(), true, includeInactive, true, results);
+    }
 
     // The registered method of every behaviour of this game object (and of its children).
     void SendMessage(const std::string& methodName, zrt::Object* value = nullptr);
@@ -276,7 +310,12 @@ public:
     void set_localScale(const Vector3& value);
     Vector3 lossyScale();
 
+    // The world direction of the local +z axis.
+    Vector3 forward() { return rotation() * Vector3::forward(); }
+
     Transform* parent();
+    // Keeps the world pose; on a rect transform it first warns that SetParent with
+    // worldPositionStays false is what UI elements want.
     void set_parent(Transform* value);
     void SetParent(Transform* value, bool worldPositionStays = true);
     int32_t childCount();
@@ -320,6 +359,14 @@ template <class T> T* Component::GetComponentInParent()
 template <class T> std::vector<T*> Component::GetComponents()
 {
     return gameObject()->GetComponents<T>();
+}
+template <class T> void Component::GetComponents(zrt::List<T*>* results)
+{
+    gameObject()->GetComponents<T>(results);
+}
+template <class T> void Component::GetComponentsInChildren(zrt::List<T*>* results)
+{
+    gameObject()->GetComponentsInChildren<T>(false, results);
 }
 
 void RegisterObjectModelClasses();

@@ -59,6 +59,18 @@ Rigidbody2D* Collider2D::attachedRigidbody()
         EngineCall<"Collider2D::get_attachedRigidbody", zrt::Object*(Collider2D*)>(this));
 }
 
+Rigidbody2D* RaycastHit2D::rigidbody() const
+{
+    return m_Collider != nullptr ? m_Collider->attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit2D::transform() const
+{
+    if (Rigidbody2D* body = rigidbody())
+        return body->transform();
+    return m_Collider != nullptr ? m_Collider->transform() : nullptr;
+}
+
 Vector2 BoxCollider2D::size()
 {
     Vector2 value;

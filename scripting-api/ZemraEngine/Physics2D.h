@@ -40,6 +40,10 @@ struct RaycastHit2D
     float fraction() const { return m_Fraction; }
     // Null when nothing was hit.
     Collider2D* collider() const { return m_Collider; }
+    // The body the hit collider hangs on, or null.
+    Rigidbody2D* rigidbody() const;
+    // The body's transform, else the collider's; null when nothing was hit.
+    Transform* transform() const;
 };
 static_assert(sizeof(RaycastHit2D) == sizeof(zrt::layout::RaycastHit2D) &&
               offsetof(RaycastHit2D, m_Collider) == offsetof(zrt::layout::RaycastHit2D, m_Collider));

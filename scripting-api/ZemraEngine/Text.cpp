@@ -92,42 +92,6 @@ void RegisterTextClasses()
     zrt::ClassOf<HorizontalWrapMode>();
 }
 
-// ---- FontTextureRebuildCallback ----
-
-FontTextureRebuildCallback* FontTextureRebuildCallback::New(Function function, zrt::Object* target)
-{
-    FontTextureRebuildCallback* callback = zrt::New<FontTextureRebuildCallback>();
-    callback->m_Function = function;
-    callback->m_target = target;
-    return callback;
-}
-
-FontTextureRebuildCallback* FontTextureRebuildCallback::Combine(FontTextureRebuildCallback* a,
-                                                                FontTextureRebuildCallback* b)
-{
-    if (a == nullptr)
-        return b;
-    if (b == nullptr)
-        return a;
-    // Copies of a's list in front of b: neither list changes, as with script delegates.
-    FontTextureRebuildCallback* head = nullptr;
-    FontTextureRebuildCallback** link = &head;
-    for (FontTextureRebuildCallback* entry = a; entry != nullptr; entry = entry->m_Next)
-    {
-        *link = New(entry->m_Function, entry->m_target);
-        link = &(*link)->m_Next;
-    }
-    *link = b;
-    return head;
-}
-
-void FontTextureRebuildCallback::Invoke()
-{
-    for (FontTextureRebuildCallback* entry = this; entry != nullptr; entry = entry->m_Next)
-        if (entry->m_Function != nullptr)
-            entry->m_Function(entry->m_target);
-}
-
 // ---- Font ----
 
 Material* Font::material()

@@ -3,6 +3,7 @@
 // its own texture and answers glyph records), text assets, and the text generator that lays
 // a text out into vertices, character and line records for the engine's own UI components.
 
+#include "scripting-api/ZemraEngine/CallbackChain.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -80,20 +81,9 @@ struct UILineInfo
 
 // What a font runs after each rebuild of its texture (glyph rectangles read before are
 // stale): a function with the object it was made for, and the callbacks combined after it.
-class FontTextureRebuildCallback : public zrt::MulticastDelegate
+class FontTextureRebuildCallback : public CallbackChain<FontTextureRebuildCallback>
 {
     ZRT_CLASS(FontTextureRebuildCallback, zrt::MulticastDelegate)
-public:
-    using Function = void (*)(zrt::Object* target);
-
-    static FontTextureRebuildCallback* New(Function function, zrt::Object* target = nullptr);
-    // Runs a's callbacks, then b's; either may be null (null when both are).
-    static FontTextureRebuildCallback* Combine(FontTextureRebuildCallback* a, FontTextureRebuildCallback* b);
-    // Every callback, in order.
-    void Invoke();
-
-    Function m_Function = nullptr;
-    FontTextureRebuildCallback* m_Next = nullptr;
 };
 
 class Font : public Object

@@ -1,10 +1,25 @@
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
+#include "scripting-api/UI/Tests/GraphicTestClasses.h"
+#include "scripting-api/UI/Tests/LayoutTestClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
+#include "scripting-api/ZemraEngine/Canvas.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/shader-fuzz/ShaderTestDevice.h"
 
 using namespace ZemraEngine;
 using namespace ZemraEngine::EventSystems;
@@ -16,6 +31,17 @@ constexpr const char* kTestImage = "ScriptingUITests.dll";
 std::string NameOf(Component* component)
 {
     return component->gameObject()->name();
+}
+
+// The screen the overlay canvases fill and the cameras draw to.
+void SetTestScreen()
+{
+    SetScreenSizeIOS(UITesting::kScreenWidth, UITesting::kScreenHeight);
+}
+
+void ForgetTestScreen()
+{
+    ResetIOSScreenStateForTests();
 }
 } // namespace
 
@@ -102,20 +128,74 @@ std::vector<std::string>& Events()
     return s_Events;
 }
 
+RectTransform* NewRect(const char* name, Transform* parent)
+{
+    GameObject* go = GameObject::New(name);
+    auto* rect = go->AddComponent<RectTransform>();
+    if (parent != nullptr)
+        rect->SetParent(parent, false);
+    return rect;
+}
+
+void SetBlocksRaycasts(CanvasGroup* group, bool blocks)
+{
+    ScriptingWrapperToNativeOrThrow<Zemra::UI::CanvasGroup>(group)->SetBlocksRaycasts(blocks);
+}
+
+ZemraEngine::Shader* NewUIShader(const std::string& name, bool withStencil)
+{
+    std::string properties =
+        "_MainTex (\"Texture\", 2D) = \"white\" {} _Color (\"Tint\", Color) = (1,1,1,1) ";
+    if (withStencil)
+        properties += "_StencilComp (\"Comparison\", Float) = 8 _Stencil (\"ID\", Float) = 0 "
+                      "_ColorMask (\"Mask\", Float) = 15 ";
+    auto* shader = CreateObjectFromCode<::Shader>();
+    shader->SetScript("Shader \"" + name + "\" { Properties { " + properties +
+                      "} SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } "
+                      "Program \"fp\" { SubProgram \"gles \" { \"!!GLES fp\" } } } } }");
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (mapper == nullptr)
+    {
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        SetGameManager(ManagerContext_ScriptMapper, mapper);
+    }
+    mapper->AddShader(*shader, name);
+    return static_cast<ZemraEngine::Shader*>(ScriptingObjectFromNative(shader));
+}
+
+ZemraEngine::Material* NewUIMaterial(const std::string& name, bool withStencil)
+{
+    ZemraEngine::Material* material = ZemraEngine::Material::New(NewUIShader("UI/Test " + name, withStencil));
+    material->set_name(name);
+    return material;
+}
+
+ZemraEngine::Canvas* NewCanvas(const char* name, int32_t renderMode)
+{
+    auto* canvas = NewRect(name)->gameObject()->AddComponent<Canvas>();
+    auto* native = NativeOf<Zemra::UI::Canvas>(canvas);
+    native->SetStoredRenderMode(renderMode);
+    native->SetElementsDirty();
+    return canvas;
+}
+
 void RegisterUITestClasses()
 {
-    zrt::RegisterClasses<EventRecorder, TestInputModule, TestRaycaster, TestCanvasElement>();
+    zrt::RegisterClasses<EventRecorder, TestInputModule, TestRaycaster, TestCanvasElement, TestGraphic,
+                         TestVertexModifier, TestRaycastFilter, TestMaterialModifier, TestLayoutGroup,
+                         TestSelfController>();
 }
 
 void UIScriptTest::SetUpGfxDevice()
 {
     m_RegisterAreas = []
     {
-        RegisterRecordingGfxDeviceStartup();
+        StartupDriver::Register(StartupLevel::Shell, "UI test screen", &SetTestScreen, &ForgetTestScreen);
+        // The recording device with programs that compile, so the tests' UI shaders load.
         ShaderStartupOptions shaders;
         shaders.builtinShaders = false;
         shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-        Zemra::RegisterShaderStartup(shaders);
+        ShaderTesting::RegisterShaderTestDeviceStartup(shaders);
         Zemra::RegisterUIStartup();
     };
 }

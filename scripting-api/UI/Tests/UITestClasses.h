@@ -3,6 +3,7 @@
 // input module and a raycaster whose answers the test sets, and a canvas element that records
 // its rebuilds. Records go to UITesting::Events(); RegisterUITestClasses() makes their classes.
 
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/ExecuteEvents.h"
@@ -11,11 +12,40 @@
 #include <string>
 #include <vector>
 
+namespace ZemraEngine
+{
+class CanvasGroup;
+class Material;
+class RectTransform;
+class Shader;
+} // namespace ZemraEngine
+
 namespace UITesting
 {
 std::vector<std::string>& Events();
 void RegisterUITestClasses();
-// A script player with the scripted UI's start-up and the engine's canvases.
+// The screen of the tests' player, pixels.
+constexpr int32_t kScreenWidth = 400;
+constexpr int32_t kScreenHeight = 300;
+// A new active game object whose transform is a rect transform, under `parent` (local values
+// kept) when given.
+ZemraEngine::RectTransform* NewRect(const char* name, ZemraEngine::Transform* parent = nullptr);
+// The native group's blocks-raycasts flag (scripts only read it).
+void SetBlocksRaycasts(ZemraEngine::CanvasGroup* group, bool blocks);
+// A shader of that name with the UI materials' properties ("_MainTex", "_Color", "_Stencil",
+// "_StencilComp", "_ColorMask"; withStencil false leaves out the last three), listed for
+// Shader.Find and the canvas's default material.
+ZemraEngine::Shader* NewUIShader(const std::string& name, bool withStencil = true);
+ZemraEngine::Material* NewUIMaterial(const std::string& name, bool withStencil = true);
+// A canvas on a new rect transform drawing in that mode (0 overlay, 1 camera, 2 world space).
+ZemraEngine::Canvas* NewCanvas(const char* name, int32_t renderMode = 0);
+// The native object behind a wrapper, or null.
+template <class T> T* NativeOf(ZemraEngine::Object* wrapper)
+{
+    return ScriptingWrapperToNative<T>(wrapper);
+}
+// A script player with the scripted UI's start-up and the engine's canvases, on a screen of
+// kScreenWidth x kScreenHeight.
 class UIScriptTest : public ScriptPlayerTest
 {
 protected:
