@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -43,6 +44,8 @@ const char* const kRPCNetworkInstantiate = "__RPCNetworkInstantiate";
 const char* const kRPCReceiveViewIDBatch = "__RPCReceiveViewIDBatch";
 const char* const kRPCRequestViewIDBatch = "__RPCRequestViewIDBatch";
 const char* const kRPCNetworkDestroy = "__RPCNetworkDestroy";
+const char* const kEngineRPCNames[] = {kRPCNetworkInstantiate, kRPCReceiveViewIDBatch, kRPCRequestViewIDBatch,
+                                       kRPCNetworkDestroy};
 
 // The proxy service answers on this machine unless its address is set.
 const char* const kDefaultProxyHost = "localhost";
@@ -117,6 +120,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
                 [this](NetKit::RPCParameters& call) {
                     NetworkLogError(0, "Remote call '%s' is not supported by this build", call.functionName);
                 });
+    RegisterScriptRPCs();
     m_Peer->SetOccasionalPing(true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumAllocatableViewIDs;
     m_ViewIDAllocator.Initialize(NetworkViewIDAllocator::kDefaultBatchSize,
@@ -187,8 +191,24 @@ void NetworkManager::NetworkLogFull(int32_t contextInstanceID, const char* forma
     va_end(arguments);
 }
 
+void NetworkManager::RegisterScriptRPCs()
+{
+    std::vector<std::string> names;
+    m_ScriptRPCNameCount = CopyScriptRPCNames(m_ScriptRPCNameCount, names);
+    for (const std::string& name : names)
+    {
+        // A script method never takes the place of the engine's own calls.
+        if (std::find(std::begin(kEngineRPCNames), std::end(kEngineRPCNames), name) !=
+            std::end(kEngineRPCNames))
+            continue;
+        RegisterRPC(name, [this](NetKit::RPCParameters& call) { ReceiveScriptRPC(*this, call); });
+    }
+}
+
 void NetworkManager::PerFrameUpdate()
 {
+    // Names the script bridge reported since (it may report them from the loading thread).
+    RegisterScriptRPCs();
     m_Packet = nullptr;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
@@ -1097,8 +1117,7 @@ void NetworkManager::RPCReceiveViewIDBatch(NetKit::RPCParameters& call)
 
 void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters& call)
 {
-    const size_t bytes = (call.numberOfBitsOfData + 7) / 8;
-    NetKit::BitStream arguments(call.input, bytes);
+    NetKit::BitStream arguments = NetKit::BitStream::FromBits(call.input, call.numberOfBitsOfData);
     NetworkViewID viewID;
     viewID.Read(arguments);
     NetworkLogFull(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
@@ -1116,15 +1135,8 @@ void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters& call)
     if (m_PeerType != kServer)
         return;
     // The call's own bits, passed on as they came.
-    NetKit::BitStream passOn;
-    NetKit::BitStream source(call.input, bytes);
-    for (size_t i = 0; i < call.numberOfBitsOfData; ++i)
-    {
-        bool bit = false;
-        source.ReadBit(bit);
-        passOn.WriteBit(bit);
-    }
-    BroadcastRPC(kRPCNetworkDestroy, &passOn, NetKit::kHighPriority, call.sender, nullptr, group);
+    arguments.ResetReadPointer();
+    BroadcastRPC(kRPCNetworkDestroy, &arguments, NetKit::kHighPriority, call.sender, nullptr, group);
 }
 
 void NetworkManager::RegisterRPC(const std::string& name, NetKit::RPCHandler handler)
@@ -1212,17 +1224,9 @@ void NetworkManager::AddRPCToBuffer(const std::string& name, int32_t senderPlaye
     entry.senderPlayerID = senderPlayerID;
     entry.group = group;
     entry.arguments = std::make_unique<NetKit::BitStream>();
+    // The whole argument bits from the start, whatever was read of them already.
     if (arguments != nullptr)
-    {
-        // The whole argument bits from the start, whatever was read of them already.
-        NetKit::BitStream copy(arguments->GetData(), arguments->GetNumberOfBytesUsed());
-        for (size_t i = 0; i < arguments->GetNumberOfBitsUsed(); ++i)
-        {
-            bool bit = false;
-            copy.ReadBit(bit);
-            entry.arguments->WriteBit(bit);
-        }
-    }
+        entry.arguments->WriteBitsOf(*arguments, 0, arguments->GetNumberOfBitsUsed());
     m_RPCBuffer.push_back(std::move(entry));
     NetworkLogInfo(0, "Added RPC '%s' to buffer.", name.c_str());
 }

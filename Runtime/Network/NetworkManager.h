@@ -213,6 +213,8 @@ public:
         __attribute__((format(printf, 3, 4)));
 
 private:
+    // Registers with the peer every script remote-call name reported since the last time.
+    void RegisterScriptRPCs();
     void HandleDisconnection(uint8_t messageID);
     void HandleConnectionAccepted();
     void HandleRelayedMessage();
@@ -266,6 +268,7 @@ private:
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    size_t m_ScriptRPCNameCount = 0; // script remote-call names registered with the peer
 };
 
 // The manager in slot 13, or null.

@@ -37,6 +37,7 @@ void RegisterNetworkStartup()
 {
     Zemra::RegisterGameCodeStartup();
     ProvideClassImplementation(ClassID(NetworkManager), &NetworkManager::RegisterClass);
-    ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass);
+    ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass,
+                               &NetworkView::InitializeClass, nullptr, &NetworkView::CleanupClass);
     StartupDriver::Register(StartupLevel::GameCode, "network", &StartNetwork, &StopNetwork);
 }

@@ -188,12 +188,7 @@ void WriteCompressedString(BitStream& stream, const std::string& text, size_t ma
     for (size_t index = 0; index < length; ++index)
         code.Write(coded, static_cast<uint8_t>(text[index]));
     WriteCompressed(stream, static_cast<uint32_t>(coded.GetNumberOfBitsUsed()));
-    for (size_t bit = 0; bit < coded.GetNumberOfBitsUsed(); ++bit)
-    {
-        bool value = false;
-        coded.ReadBit(value);
-        stream.WriteBit(value);
-    }
+    stream.WriteBitsOf(coded, 0, coded.GetNumberOfBitsUsed());
 }
 
 bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength)
