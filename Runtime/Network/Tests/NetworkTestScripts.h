@@ -155,9 +155,10 @@ public:
         auto* packer = static_cast<StatePacker*>(stream->m_Ptr);
         packer->Serialize(counter);
         packer->Serialize(level, 0.01f);
-        NetworkTesting::Calls().push_back(std::string("StateScript.") +
-                                          (packer->IsReading() ? "read:" : "write:") + Text(info) + "=" +
-                                          std::to_string(counter) + "," + Text(level));
+        NetworkTesting::Calls().push_back(
+            std::string("StateScript.") + (packer->IsReading() ? "read:" : "write:") +
+            (info.m_TimeStamp < 0.0 ? "unstamped/" : "stamped/") + std::to_string(info.m_Sender.index) + "/" +
+            std::to_string(info.m_ViewID.b) + "=" + std::to_string(counter) + "," + Text(level));
         s_LastStream = stream;
     }
     // The last bit stream handed over: its packer is gone once the call returns.
