@@ -114,12 +114,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     RegisterRPC(kRPCReceiveViewIDBatch, [this](NetKit::RPCParameters& call) { RPCReceiveViewIDBatch(call); });
     RegisterRPC(kRPCRequestViewIDBatch, [this](NetKit::RPCParameters& call) { RPCRequestViewIDBatch(call); });
     RegisterRPC(kRPCNetworkDestroy, [this](NetKit::RPCParameters& call) { RPCNetworkDestroy(call); });
-    // Instantiating prefabs across the network is not part of this build: the call is
-    // accepted and reported.
-    RegisterRPC(kRPCNetworkInstantiate,
-                [this](NetKit::RPCParameters& call) {
-                    NetworkLogError(0, "Remote call '%s' is not supported by this build", call.functionName);
-                });
+    RegisterRPC(kRPCNetworkInstantiate, [this](NetKit::RPCParameters& call) { RPCNetworkInstantiate(call); });
     RegisterScriptRPCs();
     m_Peer->SetOccasionalPing(true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumAllocatableViewIDs;

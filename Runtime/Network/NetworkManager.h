@@ -131,6 +131,11 @@ public:
     NetworkViewID ValidateSceneViewID(const NetworkView& view, const NetworkViewID& proposed);
     void ReceiveStateUpdate(const NetKit::SystemAddress& sender);
 
+    // Network.Instantiate received (NetworkInstantiate.h): the clone of the prefab the call names,
+    // its views given the sent IDs and its scripts told; null when it could not be made.
+    Object* InstantiateReceived(NetKit::BitStream& arguments, const NetKit::SystemAddress& sender,
+                                uint64_t remoteTimestamp);
+
     // Remote calls.
     void RegisterRPC(const std::string& name, NetKit::RPCHandler handler);
     void BroadcastRPC(const std::string& name, const NetKit::BitStream* arguments,
@@ -226,6 +231,7 @@ private:
     void RPCRequestViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCReceiveViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCNetworkDestroy(NetKit::RPCParameters& parameters);
+    void RPCNetworkInstantiate(NetKit::RPCParameters& parameters);
     void FreeInitIndexBits();
 
     bool m_MessageQueueRunning = true;
