@@ -47,8 +47,6 @@ const char* const kRPCNetworkDestroy = "__RPCNetworkDestroy";
 const char* const kEngineRPCNames[] = {kRPCNetworkInstantiate, kRPCReceiveViewIDBatch, kRPCRequestViewIDBatch,
                                        kRPCNetworkDestroy};
 
-// The proxy service answers on this machine unless its address is set.
-const char* const kDefaultProxyHost = "localhost";
 constexpr int kConnectionAttempts = 12;
 constexpr int kConnectionAttemptInterval = 500; // milliseconds
 constexpr int64_t kNatTargetPingTimeout = 5;    // seconds
@@ -121,6 +119,20 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     m_ViewIDAllocator.Initialize(NetworkViewIDAllocator::kDefaultBatchSize,
                                  NetworkViewIDAllocator::kDefaultMinimumAvailableViewIDs, 0, -1);
     Disconnect(0, true);
+    ResetServiceAddresses();
+}
+
+void NetworkManager::ResetServiceAddresses()
+{
+    m_FacilitatorAddress = ServiceAddress(kFacilitatorPortKey, kDefaultFacilitatorPort);
+    m_ConnectionTesterAddress = ServiceAddress(kConnectionTesterPortKey, kDefaultConnectionTesterPort);
+    m_ProxyAddress = ServiceAddress(kProxyPortKey, kDefaultProxyPort);
+}
+
+void NetworkManager::DisableNatPunchthrough()
+{
+    m_NatPunchthroughEnabled = false;
+    m_NatPunchthroughClient.Detach();
 }
 
 NetworkManager::~NetworkManager()
@@ -449,15 +461,13 @@ void NetworkManager::ShutdownOnQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumAllocatableViewIDs;
-    m_NatPunchthroughEnabled = false;
-    m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
-    m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    DisableNatPunchthrough();
     m_ConnectionTester.reset();
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
     if (m_PingThread != nullptr)
         m_PingThread->WaitForExit(true);
-    m_ProxyAddress = NetKit::SystemAddress(0, kDefaultProxyPort);
+    ResetServiceAddresses();
     m_UseProxy = false;
     m_ProxyPassword.clear();
 }
@@ -487,7 +497,7 @@ bool NetworkManager::InitializeServer(int32_t maxConnections, uint16_t port)
 
 int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, const std::string& password)
 {
-    m_NatPunchthroughEnabled = false;
+    DisableNatPunchthrough();
     if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
     {
         NetworkLogUnfilteredError("Failed to connect. This is caused by an incorrect parameters, internal "
@@ -496,7 +506,7 @@ int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, 
     }
     if (m_UseProxy)
     {
-        ResolveDefaultHost(m_ProxyAddress, kDefaultProxyHost,
+        ResolveServiceHost(m_ProxyAddress, kProxyHostKey,
                            "Cannot resolve proxy address, make sure you are connected to the internet before "
                            "connecting to a server.");
         const std::string proxyHost = m_ProxyAddress.ToString(false);
@@ -526,6 +536,35 @@ int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, 
         return -3;
     }
     NetworkLogInfo(0, "Running as client. No player ID set yet.");
+    return 0;
+}
+
+int32_t NetworkManager::ConnectToServerByGUID(const NetKit::PeerGUID& target, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
+    {
+        NetworkLogUnfilteredError("Failed to connect. This is caused by an incorrect parameters, internal "
+                                  "error or too many existing connections.");
+        return -3;
+    }
+    ResolveServiceHost(
+        m_FacilitatorAddress, kFacilitatorHostKey,
+        "Cannot resolve facilitator address, make sure you are connected to the internet before "
+        "connecting to a server.");
+    m_NatTargetGUID = target;
+    m_ServerPassword = password;
+    m_NatPunchthroughEnabled = true;
+    m_NatPunchthroughClient.Attach(*m_Peer);
+    if (!m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0,
+                         kConnectionAttempts, kConnectionAttemptInterval))
+    {
+        NetworkLogUnfilteredError(FormatString("Failed to connect to NAT facilitator at %s\n",
+                                               AddressText(m_FacilitatorAddress).c_str()));
+        DisableNatPunchthrough();
+        return -3;
+    }
+    NetworkLogInfo(0, "Sent connect request to NAT facilitator at %s\n",
+                   AddressText(m_FacilitatorAddress).c_str());
     return 0;
 }
 
@@ -745,6 +784,10 @@ void NetworkManager::SetFacilitatorAddress(const NetKit::SystemAddress& address)
 
 bool NetworkManager::StartConnectionTest(int32_t testMode)
 {
+    ResolveServiceHost(
+        m_ConnectionTesterAddress, kConnectionTesterHostKey,
+        "Cannot resolve connection tester address, you must be connected to the internet before "
+        "performing this or set the address to something accessible to you.");
     if (m_ConnectionTester == nullptr)
         m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress);
     if (!m_ConnectionTester->Begin(testMode))
@@ -756,7 +799,16 @@ bool NetworkManager::StartConnectionTest(int32_t testMode)
 void NetworkManager::HandleConnectionAccepted()
 {
     const NetKit::SystemAddress sender = m_Packet->systemAddress;
-    if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+    if (sender == m_FacilitatorAddress && m_NatPunchthroughEnabled && m_PeerType != kServer)
+    {
+        NetworkLogInfo(0, "Connected to facilitator at %s\n", AddressText(sender).c_str());
+        NetworkLogInfo(0, "Doing NAT punch through to %s using %s\n", m_NatTargetGUID.ToString().c_str(),
+                       AddressText(m_FacilitatorAddress).c_str());
+        if (!m_NatPunchthroughClient.OpenNAT(m_NatTargetGUID, m_FacilitatorAddress))
+            NetworkLogUnfilteredError(FormatString(
+                "Failed to send NAT punchthrough request to facilitator at %s", AddressText(sender).c_str()));
+    }
+    else if (sender == m_FacilitatorAddress && m_PeerType == kServer)
         NetworkLogInfo(0, "Connected to facilitator at %s\n", AddressText(sender).c_str());
     else if (sender == m_ProxyAddress && m_PeerType == kServer)
     {

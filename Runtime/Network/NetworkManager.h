@@ -12,6 +12,7 @@
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Utilities/Guid.h"
 #include "platform/net-kit/BitStream.h"
+#include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
 
 #include <cstdint>
@@ -71,8 +72,15 @@ public:
         kServer = 1,
         kClient = 2
     };
+    // The services' hosts and ports are settings (hosts "localhost" unless set).
+    static constexpr const char* kFacilitatorHostKey = "network.facilitator_host";
+    static constexpr const char* kFacilitatorPortKey = "network.facilitator_port";
     static constexpr uint16_t kDefaultFacilitatorPort = 50005;
+    static constexpr const char* kConnectionTesterHostKey = "network.connection_tester_host";
+    static constexpr const char* kConnectionTesterPortKey = "network.connection_tester_port";
     static constexpr uint16_t kDefaultConnectionTesterPort = 10737;
+    static constexpr const char* kProxyHostKey = "network.proxy_host";
+    static constexpr const char* kProxyPortKey = "network.proxy_port";
     static constexpr uint16_t kDefaultProxyPort = 10746;
     static constexpr int32_t kDefaultMinimumAllocatableViewIDs = 100;
 
@@ -95,6 +103,10 @@ public:
     // 0 issued, -2 the request to the proxy could not be issued, -3 the direct request could
     // not be issued.
     int32_t ConnectToServer(const std::string& host, uint16_t port, const std::string& password);
+    // Reaches the server with that GUID through NAT punch-through: connects to the facilitator,
+    // which, once connected, is asked to open the path (then the server is connected as by
+    // ConnectToServer). 0 issued, -3 the request to the facilitator could not be issued.
+    int32_t ConnectToServerByGUID(const NetKit::PeerGUID& target, const std::string& password);
     // Listens at port for up to maxConnections clients and becomes the server.
     bool InitializeServer(int32_t maxConnections, uint16_t port);
 
@@ -233,6 +245,9 @@ private:
     void RPCNetworkDestroy(NetKit::RPCParameters& parameters);
     void RPCNetworkInstantiate(NetKit::RPCParameters& parameters);
     void FreeInitIndexBits();
+    // The facilitator, tester and proxy addresses from their settings, hosts not yet resolved.
+    void ResetServiceAddresses();
+    void DisableNatPunchthrough();
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
@@ -257,7 +272,8 @@ private:
     NetworkViewIDAllocator m_ViewIDAllocator;
     uint32_t m_SendGroupsMask = 0;
     bool m_NatPunchthroughEnabled = false;
-    NetKit::SystemAddress m_FacilitatorAddress{0, kDefaultFacilitatorPort};
+    NetKit::NatPunchthroughClient m_NatPunchthroughClient; // attached while punch-through is enabled
+    NetKit::SystemAddress m_FacilitatorAddress;
     bool m_PingingNatTarget = false;
     int64_t m_NatTargetPingStart = 0; // seconds since the epoch
     NetKit::SystemAddress m_MasterServerAddress;
@@ -266,11 +282,11 @@ private:
     size_t m_InitIndexSize = 0; // bits
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int32_t m_ConnectionTesterStatus = -1;
-    NetKit::SystemAddress m_ConnectionTesterAddress{0, kDefaultConnectionTesterPort};
+    NetKit::SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
     std::unique_ptr<Thread> m_PingThread;
     std::deque<PingTime*> m_PingQueue;
-    NetKit::SystemAddress m_ProxyAddress{0, kDefaultProxyPort};
+    NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
