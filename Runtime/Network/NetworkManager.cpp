@@ -8,6 +8,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkView.h"
@@ -47,9 +48,7 @@ const char* const kRPCNetworkDestroy = "__RPCNetworkDestroy";
 const char* const kEngineRPCNames[] = {kRPCNetworkInstantiate, kRPCReceiveViewIDBatch, kRPCRequestViewIDBatch,
                                        kRPCNetworkDestroy};
 
-constexpr int kConnectionAttempts = 12;
-constexpr int kConnectionAttemptInterval = 500; // milliseconds
-constexpr int64_t kNatTargetPingTimeout = 5;    // seconds
+constexpr int64_t kNatTargetPingTimeout = 5; // seconds
 constexpr int32_t kPingThreadPriority = 2;
 // Argument type of the networking event messages.
 constexpr int32_t kNetworkEventArgumentType = 100000;
@@ -64,20 +63,6 @@ double NetworkRealtime()
 std::string AddressText(const NetKit::SystemAddress& address)
 {
     return address.ToString(true);
-}
-
-void SendEventToEveryone(MessageIdentifier& message)
-{
-    MessageData data;
-    Zemra::SendMessageToEveryone(message, data);
-}
-
-void SendEventToEveryone(MessageIdentifier& message, int32_t value)
-{
-    MessageData data;
-    data.type = kNetworkEventArgumentType;
-    data.data.intValue = value;
-    Zemra::SendMessageToEveryone(message, data);
 }
 
 void NetworkLogUnfilteredError(const std::string& message)
@@ -96,6 +81,20 @@ void NetworkLogAt(int mode, int32_t contextInstanceID, const char* format, va_li
     LogMessage(message.c_str(), 0, __FILE__, __LINE__, mode, contextInstanceID, 0);
 }
 } // namespace
+
+void NetworkManager::SendEventToEveryone(MessageIdentifier& message)
+{
+    MessageData data;
+    Zemra::SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::SendEventToEveryone(MessageIdentifier& message, int32_t value)
+{
+    MessageData data;
+    data.type = kNetworkEventArgumentType;
+    data.data.intValue = value;
+    Zemra::SendMessageToEveryone(message, data);
+}
 
 bool NetworkAssetGUIDLess::operator()(const GUID& a, const GUID& b) const
 {
@@ -248,9 +247,9 @@ void NetworkManager::PerFrameUpdate()
         uint8_t messageID = m_Packet->length > 0 ? m_Packet->data[0] : 0;
         if (messageID == kIDTimestamp && m_Packet->length >= 10)
             messageID = m_Packet->data[9];
-        if (!m_MasterServerAddress.IsUnassigned() && m_Packet->systemAddress == m_MasterServerAddress)
-            NetworkLogError(0, "Unhandled message %d from %s", messageID,
-                            AddressText(m_Packet->systemAddress).c_str());
+        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+        if (masterServer != nullptr && m_Packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->HandleMasterServerPacket(*m_Packet);
         else
             HandlePacket(messageID);
         m_Peer->DeallocatePacket(m_Packet);
@@ -429,6 +428,14 @@ void NetworkManager::FreeInitIndexBits()
 
 void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetSecurity)
 {
+    // The master-server interface registers the manager in slot 13 (a manager being made is not
+    // there yet).
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer != nullptr && GetNetworkManagerPtr() == this)
+    {
+        masterServer->UnregisterHost();
+        masterServer->DisconnectQueryPeer();
+    }
     m_Peer->Shutdown(blockMilliseconds, 0, NetKit::kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendEventToEveryone(kOnDisconnectedFromServer, kIDDisconnectionNotification);

@@ -27,6 +27,7 @@ namespace Zemra
 {
 class GameObject;
 }
+struct MessageIdentifier;
 class ConnectionTester;
 class NetworkView;
 class PingTime;
@@ -219,6 +220,10 @@ public:
 
     AssetToPrefab m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
+
+    // A networking event to every active game object, with no argument or an int32 one.
+    static void SendEventToEveryone(MessageIdentifier& message);
+    static void SendEventToEveryone(MessageIdentifier& message, int32_t value);
 
     // The logging rule: errors while the debug level is 0 or more, information from 1, full
     // detail from 2. contextInstanceID names the object concerned (0: none).

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -48,6 +49,7 @@ void RegisterNetworkStartup()
          &HasNetworkInstantiateCloner,
          "the player start-up's \"network cloning\" step; empty: Network.Instantiate calls are refused"});
     ProvideClassImplementation(ClassID(NetworkManager), &NetworkManager::RegisterClass);
+    ProvideClassImplementation(ClassID(MasterServerInterface), &MasterServerInterface::RegisterClass);
     ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass,
                                &NetworkView::InitializeClass, nullptr, &NetworkView::CleanupClass);
     StartupDriver::Register(StartupLevel::GameCode, "network", &StartNetwork, &StopNetwork);
