@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptLayerSlots.h"
 #include "Runtime/Mono/ScriptMessages.h"
@@ -54,6 +55,11 @@ void DetachEngineThreadFromScripting()
     t_EngineThreadAttachment = nullptr;
 }
 
+bool HasRPCMethodCallback()
+{
+    return GetRPCMethodCallback() != nullptr;
+}
+
 bool HasCollisionConverter()
 {
     return GetScriptCollisionConverter(kMessageParameterCollision) != nullptr;
@@ -82,6 +88,10 @@ void RegisterMonoClasses()
     Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
                     StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
                     "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
+    Seams::Declare({"SetRPCMethodCallback", "Runtime/Mono", SeamKind::Optional, StartupLevel::GameCode,
+                    &HasRPCMethodCallback,
+                    "the NetworkView class start-up (script methods marked RPC become remote calls); "
+                    "empty: no script method can be called by a peer"});
     Seams::Declare({"SetGUIScriptAdder", "Runtime/Mono", SeamKind::Optional, StartupLevel::GameCode,
                     &HasGUIScriptAdder,
                     "the immediate GUI's start-up (the GUI manager); empty: OnGUI is never called"});

@@ -19,6 +19,8 @@ constexpr uint32_t kScriptClassKeySeed = 0xd00dd00d;
 constexpr const char* kCacheLogFile = "Runtime/Mono/MonoScriptCache";
 constexpr int kScriptCheckErrorMode = LogModeScriptCheck | LogModeLog;
 
+std::atomic<RPCMethodCallback> g_RPCMethodCallback{nullptr};
+
 const char* const kFixedSlotNames[kFixedMessageSlotCount] = {
     "Update",
     "LateUpdate",
@@ -204,6 +206,16 @@ void FillMessageSlot(MonoScriptCache& cache, std::vector<ScriptingMethodPtr>& me
 }
 } // namespace
 
+void SetRPCMethodCallback(RPCMethodCallback callback)
+{
+    g_RPCMethodCallback.store(callback);
+}
+
+RPCMethodCallback GetRPCMethodCallback()
+{
+    return g_RPCMethodCallback.load();
+}
+
 const char* GetFixedMessageSlotName(int32_t slot)
 {
     return slot >= 0 && slot < kFixedMessageSlotCount ? kFixedSlotNames[slot] : "";
@@ -370,6 +382,11 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, Object* con
     }
     for (int32_t messageId = 0; messageId < messageCount; ++messageId)
         FillMessageSlot(*cache, cache->m_Methods, messageId, context);
+    const RPCMethodCallback rpcHook = GetRPCMethodCallback();
+    if (rpcHook != nullptr && core.rpc != nullptr)
+        for (const auto& [name, method] : cache->m_MethodsByName)
+            if (Scripting::MethodHasAttribute(method, core.rpc))
+                rpcHook(name.c_str());
     return cache;
 }
 

@@ -129,6 +129,14 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool isEditorScri
 // between can destroy the cache found: what holders use.
 MonoScriptCache* ObtainMonoScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context);
 
+// The one process-wide hook that hears, whenever a script class's cache is built (once per class
+// key while its cache lives), the name of each of its methods that carries the core "RPC"
+// attribute: the methods a peer may call remotely. Installing replaces the hook before; null
+// removes it. It may run on the loading thread (a script rebuilt while a level is read).
+using RPCMethodCallback = void (*)(const char* methodName);
+void SetRPCMethodCallback(RPCMethodCallback callback);
+RPCMethodCallback GetRPCMethodCallback();
+
 // Exactly `count` parameters, each System.Object or a base of the expected class; logs otherwise.
 bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
                            const ScriptingClassPtr* expected, int32_t count, Object* context);

@@ -8,7 +8,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -43,12 +45,10 @@ const char* const kRPCNetworkInstantiate = "__RPCNetworkInstantiate";
 const char* const kRPCReceiveViewIDBatch = "__RPCReceiveViewIDBatch";
 const char* const kRPCRequestViewIDBatch = "__RPCRequestViewIDBatch";
 const char* const kRPCNetworkDestroy = "__RPCNetworkDestroy";
+const char* const kEngineRPCNames[] = {kRPCNetworkInstantiate, kRPCReceiveViewIDBatch, kRPCRequestViewIDBatch,
+                                       kRPCNetworkDestroy};
 
-// The proxy service answers on this machine unless its address is set.
-const char* const kDefaultProxyHost = "localhost";
-constexpr int kConnectionAttempts = 12;
-constexpr int kConnectionAttemptInterval = 500; // milliseconds
-constexpr int64_t kNatTargetPingTimeout = 5;    // seconds
+constexpr int64_t kNatTargetPingTimeout = 5; // seconds
 constexpr int32_t kPingThreadPriority = 2;
 // Argument type of the networking event messages.
 constexpr int32_t kNetworkEventArgumentType = 100000;
@@ -63,20 +63,6 @@ double NetworkRealtime()
 std::string AddressText(const NetKit::SystemAddress& address)
 {
     return address.ToString(true);
-}
-
-void SendEventToEveryone(MessageIdentifier& message)
-{
-    MessageData data;
-    Zemra::SendMessageToEveryone(message, data);
-}
-
-void SendEventToEveryone(MessageIdentifier& message, int32_t value)
-{
-    MessageData data;
-    data.type = kNetworkEventArgumentType;
-    data.data.intValue = value;
-    Zemra::SendMessageToEveryone(message, data);
 }
 
 void NetworkLogUnfilteredError(const std::string& message)
@@ -96,6 +82,20 @@ void NetworkLogAt(int mode, int32_t contextInstanceID, const char* format, va_li
 }
 } // namespace
 
+void NetworkManager::SendEventToEveryone(MessageIdentifier& message)
+{
+    MessageData data;
+    Zemra::SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::SendEventToEveryone(MessageIdentifier& message, int32_t value)
+{
+    MessageData data;
+    data.type = kNetworkEventArgumentType;
+    data.data.intValue = value;
+    Zemra::SendMessageToEveryone(message, data);
+}
+
 bool NetworkAssetGUIDLess::operator()(const GUID& a, const GUID& b) const
 {
     for (int i = 0; i < 4; ++i)
@@ -111,17 +111,27 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     RegisterRPC(kRPCReceiveViewIDBatch, [this](NetKit::RPCParameters& call) { RPCReceiveViewIDBatch(call); });
     RegisterRPC(kRPCRequestViewIDBatch, [this](NetKit::RPCParameters& call) { RPCRequestViewIDBatch(call); });
     RegisterRPC(kRPCNetworkDestroy, [this](NetKit::RPCParameters& call) { RPCNetworkDestroy(call); });
-    // Instantiating prefabs across the network is not part of this build: the call is
-    // accepted and reported.
-    RegisterRPC(kRPCNetworkInstantiate,
-                [this](NetKit::RPCParameters& call) {
-                    NetworkLogError(0, "Remote call '%s' is not supported by this build", call.functionName);
-                });
+    RegisterRPC(kRPCNetworkInstantiate, [this](NetKit::RPCParameters& call) { RPCNetworkInstantiate(call); });
+    RegisterScriptRPCs();
     m_Peer->SetOccasionalPing(true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumAllocatableViewIDs;
     m_ViewIDAllocator.Initialize(NetworkViewIDAllocator::kDefaultBatchSize,
                                  NetworkViewIDAllocator::kDefaultMinimumAvailableViewIDs, 0, -1);
     Disconnect(0, true);
+    ResetServiceAddresses();
+}
+
+void NetworkManager::ResetServiceAddresses()
+{
+    m_FacilitatorAddress = ServiceAddress(kFacilitatorPortKey, kDefaultFacilitatorPort);
+    m_ConnectionTesterAddress = ServiceAddress(kConnectionTesterPortKey, kDefaultConnectionTesterPort);
+    m_ProxyAddress = ServiceAddress(kProxyPortKey, kDefaultProxyPort);
+}
+
+void NetworkManager::DisableNatPunchthrough()
+{
+    m_NatPunchthroughEnabled = false;
+    m_NatPunchthroughClient.Detach();
 }
 
 NetworkManager::~NetworkManager()
@@ -187,8 +197,24 @@ void NetworkManager::NetworkLogFull(int32_t contextInstanceID, const char* forma
     va_end(arguments);
 }
 
+void NetworkManager::RegisterScriptRPCs()
+{
+    std::vector<std::string> names;
+    m_ScriptRPCNameCount = CopyScriptRPCNames(m_ScriptRPCNameCount, names);
+    for (const std::string& name : names)
+    {
+        // A script method never takes the place of the engine's own calls.
+        if (std::find(std::begin(kEngineRPCNames), std::end(kEngineRPCNames), name) !=
+            std::end(kEngineRPCNames))
+            continue;
+        RegisterRPC(name, [this](NetKit::RPCParameters& call) { ReceiveScriptRPC(*this, call); });
+    }
+}
+
 void NetworkManager::PerFrameUpdate()
 {
+    // Names the script bridge reported since (it may report them from the loading thread).
+    RegisterScriptRPCs();
     m_Packet = nullptr;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
@@ -221,9 +247,9 @@ void NetworkManager::PerFrameUpdate()
         uint8_t messageID = m_Packet->length > 0 ? m_Packet->data[0] : 0;
         if (messageID == kIDTimestamp && m_Packet->length >= 10)
             messageID = m_Packet->data[9];
-        if (!m_MasterServerAddress.IsUnassigned() && m_Packet->systemAddress == m_MasterServerAddress)
-            NetworkLogError(0, "Unhandled message %d from %s", messageID,
-                            AddressText(m_Packet->systemAddress).c_str());
+        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+        if (masterServer != nullptr && m_Packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->HandleMasterServerPacket(*m_Packet);
         else
             HandlePacket(messageID);
         m_Peer->DeallocatePacket(m_Packet);
@@ -402,6 +428,14 @@ void NetworkManager::FreeInitIndexBits()
 
 void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetSecurity)
 {
+    // The master-server interface registers the manager in slot 13 (a manager being made is not
+    // there yet).
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer != nullptr && GetNetworkManagerPtr() == this)
+    {
+        masterServer->UnregisterHost();
+        masterServer->DisconnectQueryPeer();
+    }
     m_Peer->Shutdown(blockMilliseconds, 0, NetKit::kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendEventToEveryone(kOnDisconnectedFromServer, kIDDisconnectionNotification);
@@ -434,15 +468,13 @@ void NetworkManager::ShutdownOnQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumAllocatableViewIDs;
-    m_NatPunchthroughEnabled = false;
-    m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
-    m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    DisableNatPunchthrough();
     m_ConnectionTester.reset();
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
     if (m_PingThread != nullptr)
         m_PingThread->WaitForExit(true);
-    m_ProxyAddress = NetKit::SystemAddress(0, kDefaultProxyPort);
+    ResetServiceAddresses();
     m_UseProxy = false;
     m_ProxyPassword.clear();
 }
@@ -472,7 +504,7 @@ bool NetworkManager::InitializeServer(int32_t maxConnections, uint16_t port)
 
 int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, const std::string& password)
 {
-    m_NatPunchthroughEnabled = false;
+    DisableNatPunchthrough();
     if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
     {
         NetworkLogUnfilteredError("Failed to connect. This is caused by an incorrect parameters, internal "
@@ -481,7 +513,7 @@ int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, 
     }
     if (m_UseProxy)
     {
-        ResolveDefaultHost(m_ProxyAddress, kDefaultProxyHost,
+        ResolveServiceHost(m_ProxyAddress, kProxyHostKey,
                            "Cannot resolve proxy address, make sure you are connected to the internet before "
                            "connecting to a server.");
         const std::string proxyHost = m_ProxyAddress.ToString(false);
@@ -511,6 +543,35 @@ int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, 
         return -3;
     }
     NetworkLogInfo(0, "Running as client. No player ID set yet.");
+    return 0;
+}
+
+int32_t NetworkManager::ConnectToServerByGUID(const NetKit::PeerGUID& target, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
+    {
+        NetworkLogUnfilteredError("Failed to connect. This is caused by an incorrect parameters, internal "
+                                  "error or too many existing connections.");
+        return -3;
+    }
+    ResolveServiceHost(
+        m_FacilitatorAddress, kFacilitatorHostKey,
+        "Cannot resolve facilitator address, make sure you are connected to the internet before "
+        "connecting to a server.");
+    m_NatTargetGUID = target;
+    m_ServerPassword = password;
+    m_NatPunchthroughEnabled = true;
+    m_NatPunchthroughClient.Attach(*m_Peer);
+    if (!m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0,
+                         kConnectionAttempts, kConnectionAttemptInterval))
+    {
+        NetworkLogUnfilteredError(FormatString("Failed to connect to NAT facilitator at %s\n",
+                                               AddressText(m_FacilitatorAddress).c_str()));
+        DisableNatPunchthrough();
+        return -3;
+    }
+    NetworkLogInfo(0, "Sent connect request to NAT facilitator at %s\n",
+                   AddressText(m_FacilitatorAddress).c_str());
     return 0;
 }
 
@@ -730,6 +791,10 @@ void NetworkManager::SetFacilitatorAddress(const NetKit::SystemAddress& address)
 
 bool NetworkManager::StartConnectionTest(int32_t testMode)
 {
+    ResolveServiceHost(
+        m_ConnectionTesterAddress, kConnectionTesterHostKey,
+        "Cannot resolve connection tester address, you must be connected to the internet before "
+        "performing this or set the address to something accessible to you.");
     if (m_ConnectionTester == nullptr)
         m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress);
     if (!m_ConnectionTester->Begin(testMode))
@@ -741,7 +806,16 @@ bool NetworkManager::StartConnectionTest(int32_t testMode)
 void NetworkManager::HandleConnectionAccepted()
 {
     const NetKit::SystemAddress sender = m_Packet->systemAddress;
-    if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+    if (sender == m_FacilitatorAddress && m_NatPunchthroughEnabled && m_PeerType != kServer)
+    {
+        NetworkLogInfo(0, "Connected to facilitator at %s\n", AddressText(sender).c_str());
+        NetworkLogInfo(0, "Doing NAT punch through to %s using %s\n", m_NatTargetGUID.ToString().c_str(),
+                       AddressText(m_FacilitatorAddress).c_str());
+        if (!m_NatPunchthroughClient.OpenNAT(m_NatTargetGUID, m_FacilitatorAddress))
+            NetworkLogUnfilteredError(FormatString(
+                "Failed to send NAT punchthrough request to facilitator at %s", AddressText(sender).c_str()));
+    }
+    else if (sender == m_FacilitatorAddress && m_PeerType == kServer)
         NetworkLogInfo(0, "Connected to facilitator at %s\n", AddressText(sender).c_str());
     else if (sender == m_ProxyAddress && m_PeerType == kServer)
     {
@@ -1097,8 +1171,7 @@ void NetworkManager::RPCReceiveViewIDBatch(NetKit::RPCParameters& call)
 
 void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters& call)
 {
-    const size_t bytes = (call.numberOfBitsOfData + 7) / 8;
-    NetKit::BitStream arguments(call.input, bytes);
+    NetKit::BitStream arguments = NetKit::BitStream::FromBits(call.input, call.numberOfBitsOfData);
     NetworkViewID viewID;
     viewID.Read(arguments);
     NetworkLogFull(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
@@ -1116,15 +1189,8 @@ void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters& call)
     if (m_PeerType != kServer)
         return;
     // The call's own bits, passed on as they came.
-    NetKit::BitStream passOn;
-    NetKit::BitStream source(call.input, bytes);
-    for (size_t i = 0; i < call.numberOfBitsOfData; ++i)
-    {
-        bool bit = false;
-        source.ReadBit(bit);
-        passOn.WriteBit(bit);
-    }
-    BroadcastRPC(kRPCNetworkDestroy, &passOn, NetKit::kHighPriority, call.sender, nullptr, group);
+    arguments.ResetReadPointer();
+    BroadcastRPC(kRPCNetworkDestroy, &arguments, NetKit::kHighPriority, call.sender, nullptr, group);
 }
 
 void NetworkManager::RegisterRPC(const std::string& name, NetKit::RPCHandler handler)
@@ -1212,17 +1278,9 @@ void NetworkManager::AddRPCToBuffer(const std::string& name, int32_t senderPlaye
     entry.senderPlayerID = senderPlayerID;
     entry.group = group;
     entry.arguments = std::make_unique<NetKit::BitStream>();
+    // The whole argument bits from the start, whatever was read of them already.
     if (arguments != nullptr)
-    {
-        // The whole argument bits from the start, whatever was read of them already.
-        NetKit::BitStream copy(arguments->GetData(), arguments->GetNumberOfBytesUsed());
-        for (size_t i = 0; i < arguments->GetNumberOfBitsUsed(); ++i)
-        {
-            bool bit = false;
-            copy.ReadBit(bit);
-            entry.arguments->WriteBit(bit);
-        }
-    }
+        entry.arguments->WriteBitsOf(*arguments, 0, arguments->GetNumberOfBitsUsed());
     m_RPCBuffer.push_back(std::move(entry));
     NetworkLogInfo(0, "Added RPC '%s' to buffer.", name.c_str());
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Utilities/Guid.h"
 #include "platform/net-kit/BitStream.h"
+#include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ namespace Zemra
 {
 class GameObject;
 }
+struct MessageIdentifier;
 class ConnectionTester;
 class NetworkView;
 class PingTime;
@@ -71,8 +73,15 @@ public:
         kServer = 1,
         kClient = 2
     };
+    // The services' hosts and ports are settings (hosts "localhost" unless set).
+    static constexpr const char* kFacilitatorHostKey = "network.facilitator_host";
+    static constexpr const char* kFacilitatorPortKey = "network.facilitator_port";
     static constexpr uint16_t kDefaultFacilitatorPort = 50005;
+    static constexpr const char* kConnectionTesterHostKey = "network.connection_tester_host";
+    static constexpr const char* kConnectionTesterPortKey = "network.connection_tester_port";
     static constexpr uint16_t kDefaultConnectionTesterPort = 10737;
+    static constexpr const char* kProxyHostKey = "network.proxy_host";
+    static constexpr const char* kProxyPortKey = "network.proxy_port";
     static constexpr uint16_t kDefaultProxyPort = 10746;
     static constexpr int32_t kDefaultMinimumAllocatableViewIDs = 100;
 
@@ -95,6 +104,10 @@ public:
     // 0 issued, -2 the request to the proxy could not be issued, -3 the direct request could
     // not be issued.
     int32_t ConnectToServer(const std::string& host, uint16_t port, const std::string& password);
+    // Reaches the server with that GUID through NAT punch-through: connects to the facilitator,
+    // which, once connected, is asked to open the path (then the server is connected as by
+    // ConnectToServer). 0 issued, -3 the request to the facilitator could not be issued.
+    int32_t ConnectToServerByGUID(const NetKit::PeerGUID& target, const std::string& password);
     // Listens at port for up to maxConnections clients and becomes the server.
     bool InitializeServer(int32_t maxConnections, uint16_t port);
 
@@ -130,6 +143,11 @@ public:
     NetworkViewID NextSceneViewID() const;
     NetworkViewID ValidateSceneViewID(const NetworkView& view, const NetworkViewID& proposed);
     void ReceiveStateUpdate(const NetKit::SystemAddress& sender);
+
+    // Network.Instantiate received (NetworkInstantiate.h): the clone of the prefab the call names,
+    // its views given the sent IDs and its scripts told; null when it could not be made.
+    Object* InstantiateReceived(NetKit::BitStream& arguments, const NetKit::SystemAddress& sender,
+                                uint64_t remoteTimestamp);
 
     // Remote calls.
     void RegisterRPC(const std::string& name, NetKit::RPCHandler handler);
@@ -203,6 +221,10 @@ public:
     AssetToPrefab m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
 
+    // A networking event to every active game object, with no argument or an int32 one.
+    static void SendEventToEveryone(MessageIdentifier& message);
+    static void SendEventToEveryone(MessageIdentifier& message, int32_t value);
+
     // The logging rule: errors while the debug level is 0 or more, information from 1, full
     // detail from 2. contextInstanceID names the object concerned (0: none).
     void NetworkLogError(int32_t contextInstanceID, const char* format, ...) const
@@ -213,6 +235,8 @@ public:
         __attribute__((format(printf, 3, 4)));
 
 private:
+    // Registers with the peer every script remote-call name reported since the last time.
+    void RegisterScriptRPCs();
     void HandleDisconnection(uint8_t messageID);
     void HandleConnectionAccepted();
     void HandleRelayedMessage();
@@ -224,7 +248,11 @@ private:
     void RPCRequestViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCReceiveViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCNetworkDestroy(NetKit::RPCParameters& parameters);
+    void RPCNetworkInstantiate(NetKit::RPCParameters& parameters);
     void FreeInitIndexBits();
+    // The facilitator, tester and proxy addresses from their settings, hosts not yet resolved.
+    void ResetServiceAddresses();
+    void DisableNatPunchthrough();
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
@@ -249,7 +277,8 @@ private:
     NetworkViewIDAllocator m_ViewIDAllocator;
     uint32_t m_SendGroupsMask = 0;
     bool m_NatPunchthroughEnabled = false;
-    NetKit::SystemAddress m_FacilitatorAddress{0, kDefaultFacilitatorPort};
+    NetKit::NatPunchthroughClient m_NatPunchthroughClient; // attached while punch-through is enabled
+    NetKit::SystemAddress m_FacilitatorAddress;
     bool m_PingingNatTarget = false;
     int64_t m_NatTargetPingStart = 0; // seconds since the epoch
     NetKit::SystemAddress m_MasterServerAddress;
@@ -258,14 +287,15 @@ private:
     size_t m_InitIndexSize = 0; // bits
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int32_t m_ConnectionTesterStatus = -1;
-    NetKit::SystemAddress m_ConnectionTesterAddress{0, kDefaultConnectionTesterPort};
+    NetKit::SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
     std::unique_ptr<Thread> m_PingThread;
     std::deque<PingTime*> m_PingQueue;
-    NetKit::SystemAddress m_ProxyAddress{0, kDefaultProxyPort};
+    NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    size_t m_ScriptRPCNameCount = 0; // script remote-call names registered with the peer
 };
 
 // The manager in slot 13, or null.

@@ -52,6 +52,10 @@ enum NetworkMessageID : uint8_t
     kIDProxyServerInit = 136,
 };
 
+// Every connection request the networking issues: 12 attempts, 500 milliseconds apart.
+constexpr int kConnectionAttempts = 12;
+constexpr int kConnectionAttemptInterval = 500;
+
 // The version the engine sends in its set-up messages; receivers log it and go on.
 constexpr int32_t kNetworkProtocolVersion = 1;
 

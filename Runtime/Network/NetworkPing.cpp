@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkPing.h"
 
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <arpa/inet.h>
@@ -247,4 +248,16 @@ void ResolveDefaultHost(NetKit::SystemAddress& address, const char* hostName, co
     const in_addr& resolved = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     address.binaryAddress = ntohl(resolved.s_addr);
     freeaddrinfo(found);
+}
+
+NetKit::SystemAddress ServiceAddress(const char* portKey, uint16_t defaultPort)
+{
+    const int64_t port = Settings::GetInt(portKey, defaultPort);
+    return NetKit::SystemAddress(0, port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : defaultPort);
+}
+
+void ResolveServiceHost(NetKit::SystemAddress& address, const char* hostKey, const char* errorText)
+{
+    const std::string host = Settings::GetString(hostKey, "localhost");
+    ResolveDefaultHost(address, host.c_str(), errorText);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Services that work on the system's sockets instead of the networking kit: one ICMP echo
 // request timed on a background thread, the device's own IPv4 addresses, and resolving a
-// service address from its default host name.
+// service address from its default host name (the services' hosts and ports are settings).
 
 #include "Runtime/Threads/Mutex.h"
 #include "platform/net-kit/SystemAddress.h"
@@ -63,3 +63,11 @@ int GetLocalIPAddressesFrom(const ifaddrs* interfaces,
 // Leaves an address with a non-zero IPv4 part alone; otherwise takes the first IPv4 address
 // of hostName (port kept). A failed resolution logs errorText and leaves the address 0.
 void ResolveDefaultHost(NetKit::SystemAddress& address, const char* hostName, const char* errorText);
+
+// The address of a network service (facilitator, connection tester, proxy, master server) before
+// its host is resolved: IPv4 0 and the port of the setting portKey (the default when the setting
+// is missing or not a port from 1 to 65535).
+NetKit::SystemAddress ServiceAddress(const char* portKey, uint16_t defaultPort);
+// ResolveDefaultHost with the host name of the setting hostKey ("localhost" by default: the
+// services answer on this machine unless their host is set).
+void ResolveServiceHost(NetKit::SystemAddress& address, const char* hostKey, const char* errorText);

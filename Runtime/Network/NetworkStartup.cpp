@@ -2,9 +2,12 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
@@ -31,12 +34,23 @@ void StopNetwork()
 {
     FrameHooks::Remove(FrameStage::Network, kNetworkHookName);
 }
+
+bool HasNetworkInstantiateCloner()
+{
+    return GetNetworkInstantiateCloner() != nullptr;
+}
 } // namespace
 
 void RegisterNetworkStartup()
 {
     Zemra::RegisterGameCodeStartup();
+    Seams::Declare(
+        {"SetNetworkInstantiateCloner", "Runtime/Network", SeamKind::Optional, StartupLevel::GameCode,
+         &HasNetworkInstantiateCloner,
+         "the player start-up's \"network cloning\" step; empty: Network.Instantiate calls are refused"});
     ProvideClassImplementation(ClassID(NetworkManager), &NetworkManager::RegisterClass);
-    ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass);
+    ProvideClassImplementation(ClassID(MasterServerInterface), &MasterServerInterface::RegisterClass);
+    ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass,
+                               &NetworkView::InitializeClass, nullptr, &NetworkView::CleanupClass);
     StartupDriver::Register(StartupLevel::GameCode, "network", &StartNetwork, &StopNetwork);
 }

@@ -1,21 +1,34 @@
 #include "Runtime/Network/NetworkView.h"
 
+#include "Runtime/GameCode/AnimationNetworkProvider.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr float kViewPositionThreshold = 1e-5f;
 constexpr float kViewRotationThreshold = 1e-4f;
 constexpr float kViewScaleThreshold = 1e-5f;
+constexpr float kViewVelocityThreshold = 1e-5f;
+constexpr float kViewAnimationThreshold = 0.01f;
+// Animation-state records up to this many states go through a stack buffer.
+constexpr int32_t kStackAnimationStates = 165;
 // Rotations shorter than this arrive as the identity rotation.
 constexpr float kViewMinimumRotationLength = 1e-5f;
 // Meta flag of the view ID's field.
@@ -43,18 +56,28 @@ void GrowBits(std::vector<uint64_t>& bits, size_t& size, size_t newSize, bool va
     size = newSize;
 }
 
-// The observed object's state through the packer, both ways. Answers 1 when packed, 0 for an
-// object kind that has no state form, -1 when the observed object is gone.
-int PackObservedState(StatePacker& packer, Object* observed)
+void PackRigidbody(StatePacker& packer, Zemra::Component& observed)
 {
-    if (observed == nullptr)
-        return -1;
-    if (!observed->IsDerivedFromClassID(ClassID(Transform)))
-        return 0;
-    auto* transform = static_cast<Zemra::Transform*>(observed);
-    Vector3f position = transform->GetLocalPosition();
-    Quaternionf rotation = transform->GetLocalRotation();
-    Vector3f scale = transform->GetLocalScale();
+    IPhysics* physics = GetPhysicsModuleInterface();
+    if (physics == nullptr)
+        return;
+    // A body's class derives from Component alone: the component is the body at the same address.
+    auto& body = reinterpret_cast<Zemra::Rigidbody&>(observed);
+    RigidbodyState state;
+    physics->GetRigidbodyState(body, state);
+    packer.Serialize(state.position, kViewPositionThreshold);
+    packer.Serialize(state.rotation, kViewRotationThreshold);
+    packer.Serialize(state.velocity, kViewVelocityThreshold);
+    packer.Serialize(state.angularVelocity, kViewVelocityThreshold);
+    if (packer.IsReading())
+        physics->SetRigidbodyState(body, state);
+}
+
+void PackTransform(StatePacker& packer, Zemra::Transform& transform)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    Vector3f scale = transform.GetLocalScale();
     packer.Serialize(position, kViewPositionThreshold);
     packer.Serialize(rotation, kViewRotationThreshold);
     packer.Serialize(scale, kViewScaleThreshold);
@@ -64,13 +87,118 @@ int PackObservedState(StatePacker& packer, Object* observed)
                                        rotation.z * rotation.z + rotation.w * rotation.w);
         if (!(length >= kViewMinimumRotationLength))
             rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-        transform->SetPositionAndRotationNormalized(position, rotation, scale);
+        transform.SetPositionAndRotationNormalized(position, rotation, scale);
     }
+}
+
+// Each state's enabled flag, weight and time, as many states as the component has here (both
+// ends must have as many).
+void PackAnimation(StatePacker& packer, Zemra::Component& animation)
+{
+    Zemra::IAnimationStateNetworkProvider* provider = Zemra::GetAnimationNetworkProvider();
+    if (provider == nullptr)
+        return;
+    constexpr int32_t kRecordSize = Zemra::IAnimationStateNetworkProvider::kStateRecordSize;
+    const int32_t count = std::max(0, provider->GetStateCount(animation));
+    uint8_t stackRecords[kStackAnimationStates * kRecordSize];
+    std::vector<uint8_t> heapRecords;
+    uint8_t* records = stackRecords;
+    if (count > kStackAnimationStates)
+    {
+        heapRecords.resize(static_cast<size_t>(count) * kRecordSize);
+        records = heapRecords.data();
+    }
+    provider->GetStates(animation, records, count);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        uint8_t* record = records + static_cast<size_t>(index) * kRecordSize;
+        bool enabled = record[0] != 0;
+        float weight;
+        float time;
+        std::memcpy(&weight, record + 4, sizeof(weight));
+        std::memcpy(&time, record + 8, sizeof(time));
+        packer.Serialize(enabled);
+        packer.Serialize(weight, kViewAnimationThreshold);
+        packer.Serialize(time, kViewAnimationThreshold);
+        record[0] = enabled ? 1 : 0;
+        std::memcpy(record + 4, &weight, sizeof(weight));
+        std::memcpy(record + 8, &time, sizeof(time));
+    }
+    if (packer.IsReading())
+        provider->SetStates(animation, records, count);
+}
+
+// The script's OnSerializeNetworkView with a bit stream bound to the packer for the length of the
+// call, when the game object is active and the script has the method.
+void PackScript(StatePacker& packer, MonoBehaviour& script, const NetworkMessageInfo& info)
+{
+    Zemra::GameObject* gameObject = script.GetGameObjectPtr();
+    zrt::Object* instance = script.GetInstance();
+    ScriptingMethodPtr method = script.GetMethod(kOnSerializeNetworkViewSlot);
+    if (gameObject == nullptr || !gameObject->IsActive() || instance == nullptr ||
+        method == kScriptingMethodNone)
+        return;
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingFieldPtr binding =
+        core.bitStream != nullptr ? Scripting::ClassGetFieldFromName(core.bitStream, "m_Ptr") : nullptr;
+    const bool infoFits = core.networkMessageInfo != nullptr &&
+                          static_cast<size_t>(Scripting::ClassGetInstanceSize(core.networkMessageInfo)) ==
+                              16 + sizeof(NetworkMessageInfo);
+    if (binding == nullptr || Scripting::TypeGetType(Scripting::FieldGetType(binding)) != zrt::kTypeI ||
+        !infoFits)
+    {
+        ErrorStringObject("Network View synchronization of a script needs the engine's BitStream and "
+                          "NetworkMessageInfo script classes",
+                          script.GetInstanceID());
+        return;
+    }
+    zrt::Object* stream = Scripting::ObjectNew(core.bitStream);
+    void** packerField = static_cast<void**>(binding->GetAddress(stream));
+    *packerField = &packer;
+    NetworkMessageInfo argument = info;
+    void* arguments[2] = {stream, &argument};
+    zrt::Object* exception = nullptr;
+    const int32_t instanceID = script.GetInstanceID();
+    Scripting::InvokeMethod(method, instance, arguments, &exception);
+    // The packer lives on the native stack: a script that keeps the stream finds it unbound.
+    *packerField = nullptr;
+    if (exception != nullptr)
+        LogScriptingException(exception, instanceID, "");
+}
+
+// The observed object's state through the packer, both ways, by the first kind it is: rigid
+// body, transform, legacy animation, script. Answers 1 when it has a state form, 0 for an object
+// kind that has none, -1 when the observed object is gone.
+int PackObservedState(StatePacker& packer, Object* observed, const NetworkMessageInfo& info)
+{
+    if (observed == nullptr)
+        return -1;
+    if (observed->IsDerivedFromClassID(ClassID(Rigidbody)))
+        PackRigidbody(packer, *static_cast<Zemra::Component*>(observed));
+    else if (observed->IsDerivedFromClassID(ClassID(Transform)))
+        PackTransform(packer, *static_cast<Zemra::Transform*>(observed));
+    else if (observed->IsDerivedFromClassID(ClassID(Animation)))
+        PackAnimation(packer, *static_cast<Zemra::Component*>(observed));
+    else if (observed->IsDerivedFromClassID(ClassID(MonoBehaviour)))
+        PackScript(packer, *static_cast<MonoBehaviour*>(observed), info);
+    else
+        return 0;
     return 1;
 }
 } // namespace
 
 NetworkView::NetworkView(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+void NetworkView::InitializeClass()
+{
+    SetRPCMethodCallback(&AddScriptRPCName);
+}
+
+void NetworkView::CleanupClass()
+{
+    if (GetRPCMethodCallback() == &AddScriptRPCName)
+        SetRPCMethodCallback(nullptr);
+}
 
 NetworkView::~NetworkView()
 {
@@ -253,7 +381,9 @@ bool NetworkView::BuildStateMessage(NetKit::BitStream& stream, uint8_t messageID
     Zemra::Component* observed = static_cast<Zemra::Component*>(m_Observed);
     auto pack = [&](StatePacker& packer)
     {
-        const int packed = PackObservedState(packer, observed);
+        NetworkMessageInfo info;
+        info.viewID = m_ViewID;
+        const int packed = PackObservedState(packer, observed, info);
         supported = packed == 1;
         if (packed == 0)
             manager->NetworkLogError(GetInstanceID(),
@@ -362,8 +492,7 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
     }
 }
 
-void NetworkView::ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo& /*info*/,
-                               uint8_t messageID)
+void NetworkView::ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
@@ -389,13 +518,13 @@ void NetworkView::ReceiveState(NetKit::BitStream& stream, const NetworkMessageIn
     {
         StatePacker packer(stream, &newBaseline, m_ReceiveBaseline.data(),
                            static_cast<int32_t>(m_ReceiveBaseline.size()), true);
-        packed = PackObservedState(packer, observed);
+        packed = PackObservedState(packer, observed, info);
         newBaseline.resize(static_cast<size_t>(packer.GetNewBaselineSize()));
     }
     else
     {
         StatePacker packer(stream, true);
-        packed = PackObservedState(packer, observed);
+        packed = PackObservedState(packer, observed, info);
     }
     if (packed == 0)
         ErrorStringObject("Network View synchronization error. Received packet but the observed class is not "

@@ -5,8 +5,14 @@
 // network manager (slot 13) keeps the views in its lists, makes them send at its send rate
 // and hands them the state messages that arrive. Main thread only.
 //
-// State forms: a transform sends local position (threshold 1e-5), local rotation (1e-4) and
-// local scale (1e-5). Other observed kinds are reported as not supported.
+// State forms, by the first kind the observed component is: a rigid body sends position (threshold
+// 1e-5), rotation (1e-4), velocity and angular velocity (1e-5), read and applied through the
+// physics module; a transform local position (1e-5), local rotation (1e-4) and local scale
+// (1e-5); a legacy animation, for each of its states (through the animation area's network
+// provider), whether it is enabled, its weight and its time (0.01); a script whatever its
+// OnSerializeNetworkView(BitStream[, NetworkMessageInfo]) serializes through the bit stream, which
+// holds the state packer's address in its field "m_Ptr" for the length of the call. Other
+// observed kinds are reported as not supported.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -43,6 +49,11 @@ public:
 
     NetworkView(MemoryLabel label, ObjectCreationMode mode);
     ~NetworkView() override;
+
+    // Class start-up: the script bridge reports the names of remote-callable script methods to
+    // the networking (AddScriptRPCName). Clean-up takes the hook back.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // Observes the game object's transform when the observed object is gone.
     void Reset() override;

@@ -207,6 +207,17 @@ Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternion
     return clone;
 }
 
+Object* CloneForNetworkInstantiate(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                   void (*beforeAwake)(Object& clone, void* userData), void* userData)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectAt(source, position, rotation, table);
+    if (clone != nullptr && beforeAwake != nullptr)
+        beforeAwake(*clone, userData);
+    AwakeClones(table);
+    return clone;
+}
+
 Object* InstantiateObjectSingle(Object& source, const Vector3f& position, const Quaternionf& rotation)
 {
     TempRemapTable table;

@@ -51,6 +51,10 @@ Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternion
                       TempRemapTable& table);
 // Clears the clones' hide flags and awakes them (mode 4), in the queue's order by kind.
 void AwakeClones(TempRemapTable& table);
+// Network.Instantiate's cloner (the networking's slot, filled by the player's start-up): clones and
+// places, hands the clone to beforeAwake (which gives its network views their IDs), then awakes.
+Object* CloneForNetworkInstantiate(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                   void (*beforeAwake)(Object& clone, void* userData), void* userData);
 // Collects, produces, copies and remaps; the clone of the source (null when not made).
 Object* CloneObjectImpl(Object& source, TempRemapTable& table);
 void CollectAndProduceClones(Object& object, TempRemapTable& table);

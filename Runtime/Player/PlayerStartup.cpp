@@ -24,6 +24,8 @@
 #include "Runtime/Mono/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ResourceBindings.h"
+#include "Runtime/Network/NetworkInstantiate.h"
+#include "Runtime/Player/Cloning.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/OpenURL.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -264,6 +266,24 @@ void RemoveLightmapOperations()
     s_InstalledLightmapOperations = false;
 }
 
+// Network.Instantiate's cloning; a cloner a caller installed before the start-up is kept.
+bool s_InstalledNetworkCloner = false;
+
+void InstallNetworkCloner()
+{
+    if (GetNetworkInstantiateCloner() != nullptr)
+        return;
+    SetNetworkInstantiateCloner(&CloneForNetworkInstantiate);
+    s_InstalledNetworkCloner = true;
+}
+
+void RemoveNetworkCloner()
+{
+    if (s_InstalledNetworkCloner)
+        SetNetworkInstantiateCloner(nullptr);
+    s_InstalledNetworkCloner = false;
+}
+
 bool HasPresentHook()
 {
     return GetPlayerShellHooks().presentFrame != nullptr;
@@ -303,6 +323,8 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     // Web streams announce their levels before the preload queue's step in each frame.
     RegisterDownloadsStartup();
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
+    StartupDriver::Register(StartupLevel::GameCode, "network cloning", &InstallNetworkCloner,
+                            &RemoveNetworkCloner);
     StartupDriver::Register(StartupLevel::GameCode, "lightmap operations", &InstallLightmapOperations,
                             &RemoveLightmapOperations);
     RegisterPlayerInternalCallsStartup();

@@ -1,5 +1,6 @@
 #include "platform/net-kit/BitStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NetKit
@@ -7,6 +8,15 @@ namespace NetKit
 BitStream::BitStream(const uint8_t* data, size_t byteCount)
     : m_Bytes(data, data + byteCount), m_BitCount(byteCount * 8)
 {
+}
+
+BitStream BitStream::FromBits(const uint8_t* data, size_t bitCount)
+{
+    BitStream stream(data, (bitCount + 7) / 8);
+    stream.m_BitCount = bitCount;
+    if (bitCount % 8 != 0)
+        stream.m_Bytes.back() &= static_cast<uint8_t>(0xFF00u >> (bitCount % 8));
+    return stream;
 }
 
 void BitStream::Reset()
@@ -52,6 +62,14 @@ void BitStream::WriteBytes(const uint8_t* data, size_t byteCount)
 {
     for (size_t i = 0; i < byteCount; ++i)
         WriteNumber(data[i], 8);
+}
+
+void BitStream::WriteBitsOf(const BitStream& source, size_t fromBit, size_t bitCount)
+{
+    const size_t end =
+        fromBit + std::min(bitCount, source.m_BitCount > fromBit ? source.m_BitCount - fromBit : 0);
+    for (size_t bit = fromBit; bit < end; ++bit)
+        WriteBit(((source.m_Bytes[bit / 8] >> (7 - bit % 8)) & 1u) != 0);
 }
 
 void BitStream::Write(uint8_t value)

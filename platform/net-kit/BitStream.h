@@ -17,6 +17,8 @@ public:
     BitStream() = default;
     // A stream holding a copy of byteCount bytes, read from the start.
     BitStream(const uint8_t* data, size_t byteCount);
+    // A stream holding exactly the first bitCount bits of data, read from the start.
+    static BitStream FromBits(const uint8_t* data, size_t bitCount);
 
     // Empties the stream and rewinds reading.
     void Reset();
@@ -29,6 +31,9 @@ public:
     void WriteBits(const uint8_t* data, uint32_t bitCount);
     // byteCount whole bytes, each from its top bit down, at the current bit position.
     void WriteBytes(const uint8_t* data, size_t byteCount);
+    // bitCount bits of source from its bit fromBit on (as many as it holds), at the current bit
+    // position; the source's read position does not move.
+    void WriteBitsOf(const BitStream& source, size_t fromBit, size_t bitCount);
     void Write(uint8_t value);
     void Write(uint16_t value);
     void Write(int32_t value);

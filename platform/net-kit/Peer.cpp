@@ -97,7 +97,7 @@ Peer::~Peer()
     Shutdown(0);
 }
 
-bool Peer::Startup(uint16_t maxIncoming, uint16_t port)
+bool Peer::Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections)
 {
     if (m_Active)
         return false;
@@ -105,6 +105,7 @@ bool Peer::Startup(uint16_t maxIncoming, uint16_t port)
         return false;
     m_Port = port;
     m_MaxIncoming = maxIncoming;
+    m_MaxConnections = maxConnections;
     m_Active = true;
     return true;
 }
@@ -129,6 +130,7 @@ void Peer::Shutdown(uint32_t /*blockMilliseconds*/, uint8_t /*orderingChannel*/,
     m_Network.Detach(*this);
     m_Active = false;
     m_Port = 0;
+    m_MaxConnections = 0;
 }
 
 void Peer::SetIncomingPassword(const uint8_t* data, size_t length)
@@ -147,14 +149,16 @@ bool Peer::Connect(const std::string& host, uint16_t port, const uint8_t* passwo
     else if (!target.SetAddress(host))
         return false;
     Peer* other = m_Network.Find(target);
+    if (other != nullptr && IsConnected(target))
+    {
+        Notify(target, other->GetGuid(), kPeerAlreadyConnected);
+        return true;
+    }
+    if (GetConnectionCount() >= m_MaxConnections)
+        return false;
     if (other == nullptr || other == this || !other->IsActive())
     {
         Notify(target, PeerGUID(), kPeerConnectionAttemptFailed);
-        return true;
-    }
-    if (IsConnected(target))
-    {
-        Notify(target, other->GetGuid(), kPeerAlreadyConnected);
         return true;
     }
     const std::vector<uint8_t> offered(password, password + passwordLength);
@@ -177,7 +181,7 @@ uint8_t Peer::AcceptConnection(Peer& from, const std::vector<uint8_t>& password)
         std::lock_guard<std::mutex> lock(m_Mutex);
         const size_t incoming = static_cast<size_t>(std::count_if(
             m_Connections.begin(), m_Connections.end(), [](const Connection& c) { return c.incoming; }));
-        if (incoming >= m_MaxIncoming)
+        if (incoming >= m_MaxIncoming || m_Connections.size() >= m_MaxConnections)
             return kPeerNoFreeIncomingConnections;
         m_Connections.push_back({address, from.GetGuid(), true});
     }
@@ -218,6 +222,22 @@ size_t Peer::GetConnectionCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Connections.size();
+}
+
+SystemAddress Peer::GetSystemAddressFromGuid(const PeerGUID& guid) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const Connection& connection : m_Connections)
+        if (connection.guid == guid)
+            return connection.address;
+    return SystemAddress();
+}
+
+void Peer::DeliverBetween(const SystemAddress& from, const PeerGUID& fromGuid, const SystemAddress& to,
+                          const uint8_t* data, size_t length)
+{
+    if (Peer* other = m_Network.Find(to))
+        other->Deliver(from, fromGuid, data, length);
 }
 
 bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,

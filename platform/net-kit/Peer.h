@@ -37,6 +37,8 @@ enum PeerMessageID : uint8_t
     kPeerInvalidPassword = 23,
     kPeerTimestamp = 27,
     kPeerPong = 28,
+    kPeerNatTargetNotConnected = 69,
+    kPeerNatPunchthroughSucceeded = 74,
 };
 
 enum PacketPriority : int32_t
@@ -90,6 +92,7 @@ void WriteRPCMessage(BitStream& out, const std::string& name, const BitStream* a
                      const uint64_t* timestamp);
 
 class Peer;
+class NatPunchthroughServer;
 
 // The systems that can reach one another.
 class LoopbackNetwork
@@ -118,14 +121,17 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    // Listens at port (0 picks one) and accepts up to maxIncoming connections.
-    bool Startup(uint16_t maxIncoming, uint16_t port);
+    // Listens at port (0 picks one) and accepts up to maxIncoming connections; it holds at most
+    // maxConnections connections of both directions. False when running already or the port
+    // is taken.
+    bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections = 0xFFFF);
     // Tells every connected system (disconnection notice) and stops; queued packets are
     // dropped. The block time is how long a real transport would wait for the notices.
     void Shutdown(uint32_t blockMilliseconds, uint8_t orderingChannel = 0,
                   PacketPriority priority = kLowPriority);
     bool IsActive() const { return m_Active; }
     void SetMaximumIncomingConnections(uint16_t count) { m_MaxIncoming = count; }
+    uint16_t GetMaximumNumberOfPeers() const { return m_MaxConnections; }
 
     void SetIncomingPassword(const uint8_t* data, size_t length);
     size_t GetIncomingPasswordLength() const { return m_Password.size(); }
@@ -135,7 +141,8 @@ public:
     bool GetOccasionalPing() const { return m_OccasionalPing; }
 
     // Issues a connection request to host ("localhost" or dotted IPv4) and port. False when
-    // it cannot be issued (not started, host not understood); the answer arrives as a packet
+    // it cannot be issued (not started, host not understood, every connection taken); the answer
+    // arrives as a packet
     // (14 accepted, 15 nobody there, 16 already connected, 18 full, 23 wrong password).
     bool Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
                  int attempts = 12, int intervalMilliseconds = 500);
@@ -144,6 +151,8 @@ public:
                          PacketPriority priority = kLowPriority);
     bool IsConnected(const SystemAddress& address) const;
     size_t GetConnectionCount() const;
+    // The address of the connected system with that GUID; unassigned when none is connected.
+    SystemAddress GetSystemAddressFromGuid(const PeerGUID& guid) const;
 
     // The stream's bytes to the target, or to every connected system but the target when
     // broadcast is set. False when nobody was reached.
@@ -174,6 +183,11 @@ public:
 
 private:
     friend class LoopbackNetwork;
+    // The in-process facilitator opens a path by telling both sides: it hands the peer at `to`
+    // a packet that comes from `from`.
+    friend class NatPunchthroughServer;
+    void DeliverBetween(const SystemAddress& from, const PeerGUID& fromGuid, const SystemAddress& to,
+                        const uint8_t* data, size_t length);
     void Deliver(const SystemAddress& from, const PeerGUID& guid, const uint8_t* data, size_t length);
     void Notify(const SystemAddress& from, const PeerGUID& guid, uint8_t id);
     // Answers a connection request from another peer: the message its requester gets.
@@ -186,6 +200,7 @@ private:
     bool m_OccasionalPing = false;
     uint16_t m_Port = 0;
     uint16_t m_MaxIncoming = 0;
+    uint16_t m_MaxConnections = 0;
     std::vector<uint8_t> m_Password;
     mutable std::mutex m_Mutex;
     struct Connection

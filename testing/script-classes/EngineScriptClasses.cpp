@@ -141,6 +141,10 @@ ZEMRA_ENGINE_STRUCT(Bounds)
 ZEMRA_ENGINE_STRUCT(Color)
 ZEMRA_ENGINE_STRUCT(Color32)
 ZEMRA_ENGINE_STRUCT(LayerMask)
+ZEMRA_ENGINE_PLAIN(RPC)
+ZEMRA_ENGINE_STRUCT(NetworkPlayer)
+ZEMRA_ENGINE_STRUCT(NetworkViewID)
+ZEMRA_ENGINE_STRUCT(NetworkMessageInfo)
 #undef ZEMRA_ENGINE_PLAIN
 #undef ZEMRA_ENGINE_STRUCT
 
@@ -160,6 +164,10 @@ ZRT_BEGIN_CLASS(EngineImage::GUIStyle, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(InternalOnAfterDeserialize).Private();
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS(EngineImage::BitStream, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+ZRT_END_CLASS()
+
 ZRT_BEGIN_INTERFACE(EngineImage::ISerializationCallbackReceiver, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_ABSTRACT_METHOD(OnBeforeSerialize, void());
     ZRT_ABSTRACT_METHOD(OnAfterDeserialize, void());
@@ -173,5 +181,7 @@ void RegisterEngineScriptClasses()
         EngineImage::Quaternion, EngineImage::Rect, EngineImage::Matrix4x4, EngineImage::Bounds,
         EngineImage::Color, EngineImage::Color32, EngineImage::LayerMask, EngineImage::AnimationCurve,
         EngineImage::Gradient, EngineImage::RectOffset, EngineImage::GUIStyle, EngineImage::SerializeField,
-        EngineImage::SerializePrivateVariables, EngineImage::ISerializationCallbackReceiver>();
+        EngineImage::SerializePrivateVariables, EngineImage::ISerializationCallbackReceiver, EngineImage::RPC,
+        EngineImage::NetworkPlayer, EngineImage::NetworkViewID, EngineImage::NetworkMessageInfo,
+        EngineImage::BitStream>();
 }

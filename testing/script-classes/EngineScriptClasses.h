@@ -3,7 +3,8 @@
 // the script bridge: the engine-object bases, the value types that script fields hold
 // (Vector2 ... LayerMask), the wrappers of native values (AnimationCurve, Gradient,
 // RectOffset, GUIStyle: the native value's address in their first field, made by their
-// script constructor), the serialization attributes and the serialization-callback interface.
+// script constructor), the serialization attributes and the serialization-callback interface,
+// and the networking types (RPC, NetworkPlayer, NetworkViewID, NetworkMessageInfo, BitStream).
 // All in "ZemraEngine.dll", namespace ZemraEngine.
 
 #include "platform/script-runtime/ScriptRuntime.h"
@@ -140,6 +141,39 @@ class SerializePrivateVariables : public zrt::Attribute
 struct ISerializationCallbackReceiver
 {
     ZRT_INTERFACE(ISerializationCallbackReceiver)
+};
+
+// Networking: the attribute that marks a method a peer may call, the values remote calls carry
+// (laid out as the engine's native records: a player's ID; a view ID's level prefix, ID and
+// type; the message info's time in seconds, sender and view ID) and the bit stream a script
+// view's OnSerializeNetworkView is handed (the state packer's address in its first field while
+// the call runs).
+class RPC : public zrt::Attribute
+{
+    ZRT_CLASS(RPC, zrt::Attribute)
+};
+struct NetworkPlayer
+{
+    ZRT_STRUCT(NetworkPlayer)
+    int32_t index;
+};
+struct NetworkViewID
+{
+    ZRT_STRUCT(NetworkViewID)
+    uint32_t a, b, c;
+};
+struct NetworkMessageInfo
+{
+    ZRT_STRUCT(NetworkMessageInfo)
+    double m_TimeStamp;
+    NetworkPlayer m_Sender;
+    NetworkViewID m_ViewID;
+};
+class BitStream : public zrt::Object
+{
+    ZRT_CLASS(BitStream, zrt::Object)
+public:
+    void* m_Ptr;
 };
 } // namespace EngineImage
 

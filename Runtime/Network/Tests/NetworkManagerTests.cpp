@@ -9,6 +9,8 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "platform/net-kit/NatPunchthrough.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectBytes.h"
 #include "testing/object-model/ObjectModelFixture.h"
@@ -433,6 +435,53 @@ TEST_F(NetworkManagerTest, NatAndProxyNoticesAreReportedAndTheRelayPortKept)
         EXPECT_TRUE(log.ContainsText(c.logged));
     }
     EXPECT_EQ(server->GetRelayPort(), 5000);
+}
+
+TEST_F(NetworkManagerTest, AClientReachesAServerByItsGUIDThroughTheFacilitator)
+{
+    NetKit::Peer facilitator;
+    ASSERT_TRUE(facilitator.Startup(8, 0));
+    NetKit::NatPunchthroughServer punchthrough(facilitator);
+    const SystemAddress facilitatorAddress = facilitator.GetInternalID();
+    Settings::SetOverrideForTests(NetworkManager::kFacilitatorHostKey, "127.0.0.1");
+    Settings::SetOverrideForTests(NetworkManager::kFacilitatorPortKey,
+                                  std::to_string(facilitatorAddress.port));
+    // The server stays connected to the facilitator so that it can be reached.
+    NetworkManager* server = NewServer();
+    server->SetFacilitatorAddress(facilitatorAddress);
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", facilitatorAddress.port, nullptr, 0));
+    server->SetDebugLevel(1);
+    NetworkManager* client = NewManager();
+    client->SetDebugLevel(1);
+    LogCapture log;
+    ASSERT_EQ(client->ConnectToServerByGUID(server->GetPeer().GetGuid(), ""), 0);
+    EXPECT_TRUE(client->IsNatPunchthroughEnabled());
+    EXPECT_EQ(client->GetFacilitatorAddress(), facilitatorAddress);
+    Pump({client, server});
+    punchthrough.Update();
+    Pump({client, server});
+    EXPECT_TRUE(log.ContainsText("Doing NAT punch through to " + server->GetPeer().GetGuid().ToString()));
+    EXPECT_TRUE(
+        log.ContainsText("Successfully performed NAT punchthrough to " + server->GetOwnAddress().ToString()));
+    EXPECT_TRUE(log.ContainsText("Successfully accepted NAT punchthrough connection from " +
+                                 client->GetOwnAddress().ToString()));
+    EXPECT_TRUE(client->IsClient());
+    EXPECT_EQ(client->GetServerAddress(), server->GetOwnAddress());
+    EXPECT_EQ(server->GetPlayerID(client->GetOwnAddress()), 1);
+
+    // A GUID the facilitator does not know ends in the facilitator's notice.
+    NetworkManager* lost = NewManager();
+    NetKit::PeerGUID nobody;
+    nobody.g = 42;
+    ASSERT_EQ(lost->ConnectToServerByGUID(nobody, ""), 0);
+    Pump({lost});
+    punchthrough.Update();
+    Pump({lost});
+    EXPECT_TRUE(log.Contains(LogModeError, "NAT target 42 not connected to NAT facilitator"));
+    // A plain connection switches punch-through off.
+    lost->ConnectToServer("127.0.0.1", server->GetPort(), "");
+    EXPECT_FALSE(lost->IsNatPunchthroughEnabled());
+    Settings::ClearOverridesForTests();
 }
 
 TEST_F(NetworkManagerTest, TheConnectionTesterTurnsAnswersIntoAStatus)

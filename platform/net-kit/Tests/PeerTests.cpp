@@ -1,3 +1,4 @@
+#include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +197,69 @@ TEST(Peer, ShutdownTellsEveryConnectedSystemAndFreesThePort)
     }
     Peer again(network);
     EXPECT_TRUE(again.Startup(1, serverAddress.port));
+}
+
+TEST(Peer, APeerHoldsNoMoreConnectionsThanItsMaximum)
+{
+    LoopbackNetwork network;
+    Peer first(network);
+    Peer second(network);
+    Peer limited(network);
+    ASSERT_TRUE(first.Startup(4, 0));
+    ASSERT_TRUE(second.Startup(4, 0));
+    ASSERT_TRUE(limited.Startup(0, 0, 1));
+    EXPECT_EQ(limited.GetMaximumNumberOfPeers(), 1);
+    ASSERT_TRUE(limited.Connect("127.0.0.1", first.GetInternalID().port, nullptr, 0));
+    EXPECT_FALSE(limited.Connect("127.0.0.1", second.GetInternalID().port, nullptr, 0));
+    // Asking again for the connection it holds is answered, not refused.
+    ASSERT_TRUE(limited.Connect("127.0.0.1", first.GetInternalID().port, nullptr, 0));
+    EXPECT_EQ(DrainPeer(limited).back().first, 16);
+    EXPECT_EQ(limited.GetSystemAddressFromGuid(first.GetGuid()), first.GetInternalID());
+    EXPECT_TRUE(limited.GetSystemAddressFromGuid(second.GetGuid()).IsUnassigned());
+}
+
+TEST(Peer, TheFacilitatorOpensAPathToAConnectedTargetOrSaysItIsNotThere)
+{
+    LoopbackNetwork network;
+    Peer facilitator(network);
+    Peer target(network);
+    Peer requester(network);
+    ASSERT_TRUE(facilitator.Startup(4, 0));
+    ASSERT_TRUE(target.Startup(4, 0));
+    ASSERT_TRUE(requester.Startup(0, 0));
+    const uint16_t port = facilitator.GetInternalID().port;
+    ASSERT_TRUE(target.Connect("127.0.0.1", port, nullptr, 0));
+    ASSERT_TRUE(requester.Connect("127.0.0.1", port, nullptr, 0));
+    DrainPeer(target);
+    DrainPeer(requester);
+    NetKit::NatPunchthroughServer server(facilitator);
+    NetKit::NatPunchthroughClient client;
+    EXPECT_FALSE(client.OpenNAT(target.GetGuid(), facilitator.GetInternalID()));
+    client.Attach(requester);
+
+    ASSERT_TRUE(client.OpenNAT(target.GetGuid(), facilitator.GetInternalID()));
+    server.Update();
+    Packet* answer = requester.Receive();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(answer->data, answer->data + answer->length),
+              (std::vector<uint8_t>{74, 1}));
+    EXPECT_EQ(answer->systemAddress, target.GetInternalID());
+    requester.DeallocatePacket(answer);
+    answer = target.Receive();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(answer->data, answer->data + answer->length),
+              (std::vector<uint8_t>{74, 0}));
+    EXPECT_EQ(answer->systemAddress, requester.GetInternalID());
+    target.DeallocatePacket(answer);
+
+    NetKit::PeerGUID stranger;
+    stranger.g = 42;
+    ASSERT_TRUE(client.OpenNAT(stranger, facilitator.GetInternalID()));
+    server.Update();
+    answer = requester.Receive();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(answer->data, answer->data + answer->length),
+              (std::vector<uint8_t>{69, 0, 0, 0, 0, 0, 0, 0, 42}));
+    EXPECT_EQ(answer->systemAddress, facilitator.GetInternalID());
+    requester.DeallocatePacket(answer);
 }

@@ -1,0 +1,46 @@
+#include "platform/net-kit/NatPunchthrough.h"
+
+#include "platform/net-kit/BitStream.h"
+
+namespace NetKit
+{
+bool NatPunchthroughClient::OpenNAT(const PeerGUID& target, const SystemAddress& facilitator)
+{
+    if (m_Peer == nullptr)
+        return false;
+    BitStream request;
+    request.Write(kPeerNatPunchthroughRequest);
+    request.Write(target.g);
+    return m_Peer->Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false);
+}
+
+void NatPunchthroughServer::Update()
+{
+    while (Packet* packet = m_Peer.Receive())
+    {
+        BitStream request(packet->data, packet->length);
+        uint8_t id = 0;
+        PeerGUID target;
+        if (request.Read(id) && id == kPeerNatPunchthroughRequest && request.Read(target.g))
+        {
+            const SystemAddress requester = packet->systemAddress;
+            const SystemAddress found = m_Peer.GetSystemAddressFromGuid(target);
+            if (found.IsUnassigned())
+            {
+                BitStream answer;
+                answer.Write(uint8_t{kPeerNatTargetNotConnected});
+                answer.Write(target.g);
+                m_Peer.Send(answer, kHighPriority, kReliableOrdered, 0, requester, false);
+            }
+            else
+            {
+                const uint8_t toRequester[] = {kPeerNatPunchthroughSucceeded, 1};
+                const uint8_t toTarget[] = {kPeerNatPunchthroughSucceeded, 0};
+                m_Peer.DeliverBetween(found, target, requester, toRequester, sizeof(toRequester));
+                m_Peer.DeliverBetween(requester, packet->guid, found, toTarget, sizeof(toTarget));
+            }
+        }
+        m_Peer.DeallocatePacket(packet);
+    }
+}
+} // namespace NetKit
