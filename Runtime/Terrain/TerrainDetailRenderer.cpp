@@ -148,11 +148,14 @@ void TerrainDetailRenderer::Render(Camera& camera, int32_t layer, float detailDi
     const Material* billboards = m_Materials[kDetailBillboard];
     const bool billboardsUsable =
         billboards != nullptr && billboards->GetShader() != nullptr && billboards->GetShader()->IsSupported();
-    if (UpdatePatches(camera.GetPosition(), planes, detailDistance, density, collectDetailPatches,
-                      billboardsUsable))
-        QueuePatches(camera, layer, detailDistance);
+    const bool drawn = UpdatePatches(camera.GetPosition(), planes, detailDistance, density,
+                                     collectDetailPatches, billboardsUsable);
+    // Collected first: a patch this draw did not fetch would be queued with a mesh deleted right
+    // after, which draws nothing.
     if (collectDetailPatches)
         CollectUnusedPatches();
+    if (drawn)
+        QueuePatches(camera, layer, detailDistance);
 }
 
 void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float detailDistance, float density,

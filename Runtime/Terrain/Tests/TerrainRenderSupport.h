@@ -2,6 +2,10 @@
 // The terrain drawing tests' fixture: the render fixture with the terrain module, flat terrain
 // assets, tree prefabs (a quad mesh with one material each) and the patch-level helpers.
 
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/TerrainStartup.h"
@@ -19,6 +23,8 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
+        // Base maps, alphamaps and detail atlases are textures.
+        RegisterGraphicsClasses();
         Zemra::RegisterTerrainStartup();
     }
     void SetUp() override
@@ -27,6 +33,27 @@ protected:
         // The built-in textures made while starting hold the first run-time IDs the object-model
         // fixture hands out again; terrains resolve their assets by ID, so start beyond them.
         SetInstanceIdCounterForTests(-100000);
+        m_Mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
+        SetGameManager(ManagerContext_ScriptMapper, m_Mapper);
+        if (WithTerrainShaders())
+            for (const char* name :
+                 {"Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
+                  "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass",
+                  "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                  "Hidden/TerrainEngine/Details/Vertexlit", "Hidden/TerrainEngine/Details/WavingDoublePass",
+                  "Hidden/TerrainEngine/BillboardTree"})
+                AddTerrainShader(name);
+    }
+    // The terrain's shaders by name (test programs with a texture property); a fixture without
+    // them sees the terrain fall back and say so.
+    virtual bool WithTerrainShaders() const { return true; }
+    Shader* AddTerrainShader(const std::string& name, const std::string& tags = "")
+    {
+        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+        shader->SetScript("Shader \"" + name + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+                          "SubShader { Tags { " + tags + " } " + RenderTesting::ProgramPass() + " } }");
+        m_Mapper->AddShader(*shader, name);
+        return shader;
     }
 
     // A flat terrain asset of 16 x 2^levels + 1 samples per edge, 1 unit per sample.
@@ -39,6 +66,19 @@ protected:
         std::vector<int32_t> refreshed;
         data.GetHeightmap().RefreshInvalidPatches(refreshed);
         return data;
+    }
+
+    // A readable RGBA32 texture of one colour.
+    Texture2D* NewSolidTexture(int32_t width, int32_t height, const ColorRGBAf& color, bool mipMaps = false)
+    {
+        auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        texture->InitTexture(width, height, kTexFormatRGBA32, mipMaps ? kTextureInitMipMaps : 0, 1);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                texture->SetPixel(0, x, y, color);
+        if (mipMaps)
+            texture->RebuildMipMap();
+        return texture;
     }
 
     // A tree prefab: a one-quad mesh renderer (inactive, so that cameras do not draw it) with one
@@ -90,4 +130,6 @@ protected:
                 drawn.push_back({node.x, node.y, node.level});
         return drawn;
     }
+
+    ScriptMapper* m_Mapper = nullptr;
 };
