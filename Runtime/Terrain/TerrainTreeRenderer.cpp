@@ -719,7 +719,9 @@ void TerrainTreeRenderer::PrepareMeshTrees(const Vector3f& cameraForward, int32_
         const AABB windBox(at, Vector3f(instance.widthScale * prototype.bounds.m_Extent.x,
                                         instance.heightScale * prototype.bounds.m_Extent.y,
                                         instance.widthScale * prototype.bounds.m_Extent.z));
-        const Vector4f wind = GetWindManager().ComputeWindForce(windBox);
+        // The wind zones pulse with the clock; without one there is no wind.
+        const Vector4f wind =
+            time != nullptr ? GetWindManager().ComputeWindForce(windBox) : Vector4f(0, 0, 0, 0);
 
         // Bent away from the wind, swayed by noise that moves with time.
         const float g = std::sqrt(wind.x * wind.x + wind.z * wind.z);

@@ -194,8 +194,11 @@ void TreeImposterTexture::RenderStrips(float pitch, float yaw)
     for (size_t p = 0; p < m_Layout.strips.size(); ++p)
         RenderPrototype(p, m_Layout.strips[p]);
     renders.SetCurrentCamera(remembered);
+    // Without a camera to go back to, the screen is the target again.
     if (remembered != nullptr)
         remembered->SetupRender(2);
+    else
+        RenderTexture::SetActive(nullptr);
 }
 
 void TreeImposterTexture::RenderPrototype(size_t index, const ImposterStrip& strip)

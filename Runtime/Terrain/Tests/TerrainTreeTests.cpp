@@ -3,10 +3,12 @@
 // component's wind.
 
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainMeshRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainRenderSupport.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeImposterTexture.h"
@@ -229,4 +231,152 @@ TEST_F(TerrainRenderTest, ATreeGivesItsMeshRendererOnlyTheWind)
     Zemra::GameObject* bare = NewGameObject("bare");
     Add<Zemra::Tree>(bare, ClassID(Tree));
     bare->SendMessage(kOnWillRenderObject, none);
+}
+
+namespace
+{
+// Render textures on for the imposters (the recording device has them, but does not say so).
+struct RenderTexturesOn
+{
+    RenderTexturesOn() { GetGraphicsCaps().hasRenderToTexture = true; }
+    ~RenderTexturesOn() { GetGraphicsCaps().hasRenderToTexture = false; }
+};
+
+const float* Vector(const Zemra::TerrainMeshRenderer& renderer, const char* name)
+{
+    const RendererPropertyBlock* block = renderer.GetCustomProperties();
+    return block != nullptr ? block->FindVector(FastPropertyName::Init(name)) : nullptr;
+}
+} // namespace
+
+TEST_F(TerrainRenderTest, WithoutRenderTexturesTreesWithinTheTreeDistanceAreMeshesTheCameraCullsAndDraws)
+{
+    Zemra::TerrainData& data = NewFlatTerrain(2);
+    UseTreePrefab(data, NewTreePrefab());
+    // 64 units square; the camera stands before its near edge looking along +z.
+    data.GetTreeDatabase().GetInstances() = {TreeAt(0.5f, 0.1f), TreeAt(0.5f, 0.9f)};
+    Zemra::TerrainInstance terrain(NewGameObject("terrain", Vector3f(0, 0, 0)));
+    terrain.SetTerrainData(&data);
+    terrain.SetEditorRenderFlags(Zemra::kTerrainRenderTrees);
+    // A billboard distance beyond the tree distance counts as the tree distance.
+    terrain.SetTreeBillboardDistance(80.0f);
+    terrain.SetTreeDistance(50.0f);
+    terrain.OnEnable();
+    Zemra::Camera* camera = NewCamera("camera", 0, Vector3f(32, 2, -5));
+    Zemra::GetRenderManager().SetCurrentCamera(camera);
+    Zemra::TerrainManager& manager = *Zemra::GetTerrainManager();
+    manager.PrepareTerrainsForCamera(camera->GetCullingMask());
+    const Zemra::TerrainTreeRenderer& trees = *terrain.GetRendererSets()[0].treeRenderer;
+    EXPECT_FALSE(trees.GetImposterTexture()->IsAvailable());
+    EXPECT_EQ(trees.GetMeshTrees(), std::vector<int32_t>{0});
+    EXPECT_TRUE(trees.GetSingleBillboards().empty());
+    EXPECT_TRUE(trees.GetVisibleLeaves().empty());
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    manager.CollectTreeMeshesForCulling(nodes, bounds);
+    ASSERT_EQ(nodes.size(), 1u);
+    ASSERT_EQ(bounds.size(), 1u);
+    EXPECT_FLOAT_EQ(bounds[0].m_Center.z, 6.4f);
+
+    // Fully faded in, no wind: a plain tree that casts and receives shadows.
+    auto& mesh = *static_cast<Zemra::TerrainMeshRenderer*>(nodes[0].renderer);
+    EXPECT_TRUE(mesh.GetCastShadows());
+    EXPECT_TRUE(mesh.GetReceiveShadows());
+    EXPECT_EQ(mesh.GetLightmapIndex(), 255);
+    EXPECT_EQ(*mesh.GetCustomProperties()->FindFloat(FastPropertyName::Init("_SquashAmount")), 1.0f);
+    EXPECT_EQ(*mesh.GetCustomProperties()->FindFloat(FastPropertyName::Init("_Cutoff")), 0.5f);
+    EXPECT_EQ(std::vector<float>(Vector(mesh, "_Scale"), Vector(mesh, "_Scale") + 4),
+              (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<float>(Vector(mesh, "_Wind"), Vector(mesh, "_Wind") + 4),
+              std::vector<float>(4, 0.0f));
+    EXPECT_EQ(Vector(mesh, "_Color")[0], 1.0f);
+    const float* bend =
+        mesh.GetCustomProperties()->FindValue(FastPropertyName::Init("_TerrainEngineBendTree"), 4, 4);
+    ASSERT_NE(bend, nullptr);
+    const Matrix4x4f identity;
+    EXPECT_EQ(std::vector<float>(bend, bend + 16),
+              std::vector<float>(identity.GetPtr(), identity.GetPtr() + 16));
+
+    // The camera's own culling takes the tree in and draws its one quad.
+    device->ClearLog();
+    Zemra::GetRenderManager().RenderCameras();
+    EXPECT_EQ(device->Calls("VBO.DrawVBO").size(), 1u);
+    terrain.SetDrawTreesAndFoliage(false);
+    device->ClearLog();
+    Zemra::GetRenderManager().RenderCameras();
+    EXPECT_TRUE(device->Calls("VBO.DrawVBO").empty());
+    terrain.OnDisable();
+}
+
+TEST_F(TerrainRenderTest, WithRenderTexturesFarTreesAreBillboardsOfTheirImpostersSortedBackToFront)
+{
+    RenderTexturesOn renderTextures;
+    Zemra::TerrainData& data = NewFlatTerrain(3);
+    // 1024 units square.
+    data.GetHeightmap().SetGrid(std::vector<int16_t>(129 * 129, 0), 129, 129, 3, Vector3f(8, 100, 8));
+    UseTreePrefab(data, NewTreePrefab());
+    std::vector<Zemra::TreeInstance>& instances = data.GetTreeDatabase().GetInstances();
+    // A far row of 1000 trees, and near the camera: one within the mesh range, one in the
+    // cross-fade band, one beyond it in the same leaf.
+    for (int i = 0; i < 1000; ++i)
+        instances.push_back(TreeAt(float(i) / 999.0f, 0.9f));
+    for (float z : {20.0f, 52.0f, 70.0f})
+        instances.push_back(TreeAt(0.5f, z / 1024.0f));
+    Zemra::Camera* camera = NewCamera("camera", 0, Vector3f(512, 10, 0));
+    Zemra::TerrainTreeRenderer trees(&data.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    const Zemra::TreeImposterTexture& imposters = *trees.GetImposterTexture();
+    ASSERT_TRUE(imposters.IsAvailable());
+    ASSERT_NE(imposters.GetImposterCamera(), nullptr);
+    EXPECT_EQ(imposters.GetImposterCamera()->GetGameObject().GetHideFlags(), 13u);
+    EXPECT_FALSE(imposters.GetImposterCamera()->GetEnabled());
+    EXPECT_STREQ(imposters.GetCurrentTexture()->GetName(), "Tree Imposter Texture");
+    EXPECT_EQ(imposters.GetLayout().strips.size(), 1u);
+
+    device->ClearLog();
+    trees.Render(*camera, {}, 0, 50.0f, 2000.0f, 5.0f);
+    // The imposter was drawn once into its strip: the prototype's one submesh.
+    EXPECT_EQ(device->Calls("VBO.DrawVBO").size(), 1u);
+    EXPECT_EQ(trees.GetMeshTrees(), (std::vector<int32_t>{1000, 1001}));
+    EXPECT_EQ(trees.GetSingleBillboards(), std::vector<int32_t>{1002});
+    ASSERT_NE(trees.GetSingleBillboardMesh(), nullptr);
+    EXPECT_EQ(trees.GetSingleBillboardMesh()->GetVertexCount(), 4u);
+    EXPECT_EQ(trees.GetSingleBillboardMesh()->GetTotalIndexCount(), 6u);
+    // The tree in the cross-fade band is fading and casts no shadow.
+    auto& fading = *static_cast<Zemra::TerrainMeshRenderer*>(
+        trees.GetSceneNodes()[size_t(trees.GetInstanceRanges()[1001].first)].renderer);
+    const float squash = *fading.GetCustomProperties()->FindFloat(FastPropertyName::Init("_SquashAmount"));
+    EXPECT_GT(squash, 0.04f);
+    EXPECT_LT(squash, 1.0f);
+    EXPECT_FALSE(fading.GetCastShadows());
+
+    // The far row: leaves of billboards, four vertices a tree, all of it drawn.
+    size_t billboarded = 0;
+    for (const Zemra::TreeSpatialNode* leaf : trees.GetVisibleLeaves())
+    {
+        ASSERT_NE(leaf->billboardMesh, nullptr);
+        EXPECT_EQ(leaf->billboardState, Zemra::kBillboardSeen);
+        EXPECT_EQ(leaf->billboardMesh->GetVertexCount(), 4 * leaf->trees.size());
+        EXPECT_EQ(leaf->billboardMesh->GetTotalIndexCount(), 6 * leaf->trees.size());
+        // Seen from below its near edge (row 2) and within its width (column 1).
+        EXPECT_EQ(leaf->sortedRegion, 7);
+        billboarded += leaf->trees.size();
+    }
+    EXPECT_EQ(billboarded, 1000u);
+    // The corners of a billboard: the prototype's strip across, its height up the sides.
+    std::vector<Vector2f> strip;
+    trees.GetSingleBillboardMesh()->ExtractUV(0, strip);
+    const Zemra::ImposterStrip& rect = imposters.GetLayout().strips[0];
+    EXPECT_FLOAT_EQ(strip[0].x, rect.x);
+    EXPECT_FLOAT_EQ(strip[1].x, rect.x + rect.width);
+    EXPECT_FLOAT_EQ(strip[2].y, 0.5f * 4.0f);
+    EXPECT_FLOAT_EQ(strip[0].y, -0.5f * 4.0f);
+
+    // Turned away, the leaves are out of view and lose their billboards.
+    std::vector<Zemra::TreeSpatialNode*> leaves = trees.GetVisibleLeaves();
+    camera->GetGameObject().QueryTransform()->SetLocalEulerAngles(Vector3f(0, 180, 0));
+    trees.Render(*camera, {}, 0, 50.0f, 2000.0f, 5.0f);
+    EXPECT_TRUE(trees.GetVisibleLeaves().empty());
+    for (const Zemra::TreeSpatialNode* leaf : leaves)
+        EXPECT_EQ(leaf->billboardMesh, nullptr);
+    camera->GetIntermediateRenderers().Clear();
 }
