@@ -180,6 +180,13 @@ void TerrainTreeRenderer::ReleaseBillboardMeshes()
     m_SingleBillboardMesh = nullptr;
 }
 
+const TreeDatabase::Prototype* TerrainTreeRenderer::PrototypeOf(const TreeInstance& tree) const
+{
+    const auto& prototypes = m_Database->GetPrototypes();
+    return tree.index >= 0 && size_t(tree.index) < prototypes.size() ? &prototypes[size_t(tree.index)]
+                                                                     : nullptr;
+}
+
 Vector3f TerrainTreeRenderer::GetTreeWorldPosition(size_t instance) const
 {
     const Vector3f& position = m_Database->GetInstances()[instance].position;
@@ -191,10 +198,10 @@ AABB TerrainTreeRenderer::TreeBounds(size_t instance) const
 {
     const TreeInstance& tree = m_Database->GetInstances()[instance];
     const Vector3f at = GetTreeWorldPosition(instance);
-    const auto& prototypes = m_Database->GetPrototypes();
-    if (tree.index < 0 || size_t(tree.index) >= prototypes.size())
+    const TreeDatabase::Prototype* prototype = PrototypeOf(tree);
+    if (prototype == nullptr)
         return AABB(at, Vector3f(0, 0, 0));
-    const AABB& local = prototypes[size_t(tree.index)].bounds;
+    const AABB& local = prototype->bounds;
     const Vector3f scale(tree.widthScale, tree.heightScale, tree.widthScale);
     const Vector3f low = at + Scale(scale, local.GetMin());
     const Vector3f high = at + Scale(scale, local.GetMax());
@@ -285,10 +292,10 @@ void TerrainTreeRenderer::BuildInstanceRenderers(size_t instance)
     TreeInstanceRange& range = m_InstanceRanges[instance];
     range = TreeInstanceRange();
     const TreeInstance& tree = m_Database->GetInstances()[instance];
-    const auto& prototypes = m_Database->GetPrototypes();
-    if (tree.index < 0 || size_t(tree.index) >= prototypes.size())
+    const TreeDatabase::Prototype* found = PrototypeOf(tree);
+    if (found == nullptr)
         return;
-    const TreeDatabase::Prototype& prototype = prototypes[size_t(tree.index)];
+    const TreeDatabase::Prototype& prototype = *found;
     Mesh* mesh = prototype.mesh;
     if (mesh == nullptr)
         return;
@@ -557,7 +564,6 @@ void TerrainTreeRenderer::VisitBillboardLeaf(TreeSpatialNode& node, const Vector
 void TerrainTreeRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int32_t>& trees,
                                             bool withIndices) const
 {
-    const auto& prototypes = m_Database->GetPrototypes();
     static const std::vector<ImposterStrip> kNoStrips;
     const std::vector<ImposterStrip>& strips = m_Imposters ? m_Imposters->GetLayout().strips : kNoStrips;
     const size_t count = std::min(trees.size(), size_t(kMaxMeshVertexCount / 4));
@@ -572,9 +578,7 @@ void TerrainTreeRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int32_
         const size_t instance = size_t(trees[t]);
         const TreeInstance& tree = m_Database->GetInstances()[instance];
         const Vector3f at = GetTreeWorldPosition(instance);
-        const TreeDatabase::Prototype* prototype = tree.index >= 0 && size_t(tree.index) < prototypes.size()
-                                                       ? &prototypes[size_t(tree.index)]
-                                                       : nullptr;
+        const TreeDatabase::Prototype* prototype = PrototypeOf(tree);
         const float height = prototype != nullptr ? prototype->treeHeight : 1.0f;
         const float visibleHeight = prototype != nullptr ? prototype->treeVisibleHeight : 1.0f;
         const float width = prototype != nullptr ? prototype->treeWidth : 1.0f;
@@ -689,7 +693,6 @@ void TerrainTreeRenderer::PrepareMeshTrees(const Vector3f& cameraForward, int32_
         return up;
     }();
     std::vector<TreeInstance>& instances = m_Database->GetInstances();
-    const auto& prototypes = m_Database->GetPrototypes();
     m_MeshTrees.erase(std::remove_if(m_MeshTrees.begin(), m_MeshTrees.end(),
                                      [this, &instances](int32_t tree) {
                                          return !(instances[size_t(tree)].temporaryDistance < m_SqrMeshRange);
@@ -705,12 +708,11 @@ void TerrainTreeRenderer::PrepareMeshTrees(const Vector3f& cameraForward, int32_
         if (size_t(tree) >= m_InstanceRanges.size() || !m_InstanceRanges[size_t(tree)].IsDrawable())
             continue;
         const TreeInstance& instance = instances[size_t(tree)];
-        if (instance.index < 0 || size_t(instance.index) >= prototypes.size())
-            continue;
-        const TreeDatabase::Prototype& prototype = prototypes[size_t(instance.index)];
-        Mesh* mesh = prototype.mesh;
+        const TreeDatabase::Prototype* found = PrototypeOf(instance);
+        Mesh* mesh = found != nullptr ? static_cast<Mesh*>(found->mesh) : nullptr;
         if (mesh == nullptr)
             continue;
+        const TreeDatabase::Prototype& prototype = *found;
         const TreeInstanceRange& range = m_InstanceRanges[size_t(tree)];
         float a = 1.0f;
         if (f >= 0.000001f)

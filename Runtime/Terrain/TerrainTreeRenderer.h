@@ -14,6 +14,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeImposterTexture.h"
 
 #include <cstdint>
@@ -29,7 +30,6 @@ namespace Zemra
 class Camera;
 class Light;
 class TerrainMeshRenderer;
-class TreeDatabase;
 
 enum TreeBillboardState : int32_t
 {
@@ -112,6 +112,7 @@ public:
     Mesh* GetSingleBillboardMesh() const { return m_SingleBillboardMesh; }
 
 private:
+    const TreeDatabase::Prototype* PrototypeOf(const TreeInstance& tree) const;
     AABB TreeBounds(size_t instance) const;
     void BuildPartition();
     void BuildNode(TreeSpatialNode& node);

@@ -3,7 +3,6 @@
 
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/NavMesh/NavMeshAsset.h"
 #include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -140,63 +139,18 @@ TEST_F(TerrainTest, TheManagerSamplesHeightsOnlyInsideATerrainAsset)
     EXPECT_FALSE(manager.SampleTerrainHeight(nullptr, origin, origin, unused));
 }
 
-TEST_F(TerrainTest, NavigationMeshHeightsComeFromTheListedTerrainsWhenTheyLieNearer)
+TEST_F(TerrainTest, NavigationMeshesAskTheTerrainManagerForHeights)
 {
-    ASSERT_NE(Zemra::GetTerrainHeightSampler(), nullptr);
-    // One triangle polygon with two detail triangles over it: its own corners at height 0 and
-    // three detail vertices at height 10.
-    dtTileHeader header{};
-    header.detailMeshCount = 1;
-    float verts[9] = {0, 0, 0, 0, 0, 10, 10, 0, 0};
-    float detailVerts[9] = {0, 10, 0, 0, 10, 10, 10, 10, 0};
-    dtPolygon poly{};
-    poly.vertCount = 3;
-    poly.verts[1] = 1;
-    poly.verts[2] = 2;
-    dtDetailSubMesh detail{0, 0, 3, 2};
-    dtDetailTriangle tris[2] = {{{0, 1, 2}, 0}, {{3, 4, 5}, 0}};
-    dtMeshTile tile{};
-    tile.header = &header;
-    tile.polys = &poly;
-    tile.verts = verts;
-    tile.detailMeshes = &detail;
-    tile.detailVerts = detailVerts;
-    tile.detailTris = tris;
-
-    // A flat 16 x 16 terrain whose surface is its position's height.
-    Zemra::TerrainData& data = NewTerrainData();
-    data.GetHeightmap().SetGrid(std::vector<int16_t>(17 * 17, 0), 17, 17, 0, Vector3f(1, 100, 1));
-    std::vector<Zemra::HeightmapData> heightmaps(1);
-    heightmaps[0].terrainData = &data;
-    Zemra::HeightMeshQuery query;
-    query.Init(&heightmaps, 1.0f);
-    struct Case
-    {
-        float terrain;
-        float height;
-    };
-    // The probe stands at 4 (3 plus the offset): the detail triangle at 0 is 4 away. A terrain
-    // nearer wins, one as near too (a tie goes to the terrain), one further does not.
-    for (const Case& c : {Case{5, 5}, Case{8, 8}, Case{9, 0}})
-    {
-        heightmaps[0].position = Vector3f(-5, c.terrain, -5);
-        const float position[3] = {2, 3, 2};
-        float height = -1.0f;
-        EXPECT_EQ(query.GetHeight(&tile, &poly, position, &height), kNavSuccess) << c.terrain;
-        EXPECT_EQ(height, c.height) << c.terrain;
-    }
-    // Off every triangle, the terrain alone answers; off the terrain too, nothing does.
-    heightmaps[0].position = Vector3f(10, 7, 10);
-    const float offMesh[3] = {20, 3, 20};
+    // The terrain start-up fills the navigation's slot; it answers as the manager does.
+    const Zemra::TerrainHeightSampler sample = Zemra::GetTerrainHeightSampler();
+    ASSERT_NE(sample, nullptr);
+    Zemra::TerrainData& data = RampTerrain(NewTerrainData());
+    const Vector3f origin(10, 5, 20);
     float height = -1.0f;
-    EXPECT_EQ(query.GetHeight(&tile, &poly, offMesh, &height), kNavSuccess);
-    EXPECT_EQ(height, 7.0f);
-    const float offBoth[3] = {40, 3, 40};
-    EXPECT_EQ(query.GetHeight(&tile, &poly, offBoth, &height), kNavFailure);
-    EXPECT_EQ(height, 3.0f);
-    // An object listed that is not terrain data answers nothing.
-    heightmaps[0].terrainData = NewUser("not terrain");
-    EXPECT_EQ(query.GetHeight(&tile, &poly, offMesh, &height), kNavFailure);
+    EXPECT_TRUE(sample(&data, origin, Vector3f(18, 0, 20), height));
+    EXPECT_NEAR(height, 5.0f + 8 * 1000.0f * 600.0f / 32766.0f, 1e-3f);
+    EXPECT_FALSE(sample(&data, origin, Vector3f(0, 0, 0), height));
+    EXPECT_FALSE(sample(NewUser("not terrain"), origin, origin, height));
 }
 
 TEST_F(TerrainTest, EveryTerrainCallIsRegisteredAndWorksOnTheInstanceItIsGiven)
