@@ -12,6 +12,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -30,123 +31,38 @@ constexpr int32_t kTerrainSamples = 33;
 constexpr float kHillHeight = 6.0f;
 constexpr int32_t kAlphamapSize = 32;
 
-// The splat passes' shader: the lit diffuse program drawing the base map (the pass materials bind
-// it to "_MainTex"; without the "SplatCount" tag there is one pass), opaque: the base map's fourth
-// byte is 0 and says nothing.
-const char kTerrainFirstPassShader[] = R"SHADER(Shader "Demo/Terrain First Pass" {
-  Properties {
-    _Color ("Main Color", Color) = (1,1,1,1)
-    _MainTex ("Base (RGB)", 2D) = "white" {}
-  }
-  SubShader {
-    Tags { "RenderType"="Opaque" }
-    LOD 200
-    Pass {
-      Name "FORWARD"
-      Tags { "LightMode"="ForwardBase" }
-    Program "vp" {
-      SubProgram "gles " {
-        Bind "vertex" Vertex
-        Bind "normal" Normal
-        Bind "texcoord" TexCoord
-        Vector 0 [_Color]
-        Vector 1 [_MainTex_ST]
-        SetTexture 0 [_MainTex] 2D
-        "!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec3 _glesNormal;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 _Object2World;
-uniform vec4 _WorldSpaceLightPos0;
-uniform lowp vec4 _LightColor0;
-uniform lowp vec4 glstate_lightmodel_ambient;
-uniform vec4 _MainTex_ST;
-varying mediump vec2 xlv_TEXCOORD0;
-varying lowp vec3 xlv_TEXCOORD1;
-uniform mat4 glstate_matrix_mvp;
-void main()
+// The splat passes' shader: the built-in lit diffuse program drawing the base map (the pass
+// materials bind it to "_MainTex"; without the "SplatCount" tag there is one pass), its output
+// opaque: the base map's fourth byte is 0 and says nothing. Null (with the reason) when the
+// built-in text cannot be read or no longer has the lines this changes.
+Shader* NewTerrainPassShader(FileContents& file, const char* name, std::string& error)
 {
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    vec3 worldNormal = normalize(mat3(_Object2World) * _glesNormal);
-    lowp float lambert = max(0.0, dot(worldNormal, normalize(_WorldSpaceLightPos0.xyz)));
-    xlv_TEXCOORD1 = _LightColor0.rgb * lambert * 2.0 + glstate_lightmodel_ambient.rgb * 2.0;
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-uniform lowp vec4 _Color;
-varying mediump vec2 xlv_TEXCOORD0;
-varying lowp vec3 xlv_TEXCOORD1;
-void main()
-{
-    lowp vec4 albedo = texture2D(_MainTex, xlv_TEXCOORD0) * _Color;
-    gl_FragData[0] = vec4(albedo.rgb * xlv_TEXCOORD1, 1.0);
-}
-#endif
-"
-      }
-      SubProgram "gles3 " {
-        Bind "vertex" Vertex
-        Bind "normal" Normal
-        Bind "texcoord" TexCoord
-        Vector 0 [_Color]
-        Vector 1 [_MainTex_ST]
-        SetTexture 0 [_MainTex] 2D
-        "!!GLES3
-#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec3 _glesNormal;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 _Object2World;
-uniform vec4 _WorldSpaceLightPos0;
-uniform lowp vec4 _LightColor0;
-uniform lowp vec4 glstate_lightmodel_ambient;
-uniform vec4 _MainTex_ST;
-out mediump vec2 xlv_TEXCOORD0;
-out lowp vec3 xlv_TEXCOORD1;
-uniform mat4 glstate_matrix_mvp;
-void main()
-{
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    vec3 worldNormal = normalize(mat3(_Object2World) * _glesNormal);
-    lowp float lambert = max(0.0, dot(worldNormal, normalize(_WorldSpaceLightPos0.xyz)));
-    xlv_TEXCOORD1 = _LightColor0.rgb * lambert * 2.0 + glstate_lightmodel_ambient.rgb * 2.0;
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-out mediump vec4 _glesFragColor;
-uniform sampler2D _MainTex;
-uniform lowp vec4 _Color;
-in mediump vec2 xlv_TEXCOORD0;
-in lowp vec3 xlv_TEXCOORD1;
-void main()
-{
-    lowp vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
-    _glesFragColor = vec4(albedo.rgb * xlv_TEXCOORD1, 1.0);
-}
-#endif
-"
-      }
+    std::string text;
+    const char* fileName = ShaderLab::FindBuiltinShaderFileName("Diffuse");
+    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
+    {
+        error = "the built-in shader \"Diffuse\" cannot be read";
+        return nullptr;
     }
-    Program "fp" {
-      SubProgram "gles " {
-        "!!GLES"
-      }
-      SubProgram "gles3 " {
-        "!!GLES3"
-      }
+    auto replaceAll = [&text](const std::string& from, const std::string& to)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size()), ++count)
+            text.replace(at, from.size(), to);
+        return count;
+    };
+    if (replaceAll("Shader \"Diffuse\"", "Shader \"Demo/Terrain Splat Pass\"") != 1 ||
+        replaceAll("xlv_TEXCOORD1, albedo.a)", "xlv_TEXCOORD1, 1.0)") != 2)
+    {
+        error = "the built-in shader \"Diffuse\" no longer has the output the terrain's pass changes";
+        return nullptr;
     }
-    }
-  }
-  Fallback Off
+    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
+    shader->SetName(name);
+    shader->SetScriptString(text);
+    return shader;
 }
-)SHADER";
 
 // The height of the hills at sample (x, z), 0..1 of the height range.
 float HillHeight(int32_t x, int32_t z)
@@ -336,9 +252,9 @@ bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, 
     for (const char* name : {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
                              "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"})
     {
-        auto* shader = shared.Add(static_cast<Shader*>(Make(ClassID(Shader))));
-        shader->SetName(name);
-        shader->SetScriptString(kTerrainFirstPassShader);
+        Shader* shader = NewTerrainPassShader(shared, name, error);
+        if (shader == nullptr)
+            return false;
         shaders.emplace_back(shader, name);
     }
     Shader* lit = nullptr;
