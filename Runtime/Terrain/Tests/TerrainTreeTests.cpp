@@ -2,9 +2,11 @@
 // the camera handed to culling, billboards further away, the imposter texture and the Tree
 // component's wind.
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -264,8 +266,22 @@ TEST_F(TerrainRenderTest, WithoutRenderTexturesTreesWithinTheTreeDistanceAreMesh
     terrain.OnEnable();
     Zemra::Camera* camera = NewCamera("camera", 0, Vector3f(32, 2, -5));
     Zemra::GetRenderManager().SetCurrentCamera(camera);
+    // A sun shining straight down: the trees' light globals point up at it.
+    Zemra::GameObject* sunObject = NewGameObject("sun");
+    sunObject->QueryTransform()->SetLocalEulerAngles(Vector3f(90, 0, 0));
+    auto* sun = Add<Zemra::Light>(sunObject, ClassID(Light));
+    sun->Reset();
+    sun->SetType(Zemra::kLightDirectional);
+    sun->SetEnabled(true);
     Zemra::TerrainManager& manager = *Zemra::GetTerrainManager();
     manager.PrepareTerrainsForCamera(camera->GetCullingMask());
+    const ShaderLab::PropertySheet& globals = *ShaderLab::GetGlobalShaderProperties();
+    const float* toSun = globals.GetVectorOrDefault(FastPropertyName::Init("_TerrainTreeLightDirections0"));
+    EXPECT_NEAR(toSun[1], 1.0f, 1e-5f);
+    EXPECT_EQ(std::vector<float>(
+                  globals.GetVectorOrDefault(FastPropertyName::Init("_TerrainTreeLightColors0")),
+                  globals.GetVectorOrDefault(FastPropertyName::Init("_TerrainTreeLightColors0")) + 4),
+              std::vector<float>(sun->GetFinalColor(), sun->GetFinalColor() + 4));
     const Zemra::TerrainTreeRenderer& trees = *terrain.GetRendererSets()[0].treeRenderer;
     EXPECT_FALSE(trees.GetImposterTexture()->IsAvailable());
     EXPECT_EQ(trees.GetMeshTrees(), std::vector<int32_t>{0});
