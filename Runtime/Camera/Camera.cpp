@@ -623,6 +623,14 @@ void Camera::Cull(CullResults& results)
     params.renderers[kCameraIntermediateRenderers] =
         RendererCullData{m_IntermediateRenderers.GetBoundsArray(), m_IntermediateRenderers.GetNodes(),
                          static_cast<int32_t>(m_IntermediateRenderers.GetCount())};
+    // The terrains' trees drawn as meshes this frame, prepared by the terrain work above.
+    results.treeNodes.clear();
+    results.treeBounds.clear();
+    if (m_CullingMask != 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->CollectTreeMeshesForCulling(results.treeNodes, results.treeBounds);
+    params.renderers[kTreeRenderers] = RendererCullData{results.treeBounds.data(), results.treeNodes.data(),
+                                                        static_cast<int32_t>(results.treeNodes.size())};
     params.useOcclusion = m_OcclusionCulling;
     // The levels of detail this camera sees, one mask byte per LOD group.
     std::vector<uint8_t> lodMasks;
@@ -680,6 +688,18 @@ void Camera::Cull(CullResults& results)
         visible.inverseScale = renderer->GetInverseScale();
         results.visibleNodes.push_back(visible);
     }
+    auto addIntermediate = [&results](IntermediateRenderer& renderer, uint32_t layerMask)
+    {
+        VisibleNode visible;
+        visible.renderer = &renderer;
+        visible.worldMatrix = renderer.GetWorldMatrix();
+        visible.worldAABB = renderer.GetWorldAABB();
+        visible.localAABB = renderer.GetLocalAABB();
+        visible.layerMask = layerMask;
+        visible.transformType = renderer.GetTransformType();
+        visible.inverseScale = renderer.GetInverseScale();
+        results.visibleNodes.push_back(visible);
+    };
     // Draws queued for every camera, then those queued for this one.
     const IntermediateRenderers* lists[] = {&sceneIntermediates, &m_IntermediateRenderers};
     for (int l = 0; l < 2; ++l)
@@ -688,16 +708,18 @@ void Camera::Cull(CullResults& results)
         for (int32_t i = 0; i < visibleList.visibleCount; ++i)
         {
             IntermediateRenderer& renderer = lists[l]->Get(static_cast<size_t>(visibleList.indices[i]));
-            VisibleNode visible;
-            visible.renderer = &renderer;
-            visible.worldMatrix = renderer.GetWorldMatrix();
-            visible.worldAABB = renderer.GetWorldAABB();
-            visible.localAABB = renderer.GetLocalAABB();
-            visible.layerMask = renderer.GetLayerMask();
-            visible.transformType = renderer.GetTransformType();
-            visible.inverseScale = renderer.GetInverseScale();
-            results.visibleNodes.push_back(visible);
+            addIntermediate(renderer, renderer.GetLayerMask());
         }
+    }
+    // The terrains' mesh trees: intermediate renderers their terrains keep across frames, drawn in
+    // the layer their node carries.
+    const CullingOutput::List& visibleTrees = output.lists[kTreeRenderers];
+    for (int32_t i = 0; i < visibleTrees.visibleCount; ++i)
+    {
+        const SceneNode& node = results.treeNodes[static_cast<size_t>(visibleTrees.indices[i])];
+        if (node.renderer != nullptr && node.renderer->GetRendererType() == kRendererIntermediate)
+            addIntermediate(*static_cast<IntermediateRenderer*>(node.renderer),
+                            1u << std::clamp(node.layer, 0, 31));
     }
     CullLights(results);
     results.sceneCullingParameters = params;

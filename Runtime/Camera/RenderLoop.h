@@ -48,6 +48,9 @@ struct CullResults
     bool valid = false;
     VisibleLights lights;
     std::vector<int> lightIndices;
+    // The terrains' mesh trees this camera's culling takes in (the fifth node list).
+    std::vector<SceneNode> treeNodes;
+    std::vector<AABB> treeBounds;
     // The visible indices of the five node lists.
     CullingOutput sceneCulling;
     // What shadow casters are culled with: the camera's culling input and its shadow data

@@ -2,6 +2,7 @@
 
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -63,10 +64,31 @@ dtResult HeightMeshQuery::GetHeight(const dtMeshTile* tile, const dtPolygon* pol
         }
     }
 
-    // Terrain heights would come from the terrain manager, which does not exist yet.
-    if (meshFound)
+    bool terrainFound = false;
+    float terrainHeight = 0.0f;
+    const TerrainHeightSampler sampler = GetTerrainHeightSampler();
+    if (m_Heightmaps != nullptr && sampler != nullptr)
+    {
+        const Vector3f probe(p[0], p[1], p[2]);
+        for (const HeightmapData& heightmap : *m_Heightmaps)
+        {
+            // A listed asset that cannot be loaded, or is no terrain data, answers nothing.
+            Object* data = heightmap.terrainData;
+            float height = 0.0f;
+            if (data != nullptr && sampler(data, heightmap.position, probe, height))
+                KeepNearest(p[1], height, terrainFound, terrainHeight);
+        }
+    }
+
+    // Ties go to the terrain.
+    if (meshFound && (!terrainFound || std::fabs(p[1] - meshHeight) < std::fabs(p[1] - terrainHeight)))
     {
         *outHeight = meshHeight;
+        return kNavSuccess;
+    }
+    if (terrainFound)
+    {
+        *outHeight = terrainHeight;
         return kNavSuccess;
     }
     *outHeight = position[1];

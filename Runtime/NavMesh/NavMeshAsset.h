@@ -21,8 +21,8 @@ struct HeightmapData
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// Heights from the polygon's detail triangles and the listed terrains, whichever lies nearer. No
-// terrain manager answers terrain heights yet, so the terrains listed answer nothing for now.
+// Heights from the polygon's detail triangles and the listed terrains (through the terrain height
+// slot, NavMeshTerrainHeights.h), whichever lies nearer the probe; a tie goes to the terrain.
 class HeightMeshQuery : public dtHeightQuery
 {
 public:

@@ -6,12 +6,26 @@
 #include "Runtime/NavMesh/NavMeshAsset.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
+#include "Runtime/Utilities/Seams.h"
 
 namespace Zemra
 {
+namespace
+{
+bool HasTerrainHeightSampler()
+{
+    return GetTerrainHeightSampler() != nullptr;
+}
+} // namespace
+
 void RegisterNavMeshStartup()
 {
+    Seams::Declare({"SetTerrainHeightSampler", "Runtime/NavMesh", SeamKind::Optional, StartupLevel::GameCode,
+                    &HasTerrainHeightSampler,
+                    "the terrain area's start-up (heights of the terrains a NavMesh lists); empty: listed "
+                    "terrains give no heights"});
     RegisterGameCodeStartup();
     ProvideClassImplementation(ClassID(NavMeshLayers), &NavMeshLayers::RegisterClass);
     ProvideClassImplementation(ClassID(NavMesh), &NavMesh::RegisterClass);

@@ -29,10 +29,10 @@ struct SplatPropertyIds
                      FastPropertyName::Init("_Normal2"), FastPropertyName::Init("_Normal3")};
 };
 
-const SplatPropertyIds& SplatIds()
+// Looked up at each use: the name table starts afresh with every start of the shader system.
+SplatPropertyIds SplatIds()
 {
-    static const SplatPropertyIds ids;
-    return ids;
+    return SplatPropertyIds();
 }
 
 Shader* FindSplatShader(const char* name)
@@ -119,7 +119,7 @@ Material* SplatPassMaterials::GetBaseMapMaterial(Material* materialTemplate)
     if (data == nullptr)
         return nullptr;
     ResolveShaders(materialTemplate);
-    const SplatPropertyIds& ids = SplatIds();
+    const SplatPropertyIds ids = SplatIds();
     Texture2D* baseMap = data->GetSplatDatabase().GetBasemap();
     // A material whose base map went away is made again (once there is a base map to bind).
     if (m_BaseMapMaterial != nullptr && baseMap != nullptr &&
@@ -146,7 +146,7 @@ Material* const* SplatPassMaterials::GetPassMaterials(Material* materialTemplate
     if (data == nullptr)
         return nullptr;
     ResolveShaders(materialTemplate);
-    const SplatPropertyIds& ids = SplatIds();
+    const SplatPropertyIds ids = SplatIds();
     SplatDatabase& splats = data->GetSplatDatabase();
     const int32_t splatCount = int32_t(splats.m_Splats.size());
     // More layers than the pass slots hold are not drawn.
@@ -197,7 +197,7 @@ void SplatPassMaterials::BindSplatTextures(Material& material, int32_t layerInPa
     TerrainData* data = m_TerrainData;
     if (data == nullptr || layerInPass < 0 || layerInPass > 3)
         return;
-    const SplatPropertyIds& ids = SplatIds();
+    const SplatPropertyIds ids = SplatIds();
     const int splatName = ids.splat[layerInPass];
     const int normalName = ids.normal[layerInPass];
     const bool hasSplat = material.HasProperty(splatName);

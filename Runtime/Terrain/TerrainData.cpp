@@ -17,7 +17,8 @@ int32_t UserID(GameObject* user)
 } // namespace
 
 TerrainData::TerrainData(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_TreeDatabase(this), m_DetailDatabase(&m_TreeDatabase)
+    : NamedObject(label, mode), m_SplatDatabase(this), m_TreeDatabase(this),
+      m_DetailDatabase(this, &m_TreeDatabase)
 {
 }
 
@@ -27,12 +28,30 @@ TerrainData::~TerrainData()
     m_Users.clear();
 }
 
+void TerrainData::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
+    m_SplatDatabase.RebuildBaseMap(false);
+    m_DetailDatabase.SetDetailPrototypesDirty();
+    m_DetailDatabase.SetupPreloadTextureAtlas();
+}
+
 void TerrainData::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    const bool threaded = (mode & kDidLoadThreaded) != 0;
+    m_SplatDatabase.CreateMissingAlphaTextures(mode);
+    m_DetailDatabase.SetDetailPrototypesDirty();
+    if (threaded)
+        m_DetailDatabase.UpdateDetailPrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     SendTerrainChanged(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RebuildHeightFieldAndNotify();
+    // The loading thread made the base map's pixels; otherwise it is made now when marked.
+    if (threaded)
+        m_SplatDatabase.UploadBaseMap();
+    else
+        m_SplatDatabase.UpdateBaseMapIfDirty();
 }
 
 void TerrainData::CheckConsistency()

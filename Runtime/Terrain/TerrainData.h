@@ -37,8 +37,12 @@ public:
     // Tells the users it goes away (WillBeDestroyed) before its members go.
     ~TerrainData() override;
 
-    // Broadcasts FlushEverythingImmediately once loaded, then rebuilds the physics height field
-    // and the shapes of its colliders.
+    // Loading thread, right after the read: the base map's pixels and the preloaded detail
+    // atlas.
+    void AwakeAfterLoadThreaded() override;
+    // Missing alphamaps made (unless loaded threaded), detail and tree prototypes prepared,
+    // FlushEverythingImmediately broadcast, the physics height field and its colliders' shapes
+    // rebuilt, then the base map made or uploaded.
     void AwakeAfterLoad(int32_t mode) override;
     // The tree instances are validated.
     void CheckConsistency() override;

@@ -5,10 +5,12 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainMeshRenderer.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -28,6 +30,13 @@ Shader* FindDetailShader(const char* name)
 {
     ScriptMapper* mapper = GetScriptMapperPtr();
     return mapper != nullptr ? mapper->FindShader(name) : nullptr;
+}
+
+// Vectors shorter than 0.00001 become zero.
+Vector3f NormalizeOrZero(const Vector3f& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length < 0.00001f ? Vector3f(0, 0, 0) : v / length;
 }
 } // namespace
 
@@ -113,16 +122,15 @@ void TerrainDetailRenderer::RemoveDirtyDetails()
     }
 }
 
-DetailPatchRecord& TerrainDetailRenderer::FetchRecord(int32_t x, int32_t y, int mode, float)
+DetailPatchRecord& TerrainDetailRenderer::FetchRecord(int32_t x, int32_t y, int mode, float density)
 {
     TerrainData& data = *static_cast<TerrainData*>(m_TerrainData);
-    DetailPatchRecord& record = m_Patches[mode][x + y * data.GetDetailDatabase().m_PatchCount];
+    DetailDatabase& details = data.GetDetailDatabase();
+    DetailPatchRecord& record = m_Patches[mode][x + y * details.m_PatchCount];
     if (!record.initialised)
     {
-        // Building the patch meshes themselves is not part of this renderer yet: a record
-        // without a mesh is an empty patch and draws nothing.
-        record.mesh = nullptr;
-        record.empty = true;
+        record.mesh = details.BuildMesh(x, y, mode, m_TerrainSize, density);
+        record.empty = record.mesh == nullptr;
         record.x = x;
         record.y = y;
         record.initialised = true;
@@ -131,20 +139,42 @@ DetailPatchRecord& TerrainDetailRenderer::FetchRecord(int32_t x, int32_t y, int 
     return record;
 }
 
-void TerrainDetailRenderer::Render(Camera& camera, int32_t, float detailDistance, float density,
+void TerrainDetailRenderer::Render(Camera& camera, int32_t layer, float detailDistance, float density,
                                    bool collectDetailPatches)
 {
-    UpdateRecords(camera.GetPosition(), detailDistance, density, collectDetailPatches);
+    Plane planes[6];
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+    // Grass billboards need their own shader: a device without it draws the other modes only.
+    const Material* billboards = m_Materials[kDetailBillboard];
+    const bool billboardsUsable =
+        billboards != nullptr && billboards->GetShader() != nullptr && billboards->GetShader()->IsSupported();
+    const bool drawn = UpdatePatches(camera.GetPosition(), planes, detailDistance, density,
+                                     collectDetailPatches, billboardsUsable);
+    // Collected first: a patch this draw did not fetch would be queued with a mesh deleted right
+    // after, which draws nothing.
+    if (collectDetailPatches)
+        CollectUnusedPatches();
+    if (drawn)
+        QueuePatches(camera, layer, detailDistance);
 }
 
 void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float detailDistance, float density,
                                           bool collectDetailPatches)
 {
+    UpdatePatches(cameraPosition, nullptr, detailDistance, density, collectDetailPatches, true);
+    if (collectDetailPatches)
+        CollectUnusedPatches();
+}
+
+bool TerrainDetailRenderer::UpdatePatches(const Vector3f& cameraPosition, const Plane* planes,
+                                          float detailDistance, float density, bool collectDetailPatches,
+                                          bool billboardsUsable)
+{
     density = std::clamp(density, 0.0f, 1.0f);
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
-        return;
-    const DetailDatabase& details = data->GetDetailDatabase();
+        return false;
+    DetailDatabase& details = data->GetDetailDatabase();
     if (IsWorldPlaying())
         if (TimeManager* time = GetTimeManagerPtr())
             m_WaveTime += time->GetDeltaTime() * details.m_WavingGrassStrength * 0.05f;
@@ -152,7 +182,14 @@ void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float 
     m_TerrainSize = data->GetHeightmap().GetTerrainSize();
     const int32_t count = details.m_PatchCount;
     if (count <= 0 || m_TerrainSize.x <= 0.0f || m_TerrainSize.z <= 0.0f)
-        return;
+        return false;
+    details.UpdateDetailPrototypesIfDirty();
+    const int mainTex = FastPropertyName::Init("_MainTex");
+    Texture2D* atlas = details.GetAtlasTexture();
+    for (Material* material : m_Materials)
+        if (material != nullptr && material->HasProperty(mainTex))
+            material->SetTexture(mainTex, atlas, atlas != nullptr ? atlas->GetInstanceID() : 0);
+
     const Vector3f r = cameraPosition - m_Position;
     const double n = double(count);
     // Far cameras, huge distances and tiny terrains give windows beyond any patch: the bounds are
@@ -175,6 +212,7 @@ void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float 
     const int32_t toX = collectDetailPatches ? x1 : count - 1;
     const int32_t fromZ = collectDetailPatches ? z0 : 0;
     const int32_t toZ = collectDetailPatches ? z1 : count - 1;
+    const float sqrDistance = detailDistance * detailDistance;
     // Only stored patches can hold details: a grid larger than the stored list is not walked.
     const int64_t stored = int64_t(details.m_Patches.size());
     for (int32_t z = fromZ; z <= toZ && int64_t(z) * count < stored; ++z)
@@ -185,13 +223,87 @@ void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float 
                 continue;
             for (int mode = 0; mode < kRenderModeCount; ++mode)
             {
+                if (mode == kDetailBillboard && !billboardsUsable)
+                    continue;
                 DetailPatchRecord& record = FetchRecord(x, z, mode, density);
-                record.visible = record.mesh != nullptr && x <= x1 && z <= z1;
+                if (record.mesh == nullptr)
+                    continue;
+                // Without collection every patch is kept; only those inside the window are seen.
+                record.visible = x <= x1 && z <= z1;
+                AABB bounds = record.mesh->GetBounds();
+                if (record.visible && SqrDistancePointAABB(r, bounds) <= sqrDistance)
+                {
+                    bounds.m_Center += m_Position;
+                    record.visible = planes == nullptr || IntersectAABBFrustum(bounds, planes);
+                }
+                else
+                {
+                    record.visible = false;
+                }
             }
         }
     }
-    if (!collectDetailPatches)
-        return;
+    return true;
+}
+
+void TerrainDetailRenderer::QueuePatches(Camera& camera, int32_t layer, float detailDistance)
+{
+    TerrainData& data = *static_cast<TerrainData*>(m_TerrainData);
+    const DetailDatabase& details = data.GetDetailDatabase();
+    const int maxDistanceSqrId = FastPropertyName::Init("_maxDistanceSqr");
+    const int cameraPositionId = FastPropertyName::Init("_CameraPosition");
+    const int waveAndDistanceId = FastPropertyName::Init("_WaveAndDistance");
+    const int wavingTintId = FastPropertyName::Init("_WavingTint");
+    const int cameraRightId = FastPropertyName::Init("_CameraRight");
+    const int cameraUpId = FastPropertyName::Init("_CameraUp");
+
+    const Vector3f r = camera.GetPosition() - m_Position;
+    const float sqrDistance = detailDistance * detailDistance;
+    // Billboards face the camera but stay upright: up is world up seen from the camera with its
+    // depth part removed; right is across the view.
+    Vector3f up(0, 0, 0);
+    Vector3f right(0, 0, 0);
+    if (Transform* transform = camera.GetGameObject().QueryTransform())
+    {
+        Vector3f local = transform->InverseTransformDirection(Vector3f(0, 1, 0));
+        local.z = 0.0f;
+        up = NormalizeOrZero(transform->TransformDirection(local));
+        right = NormalizeOrZero(Cross(transform->TransformDirection(Vector3f(0, 0, -1)), up));
+    }
+    const float cameraPosition[4] = {r.x, r.y, r.z, 1.0f / sqrDistance};
+    const float wavingTint[4] = {details.m_WavingGrassTint.r, details.m_WavingGrassTint.g,
+                                 details.m_WavingGrassTint.b, details.m_WavingGrassTint.a};
+    const float cameraRight[4] = {right.x, right.y, right.z, 0.0f};
+    const float cameraUp[4] = {up.x, up.y, up.z, 0.0f};
+    Matrix4x4f matrix;
+    matrix.SetTranslate(m_Position);
+    for (int mode = 0; mode < kRenderModeCount; ++mode)
+    {
+        const float waveAndDistance[4] = {
+            m_WaveTime, details.m_WavingGrassSpeed * 0.4f,
+            mode == kDetailVertexLit ? 0.0f : details.m_WavingGrassAmount * 6.0f, sqrDistance};
+        const MaterialPPtr material(m_Materials[mode] != nullptr ? m_Materials[mode]->GetInstanceID() : 0);
+        for (auto& entry : m_Patches[mode])
+        {
+            const DetailPatchRecord& record = entry.second;
+            if (!record.visible || record.mesh == nullptr)
+                continue;
+            TerrainMeshRenderer& queued =
+                QueueTerrainMesh(matrix, record.mesh, material, layer, false, true, 0, &camera);
+            RendererPropertyBlock& block = queued.GetOrCreateCustomProperties();
+            block.AddFloat(maxDistanceSqrId, sqrDistance);
+            block.AddVector(cameraPositionId, cameraPosition);
+            block.AddVector(waveAndDistanceId, waveAndDistance);
+            block.AddVector(wavingTintId, wavingTint);
+            block.AddVector(cameraRightId, cameraRight);
+            block.AddVector(cameraUpId, cameraUp);
+            queued.SetLightmapIndex(m_LightmapIndex);
+        }
+    }
+}
+
+void TerrainDetailRenderer::CollectUnusedPatches()
+{
     for (auto& patches : m_Patches)
     {
         for (auto it = patches.begin(); it != patches.end();)

@@ -1,9 +1,11 @@
 #pragma once
 // The details (grass and small meshes) of one terrain for one camera: per render mode a map from
-// detail patch to the record of its built mesh. Records are fetched around the camera each draw;
-// with collection on, the ones a draw did not fetch are dropped with their meshes.
+// detail patch to the record of its built mesh. Records are fetched around the camera each draw,
+// the visible ones queued with the waving-grass shader parameters; with collection on, the ones
+// a draw did not fetch are dropped with their meshes.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Intersection.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
@@ -38,10 +40,12 @@ public:
     TerrainDetailRenderer(const TerrainDetailRenderer&) = delete;
     TerrainDetailRenderer& operator=(const TerrainDetailRenderer&) = delete;
 
-    // Counts the draw, advances the wave time and keeps the records near the camera.
+    // Counts the draw, advances the wave time, keeps the records near the camera, queues the
+    // patch meshes the camera sees within the distance, then (collecting) drops the others.
     void Render(Camera& camera, int32_t layer, float detailDistance, float density,
                 bool collectDetailPatches);
-    // The same with the camera reduced to its position (what record keeping needs).
+    // The record keeping of a draw with the camera reduced to its position: every fetched
+    // patch within the distance counts as seen, nothing is queued.
     void UpdateRecords(const Vector3f& cameraPosition, float detailDistance, float density,
                        bool collectDetailPatches);
     void ReloadAllDetails();
@@ -56,6 +60,11 @@ public:
     Material* GetMaterial(int mode) const { return m_Materials[mode]; }
 
 private:
+    // Render's steps; planes null: no view to test against. Answers false when nothing is drawn.
+    bool UpdatePatches(const Vector3f& cameraPosition, const Plane* planes, float detailDistance,
+                       float density, bool collectDetailPatches, bool billboardsUsable);
+    void QueuePatches(Camera& camera, int32_t layer, float detailDistance);
+    void CollectUnusedPatches();
     DetailPatchRecord& FetchRecord(int32_t x, int32_t y, int mode, float density);
     static void DeleteMesh(DetailPatchRecord& record);
 

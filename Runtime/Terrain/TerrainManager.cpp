@@ -1,6 +1,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Shaders/Material.h"
@@ -109,15 +110,16 @@ void TerrainManager::ReloadTerrainBuffers()
     // Patch renderers make their buffers again when they next draw.
 }
 
-void TerrainManager::CollectTreeMeshesForCulling(std::vector<SceneNode>&, std::vector<AABB>&)
+void TerrainManager::CollectTreeMeshesForCulling(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds)
 {
-    // The tree renderer draws no mesh trees yet: there is nothing to hand to culling. The sets
-    // are still fetched so that they stay alive for the camera.
     for (TerrainInstance* terrain : m_Enabled)
     {
-        if ((terrain->GetEditorRenderFlags() & kTerrainRenderTrees) && terrain->GetDrawTreesAndFoliage() &&
-            AboveTerrainThreshold(terrain->GetTreeDistance()))
-            terrain->GetRendererSetForCamera();
+        if (!(terrain->GetEditorRenderFlags() & kTerrainRenderTrees) || !terrain->GetDrawTreesAndFoliage() ||
+            !AboveTerrainThreshold(terrain->GetTreeDistance()))
+            continue;
+        if (CameraRendererSet* set = terrain->GetRendererSetForCamera())
+            if (set->treeRenderer)
+                set->treeRenderer->CollectTreeMeshesForCulling(nodes, bounds);
     }
 }
 
@@ -142,6 +144,8 @@ void TerrainManager::PrepareTerrainsForCamera(uint32_t cullingMask)
         CameraRendererSet* set = terrain->GetRendererSetForCamera();
         if (set == nullptr || camera == nullptr)
             continue;
+        if (TerrainData* data = terrain->GetTerrainData())
+            data->GetSplatDatabase().UpdateBaseMapIfDirty();
         const int32_t flags = terrain->GetEditorRenderFlags();
         if (flags & kTerrainRenderHeightmap)
         {
@@ -181,6 +185,9 @@ void TerrainManager::PrepareTerrainsForCamera(uint32_t cullingMask)
             continue;
         const int32_t flags = terrain->GetEditorRenderFlags();
         const int32_t layer = int32_t(terrain->GetLayer());
+        const std::vector<Light*> lights = LightManagerExists()
+                                               ? GetLightManager().GetLights(kLightDirectional, layer)
+                                               : std::vector<Light*>();
         if (flags & kTerrainRenderHeightmap)
             set->patchRenderer->QueuePatches(camera, layer, terrain->GetCastShadows(),
                                              terrain->GetMaterialTemplate());
@@ -189,6 +196,10 @@ void TerrainManager::PrepareTerrainsForCamera(uint32_t cullingMask)
             set->detailRenderer->Render(*camera, layer, terrain->GetDetailObjectDistance(),
                                         terrain->GetDetailObjectDensity(),
                                         terrain->GetCollectDetailPatches());
+        if ((flags & kTerrainRenderTrees) && terrain->GetDrawTreesAndFoliage() &&
+            AboveTerrainThreshold(terrain->GetTreeDistance()))
+            set->treeRenderer->Render(*camera, lights, layer, terrain->GetTreeBillboardDistance(),
+                                      terrain->GetTreeDistance(), terrain->GetTreeCrossFadeLength());
     }
 }
 } // namespace Zemra

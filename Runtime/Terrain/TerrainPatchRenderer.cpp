@@ -20,13 +20,6 @@ MaterialPPtr MaterialReferenceOf(Material* material)
 }
 } // namespace
 
-RendererPropertyBlock& QuadTreeNodeRenderer::GetOrCreateCustomProperties()
-{
-    if (!m_CustomProperties)
-        m_CustomProperties = std::make_unique<RendererPropertyBlock>();
-    return *m_CustomProperties;
-}
-
 void QuadTreeNodeRenderer::Render(int, const VertexChannelMap& channels)
 {
     if (m_Owner == nullptr || m_Node == nullptr || !IsGfxDevicePresent())
@@ -47,9 +40,7 @@ void QuadTreeNodeRenderer::Render(int, const VertexChannelMap& channels)
         heightmap.BuildPatchIndices(buffer, node.draw, node.edgeMask);
         node.flags &= uint8_t(~kPatchRebuildIndices);
     }
-    GfxDevice& device = GetGfxDevice();
-    if (m_CustomProperties)
-        m_CustomProperties->ApplyToDevice(device);
+    ApplyCustomProperties();
     buffer.DrawVBO(channels, node.draw.firstIndex * int(sizeof(uint16_t)), node.draw.indexCount,
                    node.draw.topology, node.draw.firstVertex, node.draw.vertexCount);
 }

@@ -9,8 +9,8 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Terrain/SplatPassMaterials.h"
+#include "Runtime/Terrain/TerrainMeshRenderer.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 
 #include <cstdint>
@@ -66,22 +66,18 @@ struct PatchNode
 };
 
 // The queued draw of one patch with one material; fills the patch buffer when it is drawn.
-class QuadTreeNodeRenderer : public IntermediateRenderer
+class QuadTreeNodeRenderer : public IntermediateRenderer, public TerrainDrawProperties
 {
 public:
     QuadTreeNodeRenderer(TerrainPatchRenderer* owner, PatchNode* node) : m_Owner(owner), m_Node(node) {}
     void Render(int subsetIndex, const VertexChannelMap& channels) override;
-    uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
-    void SetLightmapIndex(int32_t index) { m_LightmapIndex = uint8_t(index); }
-    RendererPropertyBlock* GetCustomProperties() { return m_CustomProperties.get(); }
-    RendererPropertyBlock& GetOrCreateCustomProperties();
+    uint8_t GetLightmapIndex() const override { return GetLightmapIndexByte(); }
+    void SetLightmapIndex(int32_t index) { SetLightmapIndexByte(index); }
     const PatchNode* GetNode() const { return m_Node; }
 
 private:
     TerrainPatchRenderer* m_Owner;
     PatchNode* m_Node;
-    uint8_t m_LightmapIndex = 255;
-    std::unique_ptr<RendererPropertyBlock> m_CustomProperties;
 };
 
 class TerrainPatchRenderer : public TerrainRenderer

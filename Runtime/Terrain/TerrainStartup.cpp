@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -16,6 +17,26 @@ namespace
 {
 // The shared patch strips are built on demand and kept until the engine stops.
 void StartPatchStrips() {}
+
+// Navigation meshes that list terrains ask the terrain manager for their heights.
+bool SampleTerrainHeightForNavigation(Object* terrainData, const Vector3f& terrainPosition,
+                                      const Vector3f& worldPosition, float& outHeight)
+{
+    TerrainManager* manager = GetTerrainManager();
+    return manager != nullptr &&
+           manager->SampleTerrainHeight(terrainData, terrainPosition, worldPosition, outHeight);
+}
+
+void StartNavigationHeights()
+{
+    SetTerrainHeightSampler(&SampleTerrainHeightForNavigation);
+}
+
+void StopNavigationHeights()
+{
+    if (GetTerrainHeightSampler() == &SampleTerrainHeightForNavigation)
+        SetTerrainHeightSampler(nullptr);
+}
 } // namespace
 
 void RegisterTerrainStartup()
@@ -33,5 +54,8 @@ void RegisterTerrainStartup()
                             nullptr);
     StartupDriver::Register(StartupLevel::Objects, "terrain patch strips", &StartPatchStrips,
                             &ReleasePatchIndexStrips);
+    // Fills Runtime/NavMesh's SetTerrainHeightSampler.
+    StartupDriver::Register(StartupLevel::GameCode, "terrain heights for navigation", &StartNavigationHeights,
+                            &StopNavigationHeights);
 }
 } // namespace Zemra

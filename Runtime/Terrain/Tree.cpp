@@ -14,10 +14,10 @@ namespace Zemra
 {
 namespace
 {
+// Looked up at each use: the name table starts afresh with every start of the shader system.
 int WindPropertyId()
 {
-    static const int id = FastPropertyName::Init("_Wind");
-    return id;
+    return FastPropertyName::Init("_Wind");
 }
 } // namespace
 

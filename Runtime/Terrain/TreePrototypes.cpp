@@ -122,9 +122,9 @@ bool TreeDatabase::Prototype::SetMaterial(int32_t slot, Material& source)
     if (slot < 0 || size_t(slot) >= materials.size())
         return true;
     const size_t i = size_t(slot);
-    static const int colorId = FastPropertyName::Init("_Color");
-    static const int cutoffId = FastPropertyName::Init("_Cutoff");
-    static const int halfOverCutoffId = FastPropertyName::Init("_HalfOverCutoff");
+    const int colorId = FastPropertyName::Init("_Color");
+    const int cutoffId = FastPropertyName::Init("_Cutoff");
+    const int halfOverCutoffId = FastPropertyName::Init("_HalfOverCutoff");
     materialColors[i] = ColorRGBAf(1, 1, 1, 1);
     if (source.HasProperty(colorId))
         source.GetColor(colorId, &materialColors[i].r);

@@ -1,9 +1,11 @@
 #pragma once
-// The object model with the game-code and terrain classes, started once per process for the
-// terrain-data target and its seed writer.
+// The object model with the game-code, texture, mesh and terrain classes on the null graphics
+// device, started once per process for the terrain-data target and its seed writer.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
@@ -12,8 +14,10 @@ inline Zemra::TerrainData* CreateFuzzTerrainData()
 {
     static const bool s_Started = []
     {
+        RegisterGfxDeviceStartup();
+        Zemra::RegisterFiltersStartup();
         Zemra::RegisterTerrainStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        StartupDriver::Run(StartupLevel::Graphics);
         return true;
     }();
     (void)s_Started;

@@ -1,5 +1,7 @@
-// Terrains stored by TerrainData's own write transfer: a new one, and a 33 x 33 hill with its
-// patches marked for recomputation, splats, detail patches and prototypes, and trees.
+// Terrains stored by TerrainData's own write transfer: a new one; a 33 x 33 hill with its
+// patches marked for recomputation, splats, detail patches and prototypes, and trees; and a
+// meadow whose textured splats and details (the entry draws them with a texture of its own) give
+// a base map to blend, an atlas to preload and a grid of grass patches to build.
 
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "fuzz/FuzzTarget.h"
@@ -46,4 +48,32 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     hill.GetTreeDatabase().GetInstances() = {tree, tree};
     hill.GetTreeDatabase().GetInstances()[1].index = 5;
     seeds.Add("hill", Stored(hill));
+
+    Zemra::TerrainData& meadow = *CreateFuzzTerrainData();
+    meadow.GetHeightmap().SetGrid(heights, 33, 33, 1, Vector3f(1, 40, 1));
+    Zemra::SplatDatabase& splats = meadow.GetSplatDatabase();
+    splats.m_AlphamapResolution = 8;
+    splats.m_BaseMapResolution = 16;
+    splats.m_Splats.resize(2);
+    splats.m_Splats[0].texture = PPtr<Texture2D>(2);
+    splats.m_Splats[1].texture = PPtr<Texture2D>(2);
+    splats.m_Splats[1].tileSize = Vector2f(5, 3);
+    splats.m_Splats[1].tileOffset = Vector2f(1, 2);
+    Zemra::DetailDatabase& grass = meadow.GetDetailDatabase();
+    grass.m_DetailPrototypes.resize(3);
+    for (int32_t mode = 0; mode < 3; ++mode)
+    {
+        grass.m_DetailPrototypes[size_t(mode)].prototypeTexture = PPtr<Texture2D>(2);
+        grass.m_DetailPrototypes[size_t(mode)].renderMode = mode;
+    }
+    grass.m_PreloadTextureAtlasData = {PPtr<Texture2D>(2), PPtr<Texture2D>(2), PPtr<Texture2D>(2)};
+    grass.m_PatchCount = 2;
+    grass.m_PatchSamples = 4;
+    grass.m_Patches.resize(4);
+    for (size_t p = 0; p < 4; ++p)
+    {
+        grass.m_Patches[p].layerIndices = {0, 1, 2};
+        grass.m_Patches[p].numberOfObjects.assign(3 * 16, uint8_t(p + 1));
+    }
+    seeds.Add("meadow", Stored(meadow));
 }

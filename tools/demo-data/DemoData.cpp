@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
 #include "Runtime/Audio/AudioClip.h"
@@ -179,6 +180,7 @@ struct SharedAssets
     // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
     // plain, clipped and text shaders among them.
     std::vector<std::pair<Shader*, std::string>> shaders;
+    DemoTerrainAssets terrain;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -231,15 +233,15 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.uiViewport = NewScript(file, "UIViewport");
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
     MakeWidgetAssets(file, *unlit, out.widgets);
-    return true;
+    return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
 }
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
     GlobalManagerContents contents;
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
-    contents.scripts = {shared.spinner,  shared.uiRoot,     shared.uiPanel,
-                        shared.uiCamera, shared.uiViewport, shared.touchPad};
+    contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,       shared.uiCamera,
+                        shared.uiViewport, shared.touchPad, shared.terrain.script};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -262,7 +264,7 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
         NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
     Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
     AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
-              ~((1u << kLabelLayer) | (1u << kUILayer)));
+              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)
@@ -561,8 +563,9 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
 void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
-    Zemra::Camera* camera = AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor,
-                                      kDemoBackgroundRGB, 0.0f, ~(1u << kUILayer));
+    Zemra::Camera* camera =
+        AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB,
+                  0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer)));
     AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
@@ -603,6 +606,7 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     MakeAnimatedTile(file, shared);
     MakeInset(file, shared, camera);
     MakeUIRoot(file, sharedFile, shared);
+    MakeDemoTerrainView(file, sharedFile, shared.terrain);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)

@@ -14,17 +14,22 @@
 //                          the toolkit's messages, a sliced atlas sprite and a label over it
 //                          (UIAtlas on its own object, UISprite, UILabel), and the toolkit
 //                          screen: a scroll view of a grid of labelled buttons, a slider, a
-//                          toggle and an input field
+//                          toggle and an input field; and the terrain view in the upper left
+//                          corner (DemoTerrain.h)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text",
 //                          its clipped "Hidden/Unlit/Text 1" to "3" and "GUI/Text Shader"), the generated
 //                          textures, the materials, the quad mesh, the dynamic font, the tone clip, the slide
-//                          clip, the behaviours' script assets
+//                          clip, the behaviours' script assets, the terrain asset and its
+//                          textures, tree prefab and shaders
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad in the bottom right corner
 //
 // The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
 // its screenshots against them.
+
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 #include <string>
@@ -104,6 +109,20 @@ constexpr float kDemoAnimatorX = -3.5f;
 constexpr float kDemoAnimatorY = 0.3f;
 constexpr float kDemoAnimatorTravel = 1.0f;
 constexpr float kDemoAnimatorSeconds = 0.5f;
+
+// The terrain view (DemoTerrain.h): a 32 x 32 unit terrain at kDemoTerrainPosition on layer
+// kDemoTerrainLayer (which only its camera draws), seen by a perspective camera at
+// kDemoTerrainCameraPosition pitched down kDemoTerrainCameraPitch degrees, through the viewport
+// kDemoTerrainViewport (the upper left corner) on a kDemoTerrainSkyRGB sky; its trees' crowns in
+// kDemoTerrainLeavesRGB, its tufts of grass in kDemoTerrainGrassRGB.
+constexpr uint32_t kDemoTerrainLayer = 8;
+inline const Vector3f kDemoTerrainPosition{1000, 0, 1000};
+inline const Vector3f kDemoTerrainCameraPosition{1016, 9, 996};
+constexpr float kDemoTerrainCameraPitch = 20.0f;
+inline const Rectf kDemoTerrainViewport{0.01f, 0.77f, 0.26f, 0.21f};
+constexpr unsigned char kDemoTerrainSkyRGB[3] = {150, 190, 235};
+constexpr unsigned char kDemoTerrainLeavesRGB[3] = {30, 110, 40};
+constexpr unsigned char kDemoTerrainGrassRGB[3] = {120, 190, 60};
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;

@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Terrain/TerrainStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/script-runtime/Metadata.h"
@@ -98,6 +99,7 @@ WriterEngine::WriterEngine()
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
     Zemra::RegisterAnimatorStartup();
+    Zemra::RegisterTerrainStartup();
     m_Started = StartupDriver::Run(StartupLevel::Graphics);
 }
 

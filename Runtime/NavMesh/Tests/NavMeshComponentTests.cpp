@@ -15,6 +15,7 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/NavMeshStartup.h"
+#include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "testing/LogCapture.h"
@@ -191,28 +192,44 @@ TEST_F(NavComponents, AssetBuildsTheRuntimeMeshAndOnlyTheHeightProviderItNeeds)
     EXPECT_FLOAT_EQ(withHeights->GetHeightQuery()->GetVerticalOffset(), 1.05f * 0.4f);
 }
 
-TEST(HeightMeshQueries, NearestDetailTriangleUnderTheProbe)
+namespace
 {
-    // One triangle polygon with two detail triangles over it: its own corners at height 0 and three
-    // detail vertices at height 10.
+// One triangle polygon with two detail triangles over it: its own corners at height 0 and three
+// detail vertices at height 10.
+struct TwoLevelPolygon
+{
     dtTileHeader header{};
-    header.detailMeshCount = 1;
     float verts[9] = {0, 0, 0, 0, 0, 10, 10, 0, 0};
     float detailVerts[9] = {0, 10, 0, 0, 10, 10, 10, 10, 0};
     dtPolygon poly{};
-    poly.vertCount = 3;
-    poly.verts[0] = 0;
-    poly.verts[1] = 1;
-    poly.verts[2] = 2;
     dtDetailSubMesh detail{0, 0, 3, 2};
     dtDetailTriangle tris[2] = {{{0, 1, 2}, 0}, {{3, 4, 5}, 0}};
     dtMeshTile tile{};
-    tile.header = &header;
-    tile.polys = &poly;
-    tile.verts = verts;
-    tile.detailMeshes = &detail;
-    tile.detailVerts = detailVerts;
-    tile.detailTris = tris;
+
+    TwoLevelPolygon()
+    {
+        header.detailMeshCount = 1;
+        poly.vertCount = 3;
+        poly.verts[0] = 0;
+        poly.verts[1] = 1;
+        poly.verts[2] = 2;
+        tile.header = &header;
+        tile.polys = &poly;
+        tile.verts = verts;
+        tile.detailMeshes = &detail;
+        tile.detailVerts = detailVerts;
+        tile.detailTris = tris;
+    }
+    TwoLevelPolygon(const TwoLevelPolygon&) = delete;
+    TwoLevelPolygon& operator=(const TwoLevelPolygon&) = delete;
+};
+} // namespace
+
+TEST(HeightMeshQueries, NearestDetailTriangleUnderTheProbe)
+{
+    TwoLevelPolygon polygon;
+    dtMeshTile& tile = polygon.tile;
+    dtPolygon& poly = polygon.poly;
 
     HeightMeshQuery query;
     query.Init(nullptr, 1.0f);
@@ -232,6 +249,49 @@ TEST(HeightMeshQueries, NearestDetailTriangleUnderTheProbe)
         EXPECT_EQ(query.GetHeight(&tile, &poly, position, &height), c.result) << c.y;
         EXPECT_EQ(height, c.height) << c.y;
     }
+}
+
+TEST_F(NavComponents, ListedTerrainsAnswerThroughTheTerrainSlotWhenNearer)
+{
+    TwoLevelPolygon polygon;
+    HeightMeshQuery query;
+    // A listed terrain answers through the terrain slot; the probe at 4 (3 plus the offset) is 4
+    // above the triangle at 0. A terrain nearer wins, one as near too (ties go to the terrain),
+    // one further does not; off every triangle the terrain alone answers; off the terrain too,
+    // nothing does.
+    struct FakeTerrain
+    {
+        static bool Sample(Object* data, const Vector3f& terrain, const Vector3f& world, float& out)
+        {
+            if (data == nullptr || world.x > 30.0f)
+                return false;
+            out = terrain.y;
+            return true;
+        }
+    };
+    SetTerrainHeightSampler(&FakeTerrain::Sample);
+    std::vector<HeightmapData> heightmaps(1);
+    heightmaps[0].terrainData = NewAsset({});
+    query.Init(&heightmaps, 1.0f);
+    const struct
+    {
+        float terrain, x, height;
+        dtResult result;
+    } terrains[] = {{5, 2, 5, kNavSuccess},
+                    {8, 2, 8, kNavSuccess},
+                    {9, 2, 0, kNavSuccess},
+                    {7, 20, 7, kNavSuccess},
+                    {7, 40, 3, kNavFailure}};
+    for (const auto& c : terrains)
+    {
+        heightmaps[0].position = Vector3f(0, c.terrain, 0);
+        const float position[3] = {c.x, 3, c.x};
+        float height = -1.0f;
+        EXPECT_EQ(query.GetHeight(&polygon.tile, &polygon.poly, position, &height), c.result)
+            << c.terrain << " " << c.x;
+        EXPECT_EQ(height, c.height) << c.terrain << " " << c.x;
+    }
+    SetTerrainHeightSampler(nullptr);
 }
 
 TEST_F(NavComponents, AgentResetClampsAndCrowdParameters)

@@ -3,6 +3,7 @@
 
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
@@ -136,6 +137,20 @@ TEST_F(TerrainTest, TheManagerSamplesHeightsOnlyInsideATerrainAsset)
     float unused = 0.0f;
     EXPECT_FALSE(manager.SampleTerrainHeight(NewUser("not terrain"), origin, origin, unused));
     EXPECT_FALSE(manager.SampleTerrainHeight(nullptr, origin, origin, unused));
+}
+
+TEST_F(TerrainTest, NavigationMeshesAskTheTerrainManagerForHeights)
+{
+    // The terrain start-up fills the navigation's slot; it answers as the manager does.
+    const Zemra::TerrainHeightSampler sample = Zemra::GetTerrainHeightSampler();
+    ASSERT_NE(sample, nullptr);
+    Zemra::TerrainData& data = RampTerrain(NewTerrainData());
+    const Vector3f origin(10, 5, 20);
+    float height = -1.0f;
+    EXPECT_TRUE(sample(&data, origin, Vector3f(18, 0, 20), height));
+    EXPECT_NEAR(height, 5.0f + 8 * 1000.0f * 600.0f / 32766.0f, 1e-3f);
+    EXPECT_FALSE(sample(&data, origin, Vector3f(0, 0, 0), height));
+    EXPECT_FALSE(sample(NewUser("not terrain"), origin, origin, height));
 }
 
 TEST_F(TerrainTest, EveryTerrainCallIsRegisteredAndWorksOnTheInstanceItIsGiven)

@@ -309,6 +309,40 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
             fountain += Near(last.At(x, y), kDemoFountainRGB, 8) ? 1 : 0;
     EXPECT_GT(fountain, 200) << "about 40 particles of 19 x 19 pixels";
 
+    // The terrain view in the upper left corner: sky above, opaque ground below it, grass green in
+    // the valleys and rock on the hills (the base map's splats), tufts of bright grass and the
+    // dark crowns of the trees.
+    const int terrainLeft = int(kDemoTerrainViewport.x * kWidth) + 1;
+    const int terrainRight = int((kDemoTerrainViewport.x + kDemoTerrainViewport.width) * kWidth) - 1;
+    const int terrainTop =
+        kHeight - int((kDemoTerrainViewport.y + kDemoTerrainViewport.height) * kHeight) + 1;
+    const int terrainBottom = kHeight - int(kDemoTerrainViewport.y * kHeight) - 1;
+    int sky = 0, grass = 0, rock = 0, tufts = 0, crowns = 0, transparent = 0, skyAtTop = 0;
+    for (int y = terrainTop; y < terrainBottom; ++y)
+        for (int x = terrainLeft; x < terrainRight; ++x)
+        {
+            const Rgb c = last.At(x, y);
+            transparent += last.rgba[(size_t(y) * size_t(kWidth) + size_t(x)) * 4 + 3] != 255 ? 1 : 0;
+            if (Near(c, kDemoTerrainSkyRGB, 8))
+                sky += 1, skyAtTop += y == terrainTop + 1 ? 1 : 0;
+            else if (c.g > c.r + 25 && c.g > c.b + 25 && c.g < 125 && c.r < 60)
+                crowns += 1;
+            else if (c.g > 170 && c.g > c.r + 40 && c.g > c.b + 80)
+                tufts += 1;
+            else if (c.g > c.r + 15 && c.g > c.b + 15)
+                grass += 1;
+            else if (std::abs(c.r - c.g) < 25 && c.r > c.b + 5)
+                rock += 1;
+        }
+    const int terrainPixels = (terrainRight - terrainLeft) * (terrainBottom - terrainTop);
+    EXPECT_EQ(transparent, 0);
+    EXPECT_EQ(skyAtTop, terrainRight - terrainLeft);
+    EXPECT_GT(sky, terrainPixels / 6);
+    EXPECT_GT(grass, terrainPixels / 5);
+    EXPECT_GT(rock, 300);
+    EXPECT_GT(tufts, 300);
+    EXPECT_GT(crowns, 20) << "the trees' crowns";
+
     // The label: text pixels in both halves of its line (the Chinese words on the left, the
     // Latin ones on the right), and far from a filled box.
     int labelX, labelY;

@@ -1,0 +1,18 @@
+#pragma once
+// Where the navigation mesh's height query gets terrain heights: a slot the terrain module fills
+// when it starts (navigation cannot reach terrain code). Empty: listed terrains give no heights.
+
+#include "Runtime/Math/Vector3.h"
+
+class Object;
+
+namespace Zemra
+{
+// The height of the terrain asset at a world position, for a terrain standing at
+// terrainPosition; false for an object that is not terrain data or a position off the terrain.
+using TerrainHeightSampler = bool (*)(Object* terrainData, const Vector3f& terrainPosition,
+                                      const Vector3f& worldPosition, float& outHeight);
+
+void SetTerrainHeightSampler(TerrainHeightSampler sampler);
+TerrainHeightSampler GetTerrainHeightSampler();
+} // namespace Zemra
