@@ -94,6 +94,7 @@ void StopShaderSystem()
     // The default material and shader share the built-in error shader: they go before it.
     Material::ForgetDefault();
     Shader::ForgetDefault();
+    ForgetEngineBuiltinShaders();
     ShaderLab::UnloadBuiltinShaders();
     ShaderLab::GetShadersDrawnWithErrorShader().clear();
     ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
