@@ -9,6 +9,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/MeshDrawRoutine.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -16,12 +17,14 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -162,6 +165,27 @@ Material* EnsureLightMaterial()
     return material;
 }
 
+// The built-in light-volume meshes, by shape: instance IDs, 0 until loaded.
+int32_t& LightVolumeMeshID(LightVolumeShape shape)
+{
+    static int32_t s_IDs[3] = {};
+    return s_IDs[static_cast<int>(shape)];
+}
+
+// Loaded by name from the built-in resources on first use and kept; null while none exists.
+Object* LightVolumeMesh(LightVolumeShape shape)
+{
+    int32_t& id = LightVolumeMeshID(shape);
+    if (Object* mesh = id != 0 ? PPtrToObject(id) : nullptr)
+        return mesh;
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    Object* mesh = resources.IsInitialized()
+                       ? resources.GetResource(ClassID(Mesh), GetLightVolumeMeshName(shape))
+                       : nullptr;
+    id = mesh ? mesh->GetInstanceID() : 0;
+    return mesh;
+}
+
 LightmapBindingData PrePassLightmapBinding()
 {
     LightmapBindingData data;
@@ -275,6 +299,10 @@ void CleanupPrePassResources()
             DeleteObject(*material);
         *material = nullptr;
     }
+    // The meshes are built-in resources: the object clean-up takes them.
+    for (LightVolumeShape shape :
+         {LightVolumeShape::kCoarseSphere, LightVolumeShape::kFineSphere, LightVolumeShape::kPyramid})
+        LightVolumeMeshID(shape) = 0;
 }
 
 void ComputeLayerStencilBits(int table[32], uint32_t mask)
@@ -663,6 +691,12 @@ const std::vector<Vector3f>& GetLightVolumeTriangles(LightVolumeShape shape)
     return s_Volumes[static_cast<int>(shape)];
 }
 
+const char* GetLightVolumeMeshName(LightVolumeShape shape)
+{
+    static const char* const kNames[3] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+    return kNames[static_cast<int>(shape)];
+}
+
 void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const Vector3f& lightPosition,
                      const Matrix4x4f& lightMatrix, bool asQuad)
 {
@@ -673,28 +707,32 @@ void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const
     {
         const float range = light.light->GetRange();
         Matrix4x4f world;
-        const std::vector<Vector3f>* triangles = nullptr;
+        LightVolumeShape shape = LightVolumeShape::kPyramid;
         if (type == kLightPoint)
         {
-            triangles =
-                &GetLightVolumeTriangles(light.screenRect.height > 0.25f ? LightVolumeShape::kFineSphere
-                                                                         : LightVolumeShape::kCoarseSphere);
+            shape = light.screenRect.height > 0.25f ? LightVolumeShape::kFineSphere
+                                                    : LightVolumeShape::kCoarseSphere;
             world.SetTranslate(lightPosition);
             world.Scale(Vector3f(range, range, range));
         }
         else
         {
-            triangles = &GetLightVolumeTriangles(LightVolumeShape::kPyramid);
             const float cotangent = light.light->GetSpotCotangent();
             const float side = cotangent > 0 ? range / cotangent : range;
             world = lightMatrix;
             world.Scale(Vector3f(side, side, range));
         }
-        device.SetWorldMatrix(world.GetPtr());
-        device.ImmediateBegin(kPrimitiveTriangles);
-        for (const Vector3f& v : *triangles)
-            device.ImmediateVertex(v.x, v.y, v.z);
-        device.ImmediateEnd();
+        Object* mesh = LightVolumeMesh(shape);
+        const DrawMeshRoutine draw = GetDrawMeshRoutine();
+        if (mesh && draw)
+        {
+            // Positions only; the Metal device reads the normals too.
+            VertexChannelMap channels;
+            channels.Bind(0, 1);
+            if (device.GetRenderer() == kGfxRendererMetal)
+                channels.Bind(1, 3);
+            draw(*mesh, world, channels);
+        }
         device.SetWorldMatrix(Matrix4x4f().GetPtr());
         return;
     }
@@ -1033,6 +1071,9 @@ void RenderPrePassLights(PrePassState& state, const VisibleLights& lights, Rende
         receiverBounds.Encapsulate(receiverBounds.m_Max + Vector3f(0.01f, 0.01f, 0.01f));
     }
     EnsureLightMaterial();
+    for (LightVolumeShape shape :
+         {LightVolumeShape::kCoarseSphere, LightVolumeShape::kFineSphere, LightVolumeShape::kPyramid})
+        LightVolumeMesh(shape);
     const PrePassNames names = Names();
     if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties(); global && normalsBuffer)
     {
