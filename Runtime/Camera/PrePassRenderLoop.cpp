@@ -177,7 +177,8 @@ Object* LightVolumeMesh(LightVolumeShape shape)
 {
     int32_t& id = LightVolumeMeshID(shape);
     if (Object* mesh = id != 0 ? PPtrToObject(id) : nullptr)
-        return mesh;
+        if (mesh->IsDerivedFromClassID(ClassID(Mesh)))
+            return mesh;
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
     Object* mesh = resources.IsInitialized()
                        ? resources.GetResource(ClassID(Mesh), GetLightVolumeMeshName(shape))

@@ -7,9 +7,12 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Shader.h"
 #include "platform/gles/EGLSurfacelessContext.h"
@@ -77,6 +80,13 @@ protected:
         }
         Zemra::GetRenderManager().SetWindowRect(
             Rectf{0, 0, float(RenderTesting::kMesaSize), float(RenderTesting::kMesaSize)});
+        // As the player's graphics start-up does: the built-in meshes and shaders by name, and
+        // the built-in textures (the lights' attenuation ramp, the default textures). Made here,
+        // after the start-up, because the object-model fixture sets the run-time ID counter
+        // back once the start-up has run: objects the start-up made would share their IDs
+        // with later ones.
+        Zemra::GetBuiltinResourceManager().InitBuiltinResources();
+        BuiltinTextures::Create();
     }
     void TearDown() override
     {
@@ -86,6 +96,8 @@ protected:
         // player, whose objects are all destroyed before the areas stop.
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->ReleaseAll();
+        Zemra::GetBuiltinResourceManager().Clear();
+        BuiltinTextures::Destroy();
         QualityRenderTest::TearDown();
     }
     // The OpenGL ES version of the device: 2 unless a test asks for 3.
@@ -98,6 +110,7 @@ protected:
         gles.height = RenderTesting::kMesaSize;
         RegisterGLESDeviceStartup(gles);
         Zemra::RegisterShaderStartup(BuiltinShaders());
+        RegisterGraphicsClasses();
     }
 
     // A built-in shader read from its resource file.

@@ -3,6 +3,7 @@
 // lights and the shadow collection and blur. Frames are read back at probe pixels.
 
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,98 @@ TEST_P(BuiltinShaderTest, ACameraWithImageFiltersRendersIntoATextureAndCopiesOut
              frame, {{48, 48, {0, 128, 0, 255}}, {16, 16, {255, 0, 0, 255}}, {16, 48, {255, 0, 0, 255}}}))
         ADD_FAILURE() << mismatch;
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "every texture of the chain went back";
+}
+
+// The scene's side of the deferred path for a quad facing the camera (its normal is -z):
+// the base pass writes that normal and a specular power, the final pass its albedo (white)
+// times the light buffer, decoded from 2^-light unless the buffer is high dynamic range.
+std::string PrePassQuadShader()
+{
+    auto program = [](bool es3, const char* vertexExtra, const char* fragment, const char* keywords)
+    {
+        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
+                          vin = es3 ? "in" : "varying";
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + keywords +
+               " Bind \"vertex\" Vertex \"" + (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") +
+               "#ifdef VERTEX\n" + in + " vec4 _glesVertex;\n" + out +
+               " highp vec4 screen;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; " +
+               vertexExtra +
+               " }\n#endif\n#ifdef FRAGMENT\nprecision highp float;\nuniform sampler2D _LightBuffer;\n" +
+               vin + " highp vec4 screen;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") +
+               "void main() { " + (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + fragment +
+               "; }\n#endif\n\" }";
+    };
+    const char* screen = "screen = vec4((gl_Position.xy + gl_Position.w) * 0.5, gl_Position.zw);";
+    const std::string sample = "texture2D(_LightBuffer, screen.xy / screen.w)";
+    const std::string sample3 = "texture(_LightBuffer, screen.xy / screen.w)";
+    auto pass = [&](const char* mode, const std::string& vp)
+    {
+        return std::string("Pass { Tags { \"LightMode\"=\"") + mode + "\" } Program \"vp\" { " + vp +
+               " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" "
+               "} } }";
+    };
+    const std::string base = program(false, "", "vec4(0.5, 0.5, 0.0, 0.25)", "") + " " +
+                             program(true, "", "vec4(0.5, 0.5, 0.0, 0.25)", "");
+    const std::string final =
+        program(false, screen, ("vec4(-log2(" + sample + ".rgb), 1.0)").c_str(), "") + " " +
+        program(true, screen, ("vec4(-log2(" + sample3 + ".rgb), 1.0)").c_str(), "") + " " +
+        program(false, screen, ("vec4(" + sample + ".rgb, 1.0)").c_str(),
+                "Keywords { \"HDR_LIGHT_PREPASS_ON\" }") +
+        " " +
+        program(true, screen, ("vec4(" + sample3 + ".rgb, 1.0)").c_str(),
+                "Keywords { \"HDR_LIGHT_PREPASS_ON\" }");
+    return "Shader \"Test/PrePassQuad\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+           pass("PrepassBase", base) + " " + pass("PrepassFinal", final) + " } }";
+}
+
+// The grey of a white surface lit by a white light of intensity 1 (light colour 2) at
+// `distance` over `range`, the light `cosine` off the normal, as the light buffer keeps it.
+int LitGrey(float distance, float range, float cosine)
+{
+    const float reach = distance * distance / (range * range);
+    const float light = 2.0f * cosine / (1.0f + 25.0f * reach);
+    return static_cast<int>(std::min(light, 1.0f) * 255.0f + 0.5f);
+}
+
+// A deferred camera looking down +z at a 2 x 2 quad 3 units away (it covers the middle of
+// the frame, pixels 14 to 50), lit by one point light 1 unit in front of its centre: the
+// centre gets the light's full diffuse term, the corners less (farther and at an angle), and
+// the background stays black; the quad draws through the pre-pass (no forward pass exists).
+TEST_P(BuiltinShaderTest, ADeferredCameraWithOnePointLightLightsItsObject)
+{
+    // The OpenGL ES 2.0 device reports shader level 20, below the high-end graphics a deferred
+    // camera asks for; granted here, its cameras run the path with its own programs.
+    GetGraphicsCaps().hasHighEndGfx = true;
+    Camera* camera = NewCamera("main", 0);
+    camera->SetRenderingPath(2);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+    shader->SetScript(PrePassQuadShader());
+    ASSERT_TRUE(shader->IsSupported());
+    MeshRenderer* quad = NewQuad("quad", NewMaterial(*shader, "lit"), Vector3f(-1, -1, 3));
+    quad->GetGameObject().QueryTransform()->SetLocalScale(Vector3f(2, 2, 1));
+    GameObject* go = NewGameObject("lamp", Vector3f(0, 0, 2));
+    auto* lamp = Add<Light>(go, ClassID(Light));
+    lamp->Reset();
+    lamp->SetType(kLightPoint);
+    lamp->SetRange(3);
+    lamp->SetEnabled(true);
+
+    const std::vector<uint8_t> frame = DrawFrame();
+    const uint8_t centre = static_cast<uint8_t>(LitGrey(1.0f, 3.0f, 1.0f));
+    // 16 pixels off the centre is 0.87 units on the quad: 1.32 from the light, at 0.76.
+    const uint8_t offCentre = static_cast<uint8_t>(LitGrey(1.32f, 3.0f, 0.76f));
+    for (const std::string& mismatch : Mismatches(frame,
+                                                  {{32, 32, {centre, centre, centre, 255}},
+                                                   {48, 32, {offCentre, offCentre, offCentre, 255}},
+                                                   {4, 4, {0, 0, 0, 255}},
+                                                   {60, 32, {0, 0, 0, 255}}},
+                                                  6))
+        ADD_FAILURE() << mismatch;
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BuiltinShaderTest, ::testing::Values(2, 3),
