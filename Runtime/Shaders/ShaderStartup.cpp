@@ -55,6 +55,8 @@ void StartShaderSystem()
         return;
     }
     ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
+    // Programs that compare with native shadow maps are kept only where the device makes them.
+    ShaderLab::GetShaderCaps().hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;
     ShaderLab::InitializeShaderLab();
     if (!options.builtinShaders)
         return;
