@@ -70,6 +70,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -100,12 +101,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -171,6 +175,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -201,12 +206,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -270,6 +278,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -300,12 +309,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -371,6 +383,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -401,12 +414,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -470,6 +486,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -500,12 +517,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -571,6 +591,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -601,12 +622,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -670,6 +694,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -700,12 +725,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -771,6 +799,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -801,12 +830,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -870,6 +902,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -900,12 +933,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -971,6 +1007,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -1001,12 +1038,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1071,6 +1111,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -1101,12 +1142,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1173,6 +1217,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -1203,12 +1248,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1273,6 +1321,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -1303,12 +1352,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1375,6 +1427,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -1405,12 +1458,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1487,6 +1543,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -1517,12 +1574,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1587,6 +1647,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -1617,12 +1678,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1685,6 +1749,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -1715,12 +1780,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1785,6 +1853,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -1815,12 +1884,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1883,6 +1955,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -1913,12 +1986,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -1983,6 +2059,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -2013,12 +2090,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2081,6 +2161,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -2111,12 +2192,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2181,6 +2265,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -2211,12 +2296,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2279,6 +2367,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -2309,12 +2398,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2379,6 +2471,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -2409,12 +2502,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2478,6 +2574,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -2508,12 +2605,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2579,6 +2679,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -2609,12 +2710,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2678,6 +2782,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
 void main()
@@ -2708,12 +2813,15 @@ void main()
     atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture2D(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);
@@ -2779,6 +2887,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _LightShadowData;
 uniform vec4 zemra_LightmapFade;
+uniform vec4 zemra_ShadowFadeCenterAndType;
 in highp vec4 xlv_SCREEN;
 in highp vec3 xlv_RAY;
 void main()
@@ -2809,12 +2918,15 @@ void main()
     atten *= texture(_LightTexture0, (_LightMatrix0 * vec4(world, 1.0)).xyz).w;
 #endif
 #endif
-    float viewDistance = -view.z;
+    // Shadows and the lightmap fade by the distance from the shadow range's centre when its
+    // sphere is used (type 1), else by the view depth.
+    float fadeDistance = mix(-view.z, distance(world, zemra_ShadowFadeCenterAndType.xyz),
+                             zemra_ShadowFadeCenterAndType.w);
 #ifdef SHADOWS_SCREEN
     float shadow = texture(_ShadowMapTexture, uv).x;
-    atten *= clamp(shadow + clamp(viewDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
+    atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);
 #endif
-    atten *= 1.0 - clamp(viewDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
+    atten *= 1.0 - clamp(fadeDistance * zemra_LightmapFade.z + zemra_LightmapFade.w, 0.0, 1.0);
     float diffuse = max(0.0, dot(lightDir, normal));
     vec3 halfway = normalize(lightDir - normalize(world - _WorldSpaceCameraPos.xyz));
     float specular = pow(max(0.0, dot(halfway, normal)), normalAndPower.w * 128.0) * clamp(atten, 0.0, 1.0);

@@ -45,11 +45,11 @@ float centreDepth;
 float spread;
 void Tap(vec4 offset)
 {
-    vec4 sample = texture2D(_MainTex, xlv_TEXCOORD0 + offset.xy * spread);
-    float depth = dot(sample.zw, vec2(1.0, 1.0 / 255.0));
+    vec4 tapValue = texture2D(_MainTex, xlv_TEXCOORD0 + offset.xy * spread);
+    float depth = dot(tapValue.zw, vec2(1.0, 1.0 / 255.0));
     if (abs(depth - centreDepth) < zemra_ShadowBlurParams.x)
     {
-        sum += sample.x;
+        sum += tapValue.x;
         count += 1.0;
     }
 }
@@ -109,11 +109,11 @@ float centreDepth;
 float spread;
 void Tap(vec4 offset)
 {
-    vec4 sample = texture(_MainTex, xlv_TEXCOORD0 + offset.xy * spread);
-    float depth = dot(sample.zw, vec2(1.0, 1.0 / 255.0));
+    vec4 tapValue = texture(_MainTex, xlv_TEXCOORD0 + offset.xy * spread);
+    float depth = dot(tapValue.zw, vec2(1.0, 1.0 / 255.0));
     if (abs(depth - centreDepth) < zemra_ShadowBlurParams.x)
     {
-        sum += sample.x;
+        sum += tapValue.x;
         count += 1.0;
     }
 }

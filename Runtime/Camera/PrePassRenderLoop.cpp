@@ -863,11 +863,16 @@ RenderTexture* SetupPrePassLightShadows(PrePassState& state, const VisibleLightR
     SetupShadowReceiver(camera, light, used, shadowed.worldToShadow);
     if (light.GetType() == kLightDirectional)
     {
+        // The collector reads the map as its receivers would (native comparison or not).
+        SetShadowKeywords(light.GetType(), shadowType, false, soft);
         RenderTexture* collected = CollectScreenShadow(camera, shadowed.shadowMap, target);
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->Release(shadowed.shadowMap);
-        used = collected;
         SetShadowKeywords(light.GetType(), shadowType, true, soft);
+        if (collected && shadowType == kShadowSoft && soft)
+            collected = BlurScreenShadows(collected, camera.GetFar(), light.GetShadows().m_Softness,
+                                          light.GetShadows().m_SoftnessFade);
+        used = collected;
     }
     else
         SetShadowKeywords(light.GetType(), shadowType, false, soft);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/SceneSettings.h"
+
 #include "Runtime/Camera/Halo.h"
 
 #include "Runtime/Camera/CameraInternalCalls.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -78,6 +80,7 @@ void StopCameras()
     ClearGrabPassTextureList();
     ImageFilters::StaticCleanup();
     CleanupPrePassResources();
+    CleanupScreenShadowBlur();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
     DestroyRenderManager();

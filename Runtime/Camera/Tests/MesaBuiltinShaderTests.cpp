@@ -5,8 +5,10 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/render/MesaRenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +78,49 @@ void PlainCopy(Object*, RenderTexture* source, RenderTexture* destination)
     ImageFilters::Blit(source, destination);
 }
 
-using BuiltinShaderTest = MesaVersionTest;
+class BuiltinShaderTest : public MesaVersionTest
+{
+protected:
+    // A deferred perspective camera at the origin looking down +z, clearing to black. The
+    // OpenGL ES 2.0 device reports shader level 20, below the high-end graphics a deferred
+    // camera asks for; granted here, its cameras run the path with their own programs.
+    Camera* NewDeferredCamera()
+    {
+        GetGraphicsCaps().hasHighEndGfx = true;
+        Camera* camera = NewCamera("main", 0);
+        camera->SetRenderingPath(2);
+        camera->SetClearFlags(kClearSolidColor);
+        const float black[4] = {0, 0, 0, 1};
+        camera->SetBackgroundColor(black);
+        return camera;
+    }
+    // A quad of `shaderText` over x and y from `position` to `position` + `size`.
+    MeshRenderer* NewShadedQuad(const char* name, const std::string& shaderText, const Vector3f& position,
+                                const Vector3f& size)
+    {
+        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+        shader->SetScript(shaderText);
+        EXPECT_TRUE(shader->IsSupported()) << name;
+        MeshRenderer* quad = NewQuad(name, NewMaterial(*shader, name), position);
+        quad->GetGameObject().QueryTransform()->SetLocalScale(size);
+        return quad;
+    }
+};
+
+// Every program variant of the engine's own shaders compiles and links on the device.
+TEST_P(BuiltinShaderTest, EveryEngineShaderBuildsOnTheDevice)
+{
+    ConsoleCapture console;
+    for (const char* name :
+         {"Hidden/BlitCopy", "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
+          "Hidden/Shadow-ScreenBlur", "UI/Default", "UI/Default Font"})
+    {
+        Shader* shader = FindEngineBuiltinShader(name);
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_TRUE(shader->IsSupported()) << name;
+    }
+    EXPECT_EQ(console.Get(), "");
+}
 
 // The quad of the first Mesa test (half green over blue) through two filters on the screen
 // camera: the camera renders into a texture, the swap writes an intermediate one and the
@@ -162,19 +206,8 @@ int LitGrey(float distance, float range, float cosine)
 // the background stays black; the quad draws through the pre-pass (no forward pass exists).
 TEST_P(BuiltinShaderTest, ADeferredCameraWithOnePointLightLightsItsObject)
 {
-    // The OpenGL ES 2.0 device reports shader level 20, below the high-end graphics a deferred
-    // camera asks for; granted here, its cameras run the path with its own programs.
-    GetGraphicsCaps().hasHighEndGfx = true;
-    Camera* camera = NewCamera("main", 0);
-    camera->SetRenderingPath(2);
-    camera->SetClearFlags(kClearSolidColor);
-    const float black[4] = {0, 0, 0, 1};
-    camera->SetBackgroundColor(black);
-    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript(PrePassQuadShader());
-    ASSERT_TRUE(shader->IsSupported());
-    MeshRenderer* quad = NewQuad("quad", NewMaterial(*shader, "lit"), Vector3f(-1, -1, 3));
-    quad->GetGameObject().QueryTransform()->SetLocalScale(Vector3f(2, 2, 1));
+    NewDeferredCamera();
+    NewShadedQuad("quad", PrePassQuadShader(), Vector3f(-1, -1, 3), Vector3f(2, 2, 1));
     GameObject* go = NewGameObject("lamp", Vector3f(0, 0, 2));
     auto* lamp = Add<Light>(go, ClassID(Light));
     lamp->Reset();
@@ -195,6 +228,110 @@ TEST_P(BuiltinShaderTest, ADeferredCameraWithOnePointLightLightsItsObject)
         ADD_FAILURE() << mismatch;
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
+
+// A shader that only casts shadows: its objects are not drawn by the camera.
+std::string CasterOnlyShader()
+{
+    auto program = [](bool es3)
+    {
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { Bind \"vertex\" Vertex \"" +
+               (es3 ? "!!GLES3\n#version 300 es\n#ifdef VERTEX\nin" : "!!GLES\n#ifdef VERTEX\nattribute") +
+               " vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\n"
+               "precision mediump float;\n" +
+               (es3 ? "out mediump vec4 _glesFragColor;\nvoid main() { _glesFragColor = vec4(0.0); }\n"
+                    : "void main() { gl_FragData[0] = vec4(0.0); }\n") +
+               "#endif\n\" }";
+    };
+    return "Shader \"Test/CasterOnly\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program "
+           "\"vp\" { " +
+           program(false) + " " + program(true) +
+           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } } "
+           "} } "
+           "}";
+}
+
+class DeferredShadowTest : public BuiltinShaderTest
+{
+protected:
+    // A deferred camera at the origin looking down +z at an 8 x 8 floor 6 units away, lit
+    // along +z by a directional light of colour 1 (lit floor 255); a caster the camera does
+    // not draw, 2 units in front of the floor over x -1..3, shadows the floor's middle and
+    // right: on screen its shadow begins 9 pixels left of the centre, at x 23.
+    void SetUpScene()
+    {
+        Level().shadows = 2;
+        Level().shadowDistance = 10;
+        NewDeferredCamera();
+        NewShadedQuad("floor", PrePassQuadShader(), Vector3f(-4, -4, 6), Vector3f(8, 8, 1));
+        NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
+        sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
+        sun->Reset();
+        sun->SetType(Zemra::kLightDirectional);
+        sun->SetIntensity(0.5f);
+        sun->SetEnabled(true);
+    }
+    // The middle row of the frame's red channel.
+    std::vector<int> MiddleRow()
+    {
+        const std::vector<uint8_t> frame = DrawFrame();
+        std::vector<int> row;
+        for (int x = 0; x < RenderTesting::kMesaSize; ++x)
+            row.push_back(frame[(32 * RenderTesting::kMesaSize + x) * 4]);
+        return row;
+    }
+    static int Between(const std::vector<int>& row, int low, int high)
+    {
+        return static_cast<int>(
+            std::count_if(row.begin(), row.end(), [&](int v) { return v > low && v < high; }));
+    }
+
+    Light* sun = nullptr;
+};
+
+// Hard shadows collected on screen: the floor is lit left of the edge and dark behind the
+// caster, with nothing in between.
+TEST_P(DeferredShadowTest, ADirectionalLightsHardShadowIsCollectedOnScreen)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    const std::vector<int> row = MiddleRow();
+    EXPECT_GT(row[14], 245) << "lit floor";
+    EXPECT_LT(row[40], 10) << "in the caster's shadow";
+    EXPECT_EQ(Between(row, 20, 235), 0) << "a hard edge";
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// Soft shadows: the collected shadow is blurred across its edge on the OpenGL ES 3.0 device;
+// the 2.0 device allows no soft shadows, so its light stays hard. Away from the edge the
+// floor is as lit and as dark as before.
+TEST_P(DeferredShadowTest, TheBlurSoftensTheEdgeOfASoftShadow)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    const std::vector<int> hard = MiddleRow();
+    sun->GetShadows().m_Type = kShadowSoft;
+    const std::vector<int> soft = MiddleRow();
+    if (GetParam() == 2)
+        EXPECT_EQ(soft, hard);
+    else
+    {
+        // The shadow's edges at x 23 and 59 each spread over pixels between lit and dark.
+        const auto part = [&](int from, int to)
+        { return std::vector<int>(soft.begin() + from, soft.begin() + to); };
+        EXPECT_GE(Between(part(14, 32), 20, 235), 2) << "left edge";
+        EXPECT_GE(Between(part(50, 64), 20, 235), 2) << "right edge";
+        EXPECT_EQ(Between(part(0, 14), -1, 245), 0) << "lit away from the edge";
+        EXPECT_EQ(Between(part(32, 50), 10, 256), 0) << "dark away from the edges";
+    }
+    EXPECT_GT(soft[5], 245);
+    EXPECT_LT(soft[40], 10);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the collected texture went back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeferredShadowTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "OpenGLES" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Devices, BuiltinShaderTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
