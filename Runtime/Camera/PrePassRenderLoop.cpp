@@ -410,32 +410,16 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
     ShaderLab::RuntimeShader* replacement = depthShader ? depthShader->GetRuntimeShader() : nullptr;
     if (!replacement || !depthShader->IsSupported())
         return;
-    const int key = ShaderLab::GetShaderTagID("RenderType");
-    std::vector<ReplacementDrawRecord> draws;
+    std::vector<RenderRecord> receivers;
     for (const RenderRecord& record : forwardRecords)
     {
         const ShaderLab::RuntimeShader* own = record.shader ? record.shader->GetRuntimeShader() : nullptr;
-        if (!own || !record.node->renderer->GetReceiveShadows() ||
-            own->m_PathSubShaderIndex[ShaderLab::kPathForward] < 0)
-            continue;
-        const int value = own->GetTag(key, true);
-        const int subShader = value == -1 ? -1 : depthShader->FindSubShaderWithTag(key, value);
-        if (subShader < 0)
-            continue;
-        ReplacementDrawRecord draw;
-        draw.depth = -record.viewDepth;
-        draw.subShaderIndex = subShader;
-        draw.material = record.material;
-        draw.node = record.node;
-        draw.materialIndex = record.materialIndex;
-        draw.sortingLayerValue = record.sortingLayer;
-        draw.sortingOrder = record.sortingOrder;
-        draw.distanceSortingOrder = record.distanceSortingOrder;
-        draws.push_back(draw);
+        if (own && record.node->renderer->GetReceiveShadows() &&
+            own->m_PathSubShaderIndex[ShaderLab::kPathForward] >= 0)
+            receivers.push_back(record);
     }
-    if (draws.empty())
+    if (receivers.empty())
         return;
-    std::sort(draws.begin(), draws.end(), &CompareReplacementDrawRecords);
     if (!depthSource->IsCreated())
         depthSource->Create();
     RenderSurfaceBase* colour = depthSource->GetColorSurface();
@@ -444,27 +428,7 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
                                         : GetGfxDevice().GetBackBufferDepthSurface();
     RenderTexture* textures[1] = {depthSource};
     RenderTexture::SetActiveSurfaces(1, &colour, depth, textures, 0, -1, 0);
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
-    RendererBatch& batch = loop.GetBatch();
-    for (const ReplacementDrawRecord& draw : draws)
-    {
-        device.SetInverseScale(1.0f);
-        const ShaderLab::RuntimeSubShader& subShader = replacement->GetSubShader(draw.subShaderIndex);
-        ShaderLab::PropertySheet& sheet = draw.material->GetOrBuildPropertySheet();
-        BaseRenderer& renderer = *draw.node->renderer;
-        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
-        {
-            device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-            const VertexChannelMap* channels = depthShader->ApplyPass(
-                draw.subShaderIndex, pass, static_cast<int>(replacement->ComputeStateKey(&sheet)), &sheet);
-            if (!channels)
-                continue;
-            batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(draw.materialIndex)), channels,
-                      draw.node->worldMatrix, draw.node->transformType);
-            batch.Flush();
-        }
-    }
+    RenderSceneShaderReplacement(loop, receivers, *depthShader, "RenderType");
 }
 } // namespace
 
