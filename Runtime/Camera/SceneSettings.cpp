@@ -22,6 +22,7 @@
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/StartupDriver.h"
@@ -60,6 +61,7 @@ void StartCameras()
     Camera::InitializeClass();
     InitLightmapKeywords();
     ShaderLab::SetGrabPassHook(&ApplyGrabPass);
+    SetImageFilterScriptHook(&JoinScriptImageFilter);
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
@@ -77,6 +79,7 @@ void StopCameras()
     FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
     GetSceneIntermediateRenderers().Clear();
     ShaderLab::SetGrabPassHook(nullptr);
+    SetImageFilterScriptHook(nullptr);
     ClearGrabPassTextureList();
     ImageFilters::StaticCleanup();
     CleanupPrePassResources();
