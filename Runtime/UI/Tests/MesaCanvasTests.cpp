@@ -7,6 +7,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/Tests/CanvasTestNodes.h"
 #include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "testing/render/MesaRenderFixture.h"
@@ -58,15 +59,7 @@ protected:
     }
     GameObject* NewNode(const char* name, GameObject* parent = nullptr)
     {
-        auto* go = static_cast<GameObject*>(Create(ClassID(GameObject)));
-        go->SetName(name);
-        auto* rt = static_cast<RectTransform*>(Create(ClassID(RectTransform)));
-        go->AttachComponent(rt);
-        rt->Reset();
-        if (parent != nullptr)
-            rt->SetParent(parent->QueryTransform(), kLocalPositionStays);
-        go->Activate();
-        return go;
+        return CanvasTesting::NewRectNode([this](int32_t classId) { return Create(classId); }, name, parent);
     }
     // A 2 x 2 texture of one colour.
     Texture2D* NewTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
