@@ -985,6 +985,13 @@ void Camera::SetupRender(int flags)
 
     const Vector3f position = GetPosition();
     SetBuiltinVector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0);
+    // The transform's position and rotation (no scale, no z flip): the shaders that rebuild
+    // world positions from depth (the deferred lights) read these.
+    Transform* transform = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    SetBuiltinMatrixByName("_WorldToCamera",
+                           transform ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f());
+    SetBuiltinMatrixByName("_CameraToWorld",
+                           transform ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f());
     float n = 0.0f, f = 0.0f;
     GetClipPlaneDistances(n, f);
     device.GetBuiltinParamValues().SetVector(kShaderVecProjectionParams,

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraStartup.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MeshDrawRoutine.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Camera/TerrainManagerInterface.h"
@@ -13,6 +14,11 @@ namespace
 bool HasMeshBatchRoutine()
 {
     return Zemra::HasRendererBatchRoutine(kRendererMesh);
+}
+
+bool HasDrawMeshRoutine()
+{
+    return Zemra::GetDrawMeshRoutine() != nullptr;
 }
 
 bool HasTerrainManager()
@@ -29,6 +35,10 @@ void RegisterCameraStartup()
                     &HasMeshBatchRoutine,
                     "the MeshRenderer, SpriteRenderer and ParticleSystemRenderer class start-ups (batched "
                     "drawing per renderer type); empty: renderers draw alone"});
+    Seams::Declare({"SetDrawMeshRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
+                    &HasDrawMeshRoutine,
+                    "the mesh area's Mesh class start-up (the deferred lights' volume meshes); empty: point "
+                    "and spot lights of deferred cameras draw nothing"});
     Seams::Declare({"SetGUILayerRenderer", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
                     &HasGUILayerRenderer,
                     "the immediate GUI's GUILayer class start-up; empty: cameras draw no GUI elements"});

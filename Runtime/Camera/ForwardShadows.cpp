@@ -21,10 +21,10 @@ namespace Zemra
 {
 namespace
 {
+// Looked up each time: the name table starts again with the shader system.
 int ShadowMapTextureName()
 {
-    static const int s_Name = FastPropertyName::Init("_ShadowMapTexture");
-    return s_Name;
+    return FastPropertyName::Init("_ShadowMapTexture");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ImageFilters.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -7,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
@@ -384,4 +386,28 @@ void ImageFilters::BlitWithMaterial(RenderTexture* source, RenderTexture* destin
     device.SetWorldMatrix(savedWorld.GetPtr());
     if (beganFrame)
         device.EndFrame();
+}
+
+namespace
+{
+void RenderScriptImageFilter(Object* object, RenderTexture* source, RenderTexture* destination)
+{
+    static_cast<MonoBehaviour*>(object)->CallOnRenderImage(source, destination);
+}
+} // namespace
+
+void JoinScriptImageFilter(MonoBehaviour& behaviour, bool join)
+{
+    Zemra::GameObject* gameObject = behaviour.GetGameObjectPtr();
+    auto* camera =
+        gameObject ? static_cast<Zemra::Camera*>(gameObject->QueryComponentByExactClassId(ClassID(Camera)))
+                   : nullptr;
+    if (camera == nullptr)
+        return;
+    const ImageFilter filter{&behaviour, &RenderScriptImageFilter, behaviour.IsImageFilterTransformingToLDR(),
+                             behaviour.IsImageFilterOpaque()};
+    if (join)
+        camera->AddImageFilter(filter);
+    else
+        camera->RemoveImageFilter(filter);
 }

@@ -78,3 +78,10 @@ private:
 
 // Binds the target's surfaces as the single colour and depth target, then its sRGB write.
 void SetRenderTargetForBlit(RenderTexture* target, int surfaceFlags);
+
+class MonoBehaviour;
+// The script bridge's image-filter hook (installed by the Camera class start-up): a behaviour
+// with OnRenderImage on a game object that has a Camera joins that camera's filters, with its
+// method's attributes as the flags and a render function calling OnRenderImage; `join` false
+// takes it out again. Behaviours on game objects without a camera are left alone.
+void JoinScriptImageFilter(MonoBehaviour& behaviour, bool join);

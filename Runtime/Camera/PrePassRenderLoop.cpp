@@ -9,6 +9,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/MeshDrawRoutine.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -16,12 +17,14 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -162,6 +165,28 @@ Material* EnsureLightMaterial()
     return material;
 }
 
+// The built-in light-volume meshes, by shape: instance IDs, 0 until loaded.
+int32_t& LightVolumeMeshID(LightVolumeShape shape)
+{
+    static int32_t s_IDs[3] = {};
+    return s_IDs[static_cast<int>(shape)];
+}
+
+// Loaded by name from the built-in resources on first use and kept; null while none exists.
+Object* LightVolumeMesh(LightVolumeShape shape)
+{
+    int32_t& id = LightVolumeMeshID(shape);
+    if (Object* mesh = id != 0 ? PPtrToObject(id) : nullptr)
+        if (mesh->IsDerivedFromClassID(ClassID(Mesh)))
+            return mesh;
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    Object* mesh = resources.IsInitialized()
+                       ? resources.GetResource(ClassID(Mesh), GetLightVolumeMeshName(shape))
+                       : nullptr;
+    id = mesh ? mesh->GetInstanceID() : 0;
+    return mesh;
+}
+
 LightmapBindingData PrePassLightmapBinding()
 {
     LightmapBindingData data;
@@ -275,6 +300,10 @@ void CleanupPrePassResources()
             DeleteObject(*material);
         *material = nullptr;
     }
+    // The meshes are built-in resources: the object clean-up takes them.
+    for (LightVolumeShape shape :
+         {LightVolumeShape::kCoarseSphere, LightVolumeShape::kFineSphere, LightVolumeShape::kPyramid})
+        LightVolumeMeshID(shape) = 0;
 }
 
 void ComputeLayerStencilBits(int table[32], uint32_t mask)
@@ -381,32 +410,16 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
     ShaderLab::RuntimeShader* replacement = depthShader ? depthShader->GetRuntimeShader() : nullptr;
     if (!replacement || !depthShader->IsSupported())
         return;
-    const int key = ShaderLab::GetShaderTagID("RenderType");
-    std::vector<ReplacementDrawRecord> draws;
+    std::vector<RenderRecord> receivers;
     for (const RenderRecord& record : forwardRecords)
     {
         const ShaderLab::RuntimeShader* own = record.shader ? record.shader->GetRuntimeShader() : nullptr;
-        if (!own || !record.node->renderer->GetReceiveShadows() ||
-            own->m_PathSubShaderIndex[ShaderLab::kPathForward] < 0)
-            continue;
-        const int value = own->GetTag(key, true);
-        const int subShader = value == -1 ? -1 : depthShader->FindSubShaderWithTag(key, value);
-        if (subShader < 0)
-            continue;
-        ReplacementDrawRecord draw;
-        draw.depth = -record.viewDepth;
-        draw.subShaderIndex = subShader;
-        draw.material = record.material;
-        draw.node = record.node;
-        draw.materialIndex = record.materialIndex;
-        draw.sortingLayerValue = record.sortingLayer;
-        draw.sortingOrder = record.sortingOrder;
-        draw.distanceSortingOrder = record.distanceSortingOrder;
-        draws.push_back(draw);
+        if (own && record.node->renderer->GetReceiveShadows() &&
+            own->m_PathSubShaderIndex[ShaderLab::kPathForward] >= 0)
+            receivers.push_back(record);
     }
-    if (draws.empty())
+    if (receivers.empty())
         return;
-    std::sort(draws.begin(), draws.end(), &CompareReplacementDrawRecords);
     if (!depthSource->IsCreated())
         depthSource->Create();
     RenderSurfaceBase* colour = depthSource->GetColorSurface();
@@ -415,27 +428,7 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
                                         : GetGfxDevice().GetBackBufferDepthSurface();
     RenderTexture* textures[1] = {depthSource};
     RenderTexture::SetActiveSurfaces(1, &colour, depth, textures, 0, -1, 0);
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
-    RendererBatch& batch = loop.GetBatch();
-    for (const ReplacementDrawRecord& draw : draws)
-    {
-        device.SetInverseScale(1.0f);
-        const ShaderLab::RuntimeSubShader& subShader = replacement->GetSubShader(draw.subShaderIndex);
-        ShaderLab::PropertySheet& sheet = draw.material->GetOrBuildPropertySheet();
-        BaseRenderer& renderer = *draw.node->renderer;
-        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
-        {
-            device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-            const VertexChannelMap* channels = depthShader->ApplyPass(
-                draw.subShaderIndex, pass, static_cast<int>(replacement->ComputeStateKey(&sheet)), &sheet);
-            if (!channels)
-                continue;
-            batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(draw.materialIndex)), channels,
-                      draw.node->worldMatrix, draw.node->transformType);
-            batch.Flush();
-        }
-    }
+    RenderSceneShaderReplacement(loop, receivers, *depthShader, "RenderType");
 }
 } // namespace
 
@@ -663,6 +656,12 @@ const std::vector<Vector3f>& GetLightVolumeTriangles(LightVolumeShape shape)
     return s_Volumes[static_cast<int>(shape)];
 }
 
+const char* GetLightVolumeMeshName(LightVolumeShape shape)
+{
+    static const char* const kNames[3] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+    return kNames[static_cast<int>(shape)];
+}
+
 void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const Vector3f& lightPosition,
                      const Matrix4x4f& lightMatrix, bool asQuad)
 {
@@ -673,28 +672,32 @@ void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const
     {
         const float range = light.light->GetRange();
         Matrix4x4f world;
-        const std::vector<Vector3f>* triangles = nullptr;
+        LightVolumeShape shape = LightVolumeShape::kPyramid;
         if (type == kLightPoint)
         {
-            triangles =
-                &GetLightVolumeTriangles(light.screenRect.height > 0.25f ? LightVolumeShape::kFineSphere
-                                                                         : LightVolumeShape::kCoarseSphere);
+            shape = light.screenRect.height > 0.25f ? LightVolumeShape::kFineSphere
+                                                    : LightVolumeShape::kCoarseSphere;
             world.SetTranslate(lightPosition);
             world.Scale(Vector3f(range, range, range));
         }
         else
         {
-            triangles = &GetLightVolumeTriangles(LightVolumeShape::kPyramid);
             const float cotangent = light.light->GetSpotCotangent();
             const float side = cotangent > 0 ? range / cotangent : range;
             world = lightMatrix;
             world.Scale(Vector3f(side, side, range));
         }
-        device.SetWorldMatrix(world.GetPtr());
-        device.ImmediateBegin(kPrimitiveTriangles);
-        for (const Vector3f& v : *triangles)
-            device.ImmediateVertex(v.x, v.y, v.z);
-        device.ImmediateEnd();
+        Object* mesh = LightVolumeMesh(shape);
+        const DrawMeshRoutine draw = GetDrawMeshRoutine();
+        if (mesh && draw)
+        {
+            // Positions only; the Metal device reads the normals too.
+            VertexChannelMap channels;
+            channels.Bind(0, 1);
+            if (device.GetRenderer() == kGfxRendererMetal)
+                channels.Bind(1, 3);
+            draw(*mesh, world, channels);
+        }
         device.SetWorldMatrix(Matrix4x4f().GetPtr());
         return;
     }
@@ -824,11 +827,16 @@ RenderTexture* SetupPrePassLightShadows(PrePassState& state, const VisibleLightR
     SetupShadowReceiver(camera, light, used, shadowed.worldToShadow);
     if (light.GetType() == kLightDirectional)
     {
+        // The collector reads the map as its receivers would (native comparison or not).
+        SetShadowKeywords(light.GetType(), shadowType, false, soft);
         RenderTexture* collected = CollectScreenShadow(camera, shadowed.shadowMap, target);
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->Release(shadowed.shadowMap);
-        used = collected;
         SetShadowKeywords(light.GetType(), shadowType, true, soft);
+        if (collected && shadowType == kShadowSoft && soft)
+            collected = BlurScreenShadows(collected, camera.GetFar(), light.GetShadows().m_Softness,
+                                          light.GetShadows().m_SoftnessFade);
+        used = collected;
     }
     else
         SetShadowKeywords(light.GetType(), shadowType, false, soft);
@@ -1033,6 +1041,9 @@ void RenderPrePassLights(PrePassState& state, const VisibleLights& lights, Rende
         receiverBounds.Encapsulate(receiverBounds.m_Max + Vector3f(0.01f, 0.01f, 0.01f));
     }
     EnsureLightMaterial();
+    for (LightVolumeShape shape :
+         {LightVolumeShape::kCoarseSphere, LightVolumeShape::kFineSphere, LightVolumeShape::kPyramid})
+        LightVolumeMesh(shape);
     const PrePassNames names = Names();
     if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties(); global && normalsBuffer)
     {

@@ -77,12 +77,18 @@ enum class LightVolumeShape
     kPyramid
 };
 const std::vector<Vector3f>& GetLightVolumeTriangles(LightVolumeShape shape);
-// The light's shape: a point light's sphere (the finer one when its screen rectangle is
-// taller than a quarter of the viewport), a spot light's pyramid, else a screen quad over
-// its rectangle.
+// The built-in resource (a Mesh) that holds each shape: "icosahedron.fbx" (coarse sphere),
+// "icosphere.fbx" (fine sphere), "pyramid.fbx". The lights load them by these names; the
+// mesh area makes them from the triangles above.
+const char* GetLightVolumeMeshName(LightVolumeShape shape);
+// The light's shape: a point light's sphere mesh (the finer one when its screen rectangle is
+// taller than a quarter of the viewport) or a spot light's pyramid mesh, drawn through the
+// mesh area's draw routine (nothing without it or the mesh), else a screen quad over its
+// rectangle.
 void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const Vector3f& lightPosition,
                      const Matrix4x4f& lightMatrix, bool asQuad);
 
-// Frees the light material kept between renders (the Camera class clean-up calls it).
+// Frees the light and collect materials kept between renders and forgets the light meshes
+// (the Camera class clean-up calls it).
 void CleanupPrePassResources();
 } // namespace Zemra

@@ -298,53 +298,53 @@ bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a, const Replace
     return a.distanceSortingOrder > b.distanceSortingOrder;
 }
 
-void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
-                                  const char* tagName)
+namespace
+{
+// The replacement draw of one material slot (an empty slot stands for the scratch material);
+// false when the slot is skipped: with a tag, its shader lacks the tag or no replacement
+// subshader carries its value.
+bool MakeReplacementDrawRecord(Material* material, Shader& replacement, int tagKey, const VisibleNode& node,
+                               int materialIndex, float depth, ReplacementDrawRecord& out)
+{
+    if (material == nullptr)
+        material = Material::GetDefault();
+    if (material == nullptr)
+        return false;
+    int subShader = 0;
+    if (tagKey != -1)
+    {
+        const Shader* own = material->GetShader();
+        const ShaderLab::RuntimeShader* ownRuntime = own ? own->GetRuntimeShader() : nullptr;
+        const int value = ownRuntime ? ownRuntime->GetTag(tagKey, true) : -1;
+        if (value == -1)
+            return false;
+        subShader = replacement.FindSubShaderWithTag(tagKey, value);
+        if (subShader < 0)
+            return false;
+    }
+    const BaseRenderer& renderer = *node.renderer;
+    out.depth = depth;
+    out.subShaderIndex = subShader;
+    out.material = material;
+    out.node = &node;
+    out.materialIndex = materialIndex;
+    out.sortingLayerValue = renderer.GetSortingLayerIndex();
+    out.sortingOrder = renderer.GetSortingOrder();
+    out.distanceSortingOrder = renderer.GetDistanceSortingOrder();
+    return true;
+}
+
+int ReplacementTagKey(const char* tagName)
+{
+    return tagName != nullptr && tagName[0] != '\0' ? ShaderLab::GetShaderTagID(tagName) : -1;
+}
+
+// Sorts the records and draws every pass of each one's replacement subshader.
+void DrawReplacementRecords(RenderLoop& loop, std::vector<ReplacementDrawRecord>& records,
+                            Shader& replacement, const Matrix4x4f& worldToCamera)
 {
     ShaderLab::RuntimeShader* runtime = replacement.GetRuntimeShader();
-    if (!runtime)
-        return;
-    const bool hasTag = tagName != nullptr && tagName[0] != '\0';
-    const int key = hasTag ? ShaderLab::GetShaderTagID(tagName) : -1;
-    const Matrix4x4f& worldToCamera = loop.GetCamera().GetWorldToCameraMatrix();
-    std::vector<ReplacementDrawRecord> records;
-    records.reserve(results.visibleNodes.size() / 4);
-    for (const VisibleNode& node : results.visibleNodes)
-    {
-        BaseRenderer& renderer = *node.renderer;
-        for (int i = 0; i < renderer.GetMaterialCount(); ++i)
-        {
-            Material* material = ResolveMaterial(renderer.GetMaterial(i));
-            if (!material)
-                continue;
-            int subShader = 0;
-            if (hasTag)
-            {
-                const Shader* own = material->GetShader();
-                const ShaderLab::RuntimeShader* ownRuntime = own ? own->GetRuntimeShader() : nullptr;
-                const int value = ownRuntime ? ownRuntime->GetTag(key, true) : -1;
-                if (value == -1)
-                    continue;
-                subShader = replacement.FindSubShaderWithTag(key, value);
-                if (subShader < 0)
-                    continue;
-            }
-            const Vector3f& c = node.worldAABB.m_Center;
-            ReplacementDrawRecord record;
-            record.depth = worldToCamera.Get(2, 0) * c.x + worldToCamera.Get(2, 1) * c.y +
-                           worldToCamera.Get(2, 2) * c.z + worldToCamera.Get(2, 3);
-            record.subShaderIndex = subShader;
-            record.material = material;
-            record.node = &node;
-            record.materialIndex = i;
-            record.sortingLayerValue = renderer.GetSortingLayerIndex();
-            record.sortingOrder = renderer.GetSortingOrder();
-            record.distanceSortingOrder = renderer.GetDistanceSortingOrder();
-            records.push_back(record);
-        }
-    }
     std::sort(records.begin(), records.end(), &CompareReplacementDrawRecords);
-
     RendererBatch& batch = loop.GetBatch();
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(worldToCamera.GetPtr());
@@ -366,6 +366,52 @@ void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, 
             batch.Flush();
         }
     }
+}
+} // namespace
+
+void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
+                                  const char* tagName)
+{
+    if (!replacement.GetRuntimeShader())
+        return;
+    const int key = ReplacementTagKey(tagName);
+    const Matrix4x4f& worldToCamera = loop.GetCamera().GetWorldToCameraMatrix();
+    std::vector<ReplacementDrawRecord> records;
+    records.reserve(results.visibleNodes.size() / 4);
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        BaseRenderer& renderer = *node.renderer;
+        // Camera-space z of the bounds' centre: larger is nearer.
+        const Vector3f& c = node.worldAABB.m_Center;
+        const float depth = worldToCamera.Get(2, 0) * c.x + worldToCamera.Get(2, 1) * c.y +
+                            worldToCamera.Get(2, 2) * c.z + worldToCamera.Get(2, 3);
+        for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        {
+            ReplacementDrawRecord record;
+            if (MakeReplacementDrawRecord(ResolveMaterial(renderer.GetMaterial(i)), replacement, key, node, i,
+                                          depth, record))
+                records.push_back(record);
+        }
+    }
+    DrawReplacementRecords(loop, records, replacement, worldToCamera);
+}
+
+void RenderSceneShaderReplacement(RenderLoop& loop, const std::vector<RenderRecord>& renderRecords,
+                                  Shader& replacement, const char* tagName)
+{
+    if (!replacement.GetRuntimeShader())
+        return;
+    const int key = ReplacementTagKey(tagName);
+    std::vector<ReplacementDrawRecord> records;
+    records.reserve(renderRecords.size() / 4);
+    for (const RenderRecord& item : renderRecords)
+    {
+        ReplacementDrawRecord record;
+        if (item.node && MakeReplacementDrawRecord(item.material, replacement, key, *item.node,
+                                                   item.materialIndex, item.sortDistance, record))
+            records.push_back(record);
+    }
+    DrawReplacementRecords(loop, records, replacement, loop.GetCamera().GetWorldToCameraMatrix());
 }
 
 bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,

@@ -156,9 +156,13 @@ struct ReplacementDrawRecord
 bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a, const ReplacementDrawRecord& b);
 // Every material slot of the visible nodes drawn with the replacement subshader whose
 // `tagName` tag matches the slot shader's own (subshader 0 for every slot when the tag is
-// empty; slots without a match are skipped).
+// empty; slots without a match are skipped; an empty slot stands for the scratch material),
+// each node at the camera-space depth of its bounds' centre.
 void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
                                   const char* tagName);
+// The same for render records: each record's own slot, at its sort distance.
+void RenderSceneShaderReplacement(RenderLoop& loop, const std::vector<RenderRecord>& records,
+                                  Shader& replacement, const char* tagName);
 
 // The material a renderer's slot names; null when it names none or no material.
 Material* ResolveMaterialReference(MaterialPPtr reference);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/SceneSettings.h"
+
 #include "Runtime/Camera/Halo.h"
 
 #include "Runtime/Camera/CameraInternalCalls.h"
@@ -18,8 +19,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/StartupDriver.h"
@@ -58,6 +61,7 @@ void StartCameras()
     Camera::InitializeClass();
     InitLightmapKeywords();
     ShaderLab::SetGrabPassHook(&ApplyGrabPass);
+    SetImageFilterScriptHook(&JoinScriptImageFilter);
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
@@ -75,9 +79,11 @@ void StopCameras()
     FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
     GetSceneIntermediateRenderers().Clear();
     ShaderLab::SetGrabPassHook(nullptr);
+    SetImageFilterScriptHook(nullptr);
     ClearGrabPassTextureList();
     ImageFilters::StaticCleanup();
     CleanupPrePassResources();
+    CleanupScreenShadowBlur();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
     DestroyRenderManager();

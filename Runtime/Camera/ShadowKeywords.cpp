@@ -2,10 +2,20 @@
 
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -117,4 +127,121 @@ void SetCascadeShaderData(const CascadeShaderData& data)
     }
     Zemra::SetBuiltinVectorByName("zemra_ShadowSplitSqRadii", data.splitSpheres[0][3],
                                   data.splitSpheres[1][3], data.splitSpheres[2][3], data.splitSpheres[3][3]);
+}
+
+namespace
+{
+// The Poisson disc of the blur's eight taps (x, y).
+constexpr float kBlurTaps[8][2] = {
+    {-0.957152f, -0.387798f},  {-0.799006f, 0.953368f}, {0.940856f, 0.726248f}, {0.59923f, -0.8810998f},
+    {-0.288248f, -0.8555254f}, {0.038728f, 0.890072f},  {0.9541f, -0.130284f},  {-0.455428f, 0.317178f}};
+
+struct BlurMaterials
+{
+    Material* plain = nullptr;
+    Material* rotated = nullptr;
+};
+BlurMaterials& Blur()
+{
+    static BlurMaterials s_Materials;
+    return s_Materials;
+}
+
+// Made once the shader is found; while it is missing the look-up is tried again next time.
+Material* BlurMaterial(Material*& material, const char* shaderName)
+{
+    if (material == nullptr)
+    {
+        std::vector<int32_t> dependencies;
+        if (Shader* shader = ShaderLab::FindShaderByName(shaderName, dependencies, false))
+            material = Material::CreateMaterial(*shader, 13);
+    }
+    return material;
+}
+bool IsRunnable(const Material* material)
+{
+    return material != nullptr && material->GetShader() != nullptr && material->GetShader()->IsSupported();
+}
+} // namespace
+
+float ScreenShadowBlurRadius(float softness, const Rectf& window, bool rotated)
+{
+    const float screen = std::clamp((window.width / 640.0f) * (window.height / 480.0f), 1.0f, 2.0f);
+    return softness * (rotated ? 0.8f : 1.0f) * screen;
+}
+
+RenderTexture* BlurScreenShadows(RenderTexture* source, float far, float softness, float softnessFade)
+{
+    if (source == nullptr || !IsGfxDevicePresent())
+        return nullptr;
+    BlurMaterials& blur = Blur();
+    Material* material = BlurMaterial(blur.rotated, "Hidden/Shadow-ScreenBlurRotated");
+    const bool rotated = IsRunnable(material);
+    if (!rotated)
+        material = BlurMaterial(blur.plain, "Hidden/Shadow-ScreenBlur");
+    // Without a blur that runs here the shadow stays hard rather than vanishing.
+    if (!IsRunnable(material))
+        return source;
+    GfxDevice& device = GetGfxDevice();
+    if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
+        global->SetVector4(FastPropertyName::Init("zemra_ShadowBlurParams"), 0.2f / far,
+                           4.0f / far * softnessFade, 0, 0);
+    source->SetFilterMode(0);
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    RenderTexture* blurred = pool ? pool->Get(-1, -1, 0, kRTFormatARGB32, 0, 0, 1) : nullptr;
+    if (blurred == nullptr)
+    {
+        if (pool)
+            pool->Release(source);
+        return nullptr;
+    }
+    RenderTexture::SetActive(blurred);
+    const float radius = ScreenShadowBlurRadius(softness, Zemra::GetRenderManager().GetWindowRect(), rotated);
+
+    float savedProjection[16], savedView[16], savedWorld[16];
+    std::copy_n(device.GetProjectionMatrix(), 16, savedProjection);
+    std::copy_n(device.GetViewMatrix(), 16, savedView);
+    std::copy_n(device.GetWorldMatrix(), 16, savedWorld);
+    const float clear[4] = {1, 0, 1, 0};
+    device.Clear(1, clear, 1.0f, 0);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0, 1, 0, 1, -1, 100);
+    device.SetProjectionMatrix(ortho.GetPtr());
+    device.SetViewMatrix(Matrix4x4f().GetPtr());
+    device.SetWorldMatrix(Matrix4x4f().GetPtr());
+    for (int tap = 0; tap < 8; ++tap)
+    {
+        const float offset[4] = {radius * source->GetTexelSizeX() * kBlurTaps[tap][0],
+                                 radius * source->GetTexelSizeY() * kBlurTaps[tap][1], 0, 0};
+        material->SetColor(FastPropertyName::Init(("_BlurOffsets" + std::to_string(tap)).c_str()), offset);
+    }
+    material->SetTexture(FastPropertyName::Init("_MainTex"), source, source->GetTextureID());
+    if (material->SetPass(0))
+    {
+        static const float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        device.ImmediateBegin(kPrimitiveQuads);
+        for (const auto& corner : kCorners)
+        {
+            device.ImmediateTexCoord(0, corner[0], corner[1], 0);
+            device.ImmediateVertex(corner[0], corner[1], 0);
+        }
+        device.ImmediateEnd();
+    }
+    if (pool)
+        pool->Release(source);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+    return blurred;
+}
+
+void CleanupScreenShadowBlur()
+{
+    BlurMaterials& blur = Blur();
+    for (Material** material : {&blur.plain, &blur.rotated})
+    {
+        if (*material)
+            DeleteObject(*material);
+        *material = nullptr;
+    }
 }

@@ -74,9 +74,10 @@ void ClearShadowTarget()
 
 void SetShadowProjectionParams(float nearPlane, float farPlane)
 {
-    static const int s_Name = FastPropertyName::Init("_ShadowProjectionParams");
+    // Looked up each time: the name table starts again with the shader system.
     if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
-        global->SetVector4(s_Name, 0.0f, nearPlane, farPlane, 0.0f);
+        global->SetVector4(FastPropertyName::Init("_ShadowProjectionParams"), 0.0f, nearPlane, farPlane,
+                           0.0f);
 }
 
 bool BoxOutsideAnyPlane(const AABB& box, const Plane* planes, int count)

@@ -1,4 +1,6 @@
 #include "Runtime/Filters/MeshFilter.h"
+
+#include "Runtime/Filters/BuiltinMeshes.h"
 #include "Runtime/Filters/MeshInternalCalls.h"
 #include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/Filters/WindZone.h"
@@ -152,7 +154,8 @@ Mesh* InstantiateMesh(Mesh* mesh, Object& component)
 
 void RegisterFiltersClasses()
 {
-    ProvideClassImplementation(ClassID(Mesh), &Mesh::RegisterClass);
+    ProvideClassImplementation(ClassID(Mesh), &Mesh::RegisterClass, &InitializeBuiltinMeshes, nullptr,
+                               &CleanupBuiltinMeshes);
     ProvideClassImplementation(ClassID(MeshRenderer), &MeshRenderer::RegisterClass,
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,

@@ -130,7 +130,8 @@ struct MaterialPropertyEntry
     int32_t nameID;
     int32_t rows;
     int32_t columns;
-    int32_t offset; // in floats, into the block's values
+    int32_t offset;           // in floats, into the block's values
+    int32_t texDimension = 0; // textures only (their value holds the texture ID's bits); 0 otherwise
 };
 
 // What SetMaterialProperties copies out of a per-renderer property block.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -366,6 +367,54 @@ void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
         buffers.UpdateBuffers(m_GL);
 }
 
+void GfxDeviceGLES::ApplyPropertyBlock(const GpuProgramParameters* params, UniformCacheGLES* cache)
+{
+    const size_t valueCount = m_PropertyValues.size();
+    for (size_t i = 0; params != nullptr && cache != nullptr && i < m_PropertyEntries.size(); ++i)
+    {
+        const MaterialPropertyEntry& entry = m_PropertyEntries[i];
+        const int floats = entry.rows * entry.columns;
+        if (entry.offset < 0 || floats <= 0 || static_cast<size_t>(entry.offset) + floats > valueCount)
+            continue;
+        const float* values = m_PropertyValues.data() + entry.offset;
+        if (entry.texDimension != 0)
+        {
+            if (const GpuProgramParameters::TextureParameter* texture =
+                    params->FindTextureParam(entry.nameID, entry.texDimension))
+            {
+                uint32_t id = 0;
+                std::memcpy(&id, values, sizeof(id));
+                SetTexture(kShaderFragment, texture->m_Index, texture->m_SamplerIndex,
+                           static_cast<TextureID>(id), texture->m_Dim,
+                           std::numeric_limits<float>::infinity());
+            }
+            continue;
+        }
+        int constantBuffer = -1;
+        const GpuProgramParameters::ValueParameter* value =
+            params->FindValueParam(entry.nameID, &constantBuffer);
+        // Values inside uniform blocks keep the material's.
+        if (value == nullptr || value->m_Index < 0 || constantBuffer >= 0)
+            continue;
+        const bool matrix = value->m_RowCount > 1;
+        if (matrix != (entry.rows == 4))
+            continue;
+        if (matrix)
+        {
+            if (floats >= 16)
+                m_GL.UniformMatrix4fv(value->m_Index, values);
+            continue;
+        }
+        float vector[4] = {};
+        std::copy_n(values, std::min(floats, 4), vector);
+        const int components = std::clamp<int>(value->m_ColCount, 1, 4);
+        cache->SetUniform(m_GL, components, value->m_Type == GpuProgramParameters::kShaderParamInt,
+                          value->m_Index, vector);
+    }
+    m_PropertyEntries.clear();
+    m_PropertyValues.clear();
+}
+
 void GfxDeviceGLES::BeforeDrawCall(bool)
 {
     if (!IsGLES30())
@@ -389,11 +438,13 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
     std::fill_n(values.GetVector(kShaderVecAlphaTestReference), 4, m_State.alphaRef);
     if (m_State.activeProgram && m_State.activeParams)
     {
-        m_State.activeProgram->ApplyGpuProgram(
+        const int fogMode = m_State.activeProgram->ApplyGpuProgram(
             *m_State.activeParams, m_State.activeValues.empty() ? nullptr : m_State.activeValues.data());
         WriteBuiltinMatrices(*m_State.activeParams);
+        ApplyPropertyBlock(m_State.activeParams, &m_State.activeProgram->GetUniformCache(fogMode));
         return;
     }
+    ApplyPropertyBlock(nullptr, nullptr);
     // Without a GLSL program the draw uses the program generated for the fixed-function state.
     std::copy(m_State.ffColor, m_State.ffColor + 4, values.GetVector(kShaderVecFFColor));
     for (int unit = 0; unit < std::min(m_State.unitsInUse, kMaxFixedFunctionUnitsGLES); ++unit)

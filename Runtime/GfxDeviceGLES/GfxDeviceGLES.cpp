@@ -162,6 +162,12 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.has3DTexture = renderer == kGfxRendererOpenGLES30;
     caps.hasRenderToTexture = m_Caps.hasRenderToTexture;
     caps.hasNPOTRenderTexture = m_Caps.npotRT > 0;
+    // Texture formats the device cannot take as they are (uploads convert them) are reported
+    // as unsupported, so that code choosing a format picks one the device holds natively.
+    caps.unsupportedTextureFormats = 0;
+    for (int format = 0; format < kTextureFormatCount; ++format)
+        if (!m_Caps.supportsTextureFormat[format])
+            caps.unsupportedTextureFormats |= uint64_t(1) << format;
     caps.unsupportedRenderTextureFormats = 0;
     for (int format = 0; format < kRenderTextureFormatCount; ++format)
         if (!m_Caps.supportsRenderTextureFormat[format])

@@ -163,6 +163,7 @@ struct GlesStateCache
 
 class FixedFunctionCachesGLES;
 
+class UniformCacheGLES;
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -397,6 +398,10 @@ private:
                                                           int width, int height);
     std::unique_ptr<RenderSurfaceGLES> MakeRenderBuffer(GLenum format, int width, int height, int samples);
     void WriteBuiltinMatrices(const GpuProgramParameters& params);
+    // The pending per-renderer property values over the program's own (textures on their
+    // units, vectors and matrices into their uniforms), then forgets them: a block serves one
+    // draw. Without a program they are only forgotten.
+    void ApplyPropertyBlock(const GpuProgramParameters* params, UniformCacheGLES* cache);
     GLuint GetOrCreateTexture(TextureID texture, int dimension);
     int UploadFormatGLES20(int format, bool decompressing) const;
     size_t UploadLevelsGLES20(GLenum target, const uint8_t* data, int width, int height, int format,

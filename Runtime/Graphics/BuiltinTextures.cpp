@@ -55,30 +55,13 @@ template <class T> T* NewBuiltin()
     return texture;
 }
 
-// A new 2D texture whose texels come from generator(x, y, width, height, texel bytes), rows
-// from y = 0 upwards and x fastest; applied with mips when asked for, else uploaded as is.
-template <class Generator>
-Texture2D* CreateBuiltinTexture2D(int width, int height, int format, bool mipMaps, Generator generator)
-{
-    Texture2D* texture = NewBuiltin<Texture2D>();
-    texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0);
-    const int bytes = GetBytesFromTextureFormat(format);
-    uint8_t* data = texture->GetRawImageData();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            generator(x, y, width, height, data + (size_t(y) * width + x) * bytes);
-    if (mipMaps)
-        texture->Apply(true, false);
-    else
-        texture->UploadTexture(false);
-    return texture;
-}
-
 Texture2D* CreateColorTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool mipMaps = false)
 {
-    return CreateBuiltinTexture2D(4, 4, kTexFormatRGBA32, mipMaps,
-                                  [=](int, int, int, int, uint8_t* texel)
-                                  { texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = a; });
+    return CreateBuiltinTexture2D(
+        4, 4, kTexFormatRGBA32,
+        [=](Texture2D&, uint8_t* texel, int, int, int, int)
+        { texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = a; },
+        mipMaps);
 }
 
 void MakeClamp(Texture2D* texture)
@@ -105,6 +88,23 @@ void Publish(int texEnvIndex, Texture* texture)
     values.textures[texEnvIndex].SetTextureFromObject(texture, nullptr, vectorIndex);
 }
 } // namespace
+
+Texture2D* CreateBuiltinTexture2D(int width, int height, int format, const BuiltinTextureFill& fill,
+                                  bool mipMaps)
+{
+    Texture2D* texture = NewBuiltin<Texture2D>();
+    texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0);
+    const int bytes = GetBytesFromTextureFormat(format);
+    uint8_t* data = texture->GetRawImageData();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            fill(*texture, data + (size_t(y) * width + x) * bytes, x, y, width, height);
+    if (mipMaps)
+        texture->Apply(true, false);
+    else
+        texture->UploadTexture(false);
+    return texture;
+}
 
 float ComputeLightAttenuation(float distance)
 {
@@ -140,61 +140,68 @@ void Create()
     state.white = CreateColorTexture(255, 255, 255, 255)->GetInstanceID();
     state.black = CreateColorTexture(0, 0, 0, 0)->GetInstanceID();
     state.randomRotation =
-        CreateBuiltinTexture2D(16, 16, kTexFormatRGBA32, false,
-                               [&state](int, int, int, int, uint8_t* texel)
-                               {
-                                   const uint32_t draw = state.random.Next();
-                                   const float angle =
-                                       static_cast<float>(draw & 0x7FFFFFu) * 1.192093e-7f * 6.2831855f;
-                                   const float c = std::cos(angle), s = std::sin(angle);
-                                   texel[0] = ToByte(c), texel[1] = ToByte(-s), texel[2] = ToByte(s),
-                                   texel[3] = ToByte(c);
-                               })
+        CreateBuiltinTexture2D(
+            16, 16, kTexFormatRGBA32,
+            [&state](Texture2D&, uint8_t* texel, int, int, int, int)
+            {
+                const uint32_t draw = state.random.Next();
+                const float angle = static_cast<float>(draw & 0x7FFFFFu) * 1.192093e-7f * 6.2831855f;
+                const float c = std::cos(angle), s = std::sin(angle);
+                texel[0] = ToByte(c), texel[1] = ToByte(-s), texel[2] = ToByte(s), texel[3] = ToByte(c);
+            },
+            false)
             ->GetInstanceID();
     state.red = CreateColorTexture(255, 0, 0, 0, true)->GetInstanceID();
     state.grey = CreateColorTexture(127, 127, 127, 127)->GetInstanceID();
 
-    Texture2D* ramp = CreateBuiltinTexture2D(256, 2, kTexFormatRGBA32, false,
-                                             [](int x, int, int, int, uint8_t* t)
-                                             { t[0] = t[1] = t[2] = t[3] = static_cast<uint8_t>(x); });
+    Texture2D* ramp = CreateBuiltinTexture2D(
+        256, 2, kTexFormatRGBA32,
+        [](Texture2D&, uint8_t* t, int x, int, int, int)
+        { t[0] = t[1] = t[2] = t[3] = static_cast<uint8_t>(x); },
+        false);
     MakeClamp(ramp);
     state.greyRamp = ramp->GetInstanceID();
 
-    Texture2D* halo =
-        CreateBuiltinTexture2D(64, 64, kTexFormatAlpha8, false,
-                               [](int x, int y, int w, int h, uint8_t* t)
-                               {
-                                   const int hx = w / 2, hy = h / 2;
-                                   const float dx = static_cast<float>(x - hx) / static_cast<float>(hx);
-                                   const float dy = static_cast<float>(y - hy) / static_cast<float>(hy);
-                                   const float r2 = dx * dx + dy * dy;
-                                   t[0] = r2 > 1.0f ? 0 : static_cast<uint8_t>((1.0f - r2) * 255.0f + 0.5f);
-                               });
+    Texture2D* halo = CreateBuiltinTexture2D(
+        64, 64, kTexFormatAlpha8,
+        [](Texture2D&, uint8_t* t, int x, int y, int w, int h)
+        {
+            const int hx = w / 2, hy = h / 2;
+            const float dx = static_cast<float>(x - hx) / static_cast<float>(hx);
+            const float dy = static_cast<float>(y - hy) / static_cast<float>(hy);
+            const float r2 = dx * dx + dy * dy;
+            t[0] = r2 > 1.0f ? 0 : static_cast<uint8_t>((1.0f - r2) * 255.0f + 0.5f);
+        },
+        false);
     MakeClamp(halo);
     state.haloFalloff = halo->GetInstanceID();
 
     Texture2D* attenuation;
     if (GetGraphicsCaps().SupportsTextureFormat(kTexFormatAlphaLum16))
-        attenuation = CreateBuiltinTexture2D(kAttenuationWidth, 1, kTexFormatAlphaLum16, false,
-                                             [](int x, int, int w, int, uint8_t* t)
-                                             {
-                                                 const float a = ComputeLightAttenuation(float(x) / float(w));
-                                                 const uint16_t value =
-                                                     static_cast<uint16_t>(a * 65535.0f + 0.5f);
-                                                 std::memcpy(t, &value, 2);
-                                             });
+        attenuation = CreateBuiltinTexture2D(
+            kAttenuationWidth, 1, kTexFormatAlphaLum16,
+            [](Texture2D&, uint8_t* t, int x, int, int w, int)
+            {
+                const float a = ComputeLightAttenuation(float(x) / float(w));
+                const uint16_t value = static_cast<uint16_t>(a * 65535.0f + 0.5f);
+                std::memcpy(t, &value, 2);
+            },
+            false);
     else
-        attenuation = CreateBuiltinTexture2D(kAttenuationWidth, 1, kTexFormatAlpha8, false,
-                                             [](int x, int, int w, int, uint8_t* t)
-                                             {
-                                                 const float a = ComputeLightAttenuation(float(x) / float(w));
-                                                 t[0] = static_cast<uint8_t>(a * 255.0f + 0.5f);
-                                             });
+        attenuation = CreateBuiltinTexture2D(
+            kAttenuationWidth, 1, kTexFormatAlpha8,
+            [](Texture2D&, uint8_t* t, int x, int, int w, int)
+            {
+                const float a = ComputeLightAttenuation(float(x) / float(w));
+                t[0] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+            },
+            false);
     MakeClamp(attenuation);
     state.attenuation = attenuation->GetInstanceID();
 
     Texture2D* default2D = CreateBuiltinTexture2D(
-        16, 16, kTexFormatRGBA32, false, [](int, int, int, int, uint8_t* t) { std::memset(t, 128, 4); });
+        16, 16, kTexFormatRGBA32, [](Texture2D&, uint8_t* t, int, int, int, int) { std::memset(t, 128, 4); },
+        false);
     state.default2D = default2D->GetInstanceID();
     const bool has3D = GetGraphicsCaps().has3DTexture;
     const uint8_t grey128[4] = {128, 128, 128, 128};

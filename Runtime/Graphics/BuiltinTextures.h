@@ -6,6 +6,9 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <cstdint>
+#include <functional>
+
 class Texture2D;
 class Texture3D;
 class Cubemap;
@@ -20,6 +23,16 @@ bool IsCreated();
 // Deletes the textures and clears the published slots (shutdown, tests).
 void Destroy();
 } // namespace BuiltinTextures
+
+// Writes one texel: (texture, the texel's bytes, x, y, width, height).
+using BuiltinTextureFill =
+    std::function<void(Texture2D& texture, uint8_t* texel, int x, int y, int width, int height)>;
+// A new registered 2D texture of one image with hide flags 13 and anisotropy 0 whose top
+// level `fill` writes texel by texel (rows from y = 0 upwards, x fastest, rows packed by the
+// format's bytes per texel); then applied with mip maps generated when `mipMaps` is set,
+// else uploaded as it is. Needs the graphics device and the registered texture classes.
+Texture2D* CreateBuiltinTexture2D(int width, int height, int format, const BuiltinTextureFill& fill,
+                                  bool mipMaps);
 
 // Null before creation.
 Texture2D* GetBuiltinWhiteTexture();

@@ -8,11 +8,11 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
@@ -45,26 +45,14 @@ GUIClipResources gClipResources;
 
 // Without a built-in resource file holding them, the clip shaders are made from the built-in
 // shader texts of the same names.
-Object* CreateClipShaderFromText(const char* file)
-{
-    std::string text;
-    if (!ShaderLab::ReadBuiltinResourceText(file, text))
-        return nullptr;
-    auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
-    if (shader == nullptr)
-        return nullptr;
-    shader->SetHideFlags(kClipHideFlags);
-    shader->SetScript(text);
-    return shader;
-}
 Object* CreateClipShader()
 {
-    return CreateClipShaderFromText(kClipShaderFile);
+    return CreateBuiltinShaderFromText(kClipShaderFile);
 }
 
 Object* CreateClipTextShader()
 {
-    return CreateClipShaderFromText(kClipTextShaderFile);
+    return CreateBuiltinShaderFromText(kClipTextShaderFile);
 }
 
 Material* ClipMaterial(int32_t& kept, const char* file)
@@ -329,19 +317,14 @@ Texture2D* GetGUIClipTexture()
         return static_cast<Texture2D*>(existing);
     if (!IsGfxDevicePresent())
         return nullptr;
-    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-    texture->SetHideFlags(kClipHideFlags);
-    texture->InitTexture(kClipTextureSize, kClipTextureSize, kTexFormatAlpha8, 0, 1, 0);
-    uint8_t* data = texture->GetRawImageData();
-    for (int y = 0; y < kClipTextureSize; ++y)
-        for (int x = 0; x < kClipTextureSize; ++x)
-        {
-            const bool edge = x == 0 || y == 0 || x == kClipTextureSize - 1 || y == kClipTextureSize - 1;
-            data[y * kClipTextureSize + x] = edge ? 0 : 255;
-        }
+    // A transparent one-texel border around an opaque interior.
+    Texture2D* texture = CreateBuiltinTexture2D(
+        kClipTextureSize, kClipTextureSize, kTexFormatAlpha8,
+        [](Texture2D&, uint8_t* texel, int x, int y, int width, int height)
+        { texel[0] = x == 0 || y == 0 || x == width - 1 || y == height - 1 ? 0 : 255; },
+        false);
     texture->SetFilterMode(0);
     texture->SetWrapMode(1);
-    texture->UploadTexture(false);
     gClipResources.texture = texture->GetInstanceID();
     return texture;
 }

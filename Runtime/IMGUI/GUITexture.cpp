@@ -11,7 +11,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -32,15 +31,7 @@ constexpr const char* kShaderFile = "Internal-GUITexture.shader";
 // text of the same name.
 Object* CreateBuiltinShader()
 {
-    std::string text;
-    if (!ShaderLab::ReadBuiltinResourceText(kShaderFile, text))
-        return nullptr;
-    auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
-    if (shader == nullptr)
-        return nullptr;
-    shader->SetHideFlags(kHideAndDontSave);
-    shader->SetScript(text);
-    return shader;
+    return CreateBuiltinShaderFromText(kShaderFile);
 }
 
 struct GUITextureShared

@@ -58,6 +58,7 @@ constexpr uint32_t kSupportsCollision2D = 256;
 
 MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
 GUIScriptAdder gGUIScriptAdder = nullptr;
+ImageFilterScriptHook gImageFilterScriptHook = nullptr;
 
 // The wrapper still stands for a native object (a script call may have destroyed it).
 inline bool IsAlive(zrt::Object* instance)
@@ -428,6 +429,8 @@ void MonoBehaviour::AddToManager()
         if (!IsAlive(instance) || !GetEnabled())
             return;
     }
+    if (GetMethod(kOnRenderImageSlot) && gImageFilterScriptHook)
+        gImageFilterScriptHook(*this, true);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -437,6 +440,8 @@ void MonoBehaviour::RemoveFromManager()
     zrt::Object* instance = GetInstance();
     if (!instance)
         return;
+    if (GetMethod(kOnRenderImageSlot) && gImageFilterScriptHook)
+        gImageFilterScriptHook(*this, false);
     if (IsAlive(instance) && m_DidAwake)
         CallOnDisable(instance);
     if (IsAlive(instance) && HasStartMethod())
@@ -480,6 +485,38 @@ void MonoBehaviour::CallLazyStart()
     }
     if (ScriptingMethodPtr start = GetMethod(kCoroutineStartSlot))
         CallMethod(start, nullptr);
+}
+
+bool MonoBehaviour::IsImageFilterTransformingToLDR() const
+{
+    ScriptingMethodPtr method = GetMethod(kOnRenderImageSlot);
+    ScriptingClassPtr attribute = GetCoreScriptingClasses().imageEffectTransformsToLDR;
+    return method && attribute && Scripting::MethodHasAttribute(method, attribute);
+}
+
+bool MonoBehaviour::IsImageFilterOpaque() const
+{
+    ScriptingMethodPtr method = GetMethod(kOnRenderImageSlot);
+    ScriptingClassPtr attribute = GetCoreScriptingClasses().imageEffectOpaque;
+    return method && attribute && Scripting::MethodHasAttribute(method, attribute);
+}
+
+void MonoBehaviour::CallOnRenderImage(Object* source, Object* destination)
+{
+    zrt::Object* instance = GetInstance();
+    if (!instance)
+        return;
+    if (!m_DidStart)
+        CallLazyStart();
+    ScriptingMethodPtr method = GetMethod(kOnRenderImageSlot);
+    if (!IsAlive(instance) || !method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.logInstanceID = GetInstanceID();
+    invocation.Arguments().AddObject(ScriptingObjectFromNative(source));
+    invocation.Arguments().AddObject(ScriptingObjectFromNative(destination));
+    invocation.Invoke();
 }
 
 void MonoBehaviour::LazyStartCallback(Object* object, void*)
@@ -1109,4 +1146,14 @@ void SetGUIScriptAdder(GUIScriptAdder adder)
 bool HasGUIScriptAdder()
 {
     return gGUIScriptAdder != nullptr;
+}
+
+void SetImageFilterScriptHook(ImageFilterScriptHook hook)
+{
+    gImageFilterScriptHook = hook;
+}
+
+bool HasImageFilterScriptHook()
+{
+    return gImageFilterScriptHook != nullptr;
 }

@@ -116,6 +116,15 @@ public:
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     void SetAudioCustomFilter(AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
 
+    // Image filters. The OnRenderImage method's attributes "ImageEffectTransformsToLDR" and
+    // "ImageEffectOpaque" (false without the method or the attribute class).
+    bool IsImageFilterTransformingToLDR() const;
+    bool IsImageFilterOpaque() const;
+    // A camera's filter call: Main and Start once, then OnRenderImage(source, destination) with
+    // the script objects of the two textures (a null destination is the screen); nothing
+    // without an instance. A raised exception is logged.
+    void CallOnRenderImage(Object* source, Object* destination);
+
     bool IsAwakeCalled() const { return m_DidAwake; }
     bool IsStarted() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
@@ -225,5 +234,11 @@ void UnregisterMonoBehaviourPropertyBinding();
 using GUIScriptAdder = void (*)(Zemra::BehaviourListNode& node);
 void SetGUIScriptAdder(GUIScriptAdder adder);
 bool HasGUIScriptAdder();
+// The rendering area's entry for behaviours whose class has OnRenderImage: adding such a
+// behaviour to its managers joins it to its game object's camera's image filters (join true),
+// removing it takes it out again (false). Null: OnRenderImage is never called.
+using ImageFilterScriptHook = void (*)(MonoBehaviour& behaviour, bool join);
+void SetImageFilterScriptHook(ImageFilterScriptHook hook);
+bool HasImageFilterScriptHook();
 // Null outside MonoBehaviour's class start-up and clean-up.
 MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding();

@@ -95,6 +95,10 @@ void RegisterMonoClasses()
     Seams::Declare({"SetGUIScriptAdder", "Runtime/Mono", SeamKind::Optional, StartupLevel::GameCode,
                     &HasGUIScriptAdder,
                     "the immediate GUI's start-up (the GUI manager); empty: OnGUI is never called"});
+    Seams::Declare({"SetImageFilterScriptHook", "Runtime/Mono", SeamKind::Optional, StartupLevel::Objects,
+                    &HasImageFilterScriptHook,
+                    "the rendering area's Camera class start-up (behaviours with OnRenderImage join their "
+                    "camera's image filters); empty: OnRenderImage is never called"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);

@@ -19,23 +19,32 @@ std::string s_Folder = "builtin-resources";
 RuntimeShader* s_ErrorShader = nullptr;
 RuntimeShader* s_ClearShader = nullptr;
 
+// engineOwn: the engine's own shaders, which name look-ups find without the data listing them;
+// the others the data stores (their text is read from here by the data writers).
 const struct
 {
     const char* shaderName;
     const char* fileName;
+    bool engineOwn;
 } kBuiltinShaders[] = {
-    {"Hidden/InternalErrorShader", "Internal-ErrorShader.shader"},
-    {"Hidden/InternalClear", "Internal-Clear.shader"},
-    {"Unlit/Transparent Colored", "Unlit-Transparent-Colored.shader"},
-    {"Hidden/Unlit/Transparent Colored 1", "Unlit-Transparent-Colored-1.shader"},
-    {"Hidden/Unlit/Transparent Colored 2", "Unlit-Transparent-Colored-2.shader"},
-    {"Hidden/Unlit/Transparent Colored 3", "Unlit-Transparent-Colored-3.shader"},
-    {"Unlit/Text", "Unlit-Text.shader"},
-    {"Hidden/Unlit/Text 1", "Unlit-Text-1.shader"},
-    {"Hidden/Unlit/Text 2", "Unlit-Text-2.shader"},
-    {"Hidden/Unlit/Text 3", "Unlit-Text-3.shader"},
-    {"GUI/Text Shader", "GUI-Text-Shader.shader"},
-    {"Diffuse", "Normal-Diffuse.shader"},
+    {"Hidden/InternalErrorShader", "Internal-ErrorShader.shader", false},
+    {"Hidden/InternalClear", "Internal-Clear.shader", false},
+    {"Hidden/BlitCopy", "Internal-BlitCopy.shader", true},
+    {"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader", true},
+    {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader", true},
+    {"Hidden/Shadow-ScreenBlur", "Shadow-ScreenBlur.shader", true},
+    {"UI/Default", "UI-Default.shader", true},
+    {"UI/Default Font", "UI-DefaultFont.shader", true},
+    {"Unlit/Transparent Colored", "Unlit-Transparent-Colored.shader", false},
+    {"Hidden/Unlit/Transparent Colored 1", "Unlit-Transparent-Colored-1.shader", false},
+    {"Hidden/Unlit/Transparent Colored 2", "Unlit-Transparent-Colored-2.shader", false},
+    {"Hidden/Unlit/Transparent Colored 3", "Unlit-Transparent-Colored-3.shader", false},
+    {"Unlit/Text", "Unlit-Text.shader", false},
+    {"Hidden/Unlit/Text 1", "Unlit-Text-1.shader", false},
+    {"Hidden/Unlit/Text 2", "Unlit-Text-2.shader", false},
+    {"Hidden/Unlit/Text 3", "Unlit-Text-3.shader", false},
+    {"GUI/Text Shader", "GUI-Text-Shader.shader", false},
+    {"Diffuse", "Normal-Diffuse.shader", false},
 };
 
 RuntimeShader* BuildBuiltin(const char* fileName)
@@ -73,6 +82,16 @@ const char* FindBuiltinShaderFileName(const std::string& shaderName)
     for (const auto& entry : kBuiltinShaders)
     {
         if (shaderName == entry.shaderName)
+            return entry.fileName;
+    }
+    return nullptr;
+}
+
+const char* FindEngineShaderFileName(const std::string& shaderName)
+{
+    for (const auto& entry : kBuiltinShaders)
+    {
+        if (entry.engineOwn && shaderName == entry.shaderName)
             return entry.fileName;
     }
     return nullptr;

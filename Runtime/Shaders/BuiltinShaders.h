@@ -17,6 +17,10 @@ const std::string& GetBuiltinResourcesFolder();
 // The file of a built-in shader by its shader name ("Unlit/Text" -> "Unlit-Text.shader"),
 // or null when the name is not built in.
 const char* FindBuiltinShaderFileName(const std::string& shaderName);
+// The same for the engine's own shaders only (those the data does not list: the image
+// filters' copy, the deferred lights and shadow collection, the screen-space shadow blur, the
+// UI's default materials); null for every other name.
+const char* FindEngineShaderFileName(const std::string& shaderName);
 // Reads a file of the folder; false (with an error) when it cannot be read.
 bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
 

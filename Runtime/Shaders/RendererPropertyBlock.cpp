@@ -216,7 +216,7 @@ void RendererPropertyBlock::ApplyToDevice(GfxDevice& device) const
     std::vector<MaterialPropertyEntry> entries(m_RecordCount);
     for (size_t i = 0; i < m_RecordCount; ++i)
         entries[i] = MaterialPropertyEntry{m_Records[i].nameID, m_Records[i].rows, m_Records[i].columns,
-                                           m_Records[i].valueOffset};
+                                           m_Records[i].valueOffset, m_Records[i].texDimension};
     MaterialPropertyBlockData data;
     data.entries = entries.data();
     data.entryCount = entries.size();

@@ -340,7 +340,52 @@ Shader* ScriptMapper::FindShader(const std::string& name)
     if (Shader* shader = FindShaderInMap(name))
         return shader;
     const char* current = ShaderLab::FindLegacyShaderReplacement(name);
-    return current ? FindShaderInMap(current) : nullptr;
+    if (current != nullptr)
+        if (Shader* shader = FindShaderInMap(current))
+            return shader;
+    return FindEngineBuiltinShader(name);
+}
+
+namespace
+{
+// Name to instance ID of the engine's own shaders made so far.
+std::map<std::string, int32_t>& EngineBuiltinShaders()
+{
+    static std::map<std::string, int32_t> s_Shaders;
+    return s_Shaders;
+}
+} // namespace
+
+Shader* CreateBuiltinShaderFromText(const std::string& fileName)
+{
+    std::string text;
+    if (!ShaderLab::ReadBuiltinResourceText(fileName, text))
+        return nullptr;
+    auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
+    if (shader == nullptr)
+        return nullptr;
+    shader->SetHideFlags(kShaderHideAndDontSave);
+    shader->SetScript(text);
+    return shader;
+}
+
+Shader* FindEngineBuiltinShader(const std::string& name)
+{
+    const char* fileName = ShaderLab::FindEngineShaderFileName(name);
+    if (fileName == nullptr)
+        return nullptr;
+    int32_t& id = EngineBuiltinShaders()[name];
+    if (Object* kept = id != 0 ? PPtrToObject(id) : nullptr)
+        if (kept->IsDerivedFromClassID(ClassID(Shader)))
+            return static_cast<Shader*>(kept);
+    Shader* shader = CreateBuiltinShaderFromText(fileName);
+    id = shader != nullptr ? shader->GetInstanceID() : 0;
+    return shader;
+}
+
+void ForgetEngineBuiltinShaders()
+{
+    EngineBuiltinShaders().clear();
 }
 
 namespace
@@ -404,6 +449,11 @@ Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependen
     else if (ScriptMapper* mapper = GetScriptMapperPtr())
     {
         found = mapper->FindShader(name);
+    }
+    else
+    {
+        // The engine's own shaders need no data.
+        found = FindEngineBuiltinShader(name);
     }
     g_CurrentShaderName = savedName;
     if (!found)

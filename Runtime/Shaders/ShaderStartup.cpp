@@ -55,6 +55,8 @@ void StartShaderSystem()
         return;
     }
     ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
+    // Programs that compare with native shadow maps are kept only where the device makes them.
+    ShaderLab::GetShaderCaps().hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;
     ShaderLab::InitializeShaderLab();
     if (!options.builtinShaders)
         return;
@@ -94,6 +96,7 @@ void StopShaderSystem()
     // The default material and shader share the built-in error shader: they go before it.
     Material::ForgetDefault();
     Shader::ForgetDefault();
+    ForgetEngineBuiltinShaders();
     ShaderLab::UnloadBuiltinShaders();
     ShaderLab::GetShadersDrawnWithErrorShader().clear();
     ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();

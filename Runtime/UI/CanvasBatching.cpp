@@ -352,7 +352,8 @@ void CanvasBatch::FillMesh(const SubBatch* subBatches, int count, float alpha)
                               : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
     }
 
-    static const int mainTex = FastPropertyName::Init("_MainTex");
+    // Looked up each time: the name table starts again with the shader system.
+    const int mainTex = FastPropertyName::Init("_MainTex");
     materials.assign(static_cast<size_t>(count), 0);
     propertyBlocks.clear();
     propertyBlocks.resize(static_cast<size_t>(count));

@@ -68,7 +68,8 @@ private:
 
 void SetGUIZTestMode(float value)
 {
-    static const int name = FastPropertyName::Init("zemra_GUIZTestMode");
+    // Looked up each time: the name table starts again with the shader system.
+    const int name = FastPropertyName::Init("zemra_GUIZTestMode");
     if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalShaderProperties())
         globals->SetFloat(name, value);
 }

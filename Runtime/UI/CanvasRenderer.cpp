@@ -298,11 +298,12 @@ void CanvasRenderer::CreateStencilMaterials()
     Material* material = ResolveMaterial(m_Material);
     if (material == nullptr)
         return;
-    static const int stencil = FastPropertyName::Init("_Stencil");
-    static const int stencilOp = FastPropertyName::Init("_StencilOp");
-    static const int readMask = FastPropertyName::Init("_StencilReadMask");
-    static const int writeMask = FastPropertyName::Init("_StencilWriteMask");
-    static const int colorMask = FastPropertyName::Init("_ColorMask");
+    // Looked up each time: the name table starts again with the shader system.
+    const int stencil = FastPropertyName::Init("_Stencil");
+    const int stencilOp = FastPropertyName::Init("_StencilOp");
+    const int readMask = FastPropertyName::Init("_StencilReadMask");
+    const int writeMask = FastPropertyName::Init("_StencilWriteMask");
+    const int colorMask = FastPropertyName::Init("_ColorMask");
     const bool hasStencil = material->HasProperty(stencil);
     const float stencilValue = hasStencil ? material->GetFloat(stencil) : 0.0f;
     const int s = static_cast<int>(stencilValue);

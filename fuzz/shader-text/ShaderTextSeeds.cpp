@@ -1,10 +1,15 @@
 // The engine's built-in shader texts, read from builtin-resources/ when the seeds are made.
+// The fuzzer makes no input longer than SHADER_TEXT_MAX_LEN bytes, so a longer text is left
+// out: the deferred light shader, whose keyword variants are each a whole program (about
+// 110 KB), is one. Its grammar (passes, keyword lists, bindings) is the same as that of the
+// shorter texts, the screen-shadow collector's among them.
 
 #include "fuzz/FuzzTarget.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
@@ -13,7 +18,9 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
         if (entry.path().extension() != ".shader")
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        seeds.Add(entry.path().stem().string(), std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                                                     std::istreambuf_iterator<char>()));
+        std::vector<uint8_t> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.size() > size_t(SHADER_TEXT_MAX_LEN))
+            continue;
+        seeds.Add(entry.path().stem().string(), std::move(text));
     }
 }

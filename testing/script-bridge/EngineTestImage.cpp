@@ -89,6 +89,18 @@ ZRT_BEGIN_CLASS(GameImage::OwnUpdate, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update).Private();
 ZRT_END_CLASS()
 ZEMRA_REGISTER_PLAIN(GameImage::InheritedUpdate, zrt::kGameAssemblyName, "")
+ZEMRA_REGISTER_PLAIN(EngineImage::ImageEffectOpaque, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::ImageEffectTransformsToLDR, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_BEGIN_CLASS(GameImage::ImageFilterScript, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnRenderImage);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::OpaqueImageFilterScript, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnRenderImage).Attribute<EngineImage::ImageEffectOpaque>();
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::ConvertingImageFilterScript, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnRenderImage).Attribute<EngineImage::ImageEffectTransformsToLDR>();
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GameImage::BadSignatures, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(OnRenderImage);
@@ -121,6 +133,44 @@ std::function<void(::Object*, const std::string&)>& GameImage::ScriptHook()
 {
     static std::function<void(::Object*, const std::string&)> hook;
     return hook;
+}
+
+namespace
+{
+std::string WrapperName(zrt::Object* wrapper)
+{
+    auto* native = wrapper ? static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(wrapper)) : nullptr;
+    return native ? native->GetName() : "null";
+}
+
+void RecordRenderImage(zrt::Object* self, zrt::Object* source, zrt::Object* destination)
+{
+    GameImage::ScriptCalls().push_back(WrapperName(self) + ".OnRenderImage:" + WrapperName(source) + ">" +
+                                       WrapperName(destination));
+}
+} // namespace
+
+void GameImage::ImageFilterScript::Start()
+{
+    ScriptCalls().push_back(WrapperName(this) + ".Start");
+}
+
+void GameImage::ImageFilterScript::OnRenderImage(EngineImage::RenderTexture* source,
+                                                 EngineImage::RenderTexture* destination)
+{
+    RecordRenderImage(this, source, destination);
+}
+
+void GameImage::OpaqueImageFilterScript::OnRenderImage(EngineImage::RenderTexture* source,
+                                                       EngineImage::RenderTexture* destination)
+{
+    RecordRenderImage(this, source, destination);
+}
+
+void GameImage::ConvertingImageFilterScript::OnRenderImage(EngineImage::RenderTexture* source,
+                                                           EngineImage::RenderTexture* destination)
+{
+    RecordRenderImage(this, source, destination);
 }
 
 void GameImage::LifeCycle::Record(const std::string& entry)
@@ -357,7 +407,9 @@ void RegisterBridgeTestImages()
         GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle, GameImage::LateLifeCycle,
         GameImage::SettingsAsset, EngineImage::SetupCoroutine, EngineImage::GameObject, EngineImage::Renderer,
         EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, EngineImage::WWW,
-        GameImage::Stepper, GameImage::OtherAsset>();
+        GameImage::Stepper, GameImage::OtherAsset, EngineImage::ImageEffectOpaque,
+        EngineImage::ImageEffectTransformsToLDR, GameImage::ImageFilterScript,
+        GameImage::OpaqueImageFilterScript, GameImage::ConvertingImageFilterScript>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

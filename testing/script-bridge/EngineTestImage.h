@@ -31,6 +31,16 @@ ZEMRA_TEST_ENGINE_CLASS(GameObject, Object)
 ZEMRA_TEST_ENGINE_CLASS(Renderer, Component)
 #undef ZEMRA_TEST_ENGINE_CLASS
 
+// The attributes that mark an image filter's OnRenderImage.
+class ImageEffectOpaque : public zrt::Attribute
+{
+    ZRT_CLASS(ImageEffectOpaque, zrt::Attribute)
+};
+class ImageEffectTransformsToLDR : public zrt::Attribute
+{
+    ZRT_CLASS(ImageEffectTransformsToLDR, zrt::Attribute)
+};
+
 // Script objects that carry a native pointer.
 class Coroutine : public zrt::Object
 {
@@ -182,6 +192,29 @@ public:
     void OnApplicationPause(bool paused);
     void OnLevelWasLoaded(int32_t level);
     void Record(const std::string& entry);
+};
+
+// Image filters: record Start and each OnRenderImage as "<game object>.OnRenderImage:<source
+// name>><destination name>" ("null" for none). The opaque one's method carries
+// ImageEffectOpaque, the converting one's ImageEffectTransformsToLDR.
+class ImageFilterScript : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(ImageFilterScript, EngineImage::MonoBehaviour)
+public:
+    void Start();
+    void OnRenderImage(EngineImage::RenderTexture* source, EngineImage::RenderTexture* destination);
+};
+class OpaqueImageFilterScript : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(OpaqueImageFilterScript, EngineImage::MonoBehaviour)
+public:
+    void OnRenderImage(EngineImage::RenderTexture* source, EngineImage::RenderTexture* destination);
+};
+class ConvertingImageFilterScript : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(ConvertingImageFilterScript, EngineImage::MonoBehaviour)
+public:
+    void OnRenderImage(EngineImage::RenderTexture* source, EngineImage::RenderTexture* destination);
 };
 
 // Inherits every method of LifeCycle.

@@ -133,9 +133,10 @@ TEST_F(CameraTextureModeTest, DeferredCameraDrawsItsDepthTextureWithTheReplaceme
     const int created = pool->GetCreatedCount();
     device->ClearLog();
     GetRenderManager().RenderCameras();
-    // The depth texture, and the pre-pass's normals buffer, separate depth texture (OpenGL ES
-    // 2.0) and (no light) 16 x 16 light buffer.
-    EXPECT_EQ(pool->GetCreatedCount(), created + 4) << "four textures for the render";
+    // The depth texture, the pre-pass's normals buffer, separate depth texture (OpenGL ES 2.0)
+    // and (no light) 16 x 16 light buffer, and the two textures of the image filters, through
+    // which a deferred camera always draws.
+    EXPECT_EQ(pool->GetCreatedCount(), created + 6) << "six textures for the render";
     EXPECT_EQ(pool->GetTakenCount(), 0) << "given back when the camera has rendered";
     const ShaderLab::TexEnv* slot = ShaderLab::GetGlobalShaderProperties()->FindTexEnvValue(
         FastPropertyName::Init("_CameraDepthTexture"));
@@ -162,6 +163,6 @@ TEST_F(CameraTextureModeTest, DeferredCameraDrawsItsDepthTextureWithTheReplaceme
     // A device that samples depth with stencil needs no depth texture.
     GetGraphicsCaps().hasStencilInDepthTexture = true;
     GetRenderManager().RenderCameras();
-    EXPECT_EQ(pool->GetCreatedCount(), created + 4) << "the pre-pass textures are reused";
+    EXPECT_EQ(pool->GetCreatedCount(), created + 6) << "the pre-pass textures are reused";
     EXPECT_EQ(camera->GetDepthTexture(), nullptr);
 }

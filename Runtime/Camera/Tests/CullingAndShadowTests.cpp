@@ -513,6 +513,21 @@ TEST_F(ShadowKeywordTest, ShadowAndSoftShadowSupport)
     EXPECT_FALSE(AreSoftShadowsAllowed());
 }
 
+TEST(ShadowBlur, RadiusFollowsTheSoftnessTheBlurAndTheWindow)
+{
+    struct Case
+    {
+        float width, height;
+        bool rotated;
+        float radius; // softness 4
+    };
+    for (const Case& c :
+         {Case{320, 240, false, 4.0f}, Case{1280, 960, false, 8.0f}, Case{800, 600, false, 6.25f},
+          Case{640, 480, true, 3.2f}, Case{640, 480, false, 4.0f}})
+        EXPECT_FLOAT_EQ(ScreenShadowBlurRadius(4.0f, Rectf{0, 0, c.width, c.height}, c.rotated), c.radius)
+            << c.width << " x " << c.height << " " << c.rotated;
+}
+
 TEST_F(ShadowKeywordTest, CascadeDataGoesToTheBuiltinValues)
 {
     CascadeShaderData data;

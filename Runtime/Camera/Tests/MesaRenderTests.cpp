@@ -10,7 +10,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
-#include "testing/render/RenderFixture.h"
+#include "testing/render/MesaRenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,94 +30,10 @@ using namespace Zemra;
 
 namespace
 {
-constexpr int kSize = 64;
-
-// Swallows the console lines of device creation (driver, version, extension list).
-int QuietConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
-class MesaRenderTest : public RenderTest
-{
-protected:
-    void SetUp() override
-    {
-        {
-            EGLSurfacelessContext probe;
-            if (!probe.Create(2, kSize, kSize))
-                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
-        }
-        m_Started = true;
-        {
-            LogCapture quiet; // the device reports its capabilities
-            SetLogOutputHook(QuietConsole);
-            RenderTest::SetUp();
-            SetLogOutputHook(nullptr);
-        }
-        GetRenderManager().SetWindowRect(Rectf{0, 0, kSize, kSize});
-    }
-    void TearDown() override
-    {
-        if (m_Started)
-            RenderTest::TearDown();
-    }
-    void RegisterDevice() override
-    {
-        GLESDeviceStartupOptions gles;
-        gles.majorVersion = 2;
-        gles.width = kSize;
-        gles.height = kSize;
-        RegisterGLESDeviceStartup(gles);
-        Zemra::RegisterShaderStartup(BuiltinShaders());
-    }
-
-    // A built-in shader read from its resource file.
-    Shader* NewBuiltinShader(const char* name)
-    {
-        std::string text;
-        const char* file = ShaderLab::FindBuiltinShaderFileName(name);
-        EXPECT_TRUE(file && ShaderLab::ReadBuiltinResourceText(file, text)) << name;
-        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript(text);
-        return shader;
-    }
-
-    std::vector<uint8_t> DrawFrame()
-    {
-        UpdatePendingRenderers();
-        GetGfxDevice().BeginFrame();
-        GetRenderManager().RenderCameras();
-        GetGfxDevice().EndFrame();
-        std::vector<uint8_t> rgba(kSize * kSize * 4);
-        EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
-        return rgba;
-    }
-
-    bool m_Started = false;
-};
-
-struct Probe
-{
-    int x, y; // from the bottom left
-    uint8_t rgba[4];
-};
-
-// Probes that differ from the frame by more than rounding, as messages.
-std::vector<std::string> Mismatches(const std::vector<uint8_t>& frame, const std::vector<Probe>& probes)
-{
-    std::vector<std::string> out;
-    for (const Probe& probe : probes)
-    {
-        const uint8_t* got = frame.data() + (probe.y * kSize + probe.x) * 4;
-        for (int k = 0; k < 4; ++k)
-            if (std::abs(int(got[k]) - int(probe.rgba[k])) > 2)
-                out.push_back("pixel (" + std::to_string(probe.x) + "," + std::to_string(probe.y) +
-                              ") channel " + std::to_string(k) + ": " + std::to_string(got[k]) +
-                              " instead of " + std::to_string(probe.rgba[k]));
-    }
-    return out;
-}
+using RenderTesting::kMesaSize;
+using RenderTesting::Mismatches;
+using RenderTesting::Probe;
+constexpr int kSize = kMesaSize;
 } // namespace
 
 // An orthographic camera of size 1 at the origin sees x and y in -1..1; the quad covers
@@ -126,17 +42,10 @@ std::vector<std::string> Mismatches(const std::vector<uint8_t>& frame, const std
 // comes out half green; the rest is the camera's solid blue.
 TEST_F(MesaRenderTest, CameraDrawsAMeshWithAMaterialIntoTheAppFramebuffer)
 {
-    Camera* camera = NewCamera("main", 0);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1);
-    camera->SetClearFlags(kClearSolidColor);
     const float blue[4] = {0, 0, 1, 1};
-    camera->SetBackgroundColor(blue);
-
-    Material* material = NewMaterial(*NewBuiltinShader("GUI/Text Shader"), "tint");
+    NewOrthographicCamera("main", 0, blue);
     const float cyan[4] = {0, 1, 1, 1};
-    material->SetColor(FastPropertyName::Init("_Color"), cyan);
-    NewQuad("quad", material, Vector3f(0, 0, 5));
+    Material* material = NewTintedQuad(cyan);
 
     const std::vector<uint8_t> frame = DrawFrame();
     const std::vector<Probe> probes = {{48, 48, {0, 128, 0, 255}}, {34, 62, {0, 128, 0, 255}},
@@ -162,12 +71,8 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
     target->SetWidth(32);
     target->SetHeight(32);
     target->SetDepthFormat(1);
-    Camera* offscreen = NewCamera("offscreen", 0);
-    offscreen->SetOrthographic(true);
-    offscreen->SetOrthographicSize(1);
-    offscreen->SetClearFlags(kClearSolidColor);
     const float red[4] = {1, 0, 0, 1};
-    offscreen->SetBackgroundColor(red);
+    Camera* offscreen = NewOrthographicCamera("offscreen", 0, red);
     offscreen->SetTargetTexture(target->GetInstanceID());
 
     Camera* screen = NewCamera("screen", 1);
@@ -176,10 +81,8 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
     const float blue[4] = {0, 0, 1, 1};
     screen->SetBackgroundColor(blue);
 
-    Material* material = NewMaterial(*NewBuiltinShader("GUI/Text Shader"), "tint");
     const float cyan[4] = {0, 1, 1, 1};
-    material->SetColor(FastPropertyName::Init("_Color"), cyan);
-    NewQuad("quad", material, Vector3f(0, 0, 5));
+    NewTintedQuad(cyan);
 
     UpdatePendingRenderers();
     GetGfxDevice().BeginFrame();

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
@@ -101,11 +102,14 @@ protected:
         Shader* lighting = ShaderFrom("Shader \"Hidden/Internal-PrePassLighting\" { SubShader { " +
                                       RenderTesting::ProgramPass() + " } }");
         mapper->AddShader(*lighting, "Hidden/Internal-PrePassLighting");
+        // The lights' volume meshes are built-in resources.
+        Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     }
     void TearDown() override
     {
         GetGraphicsCaps() = m_SavedCaps;
         SetNoShadowKeywords();
+        Zemra::GetBuiltinResourceManager().Clear();
         QualityRenderTest::TearDown();
     }
     Shader* ShaderFrom(const std::string& text)
@@ -154,6 +158,16 @@ protected:
                 references.push_back(std::stoi(m[2]));
         }
         return references;
+    }
+    // The draws of the light volume meshes (60, 240 or 18 indices: the coarse sphere, the
+    // fine sphere, the pyramid).
+    std::vector<std::string> VolumeDraws()
+    {
+        std::vector<std::string> out;
+        for (const char* prefix : {"VBO.DrawVBO(0,60,", "VBO.DrawVBO(0,240,", "VBO.DrawVBO(0,18,"})
+            for (const std::string& line : Lines(prefix))
+                out.push_back(line);
+        return out;
     }
     std::vector<std::string> Lines(const std::string& prefix)
     {
@@ -270,7 +284,7 @@ TEST_F(PrePassTest, LightPassesTestTheMarksByLayerAndLightmapping)
                 tests.emplace_back(readMask, reference);
         std::sort(tests.begin(), tests.end(), [](auto a, auto b) { return a.first < b.first; });
         EXPECT_EQ(tests, c.tests);
-        EXPECT_EQ(Lines("ImmediateBegin(").size(), c.tests.size()) << "one shape per pass";
+        EXPECT_EQ(VolumeDraws().size(), c.tests.size()) << "one shape per pass";
         EXPECT_THAT(Lines("Clear(1,"), ::testing::ElementsAre("Clear(1,[1 1 1 1],1,0)"))
             << "light buffer starts white";
         RenderTexture* lightBuffer = GlobalTexture("_LightBuffer");
@@ -319,19 +333,20 @@ TEST_F(PrePassTest, LightShapeFacesAndStencilVolumeByReach)
         int type;
         Vector3f position;
         float range;
-        const char* shape; // the shape's immediate-mode end: vertex count, or the quad
+        const char* shape; // the shape's draw: its mesh's index count, or the quad
         int cullMode;      // 1 draws back faces, 2 front faces
         int depthTest;
         bool stencilVolume;
+        size_t draws; // with the quad, the camera's final copy of its image is one too
     };
     const Case cases[] = {
         // Clear of both planes: marked first, front faces.
-        {Zemra::kLightPoint, Vector3f(0, 0, 30), 2, "ImmediateEnd(60)", 2, 4, true},
+        {Zemra::kLightPoint, Vector3f(0, 0, 30), 2, "VBO.DrawVBO(0,60,", 2, 4, true, 2},
         // Reaching the near plane (the camera is inside): back faces behind the scene.
-        {Zemra::kLightPoint, Vector3f(0, 0, 4), 10, "ImmediateEnd(240)", 1, 5, false},
-        {Zemra::kLightSpot, Vector3f(0, 0, 20), 5, "ImmediateEnd(18)", 2, 4, true},
+        {Zemra::kLightPoint, Vector3f(0, 0, 4), 10, "VBO.DrawVBO(0,240,", 1, 5, false, 1},
+        {Zemra::kLightSpot, Vector3f(0, 0, 20), 5, "VBO.DrawVBO(0,18,", 2, 4, true, 2},
         // Reaching both planes: a screen quad.
-        {Zemra::kLightPoint, Vector3f(0, 0, 10), 2000, "ImmediateEnd(4)", 2, 4, false},
+        {Zemra::kLightPoint, Vector3f(0, 0, 10), 2000, "ImmediateEnd(4)", 2, 4, false, 2},
     };
     Material* prePass = NewMaterial(*ShaderFrom(kPrePassShader), "prepass");
     NewQuad("lit", prePass, Vector3f(0, 0, 5));
@@ -342,9 +357,7 @@ TEST_F(PrePassTest, LightShapeFacesAndStencilVolumeByReach)
         SCOPED_TRACE(c.shape);
         Light* light = NewLight(c.type, c.position, c.range);
         Render();
-        const std::vector<std::string> ends = Lines("ImmediateEnd(");
-        EXPECT_THAT(ends, ::testing::Each(std::string(c.shape)));
-        EXPECT_EQ(ends.size(), c.stencilVolume ? 2u : 1u);
+        EXPECT_EQ(Lines(c.shape).size(), c.draws);
         // The marking draw: no layer excluded, compare Always, depth-fail Invert on bit 0x10.
         EXPECT_EQ(ReferencesOf("1,255,16,8,0,0,5"),
                   c.stencilVolume ? std::vector<int>{0xC0} : std::vector<int>{});
@@ -437,7 +450,7 @@ TEST_F(PrePassTest, SpotLightUsesTheDefaultCookieWithoutChangingIt)
     NewLight(Zemra::kLightSpot, Vector3f(0, 0, 1), 20);
     NewDeferredCamera();
     Render();
-    EXPECT_EQ(Lines("ImmediateBegin(").size(), 2u) << "the spot light marked its pyramid and drew";
+    EXPECT_EQ(Lines("VBO.DrawVBO(0,18,").size(), 2u) << "the spot light marked its pyramid and drew";
     // The light's -8 bias is its material slot's: the stored texture keeps its own.
     EXPECT_EQ(cookie->GetSettings().m_MipBias, 0.0f);
 }

@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 using ::testing::ElementsAre;
@@ -348,6 +350,53 @@ TEST_F(RenderTest, MissingMaterialDrawsWithTheDefaultMaterial)
     EXPECT_EQ(records[0].material, Material::GetDefault());
     // Without a name map the default material falls back to the error shader.
     EXPECT_EQ(records[0].shader, Shader::GetDefault());
+}
+
+// A replacement shader whose subshaders answer the "RenderType" tags "Opaque" (one pass) and
+// "Glow" (two): each object draws with the subshader of its own shader's value; one whose
+// shader has no such tag, or whose material is missing (the default material's shader has
+// none), is left out, unless no tag is asked for (subshader 0 for all).
+TEST_F(RenderTest, ReplacementDrawsEachSlotWithTheSubShaderOfItsTag)
+{
+    auto* replacement = static_cast<Shader*>(Create(ClassID(Shader)));
+    replacement->SetScript("Shader \"Test/Replacement\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+                           RenderTesting::ProgramPass() + " } SubShader { Tags { \"RenderType\"=\"Glow\" } " +
+                           RenderTesting::ProgramPass() + RenderTesting::ProgramPass() + " } }");
+    NewQuad("solid", NewMaterial(*NewShader("Test/Solid", "\"RenderType\"=\"Opaque\""), "solid"),
+            Vector3f(0, 0, 5));
+    NewQuad("glow", NewMaterial(*NewShader("Test/Glow", "\"RenderType\"=\"Glow\""), "glow"),
+            Vector3f(0, 0, 6));
+    NewQuad("plain", NewMaterial(*NewShader("Test/Plain"), "plain"), Vector3f(0, 0, 7));
+    NewQuad("bare", nullptr, Vector3f(0, 0, 8));
+    Camera* camera = NewCamera("c", 0);
+    Zemra::UpdatePendingRenderers();
+    Zemra::CullResults results;
+    camera->Cull(results);
+    Zemra::RenderLoop& loop = camera->GetRenderLoop();
+    loop.BuildRecords(results);
+    ASSERT_EQ(loop.GetOpaqueObjects().size(), 4u);
+    auto draws = [&](auto draw)
+    {
+        device->ClearLog();
+        draw();
+        const std::vector<std::string>& log = device->Log();
+        return std::count_if(log.begin(), log.end(),
+                             [](const std::string& line) { return line.rfind("VBO.DrawVBO", 0) == 0; });
+    };
+    EXPECT_EQ(draws(
+                  [&] {
+                      Zemra::RenderSceneShaderReplacement(loop, loop.GetOpaqueObjects(), *replacement,
+                                                          "RenderType");
+                  }),
+              3)
+        << "the records: solid once, glow twice";
+    EXPECT_EQ(draws([&] { Zemra::RenderSceneShaderReplacement(loop, results, *replacement, "RenderType"); }),
+              3)
+        << "the visible nodes alike";
+    EXPECT_EQ(
+        draws([&] { Zemra::RenderSceneShaderReplacement(loop, loop.GetOpaqueObjects(), *replacement, ""); }),
+        4)
+        << "no tag: every slot with subshader 0";
 }
 
 TEST_F(RenderTest, TransparentDrawsBackToFrontAndOpaqueBatchesByKey)

@@ -125,6 +125,26 @@ TEST_F(RecordingGLESTest, TheDeviceNamesItselfInTheSharedCapabilities)
     }
 }
 
+TEST_F(RecordingGLESTest, TextureFormatsTheDeviceCannotHoldAreReportedUnsupported)
+{
+    // ARGB4444 (2) is converted on both devices, 16-bit alpha-luminance (9) on the 2.0 device
+    // only; RGBA32 (4) is held as it is.
+    struct Case
+    {
+        bool gles30;
+        bool argb4444, alphaLum16, rgba32;
+    };
+    for (const Case& c : {Case{false, false, false, true}, Case{true, false, true, true}})
+    {
+        GetGraphicsCaps() = GraphicsCaps();
+        auto device = MakeDevice(c.gles30);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.SupportsTextureFormat(2), c.argb4444) << c.gles30;
+        EXPECT_EQ(caps.SupportsTextureFormat(9), c.alphaLum16) << c.gles30;
+        EXPECT_EQ(caps.SupportsTextureFormat(4), c.rgba32) << c.gles30;
+    }
+}
+
 TEST_F(RecordingGLESTest, EntryPointsAreTrustedOnlyWithTheirExtension)
 {
     m_GL.entryPoints = {"glAlphaFuncQCOM", "glDebugMessageControlKHR", "glDebugMessageCallbackKHR",

@@ -35,6 +35,12 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
     };
     const Case cases[] = {{"Hidden/InternalErrorShader", 2000},
                           {"Hidden/InternalClear", 2000},
+                          {"Hidden/BlitCopy", 2000},
+                          {"Hidden/Internal-PrePassLighting", 2000},
+                          {"Hidden/Internal-PrePassCollectShadows", 2000},
+                          {"Hidden/Shadow-ScreenBlur", 2000},
+                          {"UI/Default", 3000},
+                          {"UI/Default Font", 3000},
                           {"Unlit/Transparent Colored", 3000},
                           {"Hidden/Unlit/Transparent Colored 1", 3000},
                           {"Hidden/Unlit/Transparent Colored 2", 3000},

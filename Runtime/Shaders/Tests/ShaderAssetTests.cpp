@@ -178,6 +178,29 @@ TEST_F(ShaderAssetTest, MapperFallsBackToTheCurrentNameOfALegacyName)
     EXPECT_EQ(Mapper().FindShader("Glossy"), nullptr);
 }
 
+TEST_F(ShaderAssetTest, TheEnginesOwnShadersAreFoundWithoutTheDataListingThem)
+{
+    // Made once from the built-in text, hidden and never saved, with or without a mapper.
+    std::vector<int32_t> dependencies;
+    Shader* blit = ShaderLab::FindShaderByName("Hidden/BlitCopy", dependencies, false);
+    ASSERT_NE(blit, nullptr);
+    EXPECT_EQ(blit->GetShaderName(), "Hidden/BlitCopy");
+    EXPECT_EQ(blit->GetHideFlags(), 13u);
+    EXPECT_TRUE(blit->IsSupported());
+    EXPECT_EQ(Mapper().FindShader("Hidden/BlitCopy"), blit) << "kept, not made again";
+    EXPECT_TRUE(Mapper().GetObjectToName().empty()) << "the stored map does not change";
+    for (const char* name : {"UI/Default", "UI/Default Font", "Hidden/Internal-PrePassLighting",
+                             "Hidden/Internal-PrePassCollectShadows", "Hidden/Shadow-ScreenBlur"})
+        EXPECT_NE(Mapper().FindShader(name), nullptr) << name;
+    // The data's shader of the name wins; shaders the data stores are never made here.
+    Shader* own = NewShader(ColorShader("UI/Default"));
+    Mapper().AddShader(*own, "UI/Default");
+    EXPECT_EQ(Mapper().FindShader("UI/Default"), own);
+    EXPECT_EQ(Mapper().FindShader("Diffuse"), nullptr);
+    EXPECT_EQ(Mapper().FindShader("Unlit/Transparent Colored"), nullptr);
+    EXPECT_TRUE(console->Lines().empty());
+}
+
 TEST_F(ShaderAssetTest, MapperRoundTripsAndRebuildsItsNameList)
 {
     Shader* a = NewShader(ColorShader("Test/A"));

@@ -11,6 +11,7 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransformUtility.h"
+#include "Runtime/UI/Tests/CanvasTestNodes.h"
 #include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "platform/script-runtime/Exception.h"
@@ -87,15 +88,7 @@ protected:
     // An active game object with a RectTransform under the parent.
     GameObject* NewNode(const char* name, GameObject* parent = nullptr)
     {
-        auto* go = static_cast<GameObject*>(Create(ClassID(GameObject)));
-        go->SetName(name);
-        auto* rt = static_cast<RectTransform*>(Create(ClassID(RectTransform)));
-        go->AttachComponent(rt);
-        rt->Reset();
-        if (parent != nullptr)
-            rt->SetParent(T(parent), kLocalPositionStays);
-        go->Activate();
-        return go;
+        return CanvasTesting::NewRectNode([this](int32_t classId) { return Create(classId); }, name, parent);
     }
     Canvas* AddCanvas(GameObject* go, int mode, int16_t sortingOrder = 0, bool enabled = true)
     {

@@ -1,0 +1,339 @@
+// The engine's own built-in shaders at work on the OpenGL ES 2.0 and 3.0 devices on Mesa,
+// found by name without any data listing them: the image filters' copy, the deferred
+// lights and the shadow collection and blur. Frames are read back at probe pixels.
+
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "testing/ConsoleCapture.h"
+#include "testing/render/MesaRenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Zemra;
+
+namespace
+{
+using RenderTesting::Mismatches;
+
+// A full-screen-copy style shader: `colour` is the fragment's value, `tex` the sample of
+// _MainTex at the quad's texture coordinate.
+std::string CopyLikeShader(const std::string& name, const std::string& colour)
+{
+    auto program = [&](bool es3)
+    {
+        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
+                          vin = es3 ? "in" : "varying";
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") +
+               "\" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord SetTexture 0 [_MainTex] 2D \"" +
+               (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") + "#ifdef VERTEX\n" + in +
+               " vec4 _glesVertex;\n" + in + " vec4 _glesMultiTexCoord0;\n" + out +
+               " mediump vec2 uv;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; "
+               "}\n"
+               "#endif\n#ifdef FRAGMENT\nprecision mediump float;\nuniform sampler2D _MainTex;\n" +
+               vin + " mediump vec2 uv;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") +
+               "void main() { vec4 tex = " + (es3 ? "texture" : "texture2D") + "(_MainTex, uv); " +
+               (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + colour + "; }\n#endif\n\" }";
+    };
+    return "Shader \"" + name +
+           "\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always "
+           "Cull Off ZWrite Off Program \"vp\" { " +
+           program(false) + " " + program(true) +
+           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } } "
+           "} } "
+           "}";
+}
+
+struct FilterRun
+{
+    Material* swap = nullptr;
+    int swaps = 0;
+    int copies = 0;
+};
+FilterRun& Filters()
+{
+    static FilterRun run;
+    return run;
+}
+
+// The test filters: one turns red into blue and blue into red through its own material, the
+// other copies with the engine's plain copy.
+void SwapRedAndBlue(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++Filters().swaps;
+    ImageFilters::BlitWithMaterial(source, destination, Filters().swap, -1, true);
+}
+
+void PlainCopy(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++Filters().copies;
+    ImageFilters::Blit(source, destination);
+}
+
+class BuiltinShaderTest : public MesaVersionTest
+{
+protected:
+    // A deferred perspective camera at the origin looking down +z, clearing to black. The
+    // OpenGL ES 2.0 device reports shader level 20, below the high-end graphics a deferred
+    // camera asks for; granted here, its cameras run the path with their own programs.
+    Camera* NewDeferredCamera()
+    {
+        GetGraphicsCaps().hasHighEndGfx = true;
+        Camera* camera = NewCamera("main", 0);
+        camera->SetRenderingPath(2);
+        camera->SetClearFlags(kClearSolidColor);
+        const float black[4] = {0, 0, 0, 1};
+        camera->SetBackgroundColor(black);
+        return camera;
+    }
+    // A quad of `shaderText` over x and y from `position` to `position` + `size`.
+    MeshRenderer* NewShadedQuad(const char* name, const std::string& shaderText, const Vector3f& position,
+                                const Vector3f& size)
+    {
+        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+        shader->SetScript(shaderText);
+        EXPECT_TRUE(shader->IsSupported()) << name;
+        MeshRenderer* quad = NewQuad(name, NewMaterial(*shader, name), position);
+        quad->GetGameObject().QueryTransform()->SetLocalScale(size);
+        return quad;
+    }
+};
+
+// Every program variant of the engine's own shaders compiles and links on the device.
+TEST_P(BuiltinShaderTest, EveryEngineShaderBuildsOnTheDevice)
+{
+    ConsoleCapture console;
+    for (const char* name :
+         {"Hidden/BlitCopy", "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
+          "Hidden/Shadow-ScreenBlur", "UI/Default", "UI/Default Font"})
+    {
+        Shader* shader = FindEngineBuiltinShader(name);
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_TRUE(shader->IsSupported()) << name;
+    }
+    EXPECT_EQ(console.Get(), "");
+}
+
+// The quad of the first Mesa test (half green over blue) through two filters on the screen
+// camera: the camera renders into a texture, the swap writes an intermediate one and the
+// plain copy puts the result on the screen, red and blue exchanged.
+TEST_P(BuiltinShaderTest, ACameraWithImageFiltersRendersIntoATextureAndCopiesOut)
+{
+    const float blue[4] = {0, 0, 1, 1};
+    Camera* camera = NewOrthographicCamera("main", 0, blue);
+    const float cyan[4] = {0, 1, 1, 1};
+    NewTintedQuad(cyan);
+    auto* swapShader = static_cast<Shader*>(Create(ClassID(Shader)));
+    swapShader->SetScript(CopyLikeShader("Test/SwapRedAndBlue", "tex.bgra"));
+    Filters() = FilterRun();
+    Filters().swap = NewMaterial(*swapShader, "swap");
+    // In the order of their objects among the camera's components: the script, then the camera.
+    camera->AddImageFilter({camera, &PlainCopy, false, false});
+    camera->AddImageFilter({camera->GetGameObject().GetComponentAtIndex(1), &SwapRedAndBlue, false, false});
+
+    const std::vector<uint8_t> frame = DrawFrame();
+    EXPECT_EQ(Filters().swaps, 1);
+    EXPECT_EQ(Filters().copies, 1);
+    for (const std::string& mismatch : Mismatches(
+             frame, {{48, 48, {0, 128, 0, 255}}, {16, 16, {255, 0, 0, 255}}, {16, 48, {255, 0, 0, 255}}}))
+        ADD_FAILURE() << mismatch;
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "every texture of the chain went back";
+}
+
+// The scene's side of the deferred path for a quad facing the camera (its normal is -z):
+// the base pass writes that normal and a specular power, the final pass its albedo (white)
+// times the light buffer, decoded from 2^-light unless the buffer is high dynamic range.
+std::string PrePassQuadShader()
+{
+    auto program = [](bool es3, const char* vertexExtra, const char* fragment, const char* keywords)
+    {
+        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
+                          vin = es3 ? "in" : "varying";
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + keywords +
+               " Bind \"vertex\" Vertex \"" + (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") +
+               "#ifdef VERTEX\n" + in + " vec4 _glesVertex;\n" + out +
+               " highp vec4 screen;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; " +
+               vertexExtra +
+               " }\n#endif\n#ifdef FRAGMENT\nprecision highp float;\nuniform sampler2D _LightBuffer;\n" +
+               vin + " highp vec4 screen;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") +
+               "void main() { " + (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + fragment +
+               "; }\n#endif\n\" }";
+    };
+    const char* screen = "screen = vec4((gl_Position.xy + gl_Position.w) * 0.5, gl_Position.zw);";
+    const std::string sample = "texture2D(_LightBuffer, screen.xy / screen.w)";
+    const std::string sample3 = "texture(_LightBuffer, screen.xy / screen.w)";
+    auto pass = [&](const char* mode, const std::string& vp)
+    {
+        return std::string("Pass { Tags { \"LightMode\"=\"") + mode + "\" } Program \"vp\" { " + vp +
+               " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" "
+               "} } }";
+    };
+    const std::string base = program(false, "", "vec4(0.5, 0.5, 0.0, 0.25)", "") + " " +
+                             program(true, "", "vec4(0.5, 0.5, 0.0, 0.25)", "");
+    const std::string final =
+        program(false, screen, ("vec4(-log2(" + sample + ".rgb), 1.0)").c_str(), "") + " " +
+        program(true, screen, ("vec4(-log2(" + sample3 + ".rgb), 1.0)").c_str(), "") + " " +
+        program(false, screen, ("vec4(" + sample + ".rgb, 1.0)").c_str(),
+                "Keywords { \"HDR_LIGHT_PREPASS_ON\" }") +
+        " " +
+        program(true, screen, ("vec4(" + sample3 + ".rgb, 1.0)").c_str(),
+                "Keywords { \"HDR_LIGHT_PREPASS_ON\" }");
+    return "Shader \"Test/PrePassQuad\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+           pass("PrepassBase", base) + " " + pass("PrepassFinal", final) + " } }";
+}
+
+// The grey of a white surface lit by a white light of intensity 1 (light colour 2) at
+// `distance` over `range`, the light `cosine` off the normal, as the light buffer keeps it.
+int LitGrey(float distance, float range, float cosine)
+{
+    const float reach = distance * distance / (range * range);
+    const float light = 2.0f * cosine / (1.0f + 25.0f * reach);
+    return static_cast<int>(std::min(light, 1.0f) * 255.0f + 0.5f);
+}
+
+// A deferred camera looking down +z at a 2 x 2 quad 3 units away (it covers the middle of
+// the frame, pixels 14 to 50), lit by one point light 1 unit in front of its centre: the
+// centre gets the light's full diffuse term, the corners less (farther and at an angle), and
+// the background stays black; the quad draws through the pre-pass (no forward pass exists).
+TEST_P(BuiltinShaderTest, ADeferredCameraWithOnePointLightLightsItsObject)
+{
+    NewDeferredCamera();
+    NewShadedQuad("quad", PrePassQuadShader(), Vector3f(-1, -1, 3), Vector3f(2, 2, 1));
+    GameObject* go = NewGameObject("lamp", Vector3f(0, 0, 2));
+    auto* lamp = Add<Light>(go, ClassID(Light));
+    lamp->Reset();
+    lamp->SetType(kLightPoint);
+    lamp->SetRange(3);
+    lamp->SetEnabled(true);
+
+    const std::vector<uint8_t> frame = DrawFrame();
+    const uint8_t centre = static_cast<uint8_t>(LitGrey(1.0f, 3.0f, 1.0f));
+    // 16 pixels off the centre is 0.87 units on the quad: 1.32 from the light, at 0.76.
+    const uint8_t offCentre = static_cast<uint8_t>(LitGrey(1.32f, 3.0f, 0.76f));
+    for (const std::string& mismatch : Mismatches(frame,
+                                                  {{32, 32, {centre, centre, centre, 255}},
+                                                   {48, 32, {offCentre, offCentre, offCentre, 255}},
+                                                   {4, 4, {0, 0, 0, 255}},
+                                                   {60, 32, {0, 0, 0, 255}}},
+                                                  6))
+        ADD_FAILURE() << mismatch;
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// A shader that only casts shadows: its objects are not drawn by the camera.
+std::string CasterOnlyShader()
+{
+    auto program = [](bool es3)
+    {
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { Bind \"vertex\" Vertex \"" +
+               (es3 ? "!!GLES3\n#version 300 es\n#ifdef VERTEX\nin" : "!!GLES\n#ifdef VERTEX\nattribute") +
+               " vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\n"
+               "precision mediump float;\n" +
+               (es3 ? "out mediump vec4 _glesFragColor;\nvoid main() { _glesFragColor = vec4(0.0); }\n"
+                    : "void main() { gl_FragData[0] = vec4(0.0); }\n") +
+               "#endif\n\" }";
+    };
+    return "Shader \"Test/CasterOnly\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program "
+           "\"vp\" { " +
+           program(false) + " " + program(true) +
+           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } } "
+           "} } "
+           "}";
+}
+
+class DeferredShadowTest : public BuiltinShaderTest
+{
+protected:
+    // A deferred camera at the origin looking down +z at an 8 x 8 floor 6 units away, lit
+    // along +z by a directional light of colour 1 (lit floor 255); a caster the camera does
+    // not draw, 2 units in front of the floor over x -1..3, shadows the floor's middle and
+    // right: on screen its shadow begins 9 pixels left of the centre, at x 23.
+    void SetUpScene()
+    {
+        Level().shadows = 2;
+        Level().shadowDistance = 10;
+        NewDeferredCamera();
+        NewShadedQuad("floor", PrePassQuadShader(), Vector3f(-4, -4, 6), Vector3f(8, 8, 1));
+        NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
+        sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
+        sun->Reset();
+        sun->SetType(Zemra::kLightDirectional);
+        sun->SetIntensity(0.5f);
+        sun->SetEnabled(true);
+    }
+    // The middle row of the frame's red channel.
+    std::vector<int> MiddleRow()
+    {
+        const std::vector<uint8_t> frame = DrawFrame();
+        std::vector<int> row;
+        for (int x = 0; x < RenderTesting::kMesaSize; ++x)
+            row.push_back(frame[(32 * RenderTesting::kMesaSize + x) * 4]);
+        return row;
+    }
+    static int Between(const std::vector<int>& row, int low, int high)
+    {
+        return static_cast<int>(
+            std::count_if(row.begin(), row.end(), [&](int v) { return v > low && v < high; }));
+    }
+
+    Light* sun = nullptr;
+};
+
+// Hard shadows collected on screen: the floor is lit left of the edge and dark behind the
+// caster, with nothing in between.
+TEST_P(DeferredShadowTest, ADirectionalLightsHardShadowIsCollectedOnScreen)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    const std::vector<int> row = MiddleRow();
+    EXPECT_GT(row[14], 245) << "lit floor";
+    EXPECT_LT(row[40], 10) << "in the caster's shadow";
+    EXPECT_EQ(Between(row, 20, 235), 0) << "a hard edge";
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// Soft shadows: the collected shadow is blurred across its edge on the OpenGL ES 3.0 device;
+// the 2.0 device allows no soft shadows, so its light stays hard. Away from the edge the
+// floor is as lit and as dark as before.
+TEST_P(DeferredShadowTest, TheBlurSoftensTheEdgeOfASoftShadow)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    const std::vector<int> hard = MiddleRow();
+    sun->GetShadows().m_Type = kShadowSoft;
+    const std::vector<int> soft = MiddleRow();
+    if (GetParam() == 2)
+        EXPECT_EQ(soft, hard);
+    else
+    {
+        // The shadow's edges at x 23 and 59 each spread over pixels between lit and dark.
+        const auto part = [&](int from, int to)
+        { return std::vector<int>(soft.begin() + from, soft.begin() + to); };
+        EXPECT_GE(Between(part(14, 32), 20, 235), 2) << "left edge";
+        EXPECT_GE(Between(part(50, 64), 20, 235), 2) << "right edge";
+        EXPECT_EQ(Between(part(0, 14), -1, 245), 0) << "lit away from the edge";
+        EXPECT_EQ(Between(part(32, 50), 10, 256), 0) << "dark away from the edges";
+    }
+    EXPECT_GT(soft[5], 245);
+    EXPECT_LT(soft[40], 10);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the collected texture went back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeferredShadowTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "OpenGLES" + std::to_string(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Devices, BuiltinShaderTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "OpenGLES" + std::to_string(info.param); });
+} // namespace

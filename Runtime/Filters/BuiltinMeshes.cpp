@@ -1,0 +1,74 @@
+#include "Runtime/Filters/BuiltinMeshes.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/MeshDrawRoutine.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <numeric>
+#include <vector>
+
+namespace Zemra
+{
+namespace
+{
+constexpr uint32_t kBuiltinMeshHideFlags = 13;
+
+Object* NewLightVolumeMesh(LightVolumeShape shape)
+{
+    const std::vector<Vector3f>& triangles = GetLightVolumeTriangles(shape);
+    std::vector<int32_t> indices(triangles.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemBaseObject);
+    mesh->SetHideFlags(kBuiltinMeshHideFlags);
+    mesh->SetName(GetLightVolumeMeshName(shape));
+    mesh->SetVertices(triangles.data(), static_cast<uint32_t>(triangles.size()));
+    mesh->SetSubMeshCount(1, true);
+    mesh->SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Object* NewCoarseSphere()
+{
+    return NewLightVolumeMesh(LightVolumeShape::kCoarseSphere);
+}
+
+Object* NewFineSphere()
+{
+    return NewLightVolumeMesh(LightVolumeShape::kFineSphere);
+}
+
+Object* NewPyramid()
+{
+    return NewLightVolumeMesh(LightVolumeShape::kPyramid);
+}
+} // namespace
+
+void DrawMeshWithMatrix(Object& object, const Matrix4x4f& matrix, const VertexChannelMap& channels)
+{
+    auto& mesh = static_cast<Mesh&>(object);
+    GetGfxDevice().SetWorldMatrix(matrix.GetPtr());
+    for (uint32_t submesh = 0; submesh < mesh.GetSubMeshCount(); ++submesh)
+        DrawMeshSubmesh(channels, mesh, static_cast<int>(submesh));
+}
+
+void InitializeBuiltinMeshes()
+{
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    resources.SetCreator(ClassID(Mesh), GetLightVolumeMeshName(LightVolumeShape::kCoarseSphere),
+                         &NewCoarseSphere);
+    resources.SetCreator(ClassID(Mesh), GetLightVolumeMeshName(LightVolumeShape::kFineSphere),
+                         &NewFineSphere);
+    resources.SetCreator(ClassID(Mesh), GetLightVolumeMeshName(LightVolumeShape::kPyramid), &NewPyramid);
+    SetDrawMeshRoutine(&DrawMeshWithMatrix);
+}
+
+void CleanupBuiltinMeshes()
+{
+    SetDrawMeshRoutine(nullptr);
+}
+} // namespace Zemra
