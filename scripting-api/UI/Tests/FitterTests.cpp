@@ -82,6 +82,11 @@ TEST_F(FitterTest, AContentSizeFitterSetsOnlyTheAxesItFitsToTheSizeItsElementsRe
     fitter->set_verticalFit(ContentSizeFitter::FitMode::MinSize);
     Canvas::ForceUpdateCanvases();
     ExpectSize(SizeOf(rect), 45, 20, "refitted");
+    // A stored mode of no known value fits nothing.
+    fitter->set_horizontalFit(ContentSizeFitter::FitMode(9));
+    element->set_minWidth(55);
+    Canvas::ForceUpdateCanvases();
+    ExpectSize(SizeOf(rect), 45, 20, "unknown mode");
 
     // Disabled, it leaves the rect as it is.
     fitter->set_enabled(false);
@@ -169,6 +174,12 @@ TEST_F(FitterTest, TheCanvasScalerScalesWithTheScreenSizeByItsMatchMode)
             << c.width << " x " << c.height << ", mode " << int32_t(c.mode) << ", match " << c.match;
         EXPECT_FLOAT_EQ(canvas->referencePixelsPerUnit(), 64);
     }
+
+    // A stored match mode of no known value leaves the canvas as it is.
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode(9));
+    SetScreenSizeIOS(1000, 1000);
+    Frame();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
 
     // Disabling restores the canvas's own values.
     scaler->set_enabled(false);
