@@ -3,6 +3,7 @@
 #include "scripting-api/UI/LayoutElement.h"
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 
 namespace ZemraEngine::UI
 {
