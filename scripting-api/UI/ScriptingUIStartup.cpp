@@ -1,6 +1,7 @@
 #include "scripting-api/UI/ScriptingUIStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "scripting-api/UI/CanvasScaler.h"
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
 #include "scripting-api/UI/ControlSettings.h"
 #include "scripting-api/UI/CoroutineTween.h"
@@ -11,13 +12,16 @@
 #include "scripting-api/UI/Graphic.h"
 #include "scripting-api/UI/GraphicRaycaster.h"
 #include "scripting-api/UI/GraphicRegistry.h"
+#include "scripting-api/UI/GridLayoutGroup.h"
 #include "scripting-api/UI/LayoutElement.h"
+#include "scripting-api/UI/LayoutGroup.h"
 #include "scripting-api/UI/LayoutRebuilder.h"
 #include "scripting-api/UI/Mask.h"
 #include "scripting-api/UI/MaskableGraphic.h"
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/PointerInputModule.h"
+#include "scripting-api/UI/SizeFitters.h"
 #include "scripting-api/UI/StandaloneInputModule.h"
 #include "scripting-api/UI/StencilMaterial.h"
 #include "scripting-api/UI/TouchInputModule.h"
@@ -51,6 +55,10 @@ void StartScriptingUI()
     ZemraEngine::EventSystems::RegisterStandaloneInputModuleClasses();
     ZemraEngine::EventSystems::RegisterTouchInputModuleClasses();
     ZemraEngine::EventSystems::RegisterEventTriggerClasses();
+    ZemraEngine::UI::RegisterLayoutGroupClasses();
+    ZemraEngine::UI::RegisterGridLayoutGroupClasses();
+    ZemraEngine::UI::RegisterSizeFitterClasses();
+    ZemraEngine::UI::RegisterCanvasScalerClasses();
 }
 
 void StopScriptingUI()

@@ -23,6 +23,39 @@ ZRT_BEGIN_ENUM(RectTransform::Axis, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_ENUM_VALUE(Vertical);
 ZRT_END_ENUM()
 
+ZRT_BEGIN_ENUM(DrivenTransformProperties, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ENUM_VALUE(None);
+    ZRT_ENUM_VALUE(AnchoredPositionX);
+    ZRT_ENUM_VALUE(AnchoredPositionY);
+    ZRT_ENUM_VALUE(AnchoredPositionZ);
+    ZRT_ENUM_VALUE(Rotation);
+    ZRT_ENUM_VALUE(ScaleX);
+    ZRT_ENUM_VALUE(ScaleY);
+    ZRT_ENUM_VALUE(ScaleZ);
+    ZRT_ENUM_VALUE(AnchorMinX);
+    ZRT_ENUM_VALUE(AnchorMinY);
+    ZRT_ENUM_VALUE(AnchorMaxX);
+    ZRT_ENUM_VALUE(AnchorMaxY);
+    ZRT_ENUM_VALUE(SizeDeltaX);
+    ZRT_ENUM_VALUE(SizeDeltaY);
+    ZRT_ENUM_VALUE(PivotX);
+    ZRT_ENUM_VALUE(PivotY);
+    ZRT_ENUM_VALUE(AnchoredPosition);
+    ZRT_ENUM_VALUE(AnchoredPosition3D);
+    ZRT_ENUM_VALUE(Scale);
+    ZRT_ENUM_VALUE(AnchorMin);
+    ZRT_ENUM_VALUE(AnchorMax);
+    ZRT_ENUM_VALUE(Anchors);
+    ZRT_ENUM_VALUE(SizeDelta);
+    ZRT_ENUM_VALUE(Pivot);
+    ZRT_ENUM_VALUE(All);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_STRUCT(DrivenRectTransformTracker, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(Add);
+    ZRT_METHOD(Clear);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(RectTransform, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(SendReapplyDrivenProperties);
 ZRT_END_CLASS()
@@ -257,7 +290,8 @@ void RectTransformUtility::FlipLayoutAxes(RectTransform* rect, bool keepPosition
 
 void RegisterRectTransformClasses()
 {
-    zrt::RegisterClasses<RectTransform>();
+    zrt::RegisterClasses<RectTransform, DrivenRectTransformTracker>();
+    zrt::ClassOf<DrivenTransformProperties>();
     zrt::ClassOf<RectTransform::Edge>();
     zrt::ClassOf<RectTransform::Axis>();
 }

@@ -12,6 +12,11 @@
 //
 // RectTransformUtility: screen points against rectangles, pixel snapping for pixel-perfect
 // canvases and mirroring of layouts.
+//
+// DrivenRectTransformTracker: what a layout component records about the values it sets on rect
+// transforms (DrivenTransformProperties), and releases again. Only editing tools act on such
+// records (they keep driven values from being edited by hand); the player has none, so Add and
+// Clear keep nothing and change nothing.
 
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -78,6 +83,55 @@ private:
 };
 ZRT_ENUM(RectTransform::Edge);
 ZRT_ENUM(RectTransform::Axis);
+
+// Values of a rect transform another component sets (bits).
+enum class DrivenTransformProperties : int32_t
+{
+    None = 0,
+    AnchoredPositionX = 1 << 1,
+    AnchoredPositionY = 1 << 2,
+    AnchoredPositionZ = 1 << 3,
+    Rotation = 1 << 4,
+    ScaleX = 1 << 5,
+    ScaleY = 1 << 6,
+    ScaleZ = 1 << 7,
+    AnchorMinX = 1 << 8,
+    AnchorMinY = 1 << 9,
+    AnchorMaxX = 1 << 10,
+    AnchorMaxY = 1 << 11,
+    SizeDeltaX = 1 << 12,
+    SizeDeltaY = 1 << 13,
+    PivotX = 1 << 14,
+    PivotY = 1 << 15,
+    AnchoredPosition = AnchoredPositionX | AnchoredPositionY,
+    AnchoredPosition3D = AnchoredPosition | AnchoredPositionZ,
+    Scale = ScaleX | ScaleY | ScaleZ,
+    AnchorMin = AnchorMinX | AnchorMinY,
+    AnchorMax = AnchorMaxX | AnchorMaxY,
+    Anchors = AnchorMin | AnchorMax,
+    SizeDelta = SizeDeltaX | SizeDeltaY,
+    Pivot = PivotX | PivotY,
+    All = -1,
+};
+ZRT_ENUM(DrivenTransformProperties);
+
+constexpr DrivenTransformProperties operator|(DrivenTransformProperties a, DrivenTransformProperties b)
+{
+    return DrivenTransformProperties(int32_t(a) | int32_t(b));
+}
+
+struct DrivenRectTransformTracker
+{
+    ZRT_STRUCT(DrivenRectTransformTracker)
+
+    // `driver` sets `drivenProperties` of `rectTransform`.
+    void Add(Object* /*driver*/, RectTransform* /*rectTransform*/,
+             DrivenTransformProperties /*drivenProperties*/)
+    {
+    }
+    // Releases everything added.
+    void Clear() {}
+};
 
 class RectTransformUtility
 {
