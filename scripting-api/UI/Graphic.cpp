@@ -5,6 +5,7 @@
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/InterfaceOperation.h"
 
 namespace ZemraEngine::UI
@@ -24,8 +25,8 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Graphic, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
     ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
     ZRT_IMPLEMENTS(ICanvasElement);
-    ZRT_FIELD(m_Material).Protected();
-    ZRT_FIELD(m_Color).Private();
+    ZRT_FIELD(m_Material).Protected().Attribute<SerializeField>();
+    ZRT_FIELD(m_Color).Private().Attribute<SerializeField>();
     ZRT_FIELD(m_RectTransform).Private().NotSerialized();
     ZRT_FIELD(m_CanvasRender).Private().NotSerialized();
     ZRT_FIELD(m_Canvas).Private().NotSerialized();

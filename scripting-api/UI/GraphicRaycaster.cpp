@@ -3,6 +3,7 @@
 #include "scripting-api/UI/GraphicRegistry.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 
@@ -20,9 +21,9 @@ ZRT_BEGIN_ENUM(GraphicRaycaster::BlockingObjects, ZemraUI::kUIAssemblyName, Zemr
 ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS(GraphicRaycaster, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
-    ZRT_FIELD(m_IgnoreReversedGraphics).Protected();
-    ZRT_FIELD(m_BlockingObjects).Protected();
-    ZRT_FIELD(m_BlockingMask).Protected();
+    ZRT_FIELD(m_IgnoreReversedGraphics).Protected().Attribute<SerializeField>();
+    ZRT_FIELD(m_BlockingObjects).Protected().Attribute<SerializeField>();
+    ZRT_FIELD(m_BlockingMask).Protected().Attribute<SerializeField>();
     ZRT_FIELD(m_Canvas).Private().NotSerialized();
     ZRT_FIELD(m_RaycastResults).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_ignoreReversedGraphics", ignoreReversedGraphics);

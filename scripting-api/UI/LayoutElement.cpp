@@ -2,6 +2,7 @@
 
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,13 +12,13 @@ namespace ZemraEngine::UI
 ZRT_BEGIN_CLASS(LayoutElement, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
     ZRT_IMPLEMENTS(ILayoutElement);
     ZRT_IMPLEMENTS(ILayoutIgnorer);
-    ZRT_FIELD(m_IgnoreLayout).Private();
-    ZRT_FIELD(m_MinWidth).Private();
-    ZRT_FIELD(m_MinHeight).Private();
-    ZRT_FIELD(m_PreferredWidth).Private();
-    ZRT_FIELD(m_PreferredHeight).Private();
-    ZRT_FIELD(m_FlexibleWidth).Private();
-    ZRT_FIELD(m_FlexibleHeight).Private();
+    ZRT_FIELD(m_IgnoreLayout).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_MinWidth).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_MinHeight).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_PreferredWidth).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_PreferredHeight).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_FlexibleWidth).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_FlexibleHeight).Private().Attribute<SerializeField>();
     ZRT_METHOD_NAMED("get_ignoreLayout", ignoreLayout);
     ZRT_METHOD(set_ignoreLayout);
     ZRT_METHOD_NAMED("get_minWidth", minWidth);

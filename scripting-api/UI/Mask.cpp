@@ -5,6 +5,7 @@
 #include "scripting-api/UI/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/InterfaceOperation.h"
 
@@ -19,7 +20,7 @@ ZRT_BEGIN_CLASS(Mask, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
     ZRT_IMPLEMENTS(IMask);
     ZRT_IMPLEMENTS(ICanvasRaycastFilter);
     ZRT_IMPLEMENTS(IMaterialModifier);
-    ZRT_FIELD(m_ShowMaskGraphic).Private();
+    ZRT_FIELD(m_ShowMaskGraphic).Private().Attribute<SerializeField>();
     ZRT_FIELD(m_RenderMaterial).Private().NotSerialized();
     ZRT_FIELD(m_Graphic).Private().NotSerialized();
     ZRT_FIELD(m_RectTransform).Private().NotSerialized();

@@ -1,6 +1,7 @@
 #include "scripting-api/UI/PhysicsRaycaster.h"
 
 #include "scripting-api/UI/UIAssembly.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Textures.h"
@@ -11,7 +12,7 @@ namespace ZemraEngine::EventSystems
 {
 ZRT_BEGIN_CLASS(PhysicsRaycaster, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNamespace)
     ZRT_FIELD(m_EventCamera).Private().NotSerialized();
-    ZRT_FIELD(m_EventMask).Protected();
+    ZRT_FIELD(m_EventMask).Protected().Attribute<SerializeField>();
     ZRT_METHOD_NAMED("get_depth", depth);
     ZRT_METHOD_NAMED("get_finalEventMask", finalEventMask);
     ZRT_METHOD_NAMED("get_eventMask", eventMask);

@@ -1,6 +1,7 @@
 #include "scripting-api/UI/VertexEffects.h"
 
 #include "scripting-api/UI/UIAssembly.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 
 #include <algorithm>
 
@@ -15,9 +16,9 @@ ZRT_BEGIN_CLASS(BaseVertexEffect, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespac
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(Shadow, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
-    ZRT_FIELD(m_EffectColor).Private();
-    ZRT_FIELD(m_EffectDistance).Private();
-    ZRT_FIELD(m_UseGraphicAlpha).Private();
+    ZRT_FIELD(m_EffectColor).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_EffectDistance).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_UseGraphicAlpha).Private().Attribute<SerializeField>();
     ZRT_METHOD_NAMED("get_effectColor", effectColor);
     ZRT_METHOD(set_effectColor);
     ZRT_METHOD_NAMED("get_effectDistance", effectDistance);

@@ -2,8 +2,13 @@
 // renderer and the canvas then batches, dirty marking, hit tests through the raycast filters up
 // the hierarchy, colour cross-fades on the renderer and the move to a new canvas.
 
+#include "scripting-api/UI/GraphicRaycaster.h"
 #include "scripting-api/UI/GraphicRegistry.h"
+#include "scripting-api/UI/LayoutElement.h"
+#include "scripting-api/UI/Mask.h"
+#include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
+#include "scripting-api/UI/VertexEffects.h"
 #include "testing/LogCapture.h"
 
 #include "Runtime/UI/Canvas.h"
@@ -286,5 +291,59 @@ TEST_F(GraphicTest, AGraphicWithoutARendererFailsItsRebuildAndThePassGoesOn)
     EXPECT_EQ(later->fills, 1);
     EXPECT_EQ(lonely->fills, 1);
     lonely->CrossFadeAlpha(0.5f, 0.0f, true);
+}
+
+TEST_F(GraphicTest, StoredSettingsOfGraphicsAndTheirHelpersSurviveACopy)
+{
+    Canvas* canvas = NewCanvas("Canvas");
+    TestGraphic* graphic = NewGraphic("Quad", canvas->transform());
+    ZemraEngine::Material* own = UITesting::NewUIMaterial("own");
+    graphic->set_color(Color(0.25f, 0.5f, 0.75f, 1.0f));
+    graphic->set_material(own);
+    GameObject* go = graphic->gameObject();
+    auto* element = go->AddComponent<LayoutElement>();
+    element->set_ignoreLayout(true);
+    element->set_minWidth(1);
+    element->set_minHeight(2);
+    element->set_preferredWidth(3);
+    element->set_preferredHeight(4);
+    element->set_flexibleWidth(5);
+    element->set_flexibleHeight(6);
+    go->AddComponent<Mask>()->set_showMaskGraphic(false);
+    auto* outline = go->AddComponent<Outline>();
+    outline->set_effectColor(Color(1, 0, 0, 0.5f));
+    outline->set_effectDistance(Vector2(3, -4));
+    outline->set_useGraphicAlpha(false);
+    auto* graphics = canvas->gameObject()->AddComponent<GraphicRaycaster>();
+    graphics->set_ignoreReversedGraphics(false);
+    graphics->set_blockingObjects(GraphicRaycaster::BlockingObjects::All);
+    graphics->m_BlockingMask = LayerMask(6);
+    auto* physics = canvas->gameObject()->AddComponent<EventSystems::PhysicsRaycaster>();
+    physics->set_eventMask(LayerMask(9));
+
+    auto* copy = ZemraEngine::Object::Instantiate(canvas->gameObject());
+    Transform* copiedQuad = copy->transform()->GetChild(0);
+    auto* copiedGraphic = copiedQuad->GetComponent<TestGraphic>();
+    ASSERT_NE(copiedGraphic, nullptr);
+    EXPECT_EQ(copiedGraphic->color(), Color(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(copiedGraphic->material(), own);
+    auto* copiedElement = copiedQuad->GetComponent<LayoutElement>();
+    EXPECT_TRUE(copiedElement->ignoreLayout());
+    EXPECT_EQ(copiedElement->minWidth(), 1);
+    EXPECT_EQ(copiedElement->minHeight(), 2);
+    EXPECT_EQ(copiedElement->preferredWidth(), 3);
+    EXPECT_EQ(copiedElement->preferredHeight(), 4);
+    EXPECT_EQ(copiedElement->flexibleWidth(), 5);
+    EXPECT_EQ(copiedElement->flexibleHeight(), 6);
+    EXPECT_FALSE(copiedQuad->GetComponent<Mask>()->showMaskGraphic());
+    auto* copiedOutline = copiedQuad->GetComponent<Outline>();
+    EXPECT_EQ(copiedOutline->effectColor(), Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(copiedOutline->effectDistance(), Vector2(3, -4));
+    EXPECT_FALSE(copiedOutline->useGraphicAlpha());
+    auto* copiedGraphics = copy->GetComponent<GraphicRaycaster>();
+    EXPECT_FALSE(copiedGraphics->ignoreReversedGraphics());
+    EXPECT_EQ(copiedGraphics->blockingObjects(), GraphicRaycaster::BlockingObjects::All);
+    EXPECT_EQ(int32_t(copiedGraphics->m_BlockingMask), 6);
+    EXPECT_EQ(int32_t(copy->GetComponent<EventSystems::PhysicsRaycaster>()->eventMask()), 9);
 }
 } // namespace
