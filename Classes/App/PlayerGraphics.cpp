@@ -20,6 +20,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/NavMesh/NavMeshStartup.h"
+#include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
@@ -455,6 +456,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterDynamicsStartup();
     Zemra::RegisterTerrainStartup();
     Zemra::RegisterNavMeshStartup();
+    RegisterNetworkStartup();
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
     Zemra::RegisterAnimatorStartup();

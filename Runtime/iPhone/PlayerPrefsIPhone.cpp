@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Misc/Preferences.h"
 #include "Runtime/Utilities/Guid.h"
 #include "Runtime/Utilities/Log.h"
@@ -118,6 +119,12 @@ std::string GetPlayerPrefsIPhonePath()
 bool InitPlayerPrefsIPhone(const std::string& path)
 {
     const std::string file = path.empty() ? GetPlayerPrefsIPhonePath() : path;
+    // The application's own documents folder always exists on the device; on a fresh machine it
+    // is made here, or no preference would ever be written. A file named by the settings is
+    // taken as it is.
+    const std::string documents = GetDocumentsFolderPath();
+    if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs")
+        CreateDirectoryRecursive(documents);
     bool opened = false;
     if (file.empty())
         ErrorString(

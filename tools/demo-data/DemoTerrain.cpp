@@ -31,11 +31,17 @@ constexpr int32_t kTerrainSamples = 33;
 constexpr float kHillHeight = 6.0f;
 constexpr int32_t kAlphamapSize = 32;
 
-// The splat passes' shader: the built-in lit diffuse program drawing the base map (the pass
-// materials bind it to "_MainTex"; without the "SplatCount" tag there is one pass), its output
-// opaque: the base map's fourth byte is 0 and says nothing. Null (with the reason) when the
-// built-in text cannot be read or no longer has the lines this changes.
-Shader* NewTerrainPassShader(FileContents& file, const char* name, std::string& error)
+// The built-in lit diffuse text under another name, changed by the replacements (each of which
+// must match the times it gives). Null (with the reason) when the built-in text cannot be read or
+// no longer has the lines the replacements change.
+struct TextReplacement
+{
+    const char* from;
+    std::string to;
+    size_t times;
+};
+Shader* NewDiffuseVariant(FileContents& file, const char* name,
+                          const std::vector<TextReplacement>& replacements, std::string& error)
 {
     std::string text;
     const char* fileName = ShaderLab::FindBuiltinShaderFileName("Diffuse");
@@ -44,23 +50,49 @@ Shader* NewTerrainPassShader(FileContents& file, const char* name, std::string& 
         error = "the built-in shader \"Diffuse\" cannot be read";
         return nullptr;
     }
-    auto replaceAll = [&text](const std::string& from, const std::string& to)
+    for (const TextReplacement& replacement : replacements)
     {
+        const std::string from = replacement.from;
         size_t count = 0;
         for (size_t at = text.find(from); at != std::string::npos;
-             at = text.find(from, at + to.size()), ++count)
-            text.replace(at, from.size(), to);
-        return count;
-    };
-    if (replaceAll("Shader \"Diffuse\"", "Shader \"Demo/Terrain Splat Pass\"") != 1 ||
-        replaceAll("xlv_TEXCOORD1, albedo.a)", "xlv_TEXCOORD1, 1.0)") != 2)
-    {
-        error = "the built-in shader \"Diffuse\" no longer has the output the terrain's pass changes";
-        return nullptr;
+             at = text.find(from, at + replacement.to.size()), ++count)
+            text.replace(at, from.size(), replacement.to);
+        if (count != replacement.times)
+        {
+            error = "the built-in shader \"Diffuse\" no longer has the lines the demo's \"" +
+                    std::string(name) + "\" changes";
+            return nullptr;
+        }
     }
     auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
     shader->SetName(name);
     shader->SetScriptString(text);
+    return shader;
+}
+
+// The splat passes' shader: the built-in lit diffuse program drawing the base map (the pass
+// materials bind it to "_MainTex"; without the "SplatCount" tag there is one pass), its output
+// opaque: the base map's fourth byte is 0 and says nothing.
+Shader* NewTerrainPassShader(FileContents& file, const char* name, std::string& error)
+{
+    return NewDiffuseVariant(file, name,
+                             {{"Shader \"Diffuse\"", "Shader \"Demo/Terrain Splat Pass\"", 1},
+                              {"xlv_TEXCOORD1, albedo.a)", "xlv_TEXCOORD1, 1.0)", 2}},
+                             error);
+}
+
+// The trees' shader: the built-in lit diffuse program, naming the terrain's billboard shader its
+// imposters draw with (a stored shader finds its dependencies among the shaders stored with it).
+Shader* NewTreeShader(FileContents& file, Shader& billboard, std::string& error)
+{
+    Shader* shader = NewDiffuseVariant(
+        file, "Demo/Tree",
+        {{"Shader \"Diffuse\" {", "Shader \"Demo/Tree\" {", 1},
+         {"  SubShader {",
+          "  Dependency \"BillboardShader\" = \"Hidden/TerrainEngine/BillboardTree\"\n  SubShader {", 1}},
+        error);
+    if (shader != nullptr)
+        shader->GetDependencies().push_back(billboard.GetInstanceID());
     return shader;
 }
 
@@ -260,8 +292,7 @@ bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, 
     Shader* lit = nullptr;
     for (const char* name :
          {"Diffuse", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
-          "Hidden/TerrainEngine/Details/Vertexlit", "Hidden/TerrainEngine/Details/WavingDoublePass",
-          "Hidden/TerrainEngine/BillboardTree"})
+          "Hidden/TerrainEngine/Details/Vertexlit", "Hidden/TerrainEngine/Details/WavingDoublePass"})
     {
         Shader* shader = NewBuiltinShader(shared, "Diffuse", error);
         if (shader == nullptr)
@@ -286,7 +317,18 @@ bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, 
     splats.m_AlphamapResolution = kAlphamapSize;
     splats.m_BaseMapResolution = 64;
     FillDetails(shared, terrain->GetDetailDatabase());
-    PlantTrees(terrain->GetTreeDatabase(), NewTreePrefab(shared, *lit));
+    const char* billboardName = "Hidden/TerrainEngine/BillboardTree";
+    Shader* billboard = NewDiffuseVariant(
+        shared, billboardName,
+        {{"Shader \"Diffuse\" {", std::string("Shader \"") + billboardName + "\" {", 1}}, error);
+    if (billboard == nullptr)
+        return false;
+    shaders.emplace_back(billboard, billboardName);
+    Shader* treeShader = NewTreeShader(shared, *billboard, error);
+    if (treeShader == nullptr)
+        return false;
+    shaders.emplace_back(treeShader, "Demo/Tree");
+    PlantTrees(terrain->GetTreeDatabase(), NewTreePrefab(shared, *treeShader));
     out.terrain = terrain;
 
     auto* script = shared.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));

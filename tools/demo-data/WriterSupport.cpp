@@ -26,6 +26,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavMeshStartup.h"
+#include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
@@ -100,6 +102,8 @@ WriterEngine::WriterEngine()
     Zemra::RegisterAnimationClipsStartup();
     Zemra::RegisterAnimatorStartup();
     Zemra::RegisterTerrainStartup();
+    Zemra::RegisterNavMeshStartup();
+    RegisterNetworkStartup();
     m_Started = StartupDriver::Run(StartupLevel::Graphics);
 }
 
@@ -378,12 +382,14 @@ MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScrip
 Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManagerContents& contents)
 {
     Zemra::ResourceManager* resources = nullptr;
-    std::vector<int32_t> managers = {
-        ClassID(PlayerSettings),    ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
-        ClassID(QualitySettings),   ClassID(TagManager),   ClassID(TimeManager),   ClassID(MonoManager),
-        ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)};
-    if (contents.resources)
-        managers.push_back(ClassID(ResourceManager));
+    // Every global manager the player starts with, so none is made from code at start-up.
+    const std::vector<int32_t> managers = {
+        ClassID(PlayerSettings),   ClassID(InputManager),    ClassID(BuildSettings),
+        ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
+        ClassID(TimeManager),      ClassID(MonoManager),     ClassID(Physics2DSettings),
+        ClassID(AudioManager),     ClassID(ScriptMapper),    ClassID(DelayedCallManager),
+        ClassID(PhysicsManager),   ClassID(NetworkManager),  ClassID(MasterServerInterface),
+        ClassID(NavMeshLayers),    ClassID(ResourceManager)};
     for (int32_t classId : managers)
     {
         Object* manager = file.Add(Make(classId));
@@ -392,7 +398,8 @@ Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManag
             for (const auto& [shader, name] : contents.shaders)
                 static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
         }
-        else if (classId == ClassID(AudioManager))
+        else if (classId == ClassID(AudioManager) || classId == ClassID(PhysicsManager) ||
+                 classId == ClassID(NetworkManager) || classId == ClassID(NavMeshLayers))
             manager->Reset();
         else if (classId == ClassID(BuildSettings))
         {
@@ -408,7 +415,7 @@ Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManag
             for (MonoScript* script : contents.scripts)
                 scripting->RegisterScript(script->GetInstanceID());
         }
-        else if (classId == ClassID(ResourceManager))
+        else if (classId == ClassID(ResourceManager) && contents.resources)
             resources = static_cast<Zemra::ResourceManager*>(manager);
     }
     return resources;

@@ -159,3 +159,17 @@ TEST_F(PlayerPrefsIPhoneTest, ThePreferenceFileFollowsTheSettings)
     EXPECT_EQ(GetPlayerPrefsIPhonePath(), "/docs/PlayerPrefs");
     Settings::ClearOverridesForTests();
 }
+
+TEST_F(PlayerPrefsIPhoneTest, TheDefaultPreferenceFileMakesTheDocumentsFolderItLivesIn)
+{
+    ReleasePlayerPrefsIPhone();
+    const std::filesystem::path documents = m_Folder / "fresh" / "documents";
+    Settings::SetOverrideForTests("folders.documents", documents.string());
+    ASSERT_TRUE(InitPlayerPrefsIPhone(std::string()));
+    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    PlayerPrefsIPhone::Sync();
+    EXPECT_TRUE(std::filesystem::exists(documents / "PlayerPrefs"));
+    ReleasePlayerPrefsIPhone();
+    Settings::ClearOverridesForTests();
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+}
