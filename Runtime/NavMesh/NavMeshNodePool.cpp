@@ -22,31 +22,22 @@ bool dtNodePool::init(int maxNodes, int bucketCount)
         return false;
     m_Capacity = maxNodes;
     m_BucketCount = bucketCount;
-    m_HashShift = 32;
-    for (int count = bucketCount; count > 1; count >>= 1)
-        --m_HashShift;
     std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtNode) * maxNodes);
     std::memset(m_Next, 0xFF, sizeof(uint16_t) * maxNodes);
     std::memset(m_First, 0xFF, sizeof(uint16_t) * bucketCount);
     m_Count = 0;
-    setKeyBits(0);
+    m_Key = dtTableKey::For(0, uint32_t(bucketCount));
     return true;
 }
 
-void dtNodePool::setKeyBits(int keyBits)
+dtTableKey dtTableKey::For(int keyBits, uint32_t tableSize)
 {
-    if (keyBits > 0 && keyBits < 32 && (1u << keyBits) <= static_cast<uint32_t>(m_BucketCount))
-    {
-        m_Multiplier = 1;
-        m_Shift = 0;
-        m_Mask = (1u << keyBits) - 1u;
-    }
-    else
-    {
-        m_Multiplier = 0x9E3779B1u;
-        m_Shift = m_HashShift;
-        m_Mask = 0xFFFFFFFFu;
-    }
+    if (keyBits > 0 && keyBits < 32 && (1u << keyBits) <= tableSize)
+        return dtTableKey{1, 0, (1u << keyBits) - 1u};
+    int shift = 32; // 32 - log2(table size): the product's top bits
+    for (uint32_t count = tableSize; count > 1; count >>= 1)
+        --shift;
+    return dtTableKey{0x9E3779B1u, shift, 0xFFFFFFFFu};
 }
 
 void dtNodePool::clearKeyed(int keyBits)
@@ -55,7 +46,7 @@ void dtNodePool::clearKeyed(int keyBits)
     for (int i = 0; i < m_Count; ++i)
         m_First[bucketOf(m_Nodes[i].id)] = kNullIndex;
     m_Count = 0;
-    setKeyBits(keyBits);
+    m_Key = dtTableKey::For(keyBits, uint32_t(m_BucketCount));
 }
 
 void dtNodePool::clear()
@@ -95,8 +86,9 @@ bool dtNodeQueue::init(const dtNodePool& pool)
 void dtNodeQueue::clear()
 {
     m_Size = 0;
+    m_Unordered = false;
     if (m_Heap != nullptr)
-        m_Heap[0] = Entry{kSentinelTotal, 0};
+        m_Heap[0] = Entry{keyOf(kSentinelTotal), 0};
 }
 
 void dtNodeQueue::modify(dtNode* node)
@@ -106,5 +98,38 @@ void dtNodeQueue::modify(dtNode* node)
     const uint32_t n = indexOf(node);
     const uint32_t index = m_Place[n];
     if (index < m_Size && m_Heap[index].node == n)
-        bubbleUp(index, Entry{node->total, n});
+        bubbleUp(index, entryOf(node));
+}
+
+dtEstimateCache::~dtEstimateCache()
+{
+    NavFree(m_Groups);
+}
+
+bool dtEstimateCache::init(int groupCount)
+{
+    if (groupCount <= 0 || (groupCount & (groupCount - 1)) != 0)
+        return false;
+    m_Groups = static_cast<Group*>(NavAllocate(sizeof(Group) * size_t(groupCount)));
+    if (m_Groups == nullptr)
+        return false;
+    std::memset(static_cast<void*>(m_Groups), 0, sizeof(Group) * size_t(groupCount));
+    m_GroupCount = static_cast<uint32_t>(groupCount);
+    m_Stamp = 0;
+    restart(0);
+    return true;
+}
+
+void dtEstimateCache::restart(int keyBits)
+{
+    if (m_Groups == nullptr)
+        return;
+    if (++m_Stamp == 0)
+    {
+        // Stamps come round again: no group may keep an old one.
+        std::memset(static_cast<void*>(m_Groups), 0, sizeof(Group) * m_GroupCount);
+        m_Stamp = 1;
+    }
+    // A group's key is its handles' with the lane bits dropped.
+    m_Key = dtTableKey::For(keyBits - 2, m_GroupCount);
 }
