@@ -91,13 +91,27 @@ private:
     int m_Count = 0;
 };
 
-// Binary min-heap of one pool's nodes on their total. Each entry keeps its node's total as a key and
-// the node's index, so the sifts compare without reading the nodes, and each node's place sits in an
-// array of its own beside the heap (8-byte entries, 4-byte places: a search's open list stays in a
-// few cache lines). Behind the last entry sits a sentinel whose total (+inf) no entry's exceeds.
-// The keys are the totals' bits read as integers that order as the totals do (see keyOf), so a sift's
-// comparison is an integer one; only a NaN total has no place in that order, and once one has come
-// in the list compares the totals themselves until it is cleared, as the float comparisons would.
+// Open list of one pool's nodes: always the binary min-heap on their totals (each entry a copy of its
+// node's total as a key and the node's index, so the sifts compare without reading the nodes; each
+// node's place in an array of its own beside the heap; behind the last entry a sentinel whose total,
+// +inf, no entry's exceeds), in one of two ways.
+//
+// Plainly, each step as the heap's own: a pop moves the last entry into the root's place and sinks it
+// to a leaf, a push lifts the new entry from the end. Which of two entries of one total comes out first
+// follows from those moves.
+//
+// Quickly, the way a search list is used: a pop leaves the root's place empty, and the push that
+// usually follows puts its entry there and sinks it only as far as it goes (else the next step fills
+// the place plainly). The entries differ in layout from the plain heap's, but a pop takes the one
+// entry of the lowest total as the plain heap would, for as long as that entry is alone. So the list
+// keeps a copy of the plain heap as it was at some point and logs its steps since. When a pop finds a
+// second entry of the lowest total (a child of the root holds it), it redoes the logged steps plainly
+// on that copy, pops plainly and copies the heap again; so it does when the log is full. A NaN total
+// (see below) makes it redo the steps and go on plainly until cleared.
+//
+// The keys are the totals' bits read as integers that order as the totals do (see keyOf), so the
+// comparisons are integer ones; once a NaN total (which has no place in that order) is in, the
+// plain heap compares the totals themselves until cleared, as float comparisons would.
 class dtNodeQueue
 {
 public:
@@ -141,14 +155,30 @@ private:
     {
         return unordered ? totalOf(a.key) > totalOf(b.key) : a.key > b.key;
     }
-    Entry entryOf(const dtNode* node)
-    {
-        m_Unordered |= node->total != node->total;
-        return Entry{keyOf(node->total), indexOf(node)};
-    }
+    Entry entryOf(const dtNode* node) const { return Entry{keyOf(node->total), indexOf(node)}; }
+    static Entry sentinel() { return Entry{keyOf(kSentinelTotal), 0}; }
 
+    // The plain heap's steps.
+    void heapPush(Entry entry);
+    uint32_t heapPop(); // the root's node
+    void heapModify(Entry entry);
     void bubbleUp(uint32_t index, Entry entry);
     void trickleDown(uint32_t index, Entry entry);
+
+    // The quick steps: the root's place filled by an entry sunk only as far as it goes, or plainly.
+    void sinkFromRoot(Entry entry);
+    void fillRoot();
+    // Logs a step (the step's kind in the node word's top bits); false when the log is full.
+    static constexpr uint32_t kPushed = 0, kPopped = 1u << 30, kModified = 2u << 30, kStepMask = 3u << 30;
+    bool log(uint32_t step, Entry entry);
+    // Whether the list takes a push or a change of total quickly, logging it (a full log is redone
+    // and the heap copied first); a NaN total sends it on plainly.
+    bool quickly(uint32_t step, Entry entry, bool nan);
+    // The plain heap the logged steps make from the copy; the log is then empty.
+    void redoPlainly();
+    // Copies the plain heap, from which the log starts again.
+    void copyPlainHeap();
+
     void place(uint32_t index, Entry entry)
     {
         m_Heap[index] = entry;
@@ -162,6 +192,15 @@ private:
     uint32_t m_Capacity = 0;
     uint32_t m_Size = 0;
     bool m_Unordered = false; // a NaN total came in since the list was cleared
+    bool m_Quick = true;      // not gone on plainly since the list was cleared
+    bool m_RootEmpty = false; // quickly: a pop left the root's place empty (entries 1 .. m_Size)
+    Entry* m_Copy = nullptr;  // quickly: the plain heap the log starts from
+    uint32_t m_CopySize = 0;
+    // The log: its steps from m_Log to m_LogEnd, room up to m_LogLimit (pointers, which the heap's
+    // integer stores cannot alias, so a search keeps them in registers).
+    Entry* m_Log = nullptr;
+    Entry* m_LogEnd = nullptr;
+    Entry* m_LogLimit = nullptr;
 };
 
 inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
@@ -284,24 +323,134 @@ inline void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
     bubbleUp(i, entry);
 }
 
+inline void dtNodeQueue::heapPush(Entry entry)
+{
+    ++m_Size;
+    bubbleUp(m_Size - 1, entry);
+    m_Heap[m_Size] = sentinel();
+}
+
+inline uint32_t dtNodeQueue::heapPop()
+{
+    const uint32_t node = m_Heap[0].node;
+    --m_Size;
+    const Entry last = m_Heap[m_Size];
+    m_Heap[m_Size] = sentinel();
+    trickleDown(0, last);
+    return node;
+}
+
+inline void dtNodeQueue::sinkFromRoot(Entry entry)
+{
+    // Entries 1 .. m_Size - 1 are in place below the empty root, the sentinel behind them.
+    Entry* heap = m_Heap;
+    const uint32_t size = m_Size;
+    uint32_t i = 0;
+    uint32_t child = 1;
+    while (child < size)
+    {
+        child += uint32_t(heap[child].key > heap[child + 1].key);
+        if (!(heap[child].key < entry.key))
+            break;
+        place(i, heap[child]);
+        i = child;
+        child = i * 2 + 1;
+    }
+    place(i, entry);
+}
+
+inline void dtNodeQueue::fillRoot()
+{
+    if (!m_RootEmpty)
+        return;
+    m_RootEmpty = false;
+    if (m_Size == 0)
+    {
+        m_Heap[0] = sentinel();
+        return;
+    }
+    const Entry last = m_Heap[m_Size];
+    m_Heap[m_Size] = sentinel();
+    trickleDown(0, last);
+}
+
+inline bool dtNodeQueue::log(uint32_t step, Entry entry)
+{
+    if (m_LogEnd == m_LogLimit)
+        return false;
+    *m_LogEnd++ = Entry{entry.key, entry.node | step};
+    return true;
+}
+
+inline bool dtNodeQueue::quickly(uint32_t step, Entry entry, bool nan)
+{
+    if (!m_Quick)
+        return false;
+    if (nan)
+    {
+        redoPlainly();
+        m_Quick = false;
+        return false;
+    }
+    if (!log(step, entry))
+    {
+        redoPlainly();
+        copyPlainHeap();
+        log(step, entry);
+    }
+    return true;
+}
+
 inline void dtNodeQueue::push(dtNode* node)
 {
     // The heap holds each pool node at most once, so it cannot outgrow the pool's capacity.
     if (m_Size >= m_Capacity + 1)
         return;
-    ++m_Size;
-    bubbleUp(m_Size - 1, entryOf(node));
-    m_Heap[m_Size] = Entry{keyOf(kSentinelTotal), 0};
+    const Entry entry = entryOf(node);
+    const bool nan = node->total != node->total;
+    if (quickly(kPushed, entry, nan))
+    {
+        ++m_Size;
+        if (m_RootEmpty)
+        {
+            m_RootEmpty = false;
+            sinkFromRoot(entry);
+        }
+        else
+        {
+            bubbleUp(m_Size - 1, entry);
+            m_Heap[m_Size] = sentinel();
+        }
+        return;
+    }
+    m_Unordered |= nan;
+    heapPush(entry);
 }
 
 inline dtNode* dtNodeQueue::pop()
 {
+    if (m_Quick)
+    {
+        fillRoot();
+        if (m_Size == 0)
+            return nullptr;
+        // The root's total alone at the lowest: no child holds it (behind the last entry sits the
+        // sentinel, past it whatever an earlier search left).
+        const Entry top = m_Heap[0];
+        const bool shared = (m_Heap[1].key == top.key) | ((m_Size >= 2) & (m_Heap[2].key == top.key));
+        if (!shared && log(kPopped, top))
+        {
+            --m_Size;
+            m_RootEmpty = true;
+            return &m_Nodes[top.node];
+        }
+        // The plain heap decides between equal totals.
+        redoPlainly();
+        const uint32_t node = heapPop();
+        copyPlainHeap();
+        return &m_Nodes[node];
+    }
     if (m_Size == 0)
         return nullptr;
-    dtNode* result = &m_Nodes[m_Heap[0].node];
-    --m_Size;
-    const Entry last = m_Heap[m_Size];
-    m_Heap[m_Size] = Entry{keyOf(kSentinelTotal), 0};
-    trickleDown(0, last);
-    return result;
+    return &m_Nodes[heapPop()];
 }

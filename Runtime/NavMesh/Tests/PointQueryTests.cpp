@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -369,6 +370,111 @@ TEST(NavMeshPointQueries, NodePoolAndOpenList)
 // The closest-point test of polygons of up to four vertices works on all edges at once; it must
 // answer what the edge-by-edge pass answers, bit for bit, for points on vertices, on edges, on a
 // vertex's x or z line, far away, and not finite, over thin, empty-edged and four-sided polygons.
+// The open list takes its nodes out in the order of the plain binary heap, equal totals included:
+// long runs of pushes, pops and lowered totals with few distinct totals (so that equal ones meet at
+// the top often), against the heap's steps written out here (a pop moves the last entry to the
+// root, sinks it to a leaf, taking the right child only when the left's total is greater, and lifts
+// it back while its parent's total is greater). One run uses a NaN total part way.
+TEST(NavMeshPointQueries, OpenListKeepsThePlainHeapsOrder)
+{
+    constexpr int kNodes = 300;
+    struct Plain
+    {
+        std::vector<dtNode*> heap;
+        void up(size_t i, dtNode* n)
+        {
+            while (i > 0 && heap[(i - 1) / 2]->total > n->total)
+            {
+                heap[i] = heap[(i - 1) / 2];
+                i = (i - 1) / 2;
+            }
+            heap[i] = n;
+        }
+        void push(dtNode* n)
+        {
+            heap.push_back(n);
+            up(heap.size() - 1, n);
+        }
+        dtNode* pop()
+        {
+            dtNode* top = heap[0];
+            dtNode* last = heap.back();
+            heap.pop_back();
+            if (heap.empty())
+                return top;
+            size_t i = 0;
+            for (size_t child = 1; child < heap.size(); child = i * 2 + 1)
+            {
+                if (child + 1 < heap.size() && heap[child]->total > heap[child + 1]->total)
+                    ++child;
+                heap[i] = heap[child];
+                i = child;
+            }
+            up(i, last);
+            return top;
+        }
+        void lower(dtNode* n)
+        {
+            for (size_t i = 0; i < heap.size(); ++i)
+            {
+                if (heap[i] == n)
+                {
+                    up(i, n);
+                    return;
+                }
+            }
+        }
+    };
+    for (int run = 0; run < 6; ++run)
+    {
+        dtNodePool pool;
+        ASSERT_TRUE(pool.init(kNodes, 1024));
+        pool.clearKeyed(10);
+        dtNodeQueue open;
+        ASSERT_TRUE(open.init(pool));
+        open.clear();
+        Plain plain;
+        std::vector<dtNode*> in;
+        uint32_t seed = 101u + uint32_t(run);
+        auto next = [&seed](uint32_t n)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        int created = 0, steps = 0;
+        while (steps < 4000 && (created < kNodes || !in.empty()))
+        {
+            ++steps;
+            const uint32_t what = next(10);
+            if (what < 4 && created < kNodes)
+            {
+                dtNode* n = pool.nodeFor(dtPolyHandle(created++ + 1));
+                ASSERT_NE(n, nullptr);
+                n->total = float(next(run < 3 ? 4 : 40)) * 0.5f - 2.0f;
+                if (run == 5 && created == 150)
+                    n->total = std::numeric_limits<float>::quiet_NaN();
+                open.push(n);
+                plain.push(n);
+                in.push_back(n);
+            }
+            else if (what < 8 && !in.empty())
+            {
+                dtNode* expected = plain.pop();
+                ASSERT_EQ(open.pop(), expected) << run << " step " << steps;
+                in.erase(std::find(in.begin(), in.end(), expected));
+            }
+            else if (!in.empty())
+            {
+                dtNode* n = in[next(uint32_t(in.size()))];
+                n->total -= 0.5f;
+                open.modify(n);
+                plain.lower(n);
+            }
+        }
+        EXPECT_GT(steps, 500) << run;
+    }
+}
+
 TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
 {
     NavTiles::TileWriter writer(0, 0);
