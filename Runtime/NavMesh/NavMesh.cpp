@@ -3,6 +3,7 @@
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -167,14 +168,35 @@ int PreparedTriangleCount(const dtMeshTile& tile, int poly)
     return tile.detailMeshes[poly].triCount;
 }
 
-// Bytes of a tile's prepared records: the polygons' edges, their detail starts, then the floats.
+static_assert(dtPolyGroup::kSlotFloats == kPreparedTriangleFloats * dtPolyGroup::kLanes);
+
+int PreparedGroupCount(int polyCount)
+{
+    return (polyCount + dtPolyGroup::kLanes - 1) / dtPolyGroup::kLanes;
+}
+
+// Triangle slots of group g: the most prepared triangles of one of its polygons.
+int PreparedSlotCount(const dtMeshTile& tile, int group)
+{
+    int most = 0;
+    for (int k = 0; k < dtPolyGroup::kLanes; ++k)
+    {
+        const int poly = group * dtPolyGroup::kLanes + k;
+        if (poly < tile.header->polyCount)
+            most = std::max(most, PreparedTriangleCount(tile, poly));
+    }
+    return most;
+}
+
+// Bytes of a tile's prepared records: the groups, the polygons' edges, then the groups' slots.
 size_t PreparedDetailBytes(const dtMeshTile& tile)
 {
-    size_t triangles = 0;
-    for (int i = 0; i < tile.header->polyCount; ++i)
-        triangles += size_t(PreparedTriangleCount(tile, i));
-    return (sizeof(dtPolyEdges) + sizeof(dtPreparedDetail)) * size_t(tile.header->polyCount) +
-           sizeof(float) * kPreparedTriangleFloats * triangles;
+    const int groups = PreparedGroupCount(tile.header->polyCount);
+    size_t slots = 0;
+    for (int g = 0; g < groups; ++g)
+        slots += size_t(PreparedSlotCount(tile, g));
+    return sizeof(dtPolyGroup) * size_t(groups) + sizeof(dtPolyEdges) * size_t(tile.header->polyCount) +
+           sizeof(float) * dtPolyGroup::kSlotFloats * slots;
 }
 
 // Vertex lanes of a polygon (see dtPolyEdges); left empty for polygons of more vertices than lanes,
@@ -193,36 +215,93 @@ void PreparePolyEdges(const dtMeshTile& tile, const dtPolygon& poly, dtPolyEdges
     }
 }
 
-// Fills the prepared records (see dtPolyEdges and dtPreparedDetail) of a tile whose sections are in
-// place.
+// Group g and its slots (see dtPolyGroup), from the polygons' edge records.
+void PreparePolyGroup(const dtMeshTile& tile, int g, dtPolyGroup* group, float* slots)
+{
+    constexpr int kLanes = dtPolyGroup::kLanes;
+    *group = dtPolyGroup{};
+    group->slotCount = static_cast<uint32_t>(PreparedSlotCount(tile, g));
+    group->minZ = INFINITY;
+    group->maxZ = -INFINITY;
+    for (int k = 0; k < kLanes; ++k)
+    {
+        const int p = g * kLanes + k;
+        if (p >= tile.header->polyCount)
+            continue;
+        const dtPolygon& poly = tile.polys[p];
+        const int triCount = PreparedTriangleCount(tile, p);
+        group->triCount[k] = triCount;
+        if (!poly.isOffMesh() && poly.vertCount <= kLanes && triCount > 0)
+        {
+            group->lanes |= 1u << k;
+            group->vertCount[k] = poly.vertCount;
+            group->edgeCount = std::max(group->edgeCount, uint32_t(poly.vertCount));
+            for (int v = 0; v < kLanes; ++v)
+            {
+                group->x[v][k] = tile.polyEdges[p].x[v];
+                group->z[v][k] = tile.polyEdges[p].z[v];
+                group->minZ = std::min(group->minZ, tile.polyEdges[p].z[v]);
+                group->maxZ = std::max(group->maxZ, tile.polyEdges[p].z[v]);
+            }
+        }
+        const dtDetailSubMesh& sub = tile.detailMeshes[p];
+        for (uint32_t t = 0; t < group->slotCount; ++t)
+        {
+            float* out = slots + t * dtPolyGroup::kSlotFloats;
+            float terms[kPreparedTriangleFloats] = {};
+            if (int(t) < triCount)
+            {
+                const dtDetailTriangle& tri = tile.detailTris[sub.triBase + t];
+                const float* v[3];
+                for (int c = 0; c < 3; ++c)
+                {
+                    v[c] = tri.v[c] < poly.vertCount
+                               ? &tile.verts[poly.verts[tri.v[c]] * 3]
+                               : &tile.detailVerts[(sub.vertBase + tri.v[c] - poly.vertCount) * 3];
+                }
+                prepareTriangleHeight(v[0], v[1], v[2], terms);
+            }
+            else
+            {
+                terms[10] = NAN; // no point lies on it
+            }
+            for (int i = 0; i < kPreparedTriangleFloats; ++i)
+                out[i * kLanes + k] = terms[i];
+        }
+    }
+    // Lanes past the tile's last polygon hold no triangle either.
+    for (int k = 0; k < kLanes; ++k)
+    {
+        if (g * kLanes + k >= tile.header->polyCount)
+        {
+            for (uint32_t t = 0; t < group->slotCount; ++t)
+            {
+                float* out = slots + t * dtPolyGroup::kSlotFloats;
+                for (int i = 0; i < kPreparedTriangleFloats; ++i)
+                    out[i * kLanes + k] = i == 10 ? NAN : 0.0f;
+            }
+        }
+    }
+}
+
+// Fills the prepared records (see dtPolyEdges and dtPolyGroup) of a tile whose sections are in place.
 void PrepareDetail(dtMeshTile* tile, void* memory)
 {
     const int polyCount = tile->header->polyCount;
-    tile->polyEdges = static_cast<dtPolyEdges*>(memory);
-    dtPreparedDetail* details = reinterpret_cast<dtPreparedDetail*>(tile->polyEdges + polyCount);
-    tile->preparedDetail = details;
-    float* floats = reinterpret_cast<float*>(details + polyCount);
-    tile->preparedTris = floats;
-    float* out = floats;
+    const int groups = PreparedGroupCount(polyCount);
+    dtPolyGroup* group = static_cast<dtPolyGroup*>(memory);
+    tile->polyGroups = group;
+    tile->polyEdges = reinterpret_cast<dtPolyEdges*>(group + groups);
+    float* slots = reinterpret_cast<float*>(tile->polyEdges + polyCount);
+    tile->groupSlots = slots;
     for (int i = 0; i < polyCount; ++i)
+        PreparePolyEdges(*tile, tile->polys[i], &tile->polyEdges[i]);
+    float* out = slots;
+    for (int g = 0; g < groups; ++g)
     {
-        const dtPolygon& poly = tile->polys[i];
-        PreparePolyEdges(*tile, poly, &tile->polyEdges[i]);
-        const int triCount = PreparedTriangleCount(*tile, i);
-        details[i] = {static_cast<uint32_t>(out - floats), static_cast<uint32_t>(triCount)};
-        const dtDetailSubMesh& sub = tile->detailMeshes[i];
-        for (int t = 0; t < triCount; ++t, out += kPreparedTriangleFloats)
-        {
-            const dtDetailTriangle& tri = tile->detailTris[sub.triBase + t];
-            const float* v[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                v[k] = tri.v[k] < poly.vertCount
-                           ? &tile->verts[poly.verts[tri.v[k]] * 3]
-                           : &tile->detailVerts[(sub.vertBase + tri.v[k] - poly.vertCount) * 3];
-            }
-            prepareTriangleHeight(v[0], v[1], v[2], out);
-        }
+        PreparePolyGroup(*tile, g, &group[g], out);
+        group[g].firstSlot = static_cast<uint32_t>(out - slots);
+        out += group[g].slotCount * dtPolyGroup::kSlotFloats;
     }
 }
 } // namespace
@@ -254,7 +333,7 @@ void dtNavMesh::release()
     {
         if ((m_Tiles[i].flags & kNavTileFreeData) != 0)
             NavFree(m_Tiles[i].data);
-        NavFree(m_Tiles[i].polyEdges);
+        NavFree(const_cast<dtPolyGroup*>(m_Tiles[i].polyGroups));
     }
     releaseRuntimeRecords();
     NavFree(m_Lookup);
@@ -264,6 +343,7 @@ void dtNavMesh::release()
     m_FreeTiles = nullptr;
     m_TileCapacity = 0;
     m_LiveTileCount = 0;
+    ++m_TileStamp;
 }
 
 void dtNavMesh::bumpRevision()
@@ -483,7 +563,7 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtPolyHandle 
     // before changing anything.
     dtMeshTile sections{};
     PointTileSections(&sections, data);
-    void* prepared = NavAllocateAligned(PreparedDetailBytes(sections), alignof(dtPolyEdges));
+    void* prepared = NavAllocateAligned(PreparedDetailBytes(sections), alignof(dtPolyGroup));
     if (prepared == nullptr)
         return kNavFailure | kNavOutOfMemory;
     const dtResult runtime = resetTileRuntime(slot, header->polyCount);
@@ -545,6 +625,7 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtPolyHandle 
     if (outHandle != nullptr)
         *outHandle = handleBase(tile);
     ++m_LiveTileCount;
+    ++m_TileStamp;
     m_CellMinX = header->x < m_CellMinX ? header->x : m_CellMinX;
     m_CellMinY = header->y < m_CellMinY ? header->y : m_CellMinY;
     m_CellMaxX = header->x > m_CellMaxX ? header->x : m_CellMaxX;
@@ -624,10 +705,10 @@ dtResult dtNavMesh::detachTile(dtPolyHandle handle, uint8_t** outData, int* outS
     tile->detailTris = nullptr;
     tile->boundsNodes = nullptr;
     tile->offMeshCons = nullptr;
-    NavFree(tile->polyEdges);
+    NavFree(const_cast<dtPolyGroup*>(tile->polyGroups));
+    tile->polyGroups = nullptr;
     tile->polyEdges = nullptr;
-    tile->preparedDetail = nullptr;
-    tile->preparedTris = nullptr;
+    tile->groupSlots = nullptr;
     tile->data = nullptr;
     tile->dataSize = 0;
 
@@ -637,6 +718,7 @@ dtResult dtNavMesh::detachTile(dtPolyHandle handle, uint8_t** outData, int* outS
     tile->next = m_FreeTiles;
     m_FreeTiles = tile;
     --m_LiveTileCount;
+    ++m_TileStamp;
     return kNavSuccess;
 }
 

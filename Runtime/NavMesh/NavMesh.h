@@ -5,17 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where a polygon's detail triangles start in its tile's prepared triangles (each
-// NavGeometry::kPreparedTriangleFloats floats, the terms of its height that do not depend on the
-// point asked about). Built with the tile beside its block (the block keeps its stored form): a
-// search asks for the height of every polygon it reaches, and this way reads one short run of floats
-// instead of the triangle records, their vertex indices and the vertices.
-struct dtPreparedDetail
-{
-    uint32_t first;    // in floats
-    uint32_t triCount; // 0 on a height-mesh tile and for off-mesh connections
-};
-
 // The vertices of a polygon of up to four vertices seen from above, one per lane (x, then z), and
 // vertex 0 again in the lanes past its last: lane k and the lane after it (vertex 0 after the last
 // lane) are edge k's ends, and the lanes past the last edge are empty edges. Built with the tile beside
@@ -25,6 +14,35 @@ struct alignas(32) dtPolyEdges
 {
     static constexpr int kLanes = 4;
     float x[kLanes], z[kLanes];
+};
+
+// Four neighbouring polygons of a tile (numbers 4g .. 4g + 3), one to a lane. A path search reaches
+// the polygons numbered beside a polygon it reaches, and works out the closest points and heights of
+// the four at once (NavClosestGroundPoints4). Built with the tile beside its block. The vertices are
+// those of dtPolyEdges, vertex k of lane j at x[k][j] and z[k][j]. Each lane's detail triangles are
+// prepared (NavGeometry::prepareTriangleHeight) into the group's slots, slot s holding every lane's
+// triangle s: kSlotFloats floats, term i of lane j at i * kLanes + j; a lane without a triangle s holds
+// one on which no point lies (its inverse is NaN). The height of one polygon reads its lane of each of
+// its slots; the heights of four read each slot once.
+struct alignas(64) dtPolyGroup
+{
+    static constexpr int kLanes = 4;
+    static constexpr int kSlotFloats = 13 * kLanes; // NavGeometry::kPreparedTriangleFloats a lane
+
+    float x[kLanes][kLanes];
+    float z[kLanes][kLanes];
+    // Per lane: its polygon's vertex count when the lane is worked out with the others (see lanes),
+    // else 0; and its prepared triangles (none on a height-mesh tile, for a connection and past the
+    // tile's last polygon).
+    int32_t vertCount[kLanes];
+    int32_t triCount[kLanes];
+    uint32_t firstSlot; // in floats, in the tile's groupSlots
+    uint32_t slotCount; // the most triangles of a lane
+    // Mask of the lanes worked out together: ground polygons of up to kLanes vertices with prepared
+    // triangles; their most vertices (3 when they are all triangles); and their vertices' z range.
+    uint32_t lanes;
+    uint32_t edgeCount;
+    float minZ, maxZ;
 };
 
 // One tile slot of the mesh. Section pointers point into the tile block, which the mesh uses in
@@ -43,9 +61,11 @@ struct dtMeshTile
     dtDetailTriangle* detailTris;
     dtBoundsNode* boundsNodes; // null without a bounding-volume tree
     dtTileOffMeshLink* offMeshCons;
-    dtPolyEdges* polyEdges; // one per polygon, then the prepared detail; the mesh's own memory
-    const dtPreparedDetail* preparedDetail;
-    const float* preparedTris;
+    // The prepared records, in one allocation of the mesh's own: one dtPolyGroup per four polygons,
+    // one dtPolyEdges per polygon, then the groups' triangle slots.
+    const dtPolyGroup* polyGroups;
+    dtPolyEdges* polyEdges;
+    const float* groupSlots;
     uint8_t* data;
     int32_t dataSize;
     int32_t flags;    // kNavTileFreeData: the mesh frees the block
@@ -190,6 +210,8 @@ public:
 
     // State.
     uint32_t revision() const { return m_Revision; }
+    // Changes whenever a tile block comes or goes (the only way a polygon's shape changes).
+    uint32_t tileStamp() const { return m_TileStamp; }
     int tileCapacity() const { return m_TileCapacity; }
     int liveTileCount() const { return m_LiveTileCount; }
     int lookupSize() const { return m_LookupSize; }
@@ -253,6 +275,7 @@ private:
     int32_t m_TileBits;
     int32_t m_PolyBits;
     uint32_t m_Revision;
+    uint32_t m_TileStamp;
     int32_t m_CellMinX;
     int32_t m_CellMinY;
     int32_t m_CellMaxX;

@@ -75,20 +75,21 @@ inline void prepareTriangleHeight(const float* a, const float* b, const float* c
     out[11] = c[1] - a[1];
     out[12] = b[1] - a[1];
 }
-// Height of the prepared triangle under p (x-z); false when p lies outside (tolerance 0.0001
-// barycentric). Inline, as is the edge distance below: a path search asks both for every polygon it
-// reaches.
-inline bool heightOnPreparedTriangle(const float* p, const float* t, float* outHeight)
+// Height of the prepared triangle under p (x-z), its terms `stride` floats apart; false when p lies
+// outside (tolerance 0.0001 barycentric). Inline, as is the edge distance below: a path search asks
+// both for every polygon it reaches.
+inline bool heightOnPreparedTriangle(const float* p, const float* terms, float* outHeight, int stride = 1)
 {
-    const float ap[3] = {p[0] - t[0], 0.0f, p[2] - t[2]};
-    const float cp = t[3] * ap[0] + t[4] * ap[2];
-    const float bp = t[5] * ap[0] + t[6] * ap[2];
-    const float u = (t[9] * cp - t[8] * bp) * t[10];
-    const float v = (t[7] * bp - t[8] * cp) * t[10];
+    const auto t = [terms, stride](int i) { return terms[i * stride]; };
+    const float ap[3] = {p[0] - t(0), 0.0f, p[2] - t(2)};
+    const float cp = t(3) * ap[0] + t(4) * ap[2];
+    const float bp = t(5) * ap[0] + t(6) * ap[2];
+    const float u = (t(9) * cp - t(8) * bp) * t(10);
+    const float v = (t(7) * bp - t(8) * cp) * t(10);
     const float eps = 1e-4f;
     if (u >= -eps && v >= -eps && (u + v) <= 1.0f + eps)
     {
-        *outHeight = t[1] + t[11] * u + t[12] * v;
+        *outHeight = t(1) + t(11) * u + t(12) * v;
         return true;
     }
     return false;

@@ -138,14 +138,18 @@ static inline dtResult NavDetailHeight(const dtMeshTile* tile, const dtPolygon* 
 {
     if ((tile->header->flags & kNavTileFlagHeightMesh) != 0)
         return kNavFailure;
-    const dtPreparedDetail& detail = tile->preparedDetail[poly - tile->polys];
-    if (detail.triCount == 0)
+    // The polygon's lane of its group's triangle slots.
+    constexpr int kLanes = dtPolyGroup::kLanes;
+    const uint32_t index = static_cast<uint32_t>(poly - tile->polys);
+    const dtPolyGroup& group = tile->polyGroups[index / kLanes];
+    const int32_t triCount = group.triCount[index % kLanes];
+    if (triCount == 0)
         return kNavFailure | kNavInvalidParam;
-    const float* tris = tile->preparedTris + detail.first;
-    for (uint32_t t = 0; t < detail.triCount; ++t)
+    const float* lane = tile->groupSlots + group.firstSlot + index % kLanes;
+    for (int32_t t = 0; t < triCount; ++t)
     {
-        if (NavGeometry::heightOnPreparedTriangle(position, tris + t * NavGeometry::kPreparedTriangleFloats,
-                                                  outHeight))
+        if (NavGeometry::heightOnPreparedTriangle(position, lane + t * dtPolyGroup::kSlotFloats, outHeight,
+                                                  kLanes))
             return kNavSuccess;
     }
     return kNavFailure | kNavInvalidParam;
@@ -182,6 +186,89 @@ static inline void NavClosestGroundPoint(const dtHeightQuery* provider, const dt
              NavPolygonFanHeight(tile, poly, out, &height))
         out[1] = height;
 }
+
+#if defined(__SSE2__)
+// Closest surface points of the four polygons of a dtPolyGroup at once, lane k holding polygon
+// 4 group + k: NavClosestGroundPoint's points without a height provider, lane for lane its
+// arithmetic. Answers the mask of the lanes worked out: the group's lanes whose point lies over one
+// of their detail triangles; the others are left to NavClosestGroundPoint.
+struct NavGroundPoints4
+{
+    __m128 x, y, z;
+};
+static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t group, const float* position,
+                                               NavGroundPoints4* out)
+{
+    constexpr int kLanes = dtPolyGroup::kLanes;
+    const dtPolyGroup& g = tile->polyGroups[group];
+    const __m128i n = _mm_load_si128(reinterpret_cast<const __m128i*>(g.vertCount));
+    const __m128 px = _mm_set1_ps(position[0]), pz = _mm_set1_ps(position[2]);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    // A position beyond the lanes' z range crosses none of their edges: outside all four (the
+    // crossing count compares z only, so this is exact).
+    const bool crossings = !(position[2] < g.minZ) && position[2] < g.maxZ;
+    __m128 inside = zero, nearest = zero, nearX = zero, nearZ = zero;
+    for (uint32_t e = 0; e < g.edgeCount; ++e)
+    {
+        // Edge e of a lane counts when its polygon has more than e vertices.
+        const __m128 counts = _mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(int32_t(e))));
+        const __m128 ax = _mm_load_ps(g.x[e]), az = _mm_load_ps(g.z[e]);
+        const __m128 bx = _mm_load_ps(g.x[(e + 1) % kLanes]), bz = _mm_load_ps(g.z[(e + 1) % kLanes]);
+        if (crossings)
+        {
+            const __m128 crossX = _mm_add_ps(
+                _mm_div_ps(_mm_mul_ps(_mm_sub_ps(ax, bx), _mm_sub_ps(pz, bz)), _mm_sub_ps(az, bz)), bx);
+            const __m128 crosses =
+                _mm_and_ps(_mm_xor_ps(_mm_cmpgt_ps(bz, pz), _mm_cmpgt_ps(az, pz)), _mm_cmplt_ps(px, crossX));
+            inside = _mm_xor_ps(inside, _mm_and_ps(crosses, counts));
+        }
+        const __m128 dx = _mm_sub_ps(bx, ax), dz = _mm_sub_ps(bz, az);
+        const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+        const __m128 along =
+            _mm_add_ps(_mm_mul_ps(dx, _mm_sub_ps(px, ax)), _mm_mul_ps(dz, _mm_sub_ps(pz, az)));
+        __m128 t = _mm_and_ps(_mm_cmpgt_ps(d, zero), _mm_div_ps(along, d));
+        t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
+        const __m128 above = _mm_cmpgt_ps(t, one);
+        t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+        // The point on the edge, Lerp's a + (b - a) t.
+        const __m128 cx = _mm_add_ps(ax, _mm_mul_ps(t, dx)), cz = _mm_add_ps(az, _mm_mul_ps(t, dz));
+        const __m128 rx = _mm_sub_ps(cx, px), rz = _mm_sub_ps(cz, pz);
+        const __m128 distance = _mm_add_ps(_mm_mul_ps(rx, rx), _mm_mul_ps(rz, rz));
+        // The first nearest edge: a later one only when strictly nearer.
+        const __m128 take = e == 0 ? counts : _mm_and_ps(counts, _mm_cmplt_ps(distance, nearest));
+        nearest = _mm_or_ps(_mm_and_ps(take, distance), _mm_andnot_ps(take, nearest));
+        nearX = _mm_or_ps(_mm_and_ps(take, cx), _mm_andnot_ps(take, nearX));
+        nearZ = _mm_or_ps(_mm_and_ps(take, cz), _mm_andnot_ps(take, nearZ));
+    }
+    // Inside: the position itself.
+    const __m128 qx = _mm_or_ps(_mm_and_ps(inside, px), _mm_andnot_ps(inside, nearX));
+    const __m128 qz = _mm_or_ps(_mm_and_ps(inside, pz), _mm_andnot_ps(inside, nearZ));
+
+    // The first detail triangle of each lane that holds the point gives its height.
+    const __m128 eps = _mm_set1_ps(-1e-4f), limit = _mm_set1_ps(1.0f + 1e-4f);
+    __m128 found = zero, height = zero;
+    const float* slot = tile->groupSlots + g.firstSlot;
+    for (uint32_t s = 0; s < g.slotCount; ++s, slot += dtPolyGroup::kSlotFloats)
+    {
+        const auto T = [slot](int i) { return _mm_load_ps(slot + i * kLanes); };
+        const __m128 ap0 = _mm_sub_ps(qx, T(0)), ap2 = _mm_sub_ps(qz, T(2));
+        const __m128 cp = _mm_add_ps(_mm_mul_ps(T(3), ap0), _mm_mul_ps(T(4), ap2));
+        const __m128 bp = _mm_add_ps(_mm_mul_ps(T(5), ap0), _mm_mul_ps(T(6), ap2));
+        const __m128 u = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(T(9), cp), _mm_mul_ps(T(8), bp)), T(10));
+        const __m128 v = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(T(7), bp), _mm_mul_ps(T(8), cp)), T(10));
+        const __m128 holds = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, eps), _mm_cmpge_ps(v, eps)),
+                                        _mm_cmple_ps(_mm_add_ps(u, v), limit));
+        const __m128 take = _mm_andnot_ps(found, holds);
+        const __m128 h = _mm_add_ps(_mm_add_ps(T(1), _mm_mul_ps(T(11), u)), _mm_mul_ps(T(12), v));
+        height = _mm_or_ps(_mm_and_ps(take, h), _mm_andnot_ps(take, height));
+        found = _mm_or_ps(found, take);
+    }
+    out->x = qx;
+    out->y = height;
+    out->z = qz;
+    return g.lanes & unsigned(_mm_movemask_ps(found));
+}
+#endif
 
 // A search's point along a portal, as the parameter t of its nearest point, kept within 0.05..0.95:
 // t < 0.05 ? 0.05 : (t > 0.95 ? 0.95 : t), a NaN passed on. Which side a point falls on is a coin

@@ -22,31 +22,22 @@ bool dtNodePool::init(int maxNodes, int bucketCount)
         return false;
     m_Capacity = maxNodes;
     m_BucketCount = bucketCount;
-    m_HashShift = 32;
-    for (int count = bucketCount; count > 1; count >>= 1)
-        --m_HashShift;
     std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtNode) * maxNodes);
     std::memset(m_Next, 0xFF, sizeof(uint16_t) * maxNodes);
     std::memset(m_First, 0xFF, sizeof(uint16_t) * bucketCount);
     m_Count = 0;
-    setKeyBits(0);
+    m_Key = dtTableKey::For(0, uint32_t(bucketCount));
     return true;
 }
 
-void dtNodePool::setKeyBits(int keyBits)
+dtTableKey dtTableKey::For(int keyBits, uint32_t tableSize)
 {
-    if (keyBits > 0 && keyBits < 32 && (1u << keyBits) <= static_cast<uint32_t>(m_BucketCount))
-    {
-        m_Multiplier = 1;
-        m_Shift = 0;
-        m_Mask = (1u << keyBits) - 1u;
-    }
-    else
-    {
-        m_Multiplier = 0x9E3779B1u;
-        m_Shift = m_HashShift;
-        m_Mask = 0xFFFFFFFFu;
-    }
+    if (keyBits > 0 && keyBits < 32 && (1u << keyBits) <= tableSize)
+        return dtTableKey{1, 0, (1u << keyBits) - 1u};
+    int shift = 32; // 32 - log2(table size): the product's top bits
+    for (uint32_t count = tableSize; count > 1; count >>= 1)
+        --shift;
+    return dtTableKey{0x9E3779B1u, shift, 0xFFFFFFFFu};
 }
 
 void dtNodePool::clearKeyed(int keyBits)
@@ -55,7 +46,7 @@ void dtNodePool::clearKeyed(int keyBits)
     for (int i = 0; i < m_Count; ++i)
         m_First[bucketOf(m_Nodes[i].id)] = kNullIndex;
     m_Count = 0;
-    setKeyBits(keyBits);
+    m_Key = dtTableKey::For(keyBits, uint32_t(m_BucketCount));
 }
 
 void dtNodePool::clear()
@@ -67,24 +58,35 @@ dtNodeQueue::~dtNodeQueue()
 {
     NavFree(m_Heap);
     NavFree(m_Place);
+    NavFree(m_Copy);
+    NavFree(m_Log);
 }
 
 bool dtNodeQueue::init(const dtNodePool& pool)
 {
     NavFree(m_Heap);
     NavFree(m_Place);
+    NavFree(m_Copy);
+    NavFree(m_Log);
     m_Heap = nullptr;
     m_Place = nullptr;
+    m_Copy = nullptr;
+    m_Log = m_LogEnd = m_LogLimit = nullptr;
     m_Capacity = 0;
     m_Size = 0;
     const size_t capacity = static_cast<size_t>(pool.capacity());
     if (capacity == 0)
         return false;
-    // Room for one more entry than the pool has nodes, and the sentinel behind the last entry.
+    // Room for one more entry than the pool has nodes, and the sentinel behind the last entry, in the
+    // heap and its copy. The log holds twice as many steps as the pool has nodes (a pop and a push or
+    // two for each node a search expands) before the list redoes them and copies the heap again.
     m_Heap = static_cast<Entry*>(NavAllocate(sizeof(Entry) * (capacity + 2)));
     m_Place = static_cast<uint32_t*>(NavAllocate(sizeof(uint32_t) * capacity));
-    if (m_Heap == nullptr || m_Place == nullptr)
+    m_Copy = static_cast<Entry*>(NavAllocate(sizeof(Entry) * (capacity + 2)));
+    m_Log = static_cast<Entry*>(NavAllocate(sizeof(Entry) * capacity * 2));
+    if (m_Heap == nullptr || m_Place == nullptr || m_Copy == nullptr || m_Log == nullptr)
         return false;
+    m_LogLimit = m_Log + capacity * 2;
     std::memset(m_Place, 0xFF, sizeof(uint32_t) * capacity);
     m_Nodes = pool.nodes();
     m_Capacity = static_cast<uint32_t>(capacity);
@@ -95,16 +97,97 @@ bool dtNodeQueue::init(const dtNodePool& pool)
 void dtNodeQueue::clear()
 {
     m_Size = 0;
+    m_Unordered = false;
+    m_Quick = true;
+    m_RootEmpty = false;
+    m_CopySize = 0;
+    m_LogEnd = m_Log;
     if (m_Heap != nullptr)
-        m_Heap[0] = Entry{kSentinelTotal, 0};
+        m_Heap[0] = sentinel();
+}
+
+void dtNodeQueue::heapModify(Entry entry)
+{
+    // Every move in the heap records the node's place; a node not in the heap finds its last place
+    // outside the heap or held by another node, and is left alone.
+    const uint32_t index = m_Place[entry.node];
+    if (index < m_Size && m_Heap[index].node == entry.node)
+        bubbleUp(index, entry);
 }
 
 void dtNodeQueue::modify(dtNode* node)
 {
-    // Every move in the heap records the node's place; a node not in the heap finds its last place
-    // outside the heap or held by another node, and is left alone.
-    const uint32_t n = indexOf(node);
-    const uint32_t index = m_Place[n];
-    if (index < m_Size && m_Heap[index].node == n)
-        bubbleUp(index, Entry{node->total, n});
+    const Entry entry = entryOf(node);
+    const bool nan = node->total != node->total;
+    if (quickly(kModified, entry, nan))
+        fillRoot();
+    m_Unordered |= nan;
+    heapModify(entry);
+}
+
+void dtNodeQueue::copyPlainHeap()
+{
+    std::memcpy(static_cast<void*>(m_Copy), m_Heap, sizeof(Entry) * m_Size);
+    m_CopySize = m_Size;
+    m_LogEnd = m_Log;
+}
+
+void dtNodeQueue::redoPlainly()
+{
+    // The copy's entries back in their places (a NaN total is never logged nor copied).
+    m_RootEmpty = false;
+    m_Size = m_CopySize;
+    for (uint32_t i = 0; i < m_Size; ++i)
+        place(i, m_Copy[i]);
+    m_Heap[m_Size] = sentinel();
+    for (const Entry* step = m_Log; step != m_LogEnd; ++step)
+    {
+        const Entry entry{step->key, step->node & ~kStepMask};
+        switch (step->node & kStepMask)
+        {
+        case kPushed:
+            heapPush(entry);
+            break;
+        case kPopped:
+            heapPop(); // the entry the quick pop took: it was alone at the lowest total
+            break;
+        default:
+            heapModify(entry);
+            break;
+        }
+    }
+    m_LogEnd = m_Log;
+}
+
+dtEstimateCache::~dtEstimateCache()
+{
+    NavFree(m_Groups);
+}
+
+bool dtEstimateCache::init(int groupCount)
+{
+    if (groupCount <= 0 || (groupCount & (groupCount - 1)) != 0)
+        return false;
+    m_Groups = static_cast<Group*>(NavAllocate(sizeof(Group) * size_t(groupCount)));
+    if (m_Groups == nullptr)
+        return false;
+    std::memset(static_cast<void*>(m_Groups), 0, sizeof(Group) * size_t(groupCount));
+    m_GroupCount = static_cast<uint32_t>(groupCount);
+    m_Stamp = 0;
+    restart(0);
+    return true;
+}
+
+void dtEstimateCache::restart(int keyBits)
+{
+    if (m_Groups == nullptr)
+        return;
+    if (++m_Stamp == 0)
+    {
+        // Stamps come round again: no group may keep an old one.
+        std::memset(static_cast<void*>(m_Groups), 0, sizeof(Group) * m_GroupCount);
+        m_Stamp = 1;
+    }
+    // A group's key is its handles' with the lane bits dropped.
+    m_Key = dtTableKey::For(keyBits - 2, m_GroupCount);
 }

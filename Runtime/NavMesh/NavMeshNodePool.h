@@ -2,6 +2,7 @@
 
 #include "Runtime/NavMesh/NavMeshTypes.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -27,6 +28,19 @@ struct dtNode
     }
     bool isOpen() const { return (parentAndState & kOpen) != 0; }
     bool isClosed() const { return (parentAndState & kClosed) != 0; }
+};
+
+// Where a key goes in a table of a power-of-two size: the key's low bits when the table has an entry
+// for every key of keyBits bits, else the top bits of a multiplicative hash (handles of one tile differ
+// in their low bits only).
+struct dtTableKey
+{
+    uint32_t multiplier = 0;
+    int shift = 32;
+    uint32_t mask = 0;
+
+    static dtTableKey For(int keyBits, uint32_t tableSize);
+    uint32_t of(uint32_t key) const { return uint32_t(uint64_t(uint32_t(key * multiplier)) >> shift) & mask; }
 };
 
 // Fixed pool of search nodes found by handle through a table of buckets. At most 65535 nodes:
@@ -68,25 +82,36 @@ private:
     uint32_t bucketOf(dtPolyHandle handle) const;
     dtNode* findInBucket(uint32_t bucket, dtPolyHandle handle) const;
 
-    void setKeyBits(int keyBits);
-
     int m_Capacity = 0;
     int m_BucketCount = 0;
-    int m_HashShift = 32; // 32 - log2(bucket count)
-    // Bucket of a handle: ((handle * m_Multiplier) >> m_Shift) & m_Mask, a hash or the handle's low bits.
-    uint32_t m_Multiplier = 0;
-    int m_Shift = 32;
-    uint32_t m_Mask = 0;
+    dtTableKey m_Key; // a handle's bucket
     dtNode* m_Nodes = nullptr;
     uint16_t* m_Next = nullptr;
     uint16_t* m_First = nullptr;
     int m_Count = 0;
 };
 
-// Binary min-heap of one pool's nodes on their total. Each entry keeps a copy of its node's total and
-// the node's index, so the sifts compare without reading the nodes, and each node's place sits in an
-// array of its own beside the heap (8-byte entries, 4-byte places: a search's open list stays in a
-// few cache lines). Behind the last entry sits a sentinel whose total (+inf) no entry's exceeds.
+// Open list of one pool's nodes: always the binary min-heap on their totals (each entry a copy of its
+// node's total as a key and the node's index, so the sifts compare without reading the nodes; each
+// node's place in an array of its own beside the heap; behind the last entry a sentinel whose total,
+// +inf, no entry's exceeds), in one of two ways.
+//
+// Plainly, each step as the heap's own: a pop moves the last entry into the root's place and sinks it
+// to a leaf, a push lifts the new entry from the end. Which of two entries of one total comes out first
+// follows from those moves.
+//
+// Quickly, the way a search list is used: a pop leaves the root's place empty, and the push that
+// usually follows puts its entry there and sinks it only as far as it goes (else the next step fills
+// the place plainly). The entries differ in layout from the plain heap's, but a pop takes the one
+// entry of the lowest total as the plain heap would, for as long as that entry is alone. So the list
+// keeps a copy of the plain heap as it was at some point and logs its steps since. When a pop finds a
+// second entry of the lowest total (a child of the root holds it), it redoes the logged steps plainly
+// on that copy, pops plainly and copies the heap again; so it does when the log is full. A NaN total
+// (see below) makes it redo the steps and go on plainly until cleared.
+//
+// The keys are the totals' bits read as integers that order as the totals do (see keyOf), so the
+// comparisons are integer ones; once a NaN total (which has no place in that order) is in, the
+// plain heap compares the totals themselves until cleared, as float comparisons would.
 class dtNodeQueue
 {
 public:
@@ -110,12 +135,50 @@ private:
 
     struct Entry
     {
-        float total;
+        int32_t key;   // keyOf(the node's total)
         uint32_t node; // index in the pool
     };
+    // A total's sign and magnitude bits as a two's-complement integer (-0 and +0 both 0): below,
+    // equal or above as the totals are, for any two that are not NaN.
+    static int32_t keyOf(float total)
+    {
+        const int32_t bits = std::bit_cast<int32_t>(total);
+        const int32_t sign = bits >> 31;
+        return ((bits & 0x7FFFFFFF) ^ sign) - sign;
+    }
+    static float totalOf(int32_t key)
+    {
+        return std::bit_cast<float>(key < 0 ? int32_t(0x80000000u | uint32_t(-key)) : key);
+    }
+    // Whether a's total is greater than b's.
+    static bool above(Entry a, Entry b, bool unordered)
+    {
+        return unordered ? totalOf(a.key) > totalOf(b.key) : a.key > b.key;
+    }
+    Entry entryOf(const dtNode* node) const { return Entry{keyOf(node->total), indexOf(node)}; }
+    static Entry sentinel() { return Entry{keyOf(kSentinelTotal), 0}; }
 
+    // The plain heap's steps.
+    void heapPush(Entry entry);
+    uint32_t heapPop(); // the root's node
+    void heapModify(Entry entry);
     void bubbleUp(uint32_t index, Entry entry);
     void trickleDown(uint32_t index, Entry entry);
+
+    // The quick steps: the root's place filled by an entry sunk only as far as it goes, or plainly.
+    void sinkFromRoot(Entry entry);
+    void fillRoot();
+    // Logs a step (the step's kind in the node word's top bits); false when the log is full.
+    static constexpr uint32_t kPushed = 0, kPopped = 1u << 30, kModified = 2u << 30, kStepMask = 3u << 30;
+    bool log(uint32_t step, Entry entry);
+    // Whether the list takes a push or a change of total quickly, logging it (a full log is redone
+    // and the heap copied first); a NaN total sends it on plainly.
+    bool quickly(uint32_t step, Entry entry, bool nan);
+    // The plain heap the logged steps make from the copy; the log is then empty.
+    void redoPlainly();
+    // Copies the plain heap, from which the log starts again.
+    void copyPlainHeap();
+
     void place(uint32_t index, Entry entry)
     {
         m_Heap[index] = entry;
@@ -128,13 +191,21 @@ private:
     dtNode* m_Nodes = nullptr;
     uint32_t m_Capacity = 0;
     uint32_t m_Size = 0;
+    bool m_Unordered = false; // a NaN total came in since the list was cleared
+    bool m_Quick = true;      // not gone on plainly since the list was cleared
+    bool m_RootEmpty = false; // quickly: a pop left the root's place empty (entries 1 .. m_Size)
+    Entry* m_Copy = nullptr;  // quickly: the plain heap the log starts from
+    uint32_t m_CopySize = 0;
+    // The log: its steps from m_Log to m_LogEnd, room up to m_LogLimit (pointers, which the heap's
+    // integer stores cannot alias, so a search keeps them in registers).
+    Entry* m_Log = nullptr;
+    Entry* m_LogEnd = nullptr;
+    Entry* m_LogLimit = nullptr;
 };
 
 inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
 {
-    // Multiplicative hashing: the product's top bits pick the bucket (handles of one tile differ in
-    // their low bits only). Keyed: multiplier 1, no shift, the mask keeps the slot and polygon bits.
-    return uint32_t(uint64_t(uint32_t(handle * m_Multiplier)) >> m_Shift) & m_Mask;
+    return m_Key.of(handle);
 }
 
 inline dtNode* dtNodePool::findInBucket(uint32_t bucket, dtPolyHandle handle) const
@@ -174,12 +245,58 @@ inline dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
     return node;
 }
 
+// The estimates (distances to the end) of one search's polygons, a dtPolyGroup's four to a group: a
+// search reaching a polygon usually reaches the polygons numbered beside it, so their estimates are
+// worked out together and kept until asked for. A group is found like a node, by the handle's slot and
+// polygon bits when the table has a group for every four, else by a hash; it holds the estimates of
+// the four handles it names for the stamp it carries, and any other asking handle takes it over. An
+// estimate depends only on the search's end and the mesh's polygons, so a new search or a change of
+// tiles takes a new stamp and every kept estimate is stale.
+class dtEstimateCache
+{
+public:
+    struct Group
+    {
+        dtPolyHandle base; // the handle of the group's first polygon
+        uint32_t stamp;
+        float estimate[4]; // by the handle's two lowest bits
+    };
+
+    dtEstimateCache() = default;
+    ~dtEstimateCache();
+    dtEstimateCache(const dtEstimateCache&) = delete;
+    dtEstimateCache& operator=(const dtEstimateCache&) = delete;
+
+    // groupCount: a power of two.
+    bool init(int groupCount);
+    bool empty() const { return m_Groups == nullptr; }
+    // Makes every group stale and keys the groups for handles of keyBits slot and polygon bits.
+    void restart(int keyBits);
+    Group& groupOf(dtPolyHandle handle) const { return m_Groups[m_Key.of(handle >> 2)]; }
+    bool holds(const Group& group, dtPolyHandle handle) const
+    {
+        return group.base == (handle & ~3u) && group.stamp == m_Stamp;
+    }
+    void claim(Group& group, dtPolyHandle handle) const
+    {
+        group.base = handle & ~3u;
+        group.stamp = m_Stamp;
+    }
+
+private:
+    Group* m_Groups = nullptr;
+    uint32_t m_GroupCount = 0;
+    uint32_t m_Stamp = 0;
+    dtTableKey m_Key; // a group of four handles' place
+};
+
 // The sifts sit on every step of a search: defined here to be inlined.
 inline void dtNodeQueue::bubbleUp(uint32_t index, Entry entry)
 {
     Entry* heap = m_Heap;
+    const bool unordered = m_Unordered;
     uint32_t i = index;
-    while (i > 0 && heap[(i - 1) / 2].total > entry.total)
+    while (i > 0 && above(heap[(i - 1) / 2], entry, unordered))
     {
         place(i, heap[(i - 1) / 2]);
         i = (i - 1) / 2;
@@ -191,13 +308,14 @@ inline void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
 {
     Entry* heap = m_Heap;
     const uint32_t size = m_Size;
+    const bool unordered = m_Unordered;
     uint32_t i = index;
     uint32_t child = i * 2 + 1;
     while (child < size)
     {
         // Which child is smaller is a coin toss: chosen without a branch. A last child without a
         // sibling faces the sentinel, which no total exceeds.
-        child += uint32_t(heap[child].total > heap[child + 1].total);
+        child += uint32_t(above(heap[child], heap[child + 1], unordered));
         place(i, heap[child]);
         i = child;
         child = i * 2 + 1;
@@ -205,24 +323,134 @@ inline void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
     bubbleUp(i, entry);
 }
 
+inline void dtNodeQueue::heapPush(Entry entry)
+{
+    ++m_Size;
+    bubbleUp(m_Size - 1, entry);
+    m_Heap[m_Size] = sentinel();
+}
+
+inline uint32_t dtNodeQueue::heapPop()
+{
+    const uint32_t node = m_Heap[0].node;
+    --m_Size;
+    const Entry last = m_Heap[m_Size];
+    m_Heap[m_Size] = sentinel();
+    trickleDown(0, last);
+    return node;
+}
+
+inline void dtNodeQueue::sinkFromRoot(Entry entry)
+{
+    // Entries 1 .. m_Size - 1 are in place below the empty root, the sentinel behind them.
+    Entry* heap = m_Heap;
+    const uint32_t size = m_Size;
+    uint32_t i = 0;
+    uint32_t child = 1;
+    while (child < size)
+    {
+        child += uint32_t(heap[child].key > heap[child + 1].key);
+        if (!(heap[child].key < entry.key))
+            break;
+        place(i, heap[child]);
+        i = child;
+        child = i * 2 + 1;
+    }
+    place(i, entry);
+}
+
+inline void dtNodeQueue::fillRoot()
+{
+    if (!m_RootEmpty)
+        return;
+    m_RootEmpty = false;
+    if (m_Size == 0)
+    {
+        m_Heap[0] = sentinel();
+        return;
+    }
+    const Entry last = m_Heap[m_Size];
+    m_Heap[m_Size] = sentinel();
+    trickleDown(0, last);
+}
+
+inline bool dtNodeQueue::log(uint32_t step, Entry entry)
+{
+    if (m_LogEnd == m_LogLimit)
+        return false;
+    *m_LogEnd++ = Entry{entry.key, entry.node | step};
+    return true;
+}
+
+inline bool dtNodeQueue::quickly(uint32_t step, Entry entry, bool nan)
+{
+    if (!m_Quick)
+        return false;
+    if (nan)
+    {
+        redoPlainly();
+        m_Quick = false;
+        return false;
+    }
+    if (!log(step, entry))
+    {
+        redoPlainly();
+        copyPlainHeap();
+        log(step, entry);
+    }
+    return true;
+}
+
 inline void dtNodeQueue::push(dtNode* node)
 {
     // The heap holds each pool node at most once, so it cannot outgrow the pool's capacity.
     if (m_Size >= m_Capacity + 1)
         return;
-    ++m_Size;
-    bubbleUp(m_Size - 1, Entry{node->total, indexOf(node)});
-    m_Heap[m_Size] = Entry{kSentinelTotal, 0};
+    const Entry entry = entryOf(node);
+    const bool nan = node->total != node->total;
+    if (quickly(kPushed, entry, nan))
+    {
+        ++m_Size;
+        if (m_RootEmpty)
+        {
+            m_RootEmpty = false;
+            sinkFromRoot(entry);
+        }
+        else
+        {
+            bubbleUp(m_Size - 1, entry);
+            m_Heap[m_Size] = sentinel();
+        }
+        return;
+    }
+    m_Unordered |= nan;
+    heapPush(entry);
 }
 
 inline dtNode* dtNodeQueue::pop()
 {
+    if (m_Quick)
+    {
+        fillRoot();
+        if (m_Size == 0)
+            return nullptr;
+        // The root's total alone at the lowest: no child holds it (behind the last entry sits the
+        // sentinel, past it whatever an earlier search left).
+        const Entry top = m_Heap[0];
+        const bool shared = (m_Heap[1].key == top.key) | ((m_Size >= 2) & (m_Heap[2].key == top.key));
+        if (!shared && log(kPopped, top))
+        {
+            --m_Size;
+            m_RootEmpty = true;
+            return &m_Nodes[top.node];
+        }
+        // The plain heap decides between equal totals.
+        redoPlainly();
+        const uint32_t node = heapPop();
+        copyPlainHeap();
+        return &m_Nodes[node];
+    }
     if (m_Size == 0)
         return nullptr;
-    dtNode* result = &m_Nodes[m_Heap[0].node];
-    --m_Size;
-    const Entry last = m_Heap[m_Size];
-    m_Heap[m_Size] = Entry{kSentinelTotal, 0};
-    trickleDown(0, last);
-    return result;
+    return &m_Nodes[heapPop()];
 }

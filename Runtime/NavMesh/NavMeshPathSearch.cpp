@@ -39,6 +39,7 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
 
     m_NodePool.clearKeyed(m_Mesh->tileBits() + m_Mesh->polyBits());
     m_OpenList.clear();
+    restartEstimates();
     float closest[3];
     closestPointOnPoly(startHandle, endPosition, closest);
     const float h = Distance(endPosition, closest) * kHeuristicScale;
@@ -53,6 +54,56 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     m_Search.bestNode = start;
     m_Search.bestHeuristic = h;
     return kNavInProgress;
+}
+
+void dtNavMeshQuery::restartEstimates()
+{
+    m_Estimates.restart(m_Mesh->tileBits() + m_Mesh->polyBits());
+    m_EstimateTiles = m_Mesh->tileStamp();
+    m_GroupEstimates = m_HeightProvider == nullptr && !m_Estimates.empty() && m_Mesh->polyBits() >= 2;
+}
+
+void dtNavMeshQuery::estimateGroup(const dtMeshTile* tile, uint32_t group, dtPolyHandle handle,
+                                   dtEstimateCache::Group& kept)
+{
+    constexpr uint32_t kLanes = dtPolyGroup::kLanes;
+    const float* end = m_Search.endPosition;
+    NavGroundPoints4 points;
+    const unsigned done = NavClosestGroundPoints4(tile, group, end, &points);
+    // Distance(end, point) lane by lane: ((dx dx + dy dy) + dz dz), its square root, then the scale.
+    const __m128 dx = _mm_sub_ps(points.x, _mm_set1_ps(end[0]));
+    const __m128 dy = _mm_sub_ps(points.y, _mm_set1_ps(end[1]));
+    const __m128 dz = _mm_sub_ps(points.z, _mm_set1_ps(end[2]));
+    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    _mm_storeu_ps(kept.estimate, _mm_mul_ps(_mm_sqrt_ps(squared), _mm_set1_ps(kHeuristicScale)));
+    // The lanes left out, one by one.
+    const uint32_t first = group * kLanes;
+    const uint32_t count = tile->polyCount - first < kLanes ? tile->polyCount - first : kLanes;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        if ((done & (1u << k)) == 0)
+        {
+            float closest[3];
+            NavClosestGroundPoint(nullptr, tile, &tile->polys[first + k], end, closest);
+            kept.estimate[k] = Distance(end, closest) * kHeuristicScale;
+        }
+    }
+    m_Estimates.claim(kept, handle);
+}
+
+inline float dtNavMeshQuery::groundEstimate(const dtMeshTile* tile, const dtPolygon* poly, uint32_t local,
+                                            dtPolyHandle handle)
+{
+    if (m_GroupEstimates)
+    {
+        dtEstimateCache::Group& kept = m_Estimates.groupOf(handle);
+        if (!m_Estimates.holds(kept, handle))
+            estimateGroup(tile, local / dtPolyGroup::kLanes, handle, kept);
+        return kept.estimate[handle & 3u];
+    }
+    float closest[3];
+    NavClosestGroundPoint(m_HeightProvider, tile, poly, m_Search.endPosition, closest);
+    return Distance(m_Search.endPosition, closest) * kHeuristicScale;
 }
 
 inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
@@ -139,9 +190,7 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
     {
         if (poly != nullptr)
         {
-            float closest[3];
-            NavClosestGroundPoint(m_HeightProvider, tile, poly, m_Search.endPosition, closest);
-            heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
+            heuristic = groundEstimate(tile, poly, neighbour & polys.polyMask, neighbour);
         }
         else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
         {
@@ -183,7 +232,9 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         m_Search.status = kNavFailure;
         return kNavFailure;
     }
-    // Nothing changes the mesh while the search steps.
+    // Nothing changes the mesh while the search steps; between steps tiles may have come or gone.
+    if (m_Mesh->tileStamp() != m_EstimateTiles)
+        restartEstimates();
     const dtPolyLookup polys = m_Mesh->polyLookup();
     int iterations = 0;
     auto finish = [&](dtResult status)

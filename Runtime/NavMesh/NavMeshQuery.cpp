@@ -103,9 +103,19 @@ dtResult dtNavMeshQuery::setup(const dtNavMesh* mesh, int maxNodes)
     // Four buckets a node: few handles share one, and a mesh of up to that many slot and polygon
     // numbers gets a bucket for each.
     const int buckets = static_cast<int>(QueryNextPow2(static_cast<uint32_t>(maxNodes) * 4));
-    if (!m_NodePool.init(maxNodes, buckets) || !m_OpenList.init(m_NodePool))
+    // A group of estimates for every four buckets: the estimates of a search stay apart as its nodes do.
+    if (!m_NodePool.init(maxNodes, buckets) || !m_OpenList.init(m_NodePool) ||
+        !m_Estimates.init(buckets / 4 > 0 ? buckets / 4 : 1))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;
+}
+
+void dtNavMeshQuery::setHeightProvider(const dtHeightQuery* provider)
+{
+    m_HeightProvider = provider;
+    // A search goes on with the provider's heights.
+    if (m_Mesh != nullptr)
+        restartEstimates();
 }
 
 bool dtNavMeshQuery::passesFilter(dtPolyHandle handle, const dtQueryFilter& filter) const

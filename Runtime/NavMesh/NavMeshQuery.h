@@ -36,7 +36,7 @@ public:
 
     dtResult setup(const dtNavMesh* mesh, int maxNodes);
     const dtNavMesh* mesh() const { return m_Mesh; }
-    void setHeightProvider(const dtHeightQuery* provider) { m_HeightProvider = provider; }
+    void setHeightProvider(const dtHeightQuery* provider);
     const dtNodePool& mainPool() const { return m_NodePool; }
     const dtNodePool& smallPool() const { return m_SmallPool; }
 
@@ -106,6 +106,14 @@ private:
                     const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
                     const dtPolygon* currentPoly, dtPolyHandle parentHandle, float currentCostFactor,
                     bool stepsAddCost);
+    // A search's estimate of a ground polygon (local: its number in the tile): the distance from the
+    // end to the polygon's closest point, scaled; worked out four neighbouring polygons at a time and
+    // kept when the search keeps estimates (see restartEstimates), else for the polygon alone.
+    float groundEstimate(const dtMeshTile* tile, const dtPolygon* poly, uint32_t local, dtPolyHandle handle);
+    void estimateGroup(const dtMeshTile* tile, uint32_t group, dtPolyHandle handle,
+                       dtEstimateCache::Group& kept);
+    // Every kept estimate stale: a new search, a new height provider, or tiles came or went.
+    void restartEstimates();
     static int writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
                           dtResult* status);
     // Writes the path of the finished search, ending at `last` (the start polygon alone when start
@@ -119,6 +127,11 @@ private:
     dtNodePool m_SmallPool;
     dtNodePool m_NodePool;
     dtNodeQueue m_OpenList;
+    // The search's estimates in groups of four polygons: kept without a height provider (whose
+    // heights the lanes do not reproduce) and when handles leave two polygon bits for the lanes.
+    dtEstimateCache m_Estimates;
+    bool m_GroupEstimates = false;
+    uint32_t m_EstimateTiles = 0; // the mesh's tile stamp the kept estimates were made under
 };
 
 // Fan height of a polygon (vertex 0, i+1, i+2); false when the point is over none of them.

@@ -2,6 +2,8 @@
 
 #include "NavMeshTestSupport.h"
 
+#include "Runtime/NavMesh/NavMeshGround.h"
+
 #include <gtest/gtest.h>
 
 using namespace NavTest;
@@ -486,4 +488,147 @@ TEST(NavMeshGeneratedSet, SearchResultsKeepTheirStoredDigest)
     }
     EXPECT_EQ(searches, 160); // every search found a corridor of more than one polygon
     EXPECT_EQ(digest, 0x49b983f14ccb1947ull);
+}
+
+namespace
+{
+// The detail heights, as the query's own look-up gives them (raised by `lift` once set): a query given
+// this provider works out each estimate alone, one polygon at a time.
+class DetailHeights : public dtHeightQuery
+{
+public:
+    dtResult GetHeight(const dtMeshTile* tile, const dtPolygon* polygon, const float* position,
+                       float* outHeight) const override
+    {
+        const dtResult result = NavDetailHeight(tile, polygon, position, outHeight);
+        if (result == kNavSuccess)
+            *outHeight += lift;
+        return result;
+    }
+    float lift = 0.0f;
+};
+
+// Tile (x, y) of a 4x4 set of sloped 6x6-quad tiles (triangles) with wall pieces, 10 units a side;
+// `bump` raises its inside as a hill of that height (its border stays, so its links do).
+std::vector<uint8_t> SlopedTile(int x, int y, float bump)
+{
+    NavTiles::GridTileSpec spec = Grid(x, y, 6, true);
+    spec.hole = [](int gx, int gz) { return gx % 5 == 2 && gz % 4 != 0; };
+    spec.heightAt = [x, y, bump](float px, float pz)
+    {
+        const float u = px / 10.0f - float(x), v = pz / 10.0f - float(y);
+        return 0.05f * px + 0.02f * pz + bump * (u * (1.0f - u)) * (v * (1.0f - v)) * 16.0f;
+    };
+    return NavTiles::MakeGridTile(spec).Build();
+}
+} // namespace
+
+// A search keeps the estimates of the polygons it reaches, worked out four neighbouring polygons at a
+// time. It must find what a search working each estimate out alone finds, also when a tile is
+// replaced under the same handles between two steps (as carving does) and the search goes on over the
+// new tile's polygons, whose estimates differ from the old ones', and when a height provider is given
+// between two steps.
+TEST(NavMeshGeneratedSet, KeptEstimatesAnswerAsEstimatesWorkedOutAlone)
+{
+    dtNavMesh mesh;
+    ASSERT_EQ(mesh.configure(MakeSetup(10.0f, 16, 1024), 16), kNavSuccess);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            ASSERT_EQ(InsertCopy(mesh, SlopedTile(x, y, 0.0f)), kNavSuccess);
+    auto kept = MakeQuery(mesh), alone = MakeQuery(mesh);
+    DetailHeights heights;
+    alone->setHeightProvider(&heights);
+    dtQueryFilter filter;
+    filter.areaCost[0] = 1.5f;
+    const float extents[3] = {1.0f, 45.0f, 1.0f}; // tall enough for the hill
+    auto snap = [&](float x, float z, float* out)
+    {
+        const float p[3] = {x, 0.05f * x + 0.02f * z, z};
+        dtPolyHandle handle = 0;
+        kept->findNearestPoly(p, extents, filter, &handle, out);
+        return handle;
+    };
+    struct Outcome
+    {
+        dtResult stepped, ended;
+        int iterations;
+        std::vector<dtPolyHandle> path;
+    };
+    auto search = [&](dtNavMeshQuery& q, dtPolyHandle a, dtPolyHandle b, const float* pa, const float* pb)
+    {
+        q.beginPathSearch(a, b, pa, pb, filter);
+        return &q;
+    };
+    auto finish = [&](dtNavMeshQuery& q)
+    {
+        Outcome o;
+        o.stepped = q.stepPathSearch(100000, &o.iterations);
+        o.path.assign(512, 0);
+        int count = 0;
+        o.ended = q.endPathSearch(o.path.data(), &count, 512);
+        o.path.resize(count);
+        return o;
+    };
+    int searches = 0, swaps = 0;
+    uint32_t seed = 23;
+    auto next = [&seed]()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) * (1.0f / 16777216.0f) * 40.0f;
+    };
+    for (int i = 0; i < 40; ++i)
+    {
+        float pa[3], pb[3];
+        const float ax = next(), az = next(), bx = next(), bz = next();
+        // Every fourth search starts in tile (1, 1) and sees it replaced after 40 iterations, by a hill
+        // or back by the flat tile, on its way to the far east.
+        const bool swap = i % 4 == 0;
+        const dtPolyHandle a = swap ? snap(11.0f + i * 0.1f, 14.0f + i * 0.05f, pa) : snap(ax, az, pa);
+        const dtPolyHandle b = swap ? snap(38.0f, 16.0f - i * 0.1f, pb) : snap(bx, bz, pb);
+        if (a == 0 || b == 0)
+            continue;
+        search(*kept, a, b, pa, pb);
+        search(*alone, a, b, pa, pb);
+        if (swap)
+        {
+            int stepsKept = 0, stepsAlone = 0;
+            kept->stepPathSearch(40, &stepsKept);
+            alone->stepPathSearch(40, &stepsAlone);
+            EXPECT_EQ(stepsKept, stepsAlone);
+            const dtMeshTile* tile = mesh.tileInCell(1, 1, 0);
+            const dtPolyHandle base = mesh.handleBase(tile);
+            ASSERT_EQ(mesh.detachTile(base, nullptr, nullptr), kNavSuccess);
+            ASSERT_EQ(InsertCopy(mesh, SlopedTile(1, 1, swaps % 2 == 0 ? 40.0f : 0.0f), base), kNavSuccess);
+            ++swaps;
+        }
+        const Outcome k = finish(*kept), o = finish(*alone);
+        EXPECT_EQ(k.stepped, o.stepped) << i;
+        EXPECT_EQ(k.ended, o.ended) << i;
+        EXPECT_EQ(k.iterations, o.iterations) << i;
+        EXPECT_EQ(k.path, o.path) << i;
+        searches += k.path.size() > 1;
+    }
+    EXPECT_GT(searches, 30);
+    EXPECT_EQ(swaps, 10);
+
+    // A provider given after 40 steps: the rest of the search takes its heights, as it does for a
+    // query that had it from the start and whose heights change then.
+    DetailHeights raised;
+    alone->setHeightProvider(&raised);
+    kept->setHeightProvider(nullptr);
+    float pa[3], pb[3];
+    const dtPolyHandle a = snap(2.0f, 3.0f, pa), b = snap(37.0f, 35.0f, pb);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    search(*kept, a, b, pa, pb);
+    search(*alone, a, b, pa, pb);
+    int stepsKept = 0, stepsAlone = 0;
+    kept->stepPathSearch(40, &stepsKept);
+    alone->stepPathSearch(40, &stepsAlone);
+    raised.lift = 3.0f;
+    kept->setHeightProvider(&raised);
+    const Outcome k = finish(*kept), o = finish(*alone);
+    EXPECT_EQ(k.iterations, o.iterations);
+    EXPECT_EQ(k.path, o.path);
+    EXPECT_GT(k.path.size(), 10u);
 }

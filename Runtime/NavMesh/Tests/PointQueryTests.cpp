@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -45,6 +46,27 @@ protected:
     QueryPtr query;
     dtQueryFilter filter;
 };
+
+// Random points over x and z in -2..12 from `seed`, then points far away and not finite: for tests
+// that compare two ways of answering bit for bit.
+void AddProbePoints(std::vector<std::array<float, 3>>& points, uint32_t seed, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = (seed >> 8) * (1.0f / 16777216.0f) * 14.0f - 2.0f;
+        seed = seed * 1664525u + 1013904223u;
+        const float z = (seed >> 8) * (1.0f / 16777216.0f) * 14.0f - 2.0f;
+        points.push_back({x, 0, z});
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float far : {1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()})
+    {
+        points.push_back({far, 0, 3});
+        points.push_back({3, 0, far});
+        points.push_back({far, 0, far});
+    }
+}
 
 void ExpectPoint(const float* actual, float x, float y, float z, const char* name)
 {
@@ -314,11 +336,145 @@ TEST(NavMeshPointQueries, NodePoolAndOpenList)
     open.modify(b);
     EXPECT_EQ(open.pop(), c);
     EXPECT_TRUE(open.empty());
+
+    // Totals the list orders as the float comparisons do: -0 equal to +0 (neither passes the other)
+    // and negatives below both; and once a NaN is in, the comparisons with it fail as a float's do:
+    // pushed after 2, 1 rises past 2 but the NaN never moves, so it comes out between them.
+    struct OrderCase
+    {
+        float totals[3];
+        int order[3]; // indices of a, b, c in the order they come out
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const OrderCase orders[] = {
+        {{0.0f, -0.0f, -1.0f}, {2, 1, 0}},
+        {{-0.0f, 0.0f, 5.0f}, {0, 1, 2}},
+        {{-3.0f, -2.0f, -2.5f}, {0, 2, 1}},
+        {{2.0f, nan, 1.0f}, {2, 1, 0}},
+    };
+    dtNode* const nodes[3] = {a, b, c};
+    for (const OrderCase& o : orders)
+    {
+        open.clear();
+        for (int k = 0; k < 3; ++k)
+        {
+            nodes[k]->total = o.totals[k];
+            open.push(nodes[k]);
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(open.pop(), nodes[o.order[k]]) << o.totals[0] << " " << o.totals[1] << " " << k;
+        EXPECT_TRUE(open.empty());
+    }
 }
 
 // The closest-point test of polygons of up to four vertices works on all edges at once; it must
 // answer what the edge-by-edge pass answers, bit for bit, for points on vertices, on edges, on a
 // vertex's x or z line, far away, and not finite, over thin, empty-edged and four-sided polygons.
+// The open list takes its nodes out in the order of the plain binary heap, equal totals included:
+// long runs of pushes, pops and lowered totals with few distinct totals (so that equal ones meet at
+// the top often), against the heap's steps written out here (a pop moves the last entry to the
+// root, sinks it to a leaf, taking the right child only when the left's total is greater, and lifts
+// it back while its parent's total is greater). One run uses a NaN total part way.
+TEST(NavMeshPointQueries, OpenListKeepsThePlainHeapsOrder)
+{
+    constexpr int kNodes = 300;
+    struct Plain
+    {
+        std::vector<dtNode*> heap;
+        void up(size_t i, dtNode* n)
+        {
+            while (i > 0 && heap[(i - 1) / 2]->total > n->total)
+            {
+                heap[i] = heap[(i - 1) / 2];
+                i = (i - 1) / 2;
+            }
+            heap[i] = n;
+        }
+        void push(dtNode* n)
+        {
+            heap.push_back(n);
+            up(heap.size() - 1, n);
+        }
+        dtNode* pop()
+        {
+            dtNode* top = heap[0];
+            dtNode* last = heap.back();
+            heap.pop_back();
+            if (heap.empty())
+                return top;
+            size_t i = 0;
+            for (size_t child = 1; child < heap.size(); child = i * 2 + 1)
+            {
+                if (child + 1 < heap.size() && heap[child]->total > heap[child + 1]->total)
+                    ++child;
+                heap[i] = heap[child];
+                i = child;
+            }
+            up(i, last);
+            return top;
+        }
+        void lower(dtNode* n)
+        {
+            for (size_t i = 0; i < heap.size(); ++i)
+            {
+                if (heap[i] == n)
+                {
+                    up(i, n);
+                    return;
+                }
+            }
+        }
+    };
+    for (int run = 0; run < 6; ++run)
+    {
+        dtNodePool pool;
+        ASSERT_TRUE(pool.init(kNodes, 1024));
+        pool.clearKeyed(10);
+        dtNodeQueue open;
+        ASSERT_TRUE(open.init(pool));
+        open.clear();
+        Plain plain;
+        std::vector<dtNode*> in;
+        uint32_t seed = 101u + uint32_t(run);
+        auto next = [&seed](uint32_t n)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        int created = 0, steps = 0;
+        while (steps < 4000 && (created < kNodes || !in.empty()))
+        {
+            ++steps;
+            const uint32_t what = next(10);
+            if (what < 4 && created < kNodes)
+            {
+                dtNode* n = pool.nodeFor(dtPolyHandle(created++ + 1));
+                ASSERT_NE(n, nullptr);
+                n->total = float(next(run < 3 ? 4 : 40)) * 0.5f - 2.0f;
+                if (run == 5 && created == 150)
+                    n->total = std::numeric_limits<float>::quiet_NaN();
+                open.push(n);
+                plain.push(n);
+                in.push_back(n);
+            }
+            else if (what < 8 && !in.empty())
+            {
+                dtNode* expected = plain.pop();
+                ASSERT_EQ(open.pop(), expected) << run << " step " << steps;
+                in.erase(std::find(in.begin(), in.end(), expected));
+            }
+            else if (!in.empty())
+            {
+                dtNode* n = in[next(uint32_t(in.size()))];
+                n->total -= 0.5f;
+                open.modify(n);
+                plain.lower(n);
+            }
+        }
+        EXPECT_GT(steps, 500) << run;
+    }
+}
+
 TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
 {
     NavTiles::TileWriter writer(0, 0);
@@ -349,22 +505,7 @@ TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
             points.push_back({std::nextafter(p[0], 100.0f), 0, std::nextafter(q[2], -100.0f)});
         }
     }
-    uint32_t seed = 5;
-    for (int i = 0; i < 4000; ++i)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        const float x = (seed >> 8) * (1.0f / 16777216.0f) * 14.0f - 2.0f;
-        seed = seed * 1664525u + 1013904223u;
-        const float z = (seed >> 8) * (1.0f / 16777216.0f) * 14.0f - 2.0f;
-        points.push_back({x, 0, z});
-    }
-    const float inf = std::numeric_limits<float>::infinity();
-    for (float far : {1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()})
-    {
-        points.push_back({far, 0, 3});
-        points.push_back({3, 0, far});
-        points.push_back({far, 0, far});
-    }
+    AddProbePoints(points, 5, 4000);
 
     for (int k = 0; k < tile->header->polyCount; ++k)
     {
@@ -401,6 +542,96 @@ TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
         }
         EXPECT_EQ(outsideAt, e);
     }
+}
+
+// A path search works out the closest points of four neighbouring polygons at once: every lane it
+// answers for must hold what NavClosestGroundPoint gives that polygon alone, bit for bit, and it must
+// leave out the lanes the lanes cannot take. The tile mixes triangles, four-sided polygons (one raised
+// over a detail centre: four triangles to try), a five- and a six-sided polygon and a connection, and
+// its last group holds one polygon.
+TEST(NavMeshGeometry, FourPolygonsAtOnceAnswerAsOneAtATime)
+{
+    NavTiles::TileWriter writer(0, 0);
+    const float v[][3] = {{0, 0, 0},       {3, 0.5f, 0}, {1.5f, 1, 2},    {3, 0, 0},    {6, 0.2f, 0},
+                          {6, 0.4f, 3},    {3, 0.1f, 3}, {6, 0, 3.0001f}, {9, 0, 3},    {7, 0, 3.2f},
+                          {0, 0, 4},       {2, 0, 4},    {3, 0.3f, 5},    {2, 0, 6.5f}, {0, 0.2f, 6},
+                          {4, 0, 4},       {6, 0, 4},    {6, 0, 6},       {4, 0, 6},    {7, 0, 4},
+                          {8.5f, 0.5f, 4}, {9.5f, 0, 5}, {8.5f, 0, 6.5f}, {7, 0, 6.5f}, {6.5f, 0.3f, 5},
+                          {1, 0, 8},       {3, 0, 8},    {2, 1, 9.5f},    {5, 0, 8},    {7, 0, 8},
+                          {6, 0, 9.5f}};
+    for (const auto& p : v)
+        writer.AddVertex(p[0], p[1], p[2]);
+    writer.AddPolygon({0, 1, 2});                // 0 triangle
+    writer.AddPolygon({3, 4, 5, 6});             // 1 four-sided, raised over a centre
+    writer.AddPolygon({7, 8, 9});                // 2 thin triangle
+    writer.AddPolygon({10, 11, 12, 13, 14});     // 3 five-sided
+    writer.AddPolygon({15, 16, 17, 18});         // 4 square
+    writer.AddPolygon({19, 20, 21, 22, 23, 24}); // 5 six-sided
+    writer.AddPolygon({25, 26, 27});             // 6 triangle
+    writer.AddPolygon({28, 29, 30});             // 7 triangle
+    writer.AddPolygon({0, 3, 6});                // 8 triangle, alone in the last group
+    writer.SetDetailCentre(1, 4.5f, 1.0f, 1.5f);
+    NavTiles::OffMeshConnection con;
+    con.start[0] = 5;
+    con.start[2] = 5;
+    con.end[0] = 8;
+    con.end[2] = 5;
+    writer.AddOffMeshConnection(con);
+    dtNavMesh mesh;
+    ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
+    dtPolyHandle base = 0;
+    ASSERT_EQ(InsertCopy(mesh, writer.Build(), 0, &base), kNavSuccess);
+    const dtMeshTile* tile = mesh.tileAt(0);
+    ASSERT_EQ(tile->header->polyCount, 10);
+
+    std::vector<std::array<float, 3>> points;
+    for (int p = 0; p < tile->header->polyCount; ++p)
+    {
+        const dtPolygon* poly = &tile->polys[p];
+        for (int e = 0; e < poly->vertCount; ++e)
+        {
+            const float* a = NavPolyVertex(tile, poly, e);
+            const float* b = NavPolyVertex(tile, poly, (e + 1) % poly->vertCount);
+            points.push_back({a[0], 0, a[2]});
+            points.push_back({(a[0] + b[0]) * 0.5f, 0, (a[2] + b[2]) * 0.5f});
+            points.push_back({a[0], 0, b[2]});
+            points.push_back({std::nextafter(a[0], 100.0f), 0, std::nextafter(a[2], -100.0f)});
+        }
+    }
+    AddProbePoints(points, 9, 3000);
+
+    unsigned answered = 0; // polygons whose lane was worked out at least once
+    for (uint32_t g = 0; g * 4 < uint32_t(tile->header->polyCount); ++g)
+    {
+        for (const auto& point : points)
+        {
+            NavGroundPoints4 four;
+            const unsigned mask = NavClosestGroundPoints4(tile, g, point.data(), &four);
+            alignas(16) float x[4], y[4], z[4];
+            _mm_store_ps(x, four.x);
+            _mm_store_ps(y, four.y);
+            _mm_store_ps(z, four.z);
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                const uint32_t p = g * 4 + k;
+                if ((mask & (1u << k)) == 0)
+                    continue;
+                ASSERT_LT(p, uint32_t(tile->header->polyCount));
+                answered |= 1u << p;
+                float expected[3];
+                NavClosestGroundPoint(nullptr, tile, &tile->polys[p], point.data(), expected);
+                EXPECT_EQ(std::bit_cast<uint32_t>(x[k]), std::bit_cast<uint32_t>(expected[0]))
+                    << p << " " << point[0] << " " << point[2];
+                EXPECT_EQ(std::bit_cast<uint32_t>(y[k]), std::bit_cast<uint32_t>(expected[1]))
+                    << p << " " << point[0] << " " << point[2];
+                EXPECT_EQ(std::bit_cast<uint32_t>(z[k]), std::bit_cast<uint32_t>(expected[2]))
+                    << p << " " << point[0] << " " << point[2];
+            }
+        }
+    }
+    // The triangles and four-sided polygons were answered for; the five- and six-sided polygons and
+    // the connection never.
+    EXPECT_EQ(answered, 0b0111010111u);
 }
 
 TEST(NavMeshGeometry, HelpersAtTheirLimits)
