@@ -9,7 +9,11 @@
 #include "testing/LogCapture.h"
 
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -646,15 +650,30 @@ TEST_F(ImageTest, SettingsDirtyOnlyOnChangeAndLoadingNormalisesTheFill)
         int32_t originAfter;
         float amountAfter;
     };
+    // Written from an image given the values directly, read back through the engine's field
+    // reader.
+    UIImage* source = NewImage("Source", Vector2(10, 10));
+    MonoScriptCache* cache = ObtainMonoScriptCache(zrt::ClassOf<UIImage>(), false, nullptr);
     for (const Stored& stored :
          {Stored{FillMethod::Vertical, 3, 1.5f, 0, 1.0f}, Stored{FillMethod::Horizontal, 1, -0.5f, 1, 0.0f},
           Stored{FillMethod::Radial180, 3, 0.5f, 3, 0.5f}, Stored{FillMethod::Radial360, 4, 0.5f, 0, 0.5f},
           Stored{FillMethod::Radial90, -1, 0.5f, 0, 0.5f}})
     {
-        image->m_FillMethod = stored.method;
-        image->m_FillOrigin = stored.origin;
-        image->m_FillAmount = stored.amount;
-        image->OnAfterDeserialize();
+        source->m_FillMethod = stored.method;
+        source->m_FillOrigin = stored.origin;
+        source->m_FillAmount = stored.amount;
+        std::vector<uint8_t> bytes;
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write;
+        write.SetOutput(&sink);
+        TransferScriptFieldsWrite(write, source, source->GetClass(), cache);
+        write.CompleteWriting();
+        MemoryCacheReader input(bytes);
+        ReadTransfer read;
+        read.SetInput(&input, 0, bytes.size());
+        TransferScriptFieldsRead(read, image, image->GetClass(), cache);
+        read.EndReading();
+        EXPECT_EQ(image->fillMethod(), stored.method);
         EXPECT_EQ(image->fillOrigin(), stored.originAfter) << int(stored.method) << " " << stored.origin;
         EXPECT_EQ(image->fillAmount(), stored.amountAfter) << int(stored.method) << " " << stored.origin;
     }
