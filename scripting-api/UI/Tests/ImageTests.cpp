@@ -677,6 +677,7 @@ TEST_F(ImageTest, SettingsDirtyOnlyOnChangeAndLoadingNormalisesTheFill)
         EXPECT_EQ(image->fillOrigin(), stored.originAfter) << int(stored.method) << " " << stored.origin;
         EXPECT_EQ(image->fillAmount(), stored.amountAfter) << int(stored.method) << " " << stored.origin;
     }
+    MonoScriptCache::Release(cache);
     EXPECT_EQ(g_VerticesDirtied, 4) << "loading dirties nothing";
 }
 
