@@ -316,21 +316,30 @@ void Graphic::UpdateMaterial()
 void Graphic::OnFillVBO(VertexList* vbo)
 {
     const Rect r = GetPixelAdjustedRect();
-    const float x0 = r.x(), y0 = r.y();
-    const float x1 = r.x() + r.width(), y1 = r.y() + r.height();
+    AddQuad(vbo, TemplateVertex(), r.position(), Vector2(r.x() + r.width(), r.y() + r.height()),
+            Vector2(0, 0), Vector2(1, 1));
+}
+
+UIVertex Graphic::TemplateVertex() const
+{
     UIVertex vert = UIVertex::simpleVert();
     vert.color = Color32(m_Color);
+    return vert;
+}
 
+void Graphic::AddQuad(VertexList* vbo, UIVertex vert, const Vector2& posMin, const Vector2& posMax,
+                      const Vector2& uvMin, const Vector2& uvMax)
+{
     const auto add = [&](float x, float y, float u, float v)
     {
         vert.position = Vector3(x, y, 0.0f);
         vert.uv0 = Vector2(u, v);
         vbo->Add(vert);
     };
-    add(x0, y0, 0, 0);
-    add(x0, y1, 0, 1);
-    add(x1, y1, 1, 1);
-    add(x1, y0, 1, 0);
+    add(posMin.x, posMin.y, uvMin.x, uvMin.y);
+    add(posMin.x, posMax.y, uvMin.x, uvMax.y);
+    add(posMax.x, posMax.y, uvMax.x, uvMax.y);
+    add(posMax.x, posMin.y, uvMax.x, uvMin.y);
 }
 
 // ---- Behaviour messages ----

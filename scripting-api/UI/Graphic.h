@@ -141,6 +141,11 @@ protected:
     virtual void UpdateMaterial();
     // Appends the graphic's vertices: here one quad over the pixel-adjusted rectangle in m_Color.
     virtual void OnFillVBO(VertexList* vbo);
+    // The template vertex in m_Color.
+    UIVertex TemplateVertex() const;
+    // Appends one quad of `vert` (z 0): bottom-left, top-left, top-right, bottom-right.
+    static void AddQuad(VertexList* vbo, UIVertex vert, const Vector2& posMin, const Vector2& posMax,
+                        const Vector2& uvMin, const Vector2& uvMax);
 
 private:
     void CacheCanvas();

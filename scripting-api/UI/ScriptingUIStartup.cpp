@@ -9,10 +9,12 @@
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/EventTrigger.h"
 #include "scripting-api/UI/ExecuteEvents.h"
+#include "scripting-api/UI/FontData.h"
 #include "scripting-api/UI/Graphic.h"
 #include "scripting-api/UI/GraphicRaycaster.h"
 #include "scripting-api/UI/GraphicRegistry.h"
 #include "scripting-api/UI/GridLayoutGroup.h"
+#include "scripting-api/UI/Image.h"
 #include "scripting-api/UI/LayoutElement.h"
 #include "scripting-api/UI/LayoutGroup.h"
 #include "scripting-api/UI/LayoutRebuilder.h"
@@ -21,9 +23,11 @@
 #include "scripting-api/UI/ObjectPool.h"
 #include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/PointerInputModule.h"
+#include "scripting-api/UI/RawImage.h"
 #include "scripting-api/UI/SizeFitters.h"
 #include "scripting-api/UI/StandaloneInputModule.h"
 #include "scripting-api/UI/StencilMaterial.h"
+#include "scripting-api/UI/Text.h"
 #include "scripting-api/UI/TouchInputModule.h"
 #include "scripting-api/UI/VertexEffects.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
@@ -59,6 +63,10 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterGridLayoutGroupClasses();
     ZemraEngine::UI::RegisterSizeFitterClasses();
     ZemraEngine::UI::RegisterCanvasScalerClasses();
+    ZemraEngine::UI::RegisterImageClasses();
+    ZemraEngine::UI::RegisterRawImageClasses();
+    ZemraEngine::UI::RegisterFontDataClasses();
+    ZemraEngine::UI::RegisterUITextClasses();
 }
 
 void StopScriptingUI()
@@ -77,6 +85,8 @@ void StopScriptingUI()
         &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
     // The registry was the canvas event's only subscriber.
     ZemraEngine::Canvas::ResetClassState();
+    ZemraEngine::UI::FontUpdateTracker::ResetClassState();
+    ZemraEngine::UI::Text::ResetClassState();
 }
 } // namespace
 

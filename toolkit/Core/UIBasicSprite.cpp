@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
+#include "scripting-api/ZemraEngine/QuadCuts.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 
@@ -15,6 +16,7 @@ using ZemraEngine::Rect;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
+using ZemraEngine::Sprites::QuadCuts;
 
 ZRT_BEGIN_ENUM(UIBasicSprite::Type, zrt::kGameAssemblyName, "UIBasicSprite")
     ZRT_ENUM_VALUE(Simple);
@@ -125,79 +127,6 @@ bool FlipsHorizontally(UIBasicSprite::Flip flip)
 bool FlipsVertically(UIBasicSprite::Flip flip)
 {
     return flip == UIBasicSprite::Flip::Vertically || flip == UIBasicSprite::Flip::Both;
-}
-
-// The point cut of a radial fill on four points (see RadialCut).
-void CutPoints(Vector2* xy, float cos, float sin, bool invert, int32_t corner)
-{
-    const int32_t i0 = corner, i1 = (corner + 1) % 4, i2 = (corner + 2) % 4, i3 = (corner + 3) % 4;
-    if ((corner & 1) == 1)
-    {
-        if (sin > cos)
-        {
-            cos /= sin;
-            sin = 1.0f;
-            if (invert)
-            {
-                xy[i1].x = Mathf::Lerp(xy[i0].x, xy[i2].x, cos);
-                xy[i2].x = xy[i1].x;
-            }
-        }
-        else if (cos > sin)
-        {
-            sin /= cos;
-            cos = 1.0f;
-            if (!invert)
-            {
-                xy[i2].y = Mathf::Lerp(xy[i0].y, xy[i2].y, sin);
-                xy[i3].y = xy[i2].y;
-            }
-        }
-        else
-            cos = sin = 1.0f;
-        if (!invert)
-            xy[i3].x = Mathf::Lerp(xy[i0].x, xy[i2].x, cos);
-        else
-            xy[i1].y = Mathf::Lerp(xy[i0].y, xy[i2].y, sin);
-        return;
-    }
-    if (cos > sin)
-    {
-        sin /= cos;
-        cos = 1.0f;
-        if (!invert)
-        {
-            xy[i1].y = Mathf::Lerp(xy[i0].y, xy[i2].y, sin);
-            xy[i2].y = xy[i1].y;
-        }
-    }
-    else if (sin > cos)
-    {
-        cos /= sin;
-        sin = 1.0f;
-        if (invert)
-        {
-            xy[i2].x = Mathf::Lerp(xy[i0].x, xy[i2].x, cos);
-            xy[i3].x = xy[i2].x;
-        }
-    }
-    else
-        cos = sin = 1.0f;
-    if (invert)
-        xy[i3].y = Mathf::Lerp(xy[i0].y, xy[i2].y, sin);
-    else
-        xy[i1].x = Mathf::Lerp(xy[i0].x, xy[i2].x, cos);
-}
-
-// The corner points (quad order) of the part (fx0..fx1, fy0..fy1) of a rectangle.
-void PartCorners(Vector2* out, const Vector4& r, float fx0, float fx1, float fy0, float fy1)
-{
-    const float x0 = Mathf::Lerp(r.x, r.z, fx0), x1 = Mathf::Lerp(r.x, r.z, fx1);
-    const float y0 = Mathf::Lerp(r.y, r.w, fy0), y1 = Mathf::Lerp(r.y, r.w, fy1);
-    out[0] = Vector2(x0, y0);
-    out[1] = Vector2(x0, y1);
-    out[2] = Vector2(x1, y1);
-    out[3] = Vector2(x1, y0);
 }
 
 void AppendCorners(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, BetterList<Color32>* cols,
@@ -491,8 +420,8 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
             t0 = t1 - (t1 - t0) * amount;
         }
     }
-    PartCorners(mTempPos, v, 0.0f, 1.0f, 0.0f, 1.0f);
-    PartCorners(mTempUVs, u, 0.0f, 1.0f, 0.0f, 1.0f);
+    QuadCuts::SetPart(mTempPos, v, 0.0f, 1.0f, 0.0f, 1.0f);
+    QuadCuts::SetPart(mTempUVs, u, 0.0f, 1.0f, 0.0f, 1.0f);
 
     if (amount < 1.0f)
     {
@@ -507,8 +436,8 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
             for (int32_t h = 0; h < 2; ++h)
             {
                 const float fx0 = h == 0 ? 0.0f : 0.5f, fx1 = h == 0 ? 0.5f : 1.0f;
-                PartCorners(mTempPos, v, fx0, fx1, 0.0f, 1.0f);
-                PartCorners(mTempUVs, u, fx0, fx1, 0.0f, 1.0f);
+                QuadCuts::SetPart(mTempPos, v, fx0, fx1, 0.0f, 1.0f);
+                QuadCuts::SetPart(mTempUVs, u, fx0, fx1, 0.0f, 1.0f);
                 const float part =
                     Mathf::Clamp01(!mInvert ? amount * 2.0f - float(h) : amount * 2.0f - float(1 - h));
                 if (RadialCut(mTempPos, mTempUVs, part, !mInvert, (h + 3) % 4))
@@ -522,8 +451,8 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
             {
                 const float fx0 = q < 2 ? 0.0f : 0.5f, fx1 = q < 2 ? 0.5f : 1.0f;
                 const float fy0 = q == 0 || q == 3 ? 0.0f : 0.5f, fy1 = q == 0 || q == 3 ? 0.5f : 1.0f;
-                PartCorners(mTempPos, v, fx0, fx1, fy0, fy1);
-                PartCorners(mTempUVs, u, fx0, fx1, fy0, fy1);
+                QuadCuts::SetPart(mTempPos, v, fx0, fx1, fy0, fy1);
+                QuadCuts::SetPart(mTempUVs, u, fx0, fx1, fy0, fy1);
                 const int32_t k = (q + 2) % 4;
                 const float part =
                     Mathf::Clamp01(mInvert ? amount * 4.0f - float(k) : amount * 4.0f - float(3 - k));
@@ -538,21 +467,7 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
 
 bool UIBasicSprite::RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner)
 {
-    if (fill < 0.001f)
-        return false;
-    if ((corner & 1) == 1)
-        invert = !invert;
-    if (!invert && fill > 0.999f)
-        return true;
-    float angle = Mathf::Clamp01(fill);
-    if (invert)
-        angle = 1.0f - angle;
-    angle *= 1.5707964f;
-    const float cos = std::cos(angle);
-    const float sin = std::sin(angle);
-    CutPoints(xy, cos, sin, invert, corner);
-    CutPoints(uv, cos, sin, invert, corner);
-    return true;
+    return QuadCuts::RadialCut(xy, uv, fill, invert, corner);
 }
 
 void UIBasicSprite::AdvancedFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
