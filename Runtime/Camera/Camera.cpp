@@ -20,6 +20,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
@@ -132,6 +133,14 @@ struct TextureReference
         transfer.TransferPPtrInstanceID(*instanceID, GetTypeString());
     }
 };
+
+RenderTexture* ResolveRenderTexture(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? PPtrToObject(instanceID) : nullptr;
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture))
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
+}
 
 void HandleCameraTransformChanged(Object* receiver, int32_t, MessageData&)
 {
@@ -336,29 +345,130 @@ void Camera::SetBackgroundColor(const float color[4])
 
 void Camera::SetTargetTexture(int32_t instanceID)
 {
-    if (instanceID == m_TargetTexture)
+    const bool buffersSet = m_TargetColorSurfaceCount != 1 || m_TargetColorSurfaces[0] != nullptr ||
+                            m_TargetDepthSurface != nullptr;
+    if (instanceID == m_TargetTexture && !buffersSet)
         return;
+    // The texture alone decides: target buffers set before give way to the back buffer.
     m_TargetTexture = instanceID;
+    std::fill(std::begin(m_TargetColorSurfaces), std::end(m_TargetColorSurfaces), nullptr);
+    std::fill(std::begin(m_TargetTexturesOrigin), std::end(m_TargetTexturesOrigin), 0);
+    m_TargetColorSurfaceCount = 1;
+    m_TargetDepthSurface = nullptr;
+    TargetChanged();
+}
+
+void Camera::TargetChanged()
+{
     if (m_ImplicitAspect)
         UpdateAspect();
-    if (IsAddedToManager())
+    if (IsAddedToManager() && RenderManagerExists())
     {
-        RemoveFromManager();
-        AddToManager();
+        GetRenderManager().RemoveCamera(this);
+        GetRenderManager().AddCamera(this);
     }
+}
+
+void Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBase* const* colorSurfaces,
+                              RenderSurfaceBase* depthSurface, RenderTexture* const* originTextures)
+{
+    count = std::clamp(count, 1, kMaxTargetSurfaces);
+    auto colorAt = [&](int i) { return colorSurfaces != nullptr ? colorSurfaces[i] : nullptr; };
+    auto originAt = [&](int i) { return originTextures != nullptr ? originTextures[i] : nullptr; };
+    const int32_t textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (textureID == m_TargetTexture)
+    {
+        if (texture != nullptr)
+            return;
+        bool same = count == m_TargetColorSurfaceCount && depthSurface == m_TargetDepthSurface;
+        for (int i = 0; same && i < count; ++i)
+            same = colorAt(i) == m_TargetColorSurfaces[i];
+        if (same)
+            return;
+    }
+    const bool wasCurrent = RenderManagerExists() && GetRenderManager().GetCurrentCamera() == this;
+    const bool hadTarget = HasTargetTexture();
+
+    m_TargetTexture = textureID;
+    for (int i = 0; i < kMaxTargetSurfaces; ++i)
+    {
+        m_TargetColorSurfaces[i] = i < count ? colorAt(i) : nullptr;
+        RenderTexture* origin = i < count ? originAt(i) : nullptr;
+        m_TargetTexturesOrigin[i] = origin != nullptr ? origin->GetInstanceID() : 0;
+    }
+    m_TargetColorSurfaceCount = count;
+    m_TargetDepthSurface = depthSurface;
+
+    TargetChanged();
+    if (wasCurrent && hadTarget && (texture != nullptr || originAt(0) != nullptr))
+        GetRenderManager().SetCurrentCamera(this);
+}
+
+void Camera::SetTargetBuffersFromTexture(RenderTexture* texture)
+{
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    if (texture != nullptr)
+    {
+        color = texture->GetColorSurface();
+        depth = texture->GetDepthSurface();
+    }
+    else if (IsGfxDevicePresent())
+    {
+        color = GetGfxDevice().GetBackBufferColorSurface();
+        depth = GetGfxDevice().GetBackBufferDepthSurface();
+    }
+    SetTargetBuffers(texture, 1, &color, depth, &texture);
+}
+
+RenderSurfaceBase* Camera::GetTargetColorSurface(int index) const
+{
+    return index >= 0 && index < kMaxTargetSurfaces ? m_TargetColorSurfaces[index] : nullptr;
+}
+
+bool Camera::UsesTargetBuffers() const
+{
+    const RenderSurfaceBase* first = m_TargetColorSurfaces[0];
+    if (first == nullptr || first->backBuffer ||
+        (IsGfxDevicePresent() && first == GetGfxDevice().GetBackBufferColorSurface()))
+        return false;
+    for (int i = 0; i < m_TargetColorSurfaceCount; ++i)
+    {
+        if (m_TargetTexturesOrigin[i] == 0)
+            continue;
+        // A texture that is gone, or released its surfaces since, leaves nothing to draw into.
+        const RenderTexture* origin = ResolveRenderTexture(m_TargetTexturesOrigin[i]);
+        const RenderSurfaceBase* surface = m_TargetColorSurfaces[i];
+        if (origin == nullptr ||
+            (surface != origin->GetColorSurface() && surface != origin->GetResolveSurface()))
+            return false;
+    }
+    return true;
+}
+
+void Camera::SetActiveTarget(int flags)
+{
+    RenderTexture* target = RenderTexture::GetCreatedOrNull(GetTargetRenderTexture());
+    if (target == nullptr && UsesTargetBuffers())
+    {
+        RenderTexture* origins[kMaxTargetSurfaces] = {};
+        for (int i = 0; i < m_TargetColorSurfaceCount; ++i)
+            origins[i] = ResolveRenderTexture(m_TargetTexturesOrigin[i]);
+        RenderTexture::SetActiveSurfaces(m_TargetColorSurfaceCount, m_TargetColorSurfaces,
+                                         m_TargetDepthSurface, origins, 0, -1, flags);
+        return;
+    }
+    RenderTexture::SetActive(target, 0, -1, flags);
 }
 
 RenderTexture* Camera::GetTargetRenderTexture() const
 {
-    Object* object = m_TargetTexture != 0 ? PPtrToObject(m_TargetTexture) : nullptr;
-    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture))
-               ? static_cast<RenderTexture*>(object)
-               : nullptr;
+    return ResolveRenderTexture(m_TargetTexture);
 }
 
 bool Camera::HasTargetTexture() const
 {
-    return GetTargetRenderTexture() != nullptr;
+    return GetTargetRenderTexture() != nullptr || ResolveRenderTexture(m_TargetTexturesOrigin[0]) != nullptr;
 }
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -366,12 +476,44 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_Projection = matrix;
     m_ImplicitProjection = false;
     m_WorldToClipDirty = true;
+    if (matrix[2] == 0.0f && matrix[6] == 0.0f)
+    {
+        m_FrustumReference = matrix;
+        m_ImplicitNearPlaneProjection = false;
+    }
 }
 
 void Camera::ResetProjectionMatrix()
 {
     m_ImplicitProjection = true;
+    m_ImplicitNearPlaneProjection = true;
     MarkProjectionDirty();
+}
+
+Matrix4x4f Camera::GetImplicitProjection(float nearPlane, float farPlane) const
+{
+    Matrix4x4f projection;
+    if (m_Orthographic)
+        projection.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect,
+                            -m_OrthographicSize, m_OrthographicSize, nearPlane, farPlane);
+    else
+        projection.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
+    return projection;
+}
+
+Matrix4x4f Camera::GetProjectionWithNearPlane(float nearPlane)
+{
+    if (m_ImplicitNearPlaneProjection)
+        return GetImplicitProjection(nearPlane, m_FarClip);
+    // The reference frustum's edges at the new near plane.
+    const Matrix4x4f& r = m_FrustumReference;
+    const float left = nearPlane * (r.Get(0, 2) - 1.0f) / r.Get(0, 0);
+    const float right = nearPlane * (r.Get(0, 2) + 1.0f) / r.Get(0, 0);
+    const float bottom = nearPlane * (r.Get(1, 2) - 1.0f) / r.Get(1, 1);
+    const float top = nearPlane * (r.Get(1, 2) + 1.0f) / r.Get(1, 1);
+    Matrix4x4f projection;
+    projection.SetFrustum(left, right, top, bottom, nearPlane, m_FarClip);
+    return projection;
 }
 
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()
@@ -391,13 +533,7 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix()
 const Matrix4x4f& Camera::GetProjectionMatrix()
 {
     if (m_ProjectionDirty && m_ImplicitProjection)
-    {
-        if (m_Orthographic)
-            m_Projection.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect,
-                                  -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);
-        else
-            m_Projection.SetPerspective(m_FieldOfView, m_Aspect, m_NearClip, m_FarClip);
-    }
+        m_Projection = GetImplicitProjection(m_NearClip, m_FarClip);
     m_ProjectionDirty = false;
     return m_Projection;
 }
@@ -465,6 +601,9 @@ Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
     Rectf base;
     if (const RenderTexture* target = GetTargetRenderTexture())
         base = Rectf{0, 0, static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight())};
+    else if (UsesTargetBuffers())
+        base = Rectf{0, 0, static_cast<float>(m_TargetColorSurfaces[0]->width),
+                     static_cast<float>(m_TargetColorSurfaces[0]->height)};
     else if (RenderManagerExists())
     {
         base = GetRenderManager().GetWindowRect();
@@ -508,6 +647,87 @@ bool Camera::WorldToScreenPoint(const Vector3f& p, Vector3f& out)
     out = Vector3f(v.x + (row(0) / w + 1) * v.width * 0.5f, v.y + (row(1) / w + 1) * v.height * 0.5f,
                    -(d.x * axis.x + d.y * axis.y + d.z * axis.z));
     return true;
+}
+
+bool Camera::ScreenToWorldPoint(const Vector3f& s, Vector3f& out)
+{
+    out = Vector3f(0, 0, 0);
+    const RectInt v = RectfToRectInt(GetRenderRectangle(true));
+    Matrix4x4f i;
+    GetWorldToClipMatrix().Invert(i);
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const Vector3f position = cameraToWorld.GetPosition();
+    const Vector3f axis = cameraToWorld.GetAxisZ();
+    // A point of the view ray at some depth, then moved along the ray to the asked distance.
+    const float clip[4] = {(s.x - v.x) * 2.0f / v.width - 1.0f, (s.y - v.y) * 2.0f / v.height - 1.0f, 0.95f,
+                           1.0f};
+    auto row = [&](int r)
+    { return i.Get(r, 0) * clip[0] + i.Get(r, 1) * clip[1] + i.Get(r, 2) * clip[2] + i.Get(r, 3) * clip[3]; };
+    const float w = row(3);
+    if (std::fabs(w) <= 1e-7f)
+        return false;
+    const Vector3f q(row(0) / w, row(1) / w, row(2) / w);
+    const Vector3f offset = q - position;
+    const float d = -Dot(offset, axis);
+    if (std::fabs(d) < 1e-6f)
+        return false;
+    const bool affine =
+        i.Get(3, 0) == 0.0f && i.Get(3, 1) == 0.0f && i.Get(3, 2) == 0.0f && i.Get(3, 3) == 1.0f;
+    out = affine ? q + axis * (d - s.z) : position + offset * (s.z / d);
+    return true;
+}
+
+Vector3f Camera::WorldToViewportPoint(const Vector3f& point)
+{
+    Vector3f screen;
+    WorldToScreenPoint(point, screen);
+    return ScreenToViewportPoint(screen);
+}
+
+Vector3f Camera::ScreenToViewportPoint(const Vector3f& s) const
+{
+    const Rectf r = GetRenderRectangle(true);
+    return Vector3f((s.x - r.x) / r.width, (s.y - r.y) / r.height, s.z);
+}
+
+Vector3f Camera::ViewportToWorldPoint(const Vector3f& v)
+{
+    const Rectf r = GetRenderRectangle(true);
+    Vector3f world;
+    ScreenToWorldPoint(Vector3f(r.x + v.x * r.width, r.y + v.y * r.height, v.z), world);
+    return world;
+}
+
+Ray Camera::ScreenPointToRay(const Vector3f& s)
+{
+    Ray ray{GetPosition(), Vector3f(0, 0, 1)};
+    Vector3f nearPoint;
+    if (!ScreenToWorldPoint(Vector3f(s.x, s.y, m_NearClip), nearPoint))
+        return ray;
+    if (m_Orthographic)
+    {
+        // Camera space looks down -z.
+        const Vector3f axis = GetCameraToWorldMatrix().GetAxisZ();
+        return Ray{nearPoint, -axis / Magnitude(axis)};
+    }
+    Vector3f farPoint;
+    if (!ScreenToWorldPoint(Vector3f(s.x, s.y, m_NearClip + 1000.0f), farPoint))
+        return ray;
+    return Ray{nearPoint, Normalize(farPoint - nearPoint)};
+}
+
+Vector3f Camera::ViewportToCameraPoint(const Vector3f& v)
+{
+    Matrix4x4f i;
+    GetProjectionMatrix().Invert(i);
+    const float clip[4] = {2.0f * v.x - 1.0f, 2.0f * v.y - 1.0f,
+                           2.0f * ((v.z - m_NearClip) / m_FarClip) - 1.0f, 1.0f};
+    auto row = [&](int r)
+    { return i.Get(r, 0) * clip[0] + i.Get(r, 1) * clip[1] + i.Get(r, 2) * clip[2] + i.Get(r, 3) * clip[3]; };
+    const float w = row(3);
+    if (std::fabs(w) <= 1e-7f)
+        return Vector3f(0, 0, v.z);
+    return Vector3f(row(0) / w, row(1) / w, v.z);
 }
 
 bool Camera::IsValidToRender() const
@@ -958,7 +1178,7 @@ void Camera::RenderDepthTextures(CullResults& results)
     if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
         global->SetTexture(FastPropertyName::Init("_CameraDepthTexture"), m_DepthTexture);
     // The OpenGL ES devices bind the camera's own target again.
-    RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1, 0);
+    SetActiveTarget(0);
 }
 
 void Camera::SetupRender(int flags)
@@ -969,10 +1189,8 @@ void Camera::SetupRender(int flags)
     GetRenderManager().SetCurrentViewport(viewport);
     if ((flags & 2) != 0)
     {
-        // The target texture (created on first use; one that cannot be made leaves the
-        // screen bound), else the screen. The viewport is the camera's own below.
-        RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1,
-                                 RenderTexture::kFlagDontSetViewport);
+        // The viewport is the camera's own below.
+        SetActiveTarget(RenderTexture::kFlagDontSetViewport);
         if (m_TargetDisplay == 0)
         {
             RectInt flipped = viewport;

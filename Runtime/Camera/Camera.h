@@ -5,6 +5,7 @@
 // and coordinate conversions; its cull and render steps. Main thread only.
 
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -17,6 +18,7 @@ class Material;
 class RenderTexture;
 class ImageFilters;
 struct ImageFilter;
+struct RenderSurfaceBase;
 
 struct RectInt
 {
@@ -76,14 +78,33 @@ public:
     void SetClearFlags(int flags) { m_ClearFlags = static_cast<uint32_t>(flags); }
     void SetBackgroundColor(const float color[4]);
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    // Layers whose objects receive input events through this camera; not stored, every layer
+    // on a new camera.
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetHDR() const { return m_HDR; }
-    // The render texture (or any object of that class) to draw into; 0 = the screen.
+    // The render texture (or any object of that class) to draw into; 0 = the screen. Target
+    // buffers set before are dropped.
     void SetTargetTexture(int32_t instanceID);
+    // An explicit projection. One without oblique near-plane terms (row 2 of columns 0 and 1
+    // both 0) also becomes the frustum that projections for another near plane re-cut.
     void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // The projection follows the camera's parameters again.
     void ResetProjectionMatrix();
+
+    // Where the camera draws while it has no target texture: `count` (1 to 4) colour surfaces,
+    // a depth surface and, per colour surface, the render texture it belongs to (null for
+    // the back buffer or a surface of the shell's). A surface of a texture is used only while
+    // that texture lives and still owns it (else the camera draws on the back buffer); the
+    // owner of any other surface keeps it alive while it is set. `texture` (may be null)
+    // becomes the target texture. The camera moves between the screen and offscreen lists.
+    static constexpr int kMaxTargetSurfaces = 4;
+    void SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBase* const* colorSurfaces,
+                          RenderSurfaceBase* depthSurface, RenderTexture* const* originTextures);
+    // The texture's own surfaces, or the device's back buffer for null.
+    void SetTargetBuffersFromTexture(RenderTexture* texture);
 
     float GetFov() const { return m_FieldOfView; }
     float GetNear() const { return m_NearClip; }
@@ -95,18 +116,30 @@ public:
     int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
     const float* GetBackgroundColor() const { return m_BackGroundColor; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
     int GetStoredRenderingPath() const { return m_RenderingPath; }
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     int32_t GetTargetTexture() const { return m_TargetTexture; }
     // The render texture the target texture resolves to; null for the screen.
     RenderTexture* GetTargetRenderTexture() const;
+    // A target texture, or target buffers that belong to a render texture.
     bool HasTargetTexture() const;
+    int GetTargetColorSurfaceCount() const { return m_TargetColorSurfaceCount; }
+    // Null for the back buffer.
+    RenderSurfaceBase* GetTargetColorSurface(int index) const;
+    RenderSurfaceBase* GetTargetDepthSurface() const { return m_TargetDepthSurface; }
     int GetTransparencySortMode() const { return m_TransparencySortMode; }
 
     const Matrix4x4f& GetWorldToCameraMatrix();
     const Matrix4x4f& GetProjectionMatrix();
     const Matrix4x4f& GetWorldToClipMatrix();
     Matrix4x4f GetCameraToWorldMatrix();
+    // The projection cut at another near plane (the skybox draws with it): from the
+    // parameters, or from the last explicit projection without oblique terms; the camera's far
+    // plane.
+    Matrix4x4f GetProjectionWithNearPlane(float nearPlane);
+    // The parameters' projection with other clip distances (shadow culling and maps).
+    Matrix4x4f GetImplicitProjection(float nearPlane, float farPlane) const;
     Vector3f GetPosition();
     // World units per second: the change of position since the camera's previous render times
     // the frame's inverse delta time, taken at the start of each render (zero before the
@@ -124,7 +157,20 @@ public:
         if (m_ImplicitAspect)
             UpdateAspect();
     }
+    // Screen points are pixels of the integer viewport (origin bottom left), viewport points
+    // fractions of the pixel rectangle; their z is the distance in front of the camera. A
+    // point the projection cannot place answers (0, 0, 0) and false.
     bool WorldToScreenPoint(const Vector3f& point, Vector3f& out);
+    bool ScreenToWorldPoint(const Vector3f& screen, Vector3f& out);
+    Vector3f WorldToViewportPoint(const Vector3f& point);
+    Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& viewport);
+    // From the near plane through the screen point, direction of unit length; when the point
+    // cannot be unprojected, from the camera's position along (0, 0, 1).
+    Ray ScreenPointToRay(const Vector3f& screen);
+    // The camera-space x and y of a viewport point at depth z (z passes through); (0, 0) where
+    // the inverse projection degenerates.
+    Vector3f ViewportToCameraPoint(const Vector3f& viewport);
 
     bool IsValidToRender() const;
     // 0 vertex-lit, 1 forward, 2 deferred lighting (forward unless the device is high end).
@@ -186,6 +232,14 @@ private:
     // Copies the camera's pixels on the screen into the stage's source texture.
     void GrabIntoFilterSource(RenderTexture* source);
     void RenderDepthTextures(CullResults& results);
+    // Binds the target texture (made on first use; one that cannot be made leaves the screen
+    // bound), else the target buffers, else the back buffer.
+    void SetActiveTarget(int flags);
+    // The target buffers hold a surface other than the back buffer, each of a texture still
+    // owning it.
+    bool UsesTargetBuffers() const;
+    // The target changed: the automatic aspect follows, an active camera changes lists.
+    void TargetChanged();
     void ReleaseDepthTextures();
     void MarkProjectionDirty()
     {
@@ -203,6 +257,7 @@ private:
     float m_OrthographicSize = 5.0f;
     float m_Depth = 0.0f;
     uint32_t m_CullingMask = 0xFFFFFFFFu;
+    uint32_t m_EventMask = 0xFFFFFFFFu;
     int32_t m_RenderingPath = -1;
     int32_t m_TargetTexture = 0;
     uint32_t m_TargetDisplay = 0;
@@ -214,6 +269,12 @@ private:
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldToClip;
+    Matrix4x4f m_FrustumReference;
+    // Null entries stand for the back buffer; origins are render textures' instance IDs.
+    RenderSurfaceBase* m_TargetColorSurfaces[kMaxTargetSurfaces] = {};
+    int m_TargetColorSurfaceCount = 1;
+    RenderSurfaceBase* m_TargetDepthSurface = nullptr;
+    int32_t m_TargetTexturesOrigin[kMaxTargetSurfaces] = {};
     std::unique_ptr<RenderLoop> m_RenderLoop;
     std::unique_ptr<ImageFilters> m_ImageFilters;
     // Decided at the start of each render, for both filter stages.
@@ -226,6 +287,7 @@ private:
     bool m_ProjectionDirty = true;
     bool m_WorldToClipDirty = true;
     bool m_ImplicitProjection = true;
+    bool m_ImplicitNearPlaneProjection = true;
     bool m_ImplicitAspect = true;
     bool m_IsRendering = false;
     bool m_IsCulling = false;

@@ -1,74 +1,27 @@
 #include "Runtime/Camera/CameraInternalCalls.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
-#include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace
 {
 using Zemra::Camera;
 
-// The scripting API's Ray: origin, then a unit direction.
-struct ScriptRay
-{
-    Vector3f origin;
-    Vector3f direction;
-};
-
 Camera& CameraOf(zrt::Object* self)
 {
     return *ScriptingWrapperToNativeOrThrow<Camera>(self);
-}
-
-// The pixel rectangle conversions work in, as WorldToScreenPoint places points.
-Rectf PixelViewport(Camera& camera)
-{
-    const RectInt v = RectfToRectInt(camera.GetRenderRectangle(true));
-    return Rectf{float(v.x), float(v.y), float(v.width), float(v.height)};
-}
-
-Vector3f ScreenToWorld(Camera& camera, const Vector3f& screen)
-{
-    const Rectf v = PixelViewport(camera);
-    const float x = v.width > 0 ? (screen.x - v.x) * 2.0f / v.width - 1.0f : 0.0f;
-    const float y = v.height > 0 ? (screen.y - v.y) * 2.0f / v.height - 1.0f : 0.0f;
-    Matrix4x4f clipToWorld;
-    camera.GetWorldToClipMatrix().Invert(clipToWorld);
-    // A point of the view ray at some depth; moved along the ray to the asked distance.
-    const float clip[4] = {x, y, 0.95f, 1.0f};
-    float world[4] = {0, 0, 0, 0};
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            world[row] += clipToWorld.Get(row, column) * clip[column];
-    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
-    const Vector3f position = cameraToWorld.GetPosition();
-    if (std::fabs(world[3]) <= 1e-7f)
-        return position;
-    const Vector3f onRay(world[0] / world[3], world[1] / world[3], world[2] / world[3]);
-    const Vector3f forward = -cameraToWorld.GetAxisZ();
-    const Vector3f offset = onRay - position;
-    const float distance = Dot(offset, forward);
-    if (std::fabs(distance) <= 1e-6f)
-        return position;
-    if (camera.GetOrthographic())
-        return onRay + forward * (screen.z - distance);
-    return position + offset * (screen.z / distance);
-}
-
-Vector3f ScreenToViewport(Camera& camera, const Vector3f& screen)
-{
-    const Rectf v = PixelViewport(camera);
-    return Vector3f(v.width > 0 ? (screen.x - v.x) / v.width : 0.0f,
-                    v.height > 0 ? (screen.y - v.y) / v.height : 0.0f, screen.z);
 }
 
 // ---- Camera ------------------------------------------------------------------------------------
@@ -86,25 +39,28 @@ int32_t Camera_get_allCamerasCount()
     return int32_t(manager.GetCameraIDs().size() + manager.GetOffscreenCameraIDs().size());
 }
 
-// The enabled cameras (screen cameras first, each list in depth order), as many as fit.
+// The enabled cameras, screen cameras first, each list in depth order; the elements past them
+// become null.
 int32_t Camera_GetAllCameras(zrt::ArrayBase* cameras)
 {
-    if (cameras == nullptr)
-        RaiseNullException("The cameras array cannot be null");
+    Scripting::RaiseIfNull(cameras);
+    const int32_t count = Camera_get_allCamerasCount();
     const int32_t capacity = Scripting::ArrayLength(cameras);
+    if (capacity < count)
+        RaiseArgumentException(
+            "Passed in array to fill with cameras is to small to hold the number of cameras. "
+            "Use Camera.allCamerasCount to get the needed size.");
     int32_t written = 0;
-    if (!Zemra::RenderManagerExists())
-        return 0;
-    const Zemra::RenderManager& manager = Zemra::GetRenderManager();
-    for (const std::vector<int32_t>* list : {&manager.GetCameraIDs(), &manager.GetOffscreenCameraIDs()})
-        for (int32_t id : *list)
-        {
-            if (written == capacity)
-                return written;
-            if (zrt::Object* wrapper = ScriptingObjectFromNative(PPtrToObject(id)))
-                Scripting::ArraySetObject(cameras, written++, wrapper);
-        }
-    return written;
+    if (count > 0)
+    {
+        const Zemra::RenderManager& manager = Zemra::GetRenderManager();
+        for (const std::vector<int32_t>* list : {&manager.GetCameraIDs(), &manager.GetOffscreenCameraIDs()})
+            for (int32_t id : *list)
+                Scripting::ArraySetObject(cameras, written++, ScriptingObjectFromNative(PPtrToObject(id)));
+    }
+    for (int32_t i = written; i < capacity; ++i)
+        Scripting::ArraySetObject(cameras, i, nullptr);
+    return count;
 }
 
 int32_t Camera_get_cullingMask(zrt::Object* self)
@@ -115,6 +71,22 @@ int32_t Camera_get_cullingMask(zrt::Object* self)
 void Camera_set_cullingMask(zrt::Object* self, int32_t value)
 {
     CameraOf(self).SetCullingMask(uint32_t(value));
+}
+
+int32_t Camera_get_eventMask(zrt::Object* self)
+{
+    return int32_t(CameraOf(self).GetEventMask());
+}
+
+void Camera_set_eventMask(zrt::Object* self, int32_t value)
+{
+    CameraOf(self).SetEventMask(uint32_t(value));
+}
+
+// Null for a camera that draws on the screen.
+zrt::Object* Camera_get_targetTexture(zrt::Object* self)
+{
+    return ScriptingObjectFromNative(CameraOf(self).GetTargetRenderTexture());
 }
 
 int32_t Camera_get_orthographic(zrt::Object* self)
@@ -232,40 +204,30 @@ Vector3f Camera_INTERNAL_CALL_WorldToScreenPoint(zrt::Object* self, const Vector
 
 Vector3f Camera_INTERNAL_CALL_ScreenToWorldPoint(zrt::Object* self, const Vector3f* position)
 {
-    return ScreenToWorld(CameraOf(self), *position);
+    Vector3f world;
+    CameraOf(self).ScreenToWorldPoint(*position, world);
+    return world;
 }
 
 Vector3f Camera_INTERNAL_CALL_WorldToViewportPoint(zrt::Object* self, const Vector3f* position)
 {
-    Camera& camera = CameraOf(self);
-    Vector3f screen;
-    camera.WorldToScreenPoint(*position, screen);
-    return ScreenToViewport(camera, screen);
+    return CameraOf(self).WorldToViewportPoint(*position);
 }
 
 Vector3f Camera_INTERNAL_CALL_ViewportToWorldPoint(zrt::Object* self, const Vector3f* position)
 {
-    Camera& camera = CameraOf(self);
-    const Rectf v = PixelViewport(camera);
-    return ScreenToWorld(camera,
-                         Vector3f(v.x + position->x * v.width, v.y + position->y * v.height, position->z));
+    return CameraOf(self).ViewportToWorldPoint(*position);
 }
 
 Vector3f Camera_INTERNAL_CALL_ScreenToViewportPoint(zrt::Object* self, const Vector3f* position)
 {
-    return ScreenToViewport(CameraOf(self), *position);
+    return CameraOf(self).ScreenToViewportPoint(*position);
 }
 
-// From the near plane through the screen point.
-ScriptRay Camera_INTERNAL_CALL_ScreenPointToRay(zrt::Object* self, const Vector3f* position)
+// The scripting API's Ray has the native one's layout: origin, then direction.
+Ray Camera_INTERNAL_CALL_ScreenPointToRay(zrt::Object* self, const Vector3f* position)
 {
-    Camera& camera = CameraOf(self);
-    const Vector3f origin = ScreenToWorld(camera, Vector3f(position->x, position->y, camera.GetNear()));
-    const Vector3f further =
-        ScreenToWorld(camera, Vector3f(position->x, position->y, camera.GetNear() + 1.0f));
-    const Vector3f direction = further - origin;
-    const float length = Magnitude(direction);
-    return ScriptRay{origin, length > 1e-5f ? direction / length : Vector3f(0, 0, 0)};
+    return CameraOf(self).ScreenPointToRay(*position);
 }
 
 // ---- Light -------------------------------------------------------------------------------------
@@ -279,6 +241,25 @@ void Light_INTERNAL_get_color(zrt::Object* self, ColorRGBAf* value)
 void Light_INTERNAL_set_color(zrt::Object* self, const ColorRGBAf* value)
 {
     ScriptingWrapperToNativeOrThrow<Zemra::Light>(self)->SetColor(&value->r);
+}
+
+// ---- Bounds: the box helpers on the scripting API's {centre, extents} and {origin, direction} ---
+
+int32_t Bounds_INTERNAL_CALL_Internal_Contains(const AABB* bounds, const Vector3f* point)
+{
+    return AABBContains(*bounds, *point) ? 1 : 0;
+}
+
+// 0 inside.
+float Bounds_INTERNAL_CALL_Internal_SqrDistance(const AABB* bounds, const Vector3f* point)
+{
+    return SqrDistancePointAABB(*point, *bounds);
+}
+
+// The entry distance along the ray (negative from inside the box) on a hit.
+int32_t Bounds_INTERNAL_CALL_Internal_IntersectRay(const Ray* ray, const AABB* bounds, float* distance)
+{
+    return IntersectRayAABB(*ray, *bounds, distance) ? 1 : 0;
 }
 
 // ---- RenderTexture -----------------------------------------------------------------------------
@@ -299,6 +280,9 @@ const EngineInternalCall kCameraCalls[] = {
     ZEMRA_ENGINE_CALL(Camera, GetAllCameras),
     ZEMRA_ENGINE_CALL(Camera, get_cullingMask),
     ZEMRA_ENGINE_CALL(Camera, set_cullingMask),
+    ZEMRA_ENGINE_CALL(Camera, get_eventMask),
+    ZEMRA_ENGINE_CALL(Camera, set_eventMask),
+    ZEMRA_ENGINE_CALL(Camera, get_targetTexture),
     ZEMRA_ENGINE_CALL(Camera, get_orthographic),
     ZEMRA_ENGINE_CALL(Camera, set_orthographic),
     ZEMRA_ENGINE_CALL(Camera, get_orthographicSize),
@@ -328,6 +312,9 @@ const EngineInternalCall kCameraCalls[] = {
     ZEMRA_ENGINE_CALL(Camera, INTERNAL_CALL_ScreenPointToRay),
     ZEMRA_ENGINE_CALL(Light, INTERNAL_get_color),
     ZEMRA_ENGINE_CALL(Light, INTERNAL_set_color),
+    ZEMRA_ENGINE_CALL(Bounds, INTERNAL_CALL_Internal_Contains),
+    ZEMRA_ENGINE_CALL(Bounds, INTERNAL_CALL_Internal_SqrDistance),
+    ZEMRA_ENGINE_CALL(Bounds, INTERNAL_CALL_Internal_IntersectRay),
     ZEMRA_ENGINE_CALL(RenderTexture, Internal_GetWidth),
     ZEMRA_ENGINE_CALL(RenderTexture, Internal_GetHeight),
 };

@@ -1,8 +1,9 @@
 #pragma once
-// The internal calls of the scripting API's Camera and RenderTexture: the main camera and
-// the enabled ones, projection, viewport, clearing and layer settings, and the conversions
-// between world, screen (pixels, origin bottom left) and viewport (0..1) points, whose z is
-// the distance in front of the camera. Conventions as the mesh calls
+// The internal calls of the scripting API's Camera, Light, RenderTexture and Bounds: the main
+// camera and the enabled ones, projection, viewport, clearing, layer and event-layer settings,
+// the target texture, and the conversions between world, screen (pixels, origin bottom left)
+// and viewport (0..1) points, whose z is the distance in front of the camera; a light's
+// colour; a box's containment, distance and ray tests. Conventions as the mesh calls
 // (Runtime/Filters/MeshInternalCalls.h): booleans as int32, value types by address.
 
 #include "Runtime/Mono/InternalCallRegistration.h"

@@ -62,6 +62,10 @@ void RegisterGameCodeStartup()
         {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
          &HasScriptComponentQueries,
          "the script bridge when the runtime starts; empty: no script answers the component rules"});
+    Seams::Declare({"Zemra::UI::SetReapplyDrivenPropertiesHook", "Runtime/GameCode", SeamKind::Optional,
+                    StartupLevel::Scripting, [] { return UI::GetReapplyDrivenPropertiesHook() != nullptr; },
+                    "the script bridge when the runtime starts (RectTransform.SendReapplyDrivenProperties); "
+                    "empty: driven rect transform properties are not re-applied"});
     Seams::Declare({"Zemra::SetAnimationNetworkProvider", "Runtime/GameCode", SeamKind::Optional,
                     StartupLevel::Objects, &HasAnimationNetworkProvider,
                     "the Animation class start-up (legacy animation states of network views); empty: no "

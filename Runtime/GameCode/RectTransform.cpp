@@ -44,7 +44,25 @@ RectTransform* AsRectTransform(Transform* transform)
                ? static_cast<RectTransform*>(transform)
                : nullptr;
 }
+
+ReapplyDrivenPropertiesHook s_ReapplyDrivenProperties = nullptr;
 } // namespace
+
+void SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook hook)
+{
+    s_ReapplyDrivenProperties = hook;
+}
+
+ReapplyDrivenPropertiesHook GetReapplyDrivenPropertiesHook()
+{
+    return s_ReapplyDrivenProperties;
+}
+
+void RectTransform::SendReapplyDrivenProperties()
+{
+    if (s_ReapplyDrivenProperties != nullptr)
+        s_ReapplyDrivenProperties(*this);
+}
 
 RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)
     : Transform(label, mode), m_AnchorMin(0.5f, 0.5f), m_AnchorMax(0.5f, 0.5f),
@@ -64,6 +82,7 @@ void RectTransform::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
     UpdateRectAndNotify();
+    SendReapplyDrivenProperties();
 }
 
 void RectTransform::Reset()
@@ -91,6 +110,7 @@ void RectTransform::Deactivate(int32_t mode)
         MessageData data;
         BroadcastMessage(kOnRectTransformRemoved, data);
     }
+    SendReapplyDrivenProperties();
 }
 
 template <class TransferFunction> void RectTransform::Transfer(TransferFunction& transfer)

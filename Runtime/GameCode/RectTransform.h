@@ -84,6 +84,10 @@ public:
     // move of the local position becomes a new anchored position.
     void OnTransformChanged(int32_t mask);
 
+    // The scripting side re-applies what other components drive on this rectangle (after a
+    // load or wake, and when it is deactivated); skipped while the hook is empty.
+    void SendReapplyDrivenProperties();
+
     void GetReparentState(Vector3f& worldPosition, Rectf& rect);
     void ApplyReparentState(const Vector3f& savedWorldPosition, const Rectf& savedRect);
 
@@ -99,4 +103,10 @@ private:
     SerializedVector2f m_Pivot;
     Rectf m_Rect;
 };
+
+// Asks the scripting side to re-apply a rect transform's driven properties: filled by the
+// script bridge while the runtime runs (it lies above this layer); null empties it.
+using ReapplyDrivenPropertiesHook = void (*)(RectTransform& rect);
+void SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook hook);
+ReapplyDrivenPropertiesHook GetReapplyDrivenPropertiesHook();
 } // namespace Zemra::UI

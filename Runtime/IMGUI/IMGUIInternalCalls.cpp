@@ -26,10 +26,12 @@ InputEvent*& EventSlot(zrt::Object* self)
     return *reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + sizeof(zrt::Object));
 }
 
+// A missing event, or one without its record, raises NullReferenceException "GetRef".
 InputEvent& NativeEvent(zrt::Object* self)
 {
-    InputEvent* event = EventSlot(self);
-    Scripting::RaiseIfNull(event);
+    InputEvent* event = self != nullptr ? EventSlot(self) : nullptr;
+    if (event == nullptr)
+        RaiseNullException("GetRef");
     return *event;
 }
 
@@ -85,6 +87,34 @@ void Event_Use(zrt::Object* self)
     NativeEvent(self).type = kInputUsed;
 }
 
+void Event_Internal_GetMousePosition(zrt::Object* self, Vector2f* value)
+{
+    *value = NativeEvent(self).mousePosition;
+}
+
+int32_t Event_get_modifiers(zrt::Object* self)
+{
+    return NativeEvent(self).modifiers;
+}
+
+// One UTF-16 code unit.
+uint16_t Event_get_character(zrt::Object* self)
+{
+    return NativeEvent(self).character;
+}
+
+// The empty string for an event without a command.
+zrt::String* Event_get_commandName(zrt::Object* self)
+{
+    const char* name = NativeEvent(self).commandName;
+    return Scripting::StringNew(name != nullptr ? name : "");
+}
+
+int32_t Event_get_keyCode(zrt::Object* self)
+{
+    return NativeEvent(self).keycode;
+}
+
 int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
 {
     return GetGUIState().GetControlID(hint, focusType);
@@ -106,6 +136,11 @@ const EngineInternalCall kIMGUICalls[] = {
     ZEMRA_ENGINE_CALL(Event, get_type),
     ZEMRA_ENGINE_CALL(Event, get_rawType),
     ZEMRA_ENGINE_CALL(Event, Use),
+    ZEMRA_ENGINE_CALL(Event, Internal_GetMousePosition),
+    ZEMRA_ENGINE_CALL(Event, get_modifiers),
+    ZEMRA_ENGINE_CALL(Event, get_character),
+    ZEMRA_ENGINE_CALL(Event, get_commandName),
+    ZEMRA_ENGINE_CALL(Event, get_keyCode),
     ZEMRA_ENGINE_CALL(GUIUtility, GetControlID),
     ZEMRA_ENGINE_CALL(GUIUtility, Internal_GetGUIDepth),
     ZEMRA_ENGINE_CALL(GUIUtility, Internal_ExitGUI),

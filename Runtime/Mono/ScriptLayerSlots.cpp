@@ -1,12 +1,15 @@
 #include "Runtime/Mono/ScriptLayerSlots.h"
 
+#include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 
 namespace
 {
@@ -146,12 +149,33 @@ Zemra::ScriptComponentQueries& GetMonoScriptComponentQueries()
     return queries;
 }
 
+namespace
+{
+void SendReapplyDrivenPropertiesToScripts(Zemra::UI::RectTransform& rect)
+{
+    // Only once a scripting manager has opened the script images.
+    if (GetMonoManagerPtr() == nullptr)
+        return;
+    ScriptingMethodPtr method =
+        Scripting::FindMethodByName(ZEMRA_ENGINE_DLL, ZEMRA_ENGINE_NS, "RectTransform",
+                                    "SendReapplyDrivenProperties", zrt::kSearchStaticOnly);
+    if (method == kScriptingMethodNone)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.logInstanceID = rect.GetInstanceID();
+    invocation.Arguments().AddObject(ScriptingObjectFromNative(&rect));
+    invocation.Invoke();
+}
+} // namespace
+
 void InstallScriptLayerSlots()
 {
     Zemra::SetScriptComponentQueries(&GetMonoScriptComponentQueries());
+    Zemra::UI::SetReapplyDrivenPropertiesHook(&SendReapplyDrivenPropertiesToScripts);
 }
 
 void RemoveScriptLayerSlots()
 {
+    Zemra::UI::SetReapplyDrivenPropertiesHook(nullptr);
     Zemra::SetScriptComponentQueries(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/iPhone/GameCenter.h"
@@ -12,6 +13,7 @@
 #include "platform/crash-report/CrashReportKit.h"
 
 #include <atomic>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -102,6 +104,23 @@ void Display_SetRenderingResolutionImpl(intptr_t, int32_t width, int32_t height)
 }
 
 void Display_ActivateDisplayImpl(intptr_t) {}
+
+// The scripting API's RenderBuffer: the render texture's instance ID, then the surface handle.
+struct ScriptRenderBuffer
+{
+    int32_t renderTextureInstanceID;
+    void* bufferPtr;
+};
+static_assert(sizeof(ScriptRenderBuffer) == 16 && offsetof(ScriptRenderBuffer, bufferPtr) == 8);
+
+// The display's colour and depth buffers are the device's back buffer, which the shell's
+// surface holds; null handles without a device.
+void Display_GetRenderingBuffersImpl(intptr_t, ScriptRenderBuffer* color, ScriptRenderBuffer* depth)
+{
+    const bool device = IsGfxDevicePresent();
+    color->bufferPtr = device ? GetGfxDevice().GetBackBufferColorSurface() : nullptr;
+    depth->bufferPtr = device ? GetGfxDevice().GetBackBufferDepthSurface() : nullptr;
+}
 
 // ---- Screen: the screen manager (0 before it exists) ---------------------------------------
 
@@ -247,6 +266,11 @@ zrt::String* GameCenterPlatform_Internal_UserID()
 bool GameCenterPlatform_Internal_Underage()
 {
     return GameCenter::IsUnderage();
+}
+
+zrt::Object* GameCenterPlatform_Internal_UserImage()
+{
+    return ScriptingObjectFromNative(GameCenter::GetUserImage());
 }
 
 void GameCenterPlatform_Internal_LoadFriends()
@@ -398,6 +422,7 @@ const EngineInternalCall kDeviceCalls[] = {
     ZEMRA_GAMECENTER_CALL(Internal_UserName),
     ZEMRA_GAMECENTER_CALL(Internal_UserID),
     ZEMRA_GAMECENTER_CALL(Internal_Underage),
+    ZEMRA_GAMECENTER_CALL(Internal_UserImage),
     ZEMRA_GAMECENTER_CALL(Internal_LoadFriends),
     ZEMRA_GAMECENTER_CALL(Internal_LoadUsers),
     ZEMRA_GAMECENTER_CALL(Internal_LoadAchievementDescriptions),
@@ -431,6 +456,7 @@ const EngineInternalCall kDeviceCalls[] = {
     {"ZemraEngine.PlayerPrefs::DeleteAll", ZEMRA_INTERNAL_CALL(PlayerPrefs_DeleteAll)},
     {"ZemraEngine.Display::GetSystemExtImpl", ZEMRA_INTERNAL_CALL(Display_GetSystemExtImpl)},
     {"ZemraEngine.Display::GetRenderingExtImpl", ZEMRA_INTERNAL_CALL(Display_GetSystemExtImpl)},
+    {"ZemraEngine.Display::GetRenderingBuffersImpl", ZEMRA_INTERNAL_CALL(Display_GetRenderingBuffersImpl)},
     {"ZemraEngine.Display::SetRenderingResolutionImpl",
      ZEMRA_INTERNAL_CALL(Display_SetRenderingResolutionImpl)},
     {"ZemraEngine.Display::ActivateDisplayImpl", ZEMRA_INTERNAL_CALL(Display_ActivateDisplayImpl)},

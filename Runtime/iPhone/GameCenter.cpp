@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/GameCenter.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Threads/Mutex.h"
@@ -32,6 +33,8 @@ CallbackQueue& Queue()
 
 std::atomic<GameCenterScripts*> gScripts{nullptr};
 bool gShowDefaultBanner = false;
+// The user image's instance ID, 0 for none (main thread only).
+int32_t gUserImage = 0;
 
 void Append(QueuedGameCenterCallback entry)
 {
@@ -137,8 +140,18 @@ Texture2D* CreateBlankUserImage()
 
 Texture2D* GetUserImage()
 {
-    // Never authenticated: there is no photo to keep, so each call makes a new blank one.
-    return CreateBlankUserImage();
+    if (IsAuthenticated())
+        if (Texture2D* cached = GetCachedUserImage())
+            return cached;
+    // Signed out (always, without the service): a new blank image becomes the user image.
+    Texture2D* image = CreateBlankUserImage();
+    gUserImage = image != nullptr ? image->GetInstanceID() : 0;
+    return image;
+}
+
+Texture2D* GetCachedUserImage()
+{
+    return PPtr<Texture2D>(gUserImage);
 }
 
 void QueueCallback(const char* methodName, int32_t value)
@@ -214,6 +227,7 @@ void ResetForTests()
         queue.entries.clear();
     }
     gShowDefaultBanner = false;
+    gUserImage = 0;
 }
 } // namespace GameCenter
 

@@ -62,9 +62,11 @@ void ShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope);
 // Player images. A blank image is a new 76 x 76 ARGB32 texture whose pixels are not filled.
 constexpr int32_t kUserImageSize = 76;
 Texture2D* CreateBlankUserImage();
-// The local player's photo once authenticated; before that (always, here) a new blank
-// image on each call.
+// The user image while authenticated and one is kept (the local player's photo); otherwise
+// (always, without the service) a new blank image, which becomes the user image. Main thread.
 Texture2D* GetUserImage();
+// The user image kept, null when none (or it was destroyed).
+Texture2D* GetCachedUserImage();
 
 // Any thread. `methodName` must be a constant text (it is kept, not copied).
 void QueueCallback(const char* methodName, int32_t value);

@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 
 namespace ZemraEngine
 {
@@ -40,6 +41,21 @@ int32_t Camera::cullingMask()
 void Camera::set_cullingMask(int32_t value)
 {
     EngineCall<"Camera::set_cullingMask", void(Camera*, int32_t)>(this, value);
+}
+
+int32_t Camera::eventMask()
+{
+    return EngineCall<"Camera::get_eventMask", int32_t(Camera*)>(this);
+}
+
+void Camera::set_eventMask(int32_t value)
+{
+    EngineCall<"Camera::set_eventMask", void(Camera*, int32_t)>(this, value);
+}
+
+RenderTexture* Camera::targetTexture()
+{
+    return static_cast<RenderTexture*>(EngineCall<"Camera::get_targetTexture", Object*(Camera*)>(this));
 }
 
 bool Camera::orthographic()

@@ -14,6 +14,8 @@
 
 namespace ZemraEngine
 {
+class RenderTexture;
+
 enum class CameraClearFlags : int32_t
 {
     Skybox = 1,
@@ -32,13 +34,20 @@ public:
     static Camera* main();
     // Enabled cameras.
     static int32_t allCamerasCount();
-    // Fills the array with the enabled cameras (as many as fit) and answers how many it wrote;
-    // a null array raises NullReferenceException.
+    // Fills the array with the enabled cameras (screen cameras first, then those drawing into
+    // textures, each in depth order), nulls after them, and answers how many there are; a null
+    // array raises NullReferenceException, one shorter than allCamerasCount ArgumentException.
     static int32_t GetAllCameras(zrt::Array<Camera*>* cameras);
 
     // One bit per layer.
     int32_t cullingMask();
     void set_cullingMask(int32_t value);
+    // Layers whose objects get the engine's mouse messages through this camera; every layer
+    // on a new camera.
+    int32_t eventMask();
+    void set_eventMask(int32_t value);
+    // The render texture the camera draws into; null for the screen.
+    RenderTexture* targetTexture();
     bool orthographic();
     bool isOrthoGraphic() { return orthographic(); }
     void set_orthographic(bool value);

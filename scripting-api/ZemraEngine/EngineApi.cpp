@@ -118,6 +118,11 @@ ZRT_BEGIN_STRUCT(Touch, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Phase);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_STRUCT(RenderBuffer, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_RenderTextureInstanceID).Private();
+    ZRT_FIELD(m_BufferPtr).Private();
+ZRT_END_CLASS()
+
 ZRT_BEGIN_ENUM(KeyCode, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(TouchPhase, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -136,7 +141,7 @@ void RegisterScriptingApiClasses()
 {
     zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
                          Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch, StackTraceUtility,
-                         Application, Display, Gradient, GradientColorKey, GradientAlphaKey>();
+                         Application, Display, RenderBuffer, Gradient, GradientColorKey, GradientAlphaKey>();
     // The engine makes key arrays by element class: these make them arrays of the typed view.
     zrt::ClassOf<zrt::Array<GradientColorKey>>();
     zrt::ClassOf<zrt::Array<GradientAlphaKey>>();

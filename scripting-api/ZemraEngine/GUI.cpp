@@ -9,6 +9,8 @@
 
 namespace ZemraEngine
 {
+ZRT_BEGIN_ENUM(EventModifiers, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
 ZRT_BEGIN_CLASS(Event, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr).Private();
     ZRT_CTOR(Init);
@@ -17,6 +19,11 @@ ZRT_BEGIN_CLASS(Event, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(type);
     ZRT_METHOD(rawType);
     ZRT_METHOD(Use);
+    ZRT_METHOD(mousePosition);
+    ZRT_METHOD(modifiers);
+    ZRT_METHOD(character);
+    ZRT_METHOD(commandName);
+    ZRT_METHOD(keyCode);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GUIStyle, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr).Private();
@@ -116,6 +123,33 @@ int32_t Event::rawType()
 void Event::Use()
 {
     EngineCall<"Event::Use", void(Event*)>(this);
+}
+
+Vector2 Event::mousePosition()
+{
+    Vector2 value;
+    EngineCall<"Event::Internal_GetMousePosition", void(Event*, Vector2*)>(this, &value);
+    return value;
+}
+
+EventModifiers Event::modifiers()
+{
+    return EventModifiers(EngineCall<"Event::get_modifiers", int32_t(Event*)>(this));
+}
+
+char16_t Event::character()
+{
+    return char16_t(EngineCall<"Event::get_character", uint16_t(Event*)>(this));
+}
+
+zrt::String* Event::commandName()
+{
+    return EngineCall<"Event::get_commandName", zrt::String*(Event*)>(this);
+}
+
+KeyCode Event::keyCode()
+{
+    return KeyCode(EngineCall<"Event::get_keyCode", int32_t(Event*)>(this));
 }
 
 GUIStyle* GUIStyle::New()
@@ -314,5 +348,6 @@ void RegisterGUIClasses()
 {
     zrt::RegisterClasses<Event, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction, GUI,
                          SendMouseEvents, GUIElement, GUILayer>();
+    zrt::ClassOf<EventModifiers>();
 }
 } // namespace ZemraEngine

@@ -7,6 +7,7 @@
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
+#include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 
@@ -14,6 +15,20 @@
 
 namespace ZemraEngine
 {
+// The modifier keys held during an event, as bits.
+enum class EventModifiers : int32_t
+{
+    None = 0,
+    Shift = 1,
+    Control = 2,
+    Alt = 4,
+    Command = 8,
+    Numeric = 16,
+    CapsLock = 32,
+    FunctionKey = 64,
+};
+ZRT_ENUM(EventModifiers);
+
 // One input event. The engine keeps the native event record in m_Ptr (made by the
 // constructor, freed when the wrapper is finalized).
 class Event : public zrt::Object
@@ -41,6 +56,14 @@ public:
     int32_t rawType();
     // Marks the event used (type Used), so later GUI code ignores it.
     void Use();
+    // Where the mouse or finger was, GUI pixels.
+    Vector2 mousePosition();
+    EventModifiers modifiers();
+    // What a key event typed, one UTF-16 unit; 0 for none.
+    char16_t character();
+    // The command of a command event; empty for any other event.
+    zrt::String* commandName();
+    KeyCode keyCode();
 
     void* m_Ptr = nullptr; // the native event record
 };

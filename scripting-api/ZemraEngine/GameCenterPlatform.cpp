@@ -157,6 +157,11 @@ bool GameCenterPlatform::localUserUnderage()
     return ZEMRA_GAMECENTER_CALL(Internal_Underage, bool());
 }
 
+Texture2D* GameCenterPlatform::localUserImage()
+{
+    return static_cast<Texture2D*>(ZEMRA_GAMECENTER_CALL(Internal_UserImage, Object * ()));
+}
+
 void GameCenterPlatform::LoadFriends(SuccessCallback callback)
 {
     Pending().friends = callback;

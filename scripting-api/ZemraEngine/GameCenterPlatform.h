@@ -75,6 +75,8 @@ public:
     static zrt::String* localUserName();
     static zrt::String* localUserID();
     static bool localUserUnderage();
+    // The local player's photo while signed in; else a new blank 76 x 76 image each call.
+    static Texture2D* localUserImage();
     // The local player's friends: `callback` learns whether the load succeeded; friends()
     // holds them afterwards.
     static void LoadFriends(SuccessCallback callback);

@@ -70,6 +70,8 @@ struct Rect
 };
 static_assert(sizeof(Rect) == sizeof(zrt::layout::Rect));
 
+struct Ray;
+
 // An axis-aligned box by centre and extents (half its size). A default box is all zero.
 struct Bounds
 {
@@ -107,6 +109,15 @@ struct Bounds
         Encapsulate(other.m_Center + other.m_Extents);
     }
     void Expand(float amount) { m_Extents = m_Extents + Vector3(amount, amount, amount) * 0.5f; }
+
+    // The box holds the point (its faces included).
+    bool Contains(const Vector3& point) const;
+    // From the point to the nearest point of the box, squared; 0 inside.
+    float SqrDistance(const Vector3& point) const;
+    // The ray meets the box ahead of its origin or starts inside it; `distance` is where along
+    // the ray it enters (negative from inside), left alone on a miss.
+    bool IntersectRay(const Ray& ray) const;
+    bool IntersectRay(const Ray& ray, float& distance) const;
 
     // Centres and extents compared as vectors (approximately).
     friend bool operator==(const Bounds& a, const Bounds& b)

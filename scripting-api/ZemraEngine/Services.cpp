@@ -118,6 +118,14 @@ void DisplayExtents(Display* display, bool rendering, int32_t& width, int32_t& h
         EngineCall<"Display::GetSystemExtImpl", void(intptr_t, int32_t*, int32_t*)>(display->nativeDisplay,
                                                                                     &width, &height);
 }
+
+RenderBuffer RenderingBuffer(Display* display, bool depth)
+{
+    RenderBuffer buffers[2];
+    EngineCall<"Display::GetRenderingBuffersImpl", void(intptr_t, RenderBuffer*, RenderBuffer*)>(
+        display->nativeDisplay, &buffers[0], &buffers[1]);
+    return buffers[depth ? 1 : 0];
+}
 } // namespace
 
 void Display::RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays)
@@ -236,6 +244,16 @@ void Display::SetRenderingResolution(int32_t width, int32_t height)
 void Display::Activate()
 {
     EngineCall<"Display::ActivateDisplayImpl", void(intptr_t)>(nativeDisplay);
+}
+
+RenderBuffer Display::colorBuffer()
+{
+    return RenderingBuffer(this, false);
+}
+
+RenderBuffer Display::depthBuffer()
+{
+    return RenderingBuffer(this, true);
 }
 
 // ---- Application -----------------------------------------------------------------------------

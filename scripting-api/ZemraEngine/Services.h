@@ -52,6 +52,15 @@ public:
     static float dpi();
 };
 
+// One of a display's (or render texture's) buffers: the render texture it belongs to (0 for a
+// display) and the engine's handle of its surface.
+struct RenderBuffer
+{
+    ZRT_STRUCT(RenderBuffer)
+    int32_t m_RenderTextureInstanceID = 0;
+    void* m_BufferPtr = nullptr;
+};
+
 // A display the player can render to. This device has one, the main display; the engine
 // hands the list over through RecreateDisplayList.
 class Display : public zrt::Object
@@ -81,6 +90,10 @@ public:
     int32_t renderingHeight();
     void SetRenderingResolution(int32_t width, int32_t height);
     void Activate();
+    // The buffers the player renders into on this display (null handles before the graphics
+    // device runs).
+    RenderBuffer colorBuffer();
+    RenderBuffer depthBuffer();
 };
 
 enum class RuntimePlatform : int32_t

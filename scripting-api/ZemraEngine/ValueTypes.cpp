@@ -362,7 +362,7 @@ Vector4 operator*(const Matrix4x4& lhs, const Vector4& v)
                    lhs.m30 * v.x + lhs.m31 * v.y + lhs.m32 * v.z + lhs.m33 * v.w);
 }
 
-// ---- Rect and Plane --------------------------------------------------------------------------
+// ---- Rect, Bounds and Plane ------------------------------------------------------------------
 
 void Rect::xMin(float value)
 {
@@ -376,6 +376,30 @@ void Rect::yMin(float value)
     const float oldYMax = yMax();
     m_YMin = value;
     m_Height = oldYMax - m_YMin;
+}
+
+bool Bounds::Contains(const Vector3& point) const
+{
+    return EngineCall<"Bounds::INTERNAL_CALL_Internal_Contains", int32_t(const Bounds*, const Vector3*)>(
+               this, &point) != 0;
+}
+
+float Bounds::SqrDistance(const Vector3& point) const
+{
+    return EngineCall<"Bounds::INTERNAL_CALL_Internal_SqrDistance", float(const Bounds*, const Vector3*)>(
+        this, &point);
+}
+
+bool Bounds::IntersectRay(const Ray& ray) const
+{
+    float distance = 0.0f;
+    return IntersectRay(ray, distance);
+}
+
+bool Bounds::IntersectRay(const Ray& ray, float& distance) const
+{
+    return EngineCall<"Bounds::INTERNAL_CALL_Internal_IntersectRay",
+                      int32_t(const Ray*, const Bounds*, float*)>(&ray, this, &distance) != 0;
 }
 
 bool Plane::Raycast(const Ray& ray, float& enter) const

@@ -777,6 +777,9 @@ void UICamera::Start()
             else
                 fallThrough = gameObject();
         }
+        // The toolkit delivers the events itself: the engine sends no mouse messages of its
+        // own through this camera.
+        cachedCamera()->set_eventMask(0);
         if (handlesEvents())
             TolkDebug::set_debugRaycast(debug);
     }

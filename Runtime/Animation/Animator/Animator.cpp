@@ -22,6 +22,7 @@
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -719,6 +720,26 @@ int32_t Animator::SetTriggerValue(int32_t id, bool value)
     if (constant.m_Index < values.m_BoolCount)
         values.m_BoolValues[constant.m_Index] = value;
     return kTriggerDone;
+}
+
+void Animator::ReportParameterError(int32_t status, const char* name) const
+{
+    const char* format = nullptr;
+    switch (status)
+    {
+    case kTriggerNoParameter:
+        format = "Parameter '%s' does not exist.";
+        break;
+    case kTriggerDrivenByCurve:
+        format = "Parameter '%s' is controlled by a curve.";
+        break;
+    case kTriggerNotABool:
+        format = "Parameter type '%s' does not match.";
+        break;
+    default:
+        return;
+    }
+    WarningStringObject(FormatString(format, name != nullptr ? name : ""), GetInstanceID());
 }
 
 bool Animator::ValidateLayerIndex(int32_t layerIndex)

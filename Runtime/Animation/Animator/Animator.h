@@ -128,6 +128,9 @@ public:
     int32_t SetTrigger(int32_t id) { return SetTriggerValue(id, true); }
     int32_t ResetTrigger(int32_t id) { return SetTriggerValue(id, false); }
     int32_t SetTriggerValue(int32_t id, bool value);
+    // Logs why a parameter operation on `name` failed (a TriggerStatus), as a warning with the
+    // animator as context; nothing for one that was done or found the animator unbound.
+    void ReportParameterError(int32_t status, const char* name) const;
     bool ValidateLayerIndex(int32_t layerIndex);
     // layerIndex -1 searches every layer for the state; normalizedTime negative infinity keeps a
     // state that is already current.

@@ -23,14 +23,23 @@ int32_t Animator_StringToHash(zrt::String* name)
     return name != nullptr ? Animator::StringToHash(Scripting::StringToUTF8(name).c_str()) : 0;
 }
 
+// A failed trigger is reported by name; the call itself returns normally.
+void SetTriggerByName(zrt::Object* self, zrt::String* name, bool value)
+{
+    Animator& animator = AnimatorOf(self);
+    const int32_t status = animator.SetTriggerValue(Animator_StringToHash(name), value);
+    if (status != Animator::kTriggerDone)
+        animator.ReportParameterError(status, name != nullptr ? Scripting::StringToUTF8(name).c_str() : "");
+}
+
 void Animator_SetTriggerString(zrt::Object* self, zrt::String* name)
 {
-    AnimatorOf(self).SetTrigger(Animator_StringToHash(name));
+    SetTriggerByName(self, name, true);
 }
 
 void Animator_ResetTriggerString(zrt::Object* self, zrt::String* name)
 {
-    AnimatorOf(self).ResetTrigger(Animator_StringToHash(name));
+    SetTriggerByName(self, name, false);
 }
 
 void Animator_Play(zrt::Object* self, int32_t stateNameHash, int32_t layer, float normalizedTime)

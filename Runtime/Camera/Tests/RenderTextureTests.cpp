@@ -1,5 +1,6 @@
-// Render textures (creation limits, description setters, memory estimates, binding, grab)
-// and the temporary pool, on the recording device with render textures switched on.
+// Render textures (creation limits, description setters, memory estimates, binding, grab), the
+// temporary pool and the cameras' target buffers, on the recording device with render
+// textures switched on.
 
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -42,6 +43,12 @@ protected:
         texture->SetWidth(width);
         texture->SetHeight(height);
         texture->SetDimension(dimension);
+        return texture;
+    }
+    RenderTexture* NewCreatedTexture(int width, int height)
+    {
+        RenderTexture* texture = NewTexture(width, height);
+        EXPECT_TRUE(texture->Create());
         return texture;
     }
     GraphicsCaps m_SavedCaps;
@@ -458,6 +465,77 @@ TEST_F(RenderTextureTest, CameraWithTargetTextureDrawsIntoItsSurfaces)
     // The screen camera binds the back buffer again.
     GetRenderManager().RenderCameras();
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+}
+
+namespace
+{
+bool Lists(const std::vector<int32_t>& ids, const Camera* camera)
+{
+    return std::find(ids.begin(), ids.end(), camera->GetInstanceID()) != ids.end();
+}
+} // namespace
+
+TEST_F(RenderTextureTest, TargetBuffersOfATextureMoveTheCameraOffscreenAndBackToTheScreen)
+{
+    Camera* camera = NewCamera("c", 0);
+    RenderTexture* texture = NewCreatedTexture(128, 64);
+    camera->SetTargetBuffersFromTexture(texture);
+    EXPECT_EQ(camera->GetTargetRenderTexture(), texture);
+    EXPECT_EQ(camera->GetTargetColorSurface(0), texture->GetColorSurface());
+    EXPECT_EQ(camera->GetTargetDepthSurface(), texture->GetDepthSurface());
+    EXPECT_TRUE(Lists(GetRenderManager().GetOffscreenCameraIDs(), camera));
+    EXPECT_FALSE(Lists(GetRenderManager().GetCameraIDs(), camera));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);
+
+    camera->SetTargetBuffersFromTexture(nullptr);
+    EXPECT_EQ(camera->GetTargetRenderTexture(), nullptr);
+    EXPECT_EQ(camera->GetTargetColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_TRUE(Lists(GetRenderManager().GetCameraIDs(), camera));
+    EXPECT_FALSE(Lists(GetRenderManager().GetOffscreenCameraIDs(), camera));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 4.0f / 3.0f);
+}
+
+TEST_F(RenderTextureTest, ACurrentCameraMovingFromOneTargetToAnotherStaysCurrent)
+{
+    NewCamera("screen", 0);
+    Camera* camera = NewCamera("c", 1);
+    camera->SetTargetBuffersFromTexture(NewCreatedTexture(32, 32));
+    GetRenderManager().SetCurrentCamera(camera);
+    camera->SetTargetBuffersFromTexture(NewCreatedTexture(64, 64));
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), camera);
+    // Leaving the textures for the screen hands the current camera over.
+    camera->SetTargetBuffersFromTexture(nullptr);
+    EXPECT_NE(GetRenderManager().GetCurrentCamera(), camera);
+}
+
+// Surfaces set without a target texture: the camera draws into them, measures its rectangle on
+// them, and falls back to the back buffer once their texture has let them go.
+TEST_F(RenderTextureTest, RawTargetSurfacesAreDrawnIntoWhileTheirTextureOwnsThem)
+{
+    Camera* camera = NewCamera("c", 0);
+    RenderTexture* texture = NewCreatedTexture(256, 128);
+    RenderSurfaceBase* color = texture->GetColorSurface();
+    camera->SetTargetBuffers(nullptr, 1, &color, texture->GetDepthSurface(), &texture);
+    EXPECT_EQ(camera->GetTargetRenderTexture(), nullptr);
+    EXPECT_TRUE(Lists(GetRenderManager().GetOffscreenCameraIDs(), camera));
+    const Rectf rect = camera->GetRenderRectangle(true);
+    EXPECT_FLOAT_EQ(rect.width, 256.0f);
+    EXPECT_FLOAT_EQ(rect.height, 128.0f);
+
+    GetRenderManager().RenderOffscreenCameras();
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(device->GetActiveRenderDepthSurface(), texture->GetDepthSurface());
+
+    texture->ReleaseSurfaces();
+    EXPECT_FLOAT_EQ(camera->GetRenderRectangle(true).width, 1024.0f) << "the window again";
+    GetRenderManager().RenderOffscreenCameras();
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+
+    // A target texture set afterwards drops the buffers.
+    camera->SetTargetBuffers(nullptr, 1, &color, nullptr, &texture);
+    camera->SetTargetTexture(0);
+    EXPECT_EQ(camera->GetTargetColorSurface(0), nullptr);
+    EXPECT_TRUE(Lists(GetRenderManager().GetCameraIDs(), camera));
 }
 
 // A grab pass copies what the camera drew so far into a temporary texture bound to its

@@ -185,6 +185,25 @@ TEST_F(RectTransformTest, DestroyingTheComponentTellsTheWholeSubtree)
               (std::vector<std::string>{"OnRectTransformRemoved root", "OnRectTransformRemoved child"}));
 }
 
+TEST_F(RectTransformTest, WakingAndDeactivatingAskForTheDrivenPropertiesThroughTheHook)
+{
+    static std::vector<std::string> s_Asked;
+    s_Asked.clear();
+    const UI::ReapplyDrivenPropertiesHook saved = UI::GetReapplyDrivenPropertiesHook();
+    UI::SetReapplyDrivenPropertiesHook(nullptr);
+    GameObject* go = NewRect("driven");
+    R(go)->AwakeAfterLoad(0);
+    EXPECT_TRUE(s_Asked.empty()) << "an empty hook is skipped";
+
+    UI::SetReapplyDrivenPropertiesHook([](RectTransform& rect)
+                                       { s_Asked.push_back(rect.GetGameObject().GetName()); });
+    R(go)->AwakeAfterLoad(4);
+    R(go)->Deactivate(2);
+    R(go)->Deactivate(0);
+    UI::SetReapplyDrivenPropertiesHook(saved);
+    EXPECT_EQ(s_Asked, (std::vector<std::string>{"driven", "driven", "driven"}));
+}
+
 TEST_F(RectTransformTest, AZeroRectIsRecomputedOnEveryRead)
 {
     GameObject* go = NewRect("zero");

@@ -187,13 +187,17 @@ class GameCenterImageTest : public GraphicsTest
 };
 } // namespace
 
-TEST_F(GameCenterImageTest, TheUserImageBeforeAuthenticationIsANewBlankImageEachCall)
+TEST_F(GameCenterImageTest, TheUserImageBeforeAuthenticationIsANewBlankImageEachCallAndIsKept)
 {
+    GameCenter::ResetForTests();
+    EXPECT_EQ(GameCenter::GetCachedUserImage(), nullptr);
     Texture2D* first = GameCenter::GetUserImage();
+    EXPECT_EQ(GameCenter::GetCachedUserImage(), first);
     Texture2D* second = GameCenter::GetUserImage();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
+    EXPECT_EQ(GameCenter::GetCachedUserImage(), second) << "the newest becomes the user image";
     for (Texture2D* image : {first, second})
     {
         EXPECT_EQ(image->GetDataWidth(), 76);
@@ -201,4 +205,5 @@ TEST_F(GameCenterImageTest, TheUserImageBeforeAuthenticationIsANewBlankImageEach
         EXPECT_EQ(image->GetTextureFormat(), kTexFormatARGB32);
         DeleteObject(image);
     }
+    EXPECT_EQ(GameCenter::GetCachedUserImage(), nullptr) << "a destroyed image is not kept";
 }

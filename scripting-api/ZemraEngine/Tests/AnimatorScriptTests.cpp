@@ -215,11 +215,16 @@ TEST_F(AnimatorScriptTest, NamesHashesAndErrors)
         EXPECT_TRUE(log.Contains(LogModeError, "Invalid Layer Index"));
     }
     {
-        // Unknown names change nothing and report nothing.
+        // A name that is no parameter changes nothing and is reported by name; a known one
+        // reports nothing.
         LogCapture log;
         animator->SetTrigger("Missing");
         animator->ResetTrigger("Go");
-        EXPECT_EQ(log.Count(), 0u);
+        animator->ResetTrigger("");
+        ASSERT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.Contains(LogModeWarning, "Parameter 'Missing' does not exist."));
+        EXPECT_TRUE(log.Contains(LogModeWarning, "Parameter '' does not exist."));
+        EXPECT_EQ(log.Entries()[0].instanceId, ScriptingWrapperToNative<::Object>(animator)->GetInstanceID());
     }
     {
         LogCapture log;

@@ -1,19 +1,27 @@
-// Cameras from script code: the main camera and the enabled ones, their settings, and the
-// conversions between world, screen and viewport points on the 64 x 64 frame.
+// Cameras from script code: the main camera and the enabled ones, their settings, the target
+// texture, the conversions between world, screen and viewport points on the 64 x 64 frame; the
+// main display's buffers, the box calls and the input event's fields.
 
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/GUI.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
+#include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace CameraScriptTesting
 {
@@ -50,14 +58,19 @@ TEST_F(CameraScriptTest, TheMainCameraIsTheTaggedOneAndEveryEnabledCameraIsListe
     EXPECT_EQ(ScriptCamera::allCamerasCount(), 2);
 
     zrt::Array<ScriptCamera*>* one = zrt::Array<ScriptCamera*>::New(1);
-    EXPECT_EQ(ScriptCamera::GetAllCameras(one), 1) << "as many as fit";
+    EXPECT_EQ(RaisedBy([one] { ScriptCamera::GetAllCameras(one); }),
+              "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number "
+              "of cameras. Use Camera.allCamerasCount to get the needed size.");
+    zrt::Array<ScriptCamera*>* two = zrt::Array<ScriptCamera*>::New(2);
+    ASSERT_EQ(ScriptCamera::GetAllCameras(two), 2) << "exactly as long";
+    EXPECT_TRUE((two->begin()[0] == first && two->begin()[1] == second) ||
+                (two->begin()[0] == second && two->begin()[1] == first));
     zrt::Array<ScriptCamera*>* three = zrt::Array<ScriptCamera*>::New(3);
+    three->begin()[2] = first;
     ASSERT_EQ(ScriptCamera::GetAllCameras(three), 2);
-    EXPECT_TRUE((three->begin()[0] == first && three->begin()[1] == second) ||
-                (three->begin()[0] == second && three->begin()[1] == first));
-    EXPECT_EQ(three->begin()[2], nullptr);
-    EXPECT_NE(RaisedBy([] { ScriptCamera::GetAllCameras(nullptr); }).find("NullReferenceException"),
-              std::string::npos);
+    EXPECT_EQ(three->begin()[2], nullptr) << "nulls after the cameras";
+    EXPECT_EQ(RaisedBy([] { ScriptCamera::GetAllCameras(nullptr); }),
+              "System.NullReferenceException: (null)");
 
     ScriptingWrapperToNative<Zemra::Camera>(first)->SetEnabled(false);
     EXPECT_EQ(ScriptCamera::allCamerasCount(), 1);
@@ -86,10 +99,65 @@ TEST_F(CameraScriptTest, SettingsReadBackAsSet)
     EXPECT_TRUE(camera->backgroundColor().Equals(Color(0.1f, 0.2f, 0.3f, 1.0f)));
     camera->set_transparencySortMode(2);
     EXPECT_EQ(camera->transparencySortMode(), 2);
+    EXPECT_EQ(camera->eventMask(), -1) << "every layer";
+    camera->set_eventMask(1 << 5);
+    EXPECT_EQ(camera->eventMask(), 32);
+    EXPECT_EQ(ScriptingWrapperToNative<Zemra::Camera>(camera)->GetCullingMask(), 33u)
+        << "apart from the mask";
     // The right half of the frame.
     camera->set_rect(Rect(0.5f, 0.0f, 0.5f, 1.0f));
     EXPECT_TRUE(camera->rect() == Rect(0.5f, 0.0f, 0.5f, 1.0f));
     EXPECT_TRUE(camera->pixelRect() == Rect(32.0f, 0.0f, 32.0f, 64.0f));
+}
+
+TEST_F(CameraScriptTest, TheTargetTextureIsTheRenderTextureTheCameraDrawsInto)
+{
+    ScriptCamera* camera = NewCamera("Eye");
+    EXPECT_EQ(camera->targetTexture(), nullptr) << "the screen";
+    auto* texture = CreateObjectFromCode<::RenderTexture>();
+    texture->SetWidth(32);
+    texture->SetHeight(16);
+    ScriptingWrapperToNative<Zemra::Camera>(camera)->SetTargetTexture(texture->GetInstanceID());
+    ZemraEngine::RenderTexture* target = camera->targetTexture();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->width(), 32);
+    EXPECT_TRUE(camera->pixelRect() == Rect(0, 0, 32, 16));
+    ZemraEngine::Object::DestroyImmediate(target);
+    EXPECT_EQ(camera->targetTexture(), nullptr);
+
+    ZemraEngine::Object::DestroyImmediate(camera);
+    EXPECT_EQ(RaisedBy([camera] { camera->eventMask(); }), "System.NullReferenceException: ");
+}
+
+// What the player renders into on the main display: the device's back buffer.
+TEST_F(CameraScriptTest, TheMainDisplaysBuffersAreTheBackBuffer)
+{
+    ZemraEngine::Display* display = ZemraEngine::Display::main();
+    EXPECT_EQ(display->colorBuffer().m_BufferPtr, GetGfxDevice().GetBackBufferColorSurface());
+    EXPECT_EQ(display->depthBuffer().m_BufferPtr, GetGfxDevice().GetBackBufferDepthSurface());
+    EXPECT_NE(display->colorBuffer().m_BufferPtr, nullptr);
+    EXPECT_EQ(display->colorBuffer().m_RenderTextureInstanceID, 0);
+}
+
+// The box calls are the camera area's (its box helpers).
+TEST_F(CameraScriptTest, BoundsContainMeasureAndMeetRays)
+{
+    const ZemraEngine::Bounds box(Vector3(1, 2, 3), Vector3(2, 2, 2));
+    EXPECT_TRUE(box.Contains(Vector3(1, 2, 3)));
+    EXPECT_TRUE(box.Contains(Vector3(2, 3, 4))) << "a corner";
+    EXPECT_FALSE(box.Contains(Vector3(2.01f, 2, 3)));
+    EXPECT_FLOAT_EQ(box.SqrDistance(Vector3(1.5f, 2, 3)), 0.0f);
+    EXPECT_FLOAT_EQ(box.SqrDistance(Vector3(4, 5, 3)), 8.0f);
+
+    float distance = -1.0f;
+    EXPECT_TRUE(box.IntersectRay(Ray(Vector3(1, 2, -7), Vector3(0, 0, 1)), distance));
+    EXPECT_FLOAT_EQ(distance, 9.0f);
+    EXPECT_TRUE(box.IntersectRay(Ray(Vector3(1, 2, 3), Vector3(1, 0, 0)), distance));
+    EXPECT_FLOAT_EQ(distance, -1.0f) << "from inside";
+    distance = 42.0f;
+    EXPECT_FALSE(box.IntersectRay(Ray(Vector3(1, 2, -7), Vector3(0, 0, -1)), distance)) << "behind";
+    EXPECT_FALSE(box.IntersectRay(Ray(Vector3(5, 2, -7), Vector3(0, 0, 1))));
+    EXPECT_FLOAT_EQ(distance, 42.0f) << "left alone on a miss";
 }
 
 // An orthographic camera of size 1 at the origin sees x and y in -1..1 over the 64 x 64 frame.
@@ -146,6 +214,41 @@ protected:
         return texture;
     }
 };
+
+TEST_F(GUILayerScriptTest, AnEventReadsTheQueuedEventsFields)
+{
+    ZemraEngine::Event* event = zrt::New<ZemraEngine::Event>();
+    event->Init();
+    EXPECT_EQ(zrt::String::ToUTF8(event->commandName()), "") << "an empty text, not null";
+    EXPECT_EQ(event->keyCode(), ZemraEngine::KeyCode::None);
+
+    InputEvent queued;
+    queued.type = 4; // key down
+    queued.mousePosition = Vector2f(12.5f, 40.0f);
+    queued.modifiers = 1 | 2;
+    queued.character = u'\u00e9';
+    queued.keycode = 13;
+    queued.SetCommandName("Copy");
+    GetInputEventQueue().QueueEvent(queued);
+    ASSERT_TRUE(ZemraEngine::Event::PopEvent(event));
+    EXPECT_EQ(event->rawType(), 4);
+    EXPECT_TRUE(event->mousePosition() == ZemraEngine::Vector2(12.5f, 40.0f));
+    EXPECT_EQ(event->modifiers(), ZemraEngine::EventModifiers(int32_t(ZemraEngine::EventModifiers::Shift) |
+                                                              int32_t(ZemraEngine::EventModifiers::Control)));
+    EXPECT_EQ(event->character(), u'\u00e9');
+    EXPECT_EQ(event->keyCode(), ZemraEngine::KeyCode::Return);
+    EXPECT_EQ(zrt::String::ToUTF8(event->commandName()), "Copy");
+
+    // A record given back raises.
+    event->Finalize();
+    ASSERT_EQ(event->m_Ptr, nullptr);
+    for (const auto& read : {std::function<void()>([event] { event->mousePosition(); }),
+                             std::function<void()>([event] { event->modifiers(); }),
+                             std::function<void()>([event] { event->character(); }),
+                             std::function<void()>([event] { event->commandName(); }),
+                             std::function<void()>([event] { event->keyCode(); })})
+        EXPECT_EQ(RaisedBy(read), "System.NullReferenceException: GetRef");
+}
 
 TEST_F(GUILayerScriptTest, AHitTestAnswersTheTopmostElementUnderThePointOrNull)
 {

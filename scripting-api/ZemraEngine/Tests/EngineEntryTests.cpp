@@ -1,16 +1,22 @@
 // The engine's calls into the API at its entry points: the display list's update event, the
-// GUI's per-pass, per-window and per-event calls, the native values made by constructors, and
-// Game Center's answers reaching the callbacks of the requests on the main thread.
+// GUI's per-pass, per-window and per-event calls, a rect transform's request to re-apply its
+// driven properties, the native values made by constructors, and Game Center's answers
+// reaching the callbacks of the requests on the main thread.
 
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/GUIStyle.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
@@ -139,6 +145,34 @@ TEST_F(EngineEntryTest, GUIPassesAndWindowsRunThroughTheEnginesCalls)
     EXPECT_EQ(s_Window, 7);
     void* noCallback[] = {nullptr, &id, nullptr, &forceRect, &width, &height, nullptr};
     EXPECT_EQ(InvokeCore(table.callWindowDelegate, noCallback), "");
+}
+
+// The native rect transform asks the script side, through the bridge, to re-apply what its
+// drivers set: when it wakes and when it goes.
+TEST_F(EngineEntryTest, ARectTransformAsksTheScriptsToReapplyItsDrivenProperties)
+{
+    static std::vector<RectTransform*> s_Reapplied;
+    s_Reapplied.clear();
+    RectTransform::ReapplyDrivenProperties record = [](RectTransform* driven)
+    { s_Reapplied.push_back(driven); };
+    RectTransform::add_reapplyDrivenProperties(record);
+    GameObject* go = GameObject::New("Driven");
+    RectTransform* rect = go->AddComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    ASSERT_FALSE(s_Reapplied.empty()) << "woken";
+    for (RectTransform* driven : s_Reapplied)
+        EXPECT_EQ(driven, rect);
+    s_Reapplied.clear();
+
+    // Without a scripting manager nothing is asked.
+    SetGameManager(ManagerContext_MonoManager, nullptr);
+    ScriptingWrapperToNative<Zemra::UI::RectTransform>(rect)->AwakeAfterLoad(0);
+    SetGameManager(ManagerContext_MonoManager, m_Manager);
+    EXPECT_TRUE(s_Reapplied.empty());
+
+    ZemraEngine::Object::DestroyImmediate(go);
+    RectTransform::remove_reapplyDrivenProperties(record);
+    EXPECT_EQ(s_Reapplied, std::vector<RectTransform*>{rect}) << "deactivated on its way out";
 }
 
 TEST_F(EngineEntryTest, CurveAndStyleConstructorsMakeTheirNativeDefaults)

@@ -3,6 +3,7 @@
 // rectangles, and its renderer's sprite and colour.
 
 #include "scripting-api/ZemraEngine/Downloads.h"
+#include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/iPhone/GameCenter.h"
 #include "testing/LogCapture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 
@@ -64,6 +66,23 @@ TEST_F(TextureScriptTest, ATextureMadeByScriptCodeKeepsItsSizeAndPixels)
     EXPECT_NEAR(mixed.b, 0.5f, 0.01f);
     EXPECT_TRUE(ScriptingWrapperToNative<::Texture2D>(texture)->IsUploaded());
     EXPECT_EQ(Texture2D::whiteTexture()->width(), 4) << "the built-in white texture";
+}
+
+// Without the service the local player is never signed in: each request makes a new blank
+// image, kept by the binding as the user image.
+TEST_F(TextureScriptTest, TheLocalGameCenterPlayersImageIsANewBlankImageWhileSignedOut)
+{
+    using ZemraEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+    Texture2D* first = GameCenterPlatform::localUserImage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width(), 76);
+    EXPECT_EQ(first->height(), 76);
+    const ::Texture2D* native = ScriptingWrapperToNative<::Texture2D>(first);
+    EXPECT_EQ(native->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_FALSE(native->HasMipMap());
+    Texture2D* second = GameCenterPlatform::localUserImage();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GameCenter::GetCachedUserImage(), ScriptingWrapperToNative<::Texture2D>(second));
 }
 
 TEST_F(TextureScriptTest, OutOfRangeSizesRaiseAndLeaveNoTextureBehind)

@@ -16,6 +16,7 @@
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIDrawCall.h"
 #include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 #include "toolkit/Interaction/UIEventListener.h"
@@ -215,6 +216,18 @@ protected:
     UICamera* m_Events = nullptr;
     double m_Clock = 0.0;
 };
+
+TEST_F(EventSystemTest, AStartedEventCameraTakesNoEngineMouseEventsAndSortsOrthographically)
+{
+    ZemraEngine::Camera* camera = m_Events->cachedCamera();
+    EXPECT_EQ(camera->eventMask(), 0) << "the toolkit alone delivers the events through it";
+    EXPECT_EQ(camera->transparencySortMode(), 2);
+    EXPECT_EQ(UICamera::fallThrough, TolkTools::FindInParents<UIRoot>(m_Events->gameObject())->gameObject())
+        << "the UI root";
+    // A camera without the event system keeps every layer.
+    ZemraEngine::Camera* plain = GameObject::New("Plain")->AddComponent<ZemraEngine::Camera>();
+    EXPECT_EQ(plain->eventMask(), -1);
+}
 
 TEST_F(EventSystemTest, ATapPressesSelectsAtTheFramesEndReleasesAndClicks)
 {

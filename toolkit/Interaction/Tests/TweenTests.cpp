@@ -1,16 +1,19 @@
 // The tweens: the easing table, the three play styles on a fake clock, the finish notification
-// (one-shot handlers once, no nested notification), the widget size tweens' rounding, Euler
+// (one-shot handlers once, no nested notification), the widget size tweens' rounding, a colour
+// tween switching its light, Euler
 // blending against the transform tween's shortest turn, the volume tween without a source, and
 // the position spring's snap threshold.
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/SpringPosition.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 #include "toolkit/Interaction/TweenAlpha.h"
+#include "toolkit/Interaction/TweenColor.h"
 #include "toolkit/Interaction/TweenHeight.h"
 #include "toolkit/Interaction/TweenRotation.h"
 #include "toolkit/Interaction/TweenTransform.h"
@@ -262,6 +265,30 @@ TEST_F(TweenTest, WidgetSizeTweensRoundHalvesAwayFromZero)
     EXPECT_EQ(widget->height(), 240) << "a zero duration ends at once";
     EXPECT_FALSE(height->enabled());
     EXPECT_EQ(height->value(), 240);
+}
+
+// With the player's areas: lights are the camera area's.
+class LightTweenTest : public ToolkitTest
+{
+protected:
+    void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
+};
+
+TEST_F(LightTweenTest, AColourTweenOnALightSwitchesItOffNearBlackAndOnAgain)
+{
+    GameObject* lamp = GameObject::New("Lamp");
+    ZemraEngine::Light* light = lamp->AddComponent<ZemraEngine::Light>();
+    light->set_color(ZemraEngine::Color(1.0f, 0.5f, 0.25f, 1.0f));
+    TweenColor* tween = TweenColor::Begin(lamp, 1.0f, ZemraEngine::Color(0.004f, 0.003f, 0.002f, 1.0f));
+    EXPECT_EQ(tween->from, ZemraEngine::Color(1.0f, 0.5f, 0.25f, 1.0f)) << "from the light's colour";
+    tween->animationCurve = nullptr;
+    tween->Sample(0.5f, false);
+    EXPECT_TRUE(light->enabled());
+    tween->Sample(1.0f, true);
+    EXPECT_EQ(light->color(), ZemraEngine::Color(0.004f, 0.003f, 0.002f, 1.0f));
+    EXPECT_FALSE(light->enabled()) << "red + green + blue of 0.009";
+    TweenColor::Begin(lamp, 0.0f, ZemraEngine::Color(0.01f, 0.01f, 0.0f, 1.0f));
+    EXPECT_TRUE(light->enabled()) << "0.02 lights again";
 }
 
 TEST_F(TweenTest, RotationBlendsAnglesWhileTheTransformTweenTurnsTheShortestWay)

@@ -437,6 +437,35 @@ TEST_F(AnimatorTest, TriggerStatusCodes)
     EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Speed")), Animator::kTriggerDrivenByCurve);
 }
 
+TEST_F(AnimatorTest, ParameterErrorsAreReportedAsWarningsByStatus)
+{
+    Animator* animator = NewAnimator();
+    const struct
+    {
+        int32_t status;
+        const char* message; // null: nothing reported
+    } cases[] = {
+        {Animator::kTriggerNoParameter, "Parameter 'Jump' does not exist."},
+        {Animator::kTriggerDrivenByCurve, "Parameter 'Jump' is controlled by a curve."},
+        {Animator::kTriggerNotABool, "Parameter type 'Jump' does not match."},
+        {Animator::kTriggerDone, nullptr},
+        {Animator::kTriggerUnbound, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        animator->ReportParameterError(c.status, "Jump");
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ(log.Count(), 0u) << c.status;
+            continue;
+        }
+        ASSERT_EQ(log.Count(), 1u) << c.status;
+        EXPECT_TRUE(log.Contains(LogModeWarning, c.message)) << c.status;
+        EXPECT_EQ(log.Entries()[0].instanceId, animator->GetInstanceID());
+    }
+}
+
 TEST_F(AnimatorTest, PlayFindsTheStatesLayerOrLogs)
 {
     Animator* animator = NewAnimator();
