@@ -268,6 +268,72 @@ TEST(CommandRingBuffer, SharedHeaderModeKeepsBothHeadersInTheCallersBlock)
     EXPECT_TRUE(log.Contains(LogModeError, "CommandRingBuffer: reading past what the writer has published"));
 }
 
+TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
+{
+    // One ring per side over the same block, as two processes mapping it would have: each
+    // side's waits must end by what the other publishes, without the other's semaphores.
+    alignas(16) static uint8_t block[CommandRingBuffer::kSharedHeaderSize + 512];
+    CommandRingBuffer writerSide;
+    CommandRingBuffer readerSide;
+    ASSERT_TRUE(readerSide.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+    ASSERT_TRUE(writerSide.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+    constexpr int32_t kCommands = 3000;
+    const std::vector<uint8_t> streamed = Pattern(5000, 9);
+    std::atomic<bool> readOn{false};
+    int32_t mismatches = 0;
+    std::vector<uint8_t> received(5000);
+    std::thread reader(
+        [&]
+        {
+            int32_t first = -1;
+            readerSide.ReadValueType(first);
+            mismatches += first != -7;
+            readerSide.ReleaseReadData();
+            while (!readOn.load())
+                std::this_thread::yield();
+            for (int32_t i = 0; i < kCommands; ++i)
+            {
+                int32_t index = -1;
+                readerSide.ReadValueType(index);
+                const uint32_t size = static_cast<uint32_t>(i % 29);
+                const auto* bytes = static_cast<const uint8_t*>(readerSide.GetReadDataPointer(size, 4));
+                mismatches += index != i;
+                for (uint32_t b = 0; b < size; ++b)
+                    mismatches += bytes[b] != (i & 0xff);
+                if (i % 11 == 0)
+                    readerSide.ReleaseReadData();
+            }
+            readerSide.ReadStreamingData(received.data(), 5000, 4, 100);
+        });
+
+    // The reader waits on the empty ring until the writer's ring publishes.
+    EXPECT_TRUE(WaitUntil([&] { return readerSide.IsReaderWaiting(); })) << "the reader never waited";
+    writerSide.WriteValueType<int32_t>(-7);
+    writerSide.SubmitWrittenData();
+    // The writer fills the ring while the reader holds still, then waits for it to release.
+    std::thread release(
+        [&]
+        {
+            EXPECT_TRUE(WaitUntil([&] { return writerSide.IsWriterWaiting(); })) << "the writer never waited";
+            readOn = true;
+        });
+    for (int32_t i = 0; i < kCommands; ++i)
+    {
+        writerSide.WriteValueType<int32_t>(i);
+        const uint32_t size = static_cast<uint32_t>(i % 29);
+        memset(writerSide.GetWriteDataPointer(size, 4), i & 0xff, size);
+        if (i % 3 == 0)
+            writerSide.SubmitWrittenData();
+    }
+    writerSide.WriteStreamingData(streamed.data(), 5000, 4, 100);
+    release.join();
+    reader.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(received, streamed);
+    EXPECT_FALSE(readerSide.IsReaderWaiting());
+    EXPECT_FALSE(writerSide.IsWriterWaiting());
+}
+
 TEST(CommandRingBuffer, BadRequestsAreRefusedWithAMessage)
 {
     LogCapture log;
