@@ -869,10 +869,10 @@ namespace
 {
 ClientGPUSkinningInfo* AsClientSkin(GPUSkinningInfo* info)
 {
-    return reinterpret_cast<ClientGPUSkinningInfo*>(info);
+    return static_cast<ClientGPUSkinningInfo*>(info);
 }
 
-void* CellOf(VBO* buffer)
+std::atomic<VBO*>* CellOf(VBO* buffer)
 {
     auto* threaded = dynamic_cast<ThreadedVBO*>(buffer);
     return threaded != nullptr ? threaded->GetCell() : nullptr;
@@ -906,12 +906,10 @@ void GfxDeviceClient::EndSkinning()
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    GPUSkinningInfo* real = m_RealDevice->CreateGPUSkinningInfo();
+    GPUSkinningInfo* real = m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
     if (real == nullptr)
         return nullptr;
-    auto* proxy = new ClientGPUSkinningInfo;
-    proxy->m_RealInfo = real;
-    return reinterpret_cast<GPUSkinningInfo*>(proxy);
+    return new ClientGPUSkinningInfo(real);
 }
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
@@ -935,11 +933,15 @@ void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    std::atomic<VBO*>* cell = CellOf(proxy->GetDestVBO());
     if (!m_Threaded)
+    {
+        proxy->m_RealInfo->SetDestVBO(cell != nullptr ? cell->load() : nullptr);
         return m_RealDevice->SkinOnGPU(proxy->m_RealInfo, lastThisFrame);
+    }
     WriteCommand(kGfxCmd_SkinOnGPU);
     WritePointer(proxy->m_RealInfo);
-    WritePointer(CellOf(proxy->m_Destination));
+    WritePointer(cell);
     Write(static_cast<uint8_t>(lastThisFrame ? 1 : 0), 1);
     Submit();
 }

@@ -5,6 +5,7 @@
 // Matrices, viewport, scissor, render targets and state objects are mirrored here so that
 // queries are answered on the calling thread without waiting for the worker.
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
@@ -67,13 +68,24 @@ struct ClientRasterState
 };
 
 // The client's stand-in for a GPU skinning record: callers keep it at once, while the real
-// record is used by the worker in queue order.
-struct ClientGPUSkinningInfo
+// record is used by the worker in queue order. Its properties are the real record's, except
+// the destination buffer: the proxy keeps the buffer proxy the caller gave, and the real
+// record learns the real buffer only when it skins (in threaded mode that buffer may not
+// exist yet when the destination is set). The work is the real record's, through the device.
+struct ClientGPUSkinningInfo final : GPUSkinningInfo
 {
-    GPUSkinningInfo* m_RealInfo = nullptr;
-    // The buffer that receives the skinned vertices; the real record learns its real buffer
-    // only when it skins.
-    VBO* m_Destination = nullptr;
+    explicit ClientGPUSkinningInfo(GPUSkinningInfo* real) : m_RealInfo(real) {}
+
+    int GetVertexCount() const override { return m_RealInfo->GetVertexCount(); }
+    uint32_t GetChannelMask() const override { return m_RealInfo->GetChannelMask(); }
+    int GetStride() const override { return m_RealInfo->GetStride(); }
+    int GetBonesPerVertex() const override { return m_RealInfo->GetBonesPerVertex(); }
+    void SetVertexCount(int count) override { m_RealInfo->SetVertexCount(count); }
+    void SetChannelMask(uint32_t mask) override { m_RealInfo->SetChannelMask(mask); }
+    void SetStride(int stride) override { m_RealInfo->SetStride(stride); }
+    void SetBonesPerVertex(int bones) override { m_RealInfo->SetBonesPerVertex(bones); }
+
+    GPUSkinningInfo* m_RealInfo;
 };
 
 // The texture combiners the client hands out: the stage descriptions are kept so the worker

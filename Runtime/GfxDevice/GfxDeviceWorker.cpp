@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
@@ -829,8 +830,11 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_SkinOnGPU:
     {
         auto* info = ReadCommandValue<GPUSkinningInfo*>(queue, 8);
-        ReadCommandValue<VBOCell*>(queue, 8);
+        VBO* destination = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8));
         const uint8_t last = ReadCommandValue<uint8_t>(queue, 1);
+        if (info == nullptr)
+            break;
+        info->SetDestVBO(destination);
         device.SkinOnGPU(info, last != 0);
         break;
     }

@@ -761,16 +761,38 @@ TEST_F(GfxDeviceClientTest, GPUSkinningRecordsAreProxiedInBothModes)
         GfxDeviceClient& client = Make(flags);
         GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
         ASSERT_NE(info, nullptr);
+        GPUSkinningInfo* real = static_cast<ClientGPUSkinningInfo*>(info)->m_RealInfo;
+        // Properties are the real record's; the destination is the proxy's until it skins.
+        info->SetVertexCount(12);
+        info->SetStride(24);
+        EXPECT_EQ(real->GetVertexCount(), 12);
+        EXPECT_EQ(info->GetStride(), 24);
+        EXPECT_EQ(info->GetBonesPerVertex(), 4);
+        auto* destination = static_cast<ThreadedVBO*>(client.CreateVBO());
+        info->SetDestVBO(destination);
+        EXPECT_EQ(info->GetDestVBO(), destination);
+        EXPECT_EQ(real->GetDestVBO(), nullptr);
         client.UpdateSkinSourceData(info, &sourceData, &sourceData, true);
         client.UpdateSkinBonePoses(info, 2, poses);
         client.SkinOnGPU(info, true);
-        client.DeleteGPUSkinningInfo(info);
         client.FinishRendering();
-        const std::vector<std::string> expected = {
-            "CreateGPUSkinningInfo(#1)", "UpdateSkinSourceData(#1,true)", "UpdateSkinBonePoses(#1,2)",
-            "SkinOnGPU(#1,true)",        "DeleteGPUSkinningInfo(#1)",     "FinishRendering()"};
+        EXPECT_NE(real->GetDestVBO(), nullptr);
+        EXPECT_EQ(real->GetDestVBO(), destination->GetCell()->load());
+        client.DeleteGPUSkinningInfo(info);
+        client.DeleteVBO(destination);
+        client.FinishRendering();
+        const std::vector<std::string> expected = {"CreateGPUSkinningInfo(#1)",
+                                                   "CreateVBO()",
+                                                   "UpdateSkinSourceData(#1,true)",
+                                                   "UpdateSkinBonePoses(#1,2)",
+                                                   "SkinOnGPU(#1,true)",
+                                                   "DeleteGPUSkinningInfo(#1)",
+                                                   "DeleteVBO()",
+                                                   "FinishRendering()"};
         std::vector<std::string> log = Real(client).Log();
         log.erase(log.begin(), std::find(log.begin(), log.end(), "CreateGPUSkinningInfo(#1)"));
+        std::erase(log, "FinishRendering()");
+        log.push_back("FinishRendering()");
         EXPECT_EQ(log, expected);
         m_Client.reset();
     }
