@@ -52,9 +52,6 @@ public:
     explicit ClientOwnershipScope(GfxDeviceClient& client)
         : m_Client(client), m_Held(client.IsThreaded() && client.IsSerializing())
     {
-        // What runs here directly is not in the list being recorded.
-        if (client.IsRecording())
-            client.MarkRecordingInvalid();
         if (m_Held)
             m_Client.AcquireThreadOwnership();
     }
@@ -209,6 +206,20 @@ void GfxDeviceClient::WriteBufferData(const void* data, int length)
     if (target != nullptr)
         std::memcpy(target, data, size);
     Submit();
+}
+
+uint32_t GfxDeviceClient::WriteBytes(const void* data, uint32_t size, uint32_t alignment)
+{
+    void* target = m_CurrentQueue->GetWriteDataPointer(size, alignment);
+    if (target == nullptr)
+        return kWriteFailed;
+    std::memcpy(target, data, size);
+    return static_cast<uint32_t>(static_cast<uint8_t*>(target) - m_CurrentQueue->GetBuffer());
+}
+
+ShaderPropertyPatches* GfxDeviceClient::RecordingPatches()
+{
+    return m_RecordingDepth > 0 ? &m_CurrentContext->m_Patches : nullptr;
 }
 
 void GfxDeviceClient::WriteRect(GfxCommand command, int x, int y, int width, int height)
@@ -585,27 +596,41 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle* combiners,
         return m_RealDevice->SetTextureCombiners(record->m_RealCombiners, props);
     WriteCommand(kGfxCmd_SetTextureCombinersThreadable);
     WritePointer(record);
+    ShaderPropertyPatches* patches = RecordingPatches();
     for (int unit = 0; unit < record->m_Count; ++unit)
     {
         const ShaderLab::TextureStage& stage = record->m_Stages[static_cast<size_t>(unit)];
-        int source = ShaderLab::PropertySheet::kSourceNoName;
-        ShaderLab::TexEnv* slot =
-            ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
-        // Texture bindings are not refreshed when a list is replayed.
-        if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet)
-            m_CurrentContext->m_InvalidForRecording = true;
-        ShaderLab::TextureBinding binding{};
-        binding.unit = unit;
-        if (slot != nullptr)
-            slot->PrepareBinding(unit, stage.m_MatrixID, props, binding);
-        WriteTexGen(unit, (binding.flags >> 4) & 15);
-        Write(binding, 8);
+        auto* binding = Reserve<ShaderLab::TextureBinding>(8);
+        if (binding == nullptr)
+            return;
+        binding->unit = unit;
+        if (patches != nullptr)
+        {
+            // A texture that would come from the defaults cannot be found again by a replay.
+            int texName = stage.m_TextureID;
+            int matrixName = stage.m_MatrixID;
+            const int offset =
+                static_cast<int>(reinterpret_cast<uint8_t*>(binding) - m_CurrentQueue->GetBuffer());
+            if (!AddTexturePatch(patches, texName, matrixName, kTexDimAny, binding, offset, props))
+                m_CurrentContext->m_InvalidForRecording = true;
+        }
+        else
+        {
+            int source = ShaderLab::PropertySheet::kSourceNoName;
+            ShaderLab::TexEnv* slot =
+                ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
+            if (slot != nullptr)
+                slot->PrepareBinding(unit, stage.m_MatrixID, props, *binding);
+        }
+        WriteTexGen(unit, (binding->flags >> 4) & 15);
     }
     for (int unit = 0; unit < record->m_Count; ++unit)
     {
-        GfxCmdColor color;
-        ResolveVector(record->m_Stages[static_cast<size_t>(unit)].m_ConstantColor, props, color.c);
-        Write(color, 4);
+        auto* color = Reserve<GfxCmdColor>(4);
+        if (color == nullptr)
+            return;
+        ResolveColorWithPatch(patches, record->m_Stages[static_cast<size_t>(unit)].m_ConstantColor, color->c,
+                              m_CurrentQueue->GetBuffer(), props);
     }
     Submit();
 }
@@ -753,11 +778,10 @@ void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShad
         if (values == nullptr)
             continue;
         bool unpatchable = false;
-        record.params[stage]->PrepareValues(props, values, m_CurrentQueue->GetBuffer(), nullptr,
+        record.params[stage]->PrepareValues(props, values, m_CurrentQueue->GetBuffer(), RecordingPatches(),
                                             &unpatchable);
-        // Property values are not refreshed when a list is replayed: a recording that reads
-        // any cannot be kept.
-        if (m_RecordingDepth > 0)
+        // A texture from the defaults cannot be found again by a replay.
+        if (unpatchable)
             context.m_InvalidForRecording = true;
     }
 }
@@ -833,9 +857,9 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
     if (!m_Serialize)
         return m_RealDevice->EnableFog(fog);
     WriteCommand(kGfxCmd_EnableFog);
-    if (m_RecordingDepth > 0)
-        m_CurrentContext->m_FogPatchPosition = static_cast<int32_t>(m_CurrentQueue->GetAllocatedSize());
-    Write(fog, 4);
+    const uint32_t record = WriteBytes(&fog, sizeof(fog), 4);
+    if (m_RecordingDepth > 0 && record != kWriteFailed)
+        m_CurrentContext->m_FogPatchPosition = static_cast<int32_t>(record);
 }
 
 void GfxDeviceClient::DisableFog()
@@ -1576,6 +1600,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
     context.m_FogPatchPosition = -1;
     context.m_CalledLists.clear();
+    context.m_Patches.Clear();
+    context.m_CalledTexturePatches.clear();
     --m_RecordingDepth;
     m_IsRecording = m_RecordingDepth != 0;
     m_Serialize = m_RecordingDepth != 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
@@ -1700,39 +1726,19 @@ const GfxDeviceStats& GfxDeviceClient::RestoreFrameStats()
     return restored;
 }
 
-float GfxDeviceClient::ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props)
-{
-    if (value.m_PropertyID == -1)
-        return value.m_Value;
-    int source = ShaderLab::PropertySheet::kSourceNoName;
-    const float result = ShaderLab::PropertySheet::LookupFloat(props, value.m_PropertyID, &source);
-    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
-        source != ShaderLab::PropertySheet::kSourceNoName)
-        m_CurrentContext->m_InvalidForRecording = true;
-    return result;
-}
-
-void GfxDeviceClient::ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
-                                    float out[4])
-{
-    if (value.m_PropertyID == -1)
-    {
-        for (int i = 0; i < 4; ++i)
-            out[i] = ResolveFloat(value.m_Components[i], props);
-        return;
-    }
-    int source = ShaderLab::PropertySheet::kSourceNoName;
-    const float* result = ShaderLab::PropertySheet::LookupVector(props, value.m_PropertyID, &source);
-    std::copy(result, result + 4, out);
-    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
-        source != ShaderLab::PropertySheet::kSourceNoName)
-        m_CurrentContext->m_InvalidForRecording = true;
-}
-
 void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
                                           const ShaderLab::PropertySheet* props)
 {
-    SetBlendState(state, ResolveFloat(alphaRef, props));
+    if (m_RecordingDepth == 0)
+    {
+        float value = 0.0f;
+        ResolveFloatWithPatch(nullptr, alphaRef, &value, nullptr, props);
+        return SetBlendState(state, value);
+    }
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(state);
+    if (auto* value = Reserve<float>(4))
+        ResolveFloatWithPatch(RecordingPatches(), alphaRef, value, m_CurrentQueue->GetBuffer(), props);
 }
 
 void GfxDeviceClient::RecordSetMaterial(const ShaderLab::VectorVal& ambient,
@@ -1742,30 +1748,53 @@ void GfxDeviceClient::RecordSetMaterial(const ShaderLab::VectorVal& ambient,
                                         const ShaderLab::FloatVal& shininess,
                                         const ShaderLab::PropertySheet* props)
 {
-    float values[4][4];
-    ResolveVector(ambient, props, values[0]);
-    ResolveVector(diffuse, props, values[1]);
-    ResolveVector(specular, props, values[2]);
-    ResolveVector(emissive, props, values[3]);
-    SetMaterial(values[0], values[1], values[2], values[3], ResolveFloat(shininess, props));
+    GfxCmdMaterial local;
+    GfxCmdMaterial* record = RecordTarget(kGfxCmd_SetMaterial, local);
+    if (record == nullptr)
+        return;
+    ShaderPropertyPatches* patches = RecordingPatches();
+    const uint8_t* start = patches != nullptr ? m_CurrentQueue->GetBuffer() : nullptr;
+    ResolveColorWithPatch(patches, ambient, record->ambient, start, props);
+    ResolveColorWithPatch(patches, diffuse, record->diffuse, start, props);
+    ResolveColorWithPatch(patches, specular, record->specular, start, props);
+    ResolveColorWithPatch(patches, emissive, record->emission, start, props);
+    ResolveFloatWithPatch(patches, shininess, &record->shininess, start, props);
+    if (m_RecordingDepth == 0)
+        SetMaterial(local.ambient, local.diffuse, local.specular, local.emission, local.shininess);
 }
 
 void GfxDeviceClient::RecordSetColor(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props)
 {
-    float value[4];
-    ResolveVector(color, props, value);
-    SetColor(value);
+    if (m_RecordingDepth == 0)
+    {
+        float value[4];
+        ResolveColorWithPatch(nullptr, color, value, nullptr, props);
+        return SetColor(value);
+    }
+    WriteCommand(kGfxCmd_SetColor);
+    if (auto* record = Reserve<GfxCmdColor>(4))
+        ResolveColorWithPatch(RecordingPatches(), color, record->c, m_CurrentQueue->GetBuffer(), props);
 }
 
 void GfxDeviceClient::RecordEnableFog(int fogMode, const ShaderLab::VectorVal& fogColor, float fogDensity,
                                       const ShaderLab::FloatVal& fogStart, const ShaderLab::FloatVal& fogEnd,
                                       const ShaderLab::PropertySheet* props)
 {
-    GfxFogParams fog;
-    fog.mode = fogMode;
-    ResolveVector(fogColor, props, fog.color);
-    fog.density = fogDensity;
-    fog.start = ResolveFloat(fogStart, props);
-    fog.end = ResolveFloat(fogEnd, props);
-    EnableFog(fog);
+    GfxFogParams local;
+    GfxFogParams* fog = RecordTarget(kGfxCmd_EnableFog, local);
+    if (fog == nullptr)
+        return;
+    if (fog != &local)
+        m_CurrentContext->m_FogPatchPosition =
+            static_cast<int32_t>(reinterpret_cast<uint8_t*>(fog) - m_CurrentQueue->GetBuffer());
+    ShaderPropertyPatches* patches = RecordingPatches();
+    const uint8_t* start = patches != nullptr ? m_CurrentQueue->GetBuffer() : nullptr;
+    fog->mode = fogMode;
+    ResolveColorWithPatch(patches, fogColor, fog->color, start, props);
+    fog->density = fogDensity;
+    ResolveFloatWithPatch(patches, fogStart, &fog->start, start, props);
+    ResolveFloatWithPatch(patches, fogEnd, &fog->end, start, props);
+    if (m_RecordingDepth == 0)
+        return EnableFog(local);
+    m_FogParams = *fog;
 }

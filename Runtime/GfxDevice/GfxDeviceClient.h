@@ -11,21 +11,27 @@
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/Jobs/CommandRingBuffer.h"
 
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 class GfxDeviceWorker;
-class ThreadedDisplayList;
 
 // A recording level of the client: the queue its commands go to and what the recording
 // learned. Level 0 is the live queue, level 1 a growable recording buffer.
 struct DisplayListContext
 {
     CommandRingBuffer* queue = nullptr;
+    // Where the recorded values that may change before a replay lie, and where to read them
+    // again; offsets from the start of the recording buffer.
+    ShaderPropertyPatches m_Patches;
+    // The texture values of lists called while recording, which this recording refreshes too.
+    std::vector<DisplayListTexturePatch> m_CalledTexturePatches;
     bool m_InvalidForRecording = false;
     bool m_ProgramsSet = false;
     bool m_StageActive[kShaderTypeCount] = {};
@@ -144,6 +150,17 @@ public:
     }
     void WriteCommand(GfxCommand command) { Write(static_cast<uint32_t>(command), 4); }
     void WritePointer(const void* pointer) { Write(pointer, 8); }
+    static constexpr uint32_t kWriteFailed = 0xFFFFFFFFu;
+    // Places size bytes at the alignment; answers their offset in the current queue, or
+    // kWriteFailed.
+    uint32_t WriteBytes(const void* data, uint32_t size, uint32_t alignment);
+    // Room for a zeroed T at the alignment, filled in place (its values may become patches,
+    // which address them by offset); null on failure. Valid until the next write.
+    template <class T> T* Reserve(uint32_t alignment)
+    {
+        void* target = m_CurrentQueue->GetWriteDataPointer(sizeof(T), alignment);
+        return target != nullptr ? new (target) T{} : nullptr;
+    }
     // A length word and the data in 4096-byte chunks, each published at once.
     void WriteStreamedData(const void* data, uint32_t size)
     {
@@ -171,9 +188,9 @@ public:
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool flip) override;
 
-    // The recording forms: values are resolved from the sheet here; a value that may change
-    // before a replay (global, built-in or default) makes the recording unusable, since lists
-    // do not refresh values.
+    // The recording forms: values are resolved from the sheet here; while recording, a value
+    // that may change before a replay (global, built-in or default) becomes a patch that every
+    // call of the list refreshes. Outside a recording they resolve and set as usual.
     void RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
                              const ShaderLab::PropertySheet* props) override;
     void RecordSetMaterial(const ShaderLab::VectorVal& ambient, const ShaderLab::VectorVal& diffuse,
@@ -351,9 +368,17 @@ private:
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);
     void WriteTexGen(int unit, int texGen);
-    float ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props);
-    void ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
-                       float out[4]);
+    // The current context's patch lists while recording, else null.
+    ShaderPropertyPatches* RecordingPatches();
+    // Where a recording form resolves its record: while recording, in the recording buffer
+    // behind the command (null when that fails); otherwise in the caller's local record.
+    template <class T> T* RecordTarget(GfxCommand command, T& local)
+    {
+        if (m_RecordingDepth == 0)
+            return &local;
+        WriteCommand(command);
+        return Reserve<T>(4);
+    }
     void TrackRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth);
     void StoreRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth);
     RenderSurfaceBase* RealColor(RenderSurfaceBase* surface);

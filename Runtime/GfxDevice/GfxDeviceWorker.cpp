@@ -661,6 +661,7 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         auto* list = ReadCommandValue<ThreadedDisplayList*>(queue, 8);
         if (list == nullptr)
             break;
+        list->ReadPatchValues(queue);
         // A call from the live queue comes with the reference the client took for it; a call
         // recorded inside another list is played each time that list is, so it takes its own.
         if (m_PlayDepth > 0)
