@@ -310,24 +310,36 @@ public:
     virtual int CreateResourceID();
     virtual void FreeResourceID(int) {}
 
-    // Compute and reserved operations: no effect on the devices here.
-    virtual void ReservedOp1() {}
-    virtual void ReservedOp2() {}
-    virtual void ReservedOp3() {}
-    virtual void ReservedOp4() {}
-    virtual void ReservedOp5() {}
+    // Compute and reserved operations: no effect on the devices here. The threaded client
+    // carries the reserved ones' arguments to its worker as they are: value arguments by
+    // value, data blocks and arrays copied (arrays of at most 16 entries), compute handles
+    // through its own cells.
+    virtual void ReservedOp1(uint64_t, const void*, uint64_t) {}
+    virtual void ReservedOp2(uint64_t, uint64_t, uint64_t) {}
+    virtual void ReservedOp3(uint64_t, uint64_t, int) {}
+    virtual void ReservedOp4(int, uint64_t) {}
+    virtual void ReservedOp5(int, uint64_t) {}
     virtual void ReservedOp6() {}
     virtual ComputeProgramHandle* CreateComputeProgram(const uint8_t*, int) { return nullptr; }
     virtual void DestroyComputeProgram(ComputeProgramHandle*&) {}
     virtual void CreateComputeConstantBuffers(int, const int*, ComputeBufferHandle**) {}
     virtual void DestroyComputeConstantBuffers(int, ComputeBufferHandle**) {}
-    virtual void ReservedOp7() {}
-    virtual void ReservedOp8() {}
-    virtual void ReservedOp9() {}
-    virtual void ReservedOp10() {}
-    virtual void ReservedOp11() {}
-    virtual void ReservedOp12() {}
-    virtual void ReservedOp13() {}
+    virtual void ReservedOp7(uint64_t, uint64_t, uint64_t, int) {}
+    virtual void ReservedOp8(uint64_t) {}
+    // (count, buffers, value, data size, data, then three ints per buffer)
+    virtual void ReservedOp9(int, ComputeBufferHandle**, int, uint64_t, const void*, const int*, const int*,
+                             const int*)
+    {
+    }
+    // Four lists, each of a count and its entries: (u64, int) pairs, ints, (u64, int) pairs,
+    // (u64, u64, int) triples.
+    virtual void ReservedOp10(int, const uint64_t*, const int*, int, const int*, int, const uint64_t*,
+                              const int*, int, const uint64_t*, const uint64_t*, const int*)
+    {
+    }
+    virtual void ReservedOp11(ComputeProgramHandle*, int, int, int) {}
+    virtual void ReservedOp12(int, int, int) {}
+    virtual void ReservedOp13(int, uint64_t, int) {}
     virtual void SetStereoTarget(int) {}
     virtual int ReservedOp14() { return 0; }
     virtual int ReservedOp15(int) { return 0; }

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +69,14 @@ private:
     bool m_Held;
 };
 } // namespace
+
+bool GfxDeviceClient::RefusedWithoutWorker(const char* operation) const
+{
+    if (m_Worker != nullptr && m_Worker->HasThread())
+        return false;
+    ErrorString(FormatString("GfxDevice: %s needs a worker thread in this process to answer", operation));
+    return true;
+}
 
 GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes, void* sharedHeader)
 {
@@ -708,15 +717,17 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProg
 {
     if (!m_Threaded)
         return m_RealDevice->CreateGpuProgram(source, output);
+    if (RefusedWithoutWorker("CreateGpuProgram"))
+        return nullptr;
     // Always through the live queue, also while a list is recorded; the wait keeps the text,
     // the output and the result cell alive until the worker has used them.
     GpuProgram* result = nullptr;
-    CommandRingBuffer* current = m_CurrentQueue;
-    m_CurrentQueue = &m_LiveQueue;
-    WriteCommand(kGfxCmd_CreateGpuProgram);
-    Write(GfxCmdCreateGpuProgram{&source, &output, &result}, 8);
-    SubmitAndWait();
-    m_CurrentQueue = current;
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_CreateGpuProgram);
+        Write(GfxCmdCreateGpuProgram{&source, &output, &result}, 8);
+        SubmitAndWait();
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     return result;
 }
@@ -745,12 +756,10 @@ void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShad
             else
             {
                 // Through the live queue, also while recording, and waited for.
-                CommandRingBuffer* current = m_CurrentQueue;
-                m_CurrentQueue = &m_LiveQueue;
+                LiveQueueScope live(*this);
                 WriteCommand(kGfxCmd_PrepareProgramForFog);
                 Write(GfxCmdPrepareForFog{subProgram, fog, 0}, 8);
                 SubmitAndWait();
-                m_CurrentQueue = current;
             }
             params.MakeReady();
         }
@@ -1331,19 +1340,19 @@ void GfxDeviceClient::PresentFrame(const GfxPresentRecord* record)
 {
     m_BackBufferColorRecord.contentState = 0;
     m_BackBufferDepthRecord.contentState = 0;
-    if (!m_Serialize || record != nullptr)
-    {
-        // A present rectangle is not encoded; the call goes to the real device directly.
-        ClientOwnershipScope scope(*this);
-        if (record != nullptr)
-            return m_RealDevice->PresentFrame(record);
-        return m_RealDevice->PresentBackBuffer();
-    }
+    if (!m_Serialize)
+        return m_RealDevice->PresentFrame(record);
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
     WriteCommand(kGfxCmd_PresentFrame);
-    Write(GfxCmdPresentFrame{static_cast<uint8_t>(wasPending ? 0 : 1), 0, {}, m_PresentCount}, 4);
+    Write(GfxCmdPresentFrame{static_cast<uint8_t>(wasPending ? 0 : 1),
+                             static_cast<uint8_t>(record != nullptr ? 1 : 0),
+                             {},
+                             m_PresentCount},
+          4);
+    if (record != nullptr)
+        Write(*record, 4);
     Submit();
 }
 
@@ -1354,8 +1363,9 @@ bool GfxDeviceClient::IsValidState()
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Serialize)
+    if (!WorkerAnswers())
         return m_RealDevice->FinishRendering();
+    LiveQueueScope live(*this);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitAndWait();
 }
@@ -1376,7 +1386,8 @@ int GfxDeviceClient::GetNextCPUFence()
 
 void GfxDeviceClient::WaitOnCPUFence(int fence)
 {
-    if (!m_Threaded || m_Worker == nullptr)
+    // Without a worker thread nothing here passes fences while this thread waits.
+    if (!m_Threaded || m_Worker == nullptr || !m_Worker->HasThread())
         return;
     if (static_cast<int32_t>(static_cast<uint32_t>(fence) - static_cast<uint32_t>(m_CPUFence)) >= 1)
     {
@@ -1393,11 +1404,11 @@ void GfxDeviceClient::AcquireThreadOwnership()
     if (m_ThreadOwnershipCount++ != 0)
         return;
     // The hand-over goes through the live queue, also while a list is recorded.
-    CommandRingBuffer* current = m_CurrentQueue;
-    m_CurrentQueue = &m_LiveQueue;
-    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    SubmitAndWait();
-    m_CurrentQueue = current;
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+        SubmitAndWait();
+    }
     if (m_RealDevice != nullptr)
         m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThread();
@@ -1416,11 +1427,9 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice != nullptr)
         m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
-    CommandRingBuffer* current = m_CurrentQueue;
-    m_CurrentQueue = &m_LiveQueue;
+    LiveQueueScope live(*this);
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
     SubmitAndWait();
-    m_CurrentQueue = current;
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
@@ -1477,12 +1486,17 @@ void GfxDeviceClient::ImmediateEnd()
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    if (!m_Serialize)
+    if (!WorkerAnswers())
         return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
+    if (RefusedWithoutWorker("CaptureScreenshot"))
+        return false;
     bool result = false;
-    WriteCommand(kGfxCmd_CaptureScreenshot);
-    Write(GfxCmdCaptureScreenshot{left, bottom, width, height, rgba32, &result}, 8);
-    SubmitAndWait();
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_CaptureScreenshot);
+        Write(GfxCmdCaptureScreenshot{left, bottom, width, height, rgba32, &result}, 8);
+        SubmitAndWait();
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     return result;
 }
@@ -1490,8 +1504,19 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                     int destX, int destY)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    if (!WorkerAnswers())
+        return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    if (RefusedWithoutWorker("ReadbackImage"))
+        return false;
+    bool result = false;
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_ReadbackImage);
+        Write(GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result}, 8);
+        SubmitAndWait();
+    }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
@@ -1685,7 +1710,10 @@ bool GfxDeviceClient::HandleInvalidState()
 
 void GfxDeviceClient::ReservedFrameOp()
 {
-    GetRealGfxDevice().ReservedFrameOp();
+    // The process's real device; without one the accessor answers this client.
+    GfxDevice& real = GetRealGfxDevice();
+    if (&real != this)
+        real.ReservedFrameOp();
 }
 
 void GfxDeviceClient::BeginFrameStats()
@@ -1695,6 +1723,7 @@ void GfxDeviceClient::BeginFrameStats()
     m_Stats.BeginTiming();
     if (!m_Serialize)
         return m_RealDevice->BeginFrameStats();
+    m_LiveQueue.ResetWriterWaitTime();
     WriteCommand(kGfxCmd_BeginFrameStats);
 }
 
@@ -1703,6 +1732,8 @@ void GfxDeviceClient::EndFrameStats()
     m_Stats.EndTiming();
     if (!m_Serialize)
         return m_RealDevice->EndFrameStats();
+    // The frame's time on this side leaves out the waits for room in the queue.
+    m_Stats.m_FrameTime -= static_cast<float>(m_LiveQueue.GetWriterWaitTime());
     WriteCommand(kGfxCmd_EndFrameStats);
 }
 

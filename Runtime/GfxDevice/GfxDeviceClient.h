@@ -357,6 +357,49 @@ public:
     bool IsPositionRequiredByAnyTexGen() const override;
     bool IsNormalRequiredByAnyTexGen() const override;
 
+    void BeginStaticBatching(const VertexChannelMap& channels, int topology) override;
+    void StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices, int firstIndexByte,
+                         int indexCount) override;
+    void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, int sourceChannels) override;
+    // Threaded: true; the worker skips the meshes of a batch its device refuses.
+    bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint64_t maxVertices,
+                              uint64_t maxIndices, int topology) override;
+    void DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
+                          int vertexCount, const IndexBufferData& indices, int firstIndexByte,
+                          int indexCount) override;
+    void EndDynamicBatching(int transformType) override;
+    void DynamicBatchSprite(const float matrix[16], const SpriteRenderData* sprite, int vertexCount,
+                            const uint16_t* indices, int indexCount, uint32_t color) override;
+    void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls) override;
+
+    std::pair<int, int> ReservedTextureOpA(TextureID texture, int value1, int value2, int value3, int value4,
+                                           int value5) override;
+    void ReservedTextureOpB(TextureID texture, int value1, int value2, int value3, const uint8_t* data,
+                            int dataSize, int value4) override;
+    void ReservedDrawOpB(void* pointer) override;
+    void ReservedOp1(uint64_t value1, const void* data, uint64_t size) override;
+    void ReservedOp2(uint64_t value1, uint64_t value2, uint64_t value3) override;
+    void ReservedOp3(uint64_t value1, uint64_t value2, int value3) override;
+    void ReservedOp4(int value1, uint64_t value2) override;
+    void ReservedOp5(int value1, uint64_t value2) override;
+    void ReservedOp6() override;
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, int size) override;
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override;
+    // At most 16 buffers per call; more are refused with an error (the caller's handles stay null).
+    void CreateComputeConstantBuffers(int count, const int* sizes, ComputeBufferHandle** outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ComputeBufferHandle** buffers) override;
+    void ReservedOp7(uint64_t value1, uint64_t value2, uint64_t value3, int value4) override;
+    void ReservedOp8(uint64_t value) override;
+    void ReservedOp9(int count, ComputeBufferHandle** buffers, int value, uint64_t size, const void* data,
+                     const int* first, const int* second, const int* third) override;
+    void ReservedOp10(int count1, const uint64_t* values1, const int* ints1, int count2, const int* ints2,
+                      int count3, const uint64_t* values3, const int* ints3, int count4,
+                      const uint64_t* values4a, const uint64_t* values4b, const int* ints4) override;
+    void ReservedOp11(ComputeProgramHandle* program, int value1, int value2, int value3) override;
+    void ReservedOp12(int value1, int value2, int value3) override;
+    void ReservedOp13(int value1, uint64_t value2, int value3) override;
+    int ReservedOp15(int count) override;
+
     void ResetFrameStats() override;
     void SynchronizeFrameStats() override;
     void ReleaseResources() override {}
@@ -364,6 +407,29 @@ public:
     void SetStereoTarget(int eye) override;
 
 private:
+    // Points the writer at the live queue for its lifetime: commands whose answer is needed
+    // now go there, also while a list is recorded.
+    class LiveQueueScope
+    {
+    public:
+        explicit LiveQueueScope(GfxDeviceClient& client) : m_Client(client), m_Saved(client.m_CurrentQueue)
+        {
+            client.m_CurrentQueue = &client.m_LiveQueue;
+        }
+        ~LiveQueueScope() { m_Client.m_CurrentQueue = m_Saved; }
+        LiveQueueScope(const LiveQueueScope&) = delete;
+        LiveQueueScope& operator=(const LiveQueueScope&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        CommandRingBuffer* m_Saved;
+    };
+    // A command whose answer the caller waits for is written when the worker answers it
+    // (threaded, and the device not held by this thread); otherwise the real device answers.
+    bool WorkerAnswers() const { return m_Threaded && m_Serialize; }
+    // Without a worker thread in this process nothing answers into the caller's memory before
+    // the call returns: such an operation is refused with an error.
+    bool RefusedWithoutWorker(const char* operation) const;
     void WriteRect(GfxCommand command, int x, int y, int width, int height);
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);

@@ -91,6 +91,15 @@ void* RunSkinJob(void* userData)
     return nullptr;
 }
 
+// The counts of compute handles and reserved-operation entries the worker reads: at most 16.
+bool ComputeCountInRange(int32_t count)
+{
+    if (count >= 0 && count <= kGfxMaxComputeHandles)
+        return true;
+    ErrorString("GfxDevice: compute handle count out of range");
+    return false;
+}
+
 RenderSurfaceBase* RealSurfaceOf(ClientRenderSurface* proxy)
 {
     return proxy != nullptr ? proxy->realSurface : nullptr;
@@ -228,6 +237,24 @@ const uint8_t* GfxDeviceWorker::ReadBulkData(CommandRingBuffer& queue, uint32_t 
     if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
         return nullptr;
     return m_Scratch.data();
+}
+
+bool GfxDeviceWorker::ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size, const uint8_t*& data,
+                                        uint64_t& outSize)
+{
+    data = nullptr;
+    outSize = 0;
+    if (size > kGfxMaxBulkBytes)
+    {
+        ErrorString("GfxDevice: bulk data block out of range");
+        return false;
+    }
+    m_Scratch.resize(static_cast<size_t>(size));
+    if (!queue.ReadStreamingData(m_Scratch.data(), static_cast<uint32_t>(size), 4, 4096))
+        return false;
+    data = size > 0 ? m_Scratch.data() : nullptr;
+    outSize = size;
+    return true;
 }
 
 void GfxDeviceWorker::WriteReplyData(CommandRingBuffer& queue, uint32_t capacity, const void* source,
@@ -773,10 +800,16 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     }
     case kGfxCmd_BeginFrameStats:
         device.GetFrameStats().BeginTiming();
+        m_LiveQueue->ResetReaderWaitTime();
         break;
     case kGfxCmd_EndFrameStats:
-        device.GetFrameStats().EndClientTiming();
+    {
+        // The frame's time on this side leaves out the waits for the client's commands.
+        GfxDeviceStats& stats = device.GetFrameStats();
+        stats.EndClientTiming();
+        stats.m_ClientTime -= static_cast<float>(m_LiveQueue->GetReaderWaitTime());
         break;
+    }
     case kGfxCmd_SaveFrameStats:
         device.SaveFrameStats();
         break;
@@ -940,7 +973,15 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_PresentFrame:
     {
         const auto present = ReadCommandValue<GfxCmdPresentFrame>(queue, 4);
-        device.PresentBackBuffer();
+        if (present.hasRecord != 0)
+        {
+            const auto record = ReadCommandValue<GfxPresentRecord>(queue, 4);
+            device.PresentFrame(&record);
+        }
+        else
+        {
+            device.PresentBackBuffer();
+        }
         if (present.signalWhenDone != 0)
             PostPresent();
         break;
@@ -1027,6 +1068,304 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_SetStereoTarget:
         device.SetStereoTarget(ReadCommandValue<int32_t>(queue, 4));
         break;
+    case kGfxCmd_BeginStaticBatching:
+    {
+        const auto args = ReadCommandValue<GfxCmdBeginStaticBatching>(queue, 4);
+        device.BeginStaticBatching(args.channels, args.topology);
+        break;
+    }
+    case kGfxCmd_StaticBatchMesh:
+    {
+        const auto args = ReadCommandValue<GfxCmdStaticBatchMesh>(queue, 8);
+        device.StaticBatchMesh(args.firstVertex, args.vertexCount, args.indices, args.firstByte,
+                               args.indexCount);
+        break;
+    }
+    case kGfxCmd_EndStaticBatching:
+    {
+        const auto args = ReadCommandValue<GfxCmdEndStaticBatching>(queue, 8);
+        if (VBO* real = RealVBOOf(static_cast<VBOCell*>(args.cell)))
+            device.EndStaticBatching(*real, args.m, args.transformType, args.sourceChannels);
+        break;
+    }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const auto args = ReadCommandValue<GfxCmdBeginDynamicBatching>(queue, 8);
+        m_DynamicBatchOpen = device.BeginDynamicBatching(args.channels, args.channelMask, args.maxVertices,
+                                                         args.maxIndices, args.topology);
+        break;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        // The client was told the batch began; the meshes of a batch the device refused are
+        // dropped here, as a caller of the device would not have sent them.
+        const auto args = ReadCommandValue<GfxCmdDynamicBatchMesh>(queue, 8);
+        if (m_DynamicBatchOpen)
+            device.DynamicBatchMesh(args.m, args.vertices, args.firstVertex, args.vertexCount, args.indices,
+                                    args.firstIndex, args.indexCount);
+        break;
+    }
+    case kGfxCmd_DynamicBatchSprite:
+    {
+        const auto args = ReadCommandValue<GfxCmdDynamicBatchSprite>(queue, 8);
+        if (m_DynamicBatchOpen && args.sprite != nullptr)
+            device.DynamicBatchSprite(args.m, args.sprite, args.vertexCount, args.indices, args.indexCount,
+                                      args.color);
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+    {
+        const int32_t transformType = ReadCommandValue<int32_t>(queue, 4);
+        if (m_DynamicBatchOpen)
+            device.EndDynamicBatching(transformType);
+        m_DynamicBatchOpen = false;
+        break;
+    }
+    case kGfxCmd_AddBatchingStats:
+    {
+        const auto args = ReadCommandValue<GfxCmdBatchingStats>(queue, 4);
+        device.AddBatchingStats(args.triangles, args.vertices, args.drawCalls);
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const auto args = ReadCommandValue<GfxCmdReadbackImage>(queue, 8);
+        *args.result = device.ReadbackImage(*args.image, args.left, args.bottom, args.width, args.height,
+                                            args.destX, args.destY);
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        auto* result = ReadCommandValue<bool*>(queue, 8);
+        *result = device.HandleInvalidState();
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_ReservedTextureOpA:
+    {
+        const auto args = ReadCommandValue<GfxCmdReservedTextureOpA>(queue, 8);
+        const std::pair<int, int> answer =
+            device.ReservedTextureOpA(static_cast<TextureID>(args.textureId), args.value1, args.value2,
+                                      args.value3, args.value4, args.value5);
+        args.result[0] = answer.first;
+        args.result[1] = answer.second;
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_ReservedTextureOpB:
+    {
+        const auto args = ReadCommandValue<GfxCmdReservedTextureOpB>(queue, 8);
+        const uint8_t* data =
+            ReadBulkData(queue, args.dataSize > 0 ? static_cast<uint32_t>(args.dataSize) : 0);
+        device.ReservedTextureOpB(static_cast<TextureID>(args.textureId), args.value1, args.value2,
+                                  args.value3, data, data != nullptr ? args.dataSize : 0, args.value4);
+        break;
+    }
+    case kGfxCmd_ReservedDrawOpB:
+        device.ReservedDrawOpB(ReadCommandValue<void*>(queue, 8));
+        SignalReply();
+        break;
+    case kGfxCmd_ReservedOp1:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        if (!ReadStreamedBlock(queue, ReadCommandValue<uint64_t>(queue, 8), data, size))
+            break;
+        device.ReservedOp1(value1, data, size);
+        break;
+    }
+    case kGfxCmd_ReservedOp2:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value3 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp2(value1, value2, value3);
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_ReservedOp3:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp3(value1, value2, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp4:
+    case kGfxCmd_ReservedOp5:
+    {
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        if (command == kGfxCmd_ReservedOp4)
+            device.ReservedOp4(value1, value2);
+        else
+            device.ReservedOp5(value1, value2);
+        break;
+    }
+    case kGfxCmd_ReservedOp6:
+        device.ReservedOp6();
+        break;
+    case kGfxCmd_ReservedOp7:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value3 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp7(value1, value2, value3, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp8:
+        device.ReservedOp8(ReadCommandValue<uint64_t>(queue, 8));
+        break;
+    case kGfxCmd_ReservedOp9:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count))
+            break;
+        ComputeBufferHandle* buffers[kGfxMaxComputeHandles] = {};
+        int first[kGfxMaxComputeHandles] = {};
+        int second[kGfxMaxComputeHandles] = {};
+        int third[kGfxMaxComputeHandles] = {};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto* cell = ReadCommandValue<ClientComputeBuffer*>(queue, 8);
+            buffers[i] = cell != nullptr ? cell->real : nullptr;
+            first[i] = ReadCommandValue<int32_t>(queue, 4);
+            second[i] = ReadCommandValue<int32_t>(queue, 4);
+            third[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        if (!ReadStreamedBlock(queue, ReadCommandValue<uint64_t>(queue, 8), data, size))
+            break;
+        device.ReservedOp9(count, buffers, value, size, data, first, second, third);
+        break;
+    }
+    case kGfxCmd_ReservedOp10:
+    {
+        uint64_t values1[kGfxMaxComputeHandles] = {};
+        uint64_t values3[kGfxMaxComputeHandles] = {};
+        uint64_t values4a[kGfxMaxComputeHandles] = {};
+        uint64_t values4b[kGfxMaxComputeHandles] = {};
+        int ints1[kGfxMaxComputeHandles] = {};
+        int ints2[kGfxMaxComputeHandles] = {};
+        int ints3[kGfxMaxComputeHandles] = {};
+        int ints4[kGfxMaxComputeHandles] = {};
+        const int32_t count1 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count1))
+            break;
+        for (int32_t i = 0; i < count1; ++i)
+        {
+            values1[i] = ReadCommandValue<uint64_t>(queue, 8);
+            ints1[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        const int32_t count2 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count2))
+            break;
+        for (int32_t i = 0; i < count2; ++i)
+            ints2[i] = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t count3 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count3))
+            break;
+        for (int32_t i = 0; i < count3; ++i)
+        {
+            values3[i] = ReadCommandValue<uint64_t>(queue, 8);
+            ints3[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        const int32_t count4 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count4))
+            break;
+        for (int32_t i = 0; i < count4; ++i)
+        {
+            values4a[i] = ReadCommandValue<uint64_t>(queue, 8);
+            values4b[i] = ReadCommandValue<uint64_t>(queue, 8);
+            ints4[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        device.ReservedOp10(count1, values1, ints1, count2, ints2, count3, values3, ints3, count4, values4a,
+                            values4b, ints4);
+        break;
+    }
+    case kGfxCmd_ReservedOp11:
+    {
+        auto* cell = ReadCommandValue<ClientComputeProgram*>(queue, 8);
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value2 = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value3 = ReadCommandValue<int32_t>(queue, 4);
+        device.ReservedOp11(cell != nullptr ? cell->real : nullptr, value1, value2, value3);
+        break;
+    }
+    case kGfxCmd_ReservedOp12:
+    {
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value2 = ReadCommandValue<int32_t>(queue, 4);
+        device.ReservedOp12(value1, value2, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp13:
+    {
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp13(value1, value2, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp15:
+        device.ReservedOp15(ReadCommandValue<int32_t>(queue, 4));
+        break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        auto* cell = ReadCommandValue<ClientComputeProgram*>(queue, 8);
+        const uint8_t* code = nullptr;
+        uint64_t size = 0;
+        if (!ReadStreamedBlock(queue, ReadCommandValue<uint64_t>(queue, 8), code, size))
+            break;
+        if (cell != nullptr)
+            cell->real = device.CreateComputeProgram(code, static_cast<int>(size));
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        auto* cell = ReadCommandValue<ClientComputeProgram*>(queue, 8);
+        if (cell == nullptr)
+            break;
+        device.DestroyComputeProgram(cell->real);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count))
+            break;
+        ClientComputeBuffer* cells[kGfxMaxComputeHandles] = {};
+        int sizes[kGfxMaxComputeHandles] = {};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            cells[i] = ReadCommandValue<ClientComputeBuffer*>(queue, 8);
+            sizes[i] = cells[i] != nullptr ? cells[i]->size : 0;
+        }
+        ComputeBufferHandle* real[kGfxMaxComputeHandles] = {};
+        device.CreateComputeConstantBuffers(count, sizes, real);
+        for (int32_t i = 0; i < count; ++i)
+            if (cells[i] != nullptr)
+                cells[i]->real = real[i];
+        break;
+    }
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count))
+            break;
+        ComputeBufferHandle* real[kGfxMaxComputeHandles] = {};
+        for (int32_t i = 0; i < count; ++i)
+            if (auto* cell = ReadCommandValue<ClientComputeBuffer*>(queue, 8))
+            {
+                real[i] = cell->real;
+                delete cell;
+            }
+        device.DestroyComputeConstantBuffers(count, real);
+        break;
+    }
     default:
         // Commands the client never writes in this build: report them like unknown ones, since
         // their arguments cannot be skipped without knowing them.

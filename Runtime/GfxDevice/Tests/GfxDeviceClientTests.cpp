@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -56,10 +57,115 @@ public:
         program->GetParams(std::max(fogMode, 0)).m_FogPreparedState = 2;
     }
 
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override
+    {
+        RecordingGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
+        m_ReadbackThread = std::this_thread::get_id();
+        return true;
+    }
+    void PresentFrame(const GfxPresentRecord* record) override
+    {
+        if (record == nullptr)
+            return RecordingGfxDevice::PresentFrame(record);
+        Note("PresentFrame", record->x, record->y, record->width, record->height, record->extra[5]);
+    }
+
+    // The compute and reserved operations, logged with their arguments; handles are numbered
+    // per device so that two devices fed the same calls log the same lines.
+    std::pair<int, int> ReservedTextureOpA(TextureID texture, int a, int b, int c, int d, int e) override
+    {
+        Note("ReservedTextureOpA", texture, a, b, c, d, e);
+        return {a + b, c + d + e};
+    }
+    void ReservedTextureOpB(TextureID texture, int a, int b, int c, const uint8_t* data, int size,
+                            int d) override
+    {
+        Note("ReservedTextureOpB", texture, a, b, c, Sum(data, size), size, d);
+    }
+    void ReservedDrawOpB(void* pointer) override
+    {
+        Note("ReservedDrawOpB", reinterpret_cast<uintptr_t>(pointer));
+    }
+    void ReservedOp1(uint64_t a, const void* data, uint64_t size) override
+    {
+        Note("ReservedOp1", a, Sum(data, size), size);
+    }
+    void ReservedOp2(uint64_t a, uint64_t b, uint64_t c) override { Note("ReservedOp2", a, b, c); }
+    void ReservedOp3(uint64_t a, uint64_t b, int c) override { Note("ReservedOp3", a, b, c); }
+    void ReservedOp4(int a, uint64_t b) override { Note("ReservedOp4", a, b); }
+    void ReservedOp5(int a, uint64_t b) override { Note("ReservedOp5", a, b); }
+    void ReservedOp6() override { Note("ReservedOp6"); }
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, int size) override
+    {
+        Note("CreateComputeProgram", Sum(code, size), size);
+        return reinterpret_cast<ComputeProgramHandle*>(++m_NextHandle);
+    }
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override
+    {
+        Note("DestroyComputeProgram", reinterpret_cast<uintptr_t>(program));
+    }
+    void CreateComputeConstantBuffers(int count, const int* sizes, ComputeBufferHandle** out) override
+    {
+        Note("CreateComputeConstantBuffers", count, sizes[0], sizes[count - 1]);
+        for (int i = 0; i < count; ++i)
+            out[i] = reinterpret_cast<ComputeBufferHandle*>(++m_NextHandle);
+    }
+    void DestroyComputeConstantBuffers(int count, ComputeBufferHandle** buffers) override
+    {
+        Note("DestroyComputeConstantBuffers", count, reinterpret_cast<uintptr_t>(buffers[0]),
+             reinterpret_cast<uintptr_t>(buffers[count - 1]));
+    }
+    void ReservedOp7(uint64_t a, uint64_t b, uint64_t c, int d) override { Note("ReservedOp7", a, b, c, d); }
+    void ReservedOp8(uint64_t a) override { Note("ReservedOp8", a); }
+    void ReservedOp9(int count, ComputeBufferHandle** buffers, int value, uint64_t size, const void* data,
+                     const int* first, const int* second, const int* third) override
+    {
+        Note("ReservedOp9", count, reinterpret_cast<uintptr_t>(buffers[count - 1]), value, Sum(data, size),
+             size, first[count - 1], second[0], third[count - 1]);
+    }
+    void ReservedOp10(int count1, const uint64_t* values1, const int* ints1, int count2, const int* ints2,
+                      int count3, const uint64_t* values3, const int* ints3, int count4,
+                      const uint64_t* values4a, const uint64_t* values4b, const int* ints4) override
+    {
+        Note("ReservedOp10", count1, values1[count1 - 1], ints1[0], count2, ints2[count2 - 1], count3,
+             values3[0], ints3[0], count4, values4a[count4 - 1], values4b[0], ints4[count4 - 1]);
+    }
+    void ReservedOp11(ComputeProgramHandle* program, int a, int b, int c) override
+    {
+        Note("ReservedOp11", reinterpret_cast<uintptr_t>(program), a, b, c);
+    }
+    void ReservedOp12(int a, int b, int c) override { Note("ReservedOp12", a, b, c); }
+    void ReservedOp13(int a, uint64_t b, int c) override { Note("ReservedOp13", a, b, c); }
+    int ReservedOp15(int count) override
+    {
+        Note("ReservedOp15", count);
+        return 0;
+    }
+
+    template <class... Values> void Note(const char* name, const Values&... values)
+    {
+        std::ostringstream line;
+        line << name << '(';
+        const char* separator = "";
+        ((line << separator << values, separator = ","), ...);
+        line << ')';
+        AddLine(line.str());
+    }
+    static uint64_t Sum(const void* data, uint64_t size)
+    {
+        uint64_t sum = 0;
+        for (uint64_t i = 0; data != nullptr && i < size; ++i)
+            sum = sum * 31 + static_cast<const uint8_t*>(data)[i];
+        return sum;
+    }
+
     std::thread::id m_ScreenshotThread;
     std::thread::id m_NativeQueryThread;
     std::thread::id m_ProgramThread;
+    std::thread::id m_ReadbackThread;
     std::string m_ProgramSource;
+    uintptr_t m_NextHandle = 0x1000;
 };
 
 class ClientTestProgram : public GpuProgram
@@ -130,6 +236,18 @@ protected:
 
     std::unique_ptr<GfxDeviceClient> m_Client;
 };
+
+// Three vertices of position (float3) in stream 0, kept dynamic so the proxy keeps a copy.
+VertexBufferData MakeTriangleData(const float* positions)
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<const uint8_t*>(positions);
+    data.vertexCount = 3;
+    return data;
+}
 
 const float kViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
 
@@ -214,6 +332,75 @@ void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
     device.FinishRendering();
 }
 
+// Batches, the compute and reserved operations, a read-back and a present with its record;
+// answers the results the caller sees.
+std::vector<int64_t> RunBatchesAndReservedOperations(GfxDevice& device)
+{
+    std::vector<int64_t> answers;
+    const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1};
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 0};
+    const VertexBufferData vertices = MakeTriangleData(positions);
+    VertexChannelMap channels;
+    VBO* vbo = device.CreateVBO();
+    vbo->UpdateVertexData(vertices);
+    device.BeginStaticBatching(channels, kPrimitiveTriangles);
+    device.StaticBatchMesh(0, 3, IndexBufferData{indices, 6, 0}, 0, 3);
+    device.StaticBatchMesh(0, 3, IndexBufferData{indices, 6, 0}, 6, 3);
+    device.EndStaticBatching(*vbo, world, 0, 1);
+    answers.push_back(
+        device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 6, 6, kPrimitiveTriangles));
+    device.DynamicBatchMesh(world, vertices, 0, 3, IndexBufferData{indices, 6, 0}, 0, 3);
+    uint8_t spriteBytes[3 * 20] = {};
+    const SpriteRenderData sprite{spriteBytes};
+    device.DynamicBatchSprite(world, &sprite, 3, indices, 3, 0xff00ff00u);
+    device.EndDynamicBatching(0);
+    device.AddBatchingStats(1, 2, 3);
+    device.DeleteVBO(vbo);
+
+    std::vector<uint8_t> block(6000);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 13);
+    device.ReservedOp1(7, block.data(), block.size());
+    device.ReservedOp2(1, 2, 3);
+    device.ReservedOp3(4, 5, 6);
+    device.ReservedOp4(7, 8);
+    device.ReservedOp5(9, 10);
+    device.ReservedOp6();
+    device.ReservedOp7(1, 2, 3, 4);
+    device.ReservedOp8(0);
+    device.ReservedOp8(5);
+    ComputeProgramHandle* program = device.CreateComputeProgram(block.data(), 100);
+    const int sizes[3] = {16, 32, 48};
+    ComputeBufferHandle* buffers[3] = {};
+    device.CreateComputeConstantBuffers(3, sizes, buffers);
+    const int first[3] = {1, 2, 3}, second[3] = {4, 5, 6}, third[3] = {7, 8, 9};
+    device.ReservedOp9(3, buffers, 11, 50, block.data(), first, second, third);
+    const uint64_t values1[2] = {10, 11}, values3[1] = {15}, values4a[2] = {17, 18}, values4b[2] = {19, 20};
+    const int ints1[2] = {12, 13}, ints2[1] = {14}, ints3[1] = {16}, ints4[2] = {21, 22};
+    device.ReservedOp10(2, values1, ints1, 1, ints2, 1, values3, ints3, 2, values4a, values4b, ints4);
+    device.ReservedOp11(program, 1, 2, 3);
+    device.ReservedOp12(1, 2, 3);
+    device.ReservedOp13(4, 5, 6);
+    answers.push_back(device.ReservedOp15(2));
+    const std::pair<int, int> pair = device.ReservedTextureOpA(77, 1, 2, 3, 4, 5);
+    answers.push_back(pair.first);
+    answers.push_back(pair.second);
+    device.ReservedTextureOpB(77, 1, 2, 3, block.data(), 6, 4);
+    static int marker;
+    device.ReservedDrawOpB(&marker);
+    device.DestroyComputeConstantBuffers(3, buffers);
+    device.DestroyComputeProgram(program);
+    answers.push_back(program == nullptr);
+    alignas(16) unsigned char imageStorage[64] = {};
+    answers.push_back(
+        device.ReadbackImage(reinterpret_cast<ImageReference&>(imageStorage), 1, 2, 3, 4, 5, 6));
+    const GfxPresentRecord record{1, 2, 3, 4, {0, 0, 0, 0, 0, 9}};
+    device.PresentFrame(&record);
+    device.FinishRendering();
+    return answers;
+}
+
 TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirectCalls)
 {
     std::vector<uint8_t> bigTexture(10000);
@@ -224,6 +411,13 @@ TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirect
     AnsweringGfxDevice direct(caps);
     direct.ClearLog();
     RunSampleFrame(direct, bigTexture);
+    RunBatchesAndReservedOperations(direct);
+    // As the device answers, but for the two answers the client gives itself (the fourth
+    // operation answers 1, a compute program handle is cleared by its destruction).
+    const std::vector<int64_t> answers = {1, 1, 3, 12, 1, 1};
+    // The client does not pass on the eighth with a first argument of 0.
+    std::vector<std::string> expected = direct.Log();
+    std::erase(expected, "ReservedOp8(0)");
 
     // Direct mode, a threaded client with a queue smaller than the big texture (it streams),
     // and one with the default queue (in place).
@@ -239,7 +433,8 @@ TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirect
         AnsweringGfxDevice& real = Real(client);
         real.ClearLog();
         RunSampleFrame(client, bigTexture);
-        EXPECT_EQ(real.Log(), direct.Log());
+        EXPECT_EQ(RunBatchesAndReservedOperations(client), answers);
+        EXPECT_EQ(real.Log(), expected);
         EXPECT_EQ(real.m_TextureData[78], bigTexture);
         EXPECT_EQ(real.m_TextureData[77], direct.m_TextureData[77]);
         EXPECT_EQ(real.m_TextureData[80], direct.m_TextureData[80]);
@@ -248,6 +443,26 @@ TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirect
                   c.flags == 0 ? 0u : (c.queueBytes == 0 ? kGfxClientDefaultQueueBytes : c.queueBytes));
         m_Client.reset();
     }
+}
+
+TEST_F(GfxDeviceClientTest, ADynamicBatchTheDeviceRefusesIsDroppedOnTheWorker)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    AnsweringGfxDevice& real = Real(client);
+    client.FinishRendering();
+    static_cast<RecordingDynamicVBO&>(real.GetDynamicVBO()).m_ChunkAvailable = false;
+    real.ClearLog();
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float positions[9] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    const VertexBufferData vertices = MakeTriangleData(positions);
+    // The client cannot wait for the device's answer: it says yes, and the worker drops the batch.
+    EXPECT_TRUE(client.BeginDynamicBatching(VertexChannelMap(), 1u << kShaderChannelVertex, 3, 3,
+                                            kPrimitiveTriangles));
+    client.DynamicBatchMesh(world, vertices, 0, 3, IndexBufferData{indices, 3, 0}, 0, 3);
+    client.EndDynamicBatching(0);
+    client.FinishRendering();
+    EXPECT_EQ(real.Log(), std::vector<std::string>({"DynamicVBO.GetChunk(1,3,3,0)", "FinishRendering()"}));
 }
 
 TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
@@ -278,6 +493,28 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
     EXPECT_EQ(client.GetThreadOwnershipCount(), 0);
     EXPECT_TRUE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
     EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
+    alignas(16) unsigned char image[64] = {};
+    EXPECT_TRUE(client.ReadbackImage(reinterpret_cast<ImageReference&>(image), 0, 0, 1, 1, 0, 0));
+    EXPECT_NE(real.m_ReadbackThread, std::this_thread::get_id());
+
+    // While a list is recorded, answers are still given at once through the live queue; they
+    // are not part of the list, which stays usable unless the operation cannot be replayed.
+    SetGfxDevice(&client);
+    for (bool withTextureOperation : {false, true})
+    {
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetViewport(0, 0, 2, 2);
+        EXPECT_TRUE(client.CaptureScreenshot(1, 0, 1, 1, pixels));
+        client.FinishRendering();
+        if (withTextureOperation)
+            EXPECT_EQ(client.ReservedTextureOpA(1, 1, 2, 3, 4, 5), std::make_pair(3, 12));
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_EQ(client.EndRecording(&list), !withTextureOperation);
+        if (list != nullptr)
+            list->Release();
+    }
+    client.FinishRendering();
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
@@ -291,6 +528,14 @@ TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
     EXPECT_FALSE(client.GetWorker()->HasThread());
     EXPECT_EQ(GetGfxThreadingMode(), 1);
     EXPECT_EQ(client.GetRenderer(), kGfxRendererOpenGLES20);
+    {
+        // Nothing answers into the caller's memory before the call returns: refused.
+        LogCapture log;
+        uint8_t pixel[4] = {};
+        EXPECT_FALSE(client.CaptureScreenshot(0, 0, 1, 1, pixel));
+        EXPECT_TRUE(log.Contains(
+            LogModeError, "GfxDevice: CaptureScreenshot needs a worker thread in this process to answer"));
+    }
     m_Client.reset();
 
     s_ClientDeviceFails = true;
@@ -472,18 +717,6 @@ TEST_F(GfxDeviceClientTest, WaitingForAFenceSurvivesCounterWrapAround)
     worker.WaitForPassedFence(0);
     worker.WaitForPassedFence(static_cast<int>(0x80000001u));
     EXPECT_EQ(worker.GetPassedFences(), 0);
-}
-
-// Three vertices of position (float3) in stream 0, kept dynamic so the proxy keeps a copy.
-VertexBufferData MakeTriangleData(const float* positions)
-{
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = 1u << kShaderChannelVertex;
-    data.streams[0].stride = 12;
-    data.buffer = reinterpret_cast<const uint8_t*>(positions);
-    data.vertexCount = 3;
-    return data;
 }
 
 void RunMeshOperations(GfxDevice& device, const std::vector<uint16_t>& manyIndices)
