@@ -334,6 +334,11 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
         waiting.store(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Mutex->Unlock();
+        // A writer that waits for room publishes what it has written whole: a reader waiting
+        // for that data could otherwise never release the room (the piece being placed is not
+        // part of it; after a wrap the published cursor is the start of the new lap).
+        if (isWriter)
+            Publish(own);
         if (m_SharedBlock)
         {
             // The other side is another ring over the same block, perhaps in another process,

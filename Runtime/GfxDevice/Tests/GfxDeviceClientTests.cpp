@@ -10,12 +10,14 @@
 #include "Runtime/GfxDevice/ThreadedVBO.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -159,6 +161,18 @@ public:
             sum = sum * 31 + static_cast<const uint8_t*>(data)[i];
         return sum;
     }
+
+    // Stereo targets wait while the gate is closed, so a test can hold the worker inside a command.
+    void SetStereoTarget(int eye) override
+    {
+        m_InGate = true;
+        while (m_GateClosed.load())
+            std::this_thread::yield();
+        m_InGate = false;
+        RecordingGfxDevice::SetStereoTarget(eye);
+    }
+    std::atomic<bool> m_GateClosed{false};
+    std::atomic<bool> m_InGate{false};
 
     std::thread::id m_ScreenshotThread;
     std::thread::id m_NativeQueryThread;
@@ -613,6 +627,54 @@ TEST_F(GfxDeviceClientTest, StateObjectsAreInternedByTheirBytes)
     client.FinishRendering();
     EXPECT_EQ(Real(client).Calls("CreateBlendState").size(), 2u);
     EXPECT_NE(reinterpret_cast<ClientBlendState*>(a)->realState, nullptr);
+}
+
+std::atomic<uint64_t> s_ClientTestClock{0};
+uint64_t ClientTestClock()
+{
+    return s_ClientTestClock.load();
+}
+
+TEST_F(GfxDeviceClientTest, FrameTimesLeaveOutTheWaitsOfEachSide)
+{
+    // A clock that moves only when the test moves it, by whole seconds, while one side waits.
+    SetMonotonicClockSource(&ClientTestClock);
+    s_ClientTestClock = 1'000'000'000;
+    GetTimeSinceStartup();
+    {
+        GfxDeviceClient& client = Make(kGfxClientThreaded, 4096);
+        AnsweringGfxDevice& real = Real(client);
+        CommandRingBuffer& queue = client.GetLiveQueue();
+        client.BeginFrameStats();
+        client.FinishRendering();
+
+        // The worker waits 2 s for commands.
+        EXPECT_TRUE(WaitUntil([&] { return queue.IsReaderWaiting(); }));
+        s_ClientTestClock += 2'000'000'000;
+        real.m_GateClosed = true;
+        client.SetStereoTarget(0);
+        client.Submit();
+
+        // The client waits 3 s for room while the worker is held inside a command.
+        std::thread opener(
+            [&]
+            {
+                EXPECT_TRUE(WaitUntil([&] { return real.m_InGate.load() && queue.IsWriterWaiting(); }));
+                s_ClientTestClock += 3'000'000'000;
+                real.m_GateClosed = false;
+            });
+        for (int i = 0; i < 400; ++i)
+            client.SetViewport(i, 0, 1, 1);
+        opener.join();
+        client.EndFrameStats();
+        client.FinishRendering();
+
+        // 5 s passed on both sides: the client's frame leaves out its 3 s, the worker's its 2 s.
+        EXPECT_EQ(client.GetFrameStats().m_FrameTime, 2.0f);
+        EXPECT_EQ(real.GetFrameStats().m_ClientTime, 3.0f);
+        m_Client.reset();
+    }
+    SetMonotonicClockSource(nullptr);
 }
 
 TEST_F(GfxDeviceClientTest, MismatchedTargetSizesAreReportedAndStillSet)

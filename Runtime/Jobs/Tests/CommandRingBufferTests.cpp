@@ -128,6 +128,50 @@ TEST(CommandRingBuffer, CommandsPassManyLapsBetweenTwoThreads)
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(CommandRingBuffer, AWriterWaitingForRoomPublishesWhatItWrote)
+{
+    // More than a ring's worth written without a submit while the reader waits: the writer's
+    // wait for room must hand over what it wrote, or neither side could go on.
+    for (bool sharedBlock : {false, true})
+    {
+        SCOPED_TRACE(sharedBlock);
+        alignas(16) static uint8_t block[CommandRingBuffer::kSharedHeaderSize + 256];
+        CommandRingBuffer writerSide;
+        CommandRingBuffer ownReader;
+        CommandRingBuffer& readerSide = sharedBlock ? ownReader : writerSide;
+        if (sharedBlock)
+        {
+            ASSERT_TRUE(
+                writerSide.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+            ASSERT_TRUE(
+                ownReader.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+        }
+        else
+        {
+            ASSERT_TRUE(writerSide.Create(CommandRingBuffer::kModeThreaded, 256));
+        }
+        constexpr int32_t kValues = 1000;
+        int32_t mismatches = 0;
+        std::thread reader(
+            [&]
+            {
+                for (int32_t i = 0; i < kValues; ++i)
+                {
+                    int32_t value = -1;
+                    readerSide.ReadValueType(value);
+                    mismatches += value != i;
+                    readerSide.ReleaseReadData();
+                }
+            });
+        EXPECT_TRUE(WaitUntil([&] { return readerSide.IsReaderWaiting(); }));
+        for (int32_t i = 0; i < kValues; ++i)
+            writerSide.WriteValueType<int32_t>(i);
+        writerSide.SubmitWrittenData();
+        reader.join();
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST(CommandRingBuffer, StreamingPassesABlockLargerThanTheBuffer)
 {
     CommandRingBuffer ring;
