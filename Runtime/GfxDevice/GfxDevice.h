@@ -440,6 +440,9 @@ public:
                                       const uint8_t* paramsBuffer[kShaderTypeCount]) = 0;
     virtual void PrepareProgramForFog(ShaderLab::SubProgram*, int) {}
     virtual void SetNativeTexture(TextureID, intptr_t) {}
+    // The render-texture colour format of the back buffer (0 ARGB32, 4 RGB565, 5 ARGB4444,
+    // 6 ARGB1555), as the device found it when it took the back buffer; any thread may ask.
+    virtual int GetBackBufferColorFormat() const { return 0; }
 };
 
 // The texture-ID map: device texture IDs to the native handle behind them. Only the
@@ -501,4 +504,11 @@ using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
 bool HasRenderPluginEventCallbacks();
 void ClearRenderPluginEventCallbacks();
+
+// Releases the GPU side of every render texture. The render textures' class start-up fills it
+// (Runtime/Camera); the threaded device front end runs it when the device state turned
+// invalid. Empty: nothing is released.
+using ReleaseAllRenderTexturesHook = void (*)();
+void SetReleaseAllRenderTexturesHook(ReleaseAllRenderTexturesHook hook);
+ReleaseAllRenderTexturesHook GetReleaseAllRenderTexturesHook();
 void InvokeRenderPluginEvent(int eventID);

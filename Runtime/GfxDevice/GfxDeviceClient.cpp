@@ -1022,6 +1022,7 @@ RenderSurfaceBase* GfxDeviceClient::CreateRenderColorSurface(TextureID texture, 
     surface->height = height;
     surface->samples = 1;
     surface->colorSurface = 1;
+    surface->colorFormat = format;
     if (!m_Serialize)
     {
         surface->realSurface = m_RealDevice->CreateRenderColorSurface(texture, width, height, samples, depth,
@@ -1354,6 +1355,29 @@ void GfxDeviceClient::PresentFrame(const GfxPresentRecord* record)
     if (record != nullptr)
         Write(*record, 4);
     Submit();
+}
+
+int GfxDeviceClient::GetDefaultRenderTextureFormat()
+{
+    if (m_Renderer != kGfxRendererOpenGLES20)
+        return 0;
+    // The format of what is drawn into now: the first colour target made here, else the
+    // back buffer (as the real device found it; its own records are the worker's).
+    const ClientRenderSurface* first = m_ActiveColorSurfaces[0];
+    if (first != nullptr && first->backBuffer == 0)
+        return first->colorFormat;
+    auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+    return threadable != nullptr ? threadable->GetBackBufferColorFormat() : 0;
+}
+
+int GfxDeviceClient::GetDefaultHDRRenderTextureFormat()
+{
+    // Half-float colour (format 2) unless an OpenGL ES 2.0 device cannot render into it.
+    constexpr int kHalfFloatColor = 2;
+    if (m_Renderer == kGfxRendererOpenGLES20 &&
+        !GetGraphicsCaps().SupportsRenderTextureFormat(kHalfFloatColor))
+        return GetDefaultRenderTextureFormat();
+    return kHalfFloatColor;
 }
 
 bool GfxDeviceClient::IsValidState()
@@ -1695,6 +1719,8 @@ bool GfxDeviceClient::HandleInvalidState()
         return true;
     if ((m_Renderer | 2) == 10)
         MarkAllVBOsLost();
+    if (ReleaseAllRenderTexturesHook releaseAll = GetReleaseAllRenderTexturesHook())
+        releaseAll();
     const bool endedFrame = m_InsideFrame;
     if (endedFrame)
         EndFrame();

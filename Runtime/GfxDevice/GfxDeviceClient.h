@@ -47,6 +47,8 @@ class ThreadedDynamicVBO;
 struct ClientRenderSurface : RenderSurfaceBase
 {
     RenderSurfaceBase* realSurface = nullptr;
+    // The render-texture format the surface was made with (colour) or its depth format.
+    int colorFormat = 0;
     int depthFormat = 0;
     // 0 unknown or discarded, 1 cleared, 2 drawn into, 3 left active without being cleared.
     int contentState = 0;
@@ -403,6 +405,9 @@ public:
     void ResetFrameStats() override;
     void SynchronizeFrameStats() override;
     void ReleaseResources() override {}
+    // OpenGL ES 2.0: the format of the first colour target, or of the back buffer; others: 0.
+    int GetDefaultRenderTextureFormat() override;
+    int GetDefaultHDRRenderTextureFormat() override;
     void IssuePluginEvent(int eventID) override;
     void SetStereoTarget(int eye) override;
 

@@ -174,6 +174,19 @@ public:
     std::atomic<bool> m_GateClosed{false};
     std::atomic<bool> m_InGate{false};
 
+    bool IsValidState() override { return m_Valid; }
+    bool HandleInvalidState() override
+    {
+        m_InvalidStateThread = std::this_thread::get_id();
+        AddLine("HandleInvalidState()");
+        m_Valid = true;
+        return true;
+    }
+    int GetBackBufferColorFormat() const override { return m_BackBufferFormat; }
+    bool m_Valid = true;
+    int m_BackBufferFormat = 0;
+    std::thread::id m_InvalidStateThread;
+
     std::thread::id m_ScreenshotThread;
     std::thread::id m_NativeQueryThread;
     std::thread::id m_ProgramThread;
@@ -675,6 +688,74 @@ TEST_F(GfxDeviceClientTest, FrameTimesLeaveOutTheWaitsOfEachSide)
         m_Client.reset();
     }
     SetMonotonicClockSource(nullptr);
+}
+
+int s_RenderTextureReleases = 0;
+void CountRenderTextureReleases()
+{
+    ++s_RenderTextureReleases;
+}
+
+TEST_F(GfxDeviceClientTest, AnInvalidDeviceStateIsHandledOnTheCallingThread)
+{
+    SetReleaseAllRenderTexturesHook(&CountRenderTextureReleases);
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        s_RenderTextureReleases = 0;
+        GfxDeviceClient& client = Make(flags);
+        AnsweringGfxDevice& real = Real(client);
+        VBO* vbo = client.CreateVBO();
+        EXPECT_TRUE(client.HandleInvalidState());
+        EXPECT_EQ(s_RenderTextureReleases, 0);
+
+        // Lost: buffers are marked for upload, render textures released, the frame ended
+        // around the real device's own handling (on this thread) and begun again.
+        real.m_Valid = false;
+        client.BeginFrame();
+        client.FinishRendering();
+        real.ClearLog();
+        EXPECT_TRUE(client.HandleInvalidState());
+        client.FinishRendering();
+        EXPECT_EQ(s_RenderTextureReleases, 1);
+        EXPECT_EQ(real.m_InvalidStateThread, std::this_thread::get_id());
+        EXPECT_EQ(real.Log(), std::vector<std::string>({"EndFrame()", "HandleInvalidState()", "BeginFrame()",
+                                                        "FinishRendering()"}));
+        if (flags != 0)
+            EXPECT_TRUE(vbo->IsVertexBufferLost());
+        client.DeleteVBO(vbo);
+        client.FinishRendering();
+        m_Client.reset();
+    }
+    SetReleaseAllRenderTexturesHook(nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, DefaultRenderTextureFormatsFollowTheTargetOnOpenGLES20)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    Real(client).m_BackBufferFormat = 4;
+    EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 4);
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(1, 8, 8, 1, 0, kTexDim2D, 5, 0);
+    client.SetRenderTargets(1, &color, nullptr, 0, 0);
+    EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 5);
+    EXPECT_EQ(client.GetDefaultHDRRenderTextureFormat(), 2);
+    // Without half-float targets the HDR default is the plain one.
+    GetGraphicsCaps().unsupportedRenderTextureFormats = 1u << 2;
+    EXPECT_EQ(client.GetDefaultHDRRenderTextureFormat(), 5);
+    RenderSurfaceBase* backBuffer = client.GetBackBufferColorSurface();
+    client.SetRenderTargets(1, &backBuffer, nullptr, 0, 0);
+    EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 4);
+    client.DestroyRenderSurface(color);
+    client.FinishRendering();
+    m_Client.reset();
+
+    // Other renderers: format 0, and half floats for HDR.
+    GfxDeviceClient& gles30 = Make(kGfxClientThreaded, 0, kGfxRendererOpenGLES30);
+    Real(gles30).m_BackBufferFormat = 4;
+    EXPECT_EQ(gles30.GetDefaultRenderTextureFormat(), 0);
+    EXPECT_EQ(gles30.GetDefaultHDRRenderTextureFormat(), 2);
+    GetGraphicsCaps() = savedCaps;
 }
 
 TEST_F(GfxDeviceClientTest, MismatchedTargetSizesAreReportedAndStillSet)
