@@ -310,8 +310,8 @@ constexpr uint32_t GfxReplySpaceSize(uint32_t capacity)
     return (4 + capacity + 3) & ~3u;
 }
 
-// Number of capability bytes that travel in a read-back of the capabilities.
-constexpr uint32_t kGfxCapsReplyBytes = 288;
+// The capacity the client asks a read-back to fill per chunk, in bytes.
+constexpr uint32_t kGfxReadbackChunkBytes = 16384;
 
 struct GfxCmdCreateGpuProgram
 {

@@ -12,10 +12,13 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // The capability values the device layer reads.
-struct GraphicsCaps
+// The plain values of the capabilities: one block of bytes, which a threaded device front
+// end whose executing side lives in another process receives whole from that side.
+struct GraphicsCapsValues
 {
     int maxRenderTextureSize = 4096;
     int maxTextureSize = 4096;
@@ -36,13 +39,6 @@ struct GraphicsCaps
     // The device wants vertex colours in its own (swizzled) byte order; meshes keep a flag
     // saying which order their colour channel is in. The OpenGL ES devices leave it false.
     bool needsToSwizzleVertexColors = false;
-    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
-    std::string rendererVersion;
-    // Its renderer and vendor names and its driver's version text; empty where the device
-    // does not say.
-    std::string rendererString;
-    std::string vendorString;
-    std::string driverVersionString;
     // Shader level: 20 for OpenGL ES 2.0 class devices, 30 and above for later ones.
     int shaderLevel = 20;
     bool hasRenderToTexture = false;
@@ -71,6 +67,18 @@ struct GraphicsCaps
     float videoMemoryMB = 0.0f;
     // Set by UpdateHighEndFlag; the render loops keep the forward path only on such devices.
     bool hasHighEndGfx = false;
+};
+static_assert(std::is_trivially_copyable_v<GraphicsCapsValues>);
+
+struct GraphicsCaps : GraphicsCapsValues
+{
+    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
+    std::string rendererVersion;
+    // Its renderer and vendor names and its driver's version text; empty where the device
+    // does not say.
+    std::string rendererString;
+    std::string vendorString;
+    std::string driverVersionString;
 
     // High end: shader level 30 or more with render textures, and 450 MB of video memory
     // or an unreported amount.

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
@@ -85,15 +86,25 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes
     const bool threaded = (flags & kGfxClientThreaded) != 0;
     PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingMode(threaded ? 1 : 2);
+    const size_t bytes = queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes;
     if ((flags & kGfxClientNoWorker) != 0)
     {
-        // The executing side lives elsewhere; nothing here can answer for it.
-        ErrorString("GfxDevice: a device client without a worker in this process is not supported");
-        SetGfxThreadingMode(0);
-        return nullptr;
+        // The executing side reads the queue elsewhere: it must be a queue both sides map, and
+        // every operation must go through it.
+        if (!threaded || sharedHeader == nullptr)
+        {
+            ErrorString(
+                "GfxDevice: a device client whose executing side is elsewhere needs the threaded flag "
+                "and a shared queue");
+            SetGfxThreadingMode(0);
+            return nullptr;
+        }
+        auto* client = new GfxDeviceClient(true, true, bytes, sharedHeader);
+        client->SetRealDevice(nullptr);
+        client->ReadbackGraphicsCaps();
+        return client;
     }
-    auto* client = new GfxDeviceClient(
-        threaded, false, queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes, sharedHeader);
+    auto* client = new GfxDeviceClient(threaded, false, bytes, sharedHeader);
     if (renderer == kGfxRendererOpenGLES30)
         SetGfxDevice(client);
     const bool startThread = (flags & (kGfxClientThreaded | kGfxClientNoWorkerThread)) == kGfxClientThreaded;
@@ -224,6 +235,61 @@ uint32_t GfxDeviceClient::WriteBytes(const void* data, uint32_t size, uint32_t a
         return kWriteFailed;
     std::memcpy(target, data, size);
     return static_cast<uint32_t>(static_cast<uint8_t*>(target) - m_CurrentQueue->GetBuffer());
+}
+
+bool GfxDeviceClient::ReadbackData(std::vector<uint8_t>& out, int chunkSize)
+{
+    out.clear();
+    if (chunkSize <= 0 ||
+        GfxReplySpaceSize(static_cast<uint32_t>(chunkSize)) > m_CurrentQueue->GetBufferSize())
+    {
+        ErrorString("GfxDevice: a read-back chunk must be above 0 and fit the queue");
+        return false;
+    }
+    const uint32_t capacity = static_cast<uint32_t>(chunkSize);
+    Write(capacity, 4);
+    const bool workerAnswers = m_Worker != nullptr && m_Worker->HasThread();
+    for (;;)
+    {
+        // The executing side writes each chunk of its answer into the space reserved here,
+        // then its length into the first word.
+        auto* space =
+            static_cast<uint8_t*>(m_CurrentQueue->GetWriteDataPointer(GfxReplySpaceSize(capacity), 4));
+        if (space == nullptr)
+            return false;
+        auto* word = reinterpret_cast<std::atomic<int32_t>*>(space);
+        word->store(-1, std::memory_order_release);
+        Submit();
+        // A worker here posts its reply once per chunk; one elsewhere is watched for.
+        if (workerAnswers)
+            m_Worker->WaitForReply();
+        while (word->load(std::memory_order_acquire) == -1)
+            Thread::Sleep(0.0002);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        const int32_t length = word->load(std::memory_order_acquire);
+        if (length > 0 && static_cast<uint32_t>(length) <= capacity)
+            out.insert(out.end(), space + 4, space + 4 + length);
+        if (length < chunkSize)
+            return true;
+    }
+}
+
+void GfxDeviceClient::ReadbackGraphicsCaps()
+{
+    LiveQueueScope live(*this);
+    // Chunks of 16384 bytes, or of what half a smaller queue holds.
+    const uint32_t fits = (m_LiveQueue.GetBufferSize() / 2 - 4) & ~3u;
+    const uint32_t chunk = std::min(kGfxReadbackChunkBytes, fits);
+    WriteCommand(kGfxCmd_ReadbackGraphicsCaps);
+    if (!ReadbackData(m_ReadbackBuffer, static_cast<int>(chunk)))
+        return;
+    ApplyGraphicsCapsReply(m_ReadbackBuffer.data(), m_ReadbackBuffer.size());
+}
+
+void ApplyGraphicsCapsReply(const uint8_t* reply, size_t size)
+{
+    GraphicsCapsValues& values = GetGraphicsCaps();
+    std::memcpy(&values, reply, std::min(size, sizeof(GraphicsCapsValues)));
 }
 
 ShaderPropertyPatches* GfxDeviceClient::RecordingPatches()
@@ -1423,7 +1489,8 @@ void GfxDeviceClient::WaitOnCPUFence(int fence)
 
 void GfxDeviceClient::AcquireThreadOwnership()
 {
-    if (!m_Threaded)
+    // Without a real device in this process there is nothing to hand over.
+    if (!m_Threaded || m_RealDevice == nullptr)
         return;
     if (m_ThreadOwnershipCount++ != 0)
         return;
@@ -1433,23 +1500,21 @@ void GfxDeviceClient::AcquireThreadOwnership()
         WriteCommand(kGfxCmd_ReleaseThreadOwnership);
         SubmitAndWait();
     }
-    if (m_RealDevice != nullptr)
-        m_RealDevice->AcquireThreadOwnership();
+    m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThread();
     m_Serialize = false;
 }
 
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
-    if (!m_Threaded)
+    if (!m_Threaded || m_RealDevice == nullptr)
         return;
     const int32_t previous = m_ThreadOwnershipCount--;
     if (previous > 1)
         return;
     if (previous <= 0)
         m_ThreadOwnershipCount = 0;
-    if (m_RealDevice != nullptr)
-        m_RealDevice->ReleaseThreadOwnership();
+    m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
     LiveQueueScope live(*this);
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
@@ -1680,37 +1745,51 @@ void GfxDeviceClient::AfterDisplayListCall(int32_t fogOffset, const uint8_t* fog
 
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat)
 {
+    if (m_RealDevice == nullptr)
+        return GfxDevice::IsRenderTargetSizeSupported(width, height, format, depthFormat);
     return m_RealDevice->IsRenderTargetSizeSupported(width, height, format, depthFormat);
+}
+
+template <class Result, class Call> Result GfxDeviceClient::AskRealDevice(Result without, Call call)
+{
+    // Without a real device in this process (its executing side is elsewhere) there is no
+    // native object to answer about.
+    if (m_RealDevice == nullptr)
+        return without;
+    ClientOwnershipScope scope(*this);
+    return call(*m_RealDevice);
 }
 
 void* GfxDeviceClient::WrapNativeTexture(void* nativeTexture)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->WrapNativeTexture(nativeTexture);
+    return AskRealDevice(nativeTexture,
+                         [&](GfxDevice& real) { return real.WrapNativeTexture(nativeTexture); });
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->RegisterNativeTexture(texture, nativeHandle);
+    AskRealDevice(0,
+                  [&](GfxDevice& real)
+                  {
+                      real.RegisterNativeTexture(texture, nativeHandle);
+                      return 0;
+                  });
 }
 
 void* GfxDeviceClient::GetNativeGfxDevice()
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->GetNativeGfxDevice();
+    return AskRealDevice<void*>(nullptr, [](GfxDevice& real) { return real.GetNativeGfxDevice(); });
 }
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->GetNativeTexturePointer(texture);
+    return AskRealDevice<void*>(nullptr,
+                                [&](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
 }
 
 uint32_t GfxDeviceClient::GetNativeTextureID(TextureID texture)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->GetNativeTextureID(texture);
+    return AskRealDevice<uint32_t>(0, [&](GfxDevice& real) { return real.GetNativeTextureID(texture); });
 }
 
 bool GfxDeviceClient::HandleInvalidState()
@@ -1724,11 +1803,7 @@ bool GfxDeviceClient::HandleInvalidState()
     const bool endedFrame = m_InsideFrame;
     if (endedFrame)
         EndFrame();
-    bool answer = false;
-    {
-        ClientOwnershipScope scope(*this);
-        answer = m_RealDevice->HandleInvalidState();
-    }
+    const bool answer = AskRealDevice(true, [](GfxDevice& real) { return real.HandleInvalidState(); });
     if (endedFrame && answer)
         BeginFrame();
     return answer;

@@ -129,6 +129,12 @@ public:
     ~GfxDeviceClient() override;
 
     void SetRealDevice(GfxDevice* device);
+    // Receives an answer of any length from the executing side, in chunks of chunkSize bytes
+    // that it writes into space reserved in the queue; false (logged) for a chunk size that
+    // the queue cannot hold. The caller has written the asking command.
+    bool ReadbackData(std::vector<uint8_t>& out, int chunkSize);
+    // Asks the executing side for its capabilities and takes their plain values.
+    void ReadbackGraphicsCaps();
     // Writes length bytes of bulk data behind the command just written: in place when they fit
     // half the queue, else streamed in chunks.
     void WriteBufferData(const void* data, int length);
@@ -439,6 +445,9 @@ private:
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);
     void WriteTexGen(int unit, int texGen);
+    // An answer of the real device, asked on this thread while it holds the device; without
+    // a real device in this process, the given answer.
+    template <class Result, class Call> Result AskRealDevice(Result without, Call call);
     // The current context's patch lists while recording, else null.
     ShaderPropertyPatches* RecordingPatches();
     // Where a recording form resolves its record: while recording, in the recording buffer
@@ -497,4 +506,9 @@ private:
     int32_t m_CPUFence = 0;
     int32_t m_PresentCount = 0;
     bool m_PresentPending = false;
+    std::vector<uint8_t> m_ReadbackBuffer;
 };
+
+// Copies a capabilities answer over the plain values of the process's GraphicsCaps: at most
+// as many bytes as those values have.
+void ApplyGraphicsCapsReply(const uint8_t* reply, size_t size);

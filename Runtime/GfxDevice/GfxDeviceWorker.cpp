@@ -1366,6 +1366,31 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         device.DestroyComputeConstantBuffers(count, real);
         break;
     }
+    case kGfxCmd_ReadbackGraphicsCaps:
+    {
+        const uint32_t capacity = ReadCommandValue<uint32_t>(queue, 4);
+        if (capacity == 0 || capacity > queue.GetBufferSize() ||
+            GfxReplySpaceSize(capacity) > queue.GetBufferSize())
+        {
+            ErrorString("GfxDevice: read-back capacity out of range");
+            break;
+        }
+        // The capabilities' plain values, in chunks of the capacity; a chunk that fills the
+        // capacity is followed by another (maybe empty) one.
+        const auto* payload =
+            reinterpret_cast<const uint8_t*>(static_cast<const GraphicsCapsValues*>(&GetGraphicsCaps()));
+        uint32_t sent = 0;
+        for (;;)
+        {
+            const uint32_t chunk = std::min<uint32_t>(capacity, sizeof(GraphicsCapsValues) - sent);
+            WriteReplyData(queue, capacity, payload + sent, chunk);
+            SignalReply();
+            sent += chunk;
+            if (chunk < capacity)
+                break;
+        }
+        break;
+    }
     default:
         // Commands the client never writes in this build: report them like unknown ones, since
         // their arguments cannot be skipped without knowing them.

@@ -174,6 +174,15 @@ public:
     std::atomic<bool> m_GateClosed{false};
     std::atomic<bool> m_InGate{false};
 
+    // Counted after the log line is written, so another thread that sees the count may read
+    // the log.
+    void FinishRendering() override
+    {
+        RecordingGfxDevice::FinishRendering();
+        m_Finished.fetch_add(1, std::memory_order_release);
+    }
+    std::atomic<int> m_Finished{0};
+
     bool IsValidState() override { return m_Valid; }
     bool HandleInvalidState() override
     {
@@ -490,6 +499,140 @@ TEST_F(GfxDeviceClientTest, ADynamicBatchTheDeviceRefusesIsDroppedOnTheWorker)
     client.EndDynamicBatching(0);
     client.FinishRendering();
     EXPECT_EQ(real.Log(), std::vector<std::string>({"DynamicVBO.GetChunk(1,3,3,0)", "FinishRendering()"}));
+}
+
+TEST_F(GfxDeviceClientTest, AnExecutingSideElsewhereReadsTheQueueOverASharedBlock)
+{
+    std::vector<uint8_t> bigTexture(10000);
+    for (size_t i = 0; i < bigTexture.size(); ++i)
+        bigTexture[i] = static_cast<uint8_t>(i * 5);
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunSampleFrame(direct, bigTexture);
+
+    // The other side of the block, as another process would run it: a ring of its own over
+    // the block and a worker with the real device. The big texture streams (half the ring is
+    // less than its size).
+    alignas(16) static uint8_t block[CommandRingBuffer::kSharedHeaderSize + 16384];
+    CommandRingBuffer remoteQueue;
+    ASSERT_TRUE(remoteQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+    auto remote = std::make_unique<GfxDeviceWorker>(4, &remoteQueue);
+    auto* remoteDevice =
+        static_cast<AnsweringGfxDevice*>(remote->StartDevice(kGfxRendererOpenGLES20, true, false));
+    ASSERT_NE(remoteDevice, nullptr);
+
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded | kGfxClientNoWorker,
+                                              sizeof(block), block);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    m_Client.reset(client);
+    EXPECT_EQ(client->GetWorker(), nullptr);
+    EXPECT_EQ(client->GetRealDevice(), nullptr);
+    EXPECT_EQ(client->GetRenderer(), 0);
+    EXPECT_TRUE(client->IsSerializing());
+
+    // The capabilities' plain values travel in as many chunks as they need.
+    std::vector<uint8_t> reply;
+    client->WriteCommand(kGfxCmd_ReadbackGraphicsCaps);
+    ASSERT_TRUE(client->ReadbackData(reply, 64));
+    const GraphicsCapsValues& values = GetGraphicsCaps();
+    ASSERT_EQ(reply.size(), sizeof(GraphicsCapsValues));
+    EXPECT_EQ(std::memcmp(reply.data(), &values, reply.size()), 0);
+
+    remoteDevice->ClearLog();
+    RunSampleFrame(*client, bigTexture);
+    EXPECT_TRUE(WaitUntil([&] { return remoteDevice->m_Finished.load(std::memory_order_acquire) == 1; }));
+    EXPECT_EQ(remoteDevice->Log(), direct.Log());
+    EXPECT_EQ(remoteDevice->m_TextureData[78], bigTexture);
+    {
+        // Nothing here answers into the caller's memory; the executing side's own queries are
+        // not reachable from here.
+        LogCapture log;
+        uint8_t pixel[4] = {};
+        EXPECT_FALSE(client->CaptureScreenshot(0, 0, 1, 1, pixel));
+        EXPECT_TRUE(log.Contains(
+            LogModeError, "GfxDevice: CaptureScreenshot needs a worker thread in this process to answer"));
+        EXPECT_EQ(client->GetNativeTexturePointer(5), nullptr);
+        client->AcquireThreadOwnership();
+        EXPECT_TRUE(client->IsSerializing());
+    }
+    client->WriteCommand(kGfxCmd_Quit);
+    client->Submit();
+    remote.reset();
+    m_Client.reset();
+
+    // Refused without the threaded flag or a shared block.
+    LogCapture log;
+    EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientNoWorker, 0, block), nullptr);
+    EXPECT_EQ(
+        CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded | kGfxClientNoWorker, 0, nullptr),
+        nullptr);
+    EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, ACapabilitiesAnswerReachesOnlyThePlainValues)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().rendererVersion = "kept";
+    GetGraphicsCaps().maxTextureSize = 77;
+    // Longer than the values: the rest is not copied (it would land on the strings).
+    const std::vector<uint8_t> longer(sizeof(GraphicsCapsValues) + 64, 0);
+    ApplyGraphicsCapsReply(longer.data(), longer.size());
+    EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 0);
+    EXPECT_EQ(GetGraphicsCaps().rendererVersion, "kept");
+    // Shorter: only its bytes change.
+    GetGraphicsCaps().maxTextureSize = 77;
+    const int32_t first = 640;
+    ApplyGraphicsCapsReply(reinterpret_cast<const uint8_t*>(&first), sizeof(first));
+    EXPECT_EQ(GetGraphicsCaps().maxRenderTextureSize, 640);
+    EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 77);
+    GetGraphicsCaps() = saved;
+}
+
+TEST_F(GfxDeviceClientTest, AReadBackAnswerOfExactlyAChunkAsksForAnother)
+{
+    // The answering side by hand: the worker's reply primitive on a thread of the test's own.
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread, 4096);
+    CommandRingBuffer& queue = client.GetLiveQueue();
+    GfxDeviceWorker& worker = *client.GetWorker();
+    queue.SubmitWrittenData();
+    worker.RunDeviceCommand(queue);
+    worker.RunDeviceCommand(queue);
+    const std::vector<uint8_t> payload = []
+    {
+        std::vector<uint8_t> bytes(256 + 100);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 3);
+        return bytes;
+    }();
+    for (size_t size : {size_t{256}, payload.size(), size_t{0}})
+    {
+        SCOPED_TRACE(size);
+        std::thread answering(
+            [&]
+            {
+                uint32_t capacity = 0;
+                queue.ReadValueType(capacity);
+                size_t sent = 0;
+                for (;;)
+                {
+                    const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(capacity, size - sent));
+                    worker.WriteReplyData(queue, capacity, payload.data() + sent, chunk);
+                    sent += chunk;
+                    if (chunk < capacity)
+                        break;
+                }
+            });
+        std::vector<uint8_t> reply;
+        EXPECT_TRUE(client.ReadbackData(reply, 128));
+        answering.join();
+        EXPECT_EQ(reply, std::vector<uint8_t>(payload.begin(), payload.begin() + static_cast<long>(size)));
+    }
+    LogCapture log;
+    std::vector<uint8_t> reply;
+    EXPECT_FALSE(client.ReadbackData(reply, 8192));
+    EXPECT_TRUE(log.Contains(LogModeError, "GfxDevice: a read-back chunk must be above 0 and fit the queue"));
 }
 
 TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
