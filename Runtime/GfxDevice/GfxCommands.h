@@ -310,6 +310,16 @@ constexpr uint32_t GfxReplySpaceSize(uint32_t capacity)
     return (4 + capacity + 3) & ~3u;
 }
 
+// Streamed blocks go in chunks of 4096 bytes, or of a quarter of a smaller ring, so that a
+// chunk always finds room beside the command it belongs to; in a display list always 4096.
+constexpr uint32_t kGfxStreamChunkBytes = 4096;
+constexpr uint32_t GfxStreamChunkBytes(uint32_t ringBytes, bool displayList)
+{
+    const uint32_t quarter = (ringBytes / 4) & ~3u;
+    return displayList || quarter >= kGfxStreamChunkBytes ? kGfxStreamChunkBytes
+                                                          : (quarter > 4 ? quarter : 4);
+}
+
 // The capacity the client asks a read-back to fill per chunk, in bytes.
 constexpr uint32_t kGfxReadbackChunkBytes = 16384;
 

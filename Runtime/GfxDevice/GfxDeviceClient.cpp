@@ -218,7 +218,7 @@ void GfxDeviceClient::WriteBufferData(const void* data, int length)
     const uint32_t size = static_cast<uint32_t>(length);
     if (size > m_CurrentQueue->GetBufferSize() / 2 && m_RecordingDepth == 0)
     {
-        m_CurrentQueue->WriteStreamingData(data, size, 4, 4096);
+        WriteStreamedData(data, size);
         return;
     }
     Submit();

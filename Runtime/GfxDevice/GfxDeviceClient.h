@@ -169,10 +169,12 @@ public:
         void* target = m_CurrentQueue->GetWriteDataPointer(sizeof(T), alignment);
         return target != nullptr ? new (target) T{} : nullptr;
     }
-    // A length word and the data in 4096-byte chunks, each published at once.
+    // A length word and the data in chunks (GfxStreamChunkBytes), each published at once.
     void WriteStreamedData(const void* data, uint32_t size)
     {
-        m_CurrentQueue->WriteStreamingData(data, size, 4, 4096);
+        m_CurrentQueue->WriteStreamingData(
+            data, size, 4,
+            GfxStreamChunkBytes(m_CurrentQueue->GetBufferSize(), m_CurrentQueue != &m_LiveQueue));
     }
     void Submit() { m_CurrentQueue->SubmitWrittenData(); }
     // Publishes and waits for the worker's answer (no wait without a worker thread).

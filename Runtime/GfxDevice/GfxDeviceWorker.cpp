@@ -234,9 +234,18 @@ const uint8_t* GfxDeviceWorker::ReadBulkData(CommandRingBuffer& queue, uint32_t 
         return static_cast<const uint8_t*>(queue.GetReadDataPointer(size, 4));
     }
     m_Scratch.resize(size);
-    if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
+    if (!ReadStreamed(queue, m_Scratch.data(), size))
         return nullptr;
     return m_Scratch.data();
+}
+
+bool GfxDeviceWorker::ReadStreamed(CommandRingBuffer& queue, void* destination, uint32_t size)
+{
+    // The command's arguments are copied out by now: their room goes back to the writer,
+    // which may need it for the very chunks read next.
+    queue.ReleaseReadData();
+    return queue.ReadStreamingData(destination, size, 4,
+                                   GfxStreamChunkBytes(queue.GetBufferSize(), &queue != m_LiveQueue));
 }
 
 bool GfxDeviceWorker::ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size, const uint8_t*& data,
@@ -250,7 +259,7 @@ bool GfxDeviceWorker::ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size,
         return false;
     }
     m_Scratch.resize(static_cast<size_t>(size));
-    if (!queue.ReadStreamingData(m_Scratch.data(), static_cast<uint32_t>(size), 4, 4096))
+    if (!ReadStreamed(queue, m_Scratch.data(), static_cast<uint32_t>(size)))
         return false;
     data = size > 0 ? m_Scratch.data() : nullptr;
     outSize = size;
@@ -598,7 +607,7 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         const uint32_t count =
             draw.first > 0 ? std::min(static_cast<uint32_t>(draw.first), kGfxMaxBulkBytes / 2) : 0;
         m_Scratch.resize(count * 2);
-        if (!queue.ReadStreamingData(m_Scratch.data(), count * 2, 4, 4096))
+        if (!ReadStreamed(queue, m_Scratch.data(), count * 2))
             break;
         if (VBO* real = RealVBOOf(draw.cell))
             real->DrawCustomIndexed(draw.channels, reinterpret_cast<const uint16_t*>(m_Scratch.data()),
@@ -617,7 +626,7 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         const uint32_t size =
             unmap.second > 0 ? std::min(static_cast<uint32_t>(unmap.second), kGfxMaxBulkBytes) : 0;
         m_Scratch.resize(size);
-        if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
+        if (!ReadStreamed(queue, m_Scratch.data(), size))
             break;
         VBO* real = RealVBOOf(unmap.cell);
         if (real == nullptr || unmap.first < 0 || unmap.first >= kMaxVertexStreams || !device.IsValidState())
@@ -670,11 +679,10 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         // the channel mask gives, which the client computed the same way.
         const uint32_t chunkBytes = static_cast<uint32_t>(vertexCount) *
                                     static_cast<uint32_t>(GetDefaultVertexStride(chunk.channelMask & 0x3f));
-        if (!queue.ReadStreamingData(got && vertexBytes <= chunkBytes ? vertices : nullptr, vertexBytes, 4,
-                                     4096))
+        if (!ReadStreamed(queue, got && vertexBytes <= chunkBytes ? vertices : nullptr, vertexBytes))
             break;
         if (indexCount > 0 &&
-            !queue.ReadStreamingData(got ? indices : nullptr, static_cast<uint32_t>(indexCount) * 2, 4, 4096))
+            !ReadStreamed(queue, got ? indices : nullptr, static_cast<uint32_t>(indexCount) * 2))
             break;
         if (got)
             dynamic.ReleaseChunk(vertexCount, indexCount);

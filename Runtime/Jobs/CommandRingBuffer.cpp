@@ -194,10 +194,15 @@ const void* CommandRingBuffer::GetReadDataPointer(uint32_t size, uint32_t alignm
 
 void CommandRingBuffer::Publish(Header& header)
 {
+    PublishPosition(header, header.m_Cursor, header.m_Lap);
+}
+
+void CommandRingBuffer::PublishPosition(Header& header, uint32_t cursor, uint32_t lap)
+{
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (header.m_PublishedLap == header.m_Lap)
+    if (header.m_PublishedLap == lap)
     {
-        StoreShared(header.m_PublishedCursor, header.m_Cursor);
+        StoreShared(header.m_PublishedCursor, cursor);
     }
     else
     {
@@ -205,8 +210,8 @@ void CommandRingBuffer::Publish(Header& header)
         // which reads them under the lock, never sees a new lap with an old cursor.
         if (m_Mutex != nullptr)
             m_Mutex->Lock();
-        StoreShared(header.m_PublishedCursor, header.m_Cursor);
-        StoreShared(header.m_PublishedLap, header.m_Lap);
+        StoreShared(header.m_PublishedCursor, cursor);
+        StoreShared(header.m_PublishedLap, lap);
         if (m_Mutex != nullptr)
             m_Mutex->Unlock();
     }
@@ -291,6 +296,9 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
     }
     if (threaded)
         m_Mutex->Lock();
+    // Where this side's whole pieces end: before the piece being placed, which may wrap.
+    const uint32_t doneCursor = own.m_Cursor;
+    const uint32_t doneLap = own.m_Lap;
     if (end > m_Size)
     {
         end -= start;
@@ -335,10 +343,11 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Mutex->Unlock();
         // A writer that waits for room publishes what it has written whole: a reader waiting
-        // for that data could otherwise never release the room (the piece being placed is not
-        // part of it; after a wrap the published cursor is the start of the new lap).
+        // for that data could otherwise never release the room. The piece being placed is not
+        // part of it, nor is the lap it wrapped into: the reader learns of that lap only with
+        // the piece, so the two sides are never more than one lap apart.
         if (isWriter)
-            Publish(own);
+            PublishPosition(own, doneCursor, doneLap);
         if (m_SharedBlock)
         {
             // The other side is another ring over the same block, perhaps in another process,

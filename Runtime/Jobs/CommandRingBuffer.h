@@ -125,7 +125,8 @@ private:
     // two semaphores.
     void StartEmpty(int32_t mode);
     // These take m_Mutex only in the threaded mode, which the lock analysis cannot follow.
-    void Publish(Header& header) NO_THREAD_SAFETY_ANALYSIS;
+    void Publish(Header& header);
+    void PublishPosition(Header& header, uint32_t cursor, uint32_t lap) NO_THREAD_SAFETY_ANALYSIS;
     // How far a side may go, from the other side's published cursor and lap.
     uint32_t ComputeLimit(const Header& own, const Header& other, bool isWriter) const;
     bool HandleOverflow(Header& own, const Header& other, bool isWriter, uint32_t& start,

@@ -273,6 +273,15 @@ protected:
     std::unique_ptr<GfxDeviceClient> m_Client;
 };
 
+// size bytes counting up in steps of step.
+std::vector<uint8_t> ClientPattern(size_t size, int step)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * static_cast<size_t>(step));
+    return bytes;
+}
+
 // Three vertices of position (float3) in stream 0, kept dynamic so the proxy keeps a copy.
 VertexBufferData MakeTriangleData(const float* positions)
 {
@@ -394,9 +403,7 @@ std::vector<int64_t> RunBatchesAndReservedOperations(GfxDevice& device)
     device.AddBatchingStats(1, 2, 3);
     device.DeleteVBO(vbo);
 
-    std::vector<uint8_t> block(6000);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<uint8_t>(i * 13);
+    const std::vector<uint8_t> block = ClientPattern(6000, 13);
     device.ReservedOp1(7, block.data(), block.size());
     device.ReservedOp2(1, 2, 3);
     device.ReservedOp3(4, 5, 6);
@@ -439,9 +446,7 @@ std::vector<int64_t> RunBatchesAndReservedOperations(GfxDevice& device)
 
 TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirectCalls)
 {
-    std::vector<uint8_t> bigTexture(10000);
-    for (size_t i = 0; i < bigTexture.size(); ++i)
-        bigTexture[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> bigTexture = ClientPattern(10000, 7);
 
     RecordingGfxDevice::Caps caps;
     AnsweringGfxDevice direct(caps);
@@ -503,9 +508,7 @@ TEST_F(GfxDeviceClientTest, ADynamicBatchTheDeviceRefusesIsDroppedOnTheWorker)
 
 TEST_F(GfxDeviceClientTest, AnExecutingSideElsewhereReadsTheQueueOverASharedBlock)
 {
-    std::vector<uint8_t> bigTexture(10000);
-    for (size_t i = 0; i < bigTexture.size(); ++i)
-        bigTexture[i] = static_cast<uint8_t>(i * 5);
+    const std::vector<uint8_t> bigTexture = ClientPattern(10000, 5);
     RecordingGfxDevice::Caps caps;
     AnsweringGfxDevice direct(caps);
     direct.ClearLog();
@@ -599,13 +602,7 @@ TEST_F(GfxDeviceClientTest, AReadBackAnswerOfExactlyAChunkAsksForAnother)
     queue.SubmitWrittenData();
     worker.RunDeviceCommand(queue);
     worker.RunDeviceCommand(queue);
-    const std::vector<uint8_t> payload = []
-    {
-        std::vector<uint8_t> bytes(256 + 100);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<uint8_t>(i * 3);
-        return bytes;
-    }();
+    const std::vector<uint8_t> payload = ClientPattern(356, 3);
     for (size_t size : {size_t{256}, payload.size(), size_t{0}})
     {
         SCOPED_TRACE(size);
@@ -1042,6 +1039,70 @@ TEST_F(GfxDeviceClientTest, VertexBuffersThroughTheClientReachTheRealBuffers)
         EXPECT_EQ(Real(client).Log(), direct.Log());
         m_Client.reset();
     }
+}
+
+// Rounds of everything that streams or fills a queue: uploads, vertex and index data, custom
+// indices, dynamic chunks, a reserved block, and runs of state without a publication.
+void RunStreamingRounds(GfxDevice& device, int rounds)
+{
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    VertexChannelMap channels;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const std::vector<uint8_t> texture = ClientPattern(static_cast<size_t>(300 + round * 97), round + 1);
+        device.UploadTexture2D(static_cast<TextureID>(100 + round % 4), 2, texture.data(),
+                               static_cast<int>(texture.size()), 8, 8, 4, 1, 0, 0, 0, 0);
+        std::vector<float> positions(static_cast<size_t>(3 * (60 + round)));
+        for (size_t i = 0; i < positions.size(); ++i)
+            positions[i] = static_cast<float>(i + static_cast<size_t>(round));
+        VertexBufferData data = MakeTriangleData(positions.data());
+        data.vertexCount = static_cast<int>(positions.size() / 3);
+        vbo->UpdateVertexData(data);
+        std::vector<uint16_t> indices(static_cast<size_t>(400 + round * 11));
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<uint16_t>((i * 7 + static_cast<size_t>(round)) % 60);
+        vbo->UpdateIndexData(IndexBufferData{indices.data(), static_cast<int>(indices.size()), 0});
+        vbo->DrawCustomIndexed(channels, indices.data(), static_cast<int>(indices.size()),
+                               kPrimitiveTriangles, 0, 60, 60);
+        void* vertices = nullptr;
+        uint16_t* chunkIndices = nullptr;
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        // The worker asks the real buffer for the released counts: ask for those here too.
+        if (dynamic.GetChunk(1u << kShaderChannelVertex, 60, 30, kDrawIndexedTriangles, &vertices,
+                             &chunkIndices))
+        {
+            std::memcpy(vertices, positions.data(), 60 * 12);
+            std::memcpy(chunkIndices, indices.data(), 30 * sizeof(uint16_t));
+            dynamic.ReleaseChunk(60, 30);
+            dynamic.DrawChunk(channels);
+        }
+        const std::vector<uint8_t> block = ClientPattern(static_cast<size_t>(1500 + round), 3);
+        device.ReservedOp1(static_cast<uint64_t>(round), block.data(), block.size());
+        for (int i = 0; i < 80; ++i)
+            device.SetViewport(round, i, 1, 1);
+        // The in-place data above is the caller's: it must have been read before it goes.
+        device.FinishRendering();
+    }
+    device.DeleteVBO(vbo);
+    device.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, ASmallQueueCarriesEverythingThroughItsStreams)
+{
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunStreamingRounds(direct, 24);
+    // Half of 1024 bytes: texture, vertex and index data above it stream in 4096-byte chunks
+    // that the worker takes while the client still writes.
+    GfxDeviceClient& client = Make(kGfxClientThreaded, 1024);
+    AnsweringGfxDevice& real = Real(client);
+    real.ClearLog();
+    RunStreamingRounds(client, 24);
+    EXPECT_EQ(real.Log(), direct.Log());
+    EXPECT_EQ(real.m_TextureData, direct.m_TextureData);
+    EXPECT_EQ(real.GetRecordingDynamicVBO()->m_Vertices, direct.GetRecordingDynamicVBO()->m_Vertices);
 }
 
 TEST_F(GfxDeviceClientTest, ThreadedBufferProxyKeepsACopyAndItsOwnFlags)

@@ -172,6 +172,43 @@ TEST(CommandRingBuffer, AWriterWaitingForRoomPublishesWhatItWrote)
     }
 }
 
+TEST(CommandRingBuffer, AWriterWaitingAfterAWrapPublishesOnlyTheLapItFinished)
+{
+    // Pieces of 200, 40, 150 and 120 bytes on a 256-byte ring: the third wraps into lap 1, the
+    // fourth would wrap into lap 2 while the reader still has lap 0's second piece to read.
+    // The writer, waiting for room, hands over what it wrote in laps 0 and 1 but not its new
+    // lap, which the reader could not tell from lap 1.
+    CommandRingBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeThreaded, 256));
+    const uint32_t sizes[4] = {200, 40, 150, 120};
+    int32_t mismatches = 0;
+    std::thread reader(
+        [&]
+        {
+            for (uint32_t i = 0; i < 4; ++i)
+            {
+                const auto* bytes = static_cast<const uint8_t*>(ring.GetReadDataPointer(sizes[i], 4));
+                for (uint32_t b = 0; b < sizes[i]; ++b)
+                    mismatches += bytes[b] != i + 1;
+                ring.ReleaseReadData();
+            }
+        });
+    EXPECT_TRUE(WaitUntil([&] { return ring.IsReaderWaiting(); }));
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        memset(ring.GetWriteDataPointer(sizes[i], 4), static_cast<int>(i + 1), sizes[i]);
+        if (i == 0)
+        {
+            ring.SubmitWrittenData();
+            // The reader has taken the first piece and released it.
+            EXPECT_TRUE(WaitUntil([&] { return ring.IsReaderWaiting(); }));
+        }
+    }
+    ring.SubmitWrittenData();
+    reader.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(CommandRingBuffer, StreamingPassesABlockLargerThanTheBuffer)
 {
     CommandRingBuffer ring;
