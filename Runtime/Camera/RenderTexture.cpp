@@ -507,6 +507,16 @@ void RenderTexture::Release()
     ReleaseSurfaces();
 }
 
+void RenderTexture::InitializeClass()
+{
+    SetReleaseAllRenderTexturesHook(&RenderTexture::ReleaseAll);
+}
+
+void RenderTexture::CleanupClass()
+{
+    SetReleaseAllRenderTexturesHook(nullptr);
+}
+
 void RenderTexture::ReleaseAll()
 {
     SetActive(nullptr, 0, -1, 0);

@@ -106,6 +106,9 @@ public:
     void Release();
     // The back buffer becomes the target, then every listed texture drops its surfaces.
     static void ReleaseAll();
+    // The class start-up and clean-up: hand ReleaseAll to the device layer, and take it back.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // Binding flags of SetActive and SetActiveSurfaces.
     enum

@@ -95,7 +95,8 @@ void RegisterCameraClasses()
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
     ProvideClassImplementation(ClassID(Light), &Light::RegisterClass, &Light::InitializeClass);
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
-    ProvideClassImplementation(ClassID(RenderTexture), &RenderTexture::RegisterClass);
+    ProvideClassImplementation(ClassID(RenderTexture), &RenderTexture::RegisterClass,
+                               &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass);
     ProvideClassImplementation(ClassID(OcclusionArea), &OcclusionArea::RegisterClass);
     ProvideClassImplementation(ClassID(OcclusionPortal), &OcclusionPortal::RegisterClass);
     ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,

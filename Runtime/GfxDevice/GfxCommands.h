@@ -3,9 +3,14 @@
 // its arguments in a fixed order; the reader knows the layout from the id alone. Ids not
 // listed here between the first and the last are unassigned and answered as unknown.
 
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
+
 #include <cstdint>
 
 struct GPUSkinningInfo;
+struct SpriteRenderData;
+class ImageReference;
 
 enum GfxCommand : uint32_t
 {
@@ -305,8 +310,18 @@ constexpr uint32_t GfxReplySpaceSize(uint32_t capacity)
     return (4 + capacity + 3) & ~3u;
 }
 
-// Number of capability bytes that travel in a read-back of the capabilities.
-constexpr uint32_t kGfxCapsReplyBytes = 288;
+// Streamed blocks go in chunks of 4096 bytes, or of a quarter of a smaller ring, so that a
+// chunk always finds room beside the command it belongs to; in a display list always 4096.
+constexpr uint32_t kGfxStreamChunkBytes = 4096;
+constexpr uint32_t GfxStreamChunkBytes(uint32_t ringBytes, bool displayList)
+{
+    const uint32_t quarter = (ringBytes / 4) & ~3u;
+    return displayList || quarter >= kGfxStreamChunkBytes ? kGfxStreamChunkBytes
+                                                          : (quarter > 4 ? quarter : 4);
+}
+
+// The capacity the client asks a read-back to fill per chunk, in bytes.
+constexpr uint32_t kGfxReadbackChunkBytes = 16384;
 
 struct GfxCmdCreateGpuProgram
 {
@@ -413,3 +428,103 @@ static_assert(sizeof(GfxCmdCombinerCounts) == 8);
 
 // Most texture stages one set of combiners may have.
 constexpr int32_t kGfxMaxCombinerStages = 8;
+
+struct GfxCmdBeginStaticBatching
+{
+    VertexChannelMap channels;
+    int32_t topology;
+};
+static_assert(sizeof(GfxCmdBeginStaticBatching) == 44);
+
+struct GfxCmdStaticBatchMesh
+{
+    int32_t firstVertex, vertexCount;
+    IndexBufferData indices;
+    int32_t firstByte, indexCount;
+};
+static_assert(sizeof(GfxCmdStaticBatchMesh) == 32);
+
+struct GfxCmdEndStaticBatching
+{
+    void* cell;
+    float m[16];
+    int32_t transformType, sourceChannels;
+};
+static_assert(sizeof(GfxCmdEndStaticBatching) == 80);
+
+struct GfxCmdBeginDynamicBatching
+{
+    VertexChannelMap channels;
+    uint32_t channelMask;
+    uint32_t pad;
+    uint64_t maxVertices, maxIndices;
+    int32_t topology, pad2;
+};
+static_assert(sizeof(GfxCmdBeginDynamicBatching) == 72);
+
+// The vertex and index records carry pointers to the caller's mesh data, read when the worker
+// runs the command: a mesh lives far longer than the frame that batches it.
+struct GfxCmdDynamicBatchMesh
+{
+    float m[16];
+    VertexBufferData vertices;
+    int32_t firstVertex, vertexCount;
+    IndexBufferData indices;
+    int32_t firstIndex, indexCount;
+};
+static_assert(sizeof(GfxCmdDynamicBatchMesh) == 184);
+
+struct GfxCmdDynamicBatchSprite
+{
+    float m[16];
+    const SpriteRenderData* sprite;
+    int32_t vertexCount, pad;
+    const uint16_t* indices;
+    int32_t indexCount;
+    uint32_t color;
+};
+static_assert(sizeof(GfxCmdDynamicBatchSprite) == 96);
+
+struct GfxCmdBatchingStats
+{
+    int32_t triangles, vertices, drawCalls;
+};
+
+struct GfxCmdReadbackImage
+{
+    ImageReference* image;
+    int32_t left, bottom, width, height, destX, destY;
+    bool* result;
+};
+static_assert(sizeof(GfxCmdReadbackImage) == 40);
+
+struct GfxCmdReservedTextureOpA
+{
+    uint64_t textureId;
+    int32_t value1, value2, value3, value4, value5, pad;
+    // Two int32 answers.
+    int32_t* result;
+};
+static_assert(sizeof(GfxCmdReservedTextureOpA) == 40);
+
+struct GfxCmdReservedTextureOpB
+{
+    uint64_t textureId;
+    int32_t value1, value2, value3, dataSize, value4, pad;
+};
+static_assert(sizeof(GfxCmdReservedTextureOpB) == 32);
+
+// Most handles or entries one compute or reserved operation carries.
+constexpr int32_t kGfxMaxComputeHandles = 16;
+
+// The client's cells for compute objects: the worker (threaded) or the client (direct) stores
+// the real handle.
+struct ClientComputeProgram
+{
+    ComputeProgramHandle* real = nullptr;
+};
+struct ClientComputeBuffer
+{
+    ComputeBufferHandle* real = nullptr;
+    int32_t size = 0;
+};

@@ -12,10 +12,13 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // The capability values the device layer reads.
-struct GraphicsCaps
+// The plain values of the capabilities: one block of bytes, which a threaded device front
+// end whose executing side lives in another process receives whole from that side.
+struct GraphicsCapsValues
 {
     int maxRenderTextureSize = 4096;
     int maxTextureSize = 4096;
@@ -36,13 +39,6 @@ struct GraphicsCaps
     // The device wants vertex colours in its own (swizzled) byte order; meshes keep a flag
     // saying which order their colour channel is in. The OpenGL ES devices leave it false.
     bool needsToSwizzleVertexColors = false;
-    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
-    std::string rendererVersion;
-    // Its renderer and vendor names and its driver's version text; empty where the device
-    // does not say.
-    std::string rendererString;
-    std::string vendorString;
-    std::string driverVersionString;
     // Shader level: 20 for OpenGL ES 2.0 class devices, 30 and above for later ones.
     int shaderLevel = 20;
     bool hasRenderToTexture = false;
@@ -71,6 +67,18 @@ struct GraphicsCaps
     float videoMemoryMB = 0.0f;
     // Set by UpdateHighEndFlag; the render loops keep the forward path only on such devices.
     bool hasHighEndGfx = false;
+};
+static_assert(std::is_trivially_copyable_v<GraphicsCapsValues>);
+
+struct GraphicsCaps : GraphicsCapsValues
+{
+    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
+    std::string rendererVersion;
+    // Its renderer and vendor names and its driver's version text; empty where the device
+    // does not say.
+    std::string rendererString;
+    std::string vendorString;
+    std::string driverVersionString;
 
     // High end: shader level 30 or more with render textures, and 450 MB of video memory
     // or an unreported amount.
@@ -310,24 +318,36 @@ public:
     virtual int CreateResourceID();
     virtual void FreeResourceID(int) {}
 
-    // Compute and reserved operations: no effect on the devices here.
-    virtual void ReservedOp1() {}
-    virtual void ReservedOp2() {}
-    virtual void ReservedOp3() {}
-    virtual void ReservedOp4() {}
-    virtual void ReservedOp5() {}
+    // Compute and reserved operations: no effect on the devices here. The threaded client
+    // carries the reserved ones' arguments to its worker as they are: value arguments by
+    // value, data blocks and arrays copied (arrays of at most 16 entries), compute handles
+    // through its own cells.
+    virtual void ReservedOp1(uint64_t, const void*, uint64_t) {}
+    virtual void ReservedOp2(uint64_t, uint64_t, uint64_t) {}
+    virtual void ReservedOp3(uint64_t, uint64_t, int) {}
+    virtual void ReservedOp4(int, uint64_t) {}
+    virtual void ReservedOp5(int, uint64_t) {}
     virtual void ReservedOp6() {}
     virtual ComputeProgramHandle* CreateComputeProgram(const uint8_t*, int) { return nullptr; }
     virtual void DestroyComputeProgram(ComputeProgramHandle*&) {}
     virtual void CreateComputeConstantBuffers(int, const int*, ComputeBufferHandle**) {}
     virtual void DestroyComputeConstantBuffers(int, ComputeBufferHandle**) {}
-    virtual void ReservedOp7() {}
-    virtual void ReservedOp8() {}
-    virtual void ReservedOp9() {}
-    virtual void ReservedOp10() {}
-    virtual void ReservedOp11() {}
-    virtual void ReservedOp12() {}
-    virtual void ReservedOp13() {}
+    virtual void ReservedOp7(uint64_t, uint64_t, uint64_t, int) {}
+    virtual void ReservedOp8(uint64_t) {}
+    // (count, buffers, value, data size, data, then three ints per buffer)
+    virtual void ReservedOp9(int, ComputeBufferHandle**, int, uint64_t, const void*, const int*, const int*,
+                             const int*)
+    {
+    }
+    // Four lists, each of a count and its entries: (u64, int) pairs, ints, (u64, int) pairs,
+    // (u64, u64, int) triples.
+    virtual void ReservedOp10(int, const uint64_t*, const int*, int, const int*, int, const uint64_t*,
+                              const int*, int, const uint64_t*, const uint64_t*, const int*)
+    {
+    }
+    virtual void ReservedOp11(ComputeProgramHandle*, int, int, int) {}
+    virtual void ReservedOp12(int, int, int) {}
+    virtual void ReservedOp13(int, uint64_t, int) {}
     virtual void SetStereoTarget(int) {}
     virtual int ReservedOp14() { return 0; }
     virtual int ReservedOp15(int) { return 0; }
@@ -428,6 +448,9 @@ public:
                                       const uint8_t* paramsBuffer[kShaderTypeCount]) = 0;
     virtual void PrepareProgramForFog(ShaderLab::SubProgram*, int) {}
     virtual void SetNativeTexture(TextureID, intptr_t) {}
+    // The render-texture colour format of the back buffer (0 ARGB32, 4 RGB565, 5 ARGB4444,
+    // 6 ARGB1555), as the device found it when it took the back buffer; any thread may ask.
+    virtual int GetBackBufferColorFormat() const { return 0; }
 };
 
 // The texture-ID map: device texture IDs to the native handle behind them. Only the
@@ -489,4 +512,11 @@ using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
 bool HasRenderPluginEventCallbacks();
 void ClearRenderPluginEventCallbacks();
+
+// Releases the GPU side of every render texture. The render textures' class start-up fills it
+// (Runtime/Camera); the threaded device front end runs it when the device state turned
+// invalid. Empty: nothing is released.
+using ReleaseAllRenderTexturesHook = void (*)();
+void SetReleaseAllRenderTexturesHook(ReleaseAllRenderTexturesHook hook);
+ReleaseAllRenderTexturesHook GetReleaseAllRenderTexturesHook();
 void InvokeRenderPluginEvent(int eventID);

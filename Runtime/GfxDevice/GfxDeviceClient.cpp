@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,9 +54,6 @@ public:
     explicit ClientOwnershipScope(GfxDeviceClient& client)
         : m_Client(client), m_Held(client.IsThreaded() && client.IsSerializing())
     {
-        // What runs here directly is not in the list being recorded.
-        if (client.IsRecording())
-            client.MarkRecordingInvalid();
         if (m_Held)
             m_Client.AcquireThreadOwnership();
     }
@@ -72,6 +71,14 @@ private:
 };
 } // namespace
 
+bool GfxDeviceClient::RefusedWithoutWorker(const char* operation) const
+{
+    if (m_Worker != nullptr && m_Worker->HasThread())
+        return false;
+    ErrorString(FormatString("GfxDevice: %s needs a worker thread in this process to answer", operation));
+    return true;
+}
+
 GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes, void* sharedHeader)
 {
     if ((flags & kGfxClientCreateDirectly) != 0)
@@ -79,15 +86,25 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes
     const bool threaded = (flags & kGfxClientThreaded) != 0;
     PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingMode(threaded ? 1 : 2);
+    const size_t bytes = queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes;
     if ((flags & kGfxClientNoWorker) != 0)
     {
-        // The executing side lives elsewhere; nothing here can answer for it.
-        ErrorString("GfxDevice: a device client without a worker in this process is not supported");
-        SetGfxThreadingMode(0);
-        return nullptr;
+        // The executing side reads the queue elsewhere: it must be a queue both sides map, and
+        // every operation must go through it.
+        if (!threaded || sharedHeader == nullptr)
+        {
+            ErrorString(
+                "GfxDevice: a device client whose executing side is elsewhere needs the threaded flag "
+                "and a shared queue");
+            SetGfxThreadingMode(0);
+            return nullptr;
+        }
+        auto* client = new GfxDeviceClient(true, true, bytes, sharedHeader);
+        client->SetRealDevice(nullptr);
+        client->ReadbackGraphicsCaps();
+        return client;
     }
-    auto* client = new GfxDeviceClient(
-        threaded, false, queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes, sharedHeader);
+    auto* client = new GfxDeviceClient(threaded, false, bytes, sharedHeader);
     if (renderer == kGfxRendererOpenGLES30)
         SetGfxDevice(client);
     const bool startThread = (flags & (kGfxClientThreaded | kGfxClientNoWorkerThread)) == kGfxClientThreaded;
@@ -201,7 +218,7 @@ void GfxDeviceClient::WriteBufferData(const void* data, int length)
     const uint32_t size = static_cast<uint32_t>(length);
     if (size > m_CurrentQueue->GetBufferSize() / 2 && m_RecordingDepth == 0)
     {
-        m_CurrentQueue->WriteStreamingData(data, size, 4, 4096);
+        WriteStreamedData(data, size);
         return;
     }
     Submit();
@@ -209,6 +226,70 @@ void GfxDeviceClient::WriteBufferData(const void* data, int length)
     if (target != nullptr)
         std::memcpy(target, data, size);
     Submit();
+}
+
+uint32_t GfxDeviceClient::WriteBytes(const void* data, uint32_t size, uint32_t alignment)
+{
+    void* target = m_CurrentQueue->GetWriteDataPointer(size, alignment);
+    if (target == nullptr)
+        return kWriteFailed;
+    std::memcpy(target, data, size);
+    return static_cast<uint32_t>(static_cast<uint8_t*>(target) - m_CurrentQueue->GetBuffer());
+}
+
+bool GfxDeviceClient::ReadbackData(std::vector<uint8_t>& out, int chunkSize)
+{
+    out.clear();
+    if (chunkSize <= 0 ||
+        GfxReplySpaceSize(static_cast<uint32_t>(chunkSize)) > m_CurrentQueue->GetBufferSize())
+    {
+        ErrorString("GfxDevice: a read-back chunk must be above 0 and fit the queue");
+        return false;
+    }
+    const uint32_t capacity = static_cast<uint32_t>(chunkSize);
+    Write(capacity, 4);
+    const bool workerAnswers = m_Worker != nullptr && m_Worker->HasThread();
+    for (;;)
+    {
+        // The executing side writes each chunk of its answer into the space reserved here,
+        // then its length into the first word.
+        auto* space =
+            static_cast<uint8_t*>(m_CurrentQueue->GetWriteDataPointer(GfxReplySpaceSize(capacity), 4));
+        if (space == nullptr)
+            return false;
+        auto* word = reinterpret_cast<std::atomic<int32_t>*>(space);
+        word->store(-1, std::memory_order_release);
+        Submit();
+        // A worker here posts its reply once per chunk; one elsewhere is watched for.
+        if (workerAnswers)
+            m_Worker->WaitForReply();
+        while (word->load(std::memory_order_acquire) == -1)
+            Thread::Sleep(0.0002);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        const int32_t length = word->load(std::memory_order_acquire);
+        if (length > 0 && static_cast<uint32_t>(length) <= capacity)
+            out.insert(out.end(), space + 4, space + 4 + length);
+        if (length < chunkSize)
+            return true;
+    }
+}
+
+void GfxDeviceClient::ReadbackGraphicsCaps()
+{
+    LiveQueueScope live(*this);
+    // Chunks of 16384 bytes, or of what half a smaller queue holds.
+    const uint32_t fits = (m_LiveQueue.GetBufferSize() / 2 - 4) & ~3u;
+    const uint32_t chunk = std::min(kGfxReadbackChunkBytes, fits);
+    WriteCommand(kGfxCmd_ReadbackGraphicsCaps);
+    if (!ReadbackData(m_ReadbackBuffer, static_cast<int>(chunk)))
+        return;
+    ApplyGraphicsCapsReply(m_ReadbackBuffer.data(), m_ReadbackBuffer.size());
+}
+
+void ApplyGraphicsCapsReply(const uint8_t* reply, size_t size)
+{
+    GraphicsCapsValues& values = GetGraphicsCaps();
+    std::memcpy(&values, reply, std::min(size, sizeof(GraphicsCapsValues)));
 }
 
 void GfxDeviceClient::WriteRect(GfxCommand command, int x, int y, int width, int height)
@@ -517,99 +598,6 @@ void GfxDeviceClient::GetScissorRect(int out[4]) const
     std::copy(m_ScissorRect, m_ScissorRect + 4, out);
 }
 
-TextureCombinersHandle* GfxDeviceClient::CreateTextureCombiners(int count,
-                                                                const ShaderLab::TextureStage* stages,
-                                                                const ShaderLab::PropertySheet* props,
-                                                                bool hasVertexColorOrLighting,
-                                                                bool usesAddSpecular)
-{
-    if (count < 0 || count > kGfxMaxCombinerStages || (count > 0 && stages == nullptr))
-        return nullptr;
-    // The support question reads constant capabilities: asked here, on the calling thread.
-    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
-        for (int i = 0; i < count; ++i)
-            if (!threadable->IsCombineModeSupported(static_cast<int>(stages[i].m_ColorCombiner)))
-                return nullptr;
-    for (int i = 0; i < count; ++i)
-    {
-        int dimension = -1;
-        int texGen = -1;
-        ShaderLab::PropertySheet::LookupTexEnvWithGlobals(props, stages[i].m_TextureID, &dimension, &texGen);
-        if (dimension == kTexDim3D && !GetGraphicsCaps().has3DTexture)
-            return nullptr;
-    }
-    auto* record = new ClientTextureCombiners;
-    record->m_Stages.assign(stages, stages + count);
-    record->m_Count = count;
-    if (!m_Serialize)
-    {
-        record->m_RealCombiners = m_RealDevice->CreateTextureCombiners(
-            count, stages, props, hasVertexColorOrLighting, usesAddSpecular);
-        return reinterpret_cast<TextureCombinersHandle*>(record);
-    }
-    m_CurrentContext->m_InvalidForRecording = true;
-    WriteCommand(kGfxCmd_CreateTextureCombiners);
-    WritePointer(record);
-    Write(GfxCmdCombinerCounts{count,
-                               static_cast<uint8_t>(hasVertexColorOrLighting ? 1 : 0),
-                               static_cast<uint8_t>(usesAddSpecular ? 1 : 0),
-                               {}},
-          4);
-    return reinterpret_cast<TextureCombinersHandle*>(record);
-}
-
-void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle*& combiners)
-{
-    auto* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
-    combiners = nullptr;
-    if (record == nullptr)
-        return;
-    if (m_Serialize)
-    {
-        WriteCommand(kGfxCmd_DeleteTextureCombiners);
-        WritePointer(record);
-        return;
-    }
-    if (record->m_RealCombiners != nullptr)
-        m_RealDevice->DeleteTextureCombiners(record->m_RealCombiners);
-    delete record;
-}
-
-void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle* combiners,
-                                          const ShaderLab::PropertySheet* props)
-{
-    auto* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
-    if (record == nullptr)
-        return;
-    if (!m_Serialize)
-        return m_RealDevice->SetTextureCombiners(record->m_RealCombiners, props);
-    WriteCommand(kGfxCmd_SetTextureCombinersThreadable);
-    WritePointer(record);
-    for (int unit = 0; unit < record->m_Count; ++unit)
-    {
-        const ShaderLab::TextureStage& stage = record->m_Stages[static_cast<size_t>(unit)];
-        int source = ShaderLab::PropertySheet::kSourceNoName;
-        ShaderLab::TexEnv* slot =
-            ShaderLab::PropertySheet::LookupTexEnv(props, stage.m_TextureID, kTexDimAny, &source);
-        // Texture bindings are not refreshed when a list is replayed.
-        if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet)
-            m_CurrentContext->m_InvalidForRecording = true;
-        ShaderLab::TextureBinding binding{};
-        binding.unit = unit;
-        if (slot != nullptr)
-            slot->PrepareBinding(unit, stage.m_MatrixID, props, binding);
-        WriteTexGen(unit, (binding.flags >> 4) & 15);
-        Write(binding, 8);
-    }
-    for (int unit = 0; unit < record->m_Count; ++unit)
-    {
-        GfxCmdColor color;
-        ResolveVector(record->m_Stages[static_cast<size_t>(unit)].m_ConstantColor, props, color.c);
-        Write(color, 4);
-    }
-    Submit();
-}
-
 void GfxDeviceClient::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
                                  float bias)
 {
@@ -679,94 +667,6 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
         std::memcpy(target, text, static_cast<size_t>(length));
 }
 
-GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output)
-{
-    if (!m_Threaded)
-        return m_RealDevice->CreateGpuProgram(source, output);
-    // Always through the live queue, also while a list is recorded; the wait keeps the text,
-    // the output and the result cell alive until the worker has used them.
-    GpuProgram* result = nullptr;
-    CommandRingBuffer* current = m_CurrentQueue;
-    m_CurrentQueue = &m_LiveQueue;
-    WriteCommand(kGfxCmd_CreateGpuProgram);
-    Write(GfxCmdCreateGpuProgram{&source, &output, &result}, 8);
-    SubmitAndWait();
-    m_CurrentQueue = current;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return result;
-}
-
-void GfxDeviceClient::SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
-                                           const ShaderLab::PropertySheet* props)
-{
-    const int fog = m_FogParams.mode;
-    const int index = std::max(fog, 0);
-    DisplayListContext& context = *m_CurrentContext;
-    std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
-    GfxCmdSetShaders record{};
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
-    {
-        ShaderLab::SubProgram* subProgram = programs[stage];
-        if (subProgram == nullptr)
-            continue;
-        GpuProgramParameters& params = subProgram->GetParams(index);
-        if (params.m_FogPreparedState != 2)
-        {
-            if (!m_Threaded)
-            {
-                if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
-                    threadable->PrepareProgramForFog(subProgram, fog);
-            }
-            else
-            {
-                // Through the live queue, also while recording, and waited for.
-                CommandRingBuffer* current = m_CurrentQueue;
-                m_CurrentQueue = &m_LiveQueue;
-                WriteCommand(kGfxCmd_PrepareProgramForFog);
-                Write(GfxCmdPrepareForFog{subProgram, fog, 0}, 8);
-                SubmitAndWait();
-                m_CurrentQueue = current;
-            }
-            params.MakeReady();
-        }
-        GpuProgram* program = subProgram->GetGpuProgram();
-        record.programs[stage] = program;
-        record.params[stage] = &params;
-        record.sizes[stage] = params.GetValuesSize();
-        const int type = program != nullptr ? program->GetProgramType() : -1;
-        if (type == stage)
-            context.m_StageActive[stage] = true;
-        if (type == 6)
-            context.m_StageActive[1] = context.m_StageActive[2] = true;
-    }
-    context.m_ProgramsSet = true;
-    if (!m_Serialize)
-        return GraphicsHelper::SetShaders(*m_RealDevice, programs, props);
-    WriteCommand(kGfxCmd_SetShadersThreadable);
-    Write(record, 8);
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
-    {
-        if (record.sizes[stage] <= 0)
-            continue;
-        auto* values = static_cast<uint8_t*>(
-            m_CurrentQueue->GetWriteDataPointer(static_cast<uint32_t>(record.sizes[stage]), 1));
-        if (values == nullptr)
-            continue;
-        bool unpatchable = false;
-        record.params[stage]->PrepareValues(props, values, m_CurrentQueue->GetBuffer(), nullptr,
-                                            &unpatchable);
-        // Property values are not refreshed when a list is replayed: a recording that reads
-        // any cannot be kept.
-        if (m_RecordingDepth > 0)
-            context.m_InvalidForRecording = true;
-    }
-}
-
-bool GfxDeviceClient::IsShaderActive(int shaderType) const
-{
-    return shaderType >= 0 && shaderType < kShaderTypeCount && m_CurrentContext->m_StageActive[shaderType];
-}
-
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subprogram)
 {
     if (!m_Serialize)
@@ -833,9 +733,9 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
     if (!m_Serialize)
         return m_RealDevice->EnableFog(fog);
     WriteCommand(kGfxCmd_EnableFog);
-    if (m_RecordingDepth > 0)
-        m_CurrentContext->m_FogPatchPosition = static_cast<int32_t>(m_CurrentQueue->GetAllocatedSize());
-    Write(fog, 4);
+    const uint32_t record = WriteBytes(&fog, sizeof(fog), 4);
+    if (m_RecordingDepth > 0 && record != kWriteFailed)
+        m_CurrentContext->m_FogPatchPosition = static_cast<int32_t>(record);
 }
 
 void GfxDeviceClient::DisableFog()
@@ -869,10 +769,10 @@ namespace
 {
 ClientGPUSkinningInfo* AsClientSkin(GPUSkinningInfo* info)
 {
-    return reinterpret_cast<ClientGPUSkinningInfo*>(info);
+    return static_cast<ClientGPUSkinningInfo*>(info);
 }
 
-void* CellOf(VBO* buffer)
+std::atomic<VBO*>* CellOf(VBO* buffer)
 {
     auto* threaded = dynamic_cast<ThreadedVBO*>(buffer);
     return threaded != nullptr ? threaded->GetCell() : nullptr;
@@ -906,12 +806,10 @@ void GfxDeviceClient::EndSkinning()
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    GPUSkinningInfo* real = m_RealDevice->CreateGPUSkinningInfo();
+    GPUSkinningInfo* real = m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
     if (real == nullptr)
         return nullptr;
-    auto* proxy = new ClientGPUSkinningInfo;
-    proxy->m_RealInfo = real;
-    return reinterpret_cast<GPUSkinningInfo*>(proxy);
+    return new ClientGPUSkinningInfo(real);
 }
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
@@ -935,11 +833,15 @@ void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     ClientGPUSkinningInfo* proxy = AsClientSkin(info);
+    std::atomic<VBO*>* cell = CellOf(proxy->GetDestVBO());
     if (!m_Threaded)
+    {
+        proxy->m_RealInfo->SetDestVBO(cell != nullptr ? cell->load() : nullptr);
         return m_RealDevice->SkinOnGPU(proxy->m_RealInfo, lastThisFrame);
+    }
     WriteCommand(kGfxCmd_SkinOnGPU);
     WritePointer(proxy->m_RealInfo);
-    WritePointer(CellOf(proxy->m_Destination));
+    WritePointer(cell);
     Write(static_cast<uint8_t>(lastThisFrame ? 1 : 0), 1);
     Submit();
 }
@@ -987,6 +889,7 @@ RenderSurfaceBase* GfxDeviceClient::CreateRenderColorSurface(TextureID texture, 
     surface->height = height;
     surface->samples = 1;
     surface->colorSurface = 1;
+    surface->colorFormat = format;
     if (!m_Serialize)
     {
         surface->realSurface = m_RealDevice->CreateRenderColorSurface(texture, width, height, samples, depth,
@@ -1305,20 +1208,43 @@ void GfxDeviceClient::PresentFrame(const GfxPresentRecord* record)
 {
     m_BackBufferColorRecord.contentState = 0;
     m_BackBufferDepthRecord.contentState = 0;
-    if (!m_Serialize || record != nullptr)
-    {
-        // A present rectangle is not encoded; the call goes to the real device directly.
-        ClientOwnershipScope scope(*this);
-        if (record != nullptr)
-            return m_RealDevice->PresentFrame(record);
-        return m_RealDevice->PresentBackBuffer();
-    }
+    if (!m_Serialize)
+        return m_RealDevice->PresentFrame(record);
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
     WriteCommand(kGfxCmd_PresentFrame);
-    Write(GfxCmdPresentFrame{static_cast<uint8_t>(wasPending ? 0 : 1), 0, {}, m_PresentCount}, 4);
+    Write(GfxCmdPresentFrame{static_cast<uint8_t>(wasPending ? 0 : 1),
+                             static_cast<uint8_t>(record != nullptr ? 1 : 0),
+                             {},
+                             m_PresentCount},
+          4);
+    if (record != nullptr)
+        Write(*record, 4);
     Submit();
+}
+
+int GfxDeviceClient::GetDefaultRenderTextureFormat()
+{
+    if (m_Renderer != kGfxRendererOpenGLES20)
+        return 0;
+    // The format of what is drawn into now: the first colour target made here, else the
+    // back buffer (as the real device found it; its own records are the worker's).
+    const ClientRenderSurface* first = m_ActiveColorSurfaces[0];
+    if (first != nullptr && first->backBuffer == 0)
+        return first->colorFormat;
+    auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+    return threadable != nullptr ? threadable->GetBackBufferColorFormat() : 0;
+}
+
+int GfxDeviceClient::GetDefaultHDRRenderTextureFormat()
+{
+    // Half-float colour (format 2) unless an OpenGL ES 2.0 device cannot render into it.
+    constexpr int kHalfFloatColor = 2;
+    if (m_Renderer == kGfxRendererOpenGLES20 &&
+        !GetGraphicsCaps().SupportsRenderTextureFormat(kHalfFloatColor))
+        return GetDefaultRenderTextureFormat();
+    return kHalfFloatColor;
 }
 
 bool GfxDeviceClient::IsValidState()
@@ -1328,8 +1254,9 @@ bool GfxDeviceClient::IsValidState()
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Serialize)
+    if (!WorkerAnswers())
         return m_RealDevice->FinishRendering();
+    LiveQueueScope live(*this);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitAndWait();
 }
@@ -1350,7 +1277,8 @@ int GfxDeviceClient::GetNextCPUFence()
 
 void GfxDeviceClient::WaitOnCPUFence(int fence)
 {
-    if (!m_Threaded || m_Worker == nullptr)
+    // Without a worker thread nothing here passes fences while this thread waits.
+    if (!m_Threaded || m_Worker == nullptr || !m_Worker->HasThread())
         return;
     if (static_cast<int32_t>(static_cast<uint32_t>(fence) - static_cast<uint32_t>(m_CPUFence)) >= 1)
     {
@@ -1362,39 +1290,36 @@ void GfxDeviceClient::WaitOnCPUFence(int fence)
 
 void GfxDeviceClient::AcquireThreadOwnership()
 {
-    if (!m_Threaded)
+    // Without a real device in this process there is nothing to hand over.
+    if (!m_Threaded || m_RealDevice == nullptr)
         return;
     if (m_ThreadOwnershipCount++ != 0)
         return;
     // The hand-over goes through the live queue, also while a list is recorded.
-    CommandRingBuffer* current = m_CurrentQueue;
-    m_CurrentQueue = &m_LiveQueue;
-    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    SubmitAndWait();
-    m_CurrentQueue = current;
-    if (m_RealDevice != nullptr)
-        m_RealDevice->AcquireThreadOwnership();
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+        SubmitAndWait();
+    }
+    m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThread();
     m_Serialize = false;
 }
 
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
-    if (!m_Threaded)
+    if (!m_Threaded || m_RealDevice == nullptr)
         return;
     const int32_t previous = m_ThreadOwnershipCount--;
     if (previous > 1)
         return;
     if (previous <= 0)
         m_ThreadOwnershipCount = 0;
-    if (m_RealDevice != nullptr)
-        m_RealDevice->ReleaseThreadOwnership();
+    m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
-    CommandRingBuffer* current = m_CurrentQueue;
-    m_CurrentQueue = &m_LiveQueue;
+    LiveQueueScope live(*this);
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
     SubmitAndWait();
-    m_CurrentQueue = current;
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
@@ -1451,12 +1376,17 @@ void GfxDeviceClient::ImmediateEnd()
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    if (!m_Serialize)
+    if (!WorkerAnswers())
         return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
+    if (RefusedWithoutWorker("CaptureScreenshot"))
+        return false;
     bool result = false;
-    WriteCommand(kGfxCmd_CaptureScreenshot);
-    Write(GfxCmdCaptureScreenshot{left, bottom, width, height, rgba32, &result}, 8);
-    SubmitAndWait();
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_CaptureScreenshot);
+        Write(GfxCmdCaptureScreenshot{left, bottom, width, height, rgba32, &result}, 8);
+        SubmitAndWait();
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     return result;
 }
@@ -1464,8 +1394,19 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                     int destX, int destY)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    if (!WorkerAnswers())
+        return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    if (RefusedWithoutWorker("ReadbackImage"))
+        return false;
+    bool result = false;
+    {
+        LiveQueueScope live(*this);
+        WriteCommand(kGfxCmd_ReadbackImage);
+        Write(GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result}, 8);
+        SubmitAndWait();
+    }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
@@ -1542,98 +1483,53 @@ void GfxDeviceClient::SetStereoTarget(int eye)
     WriteInt(kGfxCmd_SetStereoTarget, eye);
 }
 
-bool GfxDeviceClient::BeginRecording()
-{
-    if (m_RecordingDepth >= m_RecordingLevels)
-        return false;
-    DisplayListContext& next = m_Contexts[++m_RecordingDepth];
-    m_IsRecording = true;
-    std::memcpy(next.m_StageActive, m_CurrentContext->m_StageActive, sizeof(next.m_StageActive));
-    next.m_ProgramsSet = false;
-    m_CurrentContext = &next;
-    m_CurrentQueue = next.queue;
-    m_Serialize = true;
-    return true;
-}
-
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
-{
-    if (m_RecordingDepth == 0)
-    {
-        *outList = nullptr;
-        return false;
-    }
-    WriteCommand(kGfxCmd_DisplayListEnd);
-    DisplayListContext& context = *m_CurrentContext;
-    const bool invalid = context.m_InvalidForRecording;
-    auto* list =
-        new ThreadedDisplayList(context.queue->GetBuffer(), context.queue->GetAllocatedSize(), context);
-    context.queue->ResetGrowable();
-    context.m_InvalidForRecording = false;
-    context.m_ProgramsSet = false;
-    std::fill(context.m_StageActive, context.m_StageActive + kShaderTypeCount, false);
-    context.m_FogPatchPosition = -1;
-    context.m_CalledLists.clear();
-    --m_RecordingDepth;
-    m_IsRecording = m_RecordingDepth != 0;
-    m_Serialize = m_RecordingDepth != 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
-    m_CurrentContext = &m_Contexts[m_RecordingDepth];
-    m_CurrentQueue = m_CurrentContext->queue;
-    list->Call();
-    if (invalid)
-    {
-        list->Release();
-        *outList = nullptr;
-        return false;
-    }
-    *outList = list;
-    return true;
-}
-
-void GfxDeviceClient::AfterDisplayListCall(int32_t fogOffset, const uint8_t* fogRecord,
-                                           const bool* stageActive)
-{
-    if (fogOffset == -2)
-        m_FogParams.mode = 0;
-    else if (fogOffset >= 0 && fogRecord != nullptr)
-        std::memcpy(&m_FogParams, fogRecord + fogOffset, sizeof(m_FogParams));
-    if (stageActive != nullptr)
-        std::memcpy(m_CurrentContext->m_StageActive, stageActive, sizeof(m_CurrentContext->m_StageActive));
-}
-
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat)
 {
+    if (m_RealDevice == nullptr)
+        return GfxDevice::IsRenderTargetSizeSupported(width, height, format, depthFormat);
     return m_RealDevice->IsRenderTargetSizeSupported(width, height, format, depthFormat);
+}
+
+template <class Result, class Call> Result GfxDeviceClient::AskRealDevice(Result without, Call call)
+{
+    // Without a real device in this process (its executing side is elsewhere) there is no
+    // native object to answer about.
+    if (m_RealDevice == nullptr)
+        return without;
+    ClientOwnershipScope scope(*this);
+    return call(*m_RealDevice);
 }
 
 void* GfxDeviceClient::WrapNativeTexture(void* nativeTexture)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->WrapNativeTexture(nativeTexture);
+    return AskRealDevice(nativeTexture,
+                         [&](GfxDevice& real) { return real.WrapNativeTexture(nativeTexture); });
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
 {
-    ClientOwnershipScope scope(*this);
-    m_RealDevice->RegisterNativeTexture(texture, nativeHandle);
+    AskRealDevice(0,
+                  [&](GfxDevice& real)
+                  {
+                      real.RegisterNativeTexture(texture, nativeHandle);
+                      return 0;
+                  });
 }
 
 void* GfxDeviceClient::GetNativeGfxDevice()
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->GetNativeGfxDevice();
+    return AskRealDevice<void*>(nullptr, [](GfxDevice& real) { return real.GetNativeGfxDevice(); });
 }
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->GetNativeTexturePointer(texture);
+    return AskRealDevice<void*>(nullptr,
+                                [&](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
 }
 
 uint32_t GfxDeviceClient::GetNativeTextureID(TextureID texture)
 {
-    ClientOwnershipScope scope(*this);
-    return m_RealDevice->GetNativeTextureID(texture);
+    return AskRealDevice<uint32_t>(0, [&](GfxDevice& real) { return real.GetNativeTextureID(texture); });
 }
 
 bool GfxDeviceClient::HandleInvalidState()
@@ -1642,14 +1538,12 @@ bool GfxDeviceClient::HandleInvalidState()
         return true;
     if ((m_Renderer | 2) == 10)
         MarkAllVBOsLost();
+    if (ReleaseAllRenderTexturesHook releaseAll = GetReleaseAllRenderTexturesHook())
+        releaseAll();
     const bool endedFrame = m_InsideFrame;
     if (endedFrame)
         EndFrame();
-    bool answer = false;
-    {
-        ClientOwnershipScope scope(*this);
-        answer = m_RealDevice->HandleInvalidState();
-    }
+    const bool answer = AskRealDevice(true, [](GfxDevice& real) { return real.HandleInvalidState(); });
     if (endedFrame && answer)
         BeginFrame();
     return answer;
@@ -1657,7 +1551,10 @@ bool GfxDeviceClient::HandleInvalidState()
 
 void GfxDeviceClient::ReservedFrameOp()
 {
-    GetRealGfxDevice().ReservedFrameOp();
+    // The process's real device; without one the accessor answers this client.
+    GfxDevice& real = GetRealGfxDevice();
+    if (&real != this)
+        real.ReservedFrameOp();
 }
 
 void GfxDeviceClient::BeginFrameStats()
@@ -1667,6 +1564,7 @@ void GfxDeviceClient::BeginFrameStats()
     m_Stats.BeginTiming();
     if (!m_Serialize)
         return m_RealDevice->BeginFrameStats();
+    m_LiveQueue.ResetWriterWaitTime();
     WriteCommand(kGfxCmd_BeginFrameStats);
 }
 
@@ -1675,6 +1573,8 @@ void GfxDeviceClient::EndFrameStats()
     m_Stats.EndTiming();
     if (!m_Serialize)
         return m_RealDevice->EndFrameStats();
+    // The frame's time on this side leaves out the waits for room in the queue.
+    m_Stats.m_FrameTime -= static_cast<float>(m_LiveQueue.GetWriterWaitTime());
     WriteCommand(kGfxCmd_EndFrameStats);
 }
 
@@ -1696,74 +1596,4 @@ const GfxDeviceStats& GfxDeviceClient::RestoreFrameStats()
     else
         WriteCommand(kGfxCmd_RestoreFrameStats);
     return restored;
-}
-
-float GfxDeviceClient::ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props)
-{
-    if (value.m_PropertyID == -1)
-        return value.m_Value;
-    int source = ShaderLab::PropertySheet::kSourceNoName;
-    const float result = ShaderLab::PropertySheet::LookupFloat(props, value.m_PropertyID, &source);
-    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
-        source != ShaderLab::PropertySheet::kSourceNoName)
-        m_CurrentContext->m_InvalidForRecording = true;
-    return result;
-}
-
-void GfxDeviceClient::ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
-                                    float out[4])
-{
-    if (value.m_PropertyID == -1)
-    {
-        for (int i = 0; i < 4; ++i)
-            out[i] = ResolveFloat(value.m_Components[i], props);
-        return;
-    }
-    int source = ShaderLab::PropertySheet::kSourceNoName;
-    const float* result = ShaderLab::PropertySheet::LookupVector(props, value.m_PropertyID, &source);
-    std::copy(result, result + 4, out);
-    if (m_RecordingDepth > 0 && source != ShaderLab::PropertySheet::kSourceSheet &&
-        source != ShaderLab::PropertySheet::kSourceNoName)
-        m_CurrentContext->m_InvalidForRecording = true;
-}
-
-void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
-                                          const ShaderLab::PropertySheet* props)
-{
-    SetBlendState(state, ResolveFloat(alphaRef, props));
-}
-
-void GfxDeviceClient::RecordSetMaterial(const ShaderLab::VectorVal& ambient,
-                                        const ShaderLab::VectorVal& diffuse,
-                                        const ShaderLab::VectorVal& specular,
-                                        const ShaderLab::VectorVal& emissive,
-                                        const ShaderLab::FloatVal& shininess,
-                                        const ShaderLab::PropertySheet* props)
-{
-    float values[4][4];
-    ResolveVector(ambient, props, values[0]);
-    ResolveVector(diffuse, props, values[1]);
-    ResolveVector(specular, props, values[2]);
-    ResolveVector(emissive, props, values[3]);
-    SetMaterial(values[0], values[1], values[2], values[3], ResolveFloat(shininess, props));
-}
-
-void GfxDeviceClient::RecordSetColor(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props)
-{
-    float value[4];
-    ResolveVector(color, props, value);
-    SetColor(value);
-}
-
-void GfxDeviceClient::RecordEnableFog(int fogMode, const ShaderLab::VectorVal& fogColor, float fogDensity,
-                                      const ShaderLab::FloatVal& fogStart, const ShaderLab::FloatVal& fogEnd,
-                                      const ShaderLab::PropertySheet* props)
-{
-    GfxFogParams fog;
-    fog.mode = fogMode;
-    ResolveVector(fogColor, props, fog.color);
-    fog.density = fogDensity;
-    fog.start = ResolveFloat(fogStart, props);
-    fog.end = ResolveFloat(fogEnd, props);
-    EnableFog(fog);
 }

@@ -5,26 +5,33 @@
 // Matrices, viewport, scissor, render targets and state objects are mirrored here so that
 // queries are answered on the calling thread without waiting for the worker.
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/Jobs/CommandRingBuffer.h"
 
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 class GfxDeviceWorker;
-class ThreadedDisplayList;
 
 // A recording level of the client: the queue its commands go to and what the recording
 // learned. Level 0 is the live queue, level 1 a growable recording buffer.
 struct DisplayListContext
 {
     CommandRingBuffer* queue = nullptr;
+    // Where the recorded values that may change before a replay lie, and where to read them
+    // again; offsets from the start of the recording buffer.
+    ShaderPropertyPatches m_Patches;
+    // The texture values of lists called while recording, which this recording refreshes too.
+    std::vector<DisplayListTexturePatch> m_CalledTexturePatches;
     bool m_InvalidForRecording = false;
     bool m_ProgramsSet = false;
     bool m_StageActive[kShaderTypeCount] = {};
@@ -40,6 +47,8 @@ class ThreadedDynamicVBO;
 struct ClientRenderSurface : RenderSurfaceBase
 {
     RenderSurfaceBase* realSurface = nullptr;
+    // The render-texture format the surface was made with (colour) or its depth format.
+    int colorFormat = 0;
     int depthFormat = 0;
     // 0 unknown or discarded, 1 cleared, 2 drawn into, 3 left active without being cleared.
     int contentState = 0;
@@ -67,13 +76,24 @@ struct ClientRasterState
 };
 
 // The client's stand-in for a GPU skinning record: callers keep it at once, while the real
-// record is used by the worker in queue order.
-struct ClientGPUSkinningInfo
+// record is used by the worker in queue order. Its properties are the real record's, except
+// the destination buffer: the proxy keeps the buffer proxy the caller gave, and the real
+// record learns the real buffer only when it skins (in threaded mode that buffer may not
+// exist yet when the destination is set). The work is the real record's, through the device.
+struct ClientGPUSkinningInfo final : GPUSkinningInfo
 {
-    GPUSkinningInfo* m_RealInfo = nullptr;
-    // The buffer that receives the skinned vertices; the real record learns its real buffer
-    // only when it skins.
-    VBO* m_Destination = nullptr;
+    explicit ClientGPUSkinningInfo(GPUSkinningInfo* real) : m_RealInfo(real) {}
+
+    int GetVertexCount() const override { return m_RealInfo->GetVertexCount(); }
+    uint32_t GetChannelMask() const override { return m_RealInfo->GetChannelMask(); }
+    int GetStride() const override { return m_RealInfo->GetStride(); }
+    int GetBonesPerVertex() const override { return m_RealInfo->GetBonesPerVertex(); }
+    void SetVertexCount(int count) override { m_RealInfo->SetVertexCount(count); }
+    void SetChannelMask(uint32_t mask) override { m_RealInfo->SetChannelMask(mask); }
+    void SetStride(int stride) override { m_RealInfo->SetStride(stride); }
+    void SetBonesPerVertex(int bones) override { m_RealInfo->SetBonesPerVertex(bones); }
+
+    GPUSkinningInfo* m_RealInfo;
 };
 
 // The texture combiners the client hands out: the stage descriptions are kept so the worker
@@ -109,6 +129,12 @@ public:
     ~GfxDeviceClient() override;
 
     void SetRealDevice(GfxDevice* device);
+    // Receives an answer of any length from the executing side, in chunks of chunkSize bytes
+    // that it writes into space reserved in the queue; false (logged) for a chunk size that
+    // the queue cannot hold. The caller has written the asking command.
+    bool ReadbackData(std::vector<uint8_t>& out, int chunkSize);
+    // Asks the executing side for its capabilities and takes their plain values.
+    void ReadbackGraphicsCaps();
     // Writes length bytes of bulk data behind the command just written: in place when they fit
     // half the queue, else streamed in chunks.
     void WriteBufferData(const void* data, int length);
@@ -132,10 +158,23 @@ public:
     }
     void WriteCommand(GfxCommand command) { Write(static_cast<uint32_t>(command), 4); }
     void WritePointer(const void* pointer) { Write(pointer, 8); }
-    // A length word and the data in 4096-byte chunks, each published at once.
+    static constexpr uint32_t kWriteFailed = 0xFFFFFFFFu;
+    // Places size bytes at the alignment; answers their offset in the current queue, or
+    // kWriteFailed.
+    uint32_t WriteBytes(const void* data, uint32_t size, uint32_t alignment);
+    // Room for a zeroed T at the alignment, filled in place (its values may become patches,
+    // which address them by offset); null on failure. Valid until the next write.
+    template <class T> T* Reserve(uint32_t alignment)
+    {
+        void* target = m_CurrentQueue->GetWriteDataPointer(sizeof(T), alignment);
+        return target != nullptr ? new (target) T{} : nullptr;
+    }
+    // A length word and the data in chunks (GfxStreamChunkBytes), each published at once.
     void WriteStreamedData(const void* data, uint32_t size)
     {
-        m_CurrentQueue->WriteStreamingData(data, size, 4, 4096);
+        m_CurrentQueue->WriteStreamingData(
+            data, size, 4,
+            GfxStreamChunkBytes(m_CurrentQueue->GetBufferSize(), m_CurrentQueue != &m_LiveQueue));
     }
     void Submit() { m_CurrentQueue->SubmitWrittenData(); }
     // Publishes and waits for the worker's answer (no wait without a worker thread).
@@ -159,9 +198,9 @@ public:
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool flip) override;
 
-    // The recording forms: values are resolved from the sheet here; a value that may change
-    // before a replay (global, built-in or default) makes the recording unusable, since lists
-    // do not refresh values.
+    // The recording forms: values are resolved from the sheet here; while recording, a value
+    // that may change before a replay (global, built-in or default) becomes a patch that every
+    // call of the list refreshes. Outside a recording they resolve and set as usual.
     void RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
                              const ShaderLab::PropertySheet* props) override;
     void RecordSetMaterial(const ShaderLab::VectorVal& ambient, const ShaderLab::VectorVal& diffuse,
@@ -328,20 +367,100 @@ public:
     bool IsPositionRequiredByAnyTexGen() const override;
     bool IsNormalRequiredByAnyTexGen() const override;
 
+    void BeginStaticBatching(const VertexChannelMap& channels, int topology) override;
+    void StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices, int firstIndexByte,
+                         int indexCount) override;
+    void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, int sourceChannels) override;
+    // Threaded: true; the worker skips the meshes of a batch its device refuses.
+    bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint64_t maxVertices,
+                              uint64_t maxIndices, int topology) override;
+    void DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
+                          int vertexCount, const IndexBufferData& indices, int firstIndexByte,
+                          int indexCount) override;
+    void EndDynamicBatching(int transformType) override;
+    void DynamicBatchSprite(const float matrix[16], const SpriteRenderData* sprite, int vertexCount,
+                            const uint16_t* indices, int indexCount, uint32_t color) override;
+    void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls) override;
+
+    std::pair<int, int> ReservedTextureOpA(TextureID texture, int value1, int value2, int value3, int value4,
+                                           int value5) override;
+    void ReservedTextureOpB(TextureID texture, int value1, int value2, int value3, const uint8_t* data,
+                            int dataSize, int value4) override;
+    void ReservedDrawOpB(void* pointer) override;
+    void ReservedOp1(uint64_t value1, const void* data, uint64_t size) override;
+    void ReservedOp2(uint64_t value1, uint64_t value2, uint64_t value3) override;
+    void ReservedOp3(uint64_t value1, uint64_t value2, int value3) override;
+    void ReservedOp4(int value1, uint64_t value2) override;
+    void ReservedOp5(int value1, uint64_t value2) override;
+    void ReservedOp6() override;
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, int size) override;
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override;
+    // At most 16 buffers per call; more are refused with an error (the caller's handles stay null).
+    void CreateComputeConstantBuffers(int count, const int* sizes, ComputeBufferHandle** outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ComputeBufferHandle** buffers) override;
+    void ReservedOp7(uint64_t value1, uint64_t value2, uint64_t value3, int value4) override;
+    void ReservedOp8(uint64_t value) override;
+    void ReservedOp9(int count, ComputeBufferHandle** buffers, int value, uint64_t size, const void* data,
+                     const int* first, const int* second, const int* third) override;
+    void ReservedOp10(int count1, const uint64_t* values1, const int* ints1, int count2, const int* ints2,
+                      int count3, const uint64_t* values3, const int* ints3, int count4,
+                      const uint64_t* values4a, const uint64_t* values4b, const int* ints4) override;
+    void ReservedOp11(ComputeProgramHandle* program, int value1, int value2, int value3) override;
+    void ReservedOp12(int value1, int value2, int value3) override;
+    void ReservedOp13(int value1, uint64_t value2, int value3) override;
+    int ReservedOp15(int count) override;
+
     void ResetFrameStats() override;
     void SynchronizeFrameStats() override;
     void ReleaseResources() override {}
+    // OpenGL ES 2.0: the format of the first colour target, or of the back buffer; others: 0.
+    int GetDefaultRenderTextureFormat() override;
+    int GetDefaultHDRRenderTextureFormat() override;
     void IssuePluginEvent(int eventID) override;
     void SetStereoTarget(int eye) override;
 
 private:
+    // Points the writer at the live queue for its lifetime: commands whose answer is needed
+    // now go there, also while a list is recorded.
+    class LiveQueueScope
+    {
+    public:
+        explicit LiveQueueScope(GfxDeviceClient& client) : m_Client(client), m_Saved(client.m_CurrentQueue)
+        {
+            client.m_CurrentQueue = &client.m_LiveQueue;
+        }
+        ~LiveQueueScope() { m_Client.m_CurrentQueue = m_Saved; }
+        LiveQueueScope(const LiveQueueScope&) = delete;
+        LiveQueueScope& operator=(const LiveQueueScope&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        CommandRingBuffer* m_Saved;
+    };
+    // A command whose answer the caller waits for is written when the worker answers it
+    // (threaded, and the device not held by this thread); otherwise the real device answers.
+    bool WorkerAnswers() const { return m_Threaded && m_Serialize; }
+    // Without a worker thread in this process nothing answers into the caller's memory before
+    // the call returns: such an operation is refused with an error.
+    bool RefusedWithoutWorker(const char* operation) const;
     void WriteRect(GfxCommand command, int x, int y, int width, int height);
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);
     void WriteTexGen(int unit, int texGen);
-    float ResolveFloat(const ShaderLab::FloatVal& value, const ShaderLab::PropertySheet* props);
-    void ResolveVector(const ShaderLab::VectorVal& value, const ShaderLab::PropertySheet* props,
-                       float out[4]);
+    // An answer of the real device, asked on this thread while it holds the device; without
+    // a real device in this process, the given answer.
+    template <class Result, class Call> Result AskRealDevice(Result without, Call call);
+    // The current context's patch lists while recording, else null.
+    ShaderPropertyPatches* RecordingPatches();
+    // Where a recording form resolves its record: while recording, in the recording buffer
+    // behind the command (null when that fails); otherwise in the caller's local record.
+    template <class T> T* RecordTarget(GfxCommand command, T& local)
+    {
+        if (m_RecordingDepth == 0)
+            return &local;
+        WriteCommand(command);
+        return Reserve<T>(4);
+    }
     void TrackRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth);
     void StoreRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth);
     RenderSurfaceBase* RealColor(RenderSurfaceBase* surface);
@@ -389,4 +508,9 @@ private:
     int32_t m_CPUFence = 0;
     int32_t m_PresentCount = 0;
     bool m_PresentPending = false;
+    std::vector<uint8_t> m_ReadbackBuffer;
 };
+
+// Copies a capabilities answer over the plain values of the process's GraphicsCaps: at most
+// as many bytes as those values have.
+void ApplyGraphicsCapsReply(const uint8_t* reply, size_t size);

@@ -18,6 +18,7 @@ int s_SelectedRenderingAPI = 0;
 GfxDeviceFactory s_Factories[kGfxRendererMetal + 1] = {};
 
 std::vector<RenderPluginEventCallback> s_PluginCallbacks;
+ReleaseAllRenderTexturesHook s_ReleaseAllRenderTextures = nullptr;
 
 using TextureMap = google::dense_hash_map<uint64_t, int64_t>;
 TextureMap* s_TextureMap = nullptr;
@@ -214,4 +215,14 @@ void InvokeRenderPluginEvent(int eventID)
         callback(eventID);
         GetRealGfxDevice().AfterPluginEvent();
     }
+}
+
+void SetReleaseAllRenderTexturesHook(ReleaseAllRenderTexturesHook hook)
+{
+    s_ReleaseAllRenderTextures = hook;
+}
+
+ReleaseAllRenderTexturesHook GetReleaseAllRenderTexturesHook()
+{
+    return s_ReleaseAllRenderTextures;
 }

@@ -57,6 +57,10 @@ bool HasAnyGfxDeviceFactory()
     }
     return false;
 }
+bool HasReleaseAllRenderTexturesHook()
+{
+    return GetReleaseAllRenderTexturesHook() != nullptr;
+}
 } // namespace
 
 void RegisterGfxDeviceStartup()
@@ -74,5 +78,9 @@ void RegisterGfxDeviceStartup()
     Seams::Declare({"RegisterRenderPluginEventCallback", "Runtime/GfxDevice", SeamKind::Unfilled,
                     StartupLevel::Graphics, &HasRenderPluginEventCallbacks,
                     "no native rendering plug-ins exist on this platform"});
+    Seams::Declare({"SetReleaseAllRenderTexturesHook", "Runtime/GfxDevice", SeamKind::Optional,
+                    StartupLevel::Graphics, &HasReleaseAllRenderTexturesHook,
+                    "the render textures' class start-up (RenderTexture::ReleaseAll, for the threaded device "
+                    "when its state turns invalid); empty: no render texture is released then"});
     StartupDriver::Register(StartupLevel::Graphics, "graphics device", &StartGfxDevice, &StopGfxDevice);
 }

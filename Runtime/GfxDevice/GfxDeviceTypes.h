@@ -98,7 +98,18 @@ class DynamicVBO;
 struct VertexBufferData;
 struct SkinMeshInfo;
 struct SpriteRenderData;
-struct GfxPresentRecord;
+// The rectangle record a present may carry: where the frame goes (x, y, width, height in
+// pixels) and six further words that no device here reads. The threaded client carries it to
+// its worker as its 40 bytes; every device here presents the whole back buffer.
+struct GfxPresentRecord
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t extra[6] = {};
+};
+static_assert(sizeof(GfxPresentRecord) == 40);
 
 // Light description passed to SetLight.
 struct GfxVertexLight

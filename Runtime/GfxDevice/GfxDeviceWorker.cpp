@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceWorker.h"
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCommands.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
@@ -88,6 +89,15 @@ void* RunSkinJob(void* userData)
     if (info.deform)
         info.deform(info);
     return nullptr;
+}
+
+// The counts of compute handles and reserved-operation entries the worker reads: at most 16.
+bool ComputeCountInRange(int32_t count)
+{
+    if (count >= 0 && count <= kGfxMaxComputeHandles)
+        return true;
+    ErrorString("GfxDevice: compute handle count out of range");
+    return false;
 }
 
 RenderSurfaceBase* RealSurfaceOf(ClientRenderSurface* proxy)
@@ -224,9 +234,36 @@ const uint8_t* GfxDeviceWorker::ReadBulkData(CommandRingBuffer& queue, uint32_t 
         return static_cast<const uint8_t*>(queue.GetReadDataPointer(size, 4));
     }
     m_Scratch.resize(size);
-    if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
+    if (!ReadStreamed(queue, m_Scratch.data(), size))
         return nullptr;
     return m_Scratch.data();
+}
+
+bool GfxDeviceWorker::ReadStreamed(CommandRingBuffer& queue, void* destination, uint32_t size)
+{
+    // The command's arguments are copied out by now: their room goes back to the writer,
+    // which may need it for the very chunks read next.
+    queue.ReleaseReadData();
+    return queue.ReadStreamingData(destination, size, 4,
+                                   GfxStreamChunkBytes(queue.GetBufferSize(), &queue != m_LiveQueue));
+}
+
+bool GfxDeviceWorker::ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size, const uint8_t*& data,
+                                        uint64_t& outSize)
+{
+    data = nullptr;
+    outSize = 0;
+    if (size > kGfxMaxBulkBytes)
+    {
+        ErrorString("GfxDevice: bulk data block out of range");
+        return false;
+    }
+    m_Scratch.resize(static_cast<size_t>(size));
+    if (!ReadStreamed(queue, m_Scratch.data(), static_cast<uint32_t>(size)))
+        return false;
+    data = size > 0 ? m_Scratch.data() : nullptr;
+    outSize = size;
+    return true;
 }
 
 void GfxDeviceWorker::WriteReplyData(CommandRingBuffer& queue, uint32_t capacity, const void* source,
@@ -570,7 +607,7 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         const uint32_t count =
             draw.first > 0 ? std::min(static_cast<uint32_t>(draw.first), kGfxMaxBulkBytes / 2) : 0;
         m_Scratch.resize(count * 2);
-        if (!queue.ReadStreamingData(m_Scratch.data(), count * 2, 4, 4096))
+        if (!ReadStreamed(queue, m_Scratch.data(), count * 2))
             break;
         if (VBO* real = RealVBOOf(draw.cell))
             real->DrawCustomIndexed(draw.channels, reinterpret_cast<const uint16_t*>(m_Scratch.data()),
@@ -589,7 +626,7 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         const uint32_t size =
             unmap.second > 0 ? std::min(static_cast<uint32_t>(unmap.second), kGfxMaxBulkBytes) : 0;
         m_Scratch.resize(size);
-        if (!queue.ReadStreamingData(m_Scratch.data(), size, 4, 4096))
+        if (!ReadStreamed(queue, m_Scratch.data(), size))
             break;
         VBO* real = RealVBOOf(unmap.cell);
         if (real == nullptr || unmap.first < 0 || unmap.first >= kMaxVertexStreams || !device.IsValidState())
@@ -642,11 +679,10 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         // the channel mask gives, which the client computed the same way.
         const uint32_t chunkBytes = static_cast<uint32_t>(vertexCount) *
                                     static_cast<uint32_t>(GetDefaultVertexStride(chunk.channelMask & 0x3f));
-        if (!queue.ReadStreamingData(got && vertexBytes <= chunkBytes ? vertices : nullptr, vertexBytes, 4,
-                                     4096))
+        if (!ReadStreamed(queue, got && vertexBytes <= chunkBytes ? vertices : nullptr, vertexBytes))
             break;
         if (indexCount > 0 &&
-            !queue.ReadStreamingData(got ? indices : nullptr, static_cast<uint32_t>(indexCount) * 2, 4, 4096))
+            !ReadStreamed(queue, got ? indices : nullptr, static_cast<uint32_t>(indexCount) * 2))
             break;
         if (got)
             dynamic.ReleaseChunk(vertexCount, indexCount);
@@ -660,6 +696,7 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
         auto* list = ReadCommandValue<ThreadedDisplayList*>(queue, 8);
         if (list == nullptr)
             break;
+        list->ReadPatchValues(queue);
         // A call from the live queue comes with the reference the client took for it; a call
         // recorded inside another list is played each time that list is, so it takes its own.
         if (m_PlayDepth > 0)
@@ -771,10 +808,16 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     }
     case kGfxCmd_BeginFrameStats:
         device.GetFrameStats().BeginTiming();
+        m_LiveQueue->ResetReaderWaitTime();
         break;
     case kGfxCmd_EndFrameStats:
-        device.GetFrameStats().EndClientTiming();
+    {
+        // The frame's time on this side leaves out the waits for the client's commands.
+        GfxDeviceStats& stats = device.GetFrameStats();
+        stats.EndClientTiming();
+        stats.m_ClientTime -= static_cast<float>(m_LiveQueue->GetReaderWaitTime());
         break;
+    }
     case kGfxCmd_SaveFrameStats:
         device.SaveFrameStats();
         break;
@@ -829,8 +872,11 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_SkinOnGPU:
     {
         auto* info = ReadCommandValue<GPUSkinningInfo*>(queue, 8);
-        ReadCommandValue<VBOCell*>(queue, 8);
+        VBO* destination = RealVBOOf(ReadCommandValue<VBOCell*>(queue, 8));
         const uint8_t last = ReadCommandValue<uint8_t>(queue, 1);
+        if (info == nullptr)
+            break;
+        info->SetDestVBO(destination);
         device.SkinOnGPU(info, last != 0);
         break;
     }
@@ -935,7 +981,15 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_PresentFrame:
     {
         const auto present = ReadCommandValue<GfxCmdPresentFrame>(queue, 4);
-        device.PresentBackBuffer();
+        if (present.hasRecord != 0)
+        {
+            const auto record = ReadCommandValue<GfxPresentRecord>(queue, 4);
+            device.PresentFrame(&record);
+        }
+        else
+        {
+            device.PresentBackBuffer();
+        }
         if (present.signalWhenDone != 0)
             PostPresent();
         break;
@@ -1022,6 +1076,329 @@ void GfxDeviceWorker::RunCommandBody(uint32_t command, CommandRingBuffer& queue)
     case kGfxCmd_SetStereoTarget:
         device.SetStereoTarget(ReadCommandValue<int32_t>(queue, 4));
         break;
+    case kGfxCmd_BeginStaticBatching:
+    {
+        const auto args = ReadCommandValue<GfxCmdBeginStaticBatching>(queue, 4);
+        device.BeginStaticBatching(args.channels, args.topology);
+        break;
+    }
+    case kGfxCmd_StaticBatchMesh:
+    {
+        const auto args = ReadCommandValue<GfxCmdStaticBatchMesh>(queue, 8);
+        device.StaticBatchMesh(args.firstVertex, args.vertexCount, args.indices, args.firstByte,
+                               args.indexCount);
+        break;
+    }
+    case kGfxCmd_EndStaticBatching:
+    {
+        const auto args = ReadCommandValue<GfxCmdEndStaticBatching>(queue, 8);
+        if (VBO* real = RealVBOOf(static_cast<VBOCell*>(args.cell)))
+            device.EndStaticBatching(*real, args.m, args.transformType, args.sourceChannels);
+        break;
+    }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const auto args = ReadCommandValue<GfxCmdBeginDynamicBatching>(queue, 8);
+        m_DynamicBatchOpen = device.BeginDynamicBatching(args.channels, args.channelMask, args.maxVertices,
+                                                         args.maxIndices, args.topology);
+        break;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        // The client was told the batch began; the meshes of a batch the device refused are
+        // dropped here, as a caller of the device would not have sent them.
+        const auto args = ReadCommandValue<GfxCmdDynamicBatchMesh>(queue, 8);
+        if (m_DynamicBatchOpen)
+            device.DynamicBatchMesh(args.m, args.vertices, args.firstVertex, args.vertexCount, args.indices,
+                                    args.firstIndex, args.indexCount);
+        break;
+    }
+    case kGfxCmd_DynamicBatchSprite:
+    {
+        const auto args = ReadCommandValue<GfxCmdDynamicBatchSprite>(queue, 8);
+        if (m_DynamicBatchOpen && args.sprite != nullptr)
+            device.DynamicBatchSprite(args.m, args.sprite, args.vertexCount, args.indices, args.indexCount,
+                                      args.color);
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+    {
+        const int32_t transformType = ReadCommandValue<int32_t>(queue, 4);
+        if (m_DynamicBatchOpen)
+            device.EndDynamicBatching(transformType);
+        m_DynamicBatchOpen = false;
+        break;
+    }
+    case kGfxCmd_AddBatchingStats:
+    {
+        const auto args = ReadCommandValue<GfxCmdBatchingStats>(queue, 4);
+        device.AddBatchingStats(args.triangles, args.vertices, args.drawCalls);
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const auto args = ReadCommandValue<GfxCmdReadbackImage>(queue, 8);
+        *args.result = device.ReadbackImage(*args.image, args.left, args.bottom, args.width, args.height,
+                                            args.destX, args.destY);
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        auto* result = ReadCommandValue<bool*>(queue, 8);
+        *result = device.HandleInvalidState();
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_ReservedTextureOpA:
+    {
+        const auto args = ReadCommandValue<GfxCmdReservedTextureOpA>(queue, 8);
+        const std::pair<int, int> answer =
+            device.ReservedTextureOpA(static_cast<TextureID>(args.textureId), args.value1, args.value2,
+                                      args.value3, args.value4, args.value5);
+        args.result[0] = answer.first;
+        args.result[1] = answer.second;
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_ReservedTextureOpB:
+    {
+        const auto args = ReadCommandValue<GfxCmdReservedTextureOpB>(queue, 8);
+        const uint8_t* data =
+            ReadBulkData(queue, args.dataSize > 0 ? static_cast<uint32_t>(args.dataSize) : 0);
+        device.ReservedTextureOpB(static_cast<TextureID>(args.textureId), args.value1, args.value2,
+                                  args.value3, data, data != nullptr ? args.dataSize : 0, args.value4);
+        break;
+    }
+    case kGfxCmd_ReservedDrawOpB:
+        device.ReservedDrawOpB(ReadCommandValue<void*>(queue, 8));
+        SignalReply();
+        break;
+    case kGfxCmd_ReservedOp1:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        if (!ReadStreamedBlock(queue, ReadCommandValue<uint64_t>(queue, 8), data, size))
+            break;
+        device.ReservedOp1(value1, data, size);
+        break;
+    }
+    case kGfxCmd_ReservedOp2:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value3 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp2(value1, value2, value3);
+        SignalReply();
+        break;
+    }
+    case kGfxCmd_ReservedOp3:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp3(value1, value2, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp4:
+    case kGfxCmd_ReservedOp5:
+    {
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        if (command == kGfxCmd_ReservedOp4)
+            device.ReservedOp4(value1, value2);
+        else
+            device.ReservedOp5(value1, value2);
+        break;
+    }
+    case kGfxCmd_ReservedOp6:
+        device.ReservedOp6();
+        break;
+    case kGfxCmd_ReservedOp7:
+    {
+        const uint64_t value1 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        const uint64_t value3 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp7(value1, value2, value3, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp8:
+        device.ReservedOp8(ReadCommandValue<uint64_t>(queue, 8));
+        break;
+    case kGfxCmd_ReservedOp9:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count))
+            break;
+        ComputeBufferHandle* buffers[kGfxMaxComputeHandles] = {};
+        int first[kGfxMaxComputeHandles] = {};
+        int second[kGfxMaxComputeHandles] = {};
+        int third[kGfxMaxComputeHandles] = {};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto* cell = ReadCommandValue<ClientComputeBuffer*>(queue, 8);
+            buffers[i] = cell != nullptr ? cell->real : nullptr;
+            first[i] = ReadCommandValue<int32_t>(queue, 4);
+            second[i] = ReadCommandValue<int32_t>(queue, 4);
+            third[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+        if (!ReadStreamedBlock(queue, ReadCommandValue<uint64_t>(queue, 8), data, size))
+            break;
+        device.ReservedOp9(count, buffers, value, size, data, first, second, third);
+        break;
+    }
+    case kGfxCmd_ReservedOp10:
+    {
+        uint64_t values1[kGfxMaxComputeHandles] = {};
+        uint64_t values3[kGfxMaxComputeHandles] = {};
+        uint64_t values4a[kGfxMaxComputeHandles] = {};
+        uint64_t values4b[kGfxMaxComputeHandles] = {};
+        int ints1[kGfxMaxComputeHandles] = {};
+        int ints2[kGfxMaxComputeHandles] = {};
+        int ints3[kGfxMaxComputeHandles] = {};
+        int ints4[kGfxMaxComputeHandles] = {};
+        const int32_t count1 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count1))
+            break;
+        for (int32_t i = 0; i < count1; ++i)
+        {
+            values1[i] = ReadCommandValue<uint64_t>(queue, 8);
+            ints1[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        const int32_t count2 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count2))
+            break;
+        for (int32_t i = 0; i < count2; ++i)
+            ints2[i] = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t count3 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count3))
+            break;
+        for (int32_t i = 0; i < count3; ++i)
+        {
+            values3[i] = ReadCommandValue<uint64_t>(queue, 8);
+            ints3[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        const int32_t count4 = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count4))
+            break;
+        for (int32_t i = 0; i < count4; ++i)
+        {
+            values4a[i] = ReadCommandValue<uint64_t>(queue, 8);
+            values4b[i] = ReadCommandValue<uint64_t>(queue, 8);
+            ints4[i] = ReadCommandValue<int32_t>(queue, 4);
+        }
+        device.ReservedOp10(count1, values1, ints1, count2, ints2, count3, values3, ints3, count4, values4a,
+                            values4b, ints4);
+        break;
+    }
+    case kGfxCmd_ReservedOp11:
+    {
+        auto* cell = ReadCommandValue<ClientComputeProgram*>(queue, 8);
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value2 = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value3 = ReadCommandValue<int32_t>(queue, 4);
+        device.ReservedOp11(cell != nullptr ? cell->real : nullptr, value1, value2, value3);
+        break;
+    }
+    case kGfxCmd_ReservedOp12:
+    {
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const int32_t value2 = ReadCommandValue<int32_t>(queue, 4);
+        device.ReservedOp12(value1, value2, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp13:
+    {
+        const int32_t value1 = ReadCommandValue<int32_t>(queue, 4);
+        const uint64_t value2 = ReadCommandValue<uint64_t>(queue, 8);
+        device.ReservedOp13(value1, value2, ReadCommandValue<int32_t>(queue, 4));
+        break;
+    }
+    case kGfxCmd_ReservedOp15:
+        device.ReservedOp15(ReadCommandValue<int32_t>(queue, 4));
+        break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        auto* cell = ReadCommandValue<ClientComputeProgram*>(queue, 8);
+        const uint8_t* code = nullptr;
+        uint64_t size = 0;
+        if (!ReadStreamedBlock(queue, ReadCommandValue<uint64_t>(queue, 8), code, size))
+            break;
+        if (cell != nullptr)
+            cell->real = device.CreateComputeProgram(code, static_cast<int>(size));
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        auto* cell = ReadCommandValue<ClientComputeProgram*>(queue, 8);
+        if (cell == nullptr)
+            break;
+        device.DestroyComputeProgram(cell->real);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count))
+            break;
+        ClientComputeBuffer* cells[kGfxMaxComputeHandles] = {};
+        int sizes[kGfxMaxComputeHandles] = {};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            cells[i] = ReadCommandValue<ClientComputeBuffer*>(queue, 8);
+            sizes[i] = cells[i] != nullptr ? cells[i]->size : 0;
+        }
+        ComputeBufferHandle* real[kGfxMaxComputeHandles] = {};
+        device.CreateComputeConstantBuffers(count, sizes, real);
+        for (int32_t i = 0; i < count; ++i)
+            if (cells[i] != nullptr)
+                cells[i]->real = real[i];
+        break;
+    }
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const int32_t count = ReadCommandValue<int32_t>(queue, 4);
+        if (!ComputeCountInRange(count))
+            break;
+        ComputeBufferHandle* real[kGfxMaxComputeHandles] = {};
+        for (int32_t i = 0; i < count; ++i)
+            if (auto* cell = ReadCommandValue<ClientComputeBuffer*>(queue, 8))
+            {
+                real[i] = cell->real;
+                delete cell;
+            }
+        device.DestroyComputeConstantBuffers(count, real);
+        break;
+    }
+    case kGfxCmd_ReadbackGraphicsCaps:
+    {
+        const uint32_t capacity = ReadCommandValue<uint32_t>(queue, 4);
+        if (capacity == 0 || capacity > queue.GetBufferSize() ||
+            GfxReplySpaceSize(capacity) > queue.GetBufferSize())
+        {
+            ErrorString("GfxDevice: read-back capacity out of range");
+            break;
+        }
+        // The capabilities' plain values, in chunks of the capacity; a chunk that fills the
+        // capacity is followed by another (maybe empty) one.
+        const auto* payload =
+            reinterpret_cast<const uint8_t*>(static_cast<const GraphicsCapsValues*>(&GetGraphicsCaps()));
+        uint32_t sent = 0;
+        for (;;)
+        {
+            const uint32_t chunk = std::min<uint32_t>(capacity, sizeof(GraphicsCapsValues) - sent);
+            WriteReplyData(queue, capacity, payload + sent, chunk);
+            SignalReply();
+            sent += chunk;
+            if (chunk < capacity)
+                break;
+        }
+        break;
+    }
     default:
         // Commands the client never writes in this build: report them like unknown ones, since
         // their arguments cannot be skipped without knowing them.

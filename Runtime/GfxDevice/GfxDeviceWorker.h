@@ -51,6 +51,12 @@ public:
     // Buffer data of n bytes: in place when n is at most half the ring, else streamed into the
     // scratch array. Null when the stream ended early.
     const uint8_t* ReadBulkData(CommandRingBuffer& queue, uint32_t size);
+    // A streamed block of size bytes into destination (null: consumed and dropped); false when
+    // the stream ended early.
+    bool ReadStreamed(CommandRingBuffer& queue, void* destination, uint32_t size);
+    // A streamed block of the given size into the scratch array (data null when empty); false
+    // for a size beyond the bulk limit (reported) or a stream that ended early.
+    bool ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size, const uint8_t*& data, uint64_t& outSize);
     // Answers an in-place read-back whose capacity was just read from the queue.
     void WriteReplyData(CommandRingBuffer& queue, uint32_t capacity, const void* source, uint32_t size);
 
@@ -91,4 +97,6 @@ private:
     GfxDeviceStats m_StatsCopy GUARDED_BY(m_StatsLock);
     GfxDevice* m_RealDevice = nullptr;
     bool m_QuitRequested = false;
+    // The device began the dynamic batch the client opened (the client cannot wait to learn).
+    bool m_DynamicBatchOpen = false;
 };

@@ -390,8 +390,11 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderLab::PropertySheet* pro
             // Every matrix item has room for 16 floats (matrices above that are refused when added).
             count = std::min(count, kMaxMatrixParamFloats);
             WriteValue(write, static_cast<int32_t>(count));
+            // A global array lives in the global sheet's growing value buffer, where a later array
+            // may move it: such a patch finds it again by its name.
             if (patches)
-                AddValuePatch(patches->matrices, param.m_Name, source, values, write, start);
+                AddValuePatch(patches->matrices, param.m_Name, source,
+                              source == PropertySheet::kSourceGlobal ? nullptr : values, write, start);
             std::memcpy(write, values, sizeof(float) * count);
             write += sizeof(float) * count;
         }

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -322,6 +323,8 @@ public:
     {
         CompileFogVariant(subprogram, fogMode);
     }
+    // From the channel sizes of the framebuffer taken as the back buffer at creation.
+    int GetBackBufferColorFormat() const override { return m_BackBufferColorFormat.load(); }
 
     // The matrix that transforms a unit's texture coordinates in the generated programs, from
     // its texgen mode (eye-linear and cube modes start from the world-view matrix).
@@ -414,6 +417,8 @@ private:
     GraphicsCapsGLES m_Caps;
     GlesStateCache m_State;
     RenderTargetCacheGLES m_Targets;
+    // Render-texture format of the back buffer; read by the threaded front end's thread too.
+    std::atomic<int> m_BackBufferColorFormat{0};
     std::unique_ptr<DataBufferPoolGLES30> m_BufferPool;
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
     std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;

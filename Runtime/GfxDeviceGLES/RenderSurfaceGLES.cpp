@@ -189,6 +189,13 @@ void GfxDeviceGLES::InitRenderTargets()
     key.depth = rt.dummyDepth.get();
     rt.backBuffer = GetFramebufferRecord(key, static_cast<GLint>(bound));
     rt.defaultBackBuffer = rt.backBuffer;
+    // Render-texture formats: 0 ARGB32 (also for channel sizes no format names), 4 RGB565,
+    // 5 ARGB4444, 6 ARGB1555.
+    const GLenum backBuffer = BackBufferInternalFormat();
+    m_BackBufferColorFormat = backBuffer == GL_RGB565    ? 4
+                              : backBuffer == GL_RGBA4   ? 5
+                              : backBuffer == GL_RGB5_A1 ? 6
+                                                         : 0;
     rt.active = rt.backBuffer;
     rt.pending = key;
     rt.applied = true;

@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/CommandRingBuffer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/StringUtilities.h"
@@ -13,6 +14,8 @@ namespace
 {
 // The least a growable buffer grows by, in bytes.
 constexpr uint32_t kGrowStep = 8192;
+// How often a side waiting over a shared block looks at the other side's position, in seconds.
+constexpr double kSharedBlockPollSeconds = 0.0002;
 
 uint32_t AlignUp(uint32_t value, uint32_t alignment)
 {
@@ -49,7 +52,7 @@ CommandRingBuffer::CommandRingBuffer()
     : m_Mode(kModeReadMemory), m_Buffer(nullptr), m_Size(0), m_GrowStep(kGrowStep), m_OwnsBuffer(false),
       m_ReadHeader(&m_Headers[0]), m_WriteHeader(&m_Headers[1]), m_Headers(), m_Mutex(nullptr),
       m_WriterSemaphore(nullptr), m_ReaderSemaphore(nullptr), m_WriterWaiting(0), m_ReaderWaiting(0),
-      m_ReaderWaitTime(0.0), m_WriterWaitTime(0.0)
+      m_ReaderWaitTime(0.0), m_WriterWaitTime(0.0), m_SharedBlock(false)
 {
 }
 
@@ -92,6 +95,7 @@ bool CommandRingBuffer::CreateWithSharedHeader(int32_t mode, uint32_t blockSize,
         return false;
     }
     m_Mode = mode;
+    m_SharedBlock = true;
     uint8_t* bytes = static_cast<uint8_t*>(block);
     m_ReadHeader = reinterpret_cast<Header*>(bytes);
     m_WriteHeader = reinterpret_cast<Header*>(bytes + sizeof(Header));
@@ -158,6 +162,7 @@ void CommandRingBuffer::Destroy()
     m_ReaderWaiting.store(0);
     m_ReaderWaitTime = 0.0;
     m_WriterWaitTime = 0.0;
+    m_SharedBlock = false;
 }
 
 uint32_t CommandRingBuffer::GetAllocatedSize() const
@@ -189,10 +194,15 @@ const void* CommandRingBuffer::GetReadDataPointer(uint32_t size, uint32_t alignm
 
 void CommandRingBuffer::Publish(Header& header)
 {
+    PublishPosition(header, header.m_Cursor, header.m_Lap);
+}
+
+void CommandRingBuffer::PublishPosition(Header& header, uint32_t cursor, uint32_t lap)
+{
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (header.m_PublishedLap == header.m_Lap)
+    if (header.m_PublishedLap == lap)
     {
-        StoreShared(header.m_PublishedCursor, header.m_Cursor);
+        StoreShared(header.m_PublishedCursor, cursor);
     }
     else
     {
@@ -200,8 +210,8 @@ void CommandRingBuffer::Publish(Header& header)
         // which reads them under the lock, never sees a new lap with an old cursor.
         if (m_Mutex != nullptr)
             m_Mutex->Lock();
-        StoreShared(header.m_PublishedCursor, header.m_Cursor);
-        StoreShared(header.m_PublishedLap, header.m_Lap);
+        StoreShared(header.m_PublishedCursor, cursor);
+        StoreShared(header.m_PublishedLap, lap);
         if (m_Mutex != nullptr)
             m_Mutex->Unlock();
     }
@@ -286,6 +296,9 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
     }
     if (threaded)
         m_Mutex->Lock();
+    // Where this side's whole pieces end: before the piece being placed, which may wrap.
+    const uint32_t doneCursor = own.m_Cursor;
+    const uint32_t doneLap = own.m_Lap;
     if (end > m_Size)
     {
         end -= start;
@@ -324,9 +337,29 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
             return false;
         }
 
+        // Read before the flag is raised, so whoever sees the flag sees a wait already timed.
+        const double waitStart = GetTimeSinceStartup();
         waiting.store(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Mutex->Unlock();
+        // A writer that waits for room publishes what it has written whole: a reader waiting
+        // for that data could otherwise never release the room. The piece being placed is not
+        // part of it, nor is the lap it wrapped into: the reader learns of that lap only with
+        // the piece, so the two sides are never more than one lap apart.
+        if (isWriter)
+            PublishPosition(own, doneCursor, doneLap);
+        if (m_SharedBlock)
+        {
+            // The other side is another ring over the same block, perhaps in another process,
+            // with semaphores of its own that nothing here can post: watch its position.
+            while (LoadShared(other.m_PublishedCursor) == seenCursor &&
+                   LoadShared(other.m_PublishedLap) == seenLap)
+                Thread::Sleep(kSharedBlockPollSeconds);
+            waiting.store(0, std::memory_order_seq_cst);
+            waitTime += GetTimeSinceStartup() - waitStart;
+            m_Mutex->Lock();
+            continue;
+        }
         // The other side may have published between the check and the flag: then it may
         // not have seen the flag, so cancel the wait instead of sleeping through it.
         if (LoadShared(other.m_PublishedCursor) != seenCursor || LoadShared(other.m_PublishedLap) != seenLap)
@@ -340,7 +373,6 @@ bool CommandRingBuffer::HandleOverflow(Header& own, const Header& other, bool is
             SignalReader();
         else
             SignalWriter();
-        const double waitStart = GetTimeSinceStartup();
         semaphore->WaitForSignal();
         waitTime += GetTimeSinceStartup() - waitStart;
         m_Mutex->Lock();

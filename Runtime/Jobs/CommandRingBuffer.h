@@ -14,9 +14,12 @@
 //   kModeGrowable       owned buffer that the writer grows instead of waiting
 //   kModeSharedHeader   the caller's block: bytes 0-19 the reader's header, 20-39 the
 //                       writer's, then the data; one thread, nothing waits
-// Only kModeThreaded waits. In the other modes, going past what the other side has
-// published (or past the end of a buffer that cannot grow) is an error: the operation
-// logs it and answers null.
+// Only kModeThreaded waits. kModeThreaded over a caller's block serves two ring buffers, one
+// per side, over the same block (another thread, or another process mapping it): a side that
+// must wait watches the other side's published position every 0.2 ms instead of sleeping on
+// a semaphore, which the other side's ring could not post. In the other modes, going past what the other side
+// has published (or past the end of a buffer that cannot grow) is an error: the operation logs it and answers
+// null.
 
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -107,9 +110,11 @@ public:
     void SignalReader();
     void SignalWriter();
 
-    // Seconds each side has spent waiting for the other.
+    // Seconds each side has spent waiting for the other; each side's own user resets its total.
     double GetReaderWaitTime() const { return m_ReaderWaitTime; }
     double GetWriterWaitTime() const { return m_WriterWaitTime; }
+    void ResetReaderWaitTime() { m_ReaderWaitTime = 0.0; }
+    void ResetWriterWaitTime() { m_WriterWaitTime = 0.0; }
     // Whether a side has gone to wait for the other and not been woken yet (threaded mode), so
     // a test can act once the other thread really waits.
     bool IsReaderWaiting() const { return m_ReaderWaiting.load() != 0; }
@@ -120,7 +125,8 @@ private:
     // two semaphores.
     void StartEmpty(int32_t mode);
     // These take m_Mutex only in the threaded mode, which the lock analysis cannot follow.
-    void Publish(Header& header) NO_THREAD_SAFETY_ANALYSIS;
+    void Publish(Header& header);
+    void PublishPosition(Header& header, uint32_t cursor, uint32_t lap) NO_THREAD_SAFETY_ANALYSIS;
     // How far a side may go, from the other side's published cursor and lap.
     uint32_t ComputeLimit(const Header& own, const Header& other, bool isWriter) const;
     bool HandleOverflow(Header& own, const Header& other, bool isWriter, uint32_t& start,
@@ -141,4 +147,6 @@ private:
     std::atomic<int32_t> m_ReaderWaiting;
     double m_ReaderWaitTime;
     double m_WriterWaitTime;
+    // The headers lie in a caller's block that another ring may share.
+    bool m_SharedBlock;
 };

@@ -497,27 +497,43 @@ DynamicVBO& RecordingGfxDevice::GetDynamicVBO()
         m_DynamicVBO = std::make_unique<RecordingDynamicVBO>(*this);
     return *m_DynamicVBO;
 }
+namespace
+{
+const RecordedStateObject* SkinHandle(GPUSkinningInfo* info)
+{
+    return info != nullptr ? static_cast<RecordingGPUSkinningInfo*>(info)->m_Handle : nullptr;
+}
+} // namespace
+
 GPUSkinningInfo* RecordingGfxDevice::CreateGPUSkinningInfo()
 {
-    GPUSkinningInfo* info = m_Caps.canSkinOnGPU ? static_cast<GPUSkinningInfo*>(NewHandle()) : nullptr;
-    Record("CreateGPUSkinningInfo", info);
+    if (!m_Caps.canSkinOnGPU)
+    {
+        Record("CreateGPUSkinningInfo", static_cast<void*>(nullptr));
+        return nullptr;
+    }
+    m_SkinningInfos.push_back(
+        std::make_unique<RecordingGPUSkinningInfo>(static_cast<RecordedStateObject*>(NewHandle())));
+    GPUSkinningInfo* info = m_SkinningInfos.back().get();
+    Record("CreateGPUSkinningInfo", SkinHandle(info));
     return info;
 }
 void RecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
-    Record("DeleteGPUSkinningInfo", info);
+    Record("DeleteGPUSkinningInfo", SkinHandle(info));
+    std::erase_if(m_SkinningInfos, [info](const auto& owned) { return owned.get() == info; });
 }
 void RecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
-    Record("SkinOnGPU", info, lastThisFrame);
+    Record("SkinOnGPU", SkinHandle(info), lastThisFrame);
 }
 void RecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void*, const void*, bool dirty)
 {
-    Record("UpdateSkinSourceData", info, dirty);
+    Record("UpdateSkinSourceData", SkinHandle(info), dirty);
 }
 void RecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const float*)
 {
-    Record("UpdateSkinBonePoses", info, boneCount);
+    Record("UpdateSkinBonePoses", SkinHandle(info), boneCount);
 }
 
 RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height,

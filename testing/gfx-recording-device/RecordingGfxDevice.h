@@ -11,6 +11,7 @@
 //   ...
 //   EXPECT_THAT(device->Log(), Contains("SetBlendState(#1,0.5)"));
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
@@ -73,6 +74,14 @@ private:
 struct RecordedStateObject
 {
     int ordinal;
+};
+
+// A GPU skinning record of the recording device: the base's properties, logged by the handle
+// it was given at creation.
+struct RecordingGPUSkinningInfo final : GPUSkinningInfo
+{
+    explicit RecordingGPUSkinningInfo(const RecordedStateObject* handle) : m_Handle(handle) {}
+    const RecordedStateObject* m_Handle;
 };
 
 class RecordingGfxDevice : public GfxThreadableDevice
@@ -265,6 +274,7 @@ private:
     Caps m_Caps;
     std::vector<std::string> m_Log;
     std::vector<std::unique_ptr<RecordedStateObject>> m_Handles;
+    std::vector<std::unique_ptr<RecordingGPUSkinningInfo>> m_SkinningInfos;
     std::unique_ptr<RecordingDynamicVBO> m_DynamicVBO;
     float m_World[16];
     float m_View[16];

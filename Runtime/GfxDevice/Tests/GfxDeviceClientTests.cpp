@@ -1,138 +1,9 @@
-#include "Runtime/GfxDevice/GfxDeviceBatching.h"
-#include "Runtime/GfxDevice/GfxDeviceClient.h"
-#include "Runtime/GfxDevice/GfxDeviceWorker.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
-#include "Runtime/GfxDevice/ShaderLab/Program.h"
-#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
-#include "Runtime/GfxDevice/ThreadedDisplayList.h"
-#include "Runtime/GfxDevice/ThreadedVBO.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
-#include "testing/LogCapture.h"
-#include "testing/WaitUntil.h"
-#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceClientFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <thread>
-
+namespace GfxDeviceClientTesting
+{
 namespace
 {
-// A recording device that also answers a screenshot and notes the thread that ran it, so a
-// test sees which side of the queue called the real device.
-class AnsweringGfxDevice : public RecordingGfxDevice
-{
-public:
-    explicit AnsweringGfxDevice(const Caps& caps) : RecordingGfxDevice(caps) {}
-
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
-    {
-        RecordingGfxDevice::CaptureScreenshot(left, bottom, width, height, rgba32);
-        m_ScreenshotThread = std::this_thread::get_id();
-        for (int i = 0; i < width * height * 4; ++i)
-            rgba32[i] = static_cast<uint8_t>(i + left);
-        return true;
-    }
-    void* GetNativeTexturePointer(TextureID texture) override
-    {
-        m_NativeQueryThread = std::this_thread::get_id();
-        return reinterpret_cast<void*>(texture * 16);
-    }
-    GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output) override
-    {
-        m_ProgramThread = std::this_thread::get_id();
-        m_ProgramSource = source;
-        return RecordingGfxDevice::CreateGpuProgram(source, output);
-    }
-
-    // Like a device that patches a program for a fog mode once and remembers it.
-    void PrepareProgramForFog(ShaderLab::SubProgram* program, int fogMode) override
-    {
-        RecordingGfxDevice::PrepareProgramForFog(program, fogMode);
-        program->GetParams(std::max(fogMode, 0)).m_FogPreparedState = 2;
-    }
-
-    std::thread::id m_ScreenshotThread;
-    std::thread::id m_NativeQueryThread;
-    std::thread::id m_ProgramThread;
-    std::string m_ProgramSource;
-};
-
-class ClientTestProgram : public GpuProgram
-{
-public:
-    explicit ClientTestProgram(std::string text) : text(std::move(text)) {}
-    void Apply(const GpuProgramParameters&, const uint8_t*) override {}
-    std::string text;
-};
-
-GpuProgram* MakeClientTestProgram(const std::string& text, GpuProgramCreationOutput& output)
-{
-    output.perFogModeParamsEnabled = text.find("fog") != std::string::npos;
-    return new ClientTestProgram(text);
-}
-
-bool s_ClientDeviceFails = false;
-bool s_ClientDeviceGLClip = true;
-bool s_ClientDeviceSkins = false;
-
-GfxDevice* CreateAnsweringDevice(int renderer, bool)
-{
-    if (s_ClientDeviceFails)
-        return nullptr;
-    RecordingGfxDevice::Caps caps;
-    caps.renderer = renderer;
-    caps.glConventions = s_ClientDeviceGLClip;
-    caps.canSkinOnGPU = s_ClientDeviceSkins;
-    return new AnsweringGfxDevice(caps);
-}
-
-class GfxDeviceClientTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        s_ClientDeviceFails = false;
-        s_ClientDeviceGLClip = true;
-        s_ClientDeviceSkins = false;
-        RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateAnsweringDevice);
-        RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateAnsweringDevice);
-        RegisterGpuProgramFactory(kGpuProgramGLES, &MakeClientTestProgram);
-        ShaderLab::CreateShaderLabGlobals();
-    }
-    void TearDown() override
-    {
-        m_Client.reset();
-        SetRealGfxDevice(nullptr);
-        SetGfxThreadingMode(0);
-        ShutdownGfxDevice();
-        RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
-        ShaderLab::ReleaseShaderLabGlobals();
-        CleanupPropertyNameTable();
-    }
-
-    GfxDeviceClient& Make(uint32_t flags, size_t queueBytes = 0, int renderer = kGfxRendererOpenGLES20)
-    {
-        GfxDevice* device = CreateClientGfxDevice(renderer, flags, queueBytes, nullptr);
-        auto* client = dynamic_cast<GfxDeviceClient*>(device);
-        EXPECT_NE(client, nullptr);
-        m_Client.reset(client);
-        return *client;
-    }
-    static AnsweringGfxDevice& Real(GfxDeviceClient& client)
-    {
-        return *static_cast<AnsweringGfxDevice*>(client.GetRealDevice());
-    }
-
-    std::unique_ptr<GfxDeviceClient> m_Client;
-};
-
-const float kViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
-
 // A frame's worth of operations touching every encoded group: state objects, matrices,
 // fixed-function state, textures with bulk data, surfaces and targets, immediate mode, frames.
 void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
@@ -214,16 +85,88 @@ void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
     device.FinishRendering();
 }
 
+// Batches, the compute and reserved operations, a read-back and a present with its record;
+// answers the results the caller sees.
+std::vector<int64_t> RunBatchesAndReservedOperations(GfxDevice& device)
+{
+    std::vector<int64_t> answers;
+    const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1};
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 0};
+    const VertexBufferData vertices = MakeTriangleData(positions);
+    VertexChannelMap channels;
+    VBO* vbo = device.CreateVBO();
+    vbo->UpdateVertexData(vertices);
+    device.BeginStaticBatching(channels, kPrimitiveTriangles);
+    device.StaticBatchMesh(0, 3, IndexBufferData{indices, 6, 0}, 0, 3);
+    device.StaticBatchMesh(0, 3, IndexBufferData{indices, 6, 0}, 6, 3);
+    device.EndStaticBatching(*vbo, world, 0, 1);
+    answers.push_back(
+        device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 6, 6, kPrimitiveTriangles));
+    device.DynamicBatchMesh(world, vertices, 0, 3, IndexBufferData{indices, 6, 0}, 0, 3);
+    uint8_t spriteBytes[3 * 20] = {};
+    const SpriteRenderData sprite{spriteBytes};
+    device.DynamicBatchSprite(world, &sprite, 3, indices, 3, 0xff00ff00u);
+    device.EndDynamicBatching(0);
+    device.AddBatchingStats(1, 2, 3);
+    device.DeleteVBO(vbo);
+
+    const std::vector<uint8_t> block = ClientPattern(6000, 13);
+    device.ReservedOp1(7, block.data(), block.size());
+    device.ReservedOp2(1, 2, 3);
+    device.ReservedOp3(4, 5, 6);
+    device.ReservedOp4(7, 8);
+    device.ReservedOp5(9, 10);
+    device.ReservedOp6();
+    device.ReservedOp7(1, 2, 3, 4);
+    device.ReservedOp8(0);
+    device.ReservedOp8(5);
+    ComputeProgramHandle* program = device.CreateComputeProgram(block.data(), 100);
+    const int sizes[3] = {16, 32, 48};
+    ComputeBufferHandle* buffers[3] = {};
+    device.CreateComputeConstantBuffers(3, sizes, buffers);
+    const int first[3] = {1, 2, 3}, second[3] = {4, 5, 6}, third[3] = {7, 8, 9};
+    device.ReservedOp9(3, buffers, 11, 50, block.data(), first, second, third);
+    const uint64_t values1[2] = {10, 11}, values3[1] = {15}, values4a[2] = {17, 18}, values4b[2] = {19, 20};
+    const int ints1[2] = {12, 13}, ints2[1] = {14}, ints3[1] = {16}, ints4[2] = {21, 22};
+    device.ReservedOp10(2, values1, ints1, 1, ints2, 1, values3, ints3, 2, values4a, values4b, ints4);
+    device.ReservedOp11(program, 1, 2, 3);
+    device.ReservedOp12(1, 2, 3);
+    device.ReservedOp13(4, 5, 6);
+    answers.push_back(device.ReservedOp15(2));
+    const std::pair<int, int> pair = device.ReservedTextureOpA(77, 1, 2, 3, 4, 5);
+    answers.push_back(pair.first);
+    answers.push_back(pair.second);
+    device.ReservedTextureOpB(77, 1, 2, 3, block.data(), 6, 4);
+    static int marker;
+    device.ReservedDrawOpB(&marker);
+    device.DestroyComputeConstantBuffers(3, buffers);
+    device.DestroyComputeProgram(program);
+    answers.push_back(program == nullptr);
+    alignas(16) unsigned char imageStorage[64] = {};
+    answers.push_back(
+        device.ReadbackImage(reinterpret_cast<ImageReference&>(imageStorage), 1, 2, 3, 4, 5, 6));
+    const GfxPresentRecord record{1, 2, 3, 4, {0, 0, 0, 0, 0, 9}};
+    device.PresentFrame(&record);
+    device.FinishRendering();
+    return answers;
+}
+
 TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirectCalls)
 {
-    std::vector<uint8_t> bigTexture(10000);
-    for (size_t i = 0; i < bigTexture.size(); ++i)
-        bigTexture[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> bigTexture = ClientPattern(10000, 7);
 
     RecordingGfxDevice::Caps caps;
     AnsweringGfxDevice direct(caps);
     direct.ClearLog();
     RunSampleFrame(direct, bigTexture);
+    RunBatchesAndReservedOperations(direct);
+    // As the device answers, but for the two answers the client gives itself (the fourth
+    // operation answers 1, a compute program handle is cleared by its destruction).
+    const std::vector<int64_t> answers = {1, 1, 3, 12, 1, 1};
+    // The client does not pass on the eighth with a first argument of 0.
+    std::vector<std::string> expected = direct.Log();
+    std::erase(expected, "ReservedOp8(0)");
 
     // Direct mode, a threaded client with a queue smaller than the big texture (it streams),
     // and one with the default queue (in place).
@@ -239,7 +182,8 @@ TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirect
         AnsweringGfxDevice& real = Real(client);
         real.ClearLog();
         RunSampleFrame(client, bigTexture);
-        EXPECT_EQ(real.Log(), direct.Log());
+        EXPECT_EQ(RunBatchesAndReservedOperations(client), answers);
+        EXPECT_EQ(real.Log(), expected);
         EXPECT_EQ(real.m_TextureData[78], bigTexture);
         EXPECT_EQ(real.m_TextureData[77], direct.m_TextureData[77]);
         EXPECT_EQ(real.m_TextureData[80], direct.m_TextureData[80]);
@@ -248,6 +192,152 @@ TEST_F(GfxDeviceClientTest, OperationsThroughTheClientReachTheRealDeviceAsDirect
                   c.flags == 0 ? 0u : (c.queueBytes == 0 ? kGfxClientDefaultQueueBytes : c.queueBytes));
         m_Client.reset();
     }
+}
+
+TEST_F(GfxDeviceClientTest, ADynamicBatchTheDeviceRefusesIsDroppedOnTheWorker)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    AnsweringGfxDevice& real = Real(client);
+    client.FinishRendering();
+    static_cast<RecordingDynamicVBO&>(real.GetDynamicVBO()).m_ChunkAvailable = false;
+    real.ClearLog();
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float positions[9] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    const VertexBufferData vertices = MakeTriangleData(positions);
+    // The client cannot wait for the device's answer: it says yes, and the worker drops the batch.
+    EXPECT_TRUE(client.BeginDynamicBatching(VertexChannelMap(), 1u << kShaderChannelVertex, 3, 3,
+                                            kPrimitiveTriangles));
+    client.DynamicBatchMesh(world, vertices, 0, 3, IndexBufferData{indices, 3, 0}, 0, 3);
+    client.EndDynamicBatching(0);
+    client.FinishRendering();
+    EXPECT_EQ(real.Log(), std::vector<std::string>({"DynamicVBO.GetChunk(1,3,3,0)", "FinishRendering()"}));
+}
+
+TEST_F(GfxDeviceClientTest, AnExecutingSideElsewhereReadsTheQueueOverASharedBlock)
+{
+    const std::vector<uint8_t> bigTexture = ClientPattern(10000, 5);
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunSampleFrame(direct, bigTexture);
+
+    // The other side of the block, as another process would run it: a ring of its own over
+    // the block and a worker with the real device. The big texture streams (half the ring is
+    // less than its size).
+    alignas(16) static uint8_t block[CommandRingBuffer::kSharedHeaderSize + 16384];
+    CommandRingBuffer remoteQueue;
+    ASSERT_TRUE(remoteQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+    auto remote = std::make_unique<GfxDeviceWorker>(4, &remoteQueue);
+    auto* remoteDevice =
+        static_cast<AnsweringGfxDevice*>(remote->StartDevice(kGfxRendererOpenGLES20, true, false));
+    ASSERT_NE(remoteDevice, nullptr);
+
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded | kGfxClientNoWorker,
+                                              sizeof(block), block);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    m_Client.reset(client);
+    EXPECT_EQ(client->GetWorker(), nullptr);
+    EXPECT_EQ(client->GetRealDevice(), nullptr);
+    EXPECT_EQ(client->GetRenderer(), 0);
+    EXPECT_TRUE(client->IsSerializing());
+
+    // The capabilities' plain values travel in as many chunks as they need.
+    std::vector<uint8_t> reply;
+    client->WriteCommand(kGfxCmd_ReadbackGraphicsCaps);
+    ASSERT_TRUE(client->ReadbackData(reply, 64));
+    const GraphicsCapsValues& values = GetGraphicsCaps();
+    ASSERT_EQ(reply.size(), sizeof(GraphicsCapsValues));
+    EXPECT_EQ(std::memcmp(reply.data(), &values, reply.size()), 0);
+
+    remoteDevice->ClearLog();
+    RunSampleFrame(*client, bigTexture);
+    EXPECT_TRUE(WaitUntil([&] { return remoteDevice->m_Finished.load(std::memory_order_acquire) == 1; }));
+    EXPECT_EQ(remoteDevice->Log(), direct.Log());
+    EXPECT_EQ(remoteDevice->m_TextureData[78], bigTexture);
+    {
+        // Nothing here answers into the caller's memory; the executing side's own queries are
+        // not reachable from here.
+        LogCapture log;
+        uint8_t pixel[4] = {};
+        EXPECT_FALSE(client->CaptureScreenshot(0, 0, 1, 1, pixel));
+        EXPECT_TRUE(log.Contains(
+            LogModeError, "GfxDevice: CaptureScreenshot needs a worker thread in this process to answer"));
+        EXPECT_EQ(client->GetNativeTexturePointer(5), nullptr);
+        client->AcquireThreadOwnership();
+        EXPECT_TRUE(client->IsSerializing());
+    }
+    client->WriteCommand(kGfxCmd_Quit);
+    client->Submit();
+    remote.reset();
+    m_Client.reset();
+
+    // Refused without the threaded flag or a shared block.
+    LogCapture log;
+    EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientNoWorker, 0, block), nullptr);
+    EXPECT_EQ(
+        CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded | kGfxClientNoWorker, 0, nullptr),
+        nullptr);
+    EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, ACapabilitiesAnswerReachesOnlyThePlainValues)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().rendererVersion = "kept";
+    GetGraphicsCaps().maxTextureSize = 77;
+    // Longer than the values: the rest is not copied (it would land on the strings).
+    const std::vector<uint8_t> longer(sizeof(GraphicsCapsValues) + 64, 0);
+    ApplyGraphicsCapsReply(longer.data(), longer.size());
+    EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 0);
+    EXPECT_EQ(GetGraphicsCaps().rendererVersion, "kept");
+    // Shorter: only its bytes change.
+    GetGraphicsCaps().maxTextureSize = 77;
+    const int32_t first = 640;
+    ApplyGraphicsCapsReply(reinterpret_cast<const uint8_t*>(&first), sizeof(first));
+    EXPECT_EQ(GetGraphicsCaps().maxRenderTextureSize, 640);
+    EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 77);
+    GetGraphicsCaps() = saved;
+}
+
+TEST_F(GfxDeviceClientTest, AReadBackAnswerOfExactlyAChunkAsksForAnother)
+{
+    // The answering side by hand: the worker's reply primitive on a thread of the test's own.
+    GfxDeviceClient& client = Make(kGfxClientThreaded | kGfxClientNoWorkerThread, 4096);
+    CommandRingBuffer& queue = client.GetLiveQueue();
+    GfxDeviceWorker& worker = *client.GetWorker();
+    queue.SubmitWrittenData();
+    worker.RunDeviceCommand(queue);
+    worker.RunDeviceCommand(queue);
+    const std::vector<uint8_t> payload = ClientPattern(356, 3);
+    for (size_t size : {size_t{256}, payload.size(), size_t{0}})
+    {
+        SCOPED_TRACE(size);
+        std::thread answering(
+            [&]
+            {
+                uint32_t capacity = 0;
+                queue.ReadValueType(capacity);
+                size_t sent = 0;
+                for (;;)
+                {
+                    const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(capacity, size - sent));
+                    worker.WriteReplyData(queue, capacity, payload.data() + sent, chunk);
+                    sent += chunk;
+                    if (chunk < capacity)
+                        break;
+                }
+            });
+        std::vector<uint8_t> reply;
+        EXPECT_TRUE(client.ReadbackData(reply, 128));
+        answering.join();
+        EXPECT_EQ(reply, std::vector<uint8_t>(payload.begin(), payload.begin() + static_cast<long>(size)));
+    }
+    LogCapture log;
+    std::vector<uint8_t> reply;
+    EXPECT_FALSE(client.ReadbackData(reply, 8192));
+    EXPECT_TRUE(log.Contains(LogModeError, "GfxDevice: a read-back chunk must be above 0 and fit the queue"));
 }
 
 TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
@@ -278,6 +368,28 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsReturnTheWorkersAnswer)
     EXPECT_EQ(client.GetThreadOwnershipCount(), 0);
     EXPECT_TRUE(client.CaptureScreenshot(0, 0, 1, 1, pixels));
     EXPECT_NE(real.m_ScreenshotThread, std::this_thread::get_id());
+    alignas(16) unsigned char image[64] = {};
+    EXPECT_TRUE(client.ReadbackImage(reinterpret_cast<ImageReference&>(image), 0, 0, 1, 1, 0, 0));
+    EXPECT_NE(real.m_ReadbackThread, std::this_thread::get_id());
+
+    // While a list is recorded, answers are still given at once through the live queue; they
+    // are not part of the list, which stays usable unless the operation cannot be replayed.
+    SetGfxDevice(&client);
+    for (bool withTextureOperation : {false, true})
+    {
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetViewport(0, 0, 2, 2);
+        EXPECT_TRUE(client.CaptureScreenshot(1, 0, 1, 1, pixels));
+        client.FinishRendering();
+        if (withTextureOperation)
+            EXPECT_EQ(client.ReservedTextureOpA(1, 1, 2, 3, 4, 5), std::make_pair(3, 12));
+        ThreadedDisplayList* list = nullptr;
+        EXPECT_EQ(client.EndRecording(&list), !withTextureOperation);
+        if (list != nullptr)
+            list->Release();
+    }
+    client.FinishRendering();
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
@@ -291,6 +403,14 @@ TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
     EXPECT_FALSE(client.GetWorker()->HasThread());
     EXPECT_EQ(GetGfxThreadingMode(), 1);
     EXPECT_EQ(client.GetRenderer(), kGfxRendererOpenGLES20);
+    {
+        // Nothing answers into the caller's memory before the call returns: refused.
+        LogCapture log;
+        uint8_t pixel[4] = {};
+        EXPECT_FALSE(client.CaptureScreenshot(0, 0, 1, 1, pixel));
+        EXPECT_TRUE(log.Contains(
+            LogModeError, "GfxDevice: CaptureScreenshot needs a worker thread in this process to answer"));
+    }
     m_Client.reset();
 
     s_ClientDeviceFails = true;
@@ -368,6 +488,122 @@ TEST_F(GfxDeviceClientTest, StateObjectsAreInternedByTheirBytes)
     client.FinishRendering();
     EXPECT_EQ(Real(client).Calls("CreateBlendState").size(), 2u);
     EXPECT_NE(reinterpret_cast<ClientBlendState*>(a)->realState, nullptr);
+}
+
+std::atomic<uint64_t> s_ClientTestClock{0};
+uint64_t ClientTestClock()
+{
+    return s_ClientTestClock.load();
+}
+
+TEST_F(GfxDeviceClientTest, FrameTimesLeaveOutTheWaitsOfEachSide)
+{
+    // A clock that moves only when the test moves it, by whole seconds, while one side waits.
+    SetMonotonicClockSource(&ClientTestClock);
+    s_ClientTestClock = 1'000'000'000;
+    GetTimeSinceStartup();
+    {
+        GfxDeviceClient& client = Make(kGfxClientThreaded, 4096);
+        AnsweringGfxDevice& real = Real(client);
+        CommandRingBuffer& queue = client.GetLiveQueue();
+        client.BeginFrameStats();
+        client.FinishRendering();
+
+        // The worker waits 2 s for commands.
+        EXPECT_TRUE(WaitUntil([&] { return queue.IsReaderWaiting(); }));
+        s_ClientTestClock += 2'000'000'000;
+        real.m_GateClosed = true;
+        client.SetStereoTarget(0);
+        client.Submit();
+
+        // The client waits 3 s for room while the worker is held inside a command.
+        std::thread opener(
+            [&]
+            {
+                EXPECT_TRUE(WaitUntil([&] { return real.m_InGate.load() && queue.IsWriterWaiting(); }));
+                s_ClientTestClock += 3'000'000'000;
+                real.m_GateClosed = false;
+            });
+        for (int i = 0; i < 400; ++i)
+            client.SetViewport(i, 0, 1, 1);
+        opener.join();
+        client.EndFrameStats();
+        client.FinishRendering();
+
+        // 5 s passed on both sides: the client's frame leaves out its 3 s, the worker's its 2 s.
+        EXPECT_EQ(client.GetFrameStats().m_FrameTime, 2.0f);
+        EXPECT_EQ(real.GetFrameStats().m_ClientTime, 3.0f);
+        m_Client.reset();
+    }
+    SetMonotonicClockSource(nullptr);
+}
+
+int s_RenderTextureReleases = 0;
+void CountRenderTextureReleases()
+{
+    ++s_RenderTextureReleases;
+}
+
+TEST_F(GfxDeviceClientTest, AnInvalidDeviceStateIsHandledOnTheCallingThread)
+{
+    SetReleaseAllRenderTexturesHook(&CountRenderTextureReleases);
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        s_RenderTextureReleases = 0;
+        GfxDeviceClient& client = Make(flags);
+        AnsweringGfxDevice& real = Real(client);
+        VBO* vbo = client.CreateVBO();
+        EXPECT_TRUE(client.HandleInvalidState());
+        EXPECT_EQ(s_RenderTextureReleases, 0);
+
+        // Lost: buffers are marked for upload, render textures released, the frame ended
+        // around the real device's own handling (on this thread) and begun again.
+        real.m_Valid = false;
+        client.BeginFrame();
+        client.FinishRendering();
+        real.ClearLog();
+        EXPECT_TRUE(client.HandleInvalidState());
+        client.FinishRendering();
+        EXPECT_EQ(s_RenderTextureReleases, 1);
+        EXPECT_EQ(real.m_InvalidStateThread, std::this_thread::get_id());
+        EXPECT_EQ(real.Log(), std::vector<std::string>({"EndFrame()", "HandleInvalidState()", "BeginFrame()",
+                                                        "FinishRendering()"}));
+        if (flags != 0)
+            EXPECT_TRUE(vbo->IsVertexBufferLost());
+        client.DeleteVBO(vbo);
+        client.FinishRendering();
+        m_Client.reset();
+    }
+    SetReleaseAllRenderTexturesHook(nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, DefaultRenderTextureFormatsFollowTheTargetOnOpenGLES20)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    Real(client).m_BackBufferFormat = 4;
+    EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 4);
+    RenderSurfaceBase* color = client.CreateRenderColorSurface(1, 8, 8, 1, 0, kTexDim2D, 5, 0);
+    client.SetRenderTargets(1, &color, nullptr, 0, 0);
+    EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 5);
+    EXPECT_EQ(client.GetDefaultHDRRenderTextureFormat(), 2);
+    // Without half-float targets the HDR default is the plain one.
+    GetGraphicsCaps().unsupportedRenderTextureFormats = 1u << 2;
+    EXPECT_EQ(client.GetDefaultHDRRenderTextureFormat(), 5);
+    RenderSurfaceBase* backBuffer = client.GetBackBufferColorSurface();
+    client.SetRenderTargets(1, &backBuffer, nullptr, 0, 0);
+    EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 4);
+    client.DestroyRenderSurface(color);
+    client.FinishRendering();
+    m_Client.reset();
+
+    // Other renderers: format 0, and half floats for HDR.
+    GfxDeviceClient& gles30 = Make(kGfxClientThreaded, 0, kGfxRendererOpenGLES30);
+    Real(gles30).m_BackBufferFormat = 4;
+    EXPECT_EQ(gles30.GetDefaultRenderTextureFormat(), 0);
+    EXPECT_EQ(gles30.GetDefaultHDRRenderTextureFormat(), 2);
+    GetGraphicsCaps() = savedCaps;
 }
 
 TEST_F(GfxDeviceClientTest, MismatchedTargetSizesAreReportedAndStillSet)
@@ -474,18 +710,6 @@ TEST_F(GfxDeviceClientTest, WaitingForAFenceSurvivesCounterWrapAround)
     EXPECT_EQ(worker.GetPassedFences(), 0);
 }
 
-// Three vertices of position (float3) in stream 0, kept dynamic so the proxy keeps a copy.
-VertexBufferData MakeTriangleData(const float* positions)
-{
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = 1u << kShaderChannelVertex;
-    data.streams[0].stride = 12;
-    data.buffer = reinterpret_cast<const uint8_t*>(positions);
-    data.vertexCount = 3;
-    return data;
-}
-
 void RunMeshOperations(GfxDevice& device, const std::vector<uint16_t>& manyIndices)
 {
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -523,6 +747,70 @@ TEST_F(GfxDeviceClientTest, VertexBuffersThroughTheClientReachTheRealBuffers)
         EXPECT_EQ(Real(client).Log(), direct.Log());
         m_Client.reset();
     }
+}
+
+// Rounds of everything that streams or fills a queue: uploads, vertex and index data, custom
+// indices, dynamic chunks, a reserved block, and runs of state without a publication.
+void RunStreamingRounds(GfxDevice& device, int rounds)
+{
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    VertexChannelMap channels;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const std::vector<uint8_t> texture = ClientPattern(static_cast<size_t>(300 + round * 97), round + 1);
+        device.UploadTexture2D(static_cast<TextureID>(100 + round % 4), 2, texture.data(),
+                               static_cast<int>(texture.size()), 8, 8, 4, 1, 0, 0, 0, 0);
+        std::vector<float> positions(static_cast<size_t>(3 * (60 + round)));
+        for (size_t i = 0; i < positions.size(); ++i)
+            positions[i] = static_cast<float>(i + static_cast<size_t>(round));
+        VertexBufferData data = MakeTriangleData(positions.data());
+        data.vertexCount = static_cast<int>(positions.size() / 3);
+        vbo->UpdateVertexData(data);
+        std::vector<uint16_t> indices(static_cast<size_t>(400 + round * 11));
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<uint16_t>((i * 7 + static_cast<size_t>(round)) % 60);
+        vbo->UpdateIndexData(IndexBufferData{indices.data(), static_cast<int>(indices.size()), 0});
+        vbo->DrawCustomIndexed(channels, indices.data(), static_cast<int>(indices.size()),
+                               kPrimitiveTriangles, 0, 60, 60);
+        void* vertices = nullptr;
+        uint16_t* chunkIndices = nullptr;
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        // The worker asks the real buffer for the released counts: ask for those here too.
+        if (dynamic.GetChunk(1u << kShaderChannelVertex, 60, 30, kDrawIndexedTriangles, &vertices,
+                             &chunkIndices))
+        {
+            std::memcpy(vertices, positions.data(), 60 * 12);
+            std::memcpy(chunkIndices, indices.data(), 30 * sizeof(uint16_t));
+            dynamic.ReleaseChunk(60, 30);
+            dynamic.DrawChunk(channels);
+        }
+        const std::vector<uint8_t> block = ClientPattern(static_cast<size_t>(1500 + round), 3);
+        device.ReservedOp1(static_cast<uint64_t>(round), block.data(), block.size());
+        for (int i = 0; i < 80; ++i)
+            device.SetViewport(round, i, 1, 1);
+        // The in-place data above is the caller's: it must have been read before it goes.
+        device.FinishRendering();
+    }
+    device.DeleteVBO(vbo);
+    device.FinishRendering();
+}
+
+TEST_F(GfxDeviceClientTest, ASmallQueueCarriesEverythingThroughItsStreams)
+{
+    RecordingGfxDevice::Caps caps;
+    AnsweringGfxDevice direct(caps);
+    direct.ClearLog();
+    RunStreamingRounds(direct, 24);
+    // Half of 1024 bytes: texture, vertex and index data above it stream in 4096-byte chunks
+    // that the worker takes while the client still writes.
+    GfxDeviceClient& client = Make(kGfxClientThreaded, 1024);
+    AnsweringGfxDevice& real = Real(client);
+    real.ClearLog();
+    RunStreamingRounds(client, 24);
+    EXPECT_EQ(real.Log(), direct.Log());
+    EXPECT_EQ(real.m_TextureData, direct.m_TextureData);
+    EXPECT_EQ(real.GetRecordingDynamicVBO()->m_Vertices, direct.GetRecordingDynamicVBO()->m_Vertices);
 }
 
 TEST_F(GfxDeviceClientTest, ThreadedBufferProxyKeepsACopyAndItsOwnFlags)
@@ -620,78 +908,6 @@ TEST_F(GfxDeviceClientTest, DynamicChunksAreSentOnlyWhenDrawable)
     }
 }
 
-TEST_F(GfxDeviceClientTest, RecordedListsReplayTheirCommands)
-{
-    const float red[4] = {1, 0, 0, 1};
-    GfxFogParams fog;
-    fog.mode = 2;
-    fog.density = 0.25f;
-    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
-    {
-        SCOPED_TRACE(flags);
-        GfxDeviceClient& client = Make(flags);
-        SetGfxDevice(&client);
-        AnsweringGfxDevice& real = Real(client);
-
-        // An inner list, then an outer one that calls it between its own commands.
-        ASSERT_TRUE(client.BeginRecording());
-        client.SetColor(red);
-        ThreadedDisplayList* inner = nullptr;
-        ASSERT_TRUE(client.EndRecording(&inner));
-        ASSERT_TRUE(client.BeginRecording());
-        client.SetViewport(1, 2, 3, 4);
-        inner->Call();
-        client.EnableFog(fog);
-        ThreadedDisplayList* outer = nullptr;
-        ASSERT_TRUE(client.EndRecording(&outer));
-        ASSERT_NE(outer, nullptr);
-        EXPECT_EQ(client.IsSerializing(), flags != 0);
-
-        // Ending the recording played each list once; the inner list is kept alive by the outer.
-        inner->Release();
-        client.DisableFog();
-        client.FinishRendering();
-        real.ClearLog();
-        outer->Call();
-        outer->Call();
-        EXPECT_EQ(client.GetFogParams().mode, 2);
-        EXPECT_EQ(client.GetFogParams().density, 0.25f);
-        client.FinishRendering();
-        EXPECT_EQ(client.GetWorker()->GetPlayDepth(), 0);
-        const std::vector<std::string> once = {"SetViewport(1,2,3,4)", "SetColor([1 0 0 1])",
-                                               "EnableFog(2,[0 0 0 0],0.25,0,0)"};
-        std::vector<std::string> twice = once;
-        twice.insert(twice.end(), once.begin(), once.end());
-        twice.push_back("FinishRendering()");
-        EXPECT_EQ(real.Log(), twice);
-
-        // A list that disables fog leaves the mirrored fog mode at 0 after each call.
-        ASSERT_TRUE(client.BeginRecording());
-        client.DisableFog();
-        ThreadedDisplayList* noFog = nullptr;
-        ASSERT_TRUE(client.EndRecording(&noFog));
-        client.EnableFog(fog);
-        noFog->Call();
-        EXPECT_EQ(client.GetFogParams().mode, 0);
-
-        // A recording with an upload is refused, but the upload ran once.
-        const uint8_t pixels[4] = {1, 2, 3, 4};
-        ASSERT_TRUE(client.BeginRecording());
-        client.UploadTexture2D(40, 2, pixels, 4, 1, 1, 4, 1, 0, 0, 0, 0);
-        ThreadedDisplayList* refused = outer;
-        EXPECT_FALSE(client.EndRecording(&refused));
-        EXPECT_EQ(refused, nullptr);
-        client.FinishRendering();
-        EXPECT_EQ(real.m_TextureData[40], std::vector<uint8_t>(pixels, pixels + 4));
-
-        outer->Release();
-        noFog->Release();
-        client.FinishRendering();
-        SetGfxDevice(nullptr);
-        m_Client.reset();
-    }
-}
-
 struct SkinJobProbe
 {
     std::thread::id thread;
@@ -761,177 +977,41 @@ TEST_F(GfxDeviceClientTest, GPUSkinningRecordsAreProxiedInBothModes)
         GfxDeviceClient& client = Make(flags);
         GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
         ASSERT_NE(info, nullptr);
+        GPUSkinningInfo* real = static_cast<ClientGPUSkinningInfo*>(info)->m_RealInfo;
+        // Properties are the real record's; the destination is the proxy's until it skins.
+        info->SetVertexCount(12);
+        info->SetStride(24);
+        EXPECT_EQ(real->GetVertexCount(), 12);
+        EXPECT_EQ(info->GetStride(), 24);
+        EXPECT_EQ(info->GetBonesPerVertex(), 4);
+        auto* destination = static_cast<ThreadedVBO*>(client.CreateVBO());
+        info->SetDestVBO(destination);
+        EXPECT_EQ(info->GetDestVBO(), destination);
+        EXPECT_EQ(real->GetDestVBO(), nullptr);
         client.UpdateSkinSourceData(info, &sourceData, &sourceData, true);
         client.UpdateSkinBonePoses(info, 2, poses);
         client.SkinOnGPU(info, true);
-        client.DeleteGPUSkinningInfo(info);
         client.FinishRendering();
-        const std::vector<std::string> expected = {
-            "CreateGPUSkinningInfo(#1)", "UpdateSkinSourceData(#1,true)", "UpdateSkinBonePoses(#1,2)",
-            "SkinOnGPU(#1,true)",        "DeleteGPUSkinningInfo(#1)",     "FinishRendering()"};
+        EXPECT_NE(real->GetDestVBO(), nullptr);
+        EXPECT_EQ(real->GetDestVBO(), destination->GetCell()->load());
+        client.DeleteGPUSkinningInfo(info);
+        client.DeleteVBO(destination);
+        client.FinishRendering();
+        const std::vector<std::string> expected = {"CreateGPUSkinningInfo(#1)",
+                                                   "CreateVBO()",
+                                                   "UpdateSkinSourceData(#1,true)",
+                                                   "UpdateSkinBonePoses(#1,2)",
+                                                   "SkinOnGPU(#1,true)",
+                                                   "DeleteGPUSkinningInfo(#1)",
+                                                   "DeleteVBO()",
+                                                   "FinishRendering()"};
         std::vector<std::string> log = Real(client).Log();
         log.erase(log.begin(), std::find(log.begin(), log.end(), "CreateGPUSkinningInfo(#1)"));
+        std::erase(log, "FinishRendering()");
+        log.push_back("FinishRendering()");
         EXPECT_EQ(log, expected);
         m_Client.reset();
     }
-}
-
-TEST_F(GfxDeviceClientTest, ProgramsAreBoundWithValuesGatheredOnTheCallingThread)
-{
-    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
-    {
-        SCOPED_TRACE(flags);
-        GfxDeviceClient& client = Make(flags);
-        SetGfxDevice(&client);
-        {
-            GfxFogParams fog;
-            fog.mode = 2;
-            client.EnableFog(fog);
-            ShaderErrorSet errors;
-            ShaderLab::SubProgram vertex("!!GLES fog", errors, nullptr);
-            ShaderLab::SubProgram fragment("!!GLES fog", errors, nullptr);
-            for (int mode = 0; mode < ShaderLab::kFogModeCount; ++mode)
-                vertex.GetParams(mode).AddVectorParam(0, 0, 4, "_Tint", -1, nullptr);
-            ShaderLab::SubProgram* programs[kShaderTypeCount] = {nullptr, &vertex, &fragment};
-            client.FinishRendering();
-            AnsweringGfxDevice& real = Real(client);
-            real.ClearLog();
-            client.SetShadersMainThread(programs, nullptr);
-            client.SetShadersMainThread(programs, nullptr);
-            client.FinishRendering();
-            // Prepared once per stage for the fog mode; bound twice with the stage's values.
-            EXPECT_EQ(real.Calls("PrepareProgramForFog"),
-                      std::vector<std::string>(2, "PrepareProgramForFog(2)"));
-            EXPECT_EQ(
-                real.Calls("SetShadersThreadable"),
-                std::vector<std::string>(
-                    2,
-                    "SetShadersThreadable(null:null,params:16,params:null,null:null,null:null,null:null)"));
-            EXPECT_EQ(real.m_LastShaderParams[1], &vertex.GetParams(2));
-            EXPECT_EQ(real.m_LastShaderValues[1].size(), 16u);
-            EXPECT_EQ(real.m_LastPrograms[2], fragment.GetGpuProgram());
-        }
-        SetGfxDevice(nullptr);
-        m_Client.reset();
-    }
-}
-
-TEST_F(GfxDeviceClientTest, RecordingFormsBakeSheetValuesAndRefuseChangingOnes)
-{
-    GfxDeviceClient& client = Make(kGfxClientThreaded);
-    SetGfxDevice(&client);
-    const int own = FastPropertyName::Init("_OwnColor");
-    const int global = FastPropertyName::Init("_GlobalColor");
-    ShaderLab::PropertySheet sheet;
-    sheet.SetVector4(own, 0.5f, 0.25f, 0.125f, 1);
-    ShaderLab::GetGlobalShaderProperties()->SetVector4(global, 1, 1, 0, 1);
-    ShaderLab::VectorVal fromSheet{};
-    fromSheet.m_PropertyID = own;
-    ShaderLab::VectorVal fromGlobals{};
-    fromGlobals.m_PropertyID = global;
-
-    struct Case
-    {
-        const ShaderLab::VectorVal* color;
-        bool kept;
-        const char* logged;
-    };
-    const Case cases[] = {{&fromSheet, true, "SetColor([0.5 0.25 0.125 1])"},
-                          {&fromGlobals, false, "SetColor([1 1 0 1])"}};
-    for (const Case& c : cases)
-    {
-        client.FinishRendering();
-        Real(client).ClearLog();
-        ASSERT_TRUE(client.BeginRecording());
-        client.RecordSetColor(*c.color, &sheet);
-        ThreadedDisplayList* list = nullptr;
-        EXPECT_EQ(client.EndRecording(&list), c.kept) << c.logged;
-        EXPECT_EQ(list != nullptr, c.kept);
-        if (list != nullptr)
-            list->Release();
-        client.FinishRendering();
-        EXPECT_EQ(Real(client).Calls("SetColor"), std::vector<std::string>{c.logged});
-    }
-    SetGfxDevice(nullptr);
-}
-
-TEST_F(GfxDeviceClientTest, TextureCombinersAreMadeAndBoundByTheWorker)
-{
-    const struct
-    {
-        uint32_t flags;
-        const char* bound;
-    } cases[] = {{0, "SetTextureCombiners(#1)"}, {kGfxClientThreaded, "SetTextureCombinersThreadable(#1)"}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.flags);
-        GfxDeviceClient& client = Make(c.flags);
-        ShaderLab::TextureStage stages[9];
-        stages[0].m_TextureID = FastPropertyName::Init("_MainTex");
-        EXPECT_EQ(client.CreateTextureCombiners(9, stages, nullptr, false, false), nullptr);
-        TextureCombinersHandle* combiners = client.CreateTextureCombiners(1, stages, nullptr, true, false);
-        ASSERT_NE(combiners, nullptr);
-        client.SetTextureCombiners(combiners, nullptr);
-        client.DeleteTextureCombiners(combiners);
-        EXPECT_EQ(combiners, nullptr);
-        client.FinishRendering();
-        const std::vector<std::string> expected = {"CreateTextureCombiners(1,true,false,#1)", c.bound,
-                                                   "DeleteTextureCombiners(#1)", "FinishRendering()"};
-        std::vector<std::string> log = Real(client).Log();
-        log.erase(log.begin(), std::find(log.begin(), log.end(), expected[0]));
-        EXPECT_EQ(log, expected);
-        m_Client.reset();
-    }
-}
-
-// A list built from hand-made bytes, so the worker's reading of lengths can be checked.
-std::vector<uint8_t> ClientListBytes(std::initializer_list<uint32_t> words)
-{
-    std::vector<uint8_t> bytes(words.size() * 4);
-    size_t at = 0;
-    for (uint32_t word : words)
-    {
-        std::memcpy(bytes.data() + at, &word, 4);
-        at += 4;
-    }
-    return bytes;
-}
-
-TEST_F(GfxDeviceClientTest, ImpossibleLengthsInAListAreRefusedAndPlayingEnds)
-{
-    GfxDeviceClient& client = Make(0);
-    GfxDeviceWorker& worker = *client.GetWorker();
-    const uint32_t huge = 0x7fffffffu;
-    const struct
-    {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
-        // id, then {u64 texture, i32 length, pad}
-        {"texture name", ClientListBytes({kGfxCmd_SetTextureName, 0, 5, 0, huge, 0})},
-        // id, then {i32 records, i32 values}
-        {"material properties", ClientListBytes({kGfxCmd_SetMaterialProperties, huge, huge})},
-        {"negative counts", ClientListBytes({kGfxCmd_SetMaterialProperties, 0xffffffffu, 1})},
-        // id, pad, then ptr info, i32 bone count
-        {"bone poses", ClientListBytes({kGfxCmd_UpdateSkinBonePoses, 0, 0, 0, huge})},
-        // id, pad, then {u64 texture, i32 dimension, i32 dataSize, ...}
-        {"texture upload",
-         ClientListBytes({kGfxCmd_UploadTexture2D, 0, 1, 0, 2, huge, 1, 1, 4, 1, 0, 0, 0, 0})},
-        {"cut short", ClientListBytes({kGfxCmd_SetViewport, 1})},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        LogCapture log;
-        DisplayListContext context;
-        auto* list = new ThreadedDisplayList(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), context);
-        worker.PlayListNow(list);
-        EXPECT_EQ(worker.GetPlayDepth(), 0);
-        EXPECT_EQ(list->GetRefCount(), 1);
-        list->Release();
-        EXPECT_GT(log.Count(), 0u);
-    }
-    EXPECT_TRUE(Real(client).Calls("SetMaterialProperties").empty());
-    EXPECT_TRUE(Real(client).Calls("SetTextureName").empty());
 }
 } // namespace
+} // namespace GfxDeviceClientTesting

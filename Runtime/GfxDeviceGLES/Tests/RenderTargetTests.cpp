@@ -48,6 +48,24 @@ constexpr uint32_t kOpaqueRed = 0xFF0000FFu;   // bytes R, G, B, A
 constexpr uint32_t kOpaqueGreen = 0xFF00FF00u; // bytes R, G, B, A
 } // namespace
 
+TEST_F(RecordingGLESTest, TheBackBufferFormatComesFromItsChannelSizes)
+{
+    const struct
+    {
+        GLint r, g, b, a;
+        int format;
+    } cases[] = {{8, 8, 8, 8, 0}, {5, 6, 5, 0, 4}, {4, 4, 4, 4, 5}, {5, 5, 5, 1, 6}, {10, 10, 10, 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        m_GL.integers[GL_RED_BITS] = c.r;
+        m_GL.integers[GL_GREEN_BITS] = c.g;
+        m_GL.integers[GL_BLUE_BITS] = c.b;
+        m_GL.integers[GL_ALPHA_BITS] = c.a;
+        EXPECT_EQ(MakeDevice(false)->GetBackBufferColorFormat(), c.format);
+    }
+}
+
 TEST_F(RecordingGLESTest, SameTargetTwiceBindsOnceAndDestroyingItFallsBackToTheBackBuffer)
 {
     TextureIds ids;

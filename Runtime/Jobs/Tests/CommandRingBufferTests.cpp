@@ -128,6 +128,87 @@ TEST(CommandRingBuffer, CommandsPassManyLapsBetweenTwoThreads)
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(CommandRingBuffer, AWriterWaitingForRoomPublishesWhatItWrote)
+{
+    // More than a ring's worth written without a submit while the reader waits: the writer's
+    // wait for room must hand over what it wrote, or neither side could go on.
+    for (bool sharedBlock : {false, true})
+    {
+        SCOPED_TRACE(sharedBlock);
+        alignas(16) static uint8_t block[CommandRingBuffer::kSharedHeaderSize + 256];
+        CommandRingBuffer writerSide;
+        CommandRingBuffer ownReader;
+        CommandRingBuffer& readerSide = sharedBlock ? ownReader : writerSide;
+        if (sharedBlock)
+        {
+            ASSERT_TRUE(
+                writerSide.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+            ASSERT_TRUE(
+                ownReader.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+        }
+        else
+        {
+            ASSERT_TRUE(writerSide.Create(CommandRingBuffer::kModeThreaded, 256));
+        }
+        constexpr int32_t kValues = 1000;
+        int32_t mismatches = 0;
+        std::thread reader(
+            [&]
+            {
+                for (int32_t i = 0; i < kValues; ++i)
+                {
+                    int32_t value = -1;
+                    readerSide.ReadValueType(value);
+                    mismatches += value != i;
+                    readerSide.ReleaseReadData();
+                }
+            });
+        EXPECT_TRUE(WaitUntil([&] { return readerSide.IsReaderWaiting(); }));
+        for (int32_t i = 0; i < kValues; ++i)
+            writerSide.WriteValueType<int32_t>(i);
+        writerSide.SubmitWrittenData();
+        reader.join();
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+TEST(CommandRingBuffer, AWriterWaitingAfterAWrapPublishesOnlyTheLapItFinished)
+{
+    // Pieces of 200, 40, 150 and 120 bytes on a 256-byte ring: the third wraps into lap 1, the
+    // fourth would wrap into lap 2 while the reader still has lap 0's second piece to read.
+    // The writer, waiting for room, hands over what it wrote in laps 0 and 1 but not its new
+    // lap, which the reader could not tell from lap 1.
+    CommandRingBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeThreaded, 256));
+    const uint32_t sizes[4] = {200, 40, 150, 120};
+    int32_t mismatches = 0;
+    std::thread reader(
+        [&]
+        {
+            for (uint32_t i = 0; i < 4; ++i)
+            {
+                const auto* bytes = static_cast<const uint8_t*>(ring.GetReadDataPointer(sizes[i], 4));
+                for (uint32_t b = 0; b < sizes[i]; ++b)
+                    mismatches += bytes[b] != i + 1;
+                ring.ReleaseReadData();
+            }
+        });
+    EXPECT_TRUE(WaitUntil([&] { return ring.IsReaderWaiting(); }));
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        memset(ring.GetWriteDataPointer(sizes[i], 4), static_cast<int>(i + 1), sizes[i]);
+        if (i == 0)
+        {
+            ring.SubmitWrittenData();
+            // The reader has taken the first piece and released it.
+            EXPECT_TRUE(WaitUntil([&] { return ring.IsReaderWaiting(); }));
+        }
+    }
+    ring.SubmitWrittenData();
+    reader.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(CommandRingBuffer, StreamingPassesABlockLargerThanTheBuffer)
 {
     CommandRingBuffer ring;
@@ -266,6 +347,72 @@ TEST(CommandRingBuffer, SharedHeaderModeKeepsBothHeadersInTheCallersBlock)
     int32_t unpublished = 0;
     EXPECT_FALSE(ring.ReadValueType(unpublished));
     EXPECT_TRUE(log.Contains(LogModeError, "CommandRingBuffer: reading past what the writer has published"));
+}
+
+TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
+{
+    // One ring per side over the same block, as two processes mapping it would have: each
+    // side's waits must end by what the other publishes, without the other's semaphores.
+    alignas(16) static uint8_t block[CommandRingBuffer::kSharedHeaderSize + 512];
+    CommandRingBuffer writerSide;
+    CommandRingBuffer readerSide;
+    ASSERT_TRUE(readerSide.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+    ASSERT_TRUE(writerSide.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, sizeof(block), block));
+    constexpr int32_t kCommands = 3000;
+    const std::vector<uint8_t> streamed = Pattern(5000, 9);
+    std::atomic<bool> readOn{false};
+    int32_t mismatches = 0;
+    std::vector<uint8_t> received(5000);
+    std::thread reader(
+        [&]
+        {
+            int32_t first = -1;
+            readerSide.ReadValueType(first);
+            mismatches += first != -7;
+            readerSide.ReleaseReadData();
+            while (!readOn.load())
+                std::this_thread::yield();
+            for (int32_t i = 0; i < kCommands; ++i)
+            {
+                int32_t index = -1;
+                readerSide.ReadValueType(index);
+                const uint32_t size = static_cast<uint32_t>(i % 29);
+                const auto* bytes = static_cast<const uint8_t*>(readerSide.GetReadDataPointer(size, 4));
+                mismatches += index != i;
+                for (uint32_t b = 0; b < size; ++b)
+                    mismatches += bytes[b] != (i & 0xff);
+                if (i % 11 == 0)
+                    readerSide.ReleaseReadData();
+            }
+            readerSide.ReadStreamingData(received.data(), 5000, 4, 100);
+        });
+
+    // The reader waits on the empty ring until the writer's ring publishes.
+    EXPECT_TRUE(WaitUntil([&] { return readerSide.IsReaderWaiting(); })) << "the reader never waited";
+    writerSide.WriteValueType<int32_t>(-7);
+    writerSide.SubmitWrittenData();
+    // The writer fills the ring while the reader holds still, then waits for it to release.
+    std::thread release(
+        [&]
+        {
+            EXPECT_TRUE(WaitUntil([&] { return writerSide.IsWriterWaiting(); })) << "the writer never waited";
+            readOn = true;
+        });
+    for (int32_t i = 0; i < kCommands; ++i)
+    {
+        writerSide.WriteValueType<int32_t>(i);
+        const uint32_t size = static_cast<uint32_t>(i % 29);
+        memset(writerSide.GetWriteDataPointer(size, 4), i & 0xff, size);
+        if (i % 3 == 0)
+            writerSide.SubmitWrittenData();
+    }
+    writerSide.WriteStreamingData(streamed.data(), 5000, 4, 100);
+    release.join();
+    reader.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(received, streamed);
+    EXPECT_FALSE(readerSide.IsReaderWaiting());
+    EXPECT_FALSE(writerSide.IsWriterWaiting());
 }
 
 TEST(CommandRingBuffer, BadRequestsAreRefusedWithAMessage)
