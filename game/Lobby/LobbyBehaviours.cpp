@@ -776,12 +776,15 @@ void LoginEventBehaviour::Login360AccountName(zrt::String*) {}
 
 zrt::Enumerator LoginEventBehaviour::get360Data(zrt::String* _data)
 {
-    const std::optional<std::string> url =
-        LoginEvent::UserInfoUrl(Settings::GetString("lobby.user_info_host", ""), zrt::String::ToUTF8(_data));
+    const std::string host = Settings::GetString("lobby.user_info_host", "");
+    const std::optional<std::string> url = LoginEvent::UserInfoUrl(host, zrt::String::ToUTF8(_data));
     if (!url)
     {
-        ZemraEngine::Debug::LogWarning(
-            "get360Data: no user-info host is configured (lobby.user_info_host); nothing is requested");
+        ZemraEngine::Debug::LogWarning(host.empty()
+                                           ? "get360Data: no user-info host is configured "
+                                             "(lobby.user_info_host); nothing is requested"
+                                           : "get360Data: the setting lobby.user_info_host is not a host "
+                                             "and port; nothing is requested");
         co_return;
     }
     ++m_UserInfoAttempts;

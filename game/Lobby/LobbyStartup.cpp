@@ -20,6 +20,7 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketWork.h"
 #include "scripting-api/ZemraEngine/Services.h"
 

@@ -3,6 +3,7 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"

@@ -279,6 +279,10 @@ TEST_F(LoginSceneTest, AFailingUserInfoRequestIsMadeAgainAndThenGivenUp)
     Settings::SetOverrideForTests("lobby.user_info_host", "");
     m_LoginEvent->Login360(zrt::String::New("secret-token"));
     EXPECT_TRUE(log.ContainsText("no user-info host is configured"));
+    Settings::SetOverrideForTests("lobby.user_info_host", "evil.example/steal?");
+    m_LoginEvent->Login360(zrt::String::New("secret-token"));
+    EXPECT_TRUE(log.ContainsText("lobby.user_info_host is not a host"));
+    EXPECT_FALSE(log.ContainsText("secret-token"));
     m_LoginEvent->ChangeAccount(zrt::String::New("someone"));
     EXPECT_TRUE(log.Contains(LogModeScriptLog, "### Login切换账号方法"));
 }
