@@ -4,12 +4,20 @@
 //   1  the web service's external-account login reply
 //   2  a platform's account-name answer
 //   3  QQ's login answer
+//   4  the guest login's answer over HTTP ("code|value")
+//   5  the external platform's user information
+//   6  a channel SDK's order (handed to the SDK's purchase)
 
 #include "fuzz/FuzzTarget.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/ExternalLogin.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/TipsPanel.h"
 
+#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 5)
         return -1;
     const std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
-    switch (data[0] % 4)
+    switch (data[0] % 7)
     {
     case 0:
     {
@@ -36,11 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         ExternalLogin::HeGameLoginMsg(text);
         break;
-    default:
+    case 3:
         ExternalLogin::QQGameLoginMsg(text);
+        break;
+    case 4:
+        if (const std::optional<AnonymousLoginAnswer> answer = ReadAnonymousLoginAnswer(text))
+        {
+            // The two parts lie in the text, before and after its first '|'.
+            if (answer->code.size() + 1 + answer->value.size() > text.size() ||
+                text.compare(0, answer->code.size() + 1, answer->code + "|") != 0)
+                __builtin_trap();
+        }
+        break;
+    case 5:
+        LoginEvent::Read360UserInfo(text);
+        break;
+    default:
+        PayResults::AnySDKPayMsg(text);
         break;
     }
     TipsPanel::Reset();
     ExternalLogin::Reset();
+    UserInfo::Reset();
     return 0;
 }

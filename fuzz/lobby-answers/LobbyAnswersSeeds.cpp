@@ -24,4 +24,11 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     seeds.AddText("qq-answer",
                   std::string("\3\0\0\0\0", 5) +
                       R"({"Code":"200","openId":"o","wxToken":"t","loginType":"2","ErrorStr":""})");
+    seeds.AddText("guest-answer", std::string("\4\0\0\0\0", 5) + "0|guest_http");
+    seeds.AddText("user-info",
+                  std::string("\5\0\0\0\0", 5) + R"({"id":8501,"name":"玩家","avatar":"a.png"})");
+    seeds.AddText(
+        "channel-order",
+        std::string("\6\0\0\0\0", 5) +
+            R"({"Code":"200","Value":{"ProID":"p7","OrderNo":"N-9","ProName":"VIP","OrderMoney":30}})");
 }

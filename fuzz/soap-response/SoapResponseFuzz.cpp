@@ -1,5 +1,6 @@
 // Web-service replies as they arrive over HTTP: byte 0 picks the operation whose reply is
-// expected (bit 0: GetData or ThirdPayOrder), the rest is the reply body. The service's
+// expected (bit 0: GetData or ThirdPayOrder), the rest is the reply body, read with the header
+// it may carry back. The service's
 // request reader, the device shell's start-up answer reader and the decrypted server-list
 // reader run over the same bytes.
 
@@ -8,6 +9,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/Net/StartupAnswer.h"
 
+#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,7 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string namespaceUrl = "http://tempuri.org/";
     std::string result;
     std::string error;
-    WebService::ParseSoapResponse(body, namespaceUrl, operation, result, error);
+    std::optional<WebService::MySoapHeader> header;
+    if (WebService::ParseSoapResponse(body, namespaceUrl, operation, result, error, &header) && header)
+    {
+        // Every attribute read back may be written again.
+        for (const auto& attribute : header->AnyAttr)
+            if (!WebService::IsHeaderAttributeName(attribute.first))
+                __builtin_trap();
+    }
     WebService::SoapRequestView request;
     WebService::ParseSoapRequest(body, namespaceUrl, request, error);
     StartupAnswer answer;

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/CopyText.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
@@ -23,6 +24,7 @@ void StartBridge()
 {
     RegisterHttpWebClasses();
     RegisterTestinInitClasses();
+    RegisterCopyTextClasses();
     OperatorAlerts::Set(&HttpWeb::EngineAlerts());
     PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
     ServerClassBehaviour::SetAnalyticsStarter(&PluginsSDK::UmengAppKeyAndChannelId);

@@ -108,7 +108,7 @@ std::string OperatorAlerts::AlertTime(std::time_t when)
     std::tm local{};
     localtime_r(&when, &local);
     char text[32];
-    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof(text), "%Y-%m-%d %I:%M:%S", &local);
     return text;
 }
 

@@ -55,8 +55,8 @@ extern const char* const kSubject;
 std::string EmailBody(const std::string& key, const std::string& addr, const std::string& subject,
                       const std::string& content);
 std::string PhoneBody(const std::string& key, const std::string& phone);
-// The local date and time "yyyy-MM-dd HH:mm:ss" (24-hour clock, so that an alert's time is
-// unambiguous).
+// The local date and time "yyyy-MM-dd hh:mm:ss" of the standard alert: the hour on the 12-hour
+// clock (01 to 12) without a morning or afternoon mark, as the operators' service reads it.
 std::string AlertTime(std::time_t when);
 
 // The standard login-failure alert (no cause given) at `when`, by e-mail to the first operator

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/FiveSuit/FiveSuitBehaviours.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Lobby/LobbyBehaviours.h"
 
 namespace
@@ -18,15 +19,21 @@ void FiveSuitLostConnection(const std::string& sceneName)
     FivePanelController_Phone::OnLostConnection(sceneName);
 }
 
+// The developer keys' lost-connection test (key 4) reaches the running game.
+RunningGameConnection<FivePanelController_Phone, &FivePanelController_Phone::fivepanelcontroller>
+    gFiveSuitConnectionTest("five-suit game");
+
 void StartFiveSuit()
 {
     RegisterFiveSuitClasses();
     gFiveSuitPreviousLostConnection = GlobalPanelBehaviour::GetLostConnectionHandler();
     GlobalPanelBehaviour::SetLostConnectionHandler(&FiveSuitLostConnection);
+    PrefabTest::SetTableGame(TableGame::FiveSuit, &gFiveSuitConnectionTest);
 }
 
 void StopFiveSuit()
 {
+    PrefabTest::RemoveTableGame(TableGame::FiveSuit, &gFiveSuitConnectionTest);
     ResetFiveSuitBehaviours();
     GlobalPanelBehaviour::SetLostConnectionHandler(gFiveSuitPreviousLostConnection);
     gFiveSuitPreviousLostConnection = nullptr;

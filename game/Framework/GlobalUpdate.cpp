@@ -13,6 +13,7 @@
 ZRT_BEGIN_CLASS(GlobalUpdate, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(getUIUpdate);
+    ZRT_METHOD(InstantiateGo);
 ZRT_END_CLASS()
 
 namespace
@@ -158,4 +159,17 @@ void GlobalUpdate::Reset()
         queue.m_LogLineCapacity = 0;
         queue.m_Overflowing = false;
     }
+}
+
+ZemraEngine::Object* GlobalUpdate::InstantiateGo(ZemraEngine::Object* obj)
+{
+    if (!ZemraEngine::Object::Alive(obj))
+    {
+        ZemraEngine::Debug::LogError("GlobalUpdate.InstantiateGo: there is no object to instantiate");
+        return nullptr;
+    }
+    ZemraEngine::Object* copy = ZemraEngine::Object::Instantiate(obj);
+    if (ZemraEngine::Object::Alive(copy))
+        ZemraEngine::Object::DontDestroyOnLoad(copy);
+    return copy;
 }

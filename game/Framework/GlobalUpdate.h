@@ -37,6 +37,10 @@ public:
     // One tick: at most one queued action, then every pending log line. Main thread.
     void getUIUpdate();
 
+    // A copy of `obj` that survives scene loads (answered; null, logged, for a null `obj`).
+    // Main thread.
+    static ZemraEngine::Object* InstantiateGo(ZemraEngine::Object* obj);
+
     // Seconds between two ticks.
     static constexpr float kTickSeconds = 0.1f;
 

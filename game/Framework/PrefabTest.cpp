@@ -67,6 +67,21 @@ void PrefabTest::RemoveTableGame(TableGame game, ITableGameConnection* controlle
     RemoveIfCurrent(s_TableGames[size_t(game)], controller);
 }
 
+bool PrefabTest::HasLoginReturn()
+{
+    return s_LoginReturn != nullptr;
+}
+
+bool PrefabTest::HasTableGame(TableGame game)
+{
+    return s_TableGames[size_t(game)] != nullptr;
+}
+
+void PrefabTest::ReportNotRunning(const char* game)
+{
+    ZemraEngine::Debug::LogError(std::string("PrefabTest: the ") + game + " is not running");
+}
+
 void PrefabTest::Reset()
 {
     s_LoginReturn = nullptr;

@@ -37,6 +37,20 @@ protected:
     ~ITableGameConnection() = default;
 };
 
+// The connection test of a table game whose running controller is published in the static
+// `*Instance` (null while none runs): it runs the controller's TestConnection, or logs that
+// `game` is not running.
+template <class Controller, Controller** Instance>
+class RunningGameConnection final : public ITableGameConnection
+{
+public:
+    explicit RunningGameConnection(const char* game) : m_Game(game) {}
+    void TestConnection() override;
+
+private:
+    const char* m_Game;
+};
+
 enum class TableGame
 {
     Stone,    // key 3
@@ -65,7 +79,11 @@ public:
     static void RemoveLoginReturn(IPrefabTestLoginReturn* loginReturn);
     static void SetTableGame(TableGame game, ITableGameConnection* controller);
     static void RemoveTableGame(TableGame game, ITableGameConnection* controller);
+    static bool HasLoginReturn();
+    static bool HasTableGame(TableGame game);
     static void Reset();
+    // "PrefabTest: the GAME is not running" to the error log.
+    static void ReportNotRunning(const char* game);
 
 private:
     // The dialog of the open "Win_Bank" window with `text` and the Yes button, which runs
@@ -73,3 +91,12 @@ private:
     static void ShowBankDialog(const std::string& text, ArgCallback onYes);
     static void TestTableGame(TableGame game);
 };
+
+template <class Controller, Controller** Instance>
+void RunningGameConnection<Controller, Instance>::TestConnection()
+{
+    if (*Instance != nullptr)
+        (*Instance)->TestConnection();
+    else
+        PrefabTest::ReportNotRunning(m_Game);
+}

@@ -1,5 +1,7 @@
 #include "game/Lobby/ButtonSettings.h"
 
+#include "game/Lobby/LobbyText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -33,15 +35,12 @@ std::optional<std::string> ShownText(const Json& value)
 {
     if (value.dump().find("None") != std::string::npos)
         return std::nullopt;
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return LobbyText::JsonText(value);
 }
 
 std::string PlainText(const Json& look, const char* key)
 {
-    if (!look.contains(key))
-        return {};
-    const Json& value = look[key];
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return LobbyText::MemberText(look, key).value_or(std::string());
 }
 } // namespace
 

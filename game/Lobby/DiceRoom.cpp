@@ -16,15 +16,7 @@ namespace
 {
 constexpr int kDiceCount = 5;
 
-// A member's text form: a string as it stands, any other value as JSON writes it; none when
-// the member is missing.
-std::optional<std::string> DiceText(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end())
-        return std::nullopt;
-    return found->is_string() ? found->get<std::string>() : found->dump();
-}
+using LobbyText::MemberText;
 
 // Reads the members of one relink in order, stopping for good at the first one missing or not
 // a number.
@@ -36,7 +28,7 @@ public:
     {
         if (!m_Ok)
             return false;
-        std::optional<std::string> text = DiceText(m_Info, key);
+        std::optional<std::string> text = MemberText(m_Info, key);
         if (!text)
             return Fail(key);
         to = std::move(*text);
@@ -169,13 +161,13 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
         ErrorString("dice reply: not a JSON object");
         return reply;
     }
-    const std::optional<std::string> codeText = DiceText(json, "code");
+    const std::optional<std::string> codeText = MemberText(json, "code");
     const std::optional<int32_t> code = codeText ? LobbyText::ParseNumber<int32_t>(*codeText) : std::nullopt;
     if (code != 410 && (code != 401 || relinkOnly))
         return reply;
     if (*code == 410)
         LogString("断线重连! " + text);
-    const std::optional<std::string> ret = DiceText(json, "ret");
+    const std::optional<std::string> ret = MemberText(json, "ret");
     const auto info = json.find("info");
     if (!ret || info == json.end() || !info->is_object())
     {
@@ -186,7 +178,7 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
     {
         if (*ret == "1")
         {
-            const std::optional<std::string> points = DiceText(*info, "ownP");
+            const std::optional<std::string> points = MemberText(*info, "ownP");
             const std::optional<int64_t> value =
                 points ? LobbyText::ParseNumber<int64_t>(*points) : std::nullopt;
             if (!points)
@@ -201,12 +193,12 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
         else if (*ret == "0")
         {
             reply.kind = DiceReply::Kind::EntryRefused;
-            reply.reason = DiceText(*info, "reasonType").value_or("");
+            reply.reason = MemberText(*info, "reasonType").value_or("");
         }
         return reply;
     }
     if (*ret == "0")
-        LogString(DiceText(*info, "desc").value_or(""));
+        LogString(MemberText(*info, "desc").value_or(""));
     else if (*ret == "1" && RestoreDiceRoom(*info))
         reply.kind = DiceReply::Kind::Relinked;
     return reply;

@@ -22,14 +22,7 @@ using LoginJson = nlohmann::ordered_json;
 
 constexpr uint8_t kPlatformLoginTries = 5;
 
-// A member as text: a string as it is, any other value in its JSON form; none when absent.
-std::optional<std::string> MemberText(const LoginJson& object, const char* key)
-{
-    if (!object.is_object() || !object.contains(key))
-        return std::nullopt;
-    const LoginJson& value = object[key];
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
+using LobbyText::MemberText;
 
 bool NameLoginsAllowed()
 {

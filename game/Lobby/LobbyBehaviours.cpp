@@ -1,5 +1,6 @@
 #include "game/Lobby/LobbyBehaviours.h"
 
+#include "Runtime/Utilities/Settings.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
@@ -22,6 +23,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/UILabel.h"
@@ -98,12 +100,19 @@ ZRT_BEGIN_CLASS_NAMED(LoginPanelBehaviour, zrt::kGameAssemblyName, "", "LoginPan
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
     ZRT_METHOD(OnBtn_LoginClick);
+    ZRT_METHOD(OnBtn_RegisterClick);
     ZRT_METHOD(OnBtn_CloseLoginPanelClick);
     ZRT_METHOD(OnToggle_AccountClcick);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(LoginEventBehaviour, zrt::kGameAssemblyName, "", "LoginEvent")
     ZRT_METHOD(Start);
+    ZRT_METHOD(ChangeAccount);
+    ZRT_METHOD(Login360);
+    ZRT_METHOD_OVERLOAD(Login3rdGame, void(zrt::String*));
+    ZRT_METHOD_OVERLOAD(Login3rdGame, void(zrt::String*, zrt::String*));
+    ZRT_METHOD(Login360AccountName);
+    ZRT_METHOD(get360Data);
 ZRT_END_CLASS()
 
 GlobalPanelBehaviour* GlobalPanelBehaviour::This = nullptr;
@@ -651,6 +660,7 @@ void LoginPanelBehaviour::Awake()
     LoginUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "GlobalPanel");
     LoginUI.Input_Password = LobbyWidgets::Child(root, "Input_Password", "GlobalPanel");
     OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI.Btn_Login, this);
+    OnClick<&LoginPanelBehaviour::OnBtn_RegisterClick>(LoginUI.Btn_Register, this);
     OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI.Btn_CloseLoginPanel, this);
     OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI.Toggle_Account, this);
     ServerMsg::SetLoginInputs(
@@ -675,6 +685,11 @@ void LoginPanelBehaviour::OnDestroy()
 void LoginPanelBehaviour::OnBtn_LoginClick(ZemraEngine::GameObject*)
 {
     LoginPanel::OnBtn_LoginClick(AccountText(), PasswordText());
+}
+
+void LoginPanelBehaviour::OnBtn_RegisterClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(RegisterPanelBehaviour::RegisterUI.RegisterPanel, true);
 }
 
 void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
@@ -739,6 +754,61 @@ void LoginEventBehaviour::Start()
         return;
     TipsPanel::SetTipsPanel(TipsEnum::ID3003, 6, 0);
     TipsPanel::Connect();
+}
+
+void LoginEventBehaviour::ChangeAccount(zrt::String*)
+{
+    ZemraEngine::Debug::Log("### Login切换账号方法");
+}
+
+void LoginEventBehaviour::Login360(zrt::String* _data)
+{
+    ZemraEngine::Debug::Log("###360登录");
+    m_UserInfoAttempts = 0;
+    StartCoroutine("get360Data", _data);
+}
+
+void LoginEventBehaviour::Login3rdGame(zrt::String*) {}
+
+void LoginEventBehaviour::Login3rdGame(zrt::String*, zrt::String*) {}
+
+void LoginEventBehaviour::Login360AccountName(zrt::String*) {}
+
+zrt::Enumerator LoginEventBehaviour::get360Data(zrt::String* _data)
+{
+    const std::string host = Settings::GetString("lobby.user_info_host", "");
+    const std::optional<std::string> url = LoginEvent::UserInfoUrl(host, zrt::String::ToUTF8(_data));
+    if (!url)
+    {
+        ZemraEngine::Debug::LogWarning(host.empty()
+                                           ? "get360Data: no user-info host is configured "
+                                             "(lobby.user_info_host); nothing is requested"
+                                           : "get360Data: the setting lobby.user_info_host is not a host "
+                                             "and port; nothing is requested");
+        co_return;
+    }
+    ++m_UserInfoAttempts;
+    ZemraEngine::WWW* www = ZemraEngine::WWW::New(*url);
+    co_yield www;
+    zrt::String* error = www->error();
+    const std::string text = error == nullptr ? www->text() : std::string();
+    const std::string failure = error != nullptr ? zrt::String::ToUTF8(error) : std::string();
+    www->Dispose();
+    if (error == nullptr)
+    {
+        if (!text.empty() && !LoginEvent::Read360UserInfo(text))
+            ZemraEngine::Debug::LogError("get360Data: the user information has no \"id\" and \"name\"");
+        co_return;
+    }
+    if (m_UserInfoAttempts >= kUserInfoAttempts)
+    {
+        ZemraEngine::Debug::LogError("get360Data: the user information was not fetched after " +
+                                     std::to_string(m_UserInfoAttempts) + " attempts: " + failure);
+        co_return;
+    }
+    ZemraEngine::Debug::LogWarning("get360Data: the request failed (" + failure + "); asking again");
+    co_yield zrt::New<ZemraEngine::WaitForSeconds>(kUserInfoRetrySeconds);
+    StartCoroutine("get360Data", _data);
 }
 
 void RegisterLobbyClasses()

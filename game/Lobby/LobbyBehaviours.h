@@ -180,6 +180,8 @@ public:
     void Start();
     void OnDestroy();
     void OnBtn_LoginClick(ZemraEngine::GameObject* go);
+    // Shows the registration panel on top.
+    void OnBtn_RegisterClick(ZemraEngine::GameObject* go);
     // Shows the login-button panel and hides this one.
     void OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject* go);
     // Flips whether the account and password are remembered.
@@ -198,6 +200,28 @@ public:
     // scene was returned to with LoginClass.isclearEdit, and, when the game connection is not
     // up, shows "正在连接服务器..." for 6 s and connects.
     void Start();
+
+    // Platform hooks that nothing in the game calls. ChangeAccount only logs.
+    void ChangeAccount(zrt::String* _account);
+    // Fetches the external platform's user information for the access token (get360Data).
+    // The token is never logged.
+    void Login360(zrt::String* _data);
+    // These do nothing.
+    void Login3rdGame(zrt::String* _AccountName);
+    void Login3rdGame(zrt::String* _AccountName, zrt::String* _paw);
+    void Login360AccountName(zrt::String* _360AccountName);
+    // The request to the platform's user-info host (setting lobby.user_info_host, empty by
+    // default: nothing is requested, nor for a value that is no host); its answer's "id" and "name" go into
+    // UserInfo. A failed request is made again after kUserInfoRetrySeconds, at most kUserInfoAttempts times
+    // in all.
+    zrt::Enumerator get360Data(zrt::String* _data);
+
+    static constexpr float kUserInfoRetrySeconds = 3.0f;
+    static constexpr int32_t kUserInfoAttempts = 5;
+
+private:
+    // The requests of the token Login360 was given last.
+    int32_t m_UserInfoAttempts = 0;
 };
 
 void RegisterLobbyClasses();

@@ -31,6 +31,8 @@ std::string UserInfo::str_Search_currentTotalScore;
 std::string UserInfo::str_360OnLineTime_Server;
 std::string UserInfo::str_360OnLineTime_Client;
 std::string UserInfo::str_360OnLineLevel_Client;
+std::string UserInfo::str_360AccountID;
+std::string UserInfo::str_360AccountName;
 bool UserInfo::isAnonymous = false;
 bool UserInfo::isNewbie = false;
 
@@ -62,7 +64,9 @@ void UserInfo::Reset()
                               &str_Search_currentTotalScore,
                               &str_360OnLineTime_Server,
                               &str_360OnLineTime_Client,
-                              &str_360OnLineLevel_Client})
+                              &str_360OnLineLevel_Client,
+                              &str_360AccountID,
+                              &str_360AccountName})
         text->clear();
     for (std::vector<std::string>* list : {&str_Hall_SignIn_Group, &str_Hall_SignIn_PrizeType,
                                            &str_Hall_SignIn_PrizePrices, &str_Hall_SignIn_PrizeAmount})

@@ -50,6 +50,9 @@ struct UserInfo
     static std::string str_360OnLineTime_Server;
     static std::string str_360OnLineTime_Client;
     static std::string str_360OnLineLevel_Client;
+    // The external platform's account ("id" and "name" of its user information).
+    static std::string str_360AccountID;
+    static std::string str_360AccountName;
     static bool isAnonymous;
     static bool isNewbie;
 

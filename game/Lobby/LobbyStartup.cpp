@@ -2,6 +2,8 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Bridge/PluginsSDK.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/ExternalLogin.h"
@@ -18,6 +20,7 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketWork.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
@@ -51,6 +54,15 @@ EnginePreferences& LobbyPreferences()
     return preferences;
 }
 
+// The developer keys' way back to the login (key 5): the login scene refills its inputs, and
+// the hall's level is reported failed.
+class LoginReturn final : public IPrefabTestLoginReturn
+{
+public:
+    void SetClearEdit() override { LoginClass::isclearEdit = true; }
+    void FailLevel(const std::string& level) override { PluginsSDK::FailLevel(level); }
+};
+
 void StartLobby()
 {
     RegisterLobbyClasses();
@@ -68,11 +80,13 @@ void StartLobby()
     SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
     AnonymousPanelBehaviour::SetHallTip(&HallPanelController_Phone::ShowHallTip);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
+    PrefabTest::SetLoginReturn(&LobbyLoginReturn());
 }
 
 // Everything the lobby kept for the process goes back to its start.
 void StopLobby()
 {
+    PrefabTest::RemoveLoginReturn(&LobbyLoginReturn());
     ServerMsg::Reset();
     TipsPanel::Reset();
     LoginEvent::Reset();
@@ -86,6 +100,12 @@ void StopLobby()
     ResetBindingBehaviour();
 }
 } // namespace
+
+IPrefabTestLoginReturn& LobbyLoginReturn()
+{
+    static LoginReturn loginReturn;
+    return loginReturn;
+}
 
 void RegisterLobbyStartup()
 {

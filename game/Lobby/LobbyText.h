@@ -1,6 +1,6 @@
 #pragma once
 // The lobby's readings of server text: a field list split on a separator with empty pieces
-// removed, and a whole decimal number (nothing else in the text).
+// removed, a whole decimal number (nothing else in the text), and JSON values read as text.
 
 #include <charconv>
 #include <optional>
@@ -21,5 +21,22 @@ template <typename T> std::optional<T> ParseNumber(const std::string& text)
     if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
+}
+
+// A JSON value's text: a string as it is, any other value in its JSON form.
+template <class Json> std::string JsonText(const Json& value)
+{
+    return value.is_string() ? value.template get<std::string>() : value.dump();
+}
+
+// The text of `object`'s member `key`; none when `object` is no object or lacks the member.
+template <class Json> std::optional<std::string> MemberText(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end())
+        return std::nullopt;
+    return JsonText(*found);
 }
 } // namespace LobbyText

@@ -1,6 +1,7 @@
 #include "game/Lobby/LoginEvent.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
@@ -8,6 +9,9 @@
 #include "game/Net/PayloadCiphers.h"
 
 #include "Runtime/Utilities/Log.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
+
+#include <nlohmann/json.hpp>
 
 #include <utility>
 #include <vector>
@@ -68,4 +72,29 @@ void LoginPanel::OnBtn_LoginClick(const std::string& account, const std::string&
     UserInfo::str_lastUserAccount = account;
     LoginAccounts::Store(LoginClass::isrememberAccount, account, password);
     LoginEvent::LoginGame(account, ToMD5::Encrypt(password), GameInfoForConfig::UniqueSerial.value_or(""));
+}
+
+std::optional<std::string> LoginEvent::UserInfoUrl(const std::string& host, const std::string& token)
+{
+    // A host name, an IPv4 or bracketed IPv6 address, and a port: nothing that could end the
+    // authority and move the request elsewhere.
+    const bool plain = !host.empty() && host.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+                                            std::string::npos;
+    if (!plain)
+        return std::nullopt;
+    return "https://" + host + "/user/me.json?access_token=" + ZemraEngine::WWW::EscapeURL(token) +
+           "&fields=id,name,avatar,sex,area";
+}
+
+bool LoginEvent::Read360UserInfo(const std::string& text)
+{
+    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    std::optional<std::string> id = LobbyText::MemberText(reply, "id");
+    std::optional<std::string> name = LobbyText::MemberText(reply, "name");
+    if (!id || !name)
+        return false;
+    UserInfo::str_360AccountID = std::move(*id);
+    UserInfo::str_360AccountName = std::move(*name);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "game/Lobby/LoginAccounts.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class LoginEvent
@@ -24,6 +25,15 @@ public:
     // account and password (both empty when nothing is remembered) and answers them for the
     // login panel's toggle and inputs.
     static RememberedAccount AccountInfo_PlayerPrefs();
+
+    // The external platform's user information: "https://" + `host` + "/user/me.json" with the
+    // query "access_token" (the token, escaped) and "fields" "id,name,avatar,sex,area". None
+    // when `host` is not a host name or address with an optional port.
+    static std::optional<std::string> UserInfoUrl(const std::string& host, const std::string& token);
+    // Reads the platform's answer: its "id" and "name" (texts, or numbers in their JSON form)
+    // into UserInfo's platform account. False (nothing stored) for an answer that is not an
+    // object with both.
+    static bool Read360UserInfo(const std::string& text);
 };
 
 class LoginPanel

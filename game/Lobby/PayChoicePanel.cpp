@@ -29,6 +29,12 @@ ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayC
     ZRT_METHOD(payClick);
     ZRT_METHOD(OnBtn_ClosePayChoicePanelClick);
     ZRT_METHOD(OnBtn_PayClickClick);
+    ZRT_METHOD(OnBtn_AliPayClick);
+    ZRT_METHOD(OnBtn_IAPClick);
+    ZRT_METHOD(OnBtn_ClickPay);
+    ZRT_METHOD(OnBtn_WeChatLoginClick);
+    ZRT_METHOD(OnBtn_IappyClick);
+    ZRT_METHOD(OnBtn_PayByAnySDKClick);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(BuyTipsPanelBehaviour, zrt::kGameAssemblyName, "", "BuyTipsPanel")
@@ -61,18 +67,44 @@ std::optional<int32_t> s_WaitingPayWay;
 // An order request is on its way: further clicks order nothing until it answers.
 bool s_OrderInFlight = false;
 
-void SendPayInfo(int32_t eventId, const std::string& order)
+// An order reply on the main thread: kept, and handed to the shell as the clicked slot's
+// payment event (an empty reply sends nothing).
+void HandOrderToShell(const char* logged, const std::string& text)
 {
-    if (!order.empty())
-        GlobalPanelBehaviour::SendShellEvent(eventId, order);
+    ZemraEngine::Debug::Log(logged + text);
+    PayState::str_substring = text;
+    if (!text.empty())
+        GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins, text);
 }
 
 void OnOrderReply(const std::string& text)
 {
     s_OrderInFlight = false;
-    ZemraEngine::Debug::Log("new订单号：" + text);
-    PayState::str_substring = text;
-    SendPayInfo(PayChoicePanelBehaviour::sendPlugins, text);
+    HandOrderToShell("new订单号：", text);
+}
+
+// An order of channel 0 without a reply handler, which the web-service client does not send.
+void OrderWithoutReply(const std::string& product)
+{
+    WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID,
+                                                     UserInfo::str_lastUserAccount, 0, nullptr,
+                                                     GameInfoForConfig::UniqueSerial.value_or(""));
+}
+
+// The pending points pack, then the pending VIP package, each choice forgotten as it is
+// ordered through `order`.
+template <class Order> void OrderPendingProducts(Order order)
+{
+    if (GameClass::isBuyScore)
+    {
+        GameClass::isBuyScore = false;
+        order(GameClass::str_ScoreIDindex);
+    }
+    if (GameClass::isBuyVip)
+    {
+        GameClass::isBuyVip = false;
+        order(TaskClass::str_VIPID);
+    }
 }
 } // namespace
 
@@ -228,6 +260,51 @@ void PayChoicePanelBehaviour::Open()
     LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, true);
 }
 
+void PayChoicePanelBehaviour::OnBtn_AliPayClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log("支付宝");
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    OrderPendingProducts(&OrderWithoutReply);
+}
+
+void PayChoicePanelBehaviour::OnBtn_IAPClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log("苹果内支付");
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    OrderPendingProducts(
+        [](const std::string& product)
+        {
+            WebService::SendMsgForWebService::Sendpay(product, UserInfo::str_UserID,
+                                                      UserInfo::str_lastUserAccount,
+                                                      GameClass::str_ScoreIDType, &WebServicePayMsg);
+        });
+}
+
+void PayChoicePanelBehaviour::WebServicePayMsg(const std::string& text)
+{
+    GameNet::PostToMainThread([text] { HandOrderToShell("订单号：", text); });
+}
+
+void PayChoicePanelBehaviour::OnBtn_ClickPay(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log("OnBtn_ClickPay");
+}
+
+void PayChoicePanelBehaviour::OnBtn_WeChatLoginClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log("微信支付");
+}
+
+void PayChoicePanelBehaviour::OnBtn_IappyClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log("爱贝支付");
+}
+
+void PayChoicePanelBehaviour::OnBtn_PayByAnySDKClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log("点击支付");
+}
+
 bool PayChoicePanelBehaviour::OrderInFlight()
 {
     return s_OrderInFlight;
@@ -269,9 +346,7 @@ bool BuyTipsPanelBehaviour::BuyPendingProduct()
     }
     else
         return false;
-    WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID,
-                                                     UserInfo::str_lastUserAccount, 0, nullptr,
-                                                     GameInfoForConfig::UniqueSerial.value_or(""));
+    OrderWithoutReply(product);
     return true;
 }
 

@@ -50,6 +50,24 @@ public:
     // A slot's button: that slot's event, then the order with channel slot + 1.
     void OnBtn_PayClickClick(ZemraEngine::GameObject* go);
 
+    // Handlers of other channels' buttons, which no button of the game's panel names (its slots
+    // use payClick). Each hides the panel where it orders, and orders the pending points pack,
+    // then the pending VIP package, each choice forgotten as it is ordered.
+    // Channel 0 without a reply handler: the web-service client sends nothing.
+    void OnBtn_AliPayClick(ZemraEngine::GameObject* go);
+    // The store's order (SendMsgForWebService::Sendpay with GameClass::str_ScoreIDType as the
+    // purchase type; nothing is sent while that is not a decimal integer); the reply goes to
+    // WebServicePayMsg.
+    static void OnBtn_IAPClick(ZemraEngine::GameObject* go);
+    // An order reply (any thread): on the main thread it is kept as the last order reply and
+    // handed to the shell as the clicked slot's payment event.
+    static void WebServicePayMsg(const std::string& text);
+    // These only log.
+    void OnBtn_ClickPay(ZemraEngine::GameObject* go);
+    void OnBtn_WeChatLoginClick(ZemraEngine::GameObject* go);
+    void OnBtn_IappyClick(ZemraEngine::GameObject* go);
+    void OnBtn_PayByAnySDKClick(ZemraEngine::GameObject* go);
+
     // Lays the panel out when it exists (the configuration may arrive before it wakes: the
     // layout then waits for its wake).
     static void ConfigurePayWay(int32_t payWay);

@@ -1,5 +1,7 @@
 #include "game/Lobby/PayResults.h"
 
+#include "game/Bridge/MyAnySDK.h"
+
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Net/GlobalRecords.h"
@@ -225,23 +227,32 @@ void PayResults::PayOver(const std::string& text)
     {
         const nlohmann::ordered_json& message =
             reply.contains("message") ? reply["message"] : nlohmann::ordered_json();
-        PayFailure(message.is_string() ? message.get<std::string>() : message.dump());
+        PayFailure(LobbyText::JsonText(message));
     }
 }
 
 void PayResults::AnySDKPayMsg(const std::string& text)
 {
+    LogString("AnySDK 订单号str：" + text);
     const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
-    const bool ordered =
-        reply.is_object() && reply.contains("Code") &&
-        (reply["Code"].is_string() ? reply["Code"].get<std::string>() : reply["Code"].dump()) == "200";
-    if (!ordered)
+    if (LobbyText::MemberText(reply, "Code") != "200")
     {
         LogString("AnySDK 订单号_Message：" +
-                  (reply.is_object() && reply.contains("Message") ? reply["Message"].dump() : std::string()));
+                  LobbyText::MemberText(reply, "Message").value_or(std::string()));
         return;
     }
-    ErrorString("AnySDK 订单号: there is no channel SDK on this platform to buy with");
+    const auto found = reply.find("Value");
+    const nlohmann::ordered_json value = found != reply.end() ? *found : nlohmann::ordered_json();
+    const std::optional<std::string> product = LobbyText::MemberText(value, "ProID");
+    const std::optional<std::string> order = LobbyText::MemberText(value, "OrderNo");
+    const std::optional<std::string> name = LobbyText::MemberText(value, "ProName");
+    const std::optional<std::string> money = LobbyText::MemberText(value, "OrderMoney");
+    if (!product || !order || !name || !money)
+    {
+        ErrorString("AnySDK 订单号: the order's \"Value\" lacks ProID, OrderNo, ProName or OrderMoney");
+        return;
+    }
+    MyAnySDK::payForProduct(*product, *name, *money, *order);
 }
 
 void PayResults::Update(float deltaTime)

@@ -43,7 +43,9 @@ public:
     static void ApplePayError(const std::string& order, const std::string& reply);
     // Another channel's result: {"Code": 200, ...} succeeds, else its "message" is the failure.
     static void PayOver(const std::string& text);
-    // A channel SDK's order: logged (no channel SDK on this platform).
+    // A channel SDK's order {"Code": "200", "Value": {"ProID", "OrderNo", "ProName",
+    // "OrderMoney", ...}}: handed to the SDK's purchase (MyAnySDK::payForProduct); another code
+    // logs the order's "Message", an order without those members one error.
     static void AnySDKPayMsg(const std::string& text);
 
     // Sends the verifications whose time has come; `deltaTime` in seconds.

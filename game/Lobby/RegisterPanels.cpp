@@ -1,17 +1,21 @@
 #include "game/Lobby/RegisterPanels.h"
 
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/PayloadCiphers.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
 #include "toolkit/Interaction/UIToggle.h"
 
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +38,8 @@ ZRT_BEGIN_CLASS_NAMED(AnonymousTipsPanelBehaviour, zrt::kGameAssemblyName, "", "
     ZRT_METHOD(OnDestroy);
     ZRT_METHOD(OnBtn_AnonymousSureClick);
     ZRT_METHOD(OnBtn_AnonymousCancelClick);
+    ZRT_METHOD(GetiOSUUIDCallback);
+    ZRT_METHOD(getAnonymousData);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(AnonymousPanelBehaviour, zrt::kGameAssemblyName, "", "AnonymousPanel")
@@ -45,7 +51,15 @@ ZRT_BEGIN_CLASS_NAMED(AnonymousPanelBehaviour, zrt::kGameAssemblyName, "", "Anon
     ZRT_METHOD(OnBtn_CloseAnonymousClick);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(GetNamePanelBehaviour, zrt::kGameAssemblyName, "", "GetNamePanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_RollClick);
+    ZRT_METHOD(OnBtn_OkClick);
+ZRT_END_CLASS()
+
 RegisterPanelBehaviour::UIRegister RegisterPanelBehaviour::RegisterUI;
+GetNamePanelBehaviour::UIGetName GetNamePanelBehaviour::UI;
 AnonymousTipsPanelBehaviour::UIAnonymous AnonymousTipsPanelBehaviour::AnonymousUI;
 AnonymousPanelBehaviour::AnonymousElement AnonymousPanelBehaviour::AnonymousUI;
 
@@ -177,8 +191,7 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
         ErrorString("申请回调: the registration reply is not an object with a code and a message");
         return;
     }
-    const std::string code =
-        reply["Code"].is_string() ? reply["Code"].get<std::string>() : reply["Code"].dump();
+    const std::string code = LobbyText::JsonText(reply["Code"]);
     const std::string message = reply["Msg"].get<std::string>();
     GameNet::PostToMainThread(
         [code, message]
@@ -245,6 +258,63 @@ void AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick(ZemraEngine::GameObje
 void AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick(ZemraEngine::GameObject*)
 {
     LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+}
+
+void AnonymousTipsPanelBehaviour::GetiOSUUIDCallback(zrt::String* uuid)
+{
+    ZemraEngine::Debug::Log("iOS回调UUID_____");
+    StartCoroutine(getAnonymousData(uuid));
+}
+
+zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
+{
+    ZemraEngine::Debug::Log("发送游客登录信息_____");
+    const std::string url =
+        ServerInfo::str_AnonymousLoginURL.value_or(Settings::GetString("lobby.anonymous_login_url", ""));
+    if (url.empty())
+    {
+        ZemraEngine::Debug::LogWarning(
+            "guest login: no guest login address is configured (lobby.anonymous_login_url); nothing is sent");
+        co_return;
+    }
+    // The guest account's password: the identifier's digest, sent as the machine's sign.
+    const std::string password = ToMD5::Encrypt(zrt::String::ToUTF8(uuid));
+    ZemraEngine::WWWForm* form = ZemraEngine::WWWForm::New();
+    form->AddField("machinesign", password);
+    form->AddField("UniqueSerial", GameInfoForConfig::UniqueSerial.value_or(""));
+    ZemraEngine::WWW* www = ZemraEngine::WWW::New(url, form);
+    co_yield www;
+    const bool failed = www->error() != nullptr;
+    const std::string text = failed ? std::string() : www->text();
+    if (failed)
+        ZemraEngine::Debug::LogWarning("guest login: the request failed: " +
+                                       zrt::String::ToUTF8(www->error()));
+    www->Dispose();
+    ZemraEngine::Debug::Log("接收游客登录信息___" + text);
+    ZemraEngine::Debug::Log("getData.text" + text);
+    const std::optional<AnonymousLoginAnswer> answer = failed ? std::nullopt : ReadAnonymousLoginAnswer(text);
+    if (!answer)
+        co_return;
+    if (answer->code != "0")
+    {
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, answer->value);
+        co_return;
+    }
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, answer->value);
+    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+    LoginEvent::LoginGame(LoginPanelBehaviour::AccountText(), password,
+                          GameInfoForConfig::UniqueSerial.value_or(""));
+}
+
+std::optional<AnonymousLoginAnswer> ReadAnonymousLoginAnswer(const std::string& text)
+{
+    const size_t bar = text.find('|');
+    if (bar == std::string::npos)
+        return std::nullopt;
+    const size_t next = text.find('|', bar + 1);
+    return AnonymousLoginAnswer{
+        text.substr(0, bar),
+        text.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1)};
 }
 
 void AnonymousTipsPanelBehaviour::SetUuidRequester(void (*requester)())
@@ -343,9 +413,30 @@ bool AnonymousPanelBehaviour::HasHallTip()
     return bool(s_HallTip);
 }
 
+void GetNamePanelBehaviour::Awake()
+{
+    UI.Panel = gameObject();
+    UI.Btn_Roll = LobbyWidgets::Child(gameObject(), "Btn_Roll", "GetNamePanel");
+    UI.Btn_Ok = LobbyWidgets::Child(gameObject(), "Btn_Ok", "GetNamePanel");
+    LobbyWidgets::OnClick<&GetNamePanelBehaviour::OnBtn_RollClick>(UI.Btn_Roll, this);
+    LobbyWidgets::OnClick<&GetNamePanelBehaviour::OnBtn_OkClick>(UI.Btn_Ok, this);
+    LobbyWidgets::Show(UI.Panel, false);
+}
+
+void GetNamePanelBehaviour::OnDestroy()
+{
+    if (UI.Panel == gameObject())
+        UI = UIGetName();
+}
+
+void GetNamePanelBehaviour::OnBtn_RollClick(ZemraEngine::GameObject*) {}
+
+void GetNamePanelBehaviour::OnBtn_OkClick(ZemraEngine::GameObject*) {}
+
 void RegisterRegisterPanelClasses()
 {
-    zrt::RegisterClasses<RegisterPanelBehaviour, AnonymousTipsPanelBehaviour, AnonymousPanelBehaviour>();
+    zrt::RegisterClasses<RegisterPanelBehaviour, AnonymousTipsPanelBehaviour, AnonymousPanelBehaviour,
+                         GetNamePanelBehaviour>();
 }
 
 void ResetRegisterPanels()
@@ -353,6 +444,7 @@ void ResetRegisterPanels()
     RegisterPanelBehaviour::RegisterUI = RegisterPanelBehaviour::UIRegister();
     AnonymousTipsPanelBehaviour::AnonymousUI = AnonymousTipsPanelBehaviour::UIAnonymous();
     AnonymousPanelBehaviour::AnonymousUI = AnonymousPanelBehaviour::AnonymousElement();
+    GetNamePanelBehaviour::UI = GetNamePanelBehaviour::UIGetName();
     s_UuidRequester = nullptr;
     s_HallTip = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class RegisterPanelBehaviour : public ZemraEngine::MonoBehaviour
@@ -70,6 +71,15 @@ public:
     // "正在加载中..." for 5 s and the device shell's "GetiOSUUID".
     void OnBtn_AnonymousSureClick(ZemraEngine::GameObject* go);
     void OnBtn_AnonymousCancelClick(ZemraEngine::GameObject* go);
+    // The guest login over HTTP, which nothing in the game starts: the device identifier
+    // (never logged: the guest password is made from it) goes to getAnonymousData.
+    void GetiOSUUIDCallback(zrt::String* uuid);
+    // Posts the form "machinesign" (MD5 of the identifier) and "UniqueSerial" to the guest
+    // login address (ServerInfo::str_AnonymousLoginURL, else the setting
+    // lobby.anonymous_login_url, empty by default: nothing is posted). An answer "0|account"
+    // logs in as that account with the identifier's MD5 as password; another code shows the
+    // answer's text for 3 s; a failed request or an answer without '|' does nothing more.
+    zrt::Enumerator getAnonymousData(zrt::String* uuid);
 
     // The device shell's "GetiOSUUID" entry point (answered with "GlobalPanel"."LoginMsg3rd").
     static void SetUuidRequester(void (*requester)());
@@ -107,6 +117,37 @@ public:
     using HallTip = std::function<void(const std::string& text, float seconds)>;
     static void SetHallTip(HallTip tip);
     static bool HasHallTip();
+};
+
+// The guest login's answer: its first two '|'-separated parts (the rest ignored).
+struct AnonymousLoginAnswer
+{
+    std::string code;
+    std::string value;
+};
+// None for a text without '|'.
+std::optional<AnonymousLoginAnswer> ReadAnonymousLoginAnswer(const std::string& text);
+
+// The nickname picker: its two buttons do nothing; it starts hidden. Nothing in the game opens
+// it.
+class GetNamePanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GetNamePanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct UIGetName
+    {
+        ZemraEngine::GameObject* Panel = nullptr;
+        ZemraEngine::GameObject* Lb_showNmae = nullptr;
+        ZemraEngine::GameObject* Btn_Roll = nullptr;
+        ZemraEngine::GameObject* Btn_Ok = nullptr;
+    };
+    static UIGetName UI;
+
+    // Finds "Btn_Roll" and "Btn_Ok" below the panel, wires them and hides the panel.
+    void Awake();
+    void OnDestroy();
+    void OnBtn_RollClick(ZemraEngine::GameObject* go);
+    void OnBtn_OkClick(ZemraEngine::GameObject* go);
 };
 
 void RegisterRegisterPanelClasses();

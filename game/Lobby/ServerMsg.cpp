@@ -3,6 +3,7 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
@@ -67,7 +68,7 @@ std::optional<std::string> ResolveJson(const std::string& text, const nlohmann::
         return std::nullopt;
     if (member->is_null())
         return "false";
-    return member->is_string() ? member->get<std::string>() : member->dump();
+    return LobbyText::JsonText(*member);
 }
 
 struct LoginCase
@@ -96,6 +97,10 @@ void ServerMsg::OnDestroy()
     if (serverMsg == this)
         serverMsg = nullptr;
 }
+
+void ServerMsg::Login_92(const NullableBytes&) {}
+
+void ServerMsg::Login_93(const NullableBytes&) {}
 
 std::optional<std::vector<std::string>> ServerMsg::ResolveString(const NullableBytes& data)
 {

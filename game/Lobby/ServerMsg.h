@@ -36,6 +36,10 @@ public:
 
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
 
+    // Handlers of the messages 92 and 93, which no server message reaches: they do nothing.
+    static void Login_92(const NullableBytes& Data);
+    static void Login_93(const NullableBytes& Data);
+
     // The text split on '%' with empty fields removed; none when the text holds no '%'.
     static std::optional<std::vector<std::string>> ResolveString(const NullableBytes& data);
 

@@ -2,11 +2,13 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
+#include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/ServiceTV.h"
 
+#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -24,36 +26,37 @@ std::mutex s_RunningMutex;
 std::condition_variable s_RunningDone;
 int s_Running = 0;
 
-using SoapCall = std::function<SoapCallResult(const ServiceTV&)>;
+using SoapCall = std::function<SoapCallResult(ServiceTV&)>;
 
-const ServiceTV& Proxy()
-{
-    static const ServiceTV proxy;
-    return proxy;
-}
-
-void Start(const char* operation, SoapCall call, SendMsgForWebService::ServiceBallCall sbc,
+// Runs `call` on a thread of its own with a proxy of its own, whose header carries `sign`: so
+// overlapping requests never send one another's signature.
+void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWebService::ServiceBallCall sbc,
            SendMsgForWebService::FailureCall failed)
 {
-    const ServiceTV& proxy = Proxy();
     {
         std::lock_guard<std::mutex> lock(s_RunningMutex);
         ++s_Running;
     }
     std::thread(
-        [operation, &proxy, call = std::move(call), sbc = std::move(sbc), failed = std::move(failed)]
+        [operation, sign = std::move(sign), call = std::move(call), sbc = std::move(sbc),
+         failed = std::move(failed)]
         {
-            const SoapCallResult outcome = call(proxy);
-            if (outcome.ok)
             {
-                if (sbc)
-                    sbc(outcome.result);
-            }
-            else
-            {
-                WarningString(std::string("web service request ") + operation + " failed: " + outcome.error);
-                if (failed)
-                    failed(outcome.error);
+                ServiceTV proxy;
+                proxy.set_MySoapHeaderValue(MySoapHeader{sign, {}});
+                const SoapCallResult outcome = call(proxy);
+                if (outcome.ok)
+                {
+                    if (sbc)
+                        sbc(outcome.result);
+                }
+                else
+                {
+                    WarningString(std::string("web service request ") + operation +
+                                  " failed: " + outcome.error);
+                    if (failed)
+                        failed(outcome.error);
+                }
             }
             std::lock_guard<std::mutex> lock(s_RunningMutex);
             if (--s_Running == 0)
@@ -62,9 +65,11 @@ void Start(const char* operation, SoapCall call, SendMsgForWebService::ServiceBa
         .detach();
 }
 
+using ThroughCall = SoapCallResult (ServiceTV::*)(const std::string& Through);
+
 // Encrypts a "Through" payload and starts its call; an encryption failure (a bad key
 // setting) fails the request the same way a failed call does.
-void StartThrough(const char* operation, const std::string& Through,
+void StartThrough(const char* operation, ThroughCall soapCall, const std::string& Through,
                   SendMsgForWebService::ServiceBallCall sbc, SendMsgForWebService::FailureCall failed)
 {
     std::string encrypted;
@@ -76,15 +81,12 @@ void StartThrough(const char* operation, const std::string& Through,
             failed(error);
         return;
     }
-    const std::string sign =
+    std::string sign =
         EncryptClass::DESCEncryptClass::Encrypt("through=" + encrypted, SendMsgForWebService::Key());
-    const std::string name = operation;
     Start(
-        operation,
-        [name, encrypted, sign](const ServiceTV& proxy) {
-            return proxy.Invoke(name, {{"Through", encrypted}}, sign);
-        },
-        std::move(sbc), std::move(failed));
+        operation, std::move(sign),
+        [soapCall, encrypted](ServiceTV& proxy) { return (proxy.*soapCall)(encrypted); }, std::move(sbc),
+        std::move(failed));
 }
 } // namespace
 
@@ -117,7 +119,7 @@ void SendMsgForWebService::GetData_ServerIp(const std::string& UniqueSerial, Ser
 
 void SendMsgForWebService::GetData(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
 {
-    StartThrough("GetData", Through, std::move(sbc), std::move(failed));
+    StartThrough("GetData", &ServiceTV::GetData, Through, std::move(sbc), std::move(failed));
 }
 
 void SendMsgForWebService::UserReg(const std::string& username, const std::string& nickname,
@@ -135,7 +137,7 @@ void SendMsgForWebService::UserReg(const std::string& username, const std::strin
 
 void SendMsgForWebService::UserReg(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
 {
-    StartThrough("UserReg", Through, std::move(sbc), std::move(failed));
+    StartThrough("UserReg", &ServiceTV::UserReg, Through, std::move(sbc), std::move(failed));
 }
 
 void SendMsgForWebService::ThirdLogin(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
@@ -149,12 +151,12 @@ void SendMsgForWebService::ThirdLogin(const std::string& Through, ServiceBallCal
     if (failed)
         failedOnMain = [failed = std::move(failed)](const std::string& error)
         { GameNet::PostToMainThread([failed, error] { failed(error); }); };
-    StartThrough("ThirdLogin", Through, std::move(onMain), std::move(failedOnMain));
+    StartThrough("ThirdLogin", &ServiceTV::ThirdLogin, Through, std::move(onMain), std::move(failedOnMain));
 }
 
 void SendMsgForWebService::ThirdPayOrder(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
 {
-    StartThrough("ThirdPayOrder", Through, std::move(sbc), std::move(failed));
+    StartThrough("ThirdPayOrder", &ServiceTV::ThirdPayOrder, Through, std::move(sbc), std::move(failed));
 }
 
 std::string SendMsgForWebService::SendPayAndroid(const std::string& Product_Id, const std::string& userID,
@@ -184,38 +186,56 @@ std::string SendMsgForWebService::SendPayAndroid(const std::string& Product_Id, 
     return kStarted;
 }
 
+std::string SendMsgForWebService::Sendpay(const std::string& pid, const std::string& userID,
+                                          const std::string& userName, const std::string& scoreIDType,
+                                          ServiceBallCall sbc, FailureCall failed)
+{
+    LogString("Sendpay platform " + ServerInfo::str_platformID);
+    int type = 0;
+    const char* end = scoreIDType.data() + scoreIDType.size();
+    const auto [ptr, ec] = std::from_chars(scoreIDType.data(), end, type);
+    if (scoreIDType.empty() || ec != std::errc() || ptr != end)
+    {
+        const std::string error = "the purchase type \"" + scoreIDType + "\" is not a decimal integer";
+        ErrorString("web service request ChinaMobilePay not sent: " + error);
+        if (failed)
+            failed(error);
+        return std::string();
+    }
+    return AppleOrder(pid, userID, userName, type, std::move(sbc), std::move(failed));
+}
+
 std::string SendMsgForWebService::AppleOrder(const std::string& pid, const std::string& userID,
                                              const std::string& userName, int type, ServiceBallCall sbc,
                                              FailureCall failed)
 {
-    const std::string sign = EncryptClass::DESCEncryptClass::Encrypt(
-        "pid=" + pid + "&userid=" + userID + "&username=" + userName + "&type=" + std::to_string(type),
-        Key());
     Start(
         "ChinaMobilePay",
-        [=](const ServiceTV& proxy) { return proxy.ChinaMobilePay(pid, userID, userName, type, sign); },
-        std::move(sbc), std::move(failed));
+        EncryptClass::DESCEncryptClass::Encrypt("pid=" + pid + "&userid=" + userID + "&username=" + userName +
+                                                    "&type=" + std::to_string(type),
+                                                Key()),
+        [=](ServiceTV& proxy) { return proxy.ChinaMobilePay(pid, userID, userName, type); }, std::move(sbc),
+        std::move(failed));
     return kStarted;
 }
 
 std::string SendMsgForWebService::ApplePay(const std::string& Orderid, const std::string& AppleKey,
                                            ServiceBallCall sbc, FailureCall failed)
 {
-    const std::string sign =
-        EncryptClass::DESCEncryptClass::Encrypt("orderid=" + Orderid + "&applekey=" + AppleKey, Key());
     Start(
-        "ApplePay", [=](const ServiceTV& proxy) { return proxy.ApplePay(Orderid, AppleKey, sign); },
-        std::move(sbc), std::move(failed));
+        "ApplePay",
+        EncryptClass::DESCEncryptClass::Encrypt("orderid=" + Orderid + "&applekey=" + AppleKey, Key()),
+        [=](ServiceTV& proxy) { return proxy.ApplePay(Orderid, AppleKey); }, std::move(sbc),
+        std::move(failed));
     return kStarted;
 }
 
 void SendMsgForWebService::GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc,
                                                FailureCall failed)
 {
-    const std::string sign = EncryptClass::DESCEncryptClass::Encrypt("Sign=" + Sign, Key());
     Start(
-        "GetMoneyByTpOrderNo", [=](const ServiceTV& proxy) { return proxy.GetMoneyByTpOrderNo(Sign, sign); },
-        std::move(sbc), std::move(failed));
+        "GetMoneyByTpOrderNo", EncryptClass::DESCEncryptClass::Encrypt("Sign=" + Sign, Key()),
+        [=](ServiceTV& proxy) { return proxy.GetMoneyByTpOrderNo(Sign); }, std::move(sbc), std::move(failed));
 }
 
 void SendMsgForWebService::WaitForRequests()

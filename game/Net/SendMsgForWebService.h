@@ -5,8 +5,9 @@
 //
 // A failed call (no connection, time-out, error status, SOAP fault, unreadable reply) never
 // invokes the reply callback: it is logged without its payload and handed to the failure
-// callback when one is given. Every call carries the header computed for its own payload,
-// so overlapping requests never send one another's signature. The callbacks run on the
+// callback when one is given. Every call carries the header computed for its own payload
+// (each request has a proxy of its own), so overlapping requests never send one another's
+// signature. The callbacks run on the
 // request's thread (ThirdLogin's excepted); a caller that touches engine or UI objects hands
 // the work to the main thread itself.
 //
@@ -47,6 +48,12 @@ public:
     static std::string SendPayAndroid(const std::string& Product_Id, const std::string& userID,
                                       const std::string& userName, int spdata, ServiceBallCall action,
                                       const std::string& uniqueSerial, FailureCall failed = {});
+    // A store purchase's order: logs ServerInfo::str_platformID, then AppleOrder with
+    // `scoreIDType` (the scenes' GameClass::str_ScoreIDType) as the purchase type. A type that is
+    // not a decimal integer sends nothing: logged, given to `failed`, and answered with an empty
+    // text; otherwise "执行成功" once the request has started.
+    static std::string Sendpay(const std::string& pid, const std::string& userID, const std::string& userName,
+                               const std::string& scoreIDType, ServiceBallCall sbc, FailureCall failed = {});
     // Sends ChinaMobilePay. Answers "执行成功" once the request has started.
     static std::string AppleOrder(const std::string& pid, const std::string& userID,
                                   const std::string& userName, int type, ServiceBallCall sbc,

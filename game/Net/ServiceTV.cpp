@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace WebService
 {
@@ -52,7 +53,63 @@ struct SlistDeleter
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+
+// libcurl's progress callback: a non-zero answer ends the transfer. Called at least about once
+// a second while the exchange waits, so a cancelled call ends within that time.
+int AbortWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+constexpr const char* kOperationNames[] = {
+#define ZEMRA_SERVICETV_NAME(Name) #Name,
+    ZEMRA_SERVICETV_OPERATIONS(ZEMRA_SERVICETV_NAME)
+#undef ZEMRA_SERVICETV_NAME
+};
+static_assert(std::size(kOperationNames) == size_t(ServiceOperation::Count));
+
+// The parameter lists, by their shapes.
+SoapParameters RegistrationParameters(const std::string& userName, const std::string& userPass,
+                                      const std::string& nickName, const std::string& platformid,
+                                      const std::string& MacIP)
+{
+    return {{"userName", userName},
+            {"userPass", userPass},
+            {"nickName", nickName},
+            {"platformid", platformid},
+            {"MacIP", MacIP}};
+}
+
+SoapParameters OrderParameters(const std::string& pid, const std::string& userID, const std::string& userName)
+{
+    return {{"pid", pid}, {"userID", userID}, {"userName", userName}};
+}
+
+SoapParameters MidasParameters(const std::string& openid, const std::string& openkey, int32_t loginType)
+{
+    return {{"openid", openid}, {"openkey", openkey}, {"loginType", std::to_string(loginType)}};
+}
+
+SoapParameters With(SoapParameters parameters, const char* name, int32_t value)
+{
+    parameters.emplace_back(name, std::to_string(value));
+    return parameters;
+}
 } // namespace
+
+const char* OperationName(ServiceOperation operation)
+{
+    const size_t index = size_t(operation);
+    return index < std::size(kOperationNames) ? kOperationNames[index] : "";
+}
+
+struct ServiceTV::AsyncCall
+{
+    const void* userState = nullptr;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
 
 std::string ServiceNamespace()
 {
@@ -84,17 +141,53 @@ ServiceTV::ServiceTV()
     EnsureCurlGlobal();
 }
 
+ServiceTV::~ServiceTV()
+{
+    Reap(true);
+}
+
 std::string ServiceTV::EndpointUrl()
 {
     return "http://" + GetWebName() + "/ServiceTV.asmx";
 }
 
+std::optional<MySoapHeader> ServiceTV::get_MySoapHeaderValue() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MySoapHeaderValue;
+}
+
+void ServiceTV::set_MySoapHeaderValue(std::optional<MySoapHeader> value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_MySoapHeaderValue = std::move(value);
+}
+
 SoapCallResult ServiceTV::Invoke(const std::string& operation, const SoapParameters& parameters,
-                                 const std::string& sign) const
+                                 const std::optional<MySoapHeader>& header) const
+{
+    return Exchange(operation, parameters, header, nullptr);
+}
+
+SoapCallResult ServiceTV::Exchange(const std::string& operation, const SoapParameters& parameters,
+                                   const std::optional<MySoapHeader>& header,
+                                   const std::atomic<bool>* cancelled) const
 {
     SoapCallResult outcome;
+    if (header)
+    {
+        for (const auto& attribute : header->AnyAttr)
+        {
+            if (!IsHeaderAttributeName(attribute.first))
+            {
+                outcome.error =
+                    operation + ": the header attribute \"" + attribute.first + "\" is not allowed";
+                return outcome;
+            }
+        }
+    }
     const std::string namespaceUrl = ServiceNamespace();
-    const std::string request = BuildSoapRequest(namespaceUrl, operation, parameters, sign);
+    const std::string request = BuildSoapRequest(namespaceUrl, operation, parameters, header);
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
     {
@@ -133,6 +226,12 @@ SoapCallResult ServiceTV::Invoke(const std::string& operation, const SoapParamet
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    if (cancelled != nullptr)
+    {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelled));
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.httpStatus);
@@ -143,61 +242,348 @@ SoapCallResult ServiceTV::Invoke(const std::string& operation, const SoapParamet
     }
     if (code != CURLE_OK)
     {
-        outcome.error =
-            operation + ": " + (code == CURLE_OPERATION_TIMEDOUT ? "timed out" : curl_easy_strerror(code));
+        outcome.error = operation + ": " +
+                        (code == CURLE_OPERATION_TIMEDOUT    ? "timed out"
+                         : code == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
+                                                             : curl_easy_strerror(code));
         return outcome;
     }
     // A fault comes with status 500 and carries the better description, so read the body first.
     std::string parseError;
-    if (ParseSoapResponse(reply.bytes, namespaceUrl, operation, outcome.result, parseError) &&
+    if (ParseSoapResponse(reply.bytes, namespaceUrl, operation, outcome.result, parseError,
+                          &outcome.returnedHeader) &&
         outcome.httpStatus == 200)
     {
         outcome.ok = true;
         return outcome;
     }
     outcome.result.clear();
+    outcome.returnedHeader.reset();
     outcome.error = operation + ": HTTP status " + std::to_string(outcome.httpStatus);
     if (!parseError.empty())
         outcome.error += ", " + parseError;
     return outcome;
 }
 
-SoapCallResult ServiceTV::GetData(const std::string& Through, const std::string& sign) const
+void ServiceTV::KeepReturnedHeader(const SoapCallResult& outcome)
 {
-    return Invoke("GetData", {{"Through", Through}}, sign);
+    if (!outcome.returnedHeader)
+        return;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_MySoapHeaderValue = outcome.returnedHeader;
 }
 
-SoapCallResult ServiceTV::UserReg(const std::string& Through, const std::string& sign) const
+SoapCallResult ServiceTV::Call(ServiceOperation operation, const SoapParameters& parameters)
 {
-    return Invoke("UserReg", {{"Through", Through}}, sign);
+    SoapCallResult outcome = Exchange(OperationName(operation), parameters, get_MySoapHeaderValue(), nullptr);
+    KeepReturnedHeader(outcome);
+    return outcome;
 }
 
-SoapCallResult ServiceTV::ThirdLogin(const std::string& Through, const std::string& sign) const
+void ServiceTV::InvokeAsync(ServiceOperation operation, SoapParameters parameters,
+                            OperationCompletedCallback completed, const void* userState)
 {
-    return Invoke("ThirdLogin", {{"Through", Through}}, sign);
+    Reap(false);
+    std::optional<MySoapHeader> header = get_MySoapHeaderValue();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Calls.push_back(std::make_unique<AsyncCall>());
+    AsyncCall* call = m_Calls.back().get();
+    call->userState = userState;
+    // Made under the lock, so that Reap never reads the thread while it is being set.
+    call->thread = std::thread(
+        [this, call, operation, parameters = std::move(parameters), header = std::move(header),
+         completed = std::move(completed)]
+        {
+            const SoapCallResult outcome =
+                Exchange(OperationName(operation), parameters, header, &call->cancelled);
+            KeepReturnedHeader(outcome);
+            SoapCallCompletion completion;
+            completion.userState = call->userState;
+            // A cancelled call completes without its results or error, whatever the exchange did.
+            completion.cancelled = call->cancelled.load();
+            if (!completion.cancelled && outcome.ok)
+                completion.results.push_back(outcome.result);
+            else if (!completion.cancelled)
+                completion.error = outcome.error;
+            if (completed)
+                completed(completion);
+            call->done = true;
+        });
 }
 
-SoapCallResult ServiceTV::ThirdPayOrder(const std::string& Through, const std::string& sign) const
+void ServiceTV::CancelAsync(const void* userState)
 {
-    return Invoke("ThirdPayOrder", {{"Through", Through}}, sign);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const std::unique_ptr<AsyncCall>& call : m_Calls)
+    {
+        if (call->userState == userState)
+            call->cancelled = true;
+    }
+}
+
+void ServiceTV::Reap(bool all)
+{
+    std::vector<std::unique_ptr<AsyncCall>> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (auto it = m_Calls.begin(); it != m_Calls.end();)
+        {
+            if (all)
+                (*it)->cancelled = true;
+            if (all || (*it)->done)
+            {
+                ended.push_back(std::move(*it));
+                it = m_Calls.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
+    for (const std::unique_ptr<AsyncCall>& call : ended)
+        call->thread.join();
+}
+
+void ServiceTV::StartAsync(ServiceOperation operation, SoapParameters parameters, const void* userState)
+{
+    OperationCompletedCallback completed;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        OperationCompletedCallback& kept = m_OperationCompleted[size_t(operation)];
+        if (!kept)
+            kept = [this, operation](const SoapCallCompletion& completion)
+            { RaiseCompleted(operation, completion); };
+        completed = kept;
+    }
+    InvokeAsync(operation, std::move(parameters), std::move(completed), userState);
+}
+
+bool ServiceTV::HasOperationCompleted(ServiceOperation operation) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return bool(m_OperationCompleted[size_t(operation)]);
+}
+
+ServiceTV::EventToken ServiceTV::AddHandler(ServiceOperation operation, GenericHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const EventToken token = m_NextToken++;
+    m_Completed[size_t(operation)].emplace_back(token, std::move(handler));
+    return token;
+}
+
+void ServiceTV::RemoveHandler(ServiceOperation operation, EventToken token)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto& handlers = m_Completed[size_t(operation)];
+    for (auto it = handlers.begin(); it != handlers.end(); ++it)
+    {
+        if (it->first == token)
+        {
+            handlers.erase(it);
+            return;
+        }
+    }
+}
+
+void ServiceTV::RaiseCompleted(ServiceOperation operation, const SoapCallCompletion& completion)
+{
+    std::vector<GenericHandler> handlers;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const auto& entry : m_Completed[size_t(operation)])
+            handlers.push_back(entry.second);
+    }
+    // Outside the lock: a handler may call the proxy again.
+    for (const GenericHandler& handler : handlers)
+        handler(this, completion);
+}
+
+SoapCallResult ServiceTV::MobileReg(const std::string& userName, const std::string& userPass,
+                                    const std::string& nickName, const std::string& platformid,
+                                    const std::string& MacIP)
+{
+    return Call(ServiceOperation::MobileReg,
+                RegistrationParameters(userName, userPass, nickName, platformid, MacIP));
+}
+
+void ServiceTV::MobileRegAsync(const std::string& userName, const std::string& userPass,
+                               const std::string& nickName, const std::string& platformid,
+                               const std::string& MacIP, const void* userState)
+{
+    StartAsync(ServiceOperation::MobileReg,
+               RegistrationParameters(userName, userPass, nickName, platformid, MacIP), userState);
+}
+
+SoapCallResult ServiceTV::ProMobileReg(const std::string& userName, const std::string& userPass,
+                                       const std::string& nickName, const std::string& platformid,
+                                       const std::string& MacIP, int32_t AgencyId)
+{
+    return Call(
+        ServiceOperation::ProMobileReg,
+        With(RegistrationParameters(userName, userPass, nickName, platformid, MacIP), "AgencyId", AgencyId));
+}
+
+void ServiceTV::ProMobileRegAsync(const std::string& userName, const std::string& userPass,
+                                  const std::string& nickName, const std::string& platformid,
+                                  const std::string& MacIP, int32_t AgencyId, const void* userState)
+{
+    StartAsync(
+        ServiceOperation::ProMobileReg,
+        With(RegistrationParameters(userName, userPass, nickName, platformid, MacIP), "AgencyId", AgencyId),
+        userState);
+}
+
+SoapCallResult ServiceTV::AlliPay(const std::string& pid, const std::string& userID,
+                                  const std::string& userName)
+{
+    return Call(ServiceOperation::AlliPay, OrderParameters(pid, userID, userName));
+}
+
+void ServiceTV::AlliPayAsync(const std::string& pid, const std::string& userID, const std::string& userName,
+                             const void* userState)
+{
+    StartAsync(ServiceOperation::AlliPay, OrderParameters(pid, userID, userName), userState);
+}
+
+SoapCallResult ServiceTV::Pay360(const std::string& pid, const std::string& userID,
+                                 const std::string& userName)
+{
+    return Call(ServiceOperation::Pay360, OrderParameters(pid, userID, userName));
+}
+
+void ServiceTV::Pay360Async(const std::string& pid, const std::string& userID, const std::string& userName,
+                            const void* userState)
+{
+    StartAsync(ServiceOperation::Pay360, OrderParameters(pid, userID, userName), userState);
+}
+
+SoapCallResult ServiceTV::ApplePay(const std::string& Orderid, const std::string& AppleKey)
+{
+    return Call(ServiceOperation::ApplePay, {{"Orderid", Orderid}, {"AppleKey", AppleKey}});
+}
+
+void ServiceTV::ApplePayAsync(const std::string& Orderid, const std::string& AppleKey, const void* userState)
+{
+    StartAsync(ServiceOperation::ApplePay, {{"Orderid", Orderid}, {"AppleKey", AppleKey}}, userState);
+}
+
+SoapCallResult ServiceTV::HeGameLogin(const std::string& token)
+{
+    return Call(ServiceOperation::HeGameLogin, {{"token", token}});
+}
+
+void ServiceTV::HeGameLoginAsync(const std::string& token, const void* userState)
+{
+    StartAsync(ServiceOperation::HeGameLogin, {{"token", token}}, userState);
 }
 
 SoapCallResult ServiceTV::ChinaMobilePay(const std::string& pid, const std::string& userID,
-                                         const std::string& userName, int type, const std::string& sign) const
+                                         const std::string& userName, int32_t type)
 {
-    return Invoke("ChinaMobilePay",
-                  {{"pid", pid}, {"userID", userID}, {"userName", userName}, {"type", std::to_string(type)}},
-                  sign);
+    return Call(ServiceOperation::ChinaMobilePay, With(OrderParameters(pid, userID, userName), "type", type));
 }
 
-SoapCallResult ServiceTV::ApplePay(const std::string& Orderid, const std::string& AppleKey,
-                                   const std::string& sign) const
+void ServiceTV::ChinaMobilePayAsync(const std::string& pid, const std::string& userID,
+                                    const std::string& userName, int32_t type, const void* userState)
 {
-    return Invoke("ApplePay", {{"Orderid", Orderid}, {"AppleKey", AppleKey}}, sign);
+    StartAsync(ServiceOperation::ChinaMobilePay, With(OrderParameters(pid, userID, userName), "type", type),
+               userState);
 }
 
-SoapCallResult ServiceTV::GetMoneyByTpOrderNo(const std::string& tpOrderNo, const std::string& sign) const
+SoapCallResult ServiceTV::MidasLogin(const std::string& openid, const std::string& openkey, int32_t loginType)
 {
-    return Invoke("GetMoneyByTpOrderNo", {{"tpOrderNo", tpOrderNo}}, sign);
+    return Call(ServiceOperation::MidasLogin, MidasParameters(openid, openkey, loginType));
+}
+
+void ServiceTV::MidasLoginAsync(const std::string& openid, const std::string& openkey, int32_t loginType,
+                                const void* userState)
+{
+    StartAsync(ServiceOperation::MidasLogin, MidasParameters(openid, openkey, loginType), userState);
+}
+
+SoapCallResult ServiceTV::MidasLoginAddAgency(const std::string& openid, const std::string& openkey,
+                                              int32_t loginType, int32_t AgencyId)
+{
+    return Call(ServiceOperation::MidasLoginAddAgency,
+                With(MidasParameters(openid, openkey, loginType), "AgencyId", AgencyId));
+}
+
+void ServiceTV::MidasLoginAddAgencyAsync(const std::string& openid, const std::string& openkey,
+                                         int32_t loginType, int32_t AgencyId, const void* userState)
+{
+    StartAsync(ServiceOperation::MidasLoginAddAgency,
+               With(MidasParameters(openid, openkey, loginType), "AgencyId", AgencyId), userState);
+}
+
+SoapCallResult ServiceTV::GetMoneyByTpOrderNo(const std::string& tpOrderNo)
+{
+    return Call(ServiceOperation::GetMoneyByTpOrderNo, {{"tpOrderNo", tpOrderNo}});
+}
+
+void ServiceTV::GetMoneyByTpOrderNoAsync(const std::string& tpOrderNo, const void* userState)
+{
+    StartAsync(ServiceOperation::GetMoneyByTpOrderNo, {{"tpOrderNo", tpOrderNo}}, userState);
+}
+
+SoapCallResult ServiceTV::AppleOrder(const std::string& pid, const std::string& userID,
+                                     const std::string& userName)
+{
+    return Call(ServiceOperation::AppleOrder, OrderParameters(pid, userID, userName));
+}
+
+void ServiceTV::AppleOrderAsync(const std::string& pid, const std::string& userID,
+                                const std::string& userName, const void* userState)
+{
+    StartAsync(ServiceOperation::AppleOrder, OrderParameters(pid, userID, userName), userState);
+}
+
+SoapCallResult ServiceTV::ReturnServiceIp(const std::string& token)
+{
+    return Call(ServiceOperation::ReturnServiceIp, {{"token", token}});
+}
+
+void ServiceTV::ReturnServiceIpAsync(const std::string& token, const void* userState)
+{
+    StartAsync(ServiceOperation::ReturnServiceIp, {{"token", token}}, userState);
+}
+
+SoapCallResult ServiceTV::ThirdLogin(const std::string& Through)
+{
+    return Call(ServiceOperation::ThirdLogin, {{"Through", Through}});
+}
+
+void ServiceTV::ThirdLoginAsync(const std::string& Through, const void* userState)
+{
+    StartAsync(ServiceOperation::ThirdLogin, {{"Through", Through}}, userState);
+}
+
+SoapCallResult ServiceTV::GetData(const std::string& Through)
+{
+    return Call(ServiceOperation::GetData, {{"Through", Through}});
+}
+
+void ServiceTV::GetDataAsync(const std::string& Through, const void* userState)
+{
+    StartAsync(ServiceOperation::GetData, {{"Through", Through}}, userState);
+}
+
+SoapCallResult ServiceTV::ThirdPayOrder(const std::string& Through)
+{
+    return Call(ServiceOperation::ThirdPayOrder, {{"Through", Through}});
+}
+
+void ServiceTV::ThirdPayOrderAsync(const std::string& Through, const void* userState)
+{
+    StartAsync(ServiceOperation::ThirdPayOrder, {{"Through", Through}}, userState);
+}
+
+SoapCallResult ServiceTV::UserReg(const std::string& Through)
+{
+    return Call(ServiceOperation::UserReg, {{"Through", Through}});
+}
+
+void ServiceTV::UserRegAsync(const std::string& Through, const void* userState)
+{
+    StartAsync(ServiceOperation::UserReg, {{"Through", Through}}, userState);
 }
 } // namespace WebService

@@ -102,16 +102,56 @@ bool OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_n
     }
     return true;
 }
+
+void AppendHeader(pugi::xml_node envelope, const std::string& namespaceUrl, const MySoapHeader& header)
+{
+    pugi::xml_node element = envelope.append_child("soap:Header").append_child("MySoapHeader");
+    element.append_attribute("xmlns") = namespaceUrl.c_str();
+    for (const auto& [name, value] : header.AnyAttr)
+        element.append_attribute(name.c_str()) = value.c_str();
+    element.append_child("Sign").text() = header.Sign.c_str();
+}
+
+// The envelope's "MySoapHeader", when it has one.
+std::optional<MySoapHeader> ReadHeader(const pugi::xml_node& envelope, const std::string& namespaceUrl)
+{
+    pugi::xml_node element =
+        ChildElement(ChildElement(envelope, "Header", kEnvelopeNamespace), "MySoapHeader", namespaceUrl);
+    if (!element)
+        return std::nullopt;
+    MySoapHeader header;
+    header.Sign = ChildElement(element, "Sign", namespaceUrl).text().get();
+    for (pugi::xml_attribute attribute : element.attributes())
+    {
+        if (IsHeaderAttributeName(attribute.name()))
+            header.AnyAttr.emplace_back(attribute.name(), attribute.value());
+    }
+    return header;
+}
 } // namespace
 
+bool IsHeaderAttributeName(const std::string& name)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (name.empty() || !letter(name[0]))
+        return false;
+    for (char c : name)
+    {
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+            return false;
+    }
+    // Names starting with "xml" in any case are reserved (xmlns among them).
+    return !(name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' &&
+             (name[2] | 0x20) == 'l');
+}
+
 std::string BuildSoapRequest(const std::string& namespaceUrl, const std::string& operation,
-                             const SoapParameters& parameters, const std::string& sign)
+                             const SoapParameters& parameters, const std::optional<MySoapHeader>& header)
 {
     pugi::xml_document document;
     pugi::xml_node envelope = StartEnvelope(document);
-    pugi::xml_node header = envelope.append_child("soap:Header").append_child("MySoapHeader");
-    header.append_attribute("xmlns") = namespaceUrl.c_str();
-    header.append_child("Sign").text() = sign.c_str();
+    if (header)
+        AppendHeader(envelope, namespaceUrl, *header);
     pugi::xml_node call = envelope.append_child("soap:Body").append_child(operation.c_str());
     call.append_attribute("xmlns") = namespaceUrl.c_str();
     for (const auto& [name, value] : parameters)
@@ -120,10 +160,12 @@ std::string BuildSoapRequest(const std::string& namespaceUrl, const std::string&
 }
 
 std::string BuildSoapResponse(const std::string& namespaceUrl, const std::string& operation,
-                              const std::string& result)
+                              const std::string& result, const std::optional<MySoapHeader>& header)
 {
     pugi::xml_document document;
     pugi::xml_node envelope = StartEnvelope(document);
+    if (header)
+        AppendHeader(envelope, namespaceUrl, *header);
     pugi::xml_node reply = envelope.append_child("soap:Body").append_child((operation + "Response").c_str());
     reply.append_attribute("xmlns") = namespaceUrl.c_str();
     reply.append_child((operation + "Result").c_str()).text() = result.c_str();
@@ -160,17 +202,12 @@ bool ParseSoapRequest(const std::string& body, const std::string& namespaceUrl, 
         if (parameter.type() == pugi::node_element)
             request.parameters.emplace_back(LocalName(parameter), parameter.text().get());
     }
-    request.sign.clear();
-    if (pugi::xml_node header = ChildElement(FirstElement(document), "Header", kEnvelopeNamespace))
-    {
-        if (pugi::xml_node mySoapHeader = ChildElement(header, "MySoapHeader", namespaceUrl))
-            request.sign = ChildElement(mySoapHeader, "Sign", namespaceUrl).text().get();
-    }
+    request.header = ReadHeader(FirstElement(document), namespaceUrl);
     return true;
 }
 
 bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl, const std::string& operation,
-                       std::string& result, std::string& error)
+                       std::string& result, std::string& error, std::optional<MySoapHeader>* header)
 {
     pugi::xml_document document;
     pugi::xml_node soapBody;
@@ -195,6 +232,11 @@ bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl,
         return false;
     }
     result = resultNode.text().get();
+    if (header != nullptr)
+    {
+        if (std::optional<MySoapHeader> returned = ReadHeader(FirstElement(document), namespaceUrl))
+            *header = std::move(*returned);
+    }
     return true;
 }
 } // namespace WebService

@@ -126,6 +126,22 @@ void DeclareGameSeams()
                     "the bridge step (the SDK gateway's analytics start)"});
     Seams::Declare({"SetGameAppServices", "game/Framework", SeamKind::Required, StartupLevel::Scripting,
                     &HasGameAppServices, "the dice game step (its room model Model_DHCGame)"});
+    Seams::Declare({"PrefabTest::SetLoginReturn", "game/Framework", SeamKind::Optional,
+                    StartupLevel::Scripting, &PrefabTest::HasLoginReturn,
+                    "the lobby step (the login scene's refill, the analytics' failed level); empty: the "
+                    "developer key 5's button only loads the login scene"});
+    Seams::Declare({"PrefabTest::SetTableGame(Stone)", "game/Framework", SeamKind::Optional,
+                    StartupLevel::Scripting, [] { return PrefabTest::HasTableGame(TableGame::Stone); },
+                    "the stone game step (its controller's TestConnection); empty: the developer key 3 logs "
+                    "that no controller is registered"});
+    Seams::Declare({"PrefabTest::SetTableGame(FiveSuit)", "game/Framework", SeamKind::Optional,
+                    StartupLevel::Scripting, [] { return PrefabTest::HasTableGame(TableGame::FiveSuit); },
+                    "the five-suit game step (its controller's TestConnection); empty: the developer key 4 "
+                    "logs that no controller is registered"});
+    Seams::Declare({"PrefabTest::SetTableGame(Dice)", "game/Framework", SeamKind::Optional,
+                    StartupLevel::Scripting, [] { return PrefabTest::HasTableGame(TableGame::Dice); },
+                    "the dice game's start-up (its controller's TestConnection); empty: the developer key 6 "
+                    "logs that no controller is registered"});
     Seams::Declare(
         {"debug::SetScreenListFactory", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
          &debug::HasScreenListFactory,

@@ -20,6 +20,30 @@ bool CarriesThrough(const std::string& operation)
            operation == "ThirdPayOrder";
 }
 
+// The service's operations and their parameters, in order.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& Operations()
+{
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> operations = {
+        {"MobileReg", {"userName", "userPass", "nickName", "platformid", "MacIP"}},
+        {"ProMobileReg", {"userName", "userPass", "nickName", "platformid", "MacIP", "AgencyId"}},
+        {"AlliPay", {"pid", "userID", "userName"}},
+        {"Pay360", {"pid", "userID", "userName"}},
+        {"ApplePay", {"Orderid", "AppleKey"}},
+        {"HeGameLogin", {"token"}},
+        {"ChinaMobilePay", {"pid", "userID", "userName", "type"}},
+        {"MidasLogin", {"openid", "openkey", "loginType"}},
+        {"MidasLoginAddAgency", {"openid", "openkey", "loginType", "AgencyId"}},
+        {"GetMoneyByTpOrderNo", {"tpOrderNo"}},
+        {"AppleOrder", {"pid", "userID", "userName"}},
+        {"ReturnServiceIp", {"token"}},
+        {"ThirdLogin", {"Through"}},
+        {"GetData", {"Through"}},
+        {"ThirdPayOrder", {"Through"}},
+        {"UserReg", {"Through"}},
+    };
+    return operations;
+}
+
 std::string Parameter(const WebService::SoapParameters& parameters, const char* name)
 {
     for (const auto& [key, value] : parameters)
@@ -30,7 +54,8 @@ std::string Parameter(const WebService::SoapParameters& parameters, const char* 
     return std::string();
 }
 
-// The signature text of a call without a "Through" payload; empty for an unknown operation.
+// The signature text of a call without a "Through" payload; empty for an operation the game
+// never calls.
 std::string PlainSignatureText(const WebService::SoapRequestView& call)
 {
     const auto& p = call.parameters;
@@ -46,14 +71,23 @@ std::string PlainSignatureText(const WebService::SoapRequestView& call)
 
 FakeSoapReply DefaultReply(const std::string& operation)
 {
+    const auto is = [&operation](std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+        {
+            if (operation == name)
+                return true;
+        }
+        return false;
+    };
     FakeSoapReply reply;
     if (operation == "GetData")
         reply.result = FakeSoapService::EncryptedServerList("127.0.0.1:1");
-    else if (operation == "UserReg")
+    else if (is({"UserReg", "MobileReg", "ProMobileReg"}))
         reply.result = R"({"Code":"200","Msg":"","Value":"","Data":""})";
-    else if (operation == "ThirdLogin")
+    else if (is({"ThirdLogin", "HeGameLogin", "MidasLogin", "MidasLoginAddAgency"}))
         reply.result = R"({"Code":"200","Msg":"","UserName":"player","Ts":"0","Data":""})";
-    else if (operation == "ThirdPayOrder" || operation == "ChinaMobilePay")
+    else if (is({"ThirdPayOrder", "ChinaMobilePay", "AlliPay", "Pay360", "AppleOrder"}))
         reply.result = "ORDER-0001";
     else if (operation == "ApplePay")
         reply.result = "1|ok";
@@ -92,6 +126,7 @@ FakeSoapService::FakeSoapService(int port) : m_Server(std::make_unique<httplib::
 
 FakeSoapService::~FakeSoapService()
 {
+    ReleaseHeldReplies();
     m_Server->stop();
     if (m_Thread.joinable())
         m_Thread.join();
@@ -120,6 +155,19 @@ std::vector<FakeSoapRequest> FakeSoapService::Requests() const
     return m_Requests;
 }
 
+void FakeSoapService::ReleaseHeldReplies()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Releasing = true;
+    m_Released.notify_all();
+}
+
+int FakeSoapService::HeldCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Held;
+}
+
 std::string FakeSoapService::EncryptedServerList(const std::string& list)
 {
     JsonStringObject answer;
@@ -141,16 +189,24 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
     if (!WebService::ParseSoapRequest(body, namespaceUrl, call, error))
         return error;
     request.operation = call.operation;
-    request.sign = call.sign;
+    request.header = call.header;
+    request.sign = call.header ? call.header->Sign : std::string();
     request.parameters = call.parameters;
     if (soapAction != "\"" + namespaceUrl + call.operation + "\"")
         return "SOAP action " + soapAction + " does not name the body element " + call.operation;
+    const auto known = std::find_if(Operations().begin(), Operations().end(),
+                                    [&](const auto& entry) { return entry.first == call.operation; });
+    if (known == Operations().end())
+        return "unknown operation " + call.operation;
+    std::vector<std::string> names;
+    for (const auto& parameter : call.parameters)
+        names.push_back(parameter.first);
+    if (names != known->second)
+        return call.operation + " does not carry its parameters in their order";
 
     std::string signatureText;
     if (CarriesThrough(call.operation))
     {
-        if (call.parameters.size() != 1 || call.parameters[0].first != "Through")
-            return call.operation + " must carry exactly one Through";
         const std::string& through = call.parameters[0].second;
         if (!AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw(), request.through,
                                 &error))
@@ -159,11 +215,14 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
     }
     else
     {
+        // No signature rule of the service is known for the operations the game never calls.
         signatureText = PlainSignatureText(call);
         if (signatureText.empty())
-            return "unknown operation " + call.operation;
+            return std::string();
     }
-    if (call.sign !=
+    if (!call.header)
+        return "the call carries no MySoapHeader";
+    if (call.header->Sign !=
         EncryptClass::DESCEncryptClass::Encrypt(signatureText, WebService::SendMsgForWebService::Key()))
         return "Sign does not match the call";
     return std::string();
@@ -199,6 +258,13 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
     }
     if (reply.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    if (reply.held)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        ++m_Held;
+        m_Released.wait(lock, [this] { return m_Releasing; });
+        --m_Held;
+    }
     status = reply.status;
     if (reply.useRawBody)
         return reply.rawBody;
@@ -207,6 +273,7 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
         status = reply.status == 200 ? 500 : reply.status;
         return WebService::BuildSoapFault("soap:Server", reply.faultString);
     }
-    return WebService::BuildSoapResponse(WebService::ServiceNamespace(), request.operation, reply.result);
+    return WebService::BuildSoapResponse(WebService::ServiceNamespace(), request.operation, reply.result,
+                                         reply.header);
 }
 } // namespace Testing

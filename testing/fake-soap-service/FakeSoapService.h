@@ -1,20 +1,25 @@
 #pragma once
 // A fake of the game's SOAP web service on 127.0.0.1 (an ephemeral port) for tests. It checks
 // every call as the real service would: the SOAP action is the namespace followed by the
-// operation, the body element is that operation in the service namespace, a "Through"
-// payload decrypts under the web payload key, and the header's Sign is the DES signature of
-// the call's signature text. A call that fails a check is answered with a SOAP fault (status
-// 500) and recorded with the reason.
+// operation, the body element is one of the service's sixteen operations in the service
+// namespace with exactly its parameters in their order, a "Through" payload decrypts under the
+// web payload key, and for the operations the game signs (the "Through" operations,
+// ChinaMobilePay, ApplePay, GetMoneyByTpOrderNo) the header's Sign is the DES signature of the
+// call's signature text; the others are recorded with whatever header they bring. A call that
+// fails a check is answered with a SOAP fault (status 500) and recorded with the reason.
 //
-// Default answers: GetData the encrypted server list "127.0.0.1:1", UserReg and ThirdLogin
-// a JSON object with "Code" "200", ThirdPayOrder and ChinaMobilePay an order number, ApplePay
-// "1|ok", GetMoneyByTpOrderNo "0". SetReply replaces the answer of one operation; QueueReply
-// answers its next call.
+// Default answers: GetData the encrypted server list "127.0.0.1:1", UserReg, MobileReg and
+// ProMobileReg a JSON object with "Code" "200", ThirdLogin, HeGameLogin, MidasLogin and
+// MidasLoginAddAgency a login JSON object with "Code" "200", ThirdPayOrder, ChinaMobilePay,
+// AlliPay, Pay360 and AppleOrder an order number, ApplePay "1|ok", the others "0". SetReply
+// replaces the answer of one operation; QueueReply answers its next call.
 
 #include "game/Net/SoapEnvelope.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,12 +43,18 @@ struct FakeSoapReply
     bool useRawBody = false;
     // Wait this long before answering (milliseconds).
     int delayMs = 0;
+    // Answered only once ReleaseHeldReplies is called (or the service stops).
+    bool held = false;
+    // A "MySoapHeader" the reply carries back.
+    std::optional<WebService::MySoapHeader> header;
 };
 
 struct FakeSoapRequest
 {
     std::string soapAction;
     std::string operation;
+    // The call's "MySoapHeader" (its Sign in `sign`); none when it carried none.
+    std::optional<WebService::MySoapHeader> header;
     std::string sign;
     WebService::SoapParameters parameters;
     // The decrypted "Through" payload, when the call carries one.
@@ -71,6 +82,10 @@ public:
     // the order they were queued, each once; after them SetReply's (or the default) answers.
     void QueueReply(const std::string& operation, const FakeSoapReply& reply);
     std::vector<FakeSoapRequest> Requests() const;
+    // Answers the held replies (those waiting and those still to come).
+    void ReleaseHeldReplies();
+    // The number of calls that reached a held reply and wait.
+    int HeldCount() const;
 
     // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
     static std::string EncryptedServerList(const std::string& list);
@@ -83,6 +98,9 @@ private:
     std::thread m_Thread;
     int m_Port = 0;
     mutable std::mutex m_Mutex;
+    std::condition_variable m_Released;
+    bool m_Releasing = false;
+    int m_Held = 0;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Replies;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Queued;
     std::vector<FakeSoapRequest> m_Requests;

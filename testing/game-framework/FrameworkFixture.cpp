@@ -1,5 +1,6 @@
 #include "testing/game-framework/FrameworkFixture.h"
 
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Settings.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
@@ -30,6 +31,13 @@ void FrameworkTest::RegisterScriptClasses()
 {
     RegisterFrameworkClasses();
     ResetFramework();
+}
+
+void FrameworkTest::ReleaseKey(int32_t keyCode)
+{
+    Zemra::GetInputManager().SetKeyState(keyCode, true);
+    Zemra::GetInputManager().SetKeyState(keyCode, false);
+    Frame();
 }
 
 void FrameworkTest::RegisterStartup()

@@ -5,6 +5,8 @@
 
 #include "testing/script-player/ScriptPlayerFixture.h"
 
+#include <cstdint>
+
 class FrameworkTest : public ScriptPlayerTest
 {
 protected:
@@ -12,4 +14,7 @@ protected:
     // The toolkit's start-up.
     void RegisterStartup() override;
     void TearDown() override;
+    // Presses and releases the key (a KeyCode's number), then runs one frame: a key's release
+    // as the behaviours' Update sees it.
+    static void ReleaseKey(int32_t keyCode);
 };

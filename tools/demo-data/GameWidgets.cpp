@@ -281,15 +281,15 @@ std::vector<uint8_t> GameAtlasPixels()
 
 const std::vector<GameObjectAt>& GameButtons()
 {
-    // The hall's game entries, start button, strongbox, guild, mall, VIP, activity and binding
-    // buttons and its bulletins' titles; the VIP, activity and binding panels' buttons; the
-    // strongbox's, the guild's and the shop's ways out; the shop's and the pay choice's buttons;
-    // the five-suit game's way back; the main game's video button, its video panel's way out and
-    // its bet; the bonus game's begin and its way back to the hall; the stone and dice games'
-    // buttons of the tour.
+    // The login panel's register button; the hall's game entries, start button, strongbox,
+    // guild, mall, VIP, activity and binding buttons and its bulletins' titles; the VIP,
+    // activity and binding panels' buttons; the strongbox's, the guild's and the shop's ways
+    // out; the shop's and the pay choice's buttons; the five-suit game's way back; the main
+    // game's video button, its video panel's way out and its bet; the bonus game's begin and
+    // its way back to the hall; the stone and dice games' buttons of the tour.
     static const std::vector<GameObjectAt> buttons = []
     {
-        std::vector<GameObjectAt> all;
+        std::vector<GameObjectAt> all{{"1_Login", "UI Root/LoginPanel/Btn_Register"}};
         for (const char* button :
              {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall",
               "Btn_VIPHall", "Btn_Activity_Bulletin", "Btn_Binding", "Bulletin Log/Go_Bulletin_Info/Button"})

@@ -1,5 +1,5 @@
 // The operator alert client against an alert service on loopback: the exact request bodies of
-// the e-mail and phone alerts, the standard alert's time on the 24-hour clock, and a service
+// the e-mail and phone alerts, the standard alert's time on the 12-hour clock, and a service
 // that answers with an error status.
 #include "game/Bridge/HttpWeb.h"
 
@@ -86,13 +86,17 @@ TEST_F(HttpWebTest, AlertsPostTheirExactBodies)
     EXPECT_TRUE(log.Contains(LogModeScriptLog, "sms queued"));
 }
 
-TEST_F(HttpWebTest, TheStandardAlertGoesToTheFirstOperatorWithA24HourTime)
+TEST_F(HttpWebTest, TheStandardAlertGoesToTheFirstOperatorWithA12HourTime)
 {
     setenv("TZ", "UTC", 1);
     tzset();
     // 14:05:09 on 2 March 2016.
     const std::time_t when = 1456927509;
-    EXPECT_EQ(OperatorAlerts::AlertTime(when), "2016-03-02 14:05:09");
+    EXPECT_EQ(OperatorAlerts::AlertTime(when), "2016-03-02 02:05:09");
+    // Midnight and noon are both hour 12; a morning hour keeps its number.
+    EXPECT_EQ(OperatorAlerts::AlertTime(1456876800), "2016-03-02 12:00:00");
+    EXPECT_EQ(OperatorAlerts::AlertTime(1456920000), "2016-03-02 12:00:00");
+    EXPECT_EQ(OperatorAlerts::AlertTime(1456909509), "2016-03-02 09:05:09");
     m_Server.SetReply("/email", Testing::WebReply(200, "email taken"));
     m_Server.SetReply("/phone", Testing::WebReply(200, "phone taken"));
     LogCapture log;
@@ -104,7 +108,7 @@ TEST_F(HttpWebTest, TheStandardAlertGoesToTheFirstOperatorWithA24HourTime)
     {
         if (request.path == "/email")
             EXPECT_EQ(request.body, R"({"key":"mosaic_4","addr":"ops@example.org","subject":"登陆失败警告",)"
-                                    R"("content":"失败时间:2016-03-02 14:05:09 失败原因:"})");
+                                    R"("content":"失败时间:2016-03-02 02:05:09 失败原因:"})");
         else
             EXPECT_EQ(request.body, R"({"key":"mosaic_4","phone":"13800000000"})");
     }

@@ -3,7 +3,9 @@
 // and a chip and a bet button clicked through the toolkit's listener.
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/FiveSuit/FiveSuitBehaviours.h"
+#include "game/FiveSuit/FiveSuitStartup.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -27,7 +29,8 @@ protected:
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
-        RegisterFiveSuitClasses();
+        // The game's own start-up step (its classes, the lost-connection handlers).
+        RegisterFiveSuitStartup();
         Response::SetLoadedSceneNameSource([] { return std::string("6_VURU"); });
         GameObject* ui = GameObject::New("UI Root");
         m_Panel = Child(ui, "FivePanel");
@@ -199,5 +202,25 @@ TEST_F(FiveSuitBehavioursTest, HelpAndTheLevelRefusalsVipOfferOpenAndClose)
     UIEventListener::Get(At(tips, "Btn_CloseTipsPanel"))->OnClick();
     EXPECT_FALSE(tips->activeSelf());
     EXPECT_FALSE(vip->activeSelf());
+}
+
+TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)
+{
+    GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
+    Frame();
+    constexpr int32_t kAlpha4 = 52;
+    UILabel* tip = GameObject::Find("UI Root")
+                       ->transform()
+                       ->Find("TipsPanel/Label_Tips")
+                       ->gameObject()
+                       ->GetComponent<UILabel>();
+    ReleaseKey(kAlpha4);
+    EXPECT_EQ(zrt::String::ToUTF8(tip->text()), "您已断线，请重新登录！");
+
+    // Without a running game the key only logs.
+    ZemraEngine::Object::DestroyImmediate(m_Behaviour->gameObject());
+    ASSERT_EQ(FivePanelController_Phone::fivepanelcontroller, nullptr);
+    ReleaseKey(kAlpha4);
+    EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the five-suit game is not running"));
 }
 } // namespace

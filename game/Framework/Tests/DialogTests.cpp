@@ -2,7 +2,6 @@
 // and the auto-close's order of hiding and calling back, each dialog cancelling only its own
 // auto-close, and the developer keys that show it in the bank window.
 
-#include "Runtime/Input/InputManager.h"
 #include "game/Framework/Panel_DialogBox.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
@@ -246,16 +245,10 @@ TEST_F(DialogTest, DeveloperKeysShowTheBankWindowsDialog)
     PrefabTest::SetLoginReturn(&login);
     GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
     Frame();
-    const auto release = [](int32_t keyCode)
-    {
-        Zemra::GetInputManager().SetKeyState(keyCode, true);
-        Zemra::GetInputManager().SetKeyState(keyCode, false);
-        Frame();
-    };
     constexpr int32_t kAlpha1 = 49;
 
     // Key 5: the lost-connection notice; its Yes goes back to the login scene.
-    release(kAlpha1 + 4);
+    ReleaseKey(kAlpha1 + 4);
     // The window's one dialog, whatever path it was first made with.
     Panel_DialogBox* shared = m_Window->GetUIPanel<Panel_DialogBox>();
     EXPECT_EQ(shared, m_Dialog);
@@ -275,7 +268,7 @@ TEST_F(DialogTest, DeveloperKeysShowTheBankWindowsDialog)
     EXPECT_THAT(login.calls, ElementsAre("clear edit", "fail 2_Hall"));
 
     // Key 1: its Yes destroys the bank window.
-    release(kAlpha1);
+    ReleaseKey(kAlpha1);
     ASSERT_TRUE(shared->IsShow());
     EXPECT_EQ(Visible(), std::vector<std::string>{"Btn_Yes"});
     UIEventListener::Get(shared->View()->transform()->Find("Btn_Yes")->gameObject())->OnClick();

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Settings.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
@@ -270,5 +271,26 @@ TEST_F(MainThreadQueueTest, TheLoggerNeverShowsSecrets)
         EXPECT_EQ(entry.find("s3c"), std::string::npos);
         EXPECT_EQ(entry.find("copy this"), std::string::npos);
     }
+}
+} // namespace
+
+namespace
+{
+// A copy made through the queue's class outlives the scene that made it; its original does not.
+TEST_F(MainThreadQueueTest, AnInstantiatedCopySurvivesASceneLoad)
+{
+    ZemraEngine::GameObject* original = ZemraEngine::GameObject::New("Keeper");
+    auto* copy = static_cast<ZemraEngine::GameObject*>(GlobalUpdate::InstantiateGo(original));
+    ASSERT_TRUE(ZemraEngine::Object::Alive(copy));
+    EXPECT_NE(copy, original);
+    ZemraEngine::Application::LoadLevel(0);
+    Frames(2);
+    EXPECT_FALSE(ZemraEngine::Object::Alive(original));
+    EXPECT_TRUE(ZemraEngine::Object::Alive(copy));
+    EXPECT_EQ(ZemraEngine::GameObject::Find("Keeper(Clone)"), copy);
+
+    LogCapture log;
+    EXPECT_EQ(GlobalUpdate::InstantiateGo(nullptr), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "there is no object to instantiate"));
 }
 } // namespace

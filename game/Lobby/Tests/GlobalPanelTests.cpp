@@ -3,7 +3,11 @@
 // makes nothing again, and the tip panel's widgets following the tips.
 
 #include "Runtime/Input/InputManager.h"
+#include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/PluginsSDK.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
@@ -227,5 +231,21 @@ TEST(GlobalPanelEntryPointsTest, OnlyTheShellsEntryPointsAreOpenToOutsideSenders
         EXPECT_TRUE(GlobalPanelBehaviour::IsShellEntryPoint(method)) << method;
     for (const char* method : {"Awake", "Update", "OnDestroy", "OnApplicationQuit", "paysuccess", ""})
         EXPECT_FALSE(GlobalPanelBehaviour::IsShellEntryPoint(method)) << method;
+}
+
+// The developer keys' way back to the login, as the lobby step registers it.
+TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
+{
+    PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
+    AnalyticsKit::Get().Clear();
+    IPrefabTestLoginReturn& loginReturn = LobbyLoginReturn();
+    loginReturn.SetClearEdit();
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    loginReturn.FailLevel("2_Hall");
+    ASSERT_EQ(AnalyticsKit::Get().Reports().size(), 1u);
+    EXPECT_EQ(AnalyticsKit::Get().Reports()[0], (AnalyticsReport{"UM_FAIL_LEVEL", {"2_Hall"}}));
+    AnalyticsKit::Get().Clear();
+    PluginsSDK::SetAnalytics(nullptr);
+    LoginClass::Reset();
 }
 } // namespace

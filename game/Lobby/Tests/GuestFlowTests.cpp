@@ -1,8 +1,10 @@
 // Registration, guest logins and the external-login answers against the fake game server and
 // the fake web service (scenarios/guest.scenario): the registration's checks, an accepted
 // registration logging in by itself, the guest's shell answer through the web service's
-// external-account login to the login request, the platform answers, and the guest upgrade.
+// external-account login to the login request, the guest login over HTTP (a loopback web
+// server), the platform answers, and the guest upgrade.
 
+#include "Runtime/Utilities/Settings.h"
 #include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
@@ -13,8 +15,10 @@
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/PayloadCiphers.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -285,5 +289,52 @@ TEST_F(GuestFlowTest, PlatformAnswersThatFailOrNameOnlyAnAccountDoNotLogIn)
     m_Client->Update();
     EXPECT_TRUE(Received(90).empty());
     EXPECT_TRUE(log.ContainsText("QQGameLoginMsg___已经注销"));
+}
+
+TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
+{
+    LogCapture log;
+    Testing::LoopbackWebServer guestLogin;
+    Settings::SetOverrideForTests("lobby.anonymous_login_url", guestLogin.Url("/guest"));
+    guestLogin.SetReply("/guest", Testing::WebReply(200, "0|guest_http"));
+    auto& ui = AnonymousTipsPanelBehaviour::AnonymousUI;
+    auto* prompt = ui.AnonymousTipsPanel->GetComponent<AnonymousTipsPanelBehaviour>();
+    ui.AnonymousTipsPanel->SetActive(true);
+    const std::string device = "device-uuid-9";
+    const std::string sign = ToMD5::Encrypt(device);
+    prompt->GetiOSUUIDCallback(zrt::String::New(device));
+    ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }, true));
+    ASSERT_EQ(guestLogin.Requests().size(), 1u);
+    EXPECT_EQ(guestLogin.Requests()[0].method, "POST");
+    EXPECT_EQ(guestLogin.Requests()[0].body, "machinesign=" + sign + "&UniqueSerial=serial-7");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account), "guest_http");
+    EXPECT_FALSE(ui.AnonymousTipsPanel->activeSelf());
+    EXPECT_EQ(LoginRequest(0)["account"], "guest_http");
+    EXPECT_EQ(LoginRequest(0)["password"], sign);
+    EXPECT_EQ(UserInfo::str_UserID, "1004");
+
+    // Another code shows the answer's text for 3 s; an answer without '|' changes nothing.
+    SceneName() = "1_Login";
+    ui.AnonymousTipsPanel->SetActive(true);
+    guestLogin.SetReply("/guest", Testing::WebReply(200, "2|设备已停用"));
+    prompt->GetiOSUUIDCallback(zrt::String::New(device));
+    ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "设备已停用"; }, true));
+    TipsPanel::Update(3.0f);
+    EXPECT_FALSE(TipsPanel::IsShown());
+    EXPECT_TRUE(ui.AnonymousTipsPanel->activeSelf());
+    guestLogin.SetReply("/guest", Testing::WebReply(200, "guest_http"));
+    prompt->GetiOSUUIDCallback(zrt::String::New(device));
+    ASSERT_TRUE(Pump([&] { return log.ContainsText("接收游客登录信息___guest_http"); }, true));
+    EXPECT_FALSE(TipsPanel::IsShown());
+    EXPECT_EQ(Received(90).size(), 1u);
+    EXPECT_FALSE(log.ContainsText(device));
+
+    // Without an address nothing is posted.
+    Settings::SetOverrideForTests("lobby.anonymous_login_url", "");
+    prompt->GetiOSUUIDCallback(zrt::String::New(device));
+    EXPECT_TRUE(log.ContainsText("no guest login address is configured"));
+    EXPECT_EQ(guestLogin.Requests().size(), 3u);
+    EXPECT_EQ(ReadAnonymousLoginAnswer("0|a|b")->value, "a");
+    EXPECT_EQ(ReadAnonymousLoginAnswer("|")->code, "");
 }
 } // namespace

@@ -78,12 +78,15 @@ protected:
         GameNet::ResetMainThreadActions();
         Response::Reset();
     }
-    // The player's work until `done`: the connection's frames and the queued web replies.
-    template <typename Condition> bool Pump(Condition done)
+    // The player's work until `done`: the connection's frames and the queued web replies;
+    // with `frames`, player frames too (coroutines waiting for engine web requests).
+    template <typename Condition> bool Pump(Condition done, bool frames = false)
     {
         const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
+            if (frames)
+                Frame();
             m_Client->Update();
             GameNet::RunDueMainThreadActions();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,12 +1,15 @@
 // The login scene's panels in the script player: the remembered account restored into the
 // inputs and the toggle, the login button reading the inputs and remembering what the toggle
-// says, the close button handing back to the login-button panel, and the connection started
-// when the scene loads without one.
+// says, the register button opening the registration, the close button handing back to the
+// login-button panel, the connection started when the scene loads without one, and the
+// external platform's user information.
 
+#include "Runtime/Utilities/Settings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
@@ -15,11 +18,15 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using ZemraEngine::GameObject;
 
@@ -69,8 +76,26 @@ protected:
         Child(m_Panel, "Input_Account")->AddComponent<UIInput>();
         Child(m_Panel, "Input_Password")->AddComponent<UIInput>();
         m_Panel->AddComponent<LoginPanelBehaviour>();
-        GameObject::New("LoginEvent")->AddComponent<LoginEventBehaviour>();
+        m_Registration = Child(root, "RegisterPanel");
+        for (const char* name :
+             {"Btn_RegisterComplete", "Btn_CloseRegister", "Btn_Reset", "Btn_PrivacyPolicy", "Input_Account",
+              "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword", "Toggle_PrivacyPolicy"})
+            Child(m_Registration, name);
+        Child(Child(m_Registration, "PrivacyPolicyPanel"), "Btn_ClosePrivacyPolicy");
+        m_Registration->AddComponent<RegisterPanelBehaviour>();
+        m_LoginEvent = GameObject::New("LoginEvent")->AddComponent<LoginEventBehaviour>();
         Frame();
+    }
+    // Frames until the condition holds (bounded, so a fault fails instead of hanging).
+    template <typename Condition> static bool FramesUntil(Condition done, double seconds = 0.125)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame(seconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
     }
     std::string InputText(GameObject* go)
     {
@@ -85,6 +110,8 @@ protected:
     MemoryCredentials m_Secrets;
     GameObject* m_ThirdLogin = nullptr;
     GameObject* m_Panel = nullptr;
+    GameObject* m_Registration = nullptr;
+    LoginEventBehaviour* m_LoginEvent = nullptr;
 };
 
 TEST_F(LoginSceneTest, TheRememberedAccountFillsThePanelAndTheLoginButtonRemembersByTheToggle)
@@ -175,5 +202,88 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     EXPECT_FALSE(ZemraEngine::Object::Alive(row));
     SceneState::Reset();
     ServerInfo::Reset();
+}
+
+TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
+{
+    LogCapture log;
+    LoadScene();
+    EXPECT_FALSE(m_Registration->activeSelf());
+    m_Panel->SetActive(true);
+    UIEventListener::Get(LoginPanelBehaviour::LoginUI.Btn_Register)->OnClick();
+    EXPECT_TRUE(m_Registration->activeSelf());
+    EXPECT_TRUE(m_Panel->activeSelf());
+
+    // The nickname picker hides itself; its buttons do nothing.
+    GameObject* picker = GameObject::New("GetNamePanel");
+    Child(picker, "Btn_Roll");
+    Child(picker, "Btn_Ok");
+    picker->AddComponent<GetNamePanelBehaviour>();
+    EXPECT_EQ(GetNamePanelBehaviour::UI.Panel, picker);
+    EXPECT_FALSE(picker->activeSelf());
+    UIEventListener::Get(GetNamePanelBehaviour::UI.Btn_Ok)->OnClick();
+    EXPECT_FALSE(picker->activeSelf());
+}
+
+TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
+{
+    EXPECT_EQ(
+        LoginEvent::UserInfoUrl("api.example.org:8443", "a b&c=d"),
+        "https://api.example.org:8443/user/me.json?access_token=a+b%26c%3Dd&fields=id,name,avatar,sex,area");
+    for (const char* host : {"", "evil.org/x?", "user@host", "host#", "a b"})
+        EXPECT_FALSE(LoginEvent::UserInfoUrl(host, "t")) << host;
+
+    struct Answer
+    {
+        const char* text;
+        const char* id; // null: nothing is read
+        const char* name;
+    };
+    const Answer answers[] = {
+        {R"({"id":"8501","name":"玩家","avatar":"a.png"})", "8501", "玩家"},
+        {R"({"id":8502,"name":"n"})", "8502", "n"},
+        {R"({"id":"1"})", nullptr, nullptr},
+        {R"(["id","name"])", nullptr, nullptr},
+        {"<html>", nullptr, nullptr},
+    };
+    for (const Answer& answer : answers)
+    {
+        UserInfo::Reset();
+        EXPECT_EQ(LoginEvent::Read360UserInfo(answer.text), answer.id != nullptr) << answer.text;
+        EXPECT_EQ(UserInfo::str_360AccountID, answer.id ? answer.id : "") << answer.text;
+        EXPECT_EQ(UserInfo::str_360AccountName, answer.name ? answer.name : "") << answer.text;
+    }
+    UserInfo::Reset();
+}
+
+// The user-info host speaks https only: a host that does not (here a plain web server on
+// loopback) fails every attempt, which is made again a few times and then given up.
+TEST_F(LoginSceneTest, AFailingUserInfoRequestIsMadeAgainAndThenGivenUp)
+{
+    Testing::LoopbackWebServer server;
+    Settings::SetOverrideForTests("lobby.user_info_host",
+                                  server.Url("").substr(std::string("http://").size()));
+    LogCapture log;
+    LoadScene();
+    m_LoginEvent->Login360(zrt::String::New("secret-token"));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return log.Contains(LogModeScriptError, "was not fetched after 5 attempts"); }, 1.0));
+    size_t retries = 0;
+    for (const auto& entry : log.Entries())
+        retries += entry.text.find("asking again") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(retries, 4u);
+    EXPECT_TRUE(UserInfo::str_360AccountID.empty());
+    EXPECT_FALSE(log.ContainsText("secret-token"));
+
+    // Without a host nothing is requested.
+    Settings::SetOverrideForTests("lobby.user_info_host", "");
+    m_LoginEvent->Login360(zrt::String::New("secret-token"));
+    EXPECT_TRUE(log.ContainsText("no user-info host is configured"));
+    Settings::SetOverrideForTests("lobby.user_info_host", "evil.example/steal?");
+    m_LoginEvent->Login360(zrt::String::New("secret-token"));
+    EXPECT_TRUE(log.ContainsText("lobby.user_info_host is not a host"));
+    EXPECT_FALSE(log.ContainsText("secret-token"));
+    m_LoginEvent->ChangeAccount(zrt::String::New("someone"));
+    EXPECT_TRUE(log.Contains(LogModeScriptLog, "### Login切换账号方法"));
 }
 } // namespace

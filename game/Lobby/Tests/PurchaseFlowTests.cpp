@@ -283,4 +283,74 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     EXPECT_EQ(order["pid"], "vip-2");
     EXPECT_EQ(order["spdata"], 0);
 }
+
+// The handlers of other channels' buttons: the in-app purchase's order through the store's
+// order request, the others ordering nothing or only logging.
+TEST_F(PurchaseFlowTest, OtherChannelsOrderThroughTheirOwnRequests)
+{
+    LogCapture log;
+    PayChoicePanelBehaviour* panel = PayChoicePanelBehaviour::payChoicePanel;
+    const auto& pay = PayChoicePanelBehaviour::PayChoiceUI;
+
+    // Channel 0 without a reply handler: both choices forgotten, nothing sent.
+    PayChoicePanelBehaviour::ConfigurePayWay(0x00020100); // buttons: opening orders nothing
+    GameClass::isBuyScore = true;
+    GameClass::isBuyVip = true;
+    pay.PayChoicePanel->SetActive(true);
+    panel->OnBtn_AliPayClick(nullptr);
+    EXPECT_TRUE(log.ContainsText("支付宝"));
+    EXPECT_FALSE(GameClass::isBuyScore || GameClass::isBuyVip);
+    EXPECT_FALSE(pay.PayChoicePanel->activeSelf());
+
+    // The in-app purchase needs a purchase type, which no screen stores: nothing is sent.
+    GameClass::isBuyScore = true;
+    GameClass::str_ScoreIDindex = "5";
+    PayChoicePanelBehaviour::OnBtn_IAPClick(nullptr);
+    EXPECT_FALSE(GameClass::isBuyScore);
+    EXPECT_TRUE(log.Contains(LogModeError, "ChinaMobilePay not sent"));
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_TRUE(m_Web->Requests().empty());
+
+    // With a type, the VIP package's order goes to the store through the shell.
+    GameClass::str_ScoreIDType = "3";
+    GameClass::isBuyVip = true;
+    TaskClass::str_VIPID = "vip-3";
+    PayChoicePanelBehaviour::OnBtn_IAPClick(nullptr);
+    ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
+    ASSERT_EQ(m_Web->Requests().size(), 1u);
+    EXPECT_EQ(m_Web->Requests()[0].checkError, "");
+    EXPECT_EQ(m_Web->Requests()[0].parameters,
+              (WebService::SoapParameters{
+                  {"pid", "vip-3"}, {"userID", "1001"}, {"userName", "alice"}, {"type", "3"}}));
+    const std::string order = R"({"Code":"200","Message":"A500_30.00_vip_3"})";
+    EXPECT_EQ(ShellEvents(), (std::vector<std::pair<int32_t, std::string>>{{1001, order}}));
+    EXPECT_EQ(PayState::str_substring, order);
+    EXPECT_TRUE(log.ContainsText("订单号：" + order));
+
+    for (auto [handler, text] : {std::pair{&PayChoicePanelBehaviour::OnBtn_ClickPay, "OnBtn_ClickPay"},
+                                 {&PayChoicePanelBehaviour::OnBtn_WeChatLoginClick, "微信支付"},
+                                 {&PayChoicePanelBehaviour::OnBtn_IappyClick, "爱贝支付"},
+                                 {&PayChoicePanelBehaviour::OnBtn_PayByAnySDKClick, "点击支付"}})
+    {
+        (panel->*handler)(nullptr);
+        EXPECT_TRUE(log.ContainsText(text)) << text;
+    }
+    EXPECT_EQ(ShellEvents().size(), 1u);
+}
+
+TEST_F(PurchaseFlowTest, AChannelSdksOrderGoesToItsPurchase)
+{
+    LogCapture log;
+    PayResults::AnySDKPayMsg(
+        R"({"Code":"200","Value":{"ProID":"p7","OrderNo":"N-9","ProName":"VIP","UserId":"1001","OrderMoney":30}})");
+    EXPECT_TRUE(log.ContainsText("Product_Price：30——Product_Id：p7———Product_Name:VIP"));
+    PayResults::AnySDKPayMsg(R"({"Code":"500","Message":"refused"})");
+    EXPECT_TRUE(log.ContainsText("AnySDK 订单号_Message：refused"));
+    for (const char* broken : {R"({"Code":"200"})", R"({"Code":"200","Value":{"ProID":"p7"}})", "not json"})
+        PayResults::AnySDKPayMsg(broken);
+    size_t refused = 0;
+    for (const auto& entry : log.Entries())
+        refused += entry.text.find("lacks ProID") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refused, 2u);
+}
 } // namespace

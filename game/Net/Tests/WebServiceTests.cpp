@@ -1,3 +1,4 @@
+#include "game/Net/GlobalRecords.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/SendMsgForWebService.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +76,50 @@ protected:
 TEST(SoapEnvelopeTest, ParametersAreEscapedAndKeepTheirOrder)
 {
     const std::string hostile = "</Through><Extra>1</Extra>&amp;\"'";
-    const std::string xml =
-        BuildSoapRequest("http://ns.test/", "ChinaMobilePay",
-                         {{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}}, "AB<&>");
+    const std::string xml = BuildSoapRequest(
+        "http://ns.test/", "ChinaMobilePay",
+        {{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}}, MySoapHeader{"AB<&>", {}});
     EXPECT_EQ(xml.find("<Extra>"), std::string::npos);
     SoapRequestView view;
     std::string error;
     ASSERT_TRUE(ParseSoapRequest(xml, "http://ns.test/", view, error)) << error;
     EXPECT_EQ(view.operation, "ChinaMobilePay");
-    EXPECT_EQ(view.sign, "AB<&>");
+    ASSERT_TRUE(view.header);
+    EXPECT_EQ(view.header->Sign, "AB<&>");
     const SoapParameters expected{{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}};
     EXPECT_EQ(view.parameters, expected);
+}
+
+TEST(SoapEnvelopeTest, HeadersTravelBothWaysAndOnlyWhenThereIsOne)
+{
+    const std::string ns = "http://ns.test/";
+    SoapRequestView view;
+    std::string error;
+    ASSERT_TRUE(ParseSoapRequest(BuildSoapRequest(ns, "HeGameLogin", {{"token", "t"}}, std::nullopt), ns,
+                                 view, error))
+        << error;
+    EXPECT_FALSE(view.header);
+    const MySoapHeader sent{"5A<>", {{"Id", "7"}, {"actor", "a\"b"}}};
+    ASSERT_TRUE(
+        ParseSoapRequest(BuildSoapRequest(ns, "HeGameLogin", {{"token", "t"}}, sent), ns, view, error));
+    EXPECT_EQ(view.header, sent);
+
+    // A reply's header is read back; one without leaves what the caller had.
+    std::string result;
+    std::optional<MySoapHeader> returned = MySoapHeader{"kept", {}};
+    ASSERT_TRUE(
+        ParseSoapResponse(BuildSoapResponse(ns, "GetData", "r"), ns, "GetData", result, error, &returned));
+    EXPECT_EQ(returned->Sign, "kept");
+    ASSERT_TRUE(ParseSoapResponse(BuildSoapResponse(ns, "GetData", "r", MySoapHeader{"back", {{"Id", "9"}}}),
+                                  ns, "GetData", result, error, &returned));
+    EXPECT_EQ(returned, (MySoapHeader{"back", {{"Id", "9"}}}));
+
+    const std::pair<const char*, bool> names[] = {
+        {"Id", true},         {"_a-b.c", true}, {"", false},      {"9a", false},   {"a b", false},
+        {"a=\"1\" b", false}, {"xmlns", false}, {"XMLid", false}, {"p:id", false},
+    };
+    for (const auto& [name, allowed] : names)
+        EXPECT_EQ(IsHeaderAttributeName(name), allowed) << name;
 }
 
 TEST(SoapEnvelopeTest, ResponseParsing)
@@ -323,7 +358,8 @@ TEST_F(WebServiceTest, KeysAreSettings)
 TEST_F(WebServiceTest, WrongSignIsAFault)
 {
     ServiceTV proxy;
-    const SoapCallResult outcome = proxy.GetMoneyByTpOrderNo("T1", "00");
+    proxy.set_MySoapHeaderValue(MySoapHeader{"00", {}});
+    const SoapCallResult outcome = proxy.GetMoneyByTpOrderNo("T1");
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.httpStatus, 500);
     EXPECT_NE(outcome.error.find("Sign does not match"), std::string::npos) << outcome.error;
@@ -370,5 +406,317 @@ TEST_F(WebServiceTest, ThirdLoginAnswersOnTheMainThread)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("login refused"), std::string::npos);
     EXPECT_EQ(threads, (std::vector<std::thread::id>{mainThread, mainThread}));
+}
+
+TEST_F(WebServiceTest, APurchaseOrderNeedsADecimalPurchaseType)
+{
+    Outcomes outcomes;
+    ServerInfo::str_platformID = "7";
+    {
+        LogCapture log;
+        EXPECT_EQ(
+            SendMsgForWebService::Sendpay("p1", "42", "name", "3", outcomes.Reply(), outcomes.Failure()),
+            "执行成功");
+        SendMsgForWebService::WaitForRequests();
+        EXPECT_TRUE(log.Contains(LogModeLog, "Sendpay platform 7"));
+    }
+    ServerInfo::Reset();
+    auto requests = m_Service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].checkError, "");
+    EXPECT_EQ(requests[0].operation, "ChinaMobilePay");
+    EXPECT_EQ(requests[0].parameters.back(), (std::pair<std::string, std::string>{"type", "3"}));
+    EXPECT_EQ(outcomes.replies, std::vector<std::string>{"ORDER-0001"});
+
+    // The scenes never store a type: nothing is sent, the caller hears why.
+    for (const char* type : {"", "3a", " 3", "99999999999"})
+    {
+        LogCapture log;
+        Outcomes refused;
+        EXPECT_EQ(SendMsgForWebService::Sendpay("p1", "42", "name", type, refused.Reply(), refused.Failure()),
+                  "")
+            << type;
+        EXPECT_TRUE(log.Contains(LogModeError, "ChinaMobilePay not sent")) << type;
+        EXPECT_EQ(refused.failures.size(), 1u) << type;
+    }
+    SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(m_Service.Requests().size(), 1u);
+}
+
+// Every operation of the service, synchronously and asynchronously, with the proxy's header.
+TEST_F(WebServiceTest, EveryOperationSendsItsParametersInOrder)
+{
+    std::string through;
+    ASSERT_TRUE(AES::EncryptBase64("{}", SendMsgForWebService::ThroughPsw(), through));
+    const auto sign = [](const std::string& text)
+    { return EncryptClass::DESCEncryptClass::Encrypt(text, SendMsgForWebService::Key()); };
+    struct Case
+    {
+        ServiceOperation operation;
+        std::function<SoapCallResult(ServiceTV&)> call;
+        std::function<void(ServiceTV&, const void*)> callAsync;
+        SoapParameters parameters;
+        // The header's Sign (the service checks the signed operations').
+        std::string headerSign;
+        std::string reply;
+    };
+    using S = ServiceTV;
+    const std::string login = R"({"Code":"200","Msg":"","UserName":"player","Ts":"0","Data":""})";
+    const std::string registered = R"({"Code":"200","Msg":"","Value":"","Data":""})";
+    const SoapParameters registration{
+        {"userName", "u"}, {"userPass", "p"}, {"nickName", "n"}, {"platformid", "4"}, {"MacIP", "m"}};
+    SoapParameters agency = registration;
+    agency.emplace_back("AgencyId", "-5");
+    const SoapParameters order{{"pid", "p1"}, {"userID", "42"}, {"userName", "name"}};
+    const Case cases[] = {
+        {ServiceOperation::MobileReg, [](S& p) { return p.MobileReg("u", "p", "n", "4", "m"); },
+         [](S& p, const void* u) { p.MobileRegAsync("u", "p", "n", "4", "m", u); }, registration, "any",
+         registered},
+        {ServiceOperation::ProMobileReg, [](S& p) { return p.ProMobileReg("u", "p", "n", "4", "m", -5); },
+         [](S& p, const void* u) { p.ProMobileRegAsync("u", "p", "n", "4", "m", -5, u); }, agency, "any",
+         registered},
+        {ServiceOperation::AlliPay, [](S& p) { return p.AlliPay("p1", "42", "name"); },
+         [](S& p, const void* u) { p.AlliPayAsync("p1", "42", "name", u); }, order, "any", "ORDER-0001"},
+        {ServiceOperation::Pay360, [](S& p) { return p.Pay360("p1", "42", "name"); },
+         [](S& p, const void* u) { p.Pay360Async("p1", "42", "name", u); }, order, "any", "ORDER-0001"},
+        {ServiceOperation::ApplePay,
+         [](S& p) { return p.ApplePay("o1", "k1"); },
+         [](S& p, const void* u) { p.ApplePayAsync("o1", "k1", u); },
+         {{"Orderid", "o1"}, {"AppleKey", "k1"}},
+         sign("orderid=o1&applekey=k1"),
+         "1|ok"},
+        {ServiceOperation::HeGameLogin,
+         [](S& p) { return p.HeGameLogin("t1"); },
+         [](S& p, const void* u) { p.HeGameLoginAsync("t1", u); },
+         {{"token", "t1"}},
+         "any",
+         login},
+        {ServiceOperation::ChinaMobilePay,
+         [](S& p) { return p.ChinaMobilePay("p1", "42", "name", 3); },
+         [](S& p, const void* u) { p.ChinaMobilePayAsync("p1", "42", "name", 3, u); },
+         {{"pid", "p1"}, {"userID", "42"}, {"userName", "name"}, {"type", "3"}},
+         sign("pid=p1&userid=42&username=name&type=3"),
+         "ORDER-0001"},
+        {ServiceOperation::MidasLogin,
+         [](S& p) { return p.MidasLogin("o", "k", 2); },
+         [](S& p, const void* u) { p.MidasLoginAsync("o", "k", 2, u); },
+         {{"openid", "o"}, {"openkey", "k"}, {"loginType", "2"}},
+         "any",
+         login},
+        {ServiceOperation::MidasLoginAddAgency,
+         [](S& p) { return p.MidasLoginAddAgency("o", "k", 2, 17); },
+         [](S& p, const void* u) { p.MidasLoginAddAgencyAsync("o", "k", 2, 17, u); },
+         {{"openid", "o"}, {"openkey", "k"}, {"loginType", "2"}, {"AgencyId", "17"}},
+         "any",
+         login},
+        {ServiceOperation::GetMoneyByTpOrderNo,
+         [](S& p) { return p.GetMoneyByTpOrderNo("T1"); },
+         [](S& p, const void* u) { p.GetMoneyByTpOrderNoAsync("T1", u); },
+         {{"tpOrderNo", "T1"}},
+         sign("Sign=T1"),
+         "0"},
+        {ServiceOperation::AppleOrder, [](S& p) { return p.AppleOrder("p1", "42", "name"); },
+         [](S& p, const void* u) { p.AppleOrderAsync("p1", "42", "name", u); }, order, "any", "ORDER-0001"},
+        {ServiceOperation::ReturnServiceIp,
+         [](S& p) { return p.ReturnServiceIp("t2"); },
+         [](S& p, const void* u) { p.ReturnServiceIpAsync("t2", u); },
+         {{"token", "t2"}},
+         "any",
+         "0"},
+        {ServiceOperation::ThirdLogin,
+         [&](S& p) { return p.ThirdLogin(through); },
+         [&](S& p, const void* u) { p.ThirdLoginAsync(through, u); },
+         {{"Through", through}},
+         sign("through=" + through),
+         login},
+        {ServiceOperation::GetData,
+         [&](S& p) { return p.GetData(through); },
+         [&](S& p, const void* u) { p.GetDataAsync(through, u); },
+         {{"Through", through}},
+         sign("through=" + through),
+         ""},
+        {ServiceOperation::ThirdPayOrder,
+         [&](S& p) { return p.ThirdPayOrder(through); },
+         [&](S& p, const void* u) { p.ThirdPayOrderAsync(through, u); },
+         {{"Through", through}},
+         sign("through=" + through),
+         "ORDER-0001"},
+        {ServiceOperation::UserReg,
+         [&](S& p) { return p.UserReg(through); },
+         [&](S& p, const void* u) { p.UserRegAsync(through, u); },
+         {{"Through", through}},
+         sign("through=" + through),
+         registered},
+    };
+    ASSERT_EQ(std::size(cases), size_t(ServiceOperation::Count));
+    for (const Case& c : cases)
+    {
+        const std::string name = OperationName(c.operation);
+        ServiceTV proxy;
+        proxy.set_MySoapHeaderValue(MySoapHeader{c.headerSign, {}});
+        const SoapCallResult outcome = c.call(proxy);
+        EXPECT_TRUE(outcome.ok) << name << ": " << outcome.error;
+        if (c.operation != ServiceOperation::GetData)
+            EXPECT_EQ(outcome.result, c.reply) << name;
+
+        // The asynchronous form: the same call, its result through the completion.
+        std::mutex mutex;
+        std::vector<SoapCallCompletion> completions;
+        EXPECT_FALSE(proxy.HasOperationCompleted(c.operation)) << name;
+        proxy.InvokeAsync(
+            c.operation, c.parameters,
+            [&](const SoapCallCompletion& completion)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                completions.push_back(completion);
+            },
+            &c);
+        c.callAsync(proxy, &c);
+        EXPECT_TRUE(proxy.HasOperationCompleted(c.operation)) << name;
+        const size_t expected = 3 * size_t(&c - cases + 1);
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                return completions.size() == 1 && m_Service.Requests().size() == expected;
+            }))
+            << name;
+        EXPECT_EQ(completions[0].error, "") << name;
+        EXPECT_EQ(completions[0].userState, &c) << name;
+
+        const auto requests = m_Service.Requests();
+        for (size_t i = expected - 3; i < expected; ++i)
+        {
+            EXPECT_EQ(requests[i].checkError, "") << name;
+            EXPECT_EQ(requests[i].operation, name);
+            EXPECT_EQ(requests[i].soapAction, "\"" + ServiceNamespace() + name + "\"");
+            EXPECT_EQ(requests[i].parameters, c.parameters) << name;
+            EXPECT_EQ(requests[i].header, (MySoapHeader{c.headerSign, {}})) << name;
+        }
+    }
+}
+
+TEST_F(WebServiceTest, AnAsynchronousCallRaisesItsCompletionEvent)
+{
+    ServiceTV proxy;
+    proxy.set_MySoapHeaderValue(MySoapHeader{
+        EncryptClass::DESCEncryptClass::Encrypt("orderid=o&applekey=k", SendMsgForWebService::Key()), {}});
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    const auto record = [&](const std::string& entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back(entry);
+    };
+    const auto count = [&]
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen.size();
+    };
+    int token = 0;
+    const ServiceTV::EventToken first = proxy.add_ApplePayCompleted(
+        [&](ServiceTV* sender, const ApplePayCompletedEventArgs& e)
+        {
+            std::string error;
+            const std::optional<std::string> result = e.Result(&error);
+            record(std::string(sender == &proxy ? "proxy " : "other ") +
+                   (result ? *result : "error " + error) + (e.UserState() == &token ? " token" : " none"));
+        });
+    proxy.add_ApplePayCompleted([&](ServiceTV*, const ApplePayCompletedEventArgs&) { record("second"); });
+    proxy.ApplePayAsync("o", "k", &token);
+    ASSERT_TRUE(WaitUntil([&] { return count() == 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"proxy 1|ok token", "second"}));
+
+    // A call that fails brings its error; Result gives no text.
+    FakeSoapReply fault;
+    fault.faultString = "no such order";
+    m_Service.SetReply("ApplePay", fault);
+    proxy.remove_ApplePayCompleted(first);
+    const ServiceTV::EventToken failure = proxy.add_ApplePayCompleted(
+        [&](ServiceTV*, const ApplePayCompletedEventArgs& e)
+        {
+            std::string error;
+            EXPECT_FALSE(e.Result(&error));
+            EXPECT_FALSE(e.Cancelled());
+            record(error);
+        });
+    proxy.ApplePayAsync("o", "k");
+    ASSERT_TRUE(WaitUntil([&] { return count() == 4; }));
+    EXPECT_EQ(seen[2], "second");
+    EXPECT_NE(seen[3].find("no such order"), std::string::npos) << seen[3];
+
+    // Another operation's completion reaches none of these handlers.
+    proxy.remove_ApplePayCompleted(failure);
+    SoapCallCompletion done;
+    done.results = {"x"};
+    proxy.OnGetDataOperationCompleted(done);
+    EXPECT_EQ(count(), 4u);
+    proxy.OnApplePayOperationCompleted(done);
+    EXPECT_EQ(seen.back(), "second");
+    EXPECT_EQ(count(), 5u);
+}
+
+TEST_F(WebServiceTest, CancellingEndsOnlyTheCallsOfThatState)
+{
+    FakeSoapReply held;
+    held.held = true;
+    held.result = "late";
+    m_Service.SetReply("HeGameLogin", held);
+    ServiceTV proxy;
+    std::mutex mutex;
+    std::vector<std::pair<const void*, std::string>> seen;
+    proxy.add_HeGameLoginCompleted(
+        [&](ServiceTV*, const HeGameLoginCompletedEventArgs& e)
+        {
+            std::string error;
+            const std::optional<std::string> result = e.Result(&error);
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.emplace_back(e.UserState(), result ? *result : error);
+        });
+    int a = 0;
+    int b = 0;
+    proxy.HeGameLoginAsync("t", &a);
+    proxy.HeGameLoginAsync("t", &b);
+    ASSERT_TRUE(WaitUntil([&] { return m_Service.HeldCount() == 2; }));
+    proxy.CancelAsync(&a);
+    const auto seenCount = [&]
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen.size();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return seenCount() == 1; }));
+    EXPECT_EQ(seen[0], (std::pair<const void*, std::string>{&a, "the call was cancelled"}));
+    m_Service.ReleaseHeldReplies();
+    ASSERT_TRUE(WaitUntil([&] { return seenCount() == 2; }));
+    EXPECT_EQ(seen[1], (std::pair<const void*, std::string>{&b, "late"}));
+}
+
+TEST_F(WebServiceTest, TheProxysHeaderGoesWithEveryCallAndTheServicesComesBack)
+{
+    // No header until one is set: the call carries none.
+    ServiceTV proxy;
+    EXPECT_FALSE(proxy.get_MySoapHeaderValue());
+    ASSERT_TRUE(proxy.ReturnServiceIp("t").ok);
+    ASSERT_EQ(m_Service.Requests().size(), 1u);
+    EXPECT_FALSE(m_Service.Requests()[0].header);
+
+    const MySoapHeader mine{"S1", {{"Id", "7"}}};
+    proxy.set_MySoapHeaderValue(mine);
+    FakeSoapReply answered;
+    answered.result = "1.2.3.4";
+    answered.header = MySoapHeader{"S2", {}};
+    m_Service.QueueReply("ReturnServiceIp", answered);
+    const SoapCallResult outcome = proxy.ReturnServiceIp("t");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.result, "1.2.3.4");
+    EXPECT_EQ(m_Service.Requests()[1].header, mine);
+    EXPECT_EQ(proxy.get_MySoapHeaderValue(), (MySoapHeader{"S2", {}}));
+
+    // An attribute that would break the header element is refused before anything is sent.
+    proxy.set_MySoapHeaderValue(MySoapHeader{"S3", {{"a=\"1\" b", "x"}}});
+    const SoapCallResult refused = proxy.ReturnServiceIp("t");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("is not allowed"), std::string::npos) << refused.error;
+    EXPECT_EQ(m_Service.Requests().size(), 2u);
 }
 } // namespace

@@ -2,10 +2,12 @@
 // a page of the arena list copied from the row template with its labels, a challenge button
 // only for the open arena, and a copied button's click leading to the challenge panel.
 #include "game/Client/ListRows.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Stone/StoneBehaviours.h"
 #include "game/Stone/StoneController.h"
+#include "game/Stone/StoneStartup.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -123,7 +125,8 @@ protected:
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
-        RegisterStoneClasses();
+        // The game's own start-up step (its classes, the developer keys' connection test).
+        RegisterStoneStartup();
         m_Ui = GameObject::New("UI Root");
         for (const char* path : kStonePaths)
             Place(path);
@@ -300,5 +303,22 @@ TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
     Receive(310, "310%mine%Hill,500,1,-1,-1,1,x,-1,12:11,0");
     Frame();
     EXPECT_EQ(At(grid)->transform()->childCount(), 1);
+}
+
+TEST_F(StoneBehavioursTest, TheDeveloperKeyThreeRunsTheGamesConnectionTest)
+{
+    GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
+    Frame();
+    constexpr int32_t kAlpha3 = 51;
+    ASSERT_NE(StoneController_Phone::stonecontroller, nullptr);
+    EXPECT_EQ(StoneController_Phone::stonecontroller->TipCode(), "-1");
+    ReleaseKey(kAlpha3);
+    EXPECT_EQ(StoneController_Phone::stonecontroller->TipCode(), "2");
+
+    // Without a running game the key only logs.
+    ZemraEngine::Object::DestroyImmediate(m_Behaviour->gameObject());
+    ASSERT_EQ(StoneController_Phone::stonecontroller, nullptr);
+    ReleaseKey(kAlpha3);
+    EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the stone game is not running"));
 }
 } // namespace
