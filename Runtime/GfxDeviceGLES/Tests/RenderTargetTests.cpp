@@ -203,17 +203,29 @@ TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStored
     device->SetViewport(0, 0, 16, 16);
     EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glViewport", 0, 0, 16, 16)));
 
-    // Destroying the pending target sends the next draw to the back buffer.
+    // Destroying the pending target, bound or not, is an error: the back buffer is bound at
+    // once, with the stored viewport.
     RenderSurfaceBase* back = device->GetBackBufferColorSurface();
-    RenderSurfaceBase* other =
-        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
-    device->SetRenderTargets(1, &other, depth, 0, 0);
+    for (bool applied : {false, true})
     {
-        LogCapture log;
-        device->DestroyRenderSurface(other);
-        EXPECT_TRUE(log.Contains(LogModeWarning, "pending render target"));
+        RenderSurfaceBase* other =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+        device->SetRenderTargets(1, &other, depth, 0, 0);
+        if (applied)
+            device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_GL.ClearLog();
+        {
+            LogCapture log;
+            device->DestroyRenderSurface(other);
+            EXPECT_TRUE(log.Contains(LogModeError, "RenderTexture warning: Destroying active render texture. "
+                                                   "Switching to main context."));
+        }
+        EXPECT_EQ(device->GetActiveRenderColorSurface(0), back);
+        const int bind = IndexOf(m_GL.Log(), GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 0));
+        ASSERT_GE(bind, 0) << applied;
+        EXPECT_GT(IndexOf(m_GL.Log(), GLCall("glViewport", 0, 0, 16, 16)), bind);
+        EXPECT_EQ(m_GL.Count("glDeleteFramebuffers"), applied ? 1 : 0); // made only when bound
     }
-    EXPECT_EQ(device->GetActiveRenderColorSurface(0), back);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
 }
