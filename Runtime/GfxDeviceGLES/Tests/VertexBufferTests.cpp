@@ -740,3 +740,91 @@ TEST_F(RecordingGLESTest, PoolBufferHandedOutAgainIsBoundBeforeItsAttributes)
     }
     EXPECT_LT(drawnFrom.size(), 6u) << "the pool reused no buffer";
 }
+
+// Real pixels through each way dynamic geometry reaches GL on Mesa: OpenGL ES 2.0's rings (no
+// client memory), its dynamic streams mapped through GL, and OpenGL ES 3.0's mapped pool
+// buffers. A mapped mesh draws the red left half, a dynamic chunk the green bottom right, an
+// immediate quad the yellow top right; the clear colour is blue.
+TEST_F(MesaGLESTest, DynamicGeometryReachesThePixelsThroughRingsAndMappings)
+{
+    struct Config
+    {
+        const char* name;
+        int version;
+        bool rings, rangeMapping;
+    };
+    constexpr int kSize = 64;
+    constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kYellow = 0xFF00FFFFu, kBlue = 0xFFFF0000u;
+    for (const Config& c :
+         {Config{"OpenGL ES 2.0 rings", 2, true, false},
+          Config{"OpenGL ES 2.0 mapped streams", 2, false, true}, Config{"OpenGL ES 3.0", 3, false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        START_MESA_CONTEXT_OR_SKIP(c.version);
+        {
+            PropertyNamesScope names;
+            auto device = MakeDevice(c.version);
+            if (c.rings)
+                SetClientMemory(*device, false, false);
+            // Mesa offers the range mapping of an OpenGL ES 2.0 context only under the core name.
+            if (c.rangeMapping)
+                device->MutableCaps().hasMapBufferRange = true;
+            const float blue[4] = {0, 0, 1, 1};
+            BeginClearedTestFrame(*device, kSize, blue);
+
+            using Vertex = ColoredMesh::Vertex;
+            auto quad = [](Vertex* out, float x0, float y0, float x1, float y1, uint32_t color)
+            {
+                const float corners[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+                for (int i = 0; i < 4; ++i)
+                    out[i] = {{corners[i][0], corners[i][1], 0}, color};
+            };
+            // 100 vertices (1,600 bytes): in GL buffers on both devices.
+            ColoredMesh mesh(100);
+            auto* vbo = static_cast<VertexBufferGLES*>(device->CreateVBO());
+            vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+            vbo->UpdateVertexData(mesh.data);
+            vbo->UpdateIndexData(mesh.indexData);
+            ASSERT_TRUE(vbo->IsStreamInGL(0));
+            VertexStreamData stream;
+            ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+            auto* vertices = reinterpret_cast<Vertex*>(stream.buffer);
+            std::fill(vertices, vertices + 100, Vertex{});
+            quad(vertices, -1, -1, 0, 1, kRed);
+            vbo->UnmapVertexStream(0);
+            vbo->DrawVBO(PositionAndColor(), 0, 4, kPrimitiveQuads, 0, 100);
+
+            // 64 vertices (1,024 bytes): a mapped pool buffer on OpenGL ES 3.0.
+            DynamicVBOGLES& dynamic = static_cast<DynamicVBOGLES&>(device->GetDynamicVBO());
+            void* chunk = nullptr;
+            ASSERT_TRUE(
+                dynamic.GetChunk(static_cast<int>(kPositionColorMask), 64, 0, kDrawQuads, &chunk, nullptr));
+            auto* chunkVertices = static_cast<Vertex*>(chunk);
+            std::fill(chunkVertices, chunkVertices + 64, Vertex{});
+            quad(chunkVertices, 0, -1, 1, 0, kGreen);
+            dynamic.ReleaseChunk(64, 0);
+            EXPECT_EQ(dynamic.VerticesInGL(), c.rings || c.version == 3);
+            dynamic.DrawChunk(PositionAndColor());
+
+            const float yellow[4] = {1, 1, 0, 1};
+            DrawImmediateQuad(*device, 0.25f, 0.5f, 0.75f, 1.0f, yellow);
+            device->EndFrame();
+
+            const std::vector<uint8_t> pixels = ReadFramebuffer(*device, kSize, kSize);
+            struct Probe
+            {
+                int x, y;
+                uint32_t rgba;
+            };
+            for (const Probe& probe :
+                 {Probe{16, 32, kRed}, Probe{48, 16, kGreen}, Probe{48, 56, kYellow}, Probe{60, 36, kBlue}})
+            {
+                uint32_t got;
+                std::memcpy(&got, pixels.data() + (probe.y * kSize + probe.x) * 4, 4);
+                EXPECT_EQ(got, probe.rgba) << "pixel (" << probe.x << "," << probe.y << ")";
+            }
+            device->DeleteVBO(vbo);
+        }
+        TearDown();
+    }
+}
