@@ -115,6 +115,18 @@ size_t IndexOfPrefix(const std::vector<std::string>& log, const std::string& pre
     return log.size();
 }
 
+// A vertex buffer of the device holding the data, in stream mode `mode` (-1: the default).
+VertexBufferGLES* MakeMeshBuffer(GfxDeviceGLES& device, const VertexBufferData& data,
+                                 const IndexBufferData& indices, int mode = -1)
+{
+    auto* vbo = static_cast<VertexBufferGLES*>(device.CreateVBO());
+    if (mode >= 0)
+        vbo->SetVertexStreamMode(0, mode);
+    vbo->UpdateVertexData(data);
+    vbo->UpdateIndexData(indices);
+    return vbo;
+}
+
 // The device draws dynamic data from client memory, or (false) never.
 void SetClientMemory(GfxDeviceGLES& device, bool vertices, bool indices)
 {
@@ -209,9 +221,7 @@ TEST_F(RecordingGLESTest, QuadMeshOfEightIndicesDrawsTwelveOnBothDevices)
     {
         auto device = MakeDevice(gles30);
         QuadMesh mesh;
-        VBO* vbo = device->CreateVBO();
-        vbo->UpdateVertexData(mesh.data);
-        vbo->UpdateIndexData(mesh.indexData);
+        VBO* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData);
         m_GL.ClearLog();
         vbo->DrawVBO(PositionOnly(), 0, 8, kPrimitiveQuads, 0, 8);
         EXPECT_THAT(Draws(m_GL.Log()),
@@ -498,10 +508,7 @@ TEST_F(RecordingGLESTest, StreamsAreMappedThroughGLWhereTheDeviceCan)
         m_GL.entryPoints = c.entryPoints;
         auto device = MakeDevice(c.gles30);
         ColoredMesh mesh(125);
-        auto* vbo = static_cast<VertexBufferGLES*>(device->CreateVBO());
-        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-        vbo->UpdateVertexData(mesh.data);
-        vbo->UpdateIndexData(mesh.indexData);
+        VertexBufferGLES* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData, kStreamModeDynamic);
         GLuint previous = 0;
         for (int frame = 0; frame < 3; ++frame)
         {
@@ -541,9 +548,7 @@ TEST_F(RecordingGLESTest, StreamsAreMappedThroughGLWhereTheDeviceCan)
     m_GL.mapFails = true;
     auto device = MakeDevice(false);
     ColoredMesh mesh(125);
-    VBO* vbo = device->CreateVBO();
-    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-    vbo->UpdateVertexData(mesh.data);
+    VBO* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData, kStreamModeDynamic);
     VertexStreamData stream;
     EXPECT_FALSE(vbo->MapVertexStream(stream, 0));
     EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
@@ -609,9 +614,7 @@ TEST_F(RecordingGLESTest, Gles20ChunksAndTemporariesGoThroughRingsWithoutClientM
 
     // Quad meshes, indices of a custom draw and immediate vertices go through the rings too.
     QuadMesh mesh;
-    VBO* vbo = device->CreateVBO();
-    vbo->UpdateVertexData(mesh.data);
-    vbo->UpdateIndexData(mesh.indexData);
+    VBO* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData);
     m_GL.ClearLog();
     vbo->DrawVBO(PositionOnly(), 0, 8, kPrimitiveQuads, 0, 8);
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBufferSubData", GL_ELEMENT_ARRAY_BUFFER, 0, 24)));
@@ -653,9 +656,7 @@ TEST_F(RecordingGLESTest, Gles20ClientMemoryKeepsChunksAndTemporariesOutOfGL)
     // The draw from a custom index list uses the caller's indices where indices may stay in
     // client memory, else a ring buffer even here.
     QuadMesh mesh;
-    VBO* vbo = device->CreateVBO();
-    vbo->UpdateVertexData(mesh.data);
-    vbo->UpdateIndexData(mesh.indexData);
+    VBO* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData);
     vbo->DrawCustomIndexed(PositionOnly(), mesh.indices, 6, kPrimitiveTriangles, 0, 8, 8);
     EXPECT_EQ(m_GL.Count("glGenBuffers"), 2); // the mesh's vertices and indices
     device->MutableCaps().clientSideDynamicIndices = false;
@@ -781,10 +782,7 @@ TEST_F(MesaGLESTest, DynamicGeometryReachesThePixelsThroughRingsAndMappings)
             };
             // 100 vertices (1,600 bytes): in GL buffers on both devices.
             ColoredMesh mesh(100);
-            auto* vbo = static_cast<VertexBufferGLES*>(device->CreateVBO());
-            vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-            vbo->UpdateVertexData(mesh.data);
-            vbo->UpdateIndexData(mesh.indexData);
+            VertexBufferGLES* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData, kStreamModeDynamic);
             ASSERT_TRUE(vbo->IsStreamInGL(0));
             VertexStreamData stream;
             ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
