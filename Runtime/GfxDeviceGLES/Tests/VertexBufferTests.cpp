@@ -540,6 +540,10 @@ TEST_F(RecordingGLESTest, StreamsAreMappedThroughGLWhereTheDeviceCan)
             vbo->DrawVBO(PositionAndColor(), 0, 4, kPrimitiveTriangleStripDeprecated, 0, 125);
             device->EndFrame();
         }
+        // Unmapping what is not mapped does nothing.
+        m_GL.ClearLog();
+        vbo->UnmapVertexStream(0);
+        EXPECT_TRUE(m_GL.Log().empty());
         device->DeleteVBO(vbo);
     }
     // A mapping GL refuses is reported.
@@ -705,6 +709,15 @@ TEST_F(RecordingGLESTest, Gles30ChunksAreMappedAndFlushedToWhatWasWritten)
     m_GL.ClearLog();
     dynamic.DrawChunk(PositionAndColor());
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glVertexAttribPointer", 0, 3, GL_FLOAT, 0, 16, 1)));
+
+    // A chunk handed out twice without release is refused; quads draw from the shared list.
+    ASSERT_TRUE(dynamic.GetChunk(static_cast<int>(kPositionColorMask), 4, 0, kDrawQuads, &vertices, nullptr));
+    EXPECT_FALSE(
+        dynamic.GetChunk(static_cast<int>(kPositionColorMask), 4, 0, kDrawQuads, &vertices, nullptr));
+    dynamic.ReleaseChunk(4, 0);
+    m_GL.ClearLog();
+    dynamic.DrawChunk(PositionOnly());
+    EXPECT_THAT(Draws(m_GL.Log()), ElementsAre(GLCall("glDrawElements", GL_TRIANGLES, 6, GL_UNSIGNED_SHORT)));
 
     // What GL lost while mapped is not drawn.
     ASSERT_TRUE(dynamic.GetChunk(static_cast<int>(kPositionColorMask), 100, 0, kDrawTriangleStrip, &vertices,
