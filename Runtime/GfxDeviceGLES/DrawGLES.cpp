@@ -122,16 +122,12 @@ void* GfxDeviceGLES::MapGLBuffer(GLBufferGLES& buffer, int kind, int size, GLbit
     return mapped;
 }
 
-void GfxDeviceGLES::FlushGLBuffer(GLBufferGLES& buffer, GLenum target, int offset, int size)
+void GfxDeviceGLES::FlushGLBuffer(GLBufferGLES& buffer, int offset, int size)
 {
-    if (buffer.pooled)
-    {
-        buffer.pooled->FlushMappedRange(offset, size);
-        ForgetBufferBinding(buffer.pooled->GetTarget());
+    if (!buffer.pooled)
         return;
-    }
-    BindGLBuffer(target, buffer.name);
-    m_GL.FlushMappedBufferRange(target, offset, size);
+    buffer.pooled->FlushMappedRange(offset, size);
+    ForgetBufferBinding(buffer.pooled->GetTarget());
 }
 
 bool GfxDeviceGLES::UnmapGLBuffer(GLBufferGLES& buffer, GLenum target)

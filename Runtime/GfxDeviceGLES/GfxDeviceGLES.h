@@ -357,9 +357,9 @@ public:
     // OpenGL ES 2.0 multisampling with explicit resolve (GL_APPLE_framebuffer_multisample;
     // nothing without it). ResolveIntoSurface resolves the bound framebuffer into a colour
     // surface with a texture and leaves that surface's framebuffer bound for drawing.
-    // ResolveToTemporarySurface resolves a multisampled pending target into a new single-sample surface and
-    // binds it for reading (null when the target is not multisampled); ReleaseTemporarySurface binds
-    // `framebuffer` again and destroys it.
+    // ResolveToTemporarySurface resolves a multisampled pending target into a new single-sample
+    // surface and binds it for reading (null when the target is not multisampled);
+    // ReleaseTemporarySurface binds `framebuffer` again and destroys it.
     void ResolveIntoSurface(RenderSurfaceBase* destination);
     RenderSurfaceBase* ResolveToTemporarySurface();
     void ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBase* surface);
@@ -384,9 +384,10 @@ public:
     // OpenGL ES 3.0: a pool buffer of at least `size` bytes of the kind that the GPU is not
     // reading (the one held when it qualifies); its storage may not exist yet.
     void PrepareGLBuffer(GLBufferGLES& buffer, int kind, int size);
-    // OpenGL ES 3.0: maps the first `size` bytes of such a buffer; null when GL refuses.
+    // OpenGL ES 3.0: maps the first `size` bytes of such a buffer (null when GL refuses) and
+    // flushes written ranges of it.
     void* MapGLBuffer(GLBufferGLES& buffer, int kind, int size, GLbitfield access);
-    void FlushGLBuffer(GLBufferGLES& buffer, GLenum target, int offset, int size);
+    void FlushGLBuffer(GLBufferGLES& buffer, int offset, int size);
     // False when GL lost the contents while they were mapped.
     bool UnmapGLBuffer(GLBufferGLES& buffer, GLenum target);
     // Deletes buffers the device may have bound or given to attributes.

@@ -642,8 +642,7 @@ void DynamicVBOGLES::ReleaseChunkGLES30(int vertexBytes, int indexBytes)
     {
         if (mapped)
         {
-            m_Device.FlushGLBuffer(buffer, target, 0,
-                                   std::min(RoundUp(bytes, kChunkRoundingGLES30), buffer.size));
+            m_Device.FlushGLBuffer(buffer, 0, std::min(RoundUp(bytes, kChunkRoundingGLES30), buffer.size));
             lost |= !m_Device.UnmapGLBuffer(buffer, target);
         }
         else if (bytes >= kClientChunkLimitGLES)
