@@ -1,8 +1,8 @@
 #pragma once
-// The base of the devices' GPU skinning records: one skinned mesh's properties and the buffer
-// that receives its skinned vertices. A device that skins on the GPU derives its record from
-// it and does the work in the three work operations; a device that cannot answers null from
-// CreateGPUSkinningInfo and never makes one.
+// A skinned mesh's record on a device that skins on the GPU: the source vertices (count,
+// channels, stride), the vertex buffer that receives the skinned vertices and the bone
+// influences per vertex. The device creates and deletes it (CreateGPUSkinningInfo,
+// DeleteGPUSkinningInfo) and forwards its skinning operations to it.
 
 #include <cstdint>
 
@@ -16,9 +16,12 @@ struct GPUSkinningInfo
     virtual ~GPUSkinningInfo() = default;
 
     virtual int GetVertexCount() const { return m_VertexCount; }
+    // Bit 0 position, bit 1 normal, bit 5 tangent.
     virtual uint32_t GetChannelMask() const { return m_ChannelMask; }
+    // Bytes from one source vertex to the next.
     virtual int GetStride() const { return m_Stride; }
     virtual VBO* GetDestVBO() const { return m_DestVBO; }
+    // 1, 2 or 4.
     virtual int GetBonesPerVertex() const { return m_BonesPerVertex; }
     virtual void SetVertexCount(int count) { m_VertexCount = count; }
     virtual void SetChannelMask(uint32_t mask) { m_ChannelMask = mask; }
@@ -26,12 +29,14 @@ struct GPUSkinningInfo
     virtual void SetDestVBO(VBO* vbo) { m_DestVBO = vbo; }
     virtual void SetBonesPerVertex(int bones) { m_BonesPerVertex = bones; }
 
-    // The mesh's source vertices and skin (bone weights and indices); force uploads them again.
-    virtual void UpdateSourceData(const void*, const void*, bool) {}
-    // boneCount 4x4 column-major matrices.
-    virtual void UpdateSourceBones(int, const float*) {}
-    // Skins into the destination buffer; runNow: at once rather than with the frame's others.
-    virtual void SkinMesh(bool) {}
+    // The source vertices (position first, then normal and tangent where the mask has them)
+    // and their skin, per vertex one bone index (int32), or two or four weights (float) and as
+    // many indices. `force` sends them even when the device already holds data of that size.
+    virtual void UpdateSourceData(const void* vertices, const void* skin, bool force) {}
+    // `count` bone matrices, each 16 floats, column-major.
+    virtual void UpdateSourceBones(int count, const float* matrices) {}
+    // Queues this mesh's skinning; `runNow` runs every queued skinning.
+    virtual void SkinMesh(bool runNow) {}
 
 protected:
     int m_VertexCount = 0;

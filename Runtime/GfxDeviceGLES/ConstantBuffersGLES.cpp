@@ -47,6 +47,12 @@ void ConstantBuffersGLES::ResetBindings()
         entry.bindIndex = -1;
 }
 
+void ConstantBuffersGLES::ForgetBinding(int bindPoint)
+{
+    if (bindPoint >= 0 && bindPoint < kBindPointCount)
+        m_BoundBuffers[bindPoint] = 0;
+}
+
 void ConstantBuffersGLES::UpdateBuffers(GLApi& gl)
 {
     for (size_t i = 0; i < m_Buffers.size(); ++i)

@@ -32,6 +32,8 @@ public:
     int FindIndex(int nameID, int bindIndex, int size);
     void SetData(int index, int offset, const void* data, int size);
     void ResetBindings();
+    // Something else left the bind point empty.
+    void ForgetBinding(int bindPoint);
     void UpdateBuffers(GLApi& gl);
     void Release(GLApi& gl);
     void Clear();

@@ -1,8 +1,11 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -22,7 +25,27 @@ constexpr KindGL kKinds[kDataBufferKindCount] = {{GL_ARRAY_BUFFER, GL_STATIC_DRA
 // Frames idle plus a size weight (one frame per 6000 bytes, at most 50) past which a free
 // buffer is deleted.
 constexpr float kEvictAge = 59.0f;
+
+const void* GLBufferMemoryKey(GLuint name)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(name | 0xC0000000u));
+}
 } // namespace
+
+void RegisterGLBufferMemory(GLuint name, int size)
+{
+    if (name == 0)
+        return;
+    UnregisterAllocation(GLBufferMemoryKey(name));
+    RegisterAllocation(GLBufferMemoryKey(name), static_cast<size_t>(std::max(size, 0)), nullptr, __FILE__,
+                       __LINE__);
+}
+
+void UnregisterGLBufferMemory(GLuint name)
+{
+    if (name != 0)
+        UnregisterAllocation(GLBufferMemoryKey(name));
+}
 
 DataBufferGLES30::DataBufferGLES30(DataBufferPoolGLES30& pool, int size, int kind)
     : m_Pool(pool), m_Size(size), m_Kind(kind)
@@ -44,8 +67,16 @@ DataBufferGLES30::DataBufferGLES30(DataBufferPoolGLES30& pool, int size, int kin
 
 DataBufferGLES30::~DataBufferGLES30()
 {
-    if (m_Name != 0)
-        m_Pool.GL().DeleteBuffers(1, &m_Name);
+    if (m_Name == 0)
+        return;
+    UnregisterGLBufferMemory(m_Name);
+    m_Pool.GL().DeleteBuffers(1, &m_Name);
+}
+
+void DataBufferGLES30::ForgetName()
+{
+    UnregisterGLBufferMemory(m_Name);
+    m_Name = 0;
 }
 
 bool DataBufferGLES30::IsInFlight() const
@@ -61,6 +92,7 @@ void DataBufferGLES30::AllocateWithData(int size, const void* data)
     gl.BindBuffer(m_Target, 0);
     m_Size = size;
     m_Allocated = true;
+    RegisterGLBufferMemory(m_Name, size);
 }
 
 void DataBufferGLES30::EnsureStorage(int size)
@@ -82,8 +114,51 @@ void DataBufferGLES30::Upload(int offset, int size, const void* data)
     }
     GLApi& gl = m_Pool.GL();
     gl.BindBuffer(m_Target, m_Name);
-    gl.BufferSubData(m_Target, offset, size, data);
+    bool written = false;
+    if (GetGraphicsCapsGLES().hasMapBuffer && size > 0)
+    {
+        // The pool never hands out a buffer the GPU may still read, so the write need not wait.
+        // Only a write of the whole buffer may invalidate all of it; a part invalidates its range.
+        const GLbitfield invalidate =
+            offset == 0 && size >= m_Size ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT;
+        if (void* mapped = gl.MapBufferRange(m_Target, offset, size,
+                                             GL_MAP_WRITE_BIT | invalidate | GL_MAP_UNSYNCHRONIZED_BIT))
+        {
+            std::memcpy(mapped, data, static_cast<size_t>(size));
+            written = gl.UnmapBuffer(m_Target) == GL_TRUE;
+        }
+    }
+    if (!written)
+        gl.BufferSubData(m_Target, offset, size, data);
     gl.BindBuffer(m_Target, 0);
+}
+
+void* DataBufferGLES30::Map(int offset, int size, GLbitfield access)
+{
+    if (!m_Allocated)
+        Allocate(m_Size);
+    GLApi& gl = m_Pool.GL();
+    gl.BindBuffer(m_Target, m_Name);
+    void* mapped = gl.MapBufferRange(m_Target, offset, size, access);
+    gl.BindBuffer(m_Target, 0);
+    return mapped;
+}
+
+void DataBufferGLES30::FlushMappedRange(int offset, int size)
+{
+    GLApi& gl = m_Pool.GL();
+    gl.BindBuffer(m_Target, m_Name);
+    gl.FlushMappedBufferRange(m_Target, offset, size);
+    gl.BindBuffer(m_Target, 0);
+}
+
+bool DataBufferGLES30::Unmap()
+{
+    GLApi& gl = m_Pool.GL();
+    gl.BindBuffer(m_Target, m_Name);
+    const bool kept = gl.UnmapBuffer(m_Target) == GL_TRUE;
+    gl.BindBuffer(m_Target, 0);
+    return kept;
 }
 
 void DataBufferGLES30::MarkUsed()
@@ -91,13 +166,29 @@ void DataBufferGLES30::MarkUsed()
     m_LastUse = m_Pool.GetFrame();
 }
 
+DataBufferPoolGLES30& DataBufferPoolGLES30::Get()
+{
+    // Never destroyed: its buffers may outlive every device (the context takes them along).
+    static DataBufferPoolGLES30* s_Pool = new DataBufferPoolGLES30;
+    return *s_Pool;
+}
+
 DataBufferPoolGLES30::~DataBufferPoolGLES30()
+{
+    DeleteAll();
+}
+
+void DataBufferPoolGLES30::DeleteAll()
 {
     for (DataBufferGLES30* buffer : m_Pending)
         delete buffer;
+    m_Pending.clear();
     for (auto& map : m_Free)
+    {
         for (auto& entry : map)
             delete entry.second;
+        map.clear();
+    }
 }
 
 DataBufferGLES30* DataBufferPoolGLES30::Acquire(int size, int kind)

@@ -3,7 +3,7 @@
 // by a draw in either of the last two frames is in flight: released, it waits on the
 // pending list until the frame counter has moved past it, so it is never rewritten while
 // the GPU may still read it. Idle free buffers are evicted every tenth frame, big ones
-// sooner than small ones.
+// sooner than small ones. The devices share one pool (Get()); tests may make their own.
 
 #include "platform/gles/GLApi.h"
 
@@ -25,6 +25,12 @@ enum DataBufferKindGLES30
 
 class DataBufferPoolGLES30;
 
+// GPU memory of GL buffers in the allocation registry, keyed by the buffer's name with its top
+// two bits set. Registering replaces an earlier entry of the name (names come back after a
+// buffer is deleted, or from another context).
+void RegisterGLBufferMemory(GLuint name, int size);
+void UnregisterGLBufferMemory(GLuint name);
+
 class DataBufferGLES30
 {
 public:
@@ -38,6 +44,13 @@ public:
     void AllocateWithData(int size, const void* data);
     void EnsureStorage(int size);
     void Upload(int offset, int size, const void* data);
+    // Maps [offset, offset + size) with the GL access bits (storage is made first when there is
+    // none); null when GL refuses. The buffer is unbound again at once: GL keeps the mapping.
+    void* Map(int offset, int size, GLbitfield access);
+    // Offsets count from the start of the mapped range (GL_MAP_FLUSH_EXPLICIT_BIT mappings).
+    void FlushMappedRange(int offset, int size);
+    // False when GL lost the contents while they were mapped.
+    bool Unmap();
     void MarkUsed();
 
     GLuint GetName() const { return m_Name; }
@@ -46,7 +59,7 @@ public:
     GLenum GetTarget() const { return m_Target; }
     uint32_t GetLastUse() const { return m_LastUse; }
     // The pool forgets GL names it must not delete (a lost context).
-    void ForgetName() { m_Name = 0; }
+    void ForgetName();
 
 private:
     DataBufferPoolGLES30& m_Pool;
@@ -62,7 +75,12 @@ private:
 class DataBufferPoolGLES30
 {
 public:
-    explicit DataBufferPoolGLES30(GLApi& gl) : m_GL(gl) {}
+    // The process's pool, made on first use and never destroyed; its GL table is the one the
+    // OpenGL ES 3.0 device set (SetGL), else the real one.
+    static DataBufferPoolGLES30& Get();
+
+    DataBufferPoolGLES30() = default;
+    explicit DataBufferPoolGLES30(GLApi& gl) : m_GL(&gl) {}
     ~DataBufferPoolGLES30();
     DataBufferPoolGLES30(const DataBufferPoolGLES30&) = delete;
     DataBufferPoolGLES30& operator=(const DataBufferPoolGLES30&) = delete;
@@ -73,16 +91,21 @@ public:
     void AdvanceFrame();
     // Frees every record without deleting GL buffers (the context that owned them is gone).
     void ReleaseAll();
+    // Deletes every free and pending buffer with its GL buffer (the device that made them is
+    // going while its context still lives).
+    void DeleteAll();
 
+    void SetGL(GLApi* gl) { m_GL = gl; }
+    bool UsesGL(const GLApi& gl) const { return m_GL == &gl; }
     uint32_t GetFrame() const { return m_Frame; }
-    GLApi& GL() { return m_GL; }
+    GLApi& GL() { return m_GL ? *m_GL : GetRealGLApi(); }
     size_t FreeCount() const;
     size_t PendingCount() const { return m_Pending.size(); }
 
 private:
     void InsertFree(DataBufferGLES30* buffer);
 
-    GLApi& m_GL;
+    GLApi* m_GL = nullptr;
     uint32_t m_Frame = 0;
     std::vector<DataBufferGLES30*> m_Pending;
     std::multimap<int, DataBufferGLES30*> m_Free[kDataBufferKindCount];

@@ -64,41 +64,98 @@ std::vector<uint16_t> QuadIndices(int quads)
 }
 } // namespace
 
+namespace
+{
+GLenum TargetOfKind(int kind)
+{
+    return kind == kDataBufferStaticIndex || kind == kDataBufferDynamicIndex ? GL_ELEMENT_ARRAY_BUFFER
+                                                                             : GL_ARRAY_BUFFER;
+}
+} // namespace
+
+void GfxDeviceGLES::PrepareGLBuffer(GLBufferGLES& buffer, int kind, int size)
+{
+    DataBufferPoolGLES30& pool = GetBufferPool();
+    // A buffer the GPU may still read, too small or of another kind goes back to the pool for another.
+    if (buffer.pooled &&
+        (buffer.pooled->IsInFlight() || buffer.pooled->GetSize() < size || buffer.pooled->GetKind() != kind))
+    {
+        pool.Release(buffer.pooled);
+        buffer.pooled = nullptr;
+    }
+    if (!buffer.pooled)
+        buffer.pooled = pool.Acquire(size, kind);
+    buffer.size = size;
+}
+
 void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* data, int size)
 {
     if (IsGLES30())
     {
-        DataBufferPoolGLES30& pool = GetBufferPool();
-        // A buffer the GPU may still read, or too small, goes back to the pool for another.
-        if (buffer.pooled && (buffer.pooled->IsInFlight() || buffer.pooled->GetSize() < size))
-        {
-            pool.Release(buffer.pooled);
-            buffer.pooled = nullptr;
-        }
-        if (!buffer.pooled)
-            buffer.pooled = pool.Acquire(size, kind);
+        PrepareGLBuffer(buffer, kind, size);
         buffer.pooled->AllocateWithData(size, data);
-        buffer.size = size;
         return;
     }
-    const GLenum target = kind == kDataBufferStaticIndex || kind == kDataBufferDynamicIndex
-                              ? GL_ELEMENT_ARRAY_BUFFER
-                              : GL_ARRAY_BUFFER;
-    const GLenum usage =
-        kind == kDataBufferStaticVertex || kind == kDataBufferStaticIndex ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+    const GLenum target = TargetOfKind(kind);
+    // Dynamic indices are streamed: written once and drawn a few times.
+    const GLenum usage = kind == kDataBufferStaticVertex || kind == kDataBufferStaticIndex ? GL_STATIC_DRAW
+                         : kind == kDataBufferDynamicIndex                                 ? GL_STREAM_DRAW
+                                                                                           : GL_DYNAMIC_DRAW;
     if (buffer.name == 0)
         m_GL.GenBuffers(1, &buffer.name);
-    m_GL.BindBuffer(target, buffer.name);
+    BindGLBuffer(target, buffer.name);
     if (size > buffer.size)
+    {
         m_GL.BufferData(target, size, data, usage);
-    else if (!RefillMappedBuffer(target, data, size))
-        m_GL.BufferSubData(target, 0, size, data);
-    buffer.size = std::max(buffer.size, size);
-    m_GL.BindBuffer(target, 0);
-    if (target == GL_ARRAY_BUFFER)
-        m_BoundArrayBuffer = 0;
+        buffer.size = size;
+        RegisterGLBufferMemory(buffer.name, size);
+    }
     else
-        m_BoundElementBuffer = 0;
+        m_GL.BufferSubData(target, 0, size, data);
+    BindGLBuffer(target, 0);
+}
+
+void* GfxDeviceGLES::MapGLBuffer(GLBufferGLES& buffer, int kind, int size, GLbitfield access)
+{
+    PrepareGLBuffer(buffer, kind, size);
+    void* mapped = buffer.pooled->Map(0, size, access);
+    ForgetBufferBinding(buffer.pooled->GetTarget());
+    return mapped;
+}
+
+void GfxDeviceGLES::FlushGLBuffer(GLBufferGLES& buffer, int offset, int size)
+{
+    if (!buffer.pooled)
+        return;
+    buffer.pooled->FlushMappedRange(offset, size);
+    ForgetBufferBinding(buffer.pooled->GetTarget());
+}
+
+bool GfxDeviceGLES::UnmapGLBuffer(GLBufferGLES& buffer, GLenum target)
+{
+    if (buffer.pooled)
+    {
+        const bool kept = buffer.pooled->Unmap();
+        ForgetBufferBinding(buffer.pooled->GetTarget());
+        return kept;
+    }
+    BindGLBuffer(target, buffer.name);
+    return m_GL.UnmapBuffer(target) == GL_TRUE;
+}
+
+void GfxDeviceGLES::DeleteGLBuffers(int count, const GLuint* names)
+{
+    if (count <= 0)
+        return;
+    ForgetAttribPointers();
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_BoundArrayBuffer == names[i])
+            m_BoundArrayBuffer = 0;
+        if (m_BoundElementBuffer == names[i])
+            m_BoundElementBuffer = 0;
+    }
+    m_GL.DeleteBuffers(count, names);
 }
 
 void GfxDeviceGLES::FreeGLBuffer(GLBufferGLES& buffer)
@@ -107,12 +164,8 @@ void GfxDeviceGLES::FreeGLBuffer(GLBufferGLES& buffer)
         GetBufferPool().Release(buffer.pooled);
     else if (buffer.name != 0)
     {
-        ForgetAttribPointers();
-        if (m_BoundArrayBuffer == buffer.name)
-            m_BoundArrayBuffer = 0;
-        if (m_BoundElementBuffer == buffer.name)
-            m_BoundElementBuffer = 0;
-        m_GL.DeleteBuffers(1, &buffer.name);
+        UnregisterGLBufferMemory(buffer.name);
+        DeleteGLBuffers(1, &buffer.name);
     }
     buffer = {};
 }
@@ -132,6 +185,8 @@ void GfxDeviceGLES::ForgetGLBuffer(GLBufferGLES& buffer)
         buffer.pooled->ForgetName();
         delete buffer.pooled;
     }
+    else
+        UnregisterGLBufferMemory(buffer.name);
     buffer = {};
 }
 
@@ -143,22 +198,36 @@ void GfxDeviceGLES::MarkGLBufferUsed(GLBufferGLES& buffer)
 
 DataBufferPoolGLES30& GfxDeviceGLES::GetBufferPool()
 {
-    if (!m_BufferPool)
-        m_BufferPool = std::make_unique<DataBufferPoolGLES30>(m_GL);
-    return *m_BufferPool;
+    return DataBufferPoolGLES30::Get();
 }
 
-bool GfxDeviceGLES::RefillMappedBuffer(GLenum target, const void* data, int size)
+void* GfxDeviceGLES::GetTemporaryBuffer(GLenum target, int size, bool forceGL)
 {
-    if (!m_Caps.hasMapBufferRange || size <= 0)
-        return false;
-    // Invalidating lets the driver hand out fresh memory instead of waiting for the GPU.
-    void* mapped = m_GL.MapBufferRange(target, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-    if (!mapped)
-        return false;
-    std::memcpy(mapped, data, static_cast<size_t>(size));
-    // GL_FALSE: the contents were lost while mapped (a mode change, say); the caller sends them again.
-    return m_GL.UnmapBuffer(target) == GL_TRUE;
+    return static_cast<DynamicVBOGLES&>(GetDynamicVBO()).GetTemporaryBuffer(target, size, forceGL);
+}
+
+GLuint GfxDeviceGLES::ReleaseTemporaryBuffer(int size, bool forceGL)
+{
+    return static_cast<DynamicVBOGLES&>(GetDynamicVBO()).ReleaseTemporaryBuffer(size, forceGL);
+}
+
+void GfxDeviceGLES::BindGLBuffer(GLenum target, GLuint name)
+{
+    if (target == GL_ARRAY_BUFFER)
+        BindArrayBuffer(name);
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        BindElementBuffer(name);
+    else
+        m_GL.BindBuffer(target, name);
+}
+
+void GfxDeviceGLES::ForgetBufferBinding(GLenum target)
+{
+    // The pool's buffers unbind their target after each use.
+    if (target == GL_ARRAY_BUFFER)
+        m_BoundArrayBuffer = 0;
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        m_BoundElementBuffer = 0;
 }
 
 void GfxDeviceGLES::BindArrayBuffer(GLuint name)
@@ -544,10 +613,23 @@ void GfxDeviceGLES::ImmediateEnd()
     }
     const int bytes = n * static_cast<int>(sizeof(ImmediateVertexGLES));
     GLBufferGLES vertexBuffer;
-    if (bytes >= kClientChunkLimitGLES)
-        UploadGLBuffer(vertexBuffer, kDataBufferDynamicVertex, list.data(), bytes);
-    const GLuint name = vertexBuffer.Name();
-    const auto* base = name ? nullptr : reinterpret_cast<const uint8_t*>(list.data());
+    GLuint name = 0;
+    const auto* base = reinterpret_cast<const uint8_t*>(list.data());
+    if (IsGLES30())
+    {
+        if (bytes >= kClientChunkLimitGLES)
+            UploadGLBuffer(vertexBuffer, kDataBufferDynamicVertex, list.data(), bytes);
+        name = vertexBuffer.Name();
+    }
+    else if (void* temporary = GetTemporaryBuffer(GL_ARRAY_BUFFER, bytes, false))
+    {
+        // A ring buffer, or client memory where the device draws dynamic data from there.
+        std::memcpy(temporary, list.data(), static_cast<size_t>(bytes));
+        name = ReleaseTemporaryBuffer(0, false);
+        base = static_cast<const uint8_t*>(temporary);
+    }
+    if (name != 0)
+        base = nullptr;
     constexpr int stride = sizeof(ImmediateVertexGLES);
     VertexAttribSourceGLES sources[kShaderChannelCount];
     sources[kShaderChannelVertex] = {name,
@@ -608,8 +690,10 @@ void GfxDeviceGLES::EndFrame()
 {
     if (IsGLES30())
     {
-        GetBufferPool().AdvanceFrame(); // may delete idle buffers
+        // Idle buffers may be deleted, and their names come back for new ones.
+        GetBufferPool().AdvanceFrame();
         ForgetAttribPointers();
+        m_BoundArrayBuffer = m_BoundElementBuffer = 0xFFFFFFFFu;
     }
     m_InsideFrame = false;
 }

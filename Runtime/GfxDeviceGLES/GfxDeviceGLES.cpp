@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceGLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -189,17 +190,26 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     m_State.currentRaster = nullptr;
     InitRenderTargets();
     ResetDeviceState();
+    if (IsGLES30())
+        DataBufferPoolGLES30::Get().SetGL(&m_GL);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    if (IsGLES30())
+        ReleaseSkinningPrograms(*this);
     m_FixedFunction.reset();
     if (IsGLES30())
         m_State.constantBuffers.Release(m_GL);
     m_DynamicVBO.reset();
     FreeGLBuffer(m_QuadIndexBuffer);
     ReleaseRenderTargets(true);
-    m_BufferPool.reset();
+    DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
+    if (IsGLES30() && pool.UsesGL(m_GL))
+    {
+        pool.DeleteAll();
+        pool.SetGL(nullptr);
+    }
     if (s_CurrentDevice == this)
         s_CurrentDevice = nullptr;
 }
@@ -762,12 +772,13 @@ int GfxDeviceGLES::CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogM
 
 void GfxDeviceGLES::ReleaseResources()
 {
+    if (IsGLES30())
+        ReleaseSkinningPrograms(*this);
     m_FixedFunction.reset();
     if (IsGLES30())
     {
         m_State.constantBuffers.Release(m_GL);
-        if (m_BufferPool)
-            m_BufferPool->ReleaseAll();
+        GetBufferPool().ReleaseAll();
     }
     ForgetGLBuffer(m_QuadIndexBuffer);
     if (m_DynamicVBO)
@@ -794,6 +805,19 @@ void GfxDeviceGLES::UseProgramCached(GLuint program)
         return;
     m_GL.UseProgram(program);
     m_State.programInUse = program;
+}
+
+void GfxDeviceGLES::BindRawTexture(int unit, GLenum target, GLuint name)
+{
+    if (unit < 0 || unit >= kMaxTextureUnitsGLES)
+        return;
+    if (m_State.activeTextureUnit != unit)
+    {
+        m_GL.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        m_State.activeTextureUnit = unit;
+    }
+    m_GL.BindTexture(target, name);
+    m_State.textures[unit].texName = 0xFFFFFFFFu;
 }
 
 FixedFunctionCachesGLES& GfxDeviceGLES::GetFixedFunctionCaches()

@@ -6,7 +6,7 @@
 // request produces, so the next request of each reaches GL.
 //
 // Without a GLSL program a draw uses a program generated from the fixed-function state
-// (FixedFunctionGLES.h). GPU skinning is not built: CreateGPUSkinningInfo answers null.
+// (FixedFunctionGLES.h).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
@@ -247,11 +247,14 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
-    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
-    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
-    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
-    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const void*, bool) override {}
-    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const float*) override {}
+    // OpenGL ES 3.0 skins through transform feedback (TransformFeedbackSkinningGLES.h); the
+    // OpenGL ES 2.0 device answers null. The other four take this device's records only.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const float* poses) override;
 
     RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                 int depth, int dimension, int format,
@@ -335,6 +338,9 @@ public:
 
     // glUseProgram only when `program` is not the one in use.
     void UseProgramCached(GLuint program);
+    // Binds a texture outside the texture cache (the unit made active through it); the cache
+    // forgets what the unit holds, so the next SetTexture binds again.
+    void BindRawTexture(int unit, GLenum target, GLuint name);
 
     // Render targets (framebuffer cache and binding).
     FramebufferRecordGLES* GetFramebufferRecord(const FramebufferKeyGLES& key, GLint existingName);
@@ -352,6 +358,18 @@ public:
     void RestoreActiveFramebuffer();
     // OpenGL ES 2.0: binds the target named last, then the stored viewport and scissor.
     void ApplyPendingRenderTarget();
+    // OpenGL ES 2.0 multisampling with explicit resolve (GL_APPLE_framebuffer_multisample;
+    // nothing without it). ResolveIntoSurface resolves the bound framebuffer into a colour
+    // surface with a texture and leaves that surface's framebuffer bound for drawing.
+    // ResolveToTemporarySurface resolves a multisampled pending target into a new single-sample
+    // surface and binds it for reading (null when the target is not multisampled);
+    // ReleaseTemporarySurface binds `framebuffer` again and destroys it.
+    void ResolveIntoSurface(RenderSurfaceBase* destination);
+    RenderSurfaceBase* ResolveToTemporarySurface();
+    void ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBase* surface);
+    // OpenGL ES 2.0 with GL_EXT_discard_framebuffer: drops the colour and/or depth and stencil
+    // of the framebuffer bound to `target` (`framebuffer` is its name).
+    void DiscardFramebufferGLES20(GLenum target, GLuint framebuffer, bool color, bool depth);
     // The framebuffer the back buffer stands for, and its size (the shell's hand-over).
     void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
     // The shell's window surfaces (see the entry points at the end of this header).
@@ -364,18 +382,34 @@ public:
     void MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     const RenderTargetCacheGLES& GetRenderTargets() const { return m_Targets; }
 
-    // Buffers and attributes of the vertex-buffer code.
+    // Buffers and attributes of the vertex-buffer code. OpenGL ES 3.0 buffers come from the
+    // pool (`kind`: DataBufferKindGLES30); OpenGL ES 2.0 ones are the user's own.
     void UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* data, int size);
-    // OpenGL ES 2.0 with range mapping: writes a bound buffer's first `size` bytes through a
-    // mapping; false when it could not (then the caller uploads them itself).
-    bool RefillMappedBuffer(GLenum target, const void* data, int size);
+    // OpenGL ES 3.0: a pool buffer of at least `size` bytes of the kind that the GPU is not
+    // reading (the one held when it qualifies); its storage may not exist yet.
+    void PrepareGLBuffer(GLBufferGLES& buffer, int kind, int size);
+    // OpenGL ES 3.0: maps the first `size` bytes of such a buffer (null when GL refuses) and
+    // flushes written ranges of it.
+    void* MapGLBuffer(GLBufferGLES& buffer, int kind, int size, GLbitfield access);
+    void FlushGLBuffer(GLBufferGLES& buffer, int offset, int size);
+    // False when GL lost the contents while they were mapped.
+    bool UnmapGLBuffer(GLBufferGLES& buffer, GLenum target);
+    // Deletes buffers the device may have bound or given to attributes.
+    void DeleteGLBuffers(int count, const GLuint* names);
     void FreeGLBuffer(GLBufferGLES& buffer);
     // Drops the record without deleting its GL buffer (a lost context).
     void ForgetGLBuffer(GLBufferGLES& buffer);
     void MarkGLBufferUsed(GLBufferGLES& buffer);
     DataBufferPoolGLES30& GetBufferPool();
+    // OpenGL ES 2.0 temporary vertex or index data of one draw (DynamicVBOGLES).
+    void* GetTemporaryBuffer(GLenum target, int size, bool forceGL);
+    GLuint ReleaseTemporaryBuffer(int size, bool forceGL);
     void BindArrayBuffer(GLuint name);
     void BindElementBuffer(GLuint name);
+    // Binds through the binding caches of the array and element targets.
+    void BindGLBuffer(GLenum target, GLuint name);
+    // GL changed a target's binding behind the caches (left it at 0).
+    void ForgetBufferBinding(GLenum target);
     // Feeds locations 0-10 from the channels the map binds (identity without a map).
     void SetVertexAttribs(const VertexChannelMap* channels, const VertexAttribSourceGLES* sources);
     void DisableAllVertexAttribs();
@@ -400,6 +434,8 @@ private:
     std::unique_ptr<RenderSurfaceGLES> MakeTextureSurface(TextureID texture, int dimension, GLenum internal,
                                                           int width, int height);
     std::unique_ptr<RenderSurfaceGLES> MakeRenderBuffer(GLenum format, int width, int height, int samples);
+    // The sample count a surface records for a request.
+    int SurfaceSamples(int requested) const;
     void WriteBuiltinMatrices(const GpuProgramParameters& params);
     // The pending per-renderer property values over the program's own (textures on their
     // units, vectors and matrices into their uniforms), then forgets them: a block serves one
@@ -419,7 +455,6 @@ private:
     RenderTargetCacheGLES m_Targets;
     // Render-texture format of the back buffer; read by the threaded front end's thread too.
     std::atomic<int> m_BackBufferColorFormat{0};
-    std::unique_ptr<DataBufferPoolGLES30> m_BufferPool;
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
     std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;
     GLBufferGLES m_QuadIndexBuffer;

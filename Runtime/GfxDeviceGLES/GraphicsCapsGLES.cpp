@@ -352,8 +352,8 @@ void DetectGLES20Table(GLApi& gl, GraphicsCapsGLES& caps)
     caps.colorMaskWorkaround = false;
     caps.pvrOrAdreno = caps.isPvrGpu || caps.isAdrenoGpu;
     caps.zeroMaskByBlending = false;
-    caps.hasVBOOrphaning = caps.pvrOrAdreno ? true : caps.isMaliGpu;
-    caps.useStaticVBOs = true;
+    caps.clientSideDynamicVertices = caps.pvrOrAdreno ? true : caps.isMaliGpu;
+    caps.clientSideDynamicIndices = true;
     caps.isGLES2OnAdreno = caps.isAdrenoGpu && caps.versionString.find("OpenGL ES 2") != std::string::npos;
     caps.maliCopy = caps.isMaliGpu;
 }
@@ -389,6 +389,9 @@ void DetectGLES30Table(GLApi& gl, GraphicsCapsGLES& caps)
     gl.GetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &caps.maxUniformBlockSize);
     gl.GetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &caps.maxVertexUniformComponents);
     caps.isMaliEmulator = caps.rendererString.find("Mali OpenGL ES Emulator") != std::string::npos;
+    caps.mapVertexBuffers = caps.isAdrenoGpu ? caps.hasMapBuffer : true;
+    caps.hasGPUSkinning = true;
+    caps.uniformBuffersForSkinning = !caps.isAdrenoGpu;
 }
 } // namespace
 

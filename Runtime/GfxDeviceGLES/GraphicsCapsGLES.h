@@ -55,9 +55,16 @@ struct GraphicsCapsGLES
     bool hasNativeShadowMap = false, hasHalfFloatVertex = false, hasSRGB = false, hasNonLinearDepth = false;
     bool hasDiscardFramebuffer = false, hasHalfLinearFilter = false;
     bool colorMaskWorkaround = false, pvrOrAdreno = false, zeroMaskByBlending = false;
-    bool hasVBOOrphaning = false, useStaticVBOs = false, isGLES2OnAdreno = false, maliCopy = false;
+    // OpenGL ES 2.0: dynamic vertices and indices may be drawn from client memory.
+    bool clientSideDynamicVertices = false, clientSideDynamicIndices = false;
+    bool isGLES2OnAdreno = false, maliCopy = false;
     int maxUniformBlockSize = 0, maxVertexUniformComponents = 0;
+    // The Mali emulator needs a flush before each transform-feedback pass.
     bool isMaliEmulator = false;
+    // OpenGL ES 3.0: vertex buffers are written through GL mappings; skinning through transform
+    // feedback, with bones in a uniform buffer where allowed.
+    bool mapVertexBuffers = false;
+    bool hasGPUSkinning = false, uniformBuffersForSkinning = false;
 
     GraphicsCapsGLES();
 };

@@ -311,7 +311,8 @@ std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeRenderBuffer(GLenum format
     surface->samples = samples;
     m_GL.GenRenderbuffers(1, &surface->renderBuffer);
     m_GL.BindRenderbuffer(GL_RENDERBUFFER, surface->renderBuffer);
-    if (samples < 2 || !IsGLES30())
+    // OpenGL ES 2.0 multisamples through the extension that looked up the entry point.
+    if (samples < 2 || (!IsGLES30() && !m_Caps.hasMultiSample))
         m_GL.RenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     else
         m_GL.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
@@ -394,10 +395,11 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, in
             MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
     }
     surface->internalFormat = noStorage ? 0 : internal;
+    surface->format = format;
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
-    surface->samples = std::max(1, samples);
+    surface->samples = SurfaceSamples(samples);
     surface->flags = flags;
     surface->colorSurface = 1;
     return surface.release();
@@ -434,7 +436,7 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, in
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
-    surface->samples = std::max(1, samples);
+    surface->samples = SurfaceSamples(samples);
     surface->flags = flags;
     return surface.release();
 }
@@ -453,12 +455,26 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
             rt.pending = rt.defaultBackBuffer->key;
         rt.backBuffer = rt.defaultBackBuffer;
     }
-    if (rt.active && rt.active->key.Holds(surface))
-        MakeBackBufferActive();
-    if (!rt.applied && rt.pending.Holds(surface))
+    // OpenGL ES 2.0 leaves a target it loses for the back buffer, bound with the stored
+    // viewport and scissor once the framebuffers of the surface are gone.
+    bool rebind = false;
+    if (IsGLES30())
     {
-        WarningString("RenderTexture: destroying the pending render target; drawing goes to the back buffer");
+        if (rt.active && rt.active->key.Holds(surface))
+            MakeBackBufferActive();
+    }
+    else if (rt.pending.Holds(surface))
+    {
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
         rt.pending = rt.backBuffer->key;
+        rebind = true;
+    }
+    else if (rt.active && rt.active->key.Holds(surface))
+        rebind = true;
+    if (rebind)
+    {
+        rt.active = rt.backBuffer;
+        rt.applied = false;
     }
     for (auto it = rt.framebuffers.begin(); it != rt.framebuffers.end();)
     {
@@ -471,8 +487,16 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
         else
             ++it;
     }
+    if (rebind)
+        ApplyPendingRenderTarget();
     delete surface;
     handle = nullptr;
+}
+
+int GfxDeviceGLES::SurfaceSamples(int requested) const
+{
+    // OpenGL ES 2.0 records the samples its render buffers get.
+    return IsGLES30() ? std::max(1, requested) : std::clamp(requested, 1, std::max(1, m_Caps.maxSamples));
 }
 
 void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int,
@@ -545,7 +569,19 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* sourceHandle, RenderS
         return;
     }
     if (!IsGLES30())
-        return; // no framebuffer blit on OpenGL ES 2.0
+    {
+        if (source->renderBuffer == 0 || TextureNameOf(destination->textureID) == 0)
+        {
+            WarningString("RenderTexture: Resolving NULL buffers.");
+            return;
+        }
+        // The source is the bound framebuffer: a target named since is not bound yet.
+        GLint bound = 0;
+        m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        ResolveIntoSurface(destination);
+        m_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        return;
+    }
     ApplyPendingRenderTarget();
     FramebufferRecordGLES* active = m_Targets.active;
     int index = -1;
@@ -576,6 +612,72 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* sourceHandle, RenderS
     m_GL.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, active ? active->name : 0);
     m_GL.ReadBuffer(static_cast<GLenum>(savedRead));
+}
+
+void GfxDeviceGLES::DiscardFramebufferGLES20(GLenum target, GLuint framebuffer, bool color, bool depth)
+{
+    if (!m_Caps.hasDiscardFramebuffer || (!color && !depth))
+        return;
+    // A window's own framebuffer names its buffers, not attachments.
+    const GLenum attachments[3] = {framebuffer == 0 ? GLenum(GL_COLOR_EXT) : GLenum(GL_COLOR_ATTACHMENT0),
+                                   framebuffer == 0 ? GLenum(GL_DEPTH_EXT) : GLenum(GL_DEPTH_ATTACHMENT),
+                                   framebuffer == 0 ? GLenum(GL_STENCIL_EXT) : GLenum(GL_STENCIL_ATTACHMENT)};
+    const int first = color ? 0 : 1;
+    const int count = (color ? 1 : 0) + (depth ? 2 : 0);
+    m_GL.DiscardFramebufferEXT(target, count, attachments + first);
+}
+
+void GfxDeviceGLES::ResolveIntoSurface(RenderSurfaceBase* destinationHandle)
+{
+    if (!m_Caps.hasAppleMSAA || !destinationHandle)
+        return;
+    RenderTargetCacheGLES& rt = m_Targets;
+    GLint bound = 0;
+    m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const auto read = static_cast<GLuint>(bound);
+    RenderSurfaceGLES* currentDepth = rt.active ? rt.active->key.depth : nullptr;
+    if (currentDepth && (currentDepth->surfaceFlags & 1))
+    {
+        DiscardFramebufferGLES20(GL_FRAMEBUFFER, read, false, true);
+        currentDepth->surfaceFlags &= ~1;
+    }
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = static_cast<RenderSurfaceGLES*>(destinationHandle);
+    FramebufferRecordGLES* destination = GetFramebufferRecord(key, -1);
+    m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, destination->name);
+    m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, read);
+    m_GL.ResolveMultisampleFramebufferAPPLE();
+    // The multisampled colour has been resolved and is not needed again; what was just
+    // resolved into (the draw framebuffer) is kept.
+    DiscardFramebufferGLES20(GL_READ_FRAMEBUFFER_APPLE, read, true, false);
+    if (RenderSurfaceGLES* currentColor = rt.active ? rt.active->key.colors[0] : nullptr)
+        currentColor->surfaceFlags &= ~1;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::ResolveToTemporarySurface()
+{
+    const RenderSurfaceGLES* color = m_Targets.pending.colors[0];
+    if (!color || color->samples < 2 || !m_Caps.hasAppleMSAA)
+        return nullptr;
+    RenderSurfaceBase* surface = CreateRenderColorSurface(CreateTextureID(), color->width, color->height, 1,
+                                                          1, kTexDim2D, color->format, 0);
+    if (!surface)
+        return nullptr;
+    ResolveIntoSurface(surface);
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = static_cast<RenderSurfaceGLES*>(surface);
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, GetFramebufferRecord(key, -1)->name);
+    return surface;
+}
+
+void GfxDeviceGLES::ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    DestroyRenderSurface(surface);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceBase*& handle)
@@ -703,9 +805,26 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* colorHandle, Render
     };
     if (!IsGLES30())
     {
-        // Without framebuffer blits only a texture can receive the pixels.
-        if (surface->kind == kSurfaceTexture2D && !sourceMultisampled)
+        GLint bound = 0;
+        m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        const RenderSurfaceGLES* pending = m_Targets.pending.colors[0];
+        RenderSurfaceBase* temporary = nullptr;
+        if (pending && pending->samples >= 2 && m_Caps.hasAppleMSAA)
+        {
+            // The whole target resolves straight into the surface.
+            if (x == 0 && y == 0 && width == pending->width && height == pending->height)
+            {
+                ResolveIntoSurface(surface);
+                m_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+                return;
+            }
+            temporary = ResolveToTemporarySurface();
+        }
+        // Without framebuffer blits only a texture can receive the pixels, and only from a
+        // single-sample framebuffer.
+        if (surface->kind == kSurfaceTexture2D && (temporary || !sourceMultisampled))
             copyIntoTexture();
+        ReleaseTemporarySurface(static_cast<GLuint>(bound), temporary);
         return;
     }
     if (surface->samples >= 2)

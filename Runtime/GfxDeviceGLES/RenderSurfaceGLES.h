@@ -41,6 +41,7 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     GLApi& m_GL;
     int kind;
     GLenum internalFormat = 0;
+    int format = 0;       // render-texture format code of a colour surface
     int surfaceFlags = 0; // bit 0: invalidate the contents when next bound
     GLuint renderBuffer = 0;
     bool ownsTexture = false; // destruction deletes the texture ID's GL texture

@@ -110,7 +110,9 @@ std::string GenerateSkinningVertexShaderGLES(uint32_t channelMask, uint32_t bone
             "Matrices.bones[int(idx)*3 + 2]";
         break;
     case kSkinningTexture:
-        text += "uniform sampler2D bones;\n";
+        // A vertex program's samplers default to lowp: the bone rows would come back at low
+        // precision (or clamped), so the bone texture is read at full precision.
+        text += "uniform highp sampler2D bones;\n";
         text += "#define GET_MATRIX(idx) mat4("
                 "textureLod(bones, vec2(0.166, (float(idx) * max_bone_count_inv) + half_texel), 0.0), "
                 "textureLod(bones, vec2(0.5, (float(idx) * max_bone_count_inv) + half_texel), 0.0), "

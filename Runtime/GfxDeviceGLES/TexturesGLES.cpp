@@ -637,7 +637,19 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         return false;
     }
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (!CaptureScreenshot(left, bottom, width, height, rgba.data()))
+    if (!IsGLES30())
+    {
+        // A multisampled target is read from a resolved copy.
+        ApplyPendingRenderTarget();
+        GLint bound = 0;
+        m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        RenderSurfaceBase* temporary = ResolveToTemporarySurface();
+        const bool read = CaptureScreenshot(left, bottom, width, height, rgba.data());
+        ReleaseTemporarySurface(static_cast<GLuint>(bound), temporary);
+        if (!read)
+            return false;
+    }
+    else if (!CaptureScreenshot(left, bottom, width, height, rgba.data()))
         return false;
     ImageReference source(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     image.BlitImageRegion(destX, destY, source);

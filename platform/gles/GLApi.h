@@ -98,10 +98,21 @@ public:
     // were lost while mapped.
     virtual void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) = 0;
     virtual GLboolean UnmapBuffer(GLenum target) = 0;
+    // Makes the writes to [offset, offset + size) of a range mapped with
+    // GL_MAP_FLUSH_EXPLICIT_BIT visible; offsets count from the start of the mapped range.
+    virtual void FlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr size) = 0;
+    // GL_OES_mapbuffer: the whole bound buffer; null when it cannot be mapped.
+    virtual void* MapBufferOES(GLenum target, GLenum access) = 0;
     virtual void DisableVertexAttribArray(GLuint index) = 0;
     virtual void EnableVertexAttribArray(GLuint index) = 0;
     virtual void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                                      GLsizei stride, const void* pointer) = 0;
+    // Integer attributes (GL_INT and the like), never normalised.
+    virtual void VertexAttribIPointer(GLuint index, GLint size, GLenum type, GLsizei stride,
+                                      const void* pointer) = 0;
+    virtual void GenVertexArrays(GLsizei n, GLuint* out) = 0;
+    virtual void DeleteVertexArrays(GLsizei n, const GLuint* names) = 0;
+    virtual void BindVertexArray(GLuint name) = 0;
     virtual void DrawArrays(GLenum mode, GLint first, GLsizei count) = 0;
     virtual void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) = 0;
 
@@ -131,6 +142,19 @@ public:
     virtual void UniformMatrix3fv(GLint location, const GLfloat* values) = 0;
     virtual void UniformMatrix4fv(GLint location, const GLfloat* values) = 0;
     virtual void Uniform1i(GLint location, GLint value) = 0;
+    // `count` vec4 values from `values`.
+    virtual void Uniform4fv(GLint location, GLsizei count, const GLfloat* values) = 0;
+    virtual GLuint GetUniformBlockIndex(GLuint program, const char* name) = 0;
+
+    // Transform feedback (OpenGL ES 3.0).
+    virtual void GenTransformFeedbacks(GLsizei n, GLuint* out) = 0;
+    virtual void DeleteTransformFeedbacks(GLsizei n, const GLuint* names) = 0;
+    virtual void BindTransformFeedback(GLenum target, GLuint name) = 0;
+    virtual void TransformFeedbackVaryings(GLuint program, GLsizei count, const char* const* varyings,
+                                           GLenum bufferMode) = 0;
+    virtual void BeginTransformFeedback(GLenum primitiveMode) = 0;
+    virtual void EndTransformFeedback() = 0;
+    virtual void Flush() = 0;
 
     // Entry points of extensions or of OpenGL ES 3.0.
     virtual void GetProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format,
@@ -143,6 +167,10 @@ public:
     virtual void GetActiveUniformsiv(GLuint program, GLsizei count, const GLuint* indices, GLenum name,
                                      GLint* out) = 0;
     virtual void AlphaFuncQCOM(GLenum func, GLclampf ref) = 0;
+    // GL_EXT_discard_framebuffer.
+    virtual void DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) = 0;
+    // GL_APPLE_framebuffer_multisample: resolves the read framebuffer into the draw framebuffer.
+    virtual void ResolveMultisampleFramebufferAPPLE() = 0;
 };
 
 // Whether `list` (names separated by single spaces) holds `word` as a whole name.

@@ -135,12 +135,34 @@ public:
             return fn(target);
         return glUnmapBuffer(target);
     }
+    void FlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr size) override
+    {
+        using Fn = void (*)(GLenum, GLintptr, GLsizeiptr);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glFlushMappedBufferRangeEXT")))
+            return fn(target, offset, size);
+        glFlushMappedBufferRange(target, offset, size);
+    }
+    // Only under its extension name; null where the library does not export it.
+    void* MapBufferOES(GLenum target, GLenum access) override
+    {
+        using Fn = void* (*)(GLenum, GLenum);
+        auto fn = reinterpret_cast<Fn>(GetProcAddress("glMapBufferOES"));
+        return fn ? fn(target, access) : nullptr;
+    }
     void EnableVertexAttribArray(GLuint index) override { glEnableVertexAttribArray(index); }
     void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                              const void* pointer) override
     {
         glVertexAttribPointer(index, size, type, normalized, stride, pointer);
     }
+    void VertexAttribIPointer(GLuint index, GLint size, GLenum type, GLsizei stride,
+                              const void* pointer) override
+    {
+        glVertexAttribIPointer(index, size, type, stride, pointer);
+    }
+    void GenVertexArrays(GLsizei n, GLuint* out) override { glGenVertexArrays(n, out); }
+    void DeleteVertexArrays(GLsizei n, const GLuint* names) override { glDeleteVertexArrays(n, names); }
+    void BindVertexArray(GLuint name) override { glBindVertexArray(name); }
     void DrawArrays(GLenum mode, GLint first, GLsizei count) override { glDrawArrays(mode, first, count); }
     void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override
     {
@@ -266,6 +288,28 @@ public:
         glUniformMatrix4fv(location, 1, GL_FALSE, v);
     }
     void Uniform1i(GLint location, GLint value) override { glUniform1i(location, value); }
+    void Uniform4fv(GLint location, GLsizei count, const GLfloat* values) override
+    {
+        glUniform4fv(location, count, values);
+    }
+    GLuint GetUniformBlockIndex(GLuint program, const char* name) override
+    {
+        return glGetUniformBlockIndex(program, name);
+    }
+    void GenTransformFeedbacks(GLsizei n, GLuint* out) override { glGenTransformFeedbacks(n, out); }
+    void DeleteTransformFeedbacks(GLsizei n, const GLuint* names) override
+    {
+        glDeleteTransformFeedbacks(n, names);
+    }
+    void BindTransformFeedback(GLenum target, GLuint name) override { glBindTransformFeedback(target, name); }
+    void TransformFeedbackVaryings(GLuint program, GLsizei count, const char* const* varyings,
+                                   GLenum bufferMode) override
+    {
+        glTransformFeedbackVaryings(program, count, varyings, bufferMode);
+    }
+    void BeginTransformFeedback(GLenum primitiveMode) override { glBeginTransformFeedback(primitiveMode); }
+    void EndTransformFeedback() override { glEndTransformFeedback(); }
+    void Flush() override { glFlush(); }
     void GetProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format, void* out) override
     {
         glGetProgramBinary(program, size, length, format, out);
@@ -297,6 +341,18 @@ public:
         using Fn = void (*)(GLenum, GLclampf);
         if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glAlphaFuncQCOM")))
             fn(func, ref);
+    }
+    void DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) override
+    {
+        using Fn = void (*)(GLenum, GLsizei, const GLenum*);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glDiscardFramebufferEXT")))
+            fn(target, count, attachments);
+    }
+    void ResolveMultisampleFramebufferAPPLE() override
+    {
+        using Fn = void (*)();
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glResolveMultisampleFramebufferAPPLE")))
+            fn();
     }
 };
 } // namespace

@@ -24,6 +24,27 @@ int RecordingGLApi::Count(const std::string& name) const
     return count;
 }
 
+GLuint RecordingGLApi::Bound(GLenum target) const
+{
+    auto it = m_Bound.find(target);
+    return it == m_Bound.end() ? 0 : it->second;
+}
+
+void* RecordingGLApi::Map(GLenum target, GLsizeiptr size)
+{
+    if (mapFails || size <= 0)
+        return nullptr;
+    std::vector<uint8_t>& block = mapped[Bound(target)];
+    block.assign(static_cast<size_t>(size), 0);
+    return block.data();
+}
+
+GLint RecordingGLApi::Location(const std::map<std::string, GLint>& locations, const char* name)
+{
+    auto it = locations.find(name);
+    return it == locations.end() ? -1 : it->second;
+}
+
 void* RecordingGLApi::GetProcAddress(const char* name)
 {
     return entryPoints.count(name) ? &s_ScriptedEntryPoint : nullptr;
@@ -156,4 +177,18 @@ void RecordingGLApi::InvalidateFramebuffer(GLenum target, GLsizei count, const G
 void RecordingGLApi::DrawBuffers(GLsizei count, const GLenum* buffers)
 {
     Add(EnumList(GLCall("glDrawBuffers", count), count, buffers));
+}
+
+void RecordingGLApi::DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    Add(EnumList(GLCall("glDiscardFramebufferEXT", target, count), count, attachments));
+}
+
+void RecordingGLApi::TransformFeedbackVaryings(GLuint program, GLsizei count, const char* const* varyings,
+                                               GLenum bufferMode)
+{
+    std::string line = GLCall("glTransformFeedbackVaryings", program, count, bufferMode);
+    for (GLsizei i = 0; i < count; ++i)
+        line += (i ? "," : "") + std::string(varyings[i]);
+    Add(line);
 }

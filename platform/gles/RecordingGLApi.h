@@ -2,7 +2,8 @@
 // A GL table for tests: every call appends one line "name(arg,arg,...)" (integers in
 // decimal, floats as printed by %g) and answers from a script: strings, integer limits
 // (a limit not scripted leaves the output untouched), entry-point names that resolve,
-// compile, link and framebuffer statuses. Generated names count up from 1.
+// compile, link and framebuffer statuses, attribute and uniform locations. Generated names
+// count up from 1.
 
 #include "platform/gles/GLApi.h"
 
@@ -39,18 +40,26 @@ class RecordingGLApi final : public GLApi
 public:
     std::map<GLenum, std::string> strings;
     std::map<GLenum, GLint> integers;
-    std::vector<uint8_t> mapped;
+    // The scratch block of each mapped buffer, by buffer name (the buffer bound to the
+    // mapped target); it stays readable after the unmap.
+    std::map<GLuint, std::vector<uint8_t>> mapped;
     bool mapFails = false;
     GLboolean unmapResult = GL_TRUE;
+    GLsizeiptr oesMapSize = 65536;
     std::set<std::string> entryPoints;
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    // Names not listed answer -1.
+    std::map<std::string, GLint> attribLocations;
+    std::map<std::string, GLint> uniformLocations;
 
     const std::vector<std::string>& Log() const { return m_Log; }
     void ClearLog() { m_Log.clear(); }
     // Lines of the log that start with name + "(".
     int Count(const std::string& name) const;
+    // The buffer bound to a target (0 when none).
+    GLuint Bound(GLenum target) const;
 
     void* GetProcAddress(const char* name) override;
     const GLubyte* GetString(GLenum name) override;
@@ -162,15 +171,22 @@ public:
     void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) override
     {
         Add(GLCall("glMapBufferRange", target, offset, size, access));
-        if (mapFails)
-            return nullptr;
-        mapped.assign(static_cast<size_t>(size), 0);
-        return mapped.data();
+        return Map(target, size);
+    }
+    // The scratch block of a whole-buffer mapping holds `oesMapSize` bytes.
+    void* MapBufferOES(GLenum target, GLenum access) override
+    {
+        Add(GLCall("glMapBufferOES", target, access));
+        return Map(target, oesMapSize);
     }
     GLboolean UnmapBuffer(GLenum target) override
     {
         Add(GLCall("glUnmapBuffer", target));
         return unmapResult;
+    }
+    void FlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr size) override
+    {
+        Add(GLCall("glFlushMappedBufferRange", target, offset, size));
     }
     void EnableVertexAttribArray(GLuint index) override { Add(GLCall("glEnableVertexAttribArray", index)); }
     // The pointer is printed as 0 when null and 1 otherwise (client memory or an offset).
@@ -179,6 +195,16 @@ public:
     {
         Add(GLCall("glVertexAttribPointer", index, size, type, normalized, stride, pointer ? 1 : 0));
     }
+    void VertexAttribIPointer(GLuint index, GLint size, GLenum type, GLsizei stride, const void*) override
+    {
+        Add(GLCall("glVertexAttribIPointer", index, size, type, stride));
+    }
+    void GenVertexArrays(GLsizei n, GLuint* out) override { Gen("glGenVertexArrays", n, out); }
+    void DeleteVertexArrays(GLsizei n, const GLuint* names) override
+    {
+        Delete("glDeleteVertexArrays", n, names);
+    }
+    void BindVertexArray(GLuint name) override { Add(GLCall("glBindVertexArray", name)); }
     void DrawArrays(GLenum mode, GLint first, GLsizei count) override
     {
         Add(GLCall("glDrawArrays", mode, first, count));
@@ -224,13 +250,19 @@ public:
     }
     void GenBuffers(GLsizei n, GLuint* out) override { Gen("glGenBuffers", n, out); }
     void DeleteBuffers(GLsizei n, const GLuint* names) override { Delete("glDeleteBuffers", n, names); }
-    void BindBuffer(GLenum target, GLuint name) override { Add(GLCall("glBindBuffer", target, name)); }
+    void BindBuffer(GLenum target, GLuint name) override
+    {
+        m_Bound[target] = name;
+        Add(GLCall("glBindBuffer", target, name));
+    }
     void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override
     {
         Add(GLCall("glBufferData", target, size, data ? 1 : 0, usage));
     }
+    // Binds the generic target too, as GL does.
     void BindBufferBase(GLenum target, GLuint index, GLuint buffer) override
     {
+        m_Bound[target] = buffer;
         Add(GLCall("glBindBufferBase", target, index, buffer));
     }
     void DisableVertexAttribArray(GLuint index) override { Add(GLCall("glDisableVertexAttribArray", index)); }
@@ -255,10 +287,10 @@ public:
     }
     void GetActiveAttrib(GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
                          char* name) override;
-    GLint GetAttribLocation(GLuint, const char*) override { return -1; }
+    GLint GetAttribLocation(GLuint, const char* name) override { return Location(attribLocations, name); }
     void GetActiveUniform(GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
                           char* name) override;
-    GLint GetUniformLocation(GLuint, const char*) override { return -1; }
+    GLint GetUniformLocation(GLuint, const char* name) override { return Location(uniformLocations, name); }
     void UseProgram(GLuint program) override { Add(GLCall("glUseProgram", program)); }
     void UniformNfv(int n, GLint location, const GLfloat* v) override;
     void UniformNiv(int n, GLint location, const GLint* v) override;
@@ -271,6 +303,31 @@ public:
         Add(GLCall("glUniformMatrix4fv", location));
     }
     void Uniform1i(GLint location, GLint value) override { Add(GLCall("glUniform1i", location, value)); }
+    void Uniform4fv(GLint location, GLsizei count, const GLfloat*) override
+    {
+        Add(GLCall("glUniform4fv", location, count));
+    }
+    // Block 0 for every name.
+    GLuint GetUniformBlockIndex(GLuint program, const char* name) override
+    {
+        Add(GLCall("glGetUniformBlockIndex", program) + name);
+        return 0;
+    }
+    void GenTransformFeedbacks(GLsizei n, GLuint* out) override { Gen("glGenTransformFeedbacks", n, out); }
+    void DeleteTransformFeedbacks(GLsizei n, const GLuint* names) override
+    {
+        Delete("glDeleteTransformFeedbacks", n, names);
+    }
+    void BindTransformFeedback(GLenum target, GLuint name) override
+    {
+        Add(GLCall("glBindTransformFeedback", target, name));
+    }
+    // Logged with the names after the call: "glTransformFeedbackVaryings(program,count,mode)a,b".
+    void TransformFeedbackVaryings(GLuint program, GLsizei count, const char* const* varyings,
+                                   GLenum bufferMode) override;
+    void BeginTransformFeedback(GLenum mode) override { Add(GLCall("glBeginTransformFeedback", mode)); }
+    void EndTransformFeedback() override { Add("glEndTransformFeedback()"); }
+    void Flush() override { Add("glFlush()"); }
     void GetProgramBinary(GLuint program, GLsizei, GLsizei* length, GLenum*, void*) override;
     void ProgramBinary(GLuint program, GLenum format, const void*, GLsizei length) override
     {
@@ -284,12 +341,17 @@ public:
     }
     void GetActiveUniformsiv(GLuint, GLsizei, const GLuint*, GLenum, GLint*) override {}
     void AlphaFuncQCOM(GLenum func, GLclampf ref) override { Add(GLCall("glAlphaFuncQCOM", func, ref)); }
+    void DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) override;
+    void ResolveMultisampleFramebufferAPPLE() override { Add("glResolveMultisampleFramebufferAPPLE()"); }
 
 private:
     void Add(std::string line) { m_Log.push_back(std::move(line)); }
     void Gen(const char* name, GLsizei n, GLuint* out);
     void Delete(const char* name, GLsizei n, const GLuint* names);
+    void* Map(GLenum target, GLsizeiptr size);
+    static GLint Location(const std::map<std::string, GLint>& locations, const char* name);
 
     std::vector<std::string> m_Log;
+    std::map<GLenum, GLuint> m_Bound;
     GLuint m_NextName = 1;
 };

@@ -221,17 +221,29 @@ TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStored
     device->SetViewport(0, 0, 16, 16);
     EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glViewport", 0, 0, 16, 16)));
 
-    // Destroying the pending target sends the next draw to the back buffer.
+    // Destroying the pending target, bound or not, is an error: the back buffer is bound at
+    // once, with the stored viewport.
     RenderSurfaceBase* back = device->GetBackBufferColorSurface();
-    RenderSurfaceBase* other =
-        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
-    device->SetRenderTargets(1, &other, depth, 0, 0);
+    for (bool applied : {false, true})
     {
-        LogCapture log;
-        device->DestroyRenderSurface(other);
-        EXPECT_TRUE(log.Contains(LogModeWarning, "pending render target"));
+        RenderSurfaceBase* other =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+        device->SetRenderTargets(1, &other, depth, 0, 0);
+        if (applied)
+            device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_GL.ClearLog();
+        {
+            LogCapture log;
+            device->DestroyRenderSurface(other);
+            EXPECT_TRUE(log.Contains(LogModeError, "RenderTexture warning: Destroying active render texture. "
+                                                   "Switching to main context."));
+        }
+        EXPECT_EQ(device->GetActiveRenderColorSurface(0), back);
+        const int bind = IndexOf(m_GL.Log(), GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 0));
+        ASSERT_GE(bind, 0) << applied;
+        EXPECT_GT(IndexOf(m_GL.Log(), GLCall("glViewport", 0, 0, 16, 16)), bind);
+        EXPECT_EQ(m_GL.Count("glDeleteFramebuffers"), applied ? 1 : 0); // made only when bound
     }
-    EXPECT_EQ(device->GetActiveRenderColorSurface(0), back);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
 }
@@ -505,4 +517,136 @@ TEST_F(RecordingGLESTest, ShellSurfacesNameTheBackBufferFramebuffer)
         for (RenderSurfaceBase* surface : {target, noDepth})
             device->DestroyRenderSurface(surface);
     }
+}
+
+namespace
+{
+int LastIndexOf(const std::vector<std::string>& log, const std::string& line)
+{
+    for (size_t i = log.size(); i-- > 0;)
+        if (log[i] == line)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The name the `index`-th glGenFramebuffers of the log gave.
+GLuint GeneratedFramebuffer(const std::vector<std::string>& log, int index)
+{
+    for (const std::string& line : log)
+        if (line.rfind("glGenFramebuffers(1,", 0) == 0 && index-- == 0)
+            return static_cast<GLuint>(std::stoul(line.substr(std::string("glGenFramebuffers(1,").size())));
+    return 0;
+}
+
+// An OpenGL ES 2.0 context with explicit multisample resolve and framebuffer discards.
+void ScriptAppleMultisampling(RecordingGLApi& gl)
+{
+    gl.strings[GL_EXTENSIONS] =
+        "GL_APPLE_framebuffer_multisample GL_EXT_discard_framebuffer GL_OES_packed_depth_stencil";
+    gl.entryPoints = {"glRenderbufferStorageMultisampleAPPLE", "glResolveMultisampleFramebufferAPPLE",
+                      "glDiscardFramebufferEXT"};
+    gl.integers[GL_MAX_SAMPLES_APPLE] = 4;
+}
+} // namespace
+
+// OpenGL ES 2.0 resolves a multisampled target through GL_APPLE_framebuffer_multisample: the
+// bound framebuffer is resolved into the destination's framebuffer, the multisampled colour
+// dropped and the bound framebuffer bound again. Read-backs and grabs resolve the same way,
+// into a temporary surface where they need one.
+TEST_F(RecordingGLESTest, Gles20ResolvesMultisampledTargetsThroughTheAppleExtension)
+{
+    TextureIds ids;
+    ScriptAppleMultisampling(m_GL);
+    auto device = MakeDevice(false);
+    ASSERT_TRUE(device->Caps().hasAppleMSAA);
+    RenderSurfaceBase* msaa = device->CreateRenderColorSurface(0, 16, 16, 8, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 8, 2, 2, 0);
+    EXPECT_EQ(msaa->samples, 4) << "the record holds what the render buffer got";
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glRenderbufferStorageMultisample", GL_RENDERBUFFER, 4, GL_RGBA8, 16, 16)));
+    RenderSurfaceBase* resolved =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &msaa, depth, 0, 0);
+    device->SetViewport(0, 0, 16, 16);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    const GLuint msaaFramebuffer = GeneratedFramebuffer(m_GL.Log(), 0);
+    ASSERT_NE(msaaFramebuffer, 0u);
+    // The recording table answers the binding the device made.
+    m_GL.integers[GL_FRAMEBUFFER_BINDING] = static_cast<GLint>(msaaFramebuffer);
+
+    m_GL.ClearLog();
+    device->ResolveColorSurface(msaa, resolved);
+    const GLuint resolvedFramebuffer = GeneratedFramebuffer(m_GL.Log(), 0);
+    const std::vector<std::string>& log = m_GL.Log();
+    const int draw =
+        IndexOf(log, GLCall("glBindFramebuffer", GL_DRAW_FRAMEBUFFER_APPLE, resolvedFramebuffer));
+    const int read = IndexOf(log, GLCall("glBindFramebuffer", GL_READ_FRAMEBUFFER_APPLE, msaaFramebuffer));
+    const int resolve = IndexOf(log, "glResolveMultisampleFramebufferAPPLE()");
+    const int discard =
+        IndexOf(log, GLCall("glDiscardFramebufferEXT", GL_READ_FRAMEBUFFER_APPLE, 1, GL_COLOR_ATTACHMENT0));
+    const int rebind = LastIndexOf(log, GLCall("glBindFramebuffer", GL_FRAMEBUFFER, msaaFramebuffer));
+    ASSERT_GE(draw, 0);
+    ASSERT_GE(read, 0);
+    EXPECT_LT(draw, resolve);
+    EXPECT_LT(read, resolve);
+    EXPECT_LT(resolve, discard);
+    EXPECT_LT(discard, rebind);
+
+    // A source without a render buffer or a destination without a texture is refused.
+    {
+        LogCapture warnings;
+        m_GL.ClearLog();
+        device->ResolveColorSurface(resolved, resolved);
+        device->ResolveColorSurface(msaa, msaa);
+        EXPECT_EQ(warnings.Count(), 2u);
+        EXPECT_TRUE(warnings.Contains(LogModeWarning, "RenderTexture: Resolving NULL buffers."));
+        EXPECT_EQ(m_GL.Count("glResolveMultisampleFramebufferAPPLE"), 0);
+    }
+
+    // A read-back reads a resolved copy, which goes again with its framebuffer and texture.
+    m_GL.ClearLog();
+    Image pixels(16, 16, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 16, 16, 0, 0));
+    const GLuint temporary = GeneratedFramebuffer(m_GL.Log(), 0);
+    const int tempResolve = IndexOf(m_GL.Log(), "glResolveMultisampleFramebufferAPPLE()");
+    const int readPixels =
+        IndexOf(m_GL.Log(), GLCall("glReadPixels", 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE));
+    const int back = LastIndexOf(m_GL.Log(), GLCall("glBindFramebuffer", GL_FRAMEBUFFER, msaaFramebuffer));
+    const int gone = IndexOf(m_GL.Log(), GLCall("glDeleteFramebuffers", 1, temporary));
+    ASSERT_GE(tempResolve, 0);
+    EXPECT_LT(IndexOf(m_GL.Log(), GLCall("glBindFramebuffer", GL_FRAMEBUFFER, temporary)), readPixels);
+    EXPECT_LT(tempResolve, readPixels);
+    EXPECT_LT(readPixels, back);
+    EXPECT_LT(back, gone);
+    EXPECT_EQ(m_GL.Count("glDeleteTextures"), 1);
+
+    // Grabbing the whole target resolves into the surface; a part goes through a copy.
+    m_GL.ClearLog();
+    device->GrabIntoRenderTexture(resolved, nullptr, 0, 0, 16, 16);
+    EXPECT_EQ(m_GL.Count("glResolveMultisampleFramebufferAPPLE"), 1);
+    EXPECT_EQ(m_GL.Count("glCopyTexSubImage2D"), 0);
+    m_GL.ClearLog();
+    device->GrabIntoRenderTexture(resolved, nullptr, 4, 4, 8, 8);
+    EXPECT_EQ(m_GL.Count("glResolveMultisampleFramebufferAPPLE"), 1);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCopyTexSubImage2D", GL_TEXTURE_2D, 0, 0, 0, 4, 4, 8, 8)));
+    EXPECT_EQ(m_GL.Count("glDeleteFramebuffers"), 1);
+    device->DestroyRenderSurface(resolved);
+    device->DestroyRenderSurface(msaa);
+    device->DestroyRenderSurface(depth);
+
+    // Without the extension nothing is multisampled and nothing resolved.
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil";
+    m_GL.entryPoints.clear();
+    auto plain = MakeDevice(false);
+    RenderSurfaceBase* single = plain->CreateRenderColorSurface(0, 16, 16, 4, 1, 2, 0, 0);
+    RenderSurfaceBase* texture =
+        plain->CreateRenderColorSurface(plain->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    EXPECT_EQ(single->samples, 1);
+    EXPECT_EQ(m_GL.Count("glRenderbufferStorageMultisample"), 0);
+    m_GL.ClearLog();
+    plain->ResolveColorSurface(single, texture);
+    EXPECT_EQ(m_GL.Count("glResolveMultisampleFramebufferAPPLE"), 0);
+    plain->DestroyRenderSurface(single);
+    plain->DestroyRenderSurface(texture);
 }
