@@ -2,7 +2,8 @@
 // A skinned mesh's record on a device that skins on the GPU: the source vertices (count,
 // channels, stride), the vertex buffer that receives the skinned vertices and the bone
 // influences per vertex. The device creates and deletes it (CreateGPUSkinningInfo,
-// DeleteGPUSkinningInfo) and forwards its skinning operations to it.
+// DeleteGPUSkinningInfo) and forwards its skinning operations to it; they do nothing in the base,
+// which the threaded front end's proxy and the recording test device also derive from.
 
 #include <cstdint>
 
@@ -32,11 +33,11 @@ struct GPUSkinningInfo
     // The source vertices (position first, then normal and tangent where the mask has them)
     // and their skin, per vertex one bone index (int32), or two or four weights (float) and as
     // many indices. `force` sends them even when the device already holds data of that size.
-    virtual void UpdateSourceData(const void* vertices, const void* skin, bool force) {}
+    virtual void UpdateSourceData(const void* /*vertices*/, const void* /*skin*/, bool /*force*/) {}
     // `count` bone matrices, each 16 floats, column-major.
-    virtual void UpdateSourceBones(int count, const float* matrices) {}
+    virtual void UpdateSourceBones(int /*count*/, const float* /*matrices*/) {}
     // Queues this mesh's skinning; `runNow` runs every queued skinning.
-    virtual void SkinMesh(bool runNow) {}
+    virtual void SkinMesh(bool /*runNow*/) {}
 
 protected:
     int m_VertexCount = 0;
