@@ -333,7 +333,8 @@ TEST_F(Physics2DTest, AChangedVelocityThresholdReachesLiveFixturesAndTheirContac
         m_Settings->m_VelocityThreshold = 1;
         m_Settings->AwakeAfterLoad(0);
         Zemra::BoxCollider2D* floor = NewBox("Floor", Vector3f(x, -0.5f, 0), Vector2f(4, 1));
-        Zemra::GameObject* ball = NewObject("Ball", {"Rigidbody2D", "CircleCollider2D"}, Vector3f(x, 0.65f, 0));
+        Zemra::GameObject* ball =
+            NewObject("Ball", {"Rigidbody2D", "CircleCollider2D"}, Vector3f(x, 0.65f, 0));
         x += 20;
         Step();
         b2Contact* contact = floor->GetFixtures()[0]->GetBody()->GetContactList() != nullptr
