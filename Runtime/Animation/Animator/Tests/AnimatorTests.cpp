@@ -1391,6 +1391,43 @@ TEST_F(AnimatorTest, SpriteCurvesSwapTheSpriteWithItsBoundsAndTexture)
     DeleteObject(texture);
 }
 
+TEST_F(AnimatorTest, AControllersClipsSwapTheSpriteOfASpriteRenderer)
+{
+    auto* renderer = Add<SpriteRenderer>(child);
+    Sprite* sprites[2];
+    for (Sprite*& sprite : sprites)
+    {
+        sprite = CreateObjectFromCode<Sprite>();
+        sprite->SetRect(Rectf{0, 0, 32, 32});
+    }
+    sprites[1]->SetPixelsToUnits(16.f);
+    // Each clip holds one constant object-reference key: index 0 of its own reference list.
+    GenericBinding curve;
+    curve.path = childPath;
+    curve.classID = uint16_t(ClassID(SpriteRenderer));
+    curve.customType = uint8_t(SpriteRendererAnimationBinding::kBindingType);
+    curve.isPPtrCurve = 1;
+    AnimationClip* idle = NewMuscleClip({curve}, {}, {0.f});
+    idle->GetPPtrCurveMapping() = {PPtr<Object>(sprites[0])};
+    AnimationClip* move = NewMuscleClip({curve}, {}, {0.f});
+    move->GetPPtrCurveMapping() = {PPtr<Object>(sprites[1])};
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(idle, move));
+
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ(renderer->GetSprite(), PPtr<Sprite>(sprites[0]));
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 0.16f);
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    for (int i = 0; i < 4; ++i)
+        animator->UpdateWithDelta(0.25f);
+    ASSERT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_EQ(renderer->GetSprite(), PPtr<Sprite>(sprites[1]));
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 1.f) << "the bounds follow the swap";
+    DestroyObjectHighLevel(renderer, true);
+    for (Sprite* sprite : sprites)
+        DeleteObject(sprite);
+}
+
 TEST_F(AnimatorTest, MaterialCurvesSwapARenderersMaterials)
 {
     auto* renderer = Add<MeshRenderer>(child);
