@@ -1,7 +1,12 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Downloads/WWW.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
 
@@ -35,6 +40,11 @@ bool IsAccurateTimeType(int32_t type)
            type == kSoundTypeXM;
 }
 
+bool IsTrackerType(int32_t type)
+{
+    return type == kSoundTypeIT || type == kSoundTypeMOD || type == kSoundTypeS3M || type == kSoundTypeXM;
+}
+
 // A channel that still plays or waits paused belongs to a play in progress.
 bool IsChannelBusy(Channel channel)
 {
@@ -45,11 +55,50 @@ bool IsChannelBusy(Channel channel)
 }
 } // namespace
 
+int32_t GetAudioTypeFromExtension(const std::string& extension)
+{
+    const std::string lower = Zemra::ToLower(extension);
+    if (lower == "ogg")
+        return kSoundTypeOggVorbis;
+    if (lower == "mp2" || lower == "mp3")
+        return kSoundTypeMPEG;
+    if (lower == "wav")
+        return kSoundTypeWAV;
+    if (lower == "it")
+        return kSoundTypeIT;
+    if (lower == "xm")
+        return kSoundTypeXM;
+    if (lower == "s3m")
+        return kSoundTypeS3M;
+    if (lower == "mod")
+        return kSoundTypeMOD;
+    return kSoundTypeUnknown;
+}
+
+bool IsSupportedAudioUrl(const std::string& url)
+{
+    const int32_t type = GetAudioTypeFromExtension(GetPathNameExtension(url));
+    return type != kSoundTypeUnknown && type != kSoundTypeOggVorbis;
+}
+
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    ReleaseDownload();
+}
+
+void AudioClip::ReleaseDownload()
+{
+    if (m_Download == nullptr)
+        return;
+    // The sounds read the download: they go first.
+    ReleaseSounds();
+    if (m_Download->GetAudioClip() == this)
+        m_Download->SetAudioClip(nullptr);
+    m_Download->Release();
+    m_Download = nullptr;
 }
 
 template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
@@ -101,7 +150,7 @@ uint32_t AudioClip::GetSoundMode() const
 {
     uint32_t mode =
         kMode3DCustomRolloff | kModeMPEGSearch | kModeSoftware | kModeLoopNormal | (m_3D ? kMode3D : kMode2D);
-    if (!m_StreamedPath.empty())
+    if (!m_StreamedPath.empty() || m_Download != nullptr)
         mode |= kModeCreateStream;
     else if (m_Stream == kDecompressOnLoad)
         mode |= kModeOpenMemory;
@@ -118,6 +167,14 @@ Sound* AudioClip::CreateMainSound(uint32_t mode)
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return nullptr;
+    if (m_Download != nullptr)
+    {
+        // A sound decoded or held whole needs every byte.
+        if (!m_DownloadStream && !m_Download->IsDone())
+            return nullptr;
+        return manager->CreateStreamSound(*m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
+                                          m_DownloadStream, m_DownloadCompressed);
+    }
     CreateSoundInfo info{};
     info.cbsize = sizeof(info);
     info.length = uint32_t(m_AudioData.size());
@@ -155,8 +212,9 @@ bool AudioClip::LoadSound()
     m_LoadState = kLoaded;
     // A stream plays one channel at a time: the main sound is the first instance. (The
     // device's hardware decoder, which made a new sound for every play, does not exist here:
-    // a clip asking for it keeps its sound like any other stream.)
-    if ((mode & kModeCreateStream) != 0)
+    // a clip asking for it keeps its sound like any other stream.) A streamed download has no
+    // instances: each play opens it again.
+    if ((mode & kModeCreateStream) != 0 && !IsStreamedDownload())
         m_Instances.push_back(Instance{m_Sound, Channel()});
     SoundType type = kSoundTypeUnknown;
     SoundFormat format = kSoundFormatNone;
@@ -196,6 +254,7 @@ void AudioClip::ReleaseSounds()
         m_Instances.clear();
     }
     m_Sound = nullptr;
+    m_LoadState = kNotLoaded;
 }
 
 Channel AudioClip::CreateChannel()
@@ -207,6 +266,16 @@ Channel AudioClip::CreateChannel()
     Channel channel;
     if ((mode & kModeCreateStream) == 0)
         channel = manager->PlaySound(m_Sound, true);
+    else if (IsStreamedDownload())
+    {
+        // The download is read from its start again: the previous play (and its channel) ends.
+        ReleaseSounds();
+        m_Sound = CreateMainSound(mode);
+        if (m_Sound == nullptr)
+            return Channel();
+        m_LoadState = kLoaded;
+        channel = manager->PlaySound(m_Sound, true);
+    }
     else
     {
         // A finished instance plays again; its former channel's handle (a generation behind)
@@ -276,4 +345,56 @@ void AudioClip::SetStreamedResource(const std::string& path, uint64_t offset, ui
     m_StreamedOffset = offset;
     m_StreamedSize = size;
     m_AudioData.clear();
+}
+
+bool AudioClip::InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type)
+{
+    const std::string url = download.GetUrl();
+    const std::string extension = GetPathNameExtension(url);
+    m_Type = type != kSoundTypeUnknown ? type : GetAudioTypeFromExtension(extension);
+    if (m_Type == kSoundTypeUnknown)
+    {
+        ErrorStringObject(
+            FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.",
+                         url.c_str()),
+            GetInstanceID());
+        return false;
+    }
+    if (stream && IsTrackerType(m_Type))
+    {
+        ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+                          "downloaded before they can play.",
+                          GetInstanceID());
+        return false;
+    }
+    if (!stream && m_Type == kSoundTypeOggVorbis)
+    {
+        ErrorStringObject(FormatString("Streaming of '%s' on this platform is not supported",
+                                       Zemra::ToLower(extension).c_str()),
+                          GetInstanceID());
+        return false;
+    }
+    download.Retain();
+    ReleaseDownload();
+    m_Download = &download;
+    download.SetAudioClip(this);
+    m_DownloadStream = stream;
+    m_DownloadCompressed = compressed;
+    m_AudioData.clear();
+    m_StreamedPath.clear();
+    // A download still arriving makes its sound later (EnsureLoaded).
+    LoadSound();
+    return true;
+}
+
+bool AudioClip::EnsureLoaded()
+{
+    if (m_Download == nullptr || m_LoadState == kLoaded)
+        return true;
+    if (!LoadSound())
+    {
+        m_LoadState = kNotLoaded;
+        return false;
+    }
+    return true;
 }

@@ -11,6 +11,10 @@
 // The device's hardware decoder (m_UseHardware) does not exist here: such clips are opened
 // like any other streamed clip and keep their sound (and so their length).
 //
+// A clip may instead read a download (InitFromDownload), holding a reference on it: streamed,
+// it plays the bytes as they arrive (one play at a time, each from the start); otherwise its
+// sound is made once the download is done (EnsureLoaded, which a source's Play calls).
+//
 // Stored form (version 4): m_Name, m_Format, m_Type, m_3D, m_UseHardware, align, m_Stream,
 // then the bytes (a count and the bytes, align) or, for m_Stream 2 with a resource file
 // beside the serialized file, the data's size and offset in that file. Main thread only.
@@ -21,6 +25,15 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class WWW;
+
+// The type code of a file extension ("ogg" 14, "mp2" and "mp3" 13, "wav" 20, "it" 10, "xm" 21,
+// "s3m" 17, "mod" 12, in any case); 0 for any other.
+int32_t GetAudioTypeFromExtension(const std::string& extension);
+// Whether the URL's extension names a type a download can be played as: known, and not Ogg
+// Vorbis.
+bool IsSupportedAudioUrl(const std::string& url);
 
 class AudioClip : public NamedObject
 {
@@ -75,6 +88,16 @@ public:
     // The data lies at offset in the file at path (a streamed resource); no bytes are kept.
     void SetStreamedResource(const std::string& path, uint64_t offset, uint64_t size);
 
+    // Binds the clip to the download: the type (0: from the extension of the download's URL) is
+    // kept, a reference taken and the download points back to the clip, then the sound is
+    // loaded if it can be yet. False with an error (the clip as context) for a type that is
+    // unknown, a tracker module asked to stream, or Ogg Vorbis not streamed; nothing is bound then.
+    bool InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type);
+    // For a clip bound to a download without a sound: loads it now. False while no sound can
+    // be made (a download not yet done, or bytes not arrived); true for every other clip.
+    bool EnsureLoaded();
+    WWW* GetDownload() const { return m_Download; }
+
 private:
     struct Instance
     {
@@ -82,9 +105,13 @@ private:
         AudioKit::Channel channel;
     };
 
-    // A sound of the bytes or the streamed resource opened with the mode; null without data.
+    // A sound of the download, the bytes or the streamed resource opened with the mode; null
+    // without data.
     AudioKit::Sound* CreateMainSound(uint32_t mode);
     uint32_t GetSoundMode() const;
+    bool IsStreamedDownload() const { return m_Download != nullptr && m_DownloadStream; }
+    // Drops the sounds, the download's reference and its pointer back.
+    void ReleaseDownload();
 
     int32_t m_Frequency = 0;
     int32_t m_Type = 0;
@@ -98,6 +125,9 @@ private:
     uint64_t m_StreamedOffset = 0;
     uint64_t m_StreamedSize = 0;
     std::string m_StreamedPath;
+    WWW* m_Download = nullptr;
+    bool m_DownloadStream = false;
+    bool m_DownloadCompressed = false;
     AudioKit::Sound* m_Sound = nullptr;
     // The kit mode the main sound was made with.
     uint32_t m_SoundMode = 0;

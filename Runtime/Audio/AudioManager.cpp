@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/DownloadSoundFile.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Misc/CommandLine.h"
@@ -595,6 +596,44 @@ Sound* AudioManager::CreateSound(const char* nameOrData, CreateSoundInfo& info, 
         info.suggestedsoundtype = kSoundTypeMPEG;
         result = m_System->CreateSound(nameOrData, mode, &info, &sound);
     }
+    if (result != kResultOk)
+    {
+        NoteKitError(result);
+        return nullptr;
+    }
+    sound->SetMode(kModeLoopOff);
+    return sound;
+}
+
+Sound* AudioManager::CreateStreamSound(WWW& download, bool is3D, int32_t type, int32_t format,
+                                       int32_t frequency, int32_t channels, bool stream, bool compressed)
+{
+    if (m_System == nullptr)
+        return nullptr;
+    CreateSoundInfo info{};
+    info.cbsize = sizeof(info);
+    // Frames of a stream's decoded ring.
+    info.decodebuffersize = 16384;
+    info.suggestedsoundtype = type;
+    info.defaultfrequency = frequency;
+    info.format = format;
+    info.numchannels = channels;
+    info.userdata = &download;
+    info.useropen = &OpenDownloadSoundFile;
+    info.userclose = &CloseDownloadSoundFile;
+    info.userread = &ReadDownloadSoundFile;
+    info.userseek = &SeekDownloadSoundFile;
+    uint32_t mode =
+        kMode3DCustomRolloff | kModeLoopNormal | kModeSoftware | kModeOpenUser | (is3D ? kMode3D : kMode2D);
+    if (type == kSoundTypeRaw)
+        mode |= kModeOpenRaw;
+    mode |= type == kSoundTypeMPEG ? kModeMPEGSearch : kModeIgnoreTags;
+    mode |= stream ? kModeCreateStream : compressed ? kModeCreateCompressedSample : kModeCreateSample;
+    if (type == kSoundTypeMPEG && !stream)
+        mode |= kModeAccurateTime;
+    Sound* sound = nullptr;
+    const Result result =
+        m_System->CreateSound(reinterpret_cast<const char*>(&download), mode, &info, &sound);
     if (result != kResultOk)
     {
         NoteKitError(result);

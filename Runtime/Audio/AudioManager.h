@@ -28,6 +28,7 @@ class AudioListener;
 class AudioReverbZone;
 class AudioSource;
 class ScriptBuffers;
+class WWW;
 
 class AudioManager : public GlobalGameManager
 {
@@ -81,6 +82,11 @@ public:
     // tried once more as MPEG.
     AudioKit::Sound* CreateSound(const char* nameOrData, AudioKit::CreateSoundInfo& info, uint32_t mode,
                                  bool useHardware);
+    // A kit sound reading the download's bytes through the kit's user-file callbacks
+    // (DownloadSoundFile.h): a stream, or else a compressed or decoded sample; null with the
+    // kit's text kept as the last kit error. The download must outlive the sound.
+    AudioKit::Sound* CreateStreamSound(WWW& download, bool is3D, int32_t type, int32_t format,
+                                       int32_t frequency, int32_t channels, bool stream, bool compressed);
     // The sound on a free channel, paused when asked or while the manager is paused; a null
     // handle (the kit's text kept as the last kit error) on failure.
     AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);

@@ -234,6 +234,9 @@ void AudioSource::Play(double delay)
         return;
     SetupGroups();
     AudioClip* clip = GetAudioClip();
+    // A clip reading a download makes its sound once it can.
+    if (clip != nullptr && !clip->EnsureLoaded())
+        return;
     if (m_Channel)
     {
         if (m_DryGroup != nullptr)
@@ -312,6 +315,8 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     if (manager == nullptr)
         return;
     SetupGroups();
+    if (!clip.EnsureLoaded())
+        return;
     auto* oneShot = new OneShot;
     oneShot->channel = clip.CreateChannel();
     AttachCustomFilters();

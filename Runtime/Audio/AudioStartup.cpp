@@ -7,8 +7,10 @@
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Graphics/VideoTexture.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Seams.h"
@@ -43,6 +45,35 @@ public:
             dsp->SetBypass(bypass);
     }
     void DestroyCustomFilter(AudioCustomFilter* filter) override { delete filter; }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateAllTextures(); }
+    void SuspendVideoTextures() override { BaseVideoTexture::PauseAllTextures(); }
+    // Stopping a video texture also makes its device texture again.
+    void ReloadVideoTextures() override { BaseVideoTexture::StopAllTextures(); }
+    AudioClip* CreateAudioClipFromDownload(WWW& download, bool is3D, bool stream, bool compressed,
+                                           int32_t type) override
+    {
+        auto* clip = CreateObjectFromCode<AudioClip>();
+        clip->Set3D(is3D);
+        if (!clip->InitFromDownload(download, stream, compressed, type))
+        {
+            DeleteObject(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+    AudioClip* CreateAudioClipFromFile(const std::string& path, const uint8_t* bytes, size_t size) override
+    {
+        auto* clip = CreateObjectFromCode<AudioClip>();
+        clip->SetName(GetLastPathNameComponent(path).c_str());
+        if (!clip->SetAudioData(bytes, size, false, false, AudioClip::kCompressedInMemory,
+                                AudioKit::kSoundTypeOggVorbis, AudioKit::kSoundFormatPCM16))
+        {
+            DeleteObject(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+    bool IsSupportedAudioURL(const std::string& url) override { return IsSupportedAudioUrl(url); }
 };
 
 AudioModule& Module()

@@ -82,6 +82,11 @@ public:
     // The web stream's complete file size once its header is parsed, else 0.
     uint32_t GetWebStreamFileSize();
 
+    // The audio clip made from this download, which sets and clears it (main thread); null for
+    // none.
+    Object* GetAudioClip() const { return m_AudioClip; }
+    void SetAudioClip(Object* clip) { m_AudioClip = clip; }
+
     struct RemainingTime
     {
         // 0 while nothing has arrived (no rate to estimate from).
@@ -120,5 +125,6 @@ private:
     std::atomic<int32_t> m_ThreadPriority{2};
     std::string m_ResponseHeaders;
     std::string m_Error;
+    Object* m_AudioClip = nullptr;
     std::atomic<int32_t> m_RefCount{1};
 };

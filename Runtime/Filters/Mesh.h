@@ -180,6 +180,9 @@ public:
     const std::vector<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
     const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     void SetBoneNameHashes(const std::vector<uint32_t>& hashes) { m_BoneNameHashes = hashes; }
+    // The name hash of the bone the skin hangs from; 0 for none.
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     bool HasBoneWeights() const { return !m_Skin.empty(); }
     // Skin queries. The largest bone index of any slot (weights not looked at), 0 without skin;
     // INT32_MAX when a slot holds a negative index.

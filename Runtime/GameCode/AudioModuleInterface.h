@@ -3,8 +3,14 @@
 // The player's pause pauses every sound; a script behaviour that filters audio (its script
 // handles "OnAudioFilterRead") joins its game object's effect path when it is enabled, keeps
 // its filter's unit bypassed while it is disabled and releases the filter when it is
-// destroyed. The audio area installs the module when it starts and removes it when it stops;
-// while the slot is empty callers skip audio. Main thread only.
+// destroyed; clips are made from downloads and from files held in memory; and the video
+// textures' list is updated, suspended and reloaded through it. The audio area installs the
+// module when it starts and removes it when it stops; while the slot is empty callers skip
+// audio. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace AudioKit
 {
@@ -14,7 +20,9 @@ namespace Zemra
 {
 class Behaviour;
 }
+class AudioClip;
 class AudioCustomFilter;
+class WWW;
 
 class IAudio
 {
@@ -32,6 +40,23 @@ public:
     virtual void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) = 0;
     // Releases the filter and its unit (a source playing the unit directly stops).
     virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
+
+    // The video textures' per-frame update, their pause (suspend) and their stop with the
+    // device textures made again (reload).
+    virtual void UpdateVideoTextures() = 0;
+    virtual void SuspendVideoTextures() = 0;
+    virtual void ReloadVideoTextures() = 0;
+
+    // A new clip reading the download's bytes (type 0: from the URL's extension), or null
+    // with an error for a type that cannot be known or played that way.
+    virtual AudioClip* CreateAudioClipFromDownload(WWW& download, bool is3D, bool stream, bool compressed,
+                                                   int32_t type) = 0;
+    // A new 2D clip of a file's bytes, named after the path's last component; null when the
+    // bytes make no sound.
+    virtual AudioClip* CreateAudioClipFromFile(const std::string& path, const uint8_t* bytes,
+                                               size_t size) = 0;
+    // Whether the URL's extension names a type a download can be played as (not Ogg Vorbis).
+    virtual bool IsSupportedAudioURL(const std::string& url) = 0;
 };
 
 void SetAudioModuleInterface(IAudio* module);

@@ -108,10 +108,22 @@ void Physics2DSettings::AwakeAfterLoad(int32_t mode)
 
 void Physics2DSettings::ApplyToLibrary()
 {
-    // Box2D 2.4 reads only these two at run time (see the header); the values are in range
+    // Box2D 2.4 takes only these two at run time (see the header); the values are in range
     // once checked, and clamped here again for settings changed from code.
-    s_LibraryValues.restitutionThreshold = ClampSetting(m_VelocityThreshold, kMinTuning, kMaxTuning);
+    const float threshold = ClampSetting(m_VelocityThreshold, kMinTuning, kMaxTuning);
+    s_LibraryValues.restitutionThreshold = threshold;
     s_LibraryValues.polygonRadius = ClampSetting(m_MinPenetrationForPenalty, kMinTuning, 1.0f);
+    // The threshold is kept per fixture and mixed into a contact when the contact is made, so
+    // the live ones get it too and the change holds from the next step on, as for fixtures
+    // built later. Skins stay as built: a polygon takes its radius when it is made.
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->SetRestitutionThreshold(threshold);
+    for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+        contact->ResetRestitutionThreshold();
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const

@@ -4,12 +4,14 @@
 // start-inside rules of the queries, whether a change stops collision callbacks, and the
 // layer collision matrix.
 //
-// The library (Box2D 2.4) compiles most of its tuning values in. Of the tuning fields only two
-// reach the simulation: the velocity threshold becomes every fixture's restitution threshold
-// and the minimum penetration for penalty becomes the skin radius of every polygon this area
-// builds. The others (correction and motion limits, Baumgarte factors, sleep time and
-// tolerances) are stored, checked and serialized so that data round-trips and reads them,
-// and have no effect on the simulation. Main thread only.
+// The library (Box2D 2.4) compiles most of its tuning values in (preprocessor constants of its
+// b2_common.h, with no setter in its interface). Of the tuning fields only two reach the
+// simulation: the velocity threshold becomes the restitution threshold of every fixture, those
+// that exist when the settings apply and their contacts included, and the minimum penetration
+// for penalty becomes the skin radius of every polygon and edge this area builds from then on.
+// The others (correction and motion limits, Baumgarte factors, sleep time and tolerances) are
+// stored, checked and serialized so that data round-trips and reads them, and have no effect
+// on the simulation. Main thread only.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -2,20 +2,45 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace Testing
 {
-namespace
-{
-void Respond(const WebReply& reply, httplib::Response& response)
+void LoopbackWebServer::Respond(const WebReply& reply, httplib::Response& response)
 {
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers)
         response.set_header(name, value);
-    response.set_content(reply.body, "application/octet-stream");
+    if (!reply.held || reply.heldAfter == 0 || reply.heldAfter >= reply.body.size())
+    {
+        response.set_content(reply.body, "application/octet-stream");
+        return;
+    }
+    // The first part at once, the rest after the release.
+    auto body = std::make_shared<std::string>(reply.body);
+    const size_t first = reply.heldAfter;
+    response.set_content_provider(body->size(), "application/octet-stream",
+                                  [this, body, first](size_t offset, size_t length, httplib::DataSink& sink)
+                                  {
+                                      if (offset >= first)
+                                      {
+                                          std::unique_lock<std::mutex> lock(m_Mutex);
+                                          WaitForRelease(lock);
+                                      }
+                                      const size_t end = offset < first ? first : body->size();
+                                      return sink.write(body->data() + offset,
+                                                        std::min(length, end - offset));
+                                  });
 }
-} // namespace
+
+void LoopbackWebServer::WaitForRelease(std::unique_lock<std::mutex>& lock)
+{
+    ++m_Held;
+    m_Released.wait(lock, [this] { return m_Releasing; });
+    --m_Held;
+}
 
 LoopbackWebServer::LoopbackWebServer() : m_Server(std::make_unique<httplib::Server>())
 {
@@ -91,12 +116,8 @@ WebReply LoopbackWebServer::Answer(const WebRequestRecord& request)
         return missing;
     }
     WebReply reply = found->second;
-    if (reply.held)
-    {
-        ++m_Held;
-        m_Released.wait(lock, [this] { return m_Releasing; });
-        --m_Held;
-    }
+    if (reply.held && reply.heldAfter == 0)
+        WaitForRelease(lock);
     return reply;
 }
 } // namespace Testing

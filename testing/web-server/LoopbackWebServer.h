@@ -1,7 +1,8 @@
 #pragma once
 // A web server on 127.0.0.1 (an ephemeral port) for download tests: each path answers what
 // the test set (status, body, headers), GET or POST alike, and every request is recorded.
-// A reply may be held back until the test releases it, to look at a download in progress.
+// A reply may be held back until the test releases it, whole or after a first part of its
+// body, to look at a download in progress.
 //
 //   Testing::LoopbackWebServer server;
 //   server.SetReply("/a.txt", {200, "hello"});
@@ -20,7 +21,8 @@
 namespace httplib
 {
 class Server;
-}
+struct Response;
+} // namespace httplib
 
 namespace Testing
 {
@@ -38,6 +40,9 @@ struct WebReply
     std::vector<std::pair<std::string, std::string>> headers;
     // Answered only once ReleaseHeldReplies is called (or the server stops).
     bool held = false;
+    // With held: the status, headers (the full Content-Length) and the first heldAfter bytes of
+    // the body go out at once, the rest once ReleaseHeldReplies is called; 0 holds it all.
+    size_t heldAfter = 0;
 };
 
 struct WebRequestRecord
@@ -68,6 +73,8 @@ public:
 
 private:
     WebReply Answer(const WebRequestRecord& request);
+    void Respond(const WebReply& reply, httplib::Response& response);
+    void WaitForRelease(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<httplib::Server> m_Server;
     std::thread m_Thread;

@@ -4,6 +4,8 @@
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 
@@ -73,6 +75,20 @@ std::vector<BindingTransform> CollectFrom(Transform& root, const kinemot::Avatar
     std::vector<BindingTransform> collected;
     CollectBindingTransforms(root, kinemot::kEmptyPathHash, avatar, byNameID, collected);
     return collected;
+}
+
+// The skeleton node a skinned mesh on the transform's game object hangs from (its mesh's root
+// bone), or -1 when it has none the avatar skeleton knows.
+int32_t RootBoneNode(Transform& transform, const kinemot::AvatarConstant& avatar)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    Component* component =
+        gameObject != nullptr ? gameObject->QueryComponentDerivedFrom(ClassID(SkinnedMeshRenderer)) : nullptr;
+    Mesh* mesh = component != nullptr ? static_cast<SkinnedMeshRenderer*>(component)->GetMesh() : nullptr;
+    const kinemot::Skeleton* skeleton = AvatarSkeleton(avatar);
+    if (mesh == nullptr || mesh->GetRootBoneNameHash() == 0 || skeleton == nullptr)
+        return -1;
+    return kinemot::FindSkeletonNodeIndex(*skeleton, mesh->GetRootBoneNameHash());
 }
 
 const BindingTransform* FindByPath(const std::vector<BindingTransform>& collected, uint32_t path)
@@ -466,9 +482,11 @@ TransformBindingSet* CreateSkeletonTransformBindings(Transform& root, const kine
     {
         if (entry.m_Transform->GetParent() != &root)
             continue;
-        // No skinned mesh renderer exists yet to name a root bone the transform would follow
-        // instead, so the transform follows the node of its own name.
-        const ExposedTransform record{entry.m_Transform, entry.m_SkeletonIndex, entry.m_SkeletonIndex};
+        // A skinned mesh on the transform follows its mesh's root bone; anything else the node
+        // of its own name.
+        ExposedTransform record{entry.m_Transform, entry.m_SkeletonIndex, entry.m_SkeletonIndex};
+        if (const int32_t rootBone = RootBoneNode(*entry.m_Transform, avatar); rootBone != -1)
+            record.m_SkeletonIndex = rootBone;
         if (record.m_SkeletonIndex != -1)
             kept.push_back(record);
     }

@@ -2,8 +2,8 @@
 #include "Runtime/Animation/Clips/RendererAnimationBindings.h"
 
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -36,6 +36,14 @@ constexpr uint32_t kRunningHashNone = 0xFFFFFFFFu;
 
 AnimationBindingCache* gBindingCache = nullptr;
 
+// The animation clean-up group's reset: script classes may be replaced, so their tables go
+// (bound curves keep the addresses they hold; the next binding builds a table again).
+void ClearScriptBindingTables()
+{
+    if (gBindingCache != nullptr)
+        gBindingCache->ClearScriptTables();
+}
+
 // A behaviour's enabled state, through the scripting area's binding of it.
 class BehaviourEnabledBinding : public IAnimationBinding
 {
@@ -66,37 +74,6 @@ public:
     }
 };
 BehaviourEnabledBinding* gBehaviourEnabledBinding = nullptr;
-
-// A sprite renderer's "m_Sprite" on object-reference curves: swapping the sprite through the
-// renderer updates its bounds and texture at once.
-class SpriteRendererSpriteBinding : public IAnimationBinding
-{
-public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override
-    {
-        static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(instanceID);
-    }
-    int32_t GetPPtrValue(const BoundCurve& bound) const override
-    {
-        return static_cast<SpriteRenderer*>(bound.targetObject)->GetSprite().GetInstanceID();
-    }
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override
-    {
-        if (attribute != "m_Sprite" || !isPPtrCurve)
-            return false;
-        out.attribute = 0;
-        return true;
-    }
-    int32_t BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return ClassID(Sprite); }
-    std::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override
-    {
-        return std::string();
-    }
-    std::string CurveAttributeToSerializedPath(const BoundCurve&) const override { return std::string(); }
-};
-SpriteRendererSpriteBinding* gSpriteRendererBinding = nullptr;
 
 bool IsBindingTrue(float value)
 {
@@ -238,10 +215,16 @@ AnimationBindingCache::AnimationBindingCache()
 
 AnimationBindingCache::~AnimationBindingCache()
 {
-    for (FieldBindingTable* table : m_ScriptTables)
-        delete table;
+    ClearScriptTables();
     for (FieldBindingTable* table : m_ComponentTables)
         delete table;
+}
+
+void AnimationBindingCache::ClearScriptTables()
+{
+    for (FieldBindingTable* table : m_ScriptTables)
+        delete table;
+    m_ScriptTables.clear();
 }
 
 void AnimationBindingCache::RegisterBinding(int32_t classID, int32_t customType, IAnimationBinding* binding)
@@ -372,20 +355,17 @@ void CreateAnimationBindingCache()
     gBindingCache->RegisterBinding(ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kBindingTypeIndex,
                                    gBehaviourEnabledBinding);
     InitializeRendererAnimationBindings(*gBindingCache);
-    gSpriteRendererBinding = new SpriteRendererSpriteBinding();
-    gBindingCache->RegisterBinding(ClassID(SpriteRenderer), kSpriteRendererBindingType,
-                                   gSpriteRendererBinding);
+    GetGlobalCallbacks()[kAnimationCleanupCallbacks].Register(&ClearScriptBindingTables);
 }
 
 void DestroyAnimationBindingCache()
 {
+    GetGlobalCallbacks()[kAnimationCleanupCallbacks].Unregister(&ClearScriptBindingTables);
     delete gBindingCache;
     gBindingCache = nullptr;
     delete gBehaviourEnabledBinding;
     gBehaviourEnabledBinding = nullptr;
     CleanupRendererAnimationBindings();
-    delete gSpriteRendererBinding;
-    gSpriteRendererBinding = nullptr;
 }
 
 bool IsTransformClassID(int32_t classID)

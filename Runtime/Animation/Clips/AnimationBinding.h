@@ -36,8 +36,6 @@ constexpr int32_t kValueClassBool = 100001;
 constexpr int32_t kValueClassFloat = 100002;
 
 constexpr int32_t kCustomBindingSlotCount = 25;
-// The custom binding of a sprite renderer's sprite.
-constexpr int32_t kSpriteRendererBindingType = 23;
 constexpr int32_t kFieldTableSlotCount = 236;
 
 struct BoundCurve
@@ -104,6 +102,8 @@ public:
     int32_t BindPPtrGeneric(const GenericBinding& binding, Transform& transform, BoundCurve& out);
 
     size_t GetScriptTableCount() const { return m_ScriptTables.size(); }
+    // Frees the script classes' tables (registered as the animation clean-up callback).
+    void ClearScriptTables();
 
 private:
     int32_t BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
@@ -26,6 +27,7 @@ constexpr int32_t kMaterialClassID = 21;
 BlendshapePropertyBinding* gBlendshapeBinding = nullptr;
 RendererAnimationBinding* gRendererBinding = nullptr;
 RendererMaterialAnimationBinding* gMaterialBinding = nullptr;
+SpriteRendererAnimationBinding* gSpriteBinding = nullptr;
 
 uint32_t BoundIndex(const BoundCurve& bound)
 {
@@ -43,6 +45,13 @@ Renderer* AsRenderer(Object* object)
 {
     return object != nullptr && object->IsDerivedFromClassID(ClassID(Renderer))
                ? static_cast<Renderer*>(object)
+               : nullptr;
+}
+
+SpriteRenderer* AsSpriteRenderer(Object* object)
+{
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(SpriteRenderer))
+               ? static_cast<SpriteRenderer*>(object)
                : nullptr;
 }
 } // namespace
@@ -269,6 +278,32 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
+void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
+{
+    if (SpriteRenderer* renderer = AsSpriteRenderer(bound.targetObject))
+        renderer->SetSprite(PPtr<Sprite>(instanceID));
+}
+
+int32_t SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+{
+    SpriteRenderer* renderer = AsSpriteRenderer(bound.targetObject);
+    return renderer != nullptr ? renderer->GetSprite().GetInstanceID() : 0;
+}
+
+bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                                     GenericBinding& out) const
+{
+    if (attribute != "m_Sprite" || !isPPtrCurve)
+        return false;
+    out.attribute = 0;
+    return true;
+}
+
+int32_t SpriteRendererAnimationBinding::BindValue(Object& target, const GenericBinding&, BoundCurve&) const
+{
+    return AsSpriteRenderer(&target) != nullptr ? ClassID(Sprite) : -1;
+}
+
 void InitializeRendererAnimationBindings(AnimationBindingCache& cache)
 {
     if (gBlendshapeBinding == nullptr)
@@ -277,11 +312,15 @@ void InitializeRendererAnimationBindings(AnimationBindingCache& cache)
         gRendererBinding = new RendererAnimationBinding();
     if (gMaterialBinding == nullptr)
         gMaterialBinding = new RendererMaterialAnimationBinding();
+    if (gSpriteBinding == nullptr)
+        gSpriteBinding = new SpriteRendererAnimationBinding();
     cache.RegisterBinding(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kBindingType,
                           gBlendshapeBinding);
     cache.RegisterBinding(ClassID(Renderer), RendererAnimationBinding::kBindingType, gRendererBinding);
     cache.RegisterBinding(ClassID(Renderer), RendererMaterialAnimationBinding::kBindingType,
                           gMaterialBinding);
+    cache.RegisterBinding(ClassID(SpriteRenderer), SpriteRendererAnimationBinding::kBindingType,
+                          gSpriteBinding);
 }
 
 void CleanupRendererAnimationBindings()
@@ -292,5 +331,7 @@ void CleanupRendererAnimationBindings()
     gRendererBinding = nullptr;
     delete gMaterialBinding;
     gMaterialBinding = nullptr;
+    delete gSpriteBinding;
+    gSpriteBinding = nullptr;
 }
 } // namespace Zemra

@@ -1,8 +1,10 @@
 #pragma once
 // Custom animation bindings of renderer values that are not plain fields: blend-shape weights
-// of skinned mesh renderers ("blendShape." and a channel name; binding type 20) and the
-// materials of any renderer ("m_Materials.Array.data[" index "]", object-reference curves;
-// binding type 21). The binding cache's start-up makes and registers both.
+// of skinned mesh renderers ("blendShape." and a channel name; binding type 20), the materials
+// of any renderer ("m_Materials.Array.data[" index "]", object-reference curves; binding type
+// 21), material properties (type 22) and the sprite of sprite renderers ("m_Sprite",
+// object-reference curves; binding type 23). The binding cache's start-up makes and registers
+// them all (the renderers' own area sits below the animation area and cannot reach the cache).
 
 #include "Runtime/Animation/Clips/AnimationBinding.h"
 
@@ -64,8 +66,24 @@ public:
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };
 
-// Made and registered with the binding cache (class 137 type 20, class 25 types 21 and 22);
-// freed with it.
+// "m_Sprite" on object-reference curves (index 0): the sprite is swapped through the renderer,
+// so its bounds and texture properties follow at once. Holds Sprite references (class 213).
+class SpriteRendererAnimationBinding : public IAnimationBinding
+{
+public:
+    static constexpr int32_t kBindingType = 23;
+
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
+    int32_t GetPPtrValue(const BoundCurve& bound) const override;
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    // -1 for a target that is no sprite renderer (a clip may name any class with this type).
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
+};
+
+// Made and registered with the binding cache (class 137 type 20, class 25 types 21 and 22,
+// class 212 type 23); freed with it.
 void InitializeRendererAnimationBindings(AnimationBindingCache& cache);
 void CleanupRendererAnimationBindings();
 } // namespace Zemra

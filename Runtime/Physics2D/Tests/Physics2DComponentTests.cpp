@@ -313,6 +313,54 @@ TEST_F(Physics2DTest, SettingsStoreEveryTuningValueAndReadTheFormerFieldName)
     m_Created.pop_back();
 }
 
+TEST_F(Physics2DTest, AChangedVelocityThresholdReachesLiveFixturesAndTheirContacts)
+{
+    auto* material = static_cast<Zemra::PhysicsMaterial2D*>(Create(ClassID(PhysicsMaterial2D)));
+    material->Reset();
+    material->bounciness = 1;
+    m_Settings->m_DefaultMaterial = PPtr<Zemra::PhysicsMaterial2D>(material);
+    // A fully bouncy ball 0.15 above a floor: their contact exists after one step, and the ball
+    // meets the floor at about 1.7 m/s, which bounces only under a threshold below that.
+    struct Case
+    {
+        float threshold;
+        bool bounces;
+    };
+    float x = 0;
+    for (const Case& c : {Case{1, true}, Case{5, false}})
+    {
+        SCOPED_TRACE(c.threshold);
+        m_Settings->m_VelocityThreshold = 1;
+        m_Settings->AwakeAfterLoad(0);
+        Zemra::BoxCollider2D* floor = NewBox("Floor", Vector3f(x, -0.5f, 0), Vector2f(4, 1));
+        Zemra::GameObject* ball =
+            NewObject("Ball", {"Rigidbody2D", "CircleCollider2D"}, Vector3f(x, 0.65f, 0));
+        x += 20;
+        Step();
+        b2Contact* contact = floor->GetFixtures()[0]->GetBody()->GetContactList() != nullptr
+                                 ? floor->GetFixtures()[0]->GetBody()->GetContactList()->contact
+                                 : nullptr;
+        ASSERT_NE(contact, nullptr);
+        EXPECT_FALSE(contact->IsTouching());
+
+        m_Settings->m_VelocityThreshold = c.threshold;
+        m_Settings->AwakeAfterLoad(0);
+        EXPECT_FLOAT_EQ(floor->GetFixtures()[0]->GetRestitutionThreshold(), c.threshold);
+        EXPECT_FLOAT_EQ(contact->GetRestitutionThreshold(), c.threshold);
+        float highestRise = 0;
+        for (int i = 0; i < 40; ++i)
+        {
+            Step();
+            highestRise = std::max(highestRise, Body(ball)->GetBody()->GetLinearVelocity().y);
+        }
+        if (c.bounces)
+            EXPECT_GT(highestRise, 1.0f);
+        else
+            EXPECT_LT(highestRise, 0.2f);
+    }
+    m_Settings->m_DefaultMaterial = PPtr<Zemra::PhysicsMaterial2D>();
+}
+
 TEST_F(Physics2DTest, LoadedGravityWakesDynamicBodiesUnlessItIsZero)
 {
     Zemra::GameObject* crate = NewObject("Crate", {"Rigidbody2D", "BoxCollider2D"});

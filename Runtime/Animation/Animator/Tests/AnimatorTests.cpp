@@ -17,9 +17,13 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
@@ -980,6 +984,61 @@ TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)
     EXPECT_NEAR(fields->m_Speed, 4.f * t, 1e-4f) << "a field of the node's transform still binds";
 }
 
+TEST_F(AnimatorTest, AnExposedSkinnedMeshFollowsItsMeshsRootBone)
+{
+    // The skeleton: the root, "Child" and "Child/Bone" (named "Bone", which no child of the root is).
+    const uint32_t bonePath = kinemot::CRC32("Child/Bone");
+    Avatar* avatar =
+        NewAvatar({-1, 0, 1}, {0u, childPath, bonePath}, -1, {0u, childPath, kinemot::CRC32("Bone")});
+    // Children of the root with a skinned mesh whose root bone is: the bone (Child, which the
+    // avatar names, and Skin, which it does not), a bone the skeleton lacks (Lost), none (Plain);
+    // without a skinned mesh Child would follow node 1.
+    Mesh* toBone = CreateObjectFromCode<Mesh>(kMemResource);
+    toBone->SetRootBoneNameHash(bonePath);
+    Mesh* toNowhere = CreateObjectFromCode<Mesh>(kMemResource);
+    toNowhere->SetRootBoneNameHash(kinemot::CRC32("Missing"));
+    Mesh* noRoot = CreateObjectFromCode<Mesh>(kMemResource);
+    struct Child
+    {
+        GameObject* object;
+        Mesh* mesh;
+    };
+    const std::vector<Child> skinned{{child, toBone},
+                                     {NewObject("Skin", root), toBone},
+                                     {NewObject("Lost", root), toNowhere},
+                                     {NewObject("Plain", root), noRoot}};
+    for (const Child& c : skinned)
+        Add<SkinnedMeshRenderer>(c.object)->SetMesh(c.mesh);
+
+    Animator* animator = NewAnimator();
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar);
+    ASSERT_TRUE(animator->Prepare());
+    const TransformBindingSet& set = *animator->GetDataSet().m_TransformBindings;
+    ASSERT_EQ(set.m_ExposedCount, 2u) << "Lost and Plain name no node";
+    EXPECT_EQ(set.m_Exposed[0].m_Transform, child->QueryTransform());
+    EXPECT_EQ(set.m_Exposed[0].m_NameIndex, 1);
+    EXPECT_EQ(set.m_Exposed[0].m_SkeletonIndex, 2);
+    EXPECT_EQ(set.m_Exposed[1].m_Transform, skinned[1].object->QueryTransform());
+    EXPECT_EQ(set.m_Exposed[1].m_NameIndex, -1);
+    EXPECT_EQ(set.m_Exposed[1].m_SkeletonIndex, 2);
+
+    // Both take the bone's world pose.
+    kinemot::memory::KinemotAllocator heap{kMemAnimation};
+    kinemot::SkeletonPose* pose =
+        kinemot::CreateSkeletonPose(*avatar->GetAvatarConstant()->m_AvatarSkeleton, heap);
+    pose->m_X[1].t = kinemot::float4{0.f, 1.f, 0.f, 0.f};
+    pose->m_X[2].t = kinemot::float4{0.f, 3.f, 0.f, 0.f};
+    SetSkeletonTransformValues(set, *pose);
+    EXPECT_NEAR(child->QueryTransform()->GetPosition().y, 3.f, 1e-5f);
+    EXPECT_NEAR(skinned[1].object->QueryTransform()->GetPosition().y, 3.f, 1e-5f);
+    kinemot::DestroySkeletonPose(pose, heap);
+    for (const Child& c : skinned)
+        DestroyObjectHighLevel(c.object->QueryComponent<SkinnedMeshRenderer>(), true);
+    for (Mesh* mesh : {toBone, toNowhere, noRoot})
+        DeleteObject(mesh);
+}
+
 TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
 {
     Animator* animator = NewAnimator();
@@ -1299,6 +1358,103 @@ TEST_F(AnimatorTest, BlendShapeCurvesBindToTheChannelsOfTheRenderersMesh)
     EXPECT_TRUE(log.Contains(LogModeError, "Array index (1) is out of bounds (size=3)"));
     DestroyObjectHighLevel(renderer, true);
     DeleteObject(mesh);
+}
+
+TEST_F(AnimatorTest, SpriteCurvesSwapTheSpriteWithItsBoundsAndTexture)
+{
+    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    IAnimationBinding* binding = cache.GetCustomBinding(SpriteRendererAnimationBinding::kBindingType);
+    ASSERT_NE(binding, nullptr);
+    struct Case
+    {
+        const char* attribute;
+        bool pptr, accepted;
+    };
+    for (const Case& c :
+         {Case{"m_Sprite", true, true}, Case{"m_Sprite", false, false}, Case{"m_Color", true, false}})
+    {
+        GenericBinding out;
+        out.attribute = 99;
+        EXPECT_EQ(binding->GenerateBinding(c.attribute, c.pptr, out), c.accepted)
+            << c.attribute << " " << c.pptr;
+        EXPECT_EQ(out.attribute, c.accepted ? 0u : 99u);
+    }
+
+    auto* renderer = Add<SpriteRenderer>(child);
+    GenericBinding generic;
+    generic.path = childPath;
+    generic.classID = ClassID(SpriteRenderer);
+    generic.customType = uint8_t(SpriteRendererAnimationBinding::kBindingType);
+    generic.isPPtrCurve = 1;
+    BoundCurve bound;
+    ASSERT_EQ(cache.BindPPtrGeneric(generic, *child->QueryTransform(), bound), ClassID(Sprite));
+    EXPECT_EQ(bound.targetObject, renderer);
+    EXPECT_EQ(binding->GetFloatValue(bound), 0.f);
+
+    auto* texture = CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(64, 32, kTexFormatRGBA32));
+    auto* sprite = CreateObjectFromCode<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 64, 32});
+    sprite->SetPixelsToUnits(32.f);
+    sprite->GetRenderData().texture = PPtr<Texture2D>(texture);
+    EXPECT_FALSE(SetBoundCurveIntValue(bound, sprite->GetInstanceID())) << "custom bindings report no change";
+    EXPECT_EQ(renderer->GetSprite(), PPtr<Sprite>(sprite));
+    EXPECT_EQ(GetBoundCurveIntValue(bound), sprite->GetInstanceID());
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 1.f) << "the bounds follow at once";
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.y, 0.5f);
+    const float* texel =
+        renderer->GetCustomProperties().FindVector(FastPropertyName::Init("_MainTex_TexelSize"));
+    ASSERT_NE(texel, nullptr);
+    EXPECT_EQ(std::vector<float>(texel, texel + 4), (std::vector<float>{1 / 64.f, 1 / 32.f, 64, 32}));
+
+    // A clip naming another class with the sprite binding's type binds nothing.
+    GameObject* other = NewObject("Other", root);
+    Add<MeshRenderer>(other);
+    generic.path = kinemot::CRC32("Other");
+    generic.classID = ClassID(MeshRenderer);
+    BoundCurve untouched;
+    EXPECT_EQ(cache.BindPPtrGeneric(generic, *other->QueryTransform(), untouched), -1);
+    EXPECT_EQ(untouched.kind, kBoundNone);
+    DestroyObjectHighLevel(renderer, true);
+    DeleteObject(sprite);
+    DeleteObject(texture);
+}
+
+TEST_F(AnimatorTest, AControllersClipsSwapTheSpriteOfASpriteRenderer)
+{
+    auto* renderer = Add<SpriteRenderer>(child);
+    Sprite* sprites[2];
+    for (Sprite*& sprite : sprites)
+    {
+        sprite = CreateObjectFromCode<Sprite>();
+        sprite->SetRect(Rectf{0, 0, 32, 32});
+    }
+    sprites[1]->SetPixelsToUnits(16.f);
+    // Each clip holds one constant object-reference key: index 0 of its own reference list.
+    GenericBinding curve;
+    curve.path = childPath;
+    curve.classID = uint16_t(ClassID(SpriteRenderer));
+    curve.customType = uint8_t(SpriteRendererAnimationBinding::kBindingType);
+    curve.isPPtrCurve = 1;
+    AnimationClip* idle = NewMuscleClip({curve}, {}, {0.f});
+    idle->GetPPtrCurveMapping() = {PPtr<Object>(sprites[0])};
+    AnimationClip* move = NewMuscleClip({curve}, {}, {0.f});
+    move->GetPPtrCurveMapping() = {PPtr<Object>(sprites[1])};
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(idle, move));
+
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ(renderer->GetSprite(), PPtr<Sprite>(sprites[0]));
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 0.16f);
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    for (int i = 0; i < 4; ++i)
+        animator->UpdateWithDelta(0.25f);
+    ASSERT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_EQ(renderer->GetSprite(), PPtr<Sprite>(sprites[1]));
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 1.f) << "the bounds follow the swap";
+    DestroyObjectHighLevel(renderer, true);
+    for (Sprite* sprite : sprites)
+        DeleteObject(sprite);
 }
 
 TEST_F(AnimatorTest, MaterialCurvesSwapARenderersMaterials)

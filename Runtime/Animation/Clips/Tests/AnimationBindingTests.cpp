@@ -160,28 +160,3 @@ TEST_F(AnimationClipsTest, CustomBindingsWriteTheirPayloadOrLeaveTheCurveAlone)
     EXPECT_EQ(untouched.kind, 99);
     cache.RegisterBinding(ClassID(AnimatedFields), 22, nullptr);
 }
-
-TEST_F(AnimationClipsTest, ASpriteRendererBindsOnlyItsSpriteOnReferenceCurves)
-{
-    Zemra::IAnimationBinding* binding =
-        Zemra::GetAnimationBindingCache()->GetCustomBinding(Zemra::kSpriteRendererBindingType);
-    ASSERT_NE(binding, nullptr);
-    struct Case
-    {
-        const char* attribute;
-        bool pptr, accepted;
-    };
-    for (const Case& c :
-         {Case{"m_Sprite", true, true}, Case{"m_Sprite", false, false}, Case{"m_Color", true, false}})
-    {
-        GenericBinding out;
-        out.attribute = 99;
-        EXPECT_EQ(binding->GenerateBinding(c.attribute, c.pptr, out), c.accepted)
-            << c.attribute << " " << c.pptr;
-        EXPECT_EQ(out.attribute, c.accepted ? 0u : 99u);
-    }
-    Zemra::GameObject* go = NewObject("Root");
-    BoundCurve bound;
-    EXPECT_EQ(binding->BindValue(*go, GenericBinding(), bound), ClassID(Sprite));
-    EXPECT_EQ(binding->GetFloatValue(BoundCurve()), 0.0f);
-}
