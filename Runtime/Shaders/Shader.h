@@ -55,6 +55,8 @@ public:
     int GetTag(int keyID, bool activeOnly) const;
     const VertexChannelMap* ApplyPass(int subShaderIndex, int passIndex, int stateKey,
                                       const ShaderLab::PropertySheet* sheet);
+    // Pass `passIndex` of a subshader; null outside them or without a runtime shader.
+    ShaderLab::RuntimePass* GetPass(int subShaderIndex, int passIndex) const;
     // A new sheet (one reference for the caller) or null without a runtime shader.
     ShaderLab::PropertySheet* CreateDefaultPropertySheet() const;
     ShaderLab::RuntimePass* GetShadowCasterPass(int subShaderIndex) const;
