@@ -205,10 +205,11 @@ void Light::UpdateFlare()
 {
     GameObject* go = GetGameObjectPtr();
     Transform* transform = go != nullptr ? go->QueryTransform() : nullptr;
-    Object* object = m_Flare != 0 ? PPtrToObject(m_Flare) : nullptr;
+    const bool on = transform != nullptr && go->IsActive() && GetEnabled();
+    Object* object = on && m_Flare != 0 ? PPtrToObject(m_Flare) : nullptr;
     const Flare* flare =
         object && object->IsDerivedFromClassID(ClassID(Flare)) ? static_cast<Flare*>(object) : nullptr;
-    if (flare == nullptr || transform == nullptr || !go->IsActive() || !GetEnabled())
+    if (flare == nullptr)
     {
         DeleteFlare();
         return;

@@ -153,7 +153,8 @@ void RebuildAllMaterials();
 
 namespace Zemra
 {
-// Shader (48), ScriptMapper (94), Material (21) and ComputeShader (72); call after RegisterMonoClasses(),
-// before RegisterAllClasses(). Their class start-up installs the shader-name lookup.
+// Shader (48), ScriptMapper (94), Material (21), ComputeShader (72) and CGProgram (109); call
+// after RegisterMonoClasses(), before RegisterAllClasses(). Their class start-up installs the
+// shader-name lookup.
 void RegisterShaderClasses();
 } // namespace Zemra
