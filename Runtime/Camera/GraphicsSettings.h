@@ -1,9 +1,9 @@
 #pragma once
 // The project's graphics settings (game-manager slot 6, read from "mainData" with the other
 // global managers): the shaders every build keeps whether or not a scene uses them. Nothing at
-// run time reads the list; its references are visited like any other, so loading the
-// settings loads those shaders. The class start-up makes the render manager, the clean-up
-// frees it.
+// run time reads the list; its references are visited like any other (the unused-asset
+// collector, which starts from the game managers, keeps those shaders). The class start-up
+// makes the render manager, the clean-up frees it.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
