@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class GfxDevice;
 struct VertexChannelMap;
 
 // Stands for the Material class in references until the material classes exist.
@@ -100,4 +101,12 @@ private:
     RendererType m_RendererType;
     int m_LastLightProbeCell = -1;
 };
+
+// The per-object values the render loops set before a renderer's passes: the device's
+// inverse scale and its "zemra_Scale" vector (0, 0, lodFade, inverseScale), and the global
+// keyword "ENABLE_LOD_FADE", off only for a fade of exactly 0.999.
+void SetInverseScaleAndLODFade(GfxDevice& device, float lodFade, float inverseScale);
+// Takes the keyword's index (the Camera class start-up, so it gets its place among the first
+// keywords).
+void InitializeLODFadeKeyword();
 } // namespace Zemra

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTargetClear.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Skybox.h"
@@ -1031,6 +1032,9 @@ void Camera::Render(CullResults& results)
         m_RenderLoop->Run(GetRenderingPath(), results);
         SendToGameObject(*this, kOnPostRender);
         RenderCameraFlares(*this);
+        // A script that switched the camera off in "OnPostRender" gets no OnRenderObject calls.
+        if (GetEnabled())
+            GetRenderManager().InvokeOnRenderObjectCallbacks();
         if (m_FiltersGrabbed)
             GrabIntoFilterSource(
                 m_ImageFilters->GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, true));
@@ -1171,7 +1175,7 @@ void Camera::RenderDepthTextures(CullResults& results)
     RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
     GfxDevice& device = GetGfxDevice();
     const float white[4] = {1, 1, 1, 1};
-    device.Clear(7, white, 1.0f, 0);
+    ClearRenderTarget(7, white, 1.0f, 0);
     SetupRender(0);
     RenderSceneShaderReplacement(*m_RenderLoop, results, *shader, "RenderType");
     device.SetUserBackfaceMode(false);
@@ -1259,7 +1263,7 @@ void Camera::ClearTarget(bool colourOnly)
     RectInt rect = RectfToRectInt(GetRenderRectangle(false));
     FlipRectForRenderTarget(rect);
     device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
-    device.Clear(flags, color, 1.0f, 0);
+    ClearRenderTarget(flags, color, 1.0f, 0);
     device.DisableScissor();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -339,51 +340,43 @@ void ImageFilters::BlitWithMaterial(RenderTexture* source, RenderTexture* destin
             v = float(source->GetDataHeight()) / float(source->GetGLHeight());
         }
     }
-    const Matrix4x4f savedWorld(device.GetWorldMatrix());
-    const Matrix4x4f savedView(device.GetViewMatrix());
-    const Matrix4x4f savedProjection(device.GetProjectionMatrix());
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0, 1, 0, 1, -1, 100);
-    const Matrix4x4f identity;
-    device.SetProjectionMatrix(ortho.GetPtr());
-    device.SetViewMatrix(identity.GetPtr());
-    device.SetWorldMatrix(identity.GetPtr());
+    {
+        const Zemra::DeviceMatricesState savedMatrices;
+        Zemra::LoadFullScreenOrthoMatrix();
 
-    const float vBottom = flip ? v : 0.0f;
-    const float vTop = flip ? 0.0f : v;
-    const auto drawQuad = [&]
-    {
-        device.ImmediateBegin(kPrimitiveQuads);
-        device.ImmediateColor(1, 1, 1, 1);
-        device.ImmediateTexCoordAll(0, vBottom, 0);
-        device.ImmediateVertex(0, 0, 0.1f);
-        device.ImmediateTexCoordAll(0, vTop, 0);
-        device.ImmediateVertex(0, 1, 0.1f);
-        device.ImmediateTexCoordAll(u, vTop, 0);
-        device.ImmediateVertex(1, 1, 0.1f);
-        device.ImmediateTexCoordAll(u, vBottom, 0);
-        device.ImmediateVertex(1, 0, 0.1f);
-        device.ImmediateEnd();
-    };
-    const int passCount = material->GetPassCount();
-    if (pass == -1)
-    {
-        for (int i = 0; i < passCount; ++i)
-            if (material->SetPass(i))
+        const float vBottom = flip ? v : 0.0f;
+        const float vTop = flip ? 0.0f : v;
+        const auto drawQuad = [&]
+        {
+            device.ImmediateBegin(kPrimitiveQuads);
+            device.ImmediateColor(1, 1, 1, 1);
+            device.ImmediateTexCoordAll(0, vBottom, 0);
+            device.ImmediateVertex(0, 0, 0.1f);
+            device.ImmediateTexCoordAll(0, vTop, 0);
+            device.ImmediateVertex(0, 1, 0.1f);
+            device.ImmediateTexCoordAll(u, vTop, 0);
+            device.ImmediateVertex(1, 1, 0.1f);
+            device.ImmediateTexCoordAll(u, vBottom, 0);
+            device.ImmediateVertex(1, 0, 0.1f);
+            device.ImmediateEnd();
+        };
+        const int passCount = material->GetPassCount();
+        if (pass == -1)
+        {
+            for (int i = 0; i < passCount; ++i)
+                if (material->SetPass(i))
+                    drawQuad();
+        }
+        else if (pass >= 0 && pass < passCount)
+        {
+            if (material->SetPass(pass))
                 drawQuad();
+        }
+        else
+        {
+            ErrorString("Invalid pass number for Graphics.Blit");
+        }
     }
-    else if (pass >= 0 && pass < passCount)
-    {
-        if (material->SetPass(pass))
-            drawQuad();
-    }
-    else
-    {
-        ErrorString("Invalid pass number for Graphics.Blit");
-    }
-    device.SetProjectionMatrix(savedProjection.GetPtr());
-    device.SetViewMatrix(savedView.GetPtr());
-    device.SetWorldMatrix(savedWorld.GetPtr());
     if (beganFrame)
         device.EndFrame();
 }

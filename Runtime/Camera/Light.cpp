@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/StructTransfer.h"
@@ -158,6 +159,7 @@ void Light::AddToManager()
     if (LightManagerExists())
         GetLightManager().Link(*this);
     UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::RemoveFromManager()
@@ -165,6 +167,7 @@ void Light::RemoveFromManager()
     if (LightManagerExists())
         GetLightManager().Unlink(*this);
     DeleteHalo();
+    DeleteFlare();
 }
 
 void Light::UpdateHalo()
@@ -196,6 +199,43 @@ void Light::DeleteHalo()
     if (HaloManager* manager = GetHaloManagerPtr())
         manager->DeleteHalo(m_HaloHandle);
     m_HaloHandle = 0;
+}
+
+void Light::UpdateFlare()
+{
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->QueryTransform() : nullptr;
+    const bool on = transform != nullptr && go->IsActive() && GetEnabled();
+    Object* object = on && m_Flare != 0 ? PPtrToObject(m_Flare) : nullptr;
+    const Flare* flare =
+        object && object->IsDerivedFromClassID(ClassID(Flare)) ? static_cast<Flare*>(object) : nullptr;
+    if (flare == nullptr)
+    {
+        DeleteFlare();
+        return;
+    }
+    const bool infinite = m_Type == kLightDirectional;
+    const Vector3f position =
+        infinite ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
+    FlareManager& manager = GetFlareManager();
+    if (m_FlareHandle == -1)
+        m_FlareHandle = manager.AddFlare();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float brightness = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+    const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+    // Layers 1 and 2 (transparent effects, ignore ray casts) never hide a light's flare.
+    constexpr uint32_t kFlareIgnoreLayers = 6;
+    const ColorRGBAf color(m_FinalColor[0], m_FinalColor[1], m_FinalColor[2], m_FinalColor[3]);
+    manager.UpdateFlare(m_FlareHandle, flare, position, infinite, color, 1u << (go->GetLayer() & 31u),
+                        kFlareIgnoreLayers, brightness, fadeSpeed);
+}
+
+void Light::DeleteFlare()
+{
+    if (m_FlareHandle == -1)
+        return;
+    GetFlareManager().DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
 }
 
 void Light::OnTransformChanged()
@@ -264,6 +304,7 @@ void Light::RecomputeDerived()
     m_SpotCotangent = std::cos(h) / std::sin(h);
     m_SpotSecant = 1.0f / std::cos(h);
     UpdateHalo();
+    UpdateFlare();
 }
 
 bool Light::HasEffect() const

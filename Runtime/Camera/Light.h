@@ -184,6 +184,19 @@ public:
     void UpdateHalo();
     void DeleteHalo();
     int32_t GetHaloHandle() const { return m_HaloHandle; }
+    // The light's entry in the flare manager: made or refreshed while "m_Flare" names a Flare
+    // and the light is enabled and active (a directional light's flare sits at infinity in
+    // its direction), deleted otherwise.
+    void UpdateFlare();
+    void DeleteFlare();
+    int GetFlareHandle() const { return m_FlareHandle; }
+    // A Flare instance ID (0: none).
+    void SetFlare(int32_t instanceID)
+    {
+        m_Flare = instanceID;
+        UpdateFlare();
+    }
+    int32_t GetFlare() const { return m_Flare; }
     bool HasEffect() const;
     // 1 / (1 + 25 / range² × d2).
     float AttenuationAt(float squaredDistance) const;
@@ -219,6 +232,7 @@ private:
     bool m_ActuallyLightmapped = false;
     int32_t m_Flare = 0;
     int32_t m_HaloHandle = 0;
+    int m_FlareHandle = -1;
     int32_t m_RenderMode = kLightRenderAuto;
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     int32_t m_Lightmapping = kLightmappingAuto;

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/PrePassRenderLoop.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/ForwardShadows.h"
@@ -374,7 +375,7 @@ void RenderPrePassBaseDepth(PrePassState& state)
         const int subShaderIndex = PrePassSubShaderOf(record.shader);
         if (subShaderIndex < 0)
             continue;
-        device.SetInverseScale(record.node->inverseScale);
+        SetInverseScaleAndLODFade(device, record.node->lodFade, record.node->inverseScale);
         const ShaderLab::RuntimeSubShader& subShader =
             record.shader->GetRuntimeShader()->GetSubShader(subShaderIndex);
         for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
@@ -487,6 +488,7 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
         key.shader = record.shader;
         key.subShader = subShaderIndex;
         key.inverseScale = record.node->inverseScale;
+        key.lodFade = record.node->lodFade;
         key.propertiesHash = PrePassPropertiesHash(renderer);
         const bool continues = renderer.IsStaticBatched() && key.transformType == previous.transformType &&
                                key.material == previous.material && key.shader == previous.shader &&
@@ -503,7 +505,7 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
             previousPass = -1;
         }
         previous = key;
-        device.SetInverseScale(record.node->inverseScale);
+        SetInverseScaleAndLODFade(device, record.node->lodFade, record.node->inverseScale);
 
         const bool probeLit = probesUsable && renderer.GetRendererType() != 9 && renderer.GetUseLightProbes();
         const auto* full = dynamic_cast<const Renderer*>(&renderer);
@@ -589,6 +591,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
         key.lightmapST =
             renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
         key.inverseScale = record.node->inverseScale;
+        key.lodFade = record.node->lodFade;
         key.propertiesHash = PrePassPropertiesHash(renderer);
         const bool continues =
             renderer.IsStaticBatched() && key.transformType == previous.transformType &&
@@ -608,7 +611,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
             previousPass = -1;
         }
         previous = key;
-        device.SetInverseScale(record.node->inverseScale);
+        SetInverseScaleAndLODFade(device, record.node->lodFade, record.node->inverseScale);
         const ShaderLab::RuntimeSubShader& subShader =
             record.shader->GetRuntimeShader()->GetSubShader(subShaderIndex);
         for (int pass = 0; pass < subShader.GetPassCount(); ++pass)

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoop.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/ForwardShadows.h"
@@ -133,6 +134,7 @@ struct ForwardPassState
     uint32_t lightMode = 0;
     uint32_t passIndex = 0;
     float inverseScale = 1.0f;
+    float lodFade = 0.0f;
     uint16_t lightmapIndex = 0;
     bool receivesShadows = false;
     const ObjectForwardLights* lights = nullptr;
@@ -155,7 +157,8 @@ struct ForwardPassState
         return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
                shader == o.shader && SameLights(lights, o.lights) && subShader == o.subShader &&
                lightMode == o.lightMode && passIndex == o.passIndex &&
-               std::fabs(inverseScale - o.inverseScale) <= 1e-6f && receivesShadows == o.receivesShadows &&
+               std::fabs(inverseScale - o.inverseScale) <= 1e-6f &&
+               std::fabs(lodFade - o.lodFade) <= 0.0625f && receivesShadows == o.receivesShadows &&
                lightmapIndex == o.lightmapIndex;
     }
 };
@@ -352,13 +355,12 @@ void DrawReplacementRecords(RenderLoop& loop, std::vector<ReplacementDrawRecord>
     {
         device.SetInverseScale(1.0f);
         const ShaderLab::RuntimeSubShader& subShader = runtime->GetSubShader(record.subShaderIndex);
-        ShaderLab::PropertySheet& sheet = record.material->GetOrBuildPropertySheet();
         BaseRenderer& renderer = *record.node->renderer;
         for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
         {
             device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-            const VertexChannelMap* channels = replacement.ApplyPass(
-                record.subShaderIndex, pass, static_cast<int>(runtime->ComputeStateKey(&sheet)), &sheet);
+            const VertexChannelMap* channels =
+                record.material->SetPassWithShader(pass, &replacement, record.subShaderIndex);
             if (!channels)
                 continue;
             batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(record.materialIndex)),
@@ -724,6 +726,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         state.lightMode = LightModeOf(pass);
         state.passIndex = PassIndexOf(pass);
         state.inverseScale = record.node->inverseScale;
+        state.lodFade = record.node->lodFade;
         state.lightmapIndex = record.lightmapIndex;
         state.receivesShadows = shadows.any && renderer.GetReceiveShadows() && results.hasShadowCullData &&
                                 IsInShadowRange(results.shadowCullData, record.node->worldAABB);
@@ -738,7 +741,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         {
             batch.Flush();
         }
-        device.SetInverseScale(record.node->inverseScale);
+        SetInverseScaleAndLODFade(device, record.node->lodFade, record.node->inverseScale);
         if (state.lightMode == ShaderLab::kLightModeForwardAdd)
         {
             // One pass per additional light, each drawn at once within the light's rectangle.

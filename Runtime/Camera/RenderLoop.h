@@ -34,6 +34,8 @@ struct VisibleNode
     int transformType = 0;
     uint32_t layerMask = 1;
     BaseRenderer* renderer = nullptr;
+    // The level-of-detail cross-fade; 0 for a renderer in no fading group.
+    float lodFade = 0.0f;
     // The node's run of CullResults::lightIndices: the visible lights that touch it.
     uint32_t lightIndexStart = 0;
     uint32_t lightIndexCount = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,6 +42,11 @@ RenderManager& GetRenderManager()
 bool RenderManagerExists()
 {
     return s_RenderManager != nullptr;
+}
+
+RenderManager::~RenderManager()
+{
+    m_OnRenderObjectCallbacks.Clear();
 }
 
 void RenderManager::AddCamera(Camera* camera)
@@ -177,6 +183,32 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
 {
     for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
         it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
+
+void RenderManager::AddOnRenderObjectCallback(BehaviourListNode& node)
+{
+    node.RemoveFromList();
+    // Slots of removed behaviours pile up while no camera renders: closed up at half.
+    if (m_OnRenderObjectWalks == 0 &&
+        m_OnRenderObjectCallbacks.GetClearedCount() > m_OnRenderObjectCallbacks.GetSlotCount() / 2)
+        m_OnRenderObjectCallbacks.CloseUp();
+    m_OnRenderObjectCallbacks.Append(node);
+}
+
+void RenderManager::InvokeOnRenderObjectCallbacks()
+{
+    // Only the slots present when the walk starts: nodes appended by a callback wait for the
+    // next walk; a removed node's slot is cleared and passed over.
+    const size_t count = m_OnRenderObjectCallbacks.GetSlotCount();
+    ++m_OnRenderObjectWalks;
+    for (size_t slot = 0; slot < count; ++slot)
+    {
+        const BehaviourList::Entry entry = m_OnRenderObjectCallbacks.At(slot);
+        if (entry.node != nullptr)
+            static_cast<MonoBehaviour*>(entry.owner)->CallOnRenderObject();
+    }
+    if (--m_OnRenderObjectWalks == 0)
+        m_OnRenderObjectCallbacks.CloseUp();
 }
 
 void RenderAllCameras()

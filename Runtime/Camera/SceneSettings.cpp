@@ -2,8 +2,11 @@
 
 #include "Runtime/Camera/Halo.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
+
 #include "Runtime/Camera/CameraInternalCalls.h"
 #include "Runtime/Camera/GrabPass.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderTargetClear.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/Skybox.h"
@@ -56,13 +60,21 @@ namespace Zemra
 {
 namespace
 {
+void AddRenderObjectScript(BehaviourListNode& node)
+{
+    if (RenderManagerExists())
+        GetRenderManager().AddOnRenderObjectCallback(node);
+}
+
 void StartCameras()
 {
     Camera::InitializeClass();
     InitLightmapKeywords();
+    InitializeLODFadeKeyword();
     ShaderLab::SetGrabPassHook(&ApplyGrabPass);
     SetImageFilterScriptHook(&JoinScriptImageFilter);
-    CreateRenderManager();
+    SetRenderObjectScriptAdder(&AddRenderObjectScript);
+    InstallMetalClearQuad();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
     FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
@@ -80,13 +92,14 @@ void StopCameras()
     GetSceneIntermediateRenderers().Clear();
     ShaderLab::SetGrabPassHook(nullptr);
     SetImageFilterScriptHook(nullptr);
+    SetRenderObjectScriptAdder(nullptr);
+    RemoveMetalClearQuad();
     ClearGrabPassTextureList();
     ImageFilters::StaticCleanup();
     CleanupPrePassResources();
     CleanupScreenShadowBlur();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
-    DestroyRenderManager();
 }
 } // namespace
 
@@ -101,6 +114,8 @@ void RegisterCameraClasses()
     ProvideClassImplementation(ClassID(OcclusionPortal), &OcclusionPortal::RegisterClass);
     ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,
                                nullptr, &Renderer::StaticCleanup);
+    ProvideClassImplementation(ClassID(GraphicsSettings), &GraphicsSettings::RegisterClass,
+                               &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
                                &SceneSettings::StaticInitialize, nullptr, &SceneSettings::StaticCleanup);
     ProvideClassImplementation(ClassID(RenderSettings), &RenderSettings::RegisterClass,

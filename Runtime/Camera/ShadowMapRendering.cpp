@@ -391,19 +391,6 @@ int CasterTransformType(Zemra::BaseRenderer& renderer)
     return 0;
 }
 
-const VertexChannelMap* ApplyShadowCasterPass(const ShadowCasterPass& entry)
-{
-    if (!entry.shader || !entry.material)
-        return nullptr;
-    ShaderLab::RuntimePass* pass = entry.shader->GetShadowCasterPass(entry.subShaderIndex);
-    ShaderLab::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
-    if (!pass || !runtime)
-        return nullptr;
-    ShaderLab::PropertySheet& sheet = entry.material->GetOrBuildPropertySheet();
-    return pass->ApplyPass(static_cast<int>(runtime->ComputeStateKey(&sheet)), &sheet,
-                           entry.shader->GetInstanceID());
-}
-
 struct ShadowCasterDraw
 {
     uint64_t key;
@@ -462,7 +449,10 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCaster>& casters,
         if (i == 0 || keyNoDepth != previousKey || type != previousType)
         {
             batch.Flush();
-            channels = ApplyShadowCasterPass(passes[static_cast<size_t>(draw.pass)]);
+            const ShadowCasterPass& entry = passes[static_cast<size_t>(draw.pass)];
+            channels = entry.material
+                           ? entry.material->SetShadowCasterPass(entry.shader, entry.subShaderIndex)
+                           : nullptr;
             previousKey = keyNoDepth;
             previousType = type;
         }

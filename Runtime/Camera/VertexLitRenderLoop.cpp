@@ -1,5 +1,6 @@
 #include "Runtime/Camera/VertexLitRenderLoop.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/LightmapBinding.h"
@@ -247,7 +248,7 @@ void PrepareVertexLitPasses(VertexLitLoopState& state, bool opaque, const CullRe
             std::memcpy(out + sizeof(int32_t), lights.data(), sizeof(void*) * lights.size());
 
         object.inverseScale = record.node->inverseScale;
-        object.lodFade = 0.0f;
+        object.lodFade = record.node->lodFade;
 
         const ShaderLab::RuntimeSubShader& subShader = runtime->GetSubShader(subShaderIndex);
         auto usable = [&](int p)
@@ -334,7 +335,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
             previous = current;
         }
         device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-        device.SetInverseScale(object.inverseScale);
+        SetInverseScaleAndLODFade(device, object.lodFade, object.inverseScale);
         if (restart)
         {
             SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), current.lightmapScaleOffset, true);

@@ -6,7 +6,6 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/ResourceManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <numeric>
 #include <vector>
@@ -46,15 +45,14 @@ Object* NewPyramid()
 {
     return NewLightVolumeMesh(LightVolumeShape::kPyramid);
 }
-} // namespace
 
-void DrawMeshWithMatrix(Object& object, const Matrix4x4f& matrix, const VertexChannelMap& channels)
+// The rendering area's draw-mesh routine: every submesh, the matrix a scaled one (transform
+// type 1; the deferred lights' volumes are scaled by their range).
+void DrawScaledMeshWithMatrix(Object& object, const Matrix4x4f& matrix, const VertexChannelMap& channels)
 {
-    auto& mesh = static_cast<Mesh&>(object);
-    GetGfxDevice().SetWorldMatrix(matrix.GetPtr());
-    for (uint32_t submesh = 0; submesh < mesh.GetSubMeshCount(); ++submesh)
-        DrawMeshSubmesh(channels, mesh, static_cast<int>(submesh));
+    DrawMeshWithMatrix(channels, static_cast<Mesh&>(object), matrix, -1, 1);
 }
+} // namespace
 
 void InitializeBuiltinMeshes()
 {
@@ -64,7 +62,7 @@ void InitializeBuiltinMeshes()
     resources.SetCreator(ClassID(Mesh), GetLightVolumeMeshName(LightVolumeShape::kFineSphere),
                          &NewFineSphere);
     resources.SetCreator(ClassID(Mesh), GetLightVolumeMeshName(LightVolumeShape::kPyramid), &NewPyramid);
-    SetDrawMeshRoutine(&DrawMeshWithMatrix);
+    SetDrawMeshRoutine(&DrawScaledMeshWithMatrix);
 }
 
 void CleanupBuiltinMeshes()

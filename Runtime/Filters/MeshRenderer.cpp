@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -216,6 +218,32 @@ void DrawMeshSubmesh(const VertexChannelMap& channels, Mesh& mesh, int submesh)
 {
     if (VBO* vbo = mesh.GetVBO(static_cast<uint32_t>(channels.m_SourceMap)))
         DrawSubmeshWithVBO(*vbo, mesh, channels, submesh);
+}
+
+void DrawMeshWithMatrix(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh,
+                        int transformType)
+{
+    GfxDevice& device = GetGfxDevice();
+    const DeviceMatricesState savedMatrices;
+    if (Camera* camera = RenderManagerExists() ? GetRenderManager().GetCurrentCamera() : nullptr)
+        device.SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
+    device.SetWorldMatrixAndType(matrix.GetPtr(), transformType);
+    if (submesh != -1)
+    {
+        DrawMeshSubmesh(channels, mesh, submesh);
+        return;
+    }
+    for (uint32_t index = 0; index < mesh.GetSubMeshCount(); ++index)
+        DrawMeshSubmesh(channels, mesh, static_cast<int>(index));
+}
+
+void DrawMeshImmediate(const VertexChannelMap& channels, Mesh& mesh, const Vector3f& position,
+                       const Quaternionf& rotation, int submesh)
+{
+    Matrix4x4f matrix;
+    QuaternionToMatrix4x4(rotation, matrix);
+    matrix.SetPosition(position);
+    DrawMeshWithMatrix(channels, mesh, matrix, submesh, 0);
 }
 
 void MeshRenderer::Render(int subsetIndex, const VertexChannelMap& channels)

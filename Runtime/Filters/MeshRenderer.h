@@ -8,6 +8,8 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 
 class Mesh;
 class VBO;
@@ -72,6 +74,14 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
 // Draws one submesh (clamped to the last) through the mesh's vertex buffer.
 void DrawSubmeshWithVBO(VBO& vbo, Mesh& mesh, const VertexChannelMap& channels, int submesh);
 void DrawMeshSubmesh(const VertexChannelMap& channels, Mesh& mesh, int submesh);
+// Draws submesh `submesh` (every one for -1) with `matrix` as the world matrix of
+// `transformType`, seen by the render manager's current camera when there is one; the
+// device's view and world matrices are as they were afterwards.
+void DrawMeshWithMatrix(const VertexChannelMap& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh,
+                        int transformType);
+// The same at a position and rotation, without scale (transform type 0).
+void DrawMeshImmediate(const VertexChannelMap& channels, Mesh& mesh, const Vector3f& position,
+                       const Quaternionf& rotation, int submesh);
 
 // Hands Mesh, MeshRenderer, MeshFilter, Sprite and SpriteRenderer to the registry and
 // registers the game-code steps that hand in their internal calls; call before

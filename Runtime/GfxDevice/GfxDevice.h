@@ -67,6 +67,10 @@ struct GraphicsCapsValues
     float videoMemoryMB = 0.0f;
     // Set by UpdateHighEndFlag; the render loops keep the forward path only on such devices.
     bool hasHighEndGfx = false;
+    // The device's clear keeps to a viewport that covers only part of the target (the OpenGL ES
+    // devices' clears keep to the scissor rectangle the camera sets); when false such a clear
+    // draws a quad with the clear shader instead.
+    bool clearServesPartialViewport = true;
 };
 static_assert(std::is_trivially_copyable_v<GraphicsCapsValues>);
 

@@ -114,6 +114,11 @@ void SetMetalClearQuadFunction(MetalClearQuadFunction function)
     s_MetalClearQuad = function;
 }
 
+bool HasMetalClearQuadFunction()
+{
+    return s_MetalClearQuad != nullptr;
+}
+
 // ---- Render surfaces ----
 
 int MetalPixelFormatForRenderTexture(int format, bool sRGB)

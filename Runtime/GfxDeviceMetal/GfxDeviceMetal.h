@@ -250,6 +250,7 @@ MetalModuleState& GetMetalModuleState();
 // then a clear inside an open pass draws nothing.
 using MetalClearQuadFunction = void (*)(int clearFlags, const float color[4], float depth, int stencil);
 void SetMetalClearQuadFunction(MetalClearQuadFunction function);
+bool HasMetalClearQuadFunction();
 
 // Uniform data of all draws of a frame, in consecutive blocks of a ring of four pages.
 class MetalConstantBuffer

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <algorithm>
@@ -198,20 +199,6 @@ GUIElement* GUILayer::HitTest(const Vector2f& screenPoint)
         }
     }
     return winner;
-}
-
-DeviceMatrixScope::DeviceMatrixScope()
-    : m_World(GetGfxDevice().GetWorldMatrix()), m_View(GetGfxDevice().GetViewMatrix()),
-      m_Projection(GetGfxDevice().GetProjectionMatrix())
-{
-}
-
-DeviceMatrixScope::~DeviceMatrixScope()
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetProjectionMatrix(m_Projection.GetPtr());
-    device.SetViewMatrix(m_View.GetPtr());
-    device.SetWorldMatrix(m_World.GetPtr());
 }
 
 void LoadPixelMatrix(const Rectf& rect)

@@ -6,7 +6,6 @@
 // effect at the next layer render. Main thread only.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -68,22 +67,6 @@ struct GUIElementSet
 };
 // Null outside the GUILayer class's lifetime.
 GUIElementSet* GetGUIElementSet();
-
-// The device's world, view and projection matrices, saved at construction and put back at
-// destruction.
-class DeviceMatrixScope
-{
-public:
-    DeviceMatrixScope();
-    ~DeviceMatrixScope();
-    DeviceMatrixScope(const DeviceMatrixScope&) = delete;
-    DeviceMatrixScope& operator=(const DeviceMatrixScope&) = delete;
-
-private:
-    Matrix4x4f m_World;
-    Matrix4x4f m_View;
-    Matrix4x4f m_Projection;
-};
 
 // A pixel projection over the rectangle (orthographic, y up, near -1, far 100) with identity
 // world and view matrices.

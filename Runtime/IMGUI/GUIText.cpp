@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIText.h"
 
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Fonts/Font.h"
@@ -171,7 +172,7 @@ void GUIText::Render(const Rectf& cameraRect)
         return;
     const Vector2f offset = GetAnchorOffset(*generator);
     const Placement placement = PlacementOf(*this);
-    DeviceMatrixScope saved;
+    const DeviceMatricesState saved;
     GfxDevice& device = GetGfxDevice();
     Matrix4x4f world;
     if (m_PixelCorrect)

@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUITexture.h"
 
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
@@ -267,7 +268,7 @@ void GUITexture::Render(const Rectf& cameraRect)
     }
     if (m_Sheet == nullptr || s_Shared.shader == nullptr)
         return;
-    DeviceMatrixScope saved;
+    const DeviceMatricesState saved;
     LoadPixelMatrix(Rectf{0.0f, 0.0f, cameraRect.width, cameraRect.height});
     const Rectf r = GetScreenRect(cameraRect);
     const float x0 = Snap(r.x), x1 = Snap(r.x + r.width), y0 = Snap(r.y), y1 = Snap(r.y + r.height);

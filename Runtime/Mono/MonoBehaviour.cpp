@@ -59,6 +59,7 @@ constexpr uint32_t kSupportsCollision2D = 256;
 MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
 GUIScriptAdder gGUIScriptAdder = nullptr;
 ImageFilterScriptHook gImageFilterScriptHook = nullptr;
+RenderObjectScriptAdder gRenderObjectScriptAdder = nullptr;
 
 // The wrapper still stands for a native object (a script call may have destroyed it).
 inline bool IsAlive(zrt::Object* instance)
@@ -414,8 +415,8 @@ void MonoBehaviour::AddToManager()
         Zemra::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     if (GetMethod(kOnGUISlot) && gGUIScriptAdder)
         gGUIScriptAdder(m_GUINode);
-    // The OnRenderObject node joins the render manager's list, which links it from its own
-    // layer.
+    if (GetMethod(kOnRenderObjectSlot) && gRenderObjectScriptAdder)
+        gRenderObjectScriptAdder(m_OnRenderObjectNode);
 
     if (!m_DidAwake)
     {
@@ -552,6 +553,11 @@ void MonoBehaviour::FixedUpdate()
 void MonoBehaviour::LateUpdate()
 {
     CallUpdateMethod<kLateUpdateSlot>();
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    CallUpdateMethod<kOnRenderObjectSlot>();
 }
 
 // ---- Setting the script -----------------------------------------------------------------------
@@ -1156,4 +1162,14 @@ void SetImageFilterScriptHook(ImageFilterScriptHook hook)
 bool HasImageFilterScriptHook()
 {
     return gImageFilterScriptHook != nullptr;
+}
+
+void SetRenderObjectScriptAdder(RenderObjectScriptAdder adder)
+{
+    gRenderObjectScriptAdder = adder;
+}
+
+bool HasRenderObjectScriptAdder()
+{
+    return gRenderObjectScriptAdder != nullptr;
 }

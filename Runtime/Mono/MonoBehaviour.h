@@ -2,8 +2,8 @@
 // The native component that carries one script object: every game and toolkit behaviour
 // is a script class whose instances live inside a MonoBehaviour (class 114). It owns the
 // managed instance, decides when each life-cycle message reaches it (Awake, OnEnable,
-// Start, Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy), enters it into the
-// update managers, delivers engine messages and runs delayed calls by name (Invoke).
+// Start, Update, FixedUpdate, LateUpdate, OnRenderObject, OnDisable, OnDestroy), enters it
+// into the update managers, delivers engine messages and runs delayed calls by name (Invoke).
 //
 // The managed instance is the object's bound wrapper; it is "alive" while the wrapper's
 // cached pointer is set (a script call that destroyed the behaviour clears it). Every
@@ -124,6 +124,9 @@ public:
     // the script objects of the two textures (a null destination is the screen); nothing
     // without an instance. A raised exception is logged.
     void CallOnRenderImage(Object* source, Object* destination);
+    // The render manager's call after a camera drew its scene: Main and Start once, then
+    // OnRenderObject while the game object is active (a raised exception is logged).
+    void CallOnRenderObject();
 
     bool IsAwakeCalled() const { return m_DidAwake; }
     bool IsStarted() const { return m_DidStart; }
@@ -240,5 +243,11 @@ bool HasGUIScriptAdder();
 using ImageFilterScriptHook = void (*)(MonoBehaviour& behaviour, bool join);
 void SetImageFilterScriptHook(ImageFilterScriptHook hook);
 bool HasImageFilterScriptHook();
+// The rendering area's entry for behaviours whose class has OnRenderObject: adding such a
+// behaviour to its managers hands its OnRenderObject node to the adder (the render manager's
+// list), removing it unlinks the node. Null: OnRenderObject is never called.
+using RenderObjectScriptAdder = void (*)(Zemra::BehaviourListNode& node);
+void SetRenderObjectScriptAdder(RenderObjectScriptAdder adder);
+bool HasRenderObjectScriptAdder();
 // Null outside MonoBehaviour's class start-up and clean-up.
 MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding();

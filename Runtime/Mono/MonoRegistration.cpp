@@ -99,6 +99,10 @@ void RegisterMonoClasses()
                     &HasImageFilterScriptHook,
                     "the rendering area's Camera class start-up (behaviours with OnRenderImage join their "
                     "camera's image filters); empty: OnRenderImage is never called"});
+    Seams::Declare({"SetRenderObjectScriptAdder", "Runtime/Mono", SeamKind::Optional, StartupLevel::Objects,
+                    &HasRenderObjectScriptAdder,
+                    "the rendering area's Camera class start-up (behaviours with OnRenderObject join the "
+                    "render manager's list); empty: OnRenderObject is never called"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);

@@ -15,6 +15,7 @@
 namespace
 {
 int32_t s_DefaultMaterialID = 0;
+int32_t s_ScratchMaterialID = 0;
 
 constexpr uint32_t kHideAndDontSave = 1 | 4 | 8;
 
@@ -107,9 +108,24 @@ Material* Material::GetDefault()
 
 void Material::ForgetDefault()
 {
-    if (Object* existing = s_DefaultMaterialID != 0 ? PPtrToObject(s_DefaultMaterialID) : nullptr)
-        DeleteObject(existing);
-    s_DefaultMaterialID = 0;
+    for (int32_t* id : {&s_DefaultMaterialID, &s_ScratchMaterialID})
+    {
+        if (Object* existing = *id != 0 ? PPtrToObject(*id) : nullptr)
+            DeleteObject(existing);
+        *id = 0;
+    }
+}
+
+Material* GetInternalScratchMaterial()
+{
+    // Kept by instance ID: a deleted material is made again, never used after it is gone.
+    if (Object* existing = s_ScratchMaterialID != 0 ? PPtrToObject(s_ScratchMaterialID) : nullptr)
+        return static_cast<Material*>(existing);
+    Material* material = Material::CreateMaterialObject(4, kMemShader);
+    if (material)
+        material->SetHideFlags(kHideAndDontSave);
+    s_ScratchMaterialID = material ? material->GetInstanceID() : 0;
+    return material;
 }
 
 Material* Material::CreateInstanceCopy()
@@ -233,6 +249,58 @@ const VertexChannelMap* Material::SetPass(int passIndex, int subShaderIndex)
     if (!shader || !m_Properties)
         return nullptr;
     return shader->ApplyPass(subShaderIndex, passIndex, static_cast<int>(m_StateKeyHash), m_Properties);
+}
+
+const VertexChannelMap* Material::ApplyPassWithSheet(Shader& shader, ShaderLab::RuntimePass* pass)
+{
+    KeywordScope keywords(m_KeywordMask);
+    if (!m_Properties)
+        BuildPropertySheet();
+    if (!pass || !m_Properties)
+        return nullptr;
+    if (&shader == ResolveShader())
+        return pass->ApplyPass(static_cast<int>(m_StateKeyHash), m_Properties, shader.GetInstanceID());
+    // The material's own key hashes its own shader's state properties: another shader's pass
+    // would find no state objects of this material under it and draw with its defaults.
+    ShaderLab::RuntimeShader* runtime = shader.GetRuntimeShader();
+    const int key = runtime ? static_cast<int>(runtime->ComputeStateKey(m_Properties)) : 0;
+    pass->m_State.CreateDeviceStates(key, m_Properties);
+    return pass->ApplyPass(key, m_Properties, shader.GetInstanceID());
+}
+
+const VertexChannelMap* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)
+{
+    if (!shader)
+        return nullptr;
+    if (shader == ResolveShader())
+        return SetPass(passIndex, subShaderIndex);
+    return ApplyPassWithSheet(*shader, shader->GetPass(subShaderIndex, passIndex));
+}
+
+const VertexChannelMap* Material::SetShadowCasterPass(Shader* shader, int subShaderIndex)
+{
+    if (!shader)
+        return nullptr;
+    return ApplyPassWithSheet(*shader, shader->GetShadowCasterPass(subShaderIndex));
+}
+
+const VertexChannelMap* Material::SetShadowCasterPass(int subShaderIndex)
+{
+    Shader* shader = GetShader();
+    return shader ? ApplyPassWithSheet(*shader, shader->GetShadowCasterPass(subShaderIndex)) : nullptr;
+}
+
+const VertexChannelMap* Material::SetShadowCollectorPass(Shader* shader, int subShaderIndex)
+{
+    if (!shader)
+        return nullptr;
+    return ApplyPassWithSheet(*shader, shader->GetShadowCollectorPass(subShaderIndex));
+}
+
+const VertexChannelMap* Material::SetShadowCollectorPass(int subShaderIndex)
+{
+    Shader* shader = GetShader();
+    return shader ? ApplyPassWithSheet(*shader, shader->GetShadowCollectorPass(subShaderIndex)) : nullptr;
 }
 
 ShaderLab::PropertySheet& Material::GetOrBuildPropertySheet()
@@ -462,6 +530,21 @@ void Material::SetTextureScale(int name, float x, float y)
     m_PropertiesChanged = true;
     if (m_Properties)
         m_Properties->SetTextureScale(name, x, y);
+}
+
+void Material::SetTextureScaleOffsetComponent(int name, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    if (auto it = m_SavedProperties.m_TexEnvs.find(name); it != m_SavedProperties.m_TexEnvs.end())
+        (component < 2 ? it->second.m_Scale[component] : it->second.m_Offset[component - 2]) = value;
+    if (!m_Properties)
+        BuildPropertySheet();
+    m_PropertiesChanged = true;
+    if (!m_Properties)
+        return;
+    m_Properties->SetTexturePlacementComponent(name, component, value);
+    UpdateHashesForProperty(name);
 }
 
 void Material::CopyPropertiesFromMaterial(Material& other)

@@ -18,6 +18,7 @@ class ThreadSharedObject;
 namespace ShaderLab
 {
 class PropertySheet;
+class RuntimePass;
 class TexEnvTexture;
 } // namespace ShaderLab
 
@@ -43,7 +44,7 @@ public:
     static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
     // The shared material of shader "Diffuse" (or the error shader), made again when gone.
     static Material* GetDefault();
-    // Deletes the shared default material (shader-system shutdown).
+    // Deletes the shared default and scratch materials (shader-system shutdown).
     static void ForgetDefault();
     // The renderer's own copy, named "... (Instance)"; the material itself when it already
     // is that renderer's copy or there is no renderer (ID 0). Bit 0 of `flags` allows a
@@ -63,6 +64,16 @@ public:
     // Applies a pass of the shader with the material's keywords added to the global set
     // for the time of the application; the channel map to draw with, or null.
     const VertexChannelMap* SetPass(int passIndex, int subShaderIndex = 0);
+    // A pass of another shader (a replacement) drawn with this material's properties and
+    // keywords; the material's own shader goes through SetPass. Null for no shader or a pass
+    // outside it.
+    const VertexChannelMap* SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex);
+    // The shadow-caster (collector) pass of a subshader of `shader`, or of the material's own
+    // shader, with this material's properties and keywords; null when the subshader has none.
+    const VertexChannelMap* SetShadowCasterPass(Shader* shader, int subShaderIndex);
+    const VertexChannelMap* SetShadowCasterPass(int subShaderIndex);
+    const VertexChannelMap* SetShadowCollectorPass(Shader* shader, int subShaderIndex);
+    const VertexChannelMap* SetShadowCollectorPass(int subShaderIndex);
 
     void SetFloat(int name, float value);
     float GetFloat(int name);
@@ -77,6 +88,9 @@ public:
     int32_t GetTexture(int name) const;
     void SetTextureOffset(int name, float x, float y);
     void SetTextureScale(int name, float x, float y);
+    // One placement value: component 0 and 1 the scale's x and y, 2 and 3 the offset's; a
+    // saved entry is updated, never added. Other components change nothing.
+    void SetTextureScaleOffsetComponent(int name, int component, float value);
 
     void SetShaderKeywords(const std::vector<std::string>& names);
     void EnableKeyword(const std::string& name);
@@ -113,6 +127,10 @@ private:
     };
 
     Shader* ResolveShader() const;
+    // Applies one pass of `shader` with this material's sheet and keywords: the material's
+    // own state key for its own shader, else the other shader's key of this sheet, whose
+    // state objects the pass makes on first use.
+    const VertexChannelMap* ApplyPassWithSheet(Shader& shader, ShaderLab::RuntimePass* pass);
     void SetProperties(ShaderLab::PropertySheet* sheet);
     void CompleteSavedProperties();
     bool StoresLinearColor(int name) const;
@@ -130,6 +148,10 @@ private:
     uint32_t m_ShadowCasterHash = 0;
     uint32_t m_StateKeyHash = 0;
 };
+
+// A material of no shader (the default shader draws it), hidden and never saved, for the
+// rendering code's own passes; made on first use and again when it is gone.
+Material* GetInternalScratchMaterial();
 
 // Every live material recomputes its hashes (after all shaders were parsed again) or
 // drops its cached pass state (after shaders were unloaded or switched).

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/Material.h"
@@ -165,15 +166,21 @@ int Shader::GetTag(int keyID, bool activeOnly) const
     return m_RuntimeShader ? m_RuntimeShader->GetTag(keyID, activeOnly) : -1;
 }
 
-const VertexChannelMap* Shader::ApplyPass(int subShaderIndex, int passIndex, int stateKey,
-                                          const ShaderLab::PropertySheet* sheet)
+ShaderLab::RuntimePass* Shader::GetPass(int subShaderIndex, int passIndex) const
 {
     if (!m_RuntimeShader || subShaderIndex < 0 || subShaderIndex >= m_RuntimeShader->GetSubShaderCount())
         return nullptr;
     ShaderLab::RuntimeSubShader& subShader = m_RuntimeShader->GetSubShader(subShaderIndex);
     if (passIndex < 0 || passIndex >= static_cast<int>(subShader.m_Passes.size()))
         return nullptr;
-    return subShader.GetPass(passIndex)->ApplyPass(stateKey, sheet, GetInstanceID());
+    return subShader.GetPass(passIndex);
+}
+
+const VertexChannelMap* Shader::ApplyPass(int subShaderIndex, int passIndex, int stateKey,
+                                          const ShaderLab::PropertySheet* sheet)
+{
+    ShaderLab::RuntimePass* pass = GetPass(subShaderIndex, passIndex);
+    return pass ? pass->ApplyPass(stateKey, sheet, GetInstanceID()) : nullptr;
 }
 
 ShaderLab::PropertySheet* Shader::CreateDefaultPropertySheet() const
@@ -544,6 +551,7 @@ void RegisterShaderClasses()
     ProvideClassImplementation(ClassID(ScriptMapper), &ScriptMapper::RegisterClass);
     ProvideClassImplementation(ClassID(Material), &Material::RegisterClass);
     ProvideClassImplementation(ClassID(ComputeShader), &ComputeShader::RegisterClass);
+    ProvideClassImplementation(ClassID(CGProgram), &CGProgram::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "shader and material internal calls",
                             &AddShaderInternalCalls, nullptr);
 }

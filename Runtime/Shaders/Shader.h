@@ -55,6 +55,8 @@ public:
     int GetTag(int keyID, bool activeOnly) const;
     const VertexChannelMap* ApplyPass(int subShaderIndex, int passIndex, int stateKey,
                                       const ShaderLab::PropertySheet* sheet);
+    // Pass `passIndex` of a subshader; null outside them or without a runtime shader.
+    ShaderLab::RuntimePass* GetPass(int subShaderIndex, int passIndex) const;
     // A new sheet (one reference for the caller) or null without a runtime shader.
     ShaderLab::PropertySheet* CreateDefaultPropertySheet() const;
     ShaderLab::RuntimePass* GetShadowCasterPass(int subShaderIndex) const;
@@ -151,7 +153,8 @@ void RebuildAllMaterials();
 
 namespace Zemra
 {
-// Shader (48), ScriptMapper (94), Material (21) and ComputeShader (72); call after RegisterMonoClasses(),
-// before RegisterAllClasses(). Their class start-up installs the shader-name lookup.
+// Shader (48), ScriptMapper (94), Material (21), ComputeShader (72) and CGProgram (109); call
+// after RegisterMonoClasses(), before RegisterAllClasses(). Their class start-up installs the
+// shader-name lookup.
 void RegisterShaderClasses();
 } // namespace Zemra

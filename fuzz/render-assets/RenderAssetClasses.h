@@ -26,7 +26,7 @@ constexpr int32_t kFuzzRenderAssetClasses[] = {
     ClassID(LightProbeGroup), ClassID(SkinnedMeshRenderer), ClassID(Sprite),        ClassID(SpriteRenderer),
     ClassID(RectTransform),   ClassID(CanvasGroup),         ClassID(LODGroup),      ClassID(Projector),
     ClassID(Flare),           ClassID(LensFlare),           ClassID(FlareLayer),    ClassID(Canvas),
-    ClassID(CanvasRenderer)};
+    ClassID(CanvasRenderer),  ClassID(GraphicsSettings),    ClassID(CGProgram)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

@@ -5,9 +5,11 @@
 // render texture repairs its description) and queried (a line builds its strip, a wind zone
 // blows at a box, probes are interpolated, a skinned mesh renderer takes its bounds); a
 // sprite's stored bytes are also traced as a block of pixels; a LOD group is selected by a
-// manager of its own, a projector computes its matrices, a flare's images are looked up and a
-// canvas answers its tree's settings and lays itself out.
+// manager of its own, a projector computes its matrices, a flare's images are looked up, a
+// canvas answers its tree's settings and lays itself out, graphics settings have their shader
+// references remapped and a stored program answers its script name.
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/Light.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/UI/Canvas.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/render-assets/RenderAssetClasses.h"
@@ -31,6 +34,18 @@
 #include <algorithm>
 #include <iterator>
 #include <vector>
+
+namespace
+{
+// Remaps every reference to the next even ID, as a copy would.
+struct NextIDFunctor : GenerateIDFunctor
+{
+    int32_t GenerateInstanceID(int32_t instanceId, int32_t) override
+    {
+        return int32_t(uint32_t(instanceId) + 2u);
+    }
+};
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -155,6 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* flare = dynamic_cast<Zemra::Flare*>(object))
         for (const Zemra::FlareElement& element : flare->m_Elements)
             Zemra::GetFlareImageRect(flare->m_TextureLayout, element.m_ImageIndex, 0.01f, 0.01f);
+    if (auto* settings = dynamic_cast<GraphicsSettings*>(object))
+    {
+        RemapTransfer remap(0, true);
+        NextIDFunctor next;
+        remap.SetGenerateIDFunctor(&next);
+        settings->TransferRemap(remap);
+    }
+    if (auto* program = dynamic_cast<CGProgram*>(object))
+        program->GetScriptClassName();
     if (auto* canvas = dynamic_cast<Zemra::UI::Canvas*>(object))
     {
         canvas->GetRenderMode();

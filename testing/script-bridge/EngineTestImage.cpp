@@ -101,6 +101,11 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GameImage::ConvertingImageFilterScript, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnRenderImage).Attribute<EngineImage::ImageEffectTransformsToLDR>();
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::RenderObjectScript, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnPostRender);
+    ZRT_METHOD(OnRenderObject);
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GameImage::BadSignatures, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(OnRenderImage);
@@ -171,6 +176,32 @@ void GameImage::ConvertingImageFilterScript::OnRenderImage(EngineImage::RenderTe
                                                            EngineImage::RenderTexture* destination)
 {
     RecordRenderImage(this, source, destination);
+}
+
+namespace
+{
+void RecordRenderObjectCall(zrt::Object* self, const char* method)
+{
+    auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(self));
+    GameImage::ScriptCalls().push_back(WrapperName(self) + "." + method);
+    if (GameImage::ScriptHook() && native)
+        GameImage::ScriptHook()(native, method);
+}
+} // namespace
+
+void GameImage::RenderObjectScript::Start()
+{
+    RecordRenderObjectCall(this, "Start");
+}
+
+void GameImage::RenderObjectScript::OnPostRender()
+{
+    RecordRenderObjectCall(this, "OnPostRender");
+}
+
+void GameImage::RenderObjectScript::OnRenderObject()
+{
+    RecordRenderObjectCall(this, "OnRenderObject");
 }
 
 void GameImage::LifeCycle::Record(const std::string& entry)
@@ -409,7 +440,8 @@ void RegisterBridgeTestImages()
         EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, EngineImage::WWW,
         GameImage::Stepper, GameImage::OtherAsset, EngineImage::ImageEffectOpaque,
         EngineImage::ImageEffectTransformsToLDR, GameImage::ImageFilterScript,
-        GameImage::OpaqueImageFilterScript, GameImage::ConvertingImageFilterScript>();
+        GameImage::OpaqueImageFilterScript, GameImage::ConvertingImageFilterScript,
+        GameImage::RenderObjectScript>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

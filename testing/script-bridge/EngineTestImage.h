@@ -217,6 +217,17 @@ public:
     void OnRenderImage(EngineImage::RenderTexture* source, EngineImage::RenderTexture* destination);
 };
 
+// Records Start, OnPostRender and OnRenderObject as "<game object>.<method>", then runs
+// ScriptHook.
+class RenderObjectScript : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(RenderObjectScript, EngineImage::MonoBehaviour)
+public:
+    void Start();
+    void OnPostRender();
+    void OnRenderObject();
+};
+
 // Inherits every method of LifeCycle.
 class LateLifeCycle : public LifeCycle
 {

@@ -190,23 +190,6 @@ Material* InstantiatedMaterial(Renderer& renderer, int32_t slot)
         renderer.SetMaterial(slot, MaterialPPtr(instance->GetInstanceID()));
     return instance;
 }
-
-void SetMaterialScaleOffsetComponent(Material& material, int32_t property, int32_t component, float value)
-{
-    ZemraTexEnv& saved = material.GetSavedProperties().m_TexEnvs[property];
-    if (component < 2)
-    {
-        float scale[2] = {saved.m_Scale[0], saved.m_Scale[1]};
-        scale[component] = value;
-        material.SetTextureScale(property, scale[0], scale[1]);
-    }
-    else
-    {
-        float offset[2] = {saved.m_Offset[0], saved.m_Offset[1]};
-        offset[component - 2] = value;
-        material.SetTextureOffset(property, offset[0], offset[1]);
-    }
-}
 } // namespace
 
 void ComputeLegacyCurveIDHash(LegacyCurveID& id)
@@ -367,7 +350,7 @@ bool SetLegacyBoundCurveValue(const LegacyBoundCurve& boundCurve, float value)
         else if ((code & kBindingKindMask) == kBindMaterialVector)
             material->SetColorComponent(property, component, value);
         else
-            SetMaterialScaleOffsetComponent(*material, property, component, value);
+            material->SetTextureScaleOffsetComponent(property, component, value);
         return true;
     }
     default:

@@ -329,6 +329,28 @@ TEST_P(DeferredShadowTest, TheBlurSoftensTheEdgeOfASoftShadow)
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the collected texture went back";
 }
 
+// A camera over the right half of the frame clears it to its background, the first camera's
+// clear stays on the left: through the device's scissored clear, and through the clear
+// shader's quad on a device whose clear cannot keep to part of the target.
+TEST_P(BuiltinShaderTest, APartialViewportIsClearedByTheDeviceOrByTheClearShadersQuad)
+{
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("full", 0, red);
+    NewOrthographicCamera("half", 1, blue)->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    const std::vector<RenderTesting::Probe> probes = {{8, 32, {255, 0, 0, 255}},
+                                                      {31, 60, {255, 0, 0, 255}},
+                                                      {32, 3, {0, 0, 255, 255}},
+                                                      {60, 32, {0, 0, 255, 255}}};
+    // The shader's quad first: the frame holds nothing of an earlier draw.
+    for (bool deviceClear : {false, true})
+    {
+        GetGraphicsCaps().clearServesPartialViewport = deviceClear;
+        EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>()) << deviceClear;
+    }
+    GetGraphicsCaps().clearServesPartialViewport = true;
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DeferredShadowTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return "OpenGLES" + std::to_string(info.param); });

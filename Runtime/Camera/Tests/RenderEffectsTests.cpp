@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -576,6 +577,55 @@ TEST_F(LensFlareTest, EachVisibleFlareDrawsOneQuadPerElement)
     EXPECT_NEAR(quad[0].u, 1 - 1 / 128.0f, 1e-6f);
     EXPECT_NEAR(quad[0].v, 1 - 1 / 64.0f, 1e-6f);
     EXPECT_EQ(quad[0].color, ConvertColorToColor32(ColorRGBAf(1, 0.5f, 0, 1)));
+}
+
+TEST_F(LensFlareTest, ALightWithAFlareKeepsAnEntryWhileItIsOnAndActive)
+{
+    GameObject* go = NewGameObject("lamp", Vector3f(2, 1, 10));
+    go->SetLayer(3);
+    auto* light = Add<Light>(go, ClassID(Light));
+    light->Reset();
+    const float orange[4] = {1, 0.5f, 0.25f, 1};
+    light->SetColor(orange);
+    light->SetIntensity(2);
+    light->SetFlare(m_Flare->GetInstanceID());
+    ASSERT_NE(light->GetFlareHandle(), -1);
+    {
+        const FlareEntry& entry = GetFlareManager().GetEntries()[size_t(light->GetFlareHandle())];
+        EXPECT_TRUE(entry.inUse);
+        EXPECT_EQ(entry.flare, m_Flare->GetInstanceID());
+        EXPECT_EQ(entry.position, Vector3f(2, 1, 10));
+        EXPECT_FALSE(entry.infinite);
+        EXPECT_EQ(entry.color, ColorRGBAf(2, 1, 0.5f, 2)) << "the final colour";
+        EXPECT_EQ(entry.layers, 1u << 3);
+        EXPECT_EQ(entry.ignoreLayers, 6u);
+        EXPECT_EQ(entry.brightness, 1.0f) << "the defaults without render settings";
+        EXPECT_EQ(entry.fadeSpeed, 3.0f);
+    }
+    // The camera's flare layer draws it.
+    Step();
+    device->ClearLog();
+    GetFlareManager().RenderFlares();
+    EXPECT_EQ(CountLines(device->Log(), "DynamicVBO.DrawChunk"), 1);
+
+    light->SetType(Zemra::kLightDirectional);
+    {
+        const FlareEntry& entry = GetFlareManager().GetEntries()[size_t(light->GetFlareHandle())];
+        EXPECT_TRUE(entry.infinite);
+        EXPECT_EQ(entry.position, Vector3f(0, 0, 1)) << "the light's direction";
+    }
+
+    const int handle = light->GetFlareHandle();
+    light->SetEnabled(false);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(GetFlareManager().GetEntries()[size_t(handle)].inUse);
+    go->Deactivate(0);
+    light->SetEnabled(true);
+    EXPECT_EQ(light->GetFlareHandle(), -1) << "an inactive light has none";
+    go->Activate();
+    EXPECT_NE(light->GetFlareHandle(), -1);
+    light->SetFlare(0);
+    EXPECT_EQ(light->GetFlareHandle(), -1) << "no flare, no entry";
 }
 
 // ---- Image filters ----------------------------------------------------------------------

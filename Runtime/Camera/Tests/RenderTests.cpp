@@ -1,13 +1,19 @@
 // Cameras, their order and matrices, culling, render records and the forward loop on a
 // recording device.
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderTargetClear.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
@@ -509,4 +515,76 @@ TEST_F(RenderTest, RenderablesAreCalledOncePerFrameWithinTheQueueRange)
     EXPECT_EQ(background.calls, 1);
     EXPECT_EQ(halo.calls, 1);
     EXPECT_EQ(beyond.calls, 0);
+}
+
+TEST_F(RenderTest, PerObjectScaleCarriesTheLODFadeAndOnlyAFadeOfExactly0999LeavesItsKeywordOff)
+{
+    const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
+    struct Case
+    {
+        float fade;
+        bool on;
+    };
+    for (const Case& c : {Case{0.999f, false}, Case{1.0f, true}, Case{0.0f, true}, Case{0.5f, true}})
+    {
+        Zemra::SetInverseScaleAndLODFade(*device, c.fade, 0.25f);
+        const float* scale = device->GetBuiltinParamValues().scale;
+        EXPECT_THAT(std::vector<float>(scale, scale + 4), ElementsAre(0, 0, c.fade, 0.25f)) << c.fade;
+        EXPECT_EQ(((ShaderLab::GetPassRenderContext().keywords >> keyword) & 1) != 0, c.on) << c.fade;
+    }
+}
+
+namespace
+{
+// "SetDepthState(#n)" of the depth state the clear shader's pass made.
+std::string ClearPassDepthState(int pass)
+{
+    const ShaderLab::RuntimeSubShader* clear = ShaderLab::GetClearRuntimeShader()->GetActiveSubShader();
+    const auto* state = reinterpret_cast<const RecordedStateObject*>(
+        clear->GetPass(pass)->m_State.GetDeviceStates().front().depth);
+    return "SetDepthState(#" + std::to_string(state->ordinal) + ")";
+}
+} // namespace
+
+// A device whose clear cannot keep to part of the target gets the clear shader's quad over a
+// partial viewport: pass (flags & 7), in the clear colour, on the far plane, with the device's
+// matrices as they were afterwards.
+TEST_F(RenderTest, PartialViewportsAreClearedWithTheClearShaderWhereTheDeviceCannot)
+{
+    const float blue[4] = {0, 0, 1, 1};
+    device->SetViewport(32, 0, 32, 64);
+    device->ClearLog();
+    Zemra::ClearRenderTarget(7, blue, 1.0f, 0);
+    EXPECT_THAT(device->Calls("Clear"), ElementsAre("Clear(7,[0 0 1 1],1,0)")) << "the device's clear serves";
+
+    GetGraphicsCaps().clearServesPartialViewport = false;
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(3, 4, 5));
+    struct Case
+    {
+        int flags;
+        int pass;
+    };
+    for (const Case& c : {Case{7, 7}, Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{8, 0}, Case{15, 7}})
+    {
+        SCOPED_TRACE(c.flags);
+        device->SetWorldMatrix(before.GetPtr());
+        device->SetViewMatrix(before.GetPtr());
+        device->SetProjectionMatrix(before.GetPtr());
+        device->ClearLog();
+        Zemra::ClearRenderTarget(c.flags, blue, 1.0f, 0);
+        EXPECT_TRUE(device->Calls("Clear").empty());
+        EXPECT_THAT(device->Calls("SetDepthState"), ElementsAre(ClearPassDepthState(c.pass)));
+        EXPECT_THAT(device->Calls("ImmediateColor"), ElementsAre("ImmediateColor(0,0,1,1)"));
+        EXPECT_THAT(device->Calls("ImmediateEnd"), ElementsAre("ImmediateEnd(4)"));
+        for (const float* matrix :
+             {device->GetWorldMatrix(), device->GetViewMatrix(), device->GetProjectionMatrix()})
+            EXPECT_TRUE(std::equal(matrix, matrix + 16, before.GetPtr()));
+    }
+    GetGraphicsCaps().clearServesPartialViewport = true;
+}
+
+TEST_F(RenderTest, TheMetalDevicesClearQuadIsFilledWhileTheCameraClassesRun)
+{
+    EXPECT_TRUE(HasMetalClearQuadFunction());
 }

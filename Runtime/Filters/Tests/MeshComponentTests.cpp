@@ -1,4 +1,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
@@ -9,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
 
 using ::testing::ElementsAre;
@@ -97,6 +100,68 @@ TEST_F(MeshComponentTest, ThreeMaterialsOnTwoSubmeshesDrawTheLastSubmeshAgain)
     renderer->SetSubsetIndex(2, 1);
     EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Center.x, 1.5f);
     EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 0.5f);
+}
+
+namespace
+{
+std::string MatrixCall(const char* name, const Matrix4x4f& matrix)
+{
+    std::string text = std::string(name) + "([";
+    for (int i = 0; i < 16; ++i)
+        text += (i ? " " : "") + FormatGfxArgument(matrix.GetPtr()[i]);
+    return text + "])";
+}
+} // namespace
+
+// The current camera's view over the given world matrix, every submesh for -1 and the last
+// for one past the end, and the device's matrices as they were afterwards.
+TEST_F(MeshComponentTest, MeshesDrawnWithAMatrixUseTheCurrentCameraAndLeaveTheDeviceMatrices)
+{
+    Mesh* mesh = QuadMesh(2);
+    const int32_t second[] = {4, 5, 6};
+    mesh->SetSubMeshCount(2, true);
+    mesh->SetTriangles(second, 3, 1, kPrimitiveTriangles);
+    GameObject* eye = NewGameObject("eye");
+    eye->QueryTransform()->SetPosition(Vector3f(0, 0, -5));
+    auto* camera = Add<Zemra::Camera>(eye, ClassID(Camera));
+    camera->Reset();
+    Zemra::GetRenderManager().SetCurrentCamera(camera);
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(7, 7, 7));
+    device->SetWorldMatrix(before.GetPtr());
+    device->SetViewMatrix(before.GetPtr());
+
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    device->ClearLog();
+    Zemra::DrawMeshWithMatrix(Channels(0x0D), *mesh, world, -1, 1);
+    std::vector<std::string> calls;
+    for (const std::string& line : device->Log())
+        if (line.rfind("SetWorld", 0) == 0 || line.rfind("SetViewMatrix", 0) == 0 ||
+            line.rfind("VBO.DrawVBO", 0) == 0)
+            calls.push_back(line);
+    EXPECT_THAT(calls,
+                ElementsAre(MatrixCall("SetViewMatrix", camera->GetWorldToCameraMatrix()),
+                            MatrixCall("SetWorldMatrix", world), "SetWorldTransformType(1,false)",
+                            "VBO.DrawVBO(0,12,0,0,8)", "VBO.DrawVBO(24,3,0,4,3)",
+                            MatrixCall("SetViewMatrix", before), MatrixCall("SetWorldMatrix", before)));
+
+    device->ClearLog();
+    Zemra::DrawMeshWithMatrix(Channels(0x0D), *mesh, world, 5, 0);
+    EXPECT_THAT(device->Calls("VBO.DrawVBO"), ElementsAre("VBO.DrawVBO(24,3,0,4,3)")) << "the last submesh";
+
+    // At a position and rotation: a quarter turn about y, moved to (1, 2, 3), without scale.
+    device->ClearLog();
+    const Quaternionf quarter(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    Zemra::DrawMeshImmediate(Channels(0x0D), *mesh, Vector3f(1, 2, 3), quarter, 0);
+    Matrix4x4f expected;
+    QuaternionToMatrix4x4(quarter, expected);
+    expected.SetPosition(Vector3f(1, 2, 3));
+    const std::vector<std::string> worlds = device->Calls("SetWorldMatrix");
+    ASSERT_EQ(worlds.size(), 2u);
+    EXPECT_EQ(worlds[0], MatrixCall("SetWorldMatrix", expected));
+    EXPECT_THAT(device->Calls("SetWorldTransformType"), ElementsAre("SetWorldTransformType(0,false)"));
+    EXPECT_THAT(device->Calls("VBO.DrawVBO"), ElementsAre("VBO.DrawVBO(0,12,0,0,8)"));
 }
 
 TEST_F(MeshComponentTest, AStaticallyBatchedRendererStandsUnderItsRootOrTheIdentity)

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
@@ -72,12 +73,45 @@ TEST_F(BuiltinShaders, StartUpMakesTheErrorShaderTheDefault)
     ASSERT_TRUE(LoadBuiltinShaders());
     ASSERT_NE(GetDefaultRuntimeShader(), nullptr);
     ASSERT_NE(GetClearRuntimeShader(), nullptr);
-    EXPECT_EQ(GetClearRuntimeShader()->GetSubShader(0).m_Passes.size(), 3u);
     device->ClearLog();
     GetDefaultRuntimeShader()->GetFirstActivePass()->ApplyPass(0, nullptr, 0);
     EXPECT_EQ(device->Calls("SetShadersThreadable").size(), 1u);
     UnloadBuiltinShaders();
     EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
+}
+
+// Pass k of the clear shader writes what clear flags k name: colour (1), depth (2) and
+// stencil (4, replaced by 0), always on top.
+TEST_F(BuiltinShaders, ClearShaderPassesFollowTheClearFlags)
+{
+    ASSERT_TRUE(LoadBuiltinShaders());
+    RuntimeShader* clear = GetClearRuntimeShader();
+    ASSERT_NE(clear, nullptr);
+    const RuntimeSubShader* subShader = clear->GetActiveSubShader();
+    ASSERT_NE(subShader, nullptr);
+    ASSERT_EQ(subShader->m_Passes.size(), 8u);
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        SCOPED_TRACE(flags);
+        GfxBlendState blend;
+        GfxDepthState depth;
+        GfxRasterState raster;
+        GfxStencilState stencil;
+        subShader->GetPass(flags)->m_State.ResolveDescriptors(clear->m_DefaultProperties, blend, depth,
+                                                              raster, stencil);
+        EXPECT_EQ(blend.renderTargetWriteMask, (flags & 1) ? 15 : 0);
+        EXPECT_EQ(depth.depthWrite, (flags & 2) ? 1 : 0);
+        EXPECT_EQ(depth.depthFunc, 8) << "always";
+        EXPECT_EQ(stencil.stencilEnable, (flags & 4) ? 1 : 0);
+        if (flags & 4)
+        {
+            EXPECT_EQ(stencil.stencilFuncFront, 8);
+            EXPECT_EQ(stencil.stencilPassOpFront, 2) << "replace";
+            EXPECT_EQ(stencil.stencilPassOpBack, 2);
+        }
+        EXPECT_EQ(raster.cullMode, 0);
+        EXPECT_NE(subShader->GetPass(flags)->m_State.GetProgram(kShaderVertex), nullptr);
+    }
 }
 
 TEST_F(BuiltinShaders, MissingOrOutsideFilesAreRefused)

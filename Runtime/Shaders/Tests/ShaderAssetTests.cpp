@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gmock/gmock.h>
 
@@ -359,6 +361,127 @@ TEST_F(ShaderAssetTest, InstantiatedMaterialIsMadeOncePerRenderer)
     log.Clear();
     EXPECT_EQ(Material::GetInstantiatedMaterial(shared, 0, 0), shared);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// A replacement pass reads its state properties from the material it draws: the material's
+// own state key hashes only its own shader's state properties, so the pass makes state
+// objects under its own key of the material's sheet.
+TEST_F(ShaderAssetTest, PassesOfAnotherShaderDrawWithTheMaterialsStateAndRestoreTheKeywords)
+{
+    Material* material = NewMaterial(*NewShader(ColorShader("Test/Color")));
+    Shader* replacement = NewShader(ColorShader("Test/Replacement"));
+    material->SetFloat(FastPropertyName::Init("_Cull"), 1.0f); // front faces; the default is 2
+    material->EnableKeyword("FOG_LINEAR");
+    ShaderLab::GetPassRenderContext().keywords = 0x4;
+    const size_t stateObjects = device->GetStateObjectCount();
+    device->ClearLog();
+    ASSERT_NE(material->SetPassWithShader(0, replacement, 0), nullptr);
+    EXPECT_EQ(ShaderLab::GetPassRenderContext().keywords, 0x4u);
+    const std::vector<std::string> made = device->Calls("CreateRasterState");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].substr(made[0].rfind(',')), ",1)") << made[0];
+    const std::string handle = made[0].substr(18, made[0].find(',') - 18);
+    ASSERT_FALSE(device->Calls("SetRasterState").empty());
+    EXPECT_EQ(device->Calls("SetRasterState").back(), "SetRasterState(" + handle + ")");
+    EXPECT_GT(device->GetStateObjectCount(), stateObjects);
+    device->ClearLog();
+    ASSERT_NE(material->SetPassWithShader(0, replacement, 0), nullptr);
+    EXPECT_TRUE(device->Calls("CreateRasterState").empty()) << "made once, then found";
+
+    EXPECT_NE(material->SetPassWithShader(0, material->GetShader(), 0), nullptr) << "its own shader";
+    EXPECT_EQ(material->SetPassWithShader(1, replacement, 0), nullptr);
+    EXPECT_EQ(material->SetPassWithShader(0, replacement, 3), nullptr);
+    EXPECT_EQ(material->SetPassWithShader(0, nullptr, 0), nullptr);
+}
+
+TEST_F(ShaderAssetTest, ShadowPassesComeFromTheSubShaderAskedFor)
+{
+    Shader* caster =
+        NewShader("Shader \"Test/Caster\" { SubShader { " + RuntimeShaderTest::ProgramPass() +
+                  RuntimeShaderTest::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") +
+                  RuntimeShaderTest::ProgramPass("Tags { \"LightMode\"=\"ShadowCollector\" }") + " } }");
+    Material* own = NewMaterial(*caster);
+    Material* other = NewMaterial(*NewShader(ColorShader("Test/Color")));
+    ShaderLab::GetPassRenderContext().keywords = 0x4;
+    device->ClearLog();
+    EXPECT_NE(own->SetShadowCasterPass(0), nullptr);
+    EXPECT_NE(own->SetShadowCollectorPass(0), nullptr);
+    EXPECT_NE(own->SetShadowCasterPass(caster, 0), nullptr);
+    EXPECT_NE(other->SetShadowCasterPass(caster, 0), nullptr) << "another material on the caster's pass";
+    EXPECT_NE(other->SetShadowCollectorPass(caster, 0), nullptr);
+    EXPECT_EQ(device->Calls("SetShadersThreadable").size(), 5u);
+    EXPECT_EQ(ShaderLab::GetPassRenderContext().keywords, 0x4u);
+    // Nothing to apply: a shader without shadow passes, a subshader outside the shader, none.
+    device->ClearLog();
+    EXPECT_EQ(other->SetShadowCasterPass(0), nullptr);
+    EXPECT_EQ(other->SetShadowCollectorPass(0), nullptr);
+    EXPECT_EQ(other->SetShadowCasterPass(caster, 5), nullptr);
+    EXPECT_EQ(other->SetShadowCollectorPass(nullptr, 0), nullptr);
+    EXPECT_TRUE(device->Calls("SetShadersThreadable").empty());
+}
+
+TEST_F(ShaderAssetTest, TheScratchMaterialIsHiddenWithoutAShaderAndMadeAgainWhenGone)
+{
+    Material* scratch = GetInternalScratchMaterial();
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(GetInternalScratchMaterial(), scratch);
+    EXPECT_EQ(scratch->GetHideFlags(), 13u);
+    EXPECT_EQ(scratch->GetShaderPPtr().GetInstanceID(), 0);
+    EXPECT_EQ(scratch->GetShader(), Shader::GetDefault()) << "the default shader draws it";
+    const int32_t id = scratch->GetInstanceID();
+    DeleteObject(scratch);
+    Material* again = GetInternalScratchMaterial();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetInstanceID(), id);
+}
+
+TEST_F(ShaderAssetTest, OneTexturePlacementValueChangesAndOnlyASavedEntryFollows)
+{
+    Material* material = NewMaterial(*NewShader(
+        "Shader \"Test/Textured\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { " +
+        RuntimeShaderTest::ProgramPass() + " } }"));
+    const int main = FastPropertyName::Init("_MainTex");
+    const int detail = FastPropertyName::Init("_Detail");
+    const float values[4] = {2, 3, 0.25f, 0.5f};
+    for (int component = 0; component < 4; ++component)
+        material->SetTextureScaleOffsetComponent(main, component, values[component]);
+    material->SetTextureScaleOffsetComponent(main, 4, 9.0f);
+    material->SetTextureScaleOffsetComponent(main, -1, 9.0f);
+    const ZemraTexEnv& saved = material->GetSavedProperties().m_TexEnvs.at(main);
+    EXPECT_EQ(saved.m_Scale[0], 2.0f);
+    EXPECT_EQ(saved.m_Scale[1], 3.0f);
+    EXPECT_EQ(saved.m_Offset[0], 0.25f);
+    EXPECT_EQ(saved.m_Offset[1], 0.5f);
+    const float* st = material->GetPropertySheet()->GetTexEnvs().at(main).stValue;
+    EXPECT_THAT(std::vector<float>(st, st + 4), ::testing::ElementsAre(2, 3, 0.25f, 0.5f));
+
+    material->SetTextureScaleOffsetComponent(detail, 2, 0.75f);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.count(detail), 0u) << "never added";
+    EXPECT_EQ(material->GetPropertySheet()->GetTexEnvs().at(detail).stValue[2], 0.75f);
+}
+
+// A stored program source reads as its own class: the text asset's fields and nothing more.
+TEST_F(ShaderAssetTest, StoredProgramSourcesReadAsTheirOwnClass)
+{
+    auto* program = dynamic_cast<CGProgram*>(Create(ClassID(CGProgram)));
+    ASSERT_NE(program, nullptr) << "not a placeholder";
+    const std::vector<uint8_t> bytes = ByteStreamBuilder()
+                                           .String("Lighting")
+                                           .String("float4 frag() : COLOR { return 1; }")
+                                           .String("a/b")
+                                           .Data();
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer(0);
+    transfer.SetInput(&source, 0, bytes.size());
+    program->TransferRead(transfer);
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+    EXPECT_STREQ(program->GetName(), "Lighting");
+    EXPECT_EQ(program->GetScript(), "float4 frag() : COLOR { return 1; }");
+    EXPECT_EQ(program->GetPathName(), "a/b");
+    EXPECT_EQ(WriteAsset(*program), bytes);
+    EXPECT_EQ(program->GetScriptClassName(), "");
+    program->SetCGProgram("source", "Lighting/Frag");
+    EXPECT_EQ(program->GetScriptClassName(), "Lighting/Frag") << "its script name is the program's name";
 }
 
 TEST_F(ShaderAssetTest, MaterialRoundTripsInBinaryAndDescribesItsTypeTree)
