@@ -214,7 +214,7 @@ private:
     float m_X, m_Y;
 };
 
-const DicePanel& Panel(const char* name)
+const DicePanel& DicePanelNamed(const char* name)
 {
     return *std::find_if(DicePanels().begin(), DicePanels().end(),
                          [name](const DicePanel& panel) { return std::string(panel.name) == name; });
@@ -224,7 +224,7 @@ const DicePanel& Panel(const char* name)
 // join buttons, the way back and the rules above, the shop, strongbox and relief fund below.
 void AddDiceEntryWidgets(std::vector<GameWidget>& all)
 {
-    DiceButtons login(all, Panel("Panel_Login"));
+    DiceButtons login(all, DicePanelNamed("Panel_Login"));
     login.Widgets().Sprite("", 0, 0, 960, 720, 1, {24, 84, 60}, "Flat");
     login.Label("Label_Title", 0, 220, 400, "摇骰子", 44, 2);
     login.Label("InputAllPoints", 0, 160, 400, "-", 28, 2);
@@ -237,7 +237,7 @@ void AddDiceEntryWidgets(std::vector<GameWidget>& all)
     login.Button("Btn_ClubDole", 150, -200, 140, 52, "公会", {70, 130, 220}, 2, 26);
 
     // Joining by number, over the entry.
-    DiceButtons join(all, Panel("Panel_JoinPrivateRoom"));
+    DiceButtons join(all, DicePanelNamed("Panel_JoinPrivateRoom"));
     join.Widgets().Sprite("", 0, 0, 420, 280, 1, {16, 60, 44}, "Bordered");
     join.Label("Label_Title", 0, 100, 360, "输入房间号", 26, 2);
     join.Sprite("Input", -40, 40, 240, 44, 2, {250, 250, 255}, "Bordered");
@@ -248,7 +248,7 @@ void AddDiceEntryWidgets(std::vector<GameWidget>& all)
     join.Button("CloseBtn", 110, -80, 140, 60, "关闭", {90, 90, 100}, 2, 26);
 
     // The created room's number.
-    DiceButtons number(all, Panel("Panel_RoomPassWord"));
+    DiceButtons number(all, DicePanelNamed("Panel_RoomPassWord"));
     number.Widgets().Sprite("", 0, 0, 460, 260, 1, {30, 44, 80}, "Rounded");
     number.Label("Label_Title", 0, 95, 400, "房间号", 24, 2);
     number.Label("PassWord", 0, 40, 400, "-", 40, 2);
@@ -260,7 +260,7 @@ void AddDiceEntryWidgets(std::vector<GameWidget>& all)
 // bottom left and the other's at the top right, the round's buttons.
 void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 {
-    DiceButtons ui(all, Panel("Panel_Main"));
+    DiceButtons ui(all, DicePanelNamed("Panel_Main"));
     ui.Widgets().Sprite("", 0, 0, 960, 720, 1, {20, 70, 100}, "Flat");
     ui.Sprite("InputRoomPoints", -230, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
     ui.Widgets().Label("/InputRoomPoints/Label", 0, 0, 170, "0", 24, 3);
@@ -322,7 +322,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 
     // The call panel right of the local player's block: five count buttons of a page, the page
     // buttons, six faces.
-    DiceButtons call(all, Panel("Panel_CallDice"), 180, -140);
+    DiceButtons call(all, DicePanelNamed("Panel_CallDice"), 180, -140);
     call.Sprite("Bg", 0, 0, 560, 190, 1, {30, 44, 80}, "Rounded");
     call.Label("LabelTitle", 0, 75, 200, "起手叫骰", 20, 2);
     call.Button("CloseBtn", 250, 75, 44, 44, "x", {90, 90, 100}, 2);
@@ -341,7 +341,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 
     // The stake keypad: the input, the all-in mark, the key grid (twelve keys in rows of three,
     // copied from the template) and the delete, all-in and close keys.
-    DiceButtons keypad(all, Panel("Panel_PointSetting"));
+    DiceButtons keypad(all, DicePanelNamed("Panel_PointSetting"));
     keypad.Widgets().Sprite("", 0, 0, 360, 440, 1, {30, 44, 80}, "Rounded");
     keypad.Label("PassWord", 0, 170, 300, "-", 28, 3);
     keypad.Label("AllIn_Label", 130, 130, 60, "全押", 18, 3);
@@ -352,7 +352,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     keypad.Button("CloseBtn", 110, -190, 100, 44, "关闭", {90, 90, 100}, 2);
 
     // The turn countdown: the room places "Anchor" beside the player whose turn it is.
-    DiceButtons countdown(all, Panel("Panel_TimeTips"));
+    DiceButtons countdown(all, DicePanelNamed("Panel_TimeTips"));
     countdown.Sprite("Anchor/Pos/Ratio", 0, 0, 56, 56, 1, {255, 200, 60}, "Rounded");
     countdown.Label("Anchor/Pos/Label", 0, 0, 50, "0", 26, 2);
 }
@@ -360,7 +360,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 // The shop: a dark box over either window, the tabs on top, a row template per page.
 void AddDiceShopWidgets(std::vector<GameWidget>& all)
 {
-    DiceButtons shop(all, Panel("Panel_PropShop"));
+    DiceButtons shop(all, DicePanelNamed("Panel_PropShop"));
     shop.Widgets().Sprite("", 0, 0, 780, 500, 1, {30, 44, 80}, "Rounded");
     const char* const tabs[][2] = {{"Toggle_GameScore", "点数"},
                                    {"Toggle_GameVIP", "VIP"},
@@ -401,7 +401,7 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
 // The dialog above the panels: its title, text and the three buttons of its layouts.
 void AddDiceDialogWidgets(std::vector<GameWidget>& all)
 {
-    DiceButtons dialog(all, Panel("Panel_DialogBox"));
+    DiceButtons dialog(all, DicePanelNamed("Panel_DialogBox"));
     dialog.Widgets().Sprite("", 0, 0, 520, 260, 1, {30, 44, 80}, "Rounded");
     dialog.Label("Label_Title", 0, 100, 460, "提示", 22, 2);
     dialog.Label("Label_Content", 0, 40, 460, "-", 26, 2);
@@ -453,7 +453,7 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
     AddDiceShopWidgets(all);
     AddDiceDialogWidgets(all);
     // The rules, over either window.
-    DiceButtons help(all, Panel("Panel_Help"));
+    DiceButtons help(all, DicePanelNamed("Panel_Help"));
     help.Widgets().Sprite("", 0, 0, 760, 480, 1, {30, 44, 80}, "Rounded");
     help.Label("ConentPanel/Content", 0, 20, 700, "-", 20, 2);
     help.Button("CloseBtn", 0, -200, 160, 48, "关闭", {90, 90, 100}, 2, 22);
