@@ -77,8 +77,12 @@ const std::vector<DicePanel>& DicePanels()
         std::vector<std::string> call = {"LabelTitle", "CloseBtn", "Up", "Down"};
         for (int count = 1; count <= 5; ++count)
             call.push_back("NumBtn/Count" + std::to_string(count) + "/Label");
+        std::vector<std::string> callDrawn = {"Bg", "CloseBtn/Label", "Up/Label", "Down/Label"};
         for (int face = 1; face <= 6; ++face)
+        {
             call.push_back("DicePoint/" + std::to_string(face));
+            callDrawn.push_back("DicePoint/" + std::to_string(face) + "/Label");
+        }
         std::vector<std::string> shop = {"Toggle_GameScore",
                                          "Toggle_GameVIP",
                                          "Toggle_GameProps",
@@ -141,7 +145,7 @@ const std::vector<DicePanel>& DicePanels()
              {"CloseBtn/Label"},
              {{"ConentPanel", "UIPanel"}}},
             {"Main/", "Panel_Main", main, mainDrawn, cups},
-            {"Main/", "Panel_CallDice", call, {"Bg", "CloseBtn/Label", "Up/Label", "Down/Label"}, {}},
+            {"Main/", "Panel_CallDice", call, callDrawn, {}},
             {"Main/",
              "Panel_PointSetting",
              {"PassWord", "AllIn_Label", "KeyBoard/Sprite/Label", "ClearBtn", "AllInBtn", "CloseBtn"},

@@ -115,7 +115,7 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // The game's atlas ("GameAtlas" in the shared assets, drawn at write time): a kGameAtlasSize
 // square texture of white shapes the widgets tint: "Flat" (solid), "Bordered" (a white frame
 // round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges;
-// also as "num_btn_1", the dice keypad's wide keys),
+// drawn again as "num_btn_1", the dice keypad's wide keys),
 // the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
 // (kGameIconSize square, also under the names the game's code gives its activity icons) and the
 // digits "0" to "9"; the hall's background picture "HallBackground", in its own colour; from

@@ -190,8 +190,8 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
                                                     {"Bordered", 10, 0, 24, 24, 6},
                                                     {"Rounded", 36, 0, 32, 32, 12},
                                                     {"HallBackground", 70, 0, 8, 8, 2},
-                                                    // The dice keypad's wide keys: the rounded shape.
-                                                    {"num_btn_1", 36, 0, 32, 32, 12}};
+                                                    // The dice keypad's wide keys: the rounded shape again.
+                                                    {"num_btn_1", 80, 0, 32, 32, 12}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
