@@ -459,7 +459,18 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
     // The rules, over either window.
     DiceButtons help(all, DicePanelNamed("Panel_Help"));
     help.Widgets().Sprite("", 0, 0, 760, 480, 1, {30, 44, 80}, "Rounded");
-    help.Label("ConentPanel/Content", 0, 20, 700, "-", 20, 2);
+    // The five paragraphs of the rules wrap within the box.
+    all.push_back({PrefabOf("Main/", "Panel_Help"),
+                   "Panel_Help/ConentPanel/Content",
+                   0,
+                   20,
+                   700,
+                   380,
+                   2,
+                   {255, 255, 255},
+                   "",
+                   "-",
+                   20});
     help.Button("CloseBtn", 0, -200, 160, 48, "关闭", {90, 90, 100}, 2, 22);
 }
 
