@@ -174,7 +174,7 @@ struct RunningScene
     std::unique_ptr<DiceScene> scene;
     DiceConnection connection;
     // The bus's lists keep it alive while it listens.
-    DiceQuitListener* quitListener = nullptr;
+    zrt::WeakHandle<DiceQuitListener> quitListener;
 };
 
 RunningScene& Running()
@@ -442,8 +442,10 @@ DiceScene& StartDiceScene()
     SocketWork::SetDiceGameConnection(&running.connection);
     PayResults::SetDicePayError(&ShowDicePayError);
     SetRoomNumberSink(&JoinPastedRoom);
-    running.quitListener = zrt::New<DiceQuitListener>();
-    EventMgr::Instance()->AddListener(running.quitListener, kQuitEvent);
+    auto* quitListener = zrt::New<DiceQuitListener>();
+    running.quitListener.Reset(quitListener);
+    if (EventMgr* bus = EventMgr::Instance())
+        bus->AddListener(quitListener, kQuitEvent);
     return *running.scene;
 }
 
@@ -457,9 +459,9 @@ void StopDiceScene()
         PayResults::SetDicePayError(nullptr);
         SetRoomNumberSink(nullptr);
     }
-    if (running.quitListener != nullptr && EventMgr::HaveInstance())
-        EventMgr::Instance()->RemoveListener(running.quitListener, kQuitEvent);
-    running.quitListener = nullptr;
+    if (DiceQuitListener* quitListener = running.quitListener.Get(); quitListener && EventMgr::HaveInstance())
+        EventMgr::Instance()->RemoveListener(quitListener, kQuitEvent);
+    running.quitListener.Reset();
     running.scene.reset();
 }
 } // namespace DiceGame
