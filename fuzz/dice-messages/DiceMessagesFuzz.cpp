@@ -34,6 +34,7 @@ public:
     void ShowCups(bool) override {}
     void ShowCountdown(DiceGame::Position, int32_t) override {}
     void PlaySound(const std::string&, const std::string&) override {}
+    bool HasWindow() const override { return true; }
     void SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>&) override {}
     void SetNickName(const std::string&) override {}
     void SetTotal(const std::string&) override {}

@@ -1,8 +1,8 @@
 #pragma once
 // The dice scene's behaviour "DiceGame.DiceGameController" on the scene's "DiceGameController"
-// object: it runs the plain controller (DiceGameController.h) and the entry window over the
-// scene's windows under "UI Root" ("Win_Login", "Win_Main"), one shown at a time, and feeds
-// them the router's decoded frames while the scene lives. Main thread only.
+// object: it runs the scene's native parts (DiceScene.h) while it lives, opens the first window
+// through the window manager from the prefabs under its `uiPath` ("UI/Skin1/") and closes
+// every window and timer when it goes. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -12,30 +12,28 @@ class DiceGameControllerBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(DiceGameControllerBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    // Finds the windows and starts the controller; the first window opens in Start.
+    // The prefix of the scene's window and panel prefabs; "UI/Skin1/" unless set.
+    zrt::String* uiPath;
+
+    // The live controller, else null.
+    static DiceGameControllerBehaviour* get_Instance();
+
+    // The scene's parts start (the router's frames, the back key and the lost connection reach
+    // them from now on).
     void Awake();
+    // InitUI, then the heartbeat.
     void Start();
-    // The heartbeat's clock.
+    // The scene's clocks.
     void Update();
-    // Stops the controller and its heartbeat: nothing is sent once the scene is gone.
+    // DestroyUI, then the scene's parts go: nothing is sent once the scene is gone.
     void OnDestroy();
-    // The entry window's buttons.
-    void OnBtn_CreateRoomClick(ZemraEngine::GameObject* go);
-    void OnBtn_EnterRoomClick(ZemraEngine::GameObject* go);
-    void OnBtn_BackClick(ZemraEngine::GameObject* go);
-    // The join panel's paste button: the clipboard's room number joins when the device answers.
-    void OnPasteBtnClick(ZemraEngine::GameObject* go);
-    // The rules' panel ("Panel_Help") from the entry window, and its close button.
-    void OnHelpClick(ZemraEngine::GameObject* go);
-    // The entry window's shop button ("AddBtn"; the room window's goes through its dispatcher).
-    void OnAddClick(ZemraEngine::GameObject* go);
-    void OnHelpCloseClick(ZemraEngine::GameObject* go);
-    // The created room's number panel: into the room, or closing the room.
-    void OnBtn_OKRoomPassWordClick(ZemraEngine::GameObject* go);
-    void OnBtn_CloseRoomPassWordClick(ZemraEngine::GameObject* go);
-    // The scene's dialog ("Panel_Dialog"): confirm runs the dialog's action, cancel closes it.
-    void OnBtn_DialogConfirmClick(ZemraEngine::GameObject* go);
-    void OnBtn_DialogCancelClick(ZemraEngine::GameObject* go);
+
+    // The window manager's prefix set to uiPath; the room window when an interrupted room is
+    // resumed, else the entry window. The manager's root takes the least height of the scene's
+    // own UI root, so that its windows are laid out as the scene is.
+    void InitUI();
+    // Every window destroyed, then every timer dropped.
+    void DestroyUI();
 };
 
 // The scene's script classes.

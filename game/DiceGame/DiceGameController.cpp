@@ -55,6 +55,17 @@ void ShowDiceHelp(IDiceView& view)
     view.SetShown(Widget::HelpPanel, true);
 }
 
+void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoints)
+{
+    LogString("CubeDoleBtnHandler");
+    if (ParseInt32(ClubClass::str_ClubMsgRet) <= 0)
+        return view.ShowDialog("请先加入公会", 2, 0, {});
+    if (askPoints)
+        JsonEvent::SendJsonMsg(113);
+    if (services.openClubDole)
+        services.openClubDole(UserInfo::str_Hall_totalScore);
+}
+
 // ---- Event bus ----------------------------------------------------------------------------
 
 void DiceMessageBus::Add(IDiceListener* listener, const std::vector<std::string>& names)
@@ -115,8 +126,13 @@ DiceGameController* DiceGameController::Instance()
 
 void DiceGameController::Start()
 {
-    m_View.OpenWindow(DiceGameClass::offLine ? "DiceGame.Win_Main" : "DiceGame.Win_Login");
+    InitUI();
     StartHeartBeat();
+}
+
+void DiceGameController::InitUI()
+{
+    m_View.OpenWindow(DiceGameClass::offLine ? "DiceGame.Win_Main" : "DiceGame.Win_Login");
 }
 
 void DiceGameController::StartHeartBeat()
@@ -159,6 +175,11 @@ bool DiceGameController::HandleEvent(const std::string& eventName, const std::st
                               if (m_Services.quitApplication)
                                   m_Services.quitApplication();
                           });
+    }
+    else if (eventName == "10002" && !m_View.HasWindow())
+    {
+        if (m_Services.loadScene)
+            m_Services.loadScene("1_Login");
     }
     else if (eventName == "10002")
     {
@@ -243,6 +264,12 @@ void DiceEntry::CloseRoomPassWord()
 {
     SendDice(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
     m_View.SetShown(Widget::RoomPassWord, false);
+}
+
+void DiceEntry::BankBtn()
+{
+    if (m_Services.openBank)
+        m_Services.openBank();
 }
 
 void DiceEntry::Back()
@@ -373,6 +400,15 @@ void DiceRoom::Update(float deltaTime)
         m_Pending.erase(due);
         action();
     }
+}
+
+std::function<void()> DiceRoom::WhileAlive(std::function<void()> action)
+{
+    return [alive = std::weak_ptr<bool>(m_Alive), action = std::move(action)]
+    {
+        if (alive.lock())
+            action();
+    };
 }
 
 void DiceRoom::Send(int32_t mainId, const std::vector<std::string>& names,
@@ -606,9 +642,10 @@ void DiceRoom::BackBtn()
     m_View.ShowDialog(both ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
                            : "确定退出房间?",
                       0, 2,
-                      [this] {
-                          Send(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
-                      });
+                      WhileAlive(
+                          [this] {
+                              Send(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+                          }));
 }
 
 void DiceRoom::CallDiceBtn()
@@ -630,15 +667,6 @@ void DiceRoom::BankBtn()
 {
     if (m_Services.openBank)
         m_Services.openBank();
-}
-
-void DiceRoom::ClubDoleBtn()
-{
-    LogString("CubeDoleBtnHandler");
-    if (ParseInt32(ClubClass::str_ClubMsgRet) <= 0)
-        return m_View.ShowDialog("请先加入公会", 2, 0, {});
-    if (m_Services.openClubDole)
-        m_Services.openClubDole(UserInfo::str_Hall_totalScore);
 }
 
 void DiceRoom::CopyRoomNum()
@@ -868,11 +896,12 @@ void DiceRoom::Refused(int32_t code, const std::string& reason)
         return;
     if (reason == "1000" && code != 408 && code != 409)
         return m_View.ShowDialog(GetDescription(reason), 0, 1,
-                                 [this]
-                                 {
-                                     if (m_Services.loadScene)
-                                         m_Services.loadScene("1_Login");
-                                 });
+                                 WhileAlive(
+                                     [this]
+                                     {
+                                         if (m_Services.loadScene)
+                                             m_Services.loadScene("1_Login");
+                                     }));
     m_View.ShowDialog(GetDescription(reason), 2, 0, {});
 }
 
@@ -1051,7 +1080,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
         DiceGameClass::opponentIsJoin = false;
         UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
         if (owner && get("isOwner") == "1")
-            m_View.ShowDialog("超时未准备,房间解散！", 0, 1, [this] { GotoLoginWin(); });
+            m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
         else if (owner)
         {
             m_View.SetEnabled(Widget::StakeBtn, false);
@@ -1062,7 +1091,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
             m_View.ShowDialog(get("isOwner") == "0"
                                   ? "超时未准备,您已被请出房间！"
                                   : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
-                              0, 1, [this] { GotoLoginWin(); });
+                              0, 1, WhileAlive([this] { GotoLoginWin(); }));
         break;
     case 455:
         After(0.5f,
@@ -1079,7 +1108,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
         if (get("reason") == "0" || get("reason") == "1")
             m_View.ShowDialog(get("reason") == "0" ? "房主超时未准备,房间解散"
                                                    : "房主掉线超时未重连,房间解散",
-                              0, 1, [this] { GotoLoginWin(); });
+                              0, 1, WhileAlive([this] { GotoLoginWin(); }));
         break;
     case 461:
         m_View.SetText(Widget::ReadyTitle, "掉线");

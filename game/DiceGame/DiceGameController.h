@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
     // The turn countdown at the side, or hidden (seconds < 0).
     virtual void ShowCountdown(Position side, int32_t seconds) = 0;
     virtual void PlaySound(const std::string& folder, const std::string& clip) = 0;
+    // Whether the window manager has a window open (a dialog needs one).
+    virtual bool HasWindow() const = 0;
 
 protected:
     ~IDiceView() = default;
@@ -105,6 +108,9 @@ struct DiceServices
 
 // The rules' panel: its text set, then shown.
 void ShowDiceHelp(IDiceView& view);
+// The guild's relief fund with the player's points, for a guild member ("请先加入公会"
+// otherwise); `askPoints` also asks the server for the points (113).
+void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoints);
 
 // A listener of the scene's events: answers true to consume the event.
 class IDiceListener
@@ -139,8 +145,10 @@ public:
     ~DiceGameController();
     static DiceGameController* Instance();
 
-    // Opens the first window and starts the heartbeat.
+    // InitUI, then the heartbeat.
     void Start();
+    // The first window: the room window while an interrupted room is resumed, else the entry.
+    void InitUI();
     void Update(float deltaTime);
     void StopHeartBeat() { m_HeartBeat = false; }
     void StartHeartBeat();
@@ -175,6 +183,9 @@ public:
     void CloseRoomPassWord();
     void OKRoomPassWord();
     void Back();
+    // The strongbox's draw panel; the guild's relief fund (the points asked for again).
+    void BankBtn();
+    void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, true); }
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
 private:
@@ -207,7 +218,7 @@ public:
     // The strongbox's draw panel; the guild's relief fund for a guild member ("请先加入公会"
     // otherwise); the rules.
     void BankBtn();
-    void ClubDoleBtn();
+    void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, false); }
     void HelpBtn() { ShowDiceHelp(m_View); }
     // The call panel: count, then face completes the call (sent, or kept as the preset bid).
     void ChooseCount(int32_t count);
@@ -238,6 +249,8 @@ private:
         std::function<void()> action;
     };
     void After(float seconds, std::function<void()> action);
+    // A dialog's action that does nothing once the room is gone (its dialog may outlive it).
+    std::function<void()> WhileAlive(std::function<void()> action);
     void Send(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values);
     void Refused(int32_t code, const std::string& reason);
     void ShowCallPanel(bool firstCall);
@@ -276,5 +289,6 @@ private:
     std::string m_OCanBid, m_CCanBid;
     float m_Clock = 0.0f;
     std::vector<Pending> m_Pending;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 } // namespace DiceGame

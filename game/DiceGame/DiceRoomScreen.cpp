@@ -1,13 +1,11 @@
 #include "game/DiceGame/DiceRoomScreen.h"
 
+#include "game/DiceGame/DiceScene.h"
 #include "game/Framework/SoundMgr.h"
 #include "game/Framework/UICustomSpriteAnimation.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Audio.h"
-#include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Core/UISprite.h"
-
-#include <algorithm>
 
 namespace DiceGame
 {
@@ -53,62 +51,50 @@ bool RunCupAnimation(ZemraEngine::GameObject* cup, const char* prefix, ArgCallba
     return true;
 }
 
-// The countdown's radial fill.
-void SetFill(ZemraEngine::GameObject* go, float fill)
+template <class T> T* RoomPanel(bool make)
 {
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UISprite* sprite = go->GetComponent<UISprite>())
-        sprite->set_fillAmount(fill);
-}
-
-std::vector<ZemraEngine::GameObject*> ChildrenOf(ZemraEngine::GameObject* parent)
-{
-    std::vector<ZemraEngine::GameObject*> children;
-    if (!ZemraEngine::Object::Alive(parent))
-        return children;
-    ZemraEngine::Transform* transform = parent->transform();
-    for (int32_t i = 0; i < transform->childCount(); ++i)
-        children.push_back(transform->GetChild(i)->gameObject());
-    return children;
-}
-
-ZemraEngine::GameObject* DiceRow(ZemraEngine::GameObject* window, Position side)
-{
-    return LobbyWidgets::OptionalChild(window, std::string(SideBlock(side)) + "/Result");
+    Win_Main* window = OpenMainWindow();
+    if (window == nullptr || (!make && !window->ContainUIPanel<T>()))
+        return nullptr;
+    return window->GetUIPanel<T>();
 }
 } // namespace
 
-DiceRoomScreen::DiceRoomScreen(ZemraEngine::GameObject* window) : m_Window(window)
+DiceRoomScreen::DiceRoomScreen()
 {
     for (Position side : {Position::LeftDown, Position::RightUp})
-        for (ZemraEngine::GameObject* die : ChildrenOf(DiceRow(window, side)))
+        for (ZemraEngine::GameObject* die : ChildObjects(Part(std::string(SideBlock(side)) + "/Result")))
             m_DiceHome[size_t(side)].push_back(die->transform()->localPosition());
-    LobbyWidgets::Show(Part("Panel_CallDice"), false);
-    LobbyWidgets::Show(Part("Panel_PointSetting"), false);
-    LobbyWidgets::Show(Part("Panel_TimeTips"), false);
 }
 
 ZemraEngine::GameObject* DiceRoomScreen::Part(const std::string& path) const
 {
-    return LobbyWidgets::Child(m_Window, path, kDiceScreenOwner);
+    Panel_Main* panel = RoomPanel<Panel_Main>(false);
+    if (panel == nullptr || !ZemraEngine::Object::Alive(panel->View()))
+        return nullptr;
+    return LobbyWidgets::Child(panel->View(), path, kDiceScreenOwner);
+}
+
+Panel_PointSetting* DiceRoomScreen::Keypad(bool make) const
+{
+    return RoomPanel<Panel_PointSetting>(make);
+}
+
+Panel_TimeTips* DiceRoomScreen::Countdown(bool make) const
+{
+    return RoomPanel<Panel_TimeTips>(make);
 }
 
 void DiceRoomScreen::SetRoom(DiceRoom* room)
 {
     m_Room = room;
     m_ShakeLeft = m_OpenLeft = 0.0f;
-    // A cup still playing for the room before reports to nobody.
-    ++*m_CupRuns;
-    if (!m_Room)
-    {
-        ShowCountdown(Position::LeftDown, -1);
-        LobbyWidgets::Show(Part("Panel_PointSetting"), false);
-        m_DeleteHeld = false;
-    }
-    // A room rebuilt after a reconnection may open its call panel while it is being made.
-    if (m_Room && LobbyWidgets::IsShown(Part("Panel_CallDice")))
-        ShowCallPanel(true);
+    if (m_Room)
+        return;
+    m_DeleteHeld = false;
+    ShowCountdown(Position::LeftDown, -1);
+    if (Panel_PointSetting* keypad = Keypad(false))
+        keypad->Hide();
 }
 
 void DiceRoomScreen::ShowBid(Widget which, const std::string& text)
@@ -134,13 +120,12 @@ void DiceRoomScreen::ShowDiceRow(Widget which, bool shown)
     // Hiding the local row puts every die of both rows back in its place.
     if (which == Widget::OwnerDice && !shown)
         ResetDice();
-    LobbyWidgets::Show(DiceRow(m_Window, which == Widget::OwnerDice ? Position::LeftDown : Position::RightUp),
-                       shown);
+    LobbyWidgets::Show(Part(which == Widget::OwnerDice ? "Owner/Result" : "Opponent/Result"), shown);
 }
 
 void DiceRoomScreen::SetDice(Position side, const std::vector<int32_t>& dice)
 {
-    const auto row = ChildrenOf(DiceRow(m_Window, side));
+    const auto row = ChildObjects(Part(std::string(SideBlock(side)) + "/Result"));
     for (size_t i = 0; i < row.size() && i < dice.size(); ++i)
     {
         // A face outside 1-6 leaves the die as it was.
@@ -155,7 +140,7 @@ void DiceRoomScreen::ResetDice()
 {
     for (Position side : {Position::LeftDown, Position::RightUp})
     {
-        const auto row = ChildrenOf(DiceRow(m_Window, side));
+        const auto row = ChildObjects(Part(std::string(SideBlock(side)) + "/Result"));
         const auto& home = m_DiceHome[size_t(side)];
         for (size_t i = 0; i < row.size() && i < home.size(); ++i)
         {
@@ -167,11 +152,10 @@ void DiceRoomScreen::ResetDice()
 
 ArgCallback DiceRoomScreen::CupFinished(void (DiceRoomScreen::*finish)())
 {
-    // The screen may be gone, or serving another room, when the cup's last frame comes.
-    return [this, finish, runs = std::weak_ptr<int32_t>(m_CupRuns), run = *m_CupRuns](zrt::Object*)
+    // The screen may be gone when the cup's last frame comes.
+    return [this, finish, alive = std::weak_ptr<bool>(m_Alive)](zrt::Object*)
     {
-        const std::shared_ptr<int32_t> live = runs.lock();
-        if (live && *live == run)
+        if (alive.lock())
             (this->*finish)();
     };
 }
@@ -209,10 +193,11 @@ void DiceRoomScreen::ShakeFinished()
 
 void DiceRoomScreen::OpenFinished()
 {
-    LobbyWidgets::Show(DiceRow(m_Window, Position::RightUp), true);
+    if (!m_Room)
+        return;
+    LobbyWidgets::Show(Part("Opponent/Result"), true);
     MoveCountedDice(m_OpenFace);
-    if (m_Room)
-        m_Room->OpenAnimationFinished();
+    m_Room->OpenAnimationFinished();
 }
 
 void DiceRoomScreen::MoveCountedDice(int32_t face)
@@ -227,7 +212,7 @@ void DiceRoomScreen::MoveCountedDice(int32_t face)
     for (const auto& row : rows)
     {
         int32_t k = 0;
-        for (ZemraEngine::GameObject* die : ChildrenOf(DiceRow(m_Window, row.side)))
+        for (ZemraEngine::GameObject* die : ChildObjects(Part(std::string(SideBlock(row.side)) + "/Result")))
         {
             if (die->name() != name)
                 continue;
@@ -239,32 +224,19 @@ void DiceRoomScreen::MoveCountedDice(int32_t face)
 
 void DiceRoomScreen::ShowCountdown(Position side, int32_t seconds)
 {
-    ZemraEngine::GameObject* panel = Part("Panel_TimeTips");
-    if (seconds < 0)
-    {
-        m_Countdown.Stop();
-        LobbyWidgets::Show(panel, false);
+    Panel_TimeTips* countdown = Countdown(seconds >= 0);
+    if (countdown == nullptr)
         return;
-    }
-    if (ZemraEngine::GameObject* anchor = Part("Panel_TimeTips/Anchor"))
-        anchor->transform()->set_localPosition(side == Position::LeftDown
-                                                   ? ZemraEngine::Vector3(-320, 60, 0)
-                                                   : ZemraEngine::Vector3(335, 140, 0));
-    LobbyWidgets::Show(panel, true);
-    LobbyWidgets::SetLabel(Part("Panel_TimeTips/Anchor/Label"), std::to_string(seconds));
-    SetFill(Part("Panel_TimeTips/Anchor/Ratio"), 1.0f);
-    m_Countdown.Start(seconds);
+    if (seconds < 0)
+        return countdown->Hide();
+    const bool local = side == Position::LeftDown;
+    countdown->WaitForTime(seconds, nullptr, local ? -320.0f : 335.0f, local ? 60.0f : 140.0f);
 }
 
 void DiceRoomScreen::Update(float deltaTime)
 {
-    for (const TurnCountdown::Tick& tick : m_Countdown.Advance(deltaTime))
-    {
-        LobbyWidgets::SetLabel(Part("Panel_TimeTips/Anchor/Label"), std::to_string(tick.remaining));
-        SetFill(Part("Panel_TimeTips/Anchor/Ratio"), tick.fill);
-        if (tick.finished)
-            LobbyWidgets::Show(Part("Panel_TimeTips"), false);
-    }
+    if (Panel_TimeTips* countdown = Countdown(false))
+        countdown->Advance(deltaTime);
     if (m_ShakeLeft > 0.0f)
     {
         m_ShakeLeft -= deltaTime;
@@ -284,96 +256,34 @@ void DiceRoomScreen::Update(float deltaTime)
         {
             m_DeleteHeld = false;
             m_Room->KeypadDelete(m_DeleteHeldFor);
-            ShowKeypadInput();
+            RefreshKeypad();
         }
     }
 }
 
-// ---- Call panel ---------------------------------------------------------------------------
-
-void DiceRoomScreen::ShowCallPanel(bool shown)
-{
-    LobbyWidgets::Show(Part("Panel_CallDice"), shown);
-    if (!shown || !m_Room)
-        return;
-    const bool first = m_Room->FirstCallMode();
-    LobbyWidgets::Show(Part("Panel_CallDice/LabelTitle"), first);
-    LobbyWidgets::Show(Part("Panel_CallDice/CloseBtn"), first);
-    m_CallPage = 0;
-    ShowCounts();
-}
-
-void DiceRoomScreen::ShowCounts()
-{
-    bool showUp = false, showDown = false;
-    const std::vector<int32_t> counts =
-        m_Room ? m_Room->Offer().Counts(m_CallPage, showUp, showDown) : std::vector<int32_t>();
-    const auto buttons = ChildrenOf(Part("Panel_CallDice/NumBtn"));
-    for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        LobbyWidgets::Show(buttons[i], i < counts.size());
-        if (i >= counts.size())
-            continue;
-        const std::string count = std::to_string(counts[i]);
-        buttons[i]->set_name(count);
-        LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(buttons[i], "Label"), count);
-    }
-    LobbyWidgets::Show(Part("Panel_CallDice/Up"), showUp);
-    LobbyWidgets::Show(Part("Panel_CallDice/Down"), showDown);
-    for (ZemraEngine::GameObject* face : ChildrenOf(Part("Panel_CallDice/DicePoint")))
-        LobbyWidgets::Show(face, false);
-}
-
-void DiceRoomScreen::CallPage(int32_t page)
-{
-    m_CallPage = page;
-    ShowCounts();
-}
-
-void DiceRoomScreen::ChooseCount(ZemraEngine::GameObject* button)
-{
-    if (!m_Room || !ZemraEngine::Object::Alive(button))
-        return;
-    const int32_t count = ParseInt32(button->name());
-    m_Room->ChooseCount(count);
-    const std::vector<int32_t> faces = m_Room->Offer().Faces(count);
-    for (ZemraEngine::GameObject* face : ChildrenOf(Part("Panel_CallDice/DicePoint")))
-        LobbyWidgets::Show(face,
-                           std::find(faces.begin(), faces.end(), ParseInt32(face->name())) != faces.end());
-}
-
-void DiceRoomScreen::ChooseFace(ZemraEngine::GameObject* button)
-{
-    if (m_Room && ZemraEngine::Object::Alive(button))
-        m_Room->ChooseFace(ParseInt32(button->name()));
-}
-
 // ---- Stake keypad -------------------------------------------------------------------------
+
+void DiceRoomScreen::RefreshKeypad() const
+{
+    if (Panel_PointSetting* keypad = Keypad(false))
+        keypad->Refresh();
+}
 
 void DiceRoomScreen::ShowKeypad()
 {
     if (!m_Room)
         return;
     m_Room->OpenKeypad();
-    LobbyWidgets::Show(Part("Panel_PointSetting"), true);
-    ShowKeypadInput();
+    Keypad(true)->Show();
+    RefreshKeypad();
 }
 
-void DiceRoomScreen::ShowKeypadInput()
+void DiceRoomScreen::KeypadKey(int32_t key)
 {
     if (!m_Room)
         return;
-    LobbyWidgets::SetLabel(Part("Panel_PointSetting/PassWord"), m_Room->Keys().Input());
-    LobbyWidgets::Show(Part("Panel_PointSetting/AllIn_Label"), m_Room->Keys().AllIn());
-    LobbyWidgets::Show(Part("Panel_PointSetting"), m_Room->KeypadOpen());
-}
-
-void DiceRoomScreen::KeypadKey(ZemraEngine::GameObject* key)
-{
-    if (!m_Room || !ZemraEngine::Object::Alive(key))
-        return;
-    m_Room->Keypad(ParseInt32(key->name()));
-    ShowKeypadInput();
+    m_Room->Keypad(key);
+    RefreshKeypad();
 }
 
 void DiceRoomScreen::KeypadDelete()
@@ -381,7 +291,7 @@ void DiceRoomScreen::KeypadDelete()
     if (!m_Room)
         return;
     m_Room->KeypadDelete(0.0f);
-    ShowKeypadInput();
+    RefreshKeypad();
 }
 
 void DiceRoomScreen::KeypadDeletePressed(bool pressed)
@@ -395,13 +305,14 @@ void DiceRoomScreen::KeypadAllIn()
     if (!m_Room)
         return;
     m_Room->KeypadAllIn();
-    ShowKeypadInput();
+    RefreshKeypad();
 }
 
 void DiceRoomScreen::CloseKeypad()
 {
     if (m_Room)
         m_Room->CloseKeypad();
-    LobbyWidgets::Show(Part("Panel_PointSetting"), false);
+    if (Panel_PointSetting* keypad = Keypad(false))
+        keypad->Hide();
 }
 } // namespace DiceGame

@@ -1,11 +1,11 @@
 #pragma once
-// The moving parts of the room window "Win_Main" that DiceRoom drives through IDiceView: the
-// players' bid displays, the five dice of each side (a die's sprite "DiceNum_" + face and its
-// object named after the face), the cups' shake and open sprite animations (then the room's
-// callback), the counted dice moved to the centre, the turn countdown
-// ("Panel_TimeTips"), the call panel ("Panel_CallDice": the count buttons of a page, then the
-// faces that beat the last call) and the stake keypad ("Panel_PointSetting"). Library-internal.
-// Main thread only.
+// The moving parts of the room window "DiceGame.Win_Main" that DiceRoom drives through
+// IDiceView, over the window's panels: on Panel_Main the players' bid displays, the five dice
+// of each side (a die's sprite "DiceNum_" + face and its object named after the face), the
+// cups' shake and open sprite animations (then the room's callback) and the counted dice moved
+// to the centre; the turn countdown (Panel_TimeTips), the call panel's choices
+// (Panel_CallDice) and the stake keypad (Panel_PointSetting), each made from its prefab when
+// first shown. One screen serves one room. Library-internal. Main thread only.
 
 #include "game/DiceGame/DiceGameController.h"
 #include "game/Framework/Callback.h"
@@ -16,6 +16,10 @@
 
 namespace DiceGame
 {
+class Panel_CallDice;
+class Panel_PointSetting;
+class Panel_TimeTips;
+
 class DiceRoomScreen
 {
 public:
@@ -28,11 +32,12 @@ public:
     // Holding the keypad's delete key this long empties the input.
     static constexpr float kDeleteHoldSeconds = 0.8f;
 
-    // `window` is "Win_Main"; missing parts are logged once and skipped.
-    explicit DiceRoomScreen(ZemraEngine::GameObject* window);
+    // The dice's places on the room panel as its prefab holds them.
+    DiceRoomScreen();
 
-    // The room the screen reports to (its shake, open and panels); null while there is none.
+    // The room the screen reports to (its shake, open and panels); null once it is gone.
     void SetRoom(DiceRoom* room);
+    DiceRoom* Room() const { return m_Room; }
 
     // "4 个5": the side's "Piont" label reads "4 个", its sprite "DiceNum_5".
     void ShowBid(Widget which, const std::string& text);
@@ -43,18 +48,14 @@ public:
     void PlayShake();
     void PlayOpen(int32_t face);
     void ShowCups(bool resumedRound);
+    // At (-320, 60) beside the local player, (335, 140) beside the other; hidden for seconds < 0.
     void ShowCountdown(Position side, int32_t seconds);
-    void ShowCallPanel(bool shown);
     void Update(float deltaTime);
 
-    // The call panel's buttons: a count button, a face button, the page buttons, close.
-    void ChooseCount(ZemraEngine::GameObject* button);
-    void ChooseFace(ZemraEngine::GameObject* button);
-    void CallPage(int32_t page);
-    // The stake keypad: shown from the stake button; a key by its name (1-12); the delete
+    // The stake keypad: shown from the stake button; a key by its number (1-12); the delete
     // key's click and hold; all-in; close.
     void ShowKeypad();
-    void KeypadKey(ZemraEngine::GameObject* key);
+    void KeypadKey(int32_t key);
     void KeypadDelete();
     void KeypadDeletePressed(bool pressed);
     void KeypadAllIn();
@@ -62,8 +63,9 @@ public:
 
 private:
     ZemraEngine::GameObject* Part(const std::string& path) const;
-    void ShowCounts();
-    void ShowKeypadInput();
+    Panel_PointSetting* Keypad(bool make) const;
+    Panel_TimeTips* Countdown(bool make) const;
+    void RefreshKeypad() const;
     void ResetDice();
     void MoveCountedDice(int32_t face);
     // The end of the shake and of the open, from the cup's last frame or the pause.
@@ -71,17 +73,14 @@ private:
     void OpenFinished();
     ArgCallback CupFinished(void (DiceRoomScreen::*finish)());
 
-    ZemraEngine::GameObject* m_Window;
     DiceRoom* m_Room = nullptr;
     // The dice's places in the data, to put them back after the open.
     std::array<std::vector<ZemraEngine::Vector3>, 2> m_DiceHome;
     float m_ShakeLeft = 0.0f;
     float m_OpenLeft = 0.0f;
     int32_t m_OpenFace = 0;
-    // Counts the rooms served; a cup's callback from an earlier one is dropped.
-    std::shared_ptr<int32_t> m_CupRuns = std::make_shared<int32_t>(0);
-    TurnCountdown m_Countdown;
-    int32_t m_CallPage = 0;
+    // Lives with the screen: a cup's callback after the screen went is dropped.
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     bool m_DeleteHeld = false;
     float m_DeleteHeldFor = 0.0f;
 };

@@ -1,25 +1,37 @@
 #include "game/DiceGame/DiceShopScreen.h"
 
+#include "game/DiceGame/DiceScene.h"
+#include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyWidgets.h"
-#include "toolkit/Interaction/UIEventListener.h"
 
 namespace DiceGame
 {
+ZRT_BEGIN_CLASS_NAMED(Panel_PropShop::UIInfo, zrt::kGameAssemblyName, "DiceGame.Panel_PropShop", "UIInfo")
+    ZRT_FIELD(Toggle_GameScore);
+    ZRT_FIELD(Toggle_GameVIP);
+    ZRT_FIELD(Toggle_GameProps);
+    ZRT_FIELD(Toggle_MyProps);
+    ZRT_FIELD(Label_Props_NickName);
+    ZRT_FIELD(Label_Props_TotalScore);
+    ZRT_FIELD(BuyPropsInfo);
+    ZRT_FIELD(BuyScoreInfo);
+    ZRT_FIELD(BuyVIPInfo);
+    ZRT_FIELD(Props0);
+    ZRT_FIELD(Props1);
+    ZRT_FIELD(Props2);
+    ZRT_FIELD(Props3);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Panel_PropShop, zrt::kGameAssemblyName, "DiceGame")
+    ZRT_FIELD(uiInfo);
+ZRT_END_CLASS()
+
 namespace
 {
 constexpr const char* kDiceShopOwner = "DiceGame.Panel_PropShop";
 const char* const kShopTabs[] = {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps"};
 const char* const kShopRowButtons[] = {"Btn_BuyProps_Score", "Btn_BuyVIP", "Btn_AddPropsAccount",
                                        "Btn_MinusPropsAccount"};
-
-DiceShopScreen* s_ShopScreen = nullptr;
-
-void DiceShopClick(ZemraEngine::GameObject* go)
-{
-    if (s_ShopScreen != nullptr)
-        s_ShopScreen->Click(go);
-}
 
 ZemraEngine::GameObject* ParentOf(ZemraEngine::GameObject* go)
 {
@@ -38,36 +50,66 @@ size_t RowIndex(ZemraEngine::GameObject* row)
 }
 } // namespace
 
-DiceShopScreen::DiceShopScreen(ZemraEngine::GameObject* panel, IDiceView& dialog)
-    : m_Panel(panel), m_Dialog(dialog)
+// ---- Panel --------------------------------------------------------------------------------
+
+void Panel_PropShop::Construct(UIBaseWindow* window, const std::string& path)
 {
-    s_ShopScreen = this;
-    for (const char* name : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
-        LobbyWidgets::Show(Part(name), false);
-    for (const char* tab : kShopTabs)
-        LobbyWidgets::OnClickStatic<&DiceShopClick>(Part(tab));
-    LobbyWidgets::OnClickStatic<&DiceShopClick>(Part("Btn_CloseProps"));
-    LobbyWidgets::Show(m_Panel, false);
+    ConstructDicePanel(this, window, path);
+    for (ZemraEngine::GameObject* row : {uiInfo->BuyScoreInfo, uiInfo->BuyVIPInfo, uiInfo->BuyPropsInfo})
+        LobbyWidgets::Show(row, false);
+    if (DiceScene* scene = RunningDiceScene())
+        scene->AttachShop(this);
 }
 
-DiceShopScreen::~DiceShopScreen()
+void Panel_PropShop::Show()
 {
-    if (s_ShopScreen == this)
-        s_ShopScreen = nullptr;
+    UIPanel::Show();
+    if (DiceScene* scene = RunningDiceScene())
+        if (DiceShopScreen* shop = scene->ShopOf(this))
+            shop->Opened();
 }
+
+void Panel_PropShop::Destroy()
+{
+    UIPanel::Destroy();
+    if (DiceScene* scene = RunningDiceScene())
+        scene->DetachShop(this);
+}
+
+void Panel_PropShop::OnButtonClick(ZemraEngine::GameObject* go)
+{
+    if (DiceScene* scene = RunningDiceScene())
+        if (DiceShopScreen* shop = scene->ShopOf(this))
+            shop->Click(go);
+}
+
+// ---- Screen -------------------------------------------------------------------------------
+
+DiceShopScreen::DiceShopScreen(Panel_PropShop* panel, IDiceView& dialog, DiceMessageBus& bus)
+    : m_Panel(panel), m_Dialog(dialog), m_Bus(bus)
+{
+    m_Shop = std::make_unique<DiceShop>(*this, bus);
+}
+
+DiceShopScreen::~DiceShopScreen() = default;
 
 ZemraEngine::GameObject* DiceShopScreen::Part(const std::string& path) const
 {
-    return LobbyWidgets::Child(m_Panel, path, kDiceShopOwner);
+    Panel_PropShop* panel = m_Panel.Get();
+    if (panel == nullptr || !ZemraEngine::Object::Alive(panel->View()))
+        return nullptr;
+    return LobbyWidgets::Child(panel->View(), path, kDiceShopOwner);
 }
 
-void DiceShopScreen::Open(DiceMessageBus& bus)
+void DiceShopScreen::Opened()
 {
-    LobbyWidgets::Show(m_Panel, true);
-    if (!m_Shop)
-        m_Shop = std::make_unique<DiceShop>(*this, bus);
     m_Shop->Show();
     ShowPage(0);
+}
+
+void DiceShopScreen::StopListening()
+{
+    m_Bus.Remove(m_Shop.get());
 }
 
 void DiceShopScreen::ShowPage(int32_t page)
@@ -88,11 +130,15 @@ void DiceShopScreen::Click(ZemraEngine::GameObject* go)
         if (name == kShopTabs[i])
             return ShowPage(i);
     if (name == "Btn_CloseProps")
-        return LobbyWidgets::Show(m_Panel, false);
+    {
+        if (Panel_PropShop* panel = m_Panel.Get())
+            panel->Hide();
+        return;
+    }
     ZemraEngine::GameObject* row = ParentOf(go);
     ZemraEngine::GameObject* grid = row ? ParentOf(row) : nullptr;
     ZemraEngine::GameObject* page = grid ? ParentOf(grid) : nullptr;
-    if (!m_Shop || page == nullptr)
+    if (page == nullptr)
         return;
     const std::string pageName = page->name();
     const size_t index = RowIndex(row);
@@ -140,7 +186,9 @@ void DiceShopScreen::SetRows(ShopPage page, const std::vector<ShopRow>& rows)
         if (!rows[i].sprite.empty())
             LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(row, "Sprite"), rows[i].sprite);
         for (const char* button : kShopRowButtons)
-            LobbyWidgets::OnClickStatic<&DiceShopClick>(LobbyWidgets::OptionalChild(row, button));
+            if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(row, button); go && m_Panel.Get())
+                UIEventListener::Get(go)->onClick =
+                    UIEventListener::VoidDelegate::Bind<&Panel_PropShop::OnButtonClick>(m_Panel.Get());
     }
 }
 

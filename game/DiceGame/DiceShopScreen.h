@@ -1,5 +1,5 @@
 #pragma once
-// The dice shop's screen "Panel_PropShop" under "UI Root": the tabs "Toggle_GameScore",
+// The dice shop's screen on a Panel_PropShop of either window: the tabs "Toggle_GameScore",
 // "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps" over the pages "Props0" (points),
 // "Props1" (VIP), "Props2" (props) and "Props3" (own props: "Label_LoudSpeakerAmount",
 // "Label_LuckyAmount"), the labels "Label_Props_NickName" and "Label_Props_TotalScore", and
@@ -7,10 +7,11 @@
 // "BuyVIPInfo" and "BuyPropsInfo" ("Label_Name", "Label_Prices", "Sprite", the buy button
 // "Btn_BuyProps_Score" or "Btn_BuyVIP", a props row's stepper "Btn_AddPropsAccount",
 // "Btn_MinusPropsAccount", "Label_PropsAccount"), placed in the page's "Grid" one under the
-// other from where the template stands. Library-internal. Main thread only.
+// other from where the template stands. The catalogue is asked for when the screen is made.
+// Library-internal. Main thread only.
 
 #include "game/DiceGame/DiceShop.h"
-#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "game/DiceGame/DiceWindows.h"
 
 #include <memory>
 
@@ -22,16 +23,18 @@ public:
     // Rows stand this many UI pixels apart.
     static constexpr float kRowSpacing = 70.0f;
 
-    // `panel` is "Panel_PropShop"; the scene's dialog shows the purchase results.
-    DiceShopScreen(ZemraEngine::GameObject* panel, IDiceView& dialog);
+    // The scene's dialog shows the purchase results.
+    DiceShopScreen(Panel_PropShop* panel, IDiceView& dialog, DiceMessageBus& bus);
     ~DiceShopScreen();
     DiceShopScreen(const DiceShopScreen&) = delete;
     DiceShopScreen& operator=(const DiceShopScreen&) = delete;
 
-    // Opens the shop on the points page (the catalogue is asked for once, at the first).
-    void Open(DiceMessageBus& bus);
+    // The panel shown: the points again, on the points page.
+    void Opened();
     // A click on one of the shop's buttons (tabs, close, a row's buttons).
     void Click(ZemraEngine::GameObject* go);
+    // The panel went: no reply reaches the shop any more.
+    void StopListening();
 
     void SetRows(ShopPage page, const std::vector<ShopRow>& rows) override;
     void SetNickName(const std::string& text) override;
@@ -44,8 +47,9 @@ private:
     ZemraEngine::GameObject* Part(const std::string& path) const;
     void ShowPage(int32_t page);
 
-    ZemraEngine::GameObject* m_Panel;
+    zrt::WeakHandle<Panel_PropShop> m_Panel;
     IDiceView& m_Dialog;
+    DiceMessageBus& m_Bus;
     std::unique_ptr<DiceShop> m_Shop;
 };
 } // namespace DiceGame

@@ -198,6 +198,14 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UICameraFields(file));
         else if (behaviour == "UIInput")
             input = added;
+        else if (behaviour == "TweenPosition")
+        {
+            // The dice countdown's bob: 12 pixels up in 0.3 s of game time, stored switched off
+            // (the countdown plays it).
+            file.SetScriptFields(added,
+                                 TweenPositionFields(file, Vector3f(0, 0, 0), Vector3f(0, 12, 0), 0.3f));
+            added->SetEnabled(false);
+        }
         else if (behaviour == "UICustomSpriteAnimation")
             // 20 frames a second, once, of the frames named as the widget's sprite before its
             // last '_' ("dice_self" for "dice_self_01").
@@ -209,10 +217,14 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                                        false));
     }
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
+    {
+        // One column top to bottom, or lines of perLine cells left to right.
+        const int32_t perLine = grid->second->perLine;
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),
-                             GridFields(file, 1, 0, grid->second->cellWidth, grid->second->cellHeight,
-                                        grid->second->hideInactive,
+                             GridFields(file, perLine > 0 ? 0 : 1, perLine, grid->second->cellWidth,
+                                        grid->second->cellHeight, grid->second->hideInactive,
                                         grid->second->byName ? kGridSortedByName : 0));
+    }
     if (drawn != nullptr)
     {
         MonoBehaviour* added =

@@ -1,8 +1,14 @@
-// The dice scene "DiceGame": the entry window "Win_Login" (the player's points, create, join
-// by room number, back to the hall, the created room's number panel), the room window
-// "Win_Main" (stake, total, both players' blocks with their names, bids, dice and cups, the
-// buttons of a round, the call panel, the stake keypad and the turn countdown), the scene's
-// dialog and the controller's object, with their widgets.
+// The dice scene "DiceGame" and its window panels: the scene holds its UI root with the UI
+// camera and the controller's object; the window manager makes the windows from the panels'
+// prefabs "UI/Skin1/" + folder + class name: the entry's "Login/Panel_Login" (the player's
+// points, create, join, the rules, back to the hall, the shop, the strongbox and the relief
+// fund), "Login/Panel_JoinPrivateRoom" and "Login/Panel_RoomPassWord", the room's
+// "Main/Panel_Main" (stake, total, both players' blocks with their names, bids, dice and cups,
+// the buttons of a round), "Main/Panel_CallDice", "Main/Panel_PointSetting" (its keys copied
+// from a hidden template) and "Main/Panel_TimeTips" (its bobbing position tween), the rules
+// "Main/Panel_Help", and either window's "Common/Panel_PropShop" and "Common/Panel_DialogBox".
+// Every panel's root is a toolkit panel (the window manager gives it its depth); the panels are
+// laid out on a 960 x 720 screen, their places from the screen's centre.
 
 #include "tools/demo-data/GameScenes.h"
 
@@ -11,23 +17,155 @@
 namespace
 {
 constexpr const char* kDiceController = "DiceGame.DiceGameController";
+constexpr const char* kDicePrefix = "UI/Skin1/";
 
-const std::vector<std::string>& DiceLoginPaths()
+// One panel: its folder, class name, what the panel finds below its root (its UIInfo fields and
+// its controls, by the deep search), what it holds beyond that (captions, frames) and the
+// behaviours of objects below its root.
+struct DicePanel
 {
-    static const std::vector<std::string> paths = {"Label_Title",
-                                                   "Label_LoginPoints",
-                                                   "Btn_CreateRoom/Label",
-                                                   "Panel_JoinPrivateRoom/Input_RoomNum/Label",
-                                                   "Panel_JoinPrivateRoom/Tips",
-                                                   "Panel_JoinPrivateRoom/Btn_EnterRoom/Label",
-                                                   "Panel_JoinPrivateRoom/PasteBtn/Label",
-                                                   "Btn_Back/Label",
-                                                   "HelpBtn/Label",
-                                                   "AddBtn/Label",
-                                                   "Panel_RoomPassWord/Label_RoomNum",
-                                                   "Panel_RoomPassWord/Btn_OK/Label",
-                                                   "Panel_RoomPassWord/Btn_Close/Label"};
-    return paths;
+    const char* folder;
+    const char* name;
+    std::vector<std::string> found;
+    std::vector<std::string> drawn;
+    std::vector<std::pair<std::string, std::string>> behaviours;
+};
+
+std::string PrefabOf(const char* folder, const char* name)
+{
+    return std::string(kDicePrefix) + folder + name;
+}
+
+// A player's block: name and usable points, the bid ("Piont"), five dice, the cup.
+void AddDicePlayerPaths(std::vector<std::string>& paths, const std::string& block)
+{
+    for (const char* part : {"/Name/Label", "/Name/Point", "/Piont/Label", "/Piont/Sprite", "/Dice"})
+        paths.push_back(block + part);
+    for (int die = 1; die <= 5; ++die)
+        paths.push_back(block + "/Result/Die" + std::to_string(die));
+}
+
+const std::vector<DicePanel>& DicePanels()
+{
+    static const std::vector<DicePanel> panels = []
+    {
+        std::vector<std::string> main = {"InputRoomPoints/Label",
+                                         "InputAllPoints/Label",
+                                         "AllIn_Label",
+                                         "ReadyBtn/Label",
+                                         "AutoBtn/Label",
+                                         "Win/Label",
+                                         "Lost/Label",
+                                         "OpenBtn",
+                                         "NotOpenBtn",
+                                         "ModifyRoomBtn",
+                                         "BackBtn",
+                                         "RoomNum/RoomCode",
+                                         "RoomNum/BtnRoomNum",
+                                         "IsReadyBtn",
+                                         "CallDicePiont/Label",
+                                         "CallDicePiont/Sprite",
+                                         "CallDicePiont/CloseFirstDiceBtn",
+                                         "CallDiceBtn/Label",
+                                         "FirstCallDice",
+                                         "Btn_MyBank",
+                                         "Btn_ClubDole",
+                                         "AddBtn",
+                                         "HelpBtn"};
+        AddDicePlayerPaths(main, "Owner");
+        AddDicePlayerPaths(main, "Opponent");
+        std::vector<std::string> call = {"LabelTitle", "CloseBtn", "Up", "Down"};
+        for (int count = 1; count <= 5; ++count)
+            call.push_back("NumBtn/Count" + std::to_string(count) + "/Label");
+        std::vector<std::string> callDrawn = {"Bg", "CloseBtn/Label", "Up/Label", "Down/Label"};
+        for (int face = 1; face <= 6; ++face)
+        {
+            call.push_back("DicePoint/" + std::to_string(face));
+            callDrawn.push_back("DicePoint/" + std::to_string(face) + "/Label");
+        }
+        std::vector<std::string> shop = {"Toggle_GameScore",
+                                         "Toggle_GameVIP",
+                                         "Toggle_GameProps",
+                                         "Toggle_MyProps",
+                                         "Label_Props_NickName",
+                                         "Label_Props_TotalScore",
+                                         "Btn_CloseProps",
+                                         "Props0/Grid",
+                                         "Props1/Grid",
+                                         "Props2/Grid",
+                                         "Props3/Label_LoudSpeakerAmount",
+                                         "Props3/Label_LuckyAmount",
+                                         "BuyScoreInfo/Btn_BuyProps_Score",
+                                         "BuyVIPInfo/Btn_BuyVIP",
+                                         "BuyPropsInfo/Btn_BuyProps_Score",
+                                         "BuyPropsInfo/Btn_AddPropsAccount",
+                                         "BuyPropsInfo/Btn_MinusPropsAccount",
+                                         "BuyPropsInfo/Label_PropsAccount"};
+        for (const char* row : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
+            for (const char* part : {"/Label_Name", "/Label_Prices", "/Sprite"})
+                shop.push_back(std::string(row) + part);
+        std::vector<std::string> shopDrawn;
+        for (const char* captioned :
+             {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps", "Btn_CloseProps",
+              "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score",
+              "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_MinusPropsAccount"})
+            shopDrawn.push_back(std::string(captioned) + "/Label");
+        std::vector<std::string> mainDrawn;
+        for (const char* captioned :
+             {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum",
+              "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
+            mainDrawn.push_back(std::string(captioned) + "/Label");
+        std::vector<std::pair<std::string, std::string>> cups;
+        // The cups' frames play through their sprite animations.
+        for (const char* cup : {"Owner/Dice", "Opponent/Dice"})
+            cups.emplace_back(cup, "UICustomSpriteAnimation");
+        return std::vector<DicePanel>{
+            {"Login/",
+             "Panel_Login",
+             {"InputAllPoints", "CreateRoomBtn", "JoinRoomBtn", "HelpBtn", "BackBtn", "AddBtn", "Btn_MyBank",
+              "Btn_ClubDole"},
+             {"Label_Title", "CreateRoomBtn/Label", "JoinRoomBtn/Label", "HelpBtn/Label", "BackBtn/Label",
+              "AddBtn/Label", "Btn_MyBank/Label", "Btn_ClubDole/Label"},
+             {}},
+            // The room number is typed into a text input; its error line sits below it.
+            {"Login/",
+             "Panel_JoinPrivateRoom",
+             {"Input/Tips/Label", "CloseBtn", "PasteBtn", "EnterBtn"},
+             {"Label_Title", "Input/Label", "CloseBtn/Label", "PasteBtn/Label", "EnterBtn/Label"},
+             {{"Input", "UIInput"}}},
+            {"Login/",
+             "Panel_RoomPassWord",
+             {"PassWord", "OK", "CloseBtn"},
+             {"Label_Title", "OK/Label", "CloseBtn/Label"},
+             {}},
+            // The rules' content on a toolkit panel of its own above the help panel.
+            {"Main/",
+             "Panel_Help",
+             {"ConentPanel/Content", "CloseBtn"},
+             {"CloseBtn/Label"},
+             {{"ConentPanel", "UIPanel"}}},
+            {"Main/", "Panel_Main", main, mainDrawn, cups},
+            {"Main/", "Panel_CallDice", call, callDrawn, {}},
+            {"Main/",
+             "Panel_PointSetting",
+             {"PassWord", "AllIn_Label", "KeyBoard/Sprite/Label", "ClearBtn", "AllInBtn", "CloseBtn"},
+             {"ClearBtn/Label", "AllInBtn/Label", "CloseBtn/Label"},
+             {}},
+            // The countdown's bob: "Pos" carries the position tween.
+            {"Main/",
+             "Panel_TimeTips",
+             {"Anchor/Pos/Ratio", "Anchor/Pos/Label"},
+             {},
+             {{"Anchor/Pos", "TweenPosition"}}},
+            {"Common/", "Panel_PropShop", shop, shopDrawn, {}},
+            {"Common/",
+             "Panel_DialogBox",
+             {"Label_Title", "Label_Content", "Btn_Cancle/Label", "Btn_Yes/Label", "Btn_OK/Label"},
+             {},
+             {}},
+        };
+    }();
+    return panels;
 }
 
 // The described object at `path` below `root`, or null.
@@ -47,252 +185,233 @@ GameObjectDescription* DiceNode(GameObjectDescription& root, const std::string& 
     return node;
 }
 
-// A player's block: name and usable points, the bid ("Piont"), five dice, the cup.
-void AddDicePlayerPaths(std::vector<std::string>& paths, const std::string& block)
+// The button of a panel: a rounded sprite with its caption.
+class DiceButtons
 {
-    for (const char* part : {"/Name/Label", "/Name/Point", "/Piont/Label", "/Piont/Sprite", "/Dice"})
-        paths.push_back(block + part);
-    for (int die = 1; die <= 5; ++die)
-        paths.push_back(block + "/Result/Die" + std::to_string(die));
-}
-
-const std::vector<std::string>& DiceMainPaths()
-{
-    static const std::vector<std::string> paths = []
+public:
+    DiceButtons(std::vector<GameWidget>& all, const DicePanel& panel, float x = 0, float y = 0)
+        : m_Adder(all, PrefabOf(panel.folder, panel.name), panel.name), m_X(x), m_Y(y)
     {
-        std::vector<std::string> all = {"InputRoomPoints/Label",
-                                        "InputAllPoints/Label",
-                                        "AllIn_Label",
-                                        "ReadyBtn/Label",
-                                        "AutoBtn/Label",
-                                        "OpenBtn/Label",
-                                        "NotOpenBtn/Label",
-                                        "ModifyRoomBtn/Label",
-                                        "BackBtn/Label",
-                                        "RoomNum/RoomCode",
-                                        "RoomNum/BtnRoomNum/Label",
-                                        "IsReadyBtn",
-                                        "Win/Label",
-                                        "Lost/Label",
-                                        "CallDiceBtn/Label",
-                                        "CallDicePiont/Label",
-                                        "CallDicePiont/Sprite",
-                                        "CallDicePiont/CloseFirstDiceBtn/Label",
-                                        "Btn_MyBank/Label",
-                                        "Btn_ClubDole/Label",
-                                        "AddBtn/Label",
-                                        "HelpBtn/Label",
-                                        "Panel_CallDice/LabelTitle",
-                                        "Panel_CallDice/CloseBtn/Label",
-                                        "Panel_CallDice/Up/Label",
-                                        "Panel_CallDice/Down/Label",
-                                        "Panel_PointSetting/PassWord",
-                                        "Panel_PointSetting/AllIn_Label",
-                                        "Panel_PointSetting/ClearBtn/Label",
-                                        "Panel_PointSetting/AllInBtn/Label",
-                                        "Panel_PointSetting/CloseBtn/Label",
-                                        "Panel_TimeTips/Anchor/Ratio",
-                                        "Panel_TimeTips/Anchor/Label"};
-        AddDicePlayerPaths(all, "Owner");
-        AddDicePlayerPaths(all, "Opponent");
-        for (int count = 1; count <= 5; ++count)
-            all.push_back("Panel_CallDice/NumBtn/Count" + std::to_string(count) + "/Label");
-        for (int face = 1; face <= 6; ++face)
-            all.push_back("Panel_CallDice/DicePoint/" + std::to_string(face) + "/Label");
-        for (int key = 1; key <= 12; ++key)
-            all.push_back("Panel_PointSetting/KeyBoard/" + std::to_string(key) + "/Label");
-        return all;
-    }();
-    return paths;
+    }
+    GameWidgetAdder& Widgets() { return m_Adder; }
+    // A widget at (x, y) of the panel's area (its offset from the screen's centre added).
+    void Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                std::initializer_list<unsigned char> rgb, const char* sprite)
+    {
+        m_Adder.Sprite("/" + path, m_X + x, m_Y + y, w, h, depth, rgb, sprite);
+    }
+    void Label(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
+               int32_t depth)
+    {
+        m_Adder.Label("/" + path, m_X + x, m_Y + y, w, text, size, depth);
+    }
+    void Button(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
+                std::initializer_list<unsigned char> rgb, int32_t depth, int32_t size = 20)
+    {
+        Sprite(path, x, y, w, h, depth, rgb, "Rounded");
+        // The caption sits on its button.
+        m_Adder.Label("/" + path + "/Label", 0, 0, w - 10, text, size, depth + 1);
+    }
+
+private:
+    GameWidgetAdder m_Adder;
+    float m_X, m_Y;
+};
+
+const DicePanel& DicePanelNamed(const char* name)
+{
+    return *std::find_if(DicePanels().begin(), DicePanels().end(),
+                         [name](const DicePanel& panel) { return std::string(panel.name) == name; });
 }
 
-// The room window's widgets: a blue table, the stake and total at the top, the local player's
-// block at the bottom left and the other's at the top right, the round's buttons, and the
-// call panel, keypad and countdown over it.
+// The entry: a dark green table cloth, the title and the player's points, the big create and
+// join buttons, the way back and the rules above, the shop, strongbox and relief fund below.
+void AddDiceEntryWidgets(std::vector<GameWidget>& all)
+{
+    DiceButtons login(all, DicePanelNamed("Panel_Login"));
+    login.Widgets().Sprite("", 0, 0, 960, 720, 1, {24, 84, 60}, "Flat");
+    login.Label("Label_Title", 0, 220, 400, "摇骰子", 44, 2);
+    login.Label("InputAllPoints", 0, 160, 400, "-", 28, 2);
+    login.Button("CreateRoomBtn", -200, 20, 260, 70, "创建房间", {230, 140, 40}, 2, 30);
+    login.Button("JoinRoomBtn", 200, 20, 260, 70, "加入房间", {70, 130, 220}, 2, 30);
+    login.Button("BackBtn", -360, 220, 120, 52, "返回", {90, 90, 100}, 2, 26);
+    login.Button("HelpBtn", 360, 220, 120, 52, "帮助", {90, 90, 100}, 2, 26);
+    login.Button("AddBtn", -150, -200, 140, 52, "商城", {230, 140, 40}, 2, 26);
+    login.Button("Btn_MyBank", 0, -200, 140, 52, "银行", {70, 130, 220}, 2, 26);
+    login.Button("Btn_ClubDole", 150, -200, 140, 52, "公会", {70, 130, 220}, 2, 26);
+
+    // Joining by number, over the entry.
+    DiceButtons join(all, DicePanelNamed("Panel_JoinPrivateRoom"));
+    join.Widgets().Sprite("", 0, 0, 420, 280, 1, {16, 60, 44}, "Bordered");
+    join.Label("Label_Title", 0, 100, 360, "输入房间号", 26, 2);
+    join.Sprite("Input", -40, 40, 240, 44, 2, {250, 250, 255}, "Bordered");
+    join.Widgets().Label("/Input/Label", 0, 0, 220, "房间号", 24, 3);
+    join.Widgets().Label("/Input/Tips/Label", 40, -45, 320, "-", 20, 3);
+    join.Button("PasteBtn", 140, 40, 76, 44, "粘贴", {70, 130, 220}, 2, 22);
+    join.Button("EnterBtn", -80, -80, 180, 60, "加入房间", {70, 130, 220}, 2, 26);
+    join.Button("CloseBtn", 110, -80, 140, 60, "关闭", {90, 90, 100}, 2, 26);
+
+    // The created room's number.
+    DiceButtons number(all, DicePanelNamed("Panel_RoomPassWord"));
+    number.Widgets().Sprite("", 0, 0, 460, 260, 1, {30, 44, 80}, "Rounded");
+    number.Label("Label_Title", 0, 95, 400, "房间号", 24, 2);
+    number.Label("PassWord", 0, 40, 400, "-", 40, 2);
+    number.Button("OK", -100, -70, 170, 56, "进入房间", {60, 170, 90}, 2, 26);
+    number.Button("CloseBtn", 100, -70, 170, 56, "关闭房间", {90, 90, 100}, 2, 26);
+}
+
+// The room: a blue table, the stake and total at the top, the local player's block at the
+// bottom left and the other's at the top right, the round's buttons.
 void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 {
-    GameWidgetAdder ui(all, "DiceGame", "UI Root/Win_Main");
-    ui.Sprite("", 0, 0, 960, 720, 1, {20, 70, 100}, "Flat");
-    const auto button = [&ui](const std::string& path, float x, float y, int32_t w, const char* text,
-                              std::initializer_list<unsigned char> rgb, int32_t depth)
-    {
-        ui.Sprite("/" + path, x, y, w, 44, depth, rgb, "Rounded");
-        ui.Label("/" + path + "/Label", 0, 0, w - 10, text, 20, depth + 1);
-    };
-    ui.Sprite("/InputRoomPoints", -230, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
-    ui.Label("/InputRoomPoints/Label", 0, 0, 170, "0", 24, 3);
-    ui.Label("/AllIn_Label", -230, 275, 80, "全押", 18, 3);
-    ui.Sprite("/InputAllPoints", 60, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
-    ui.Label("/InputAllPoints/Label", 0, 0, 170, "-", 24, 3);
-    button("ModifyRoomBtn", -95, 310, 70, "修改", {230, 140, 40}, 2);
-    button("BackBtn", -410, 310, 90, "返回", {90, 90, 100}, 2);
-    ui.Sprite("/RoomNum", 280, 310, 170, 40, 2, {10, 40, 60}, "Bordered");
-    ui.Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);
-    button("RoomNum/BtnRoomNum", 0, -40, 100, "复制", {70, 130, 220}, 3);
+    DiceButtons ui(all, DicePanelNamed("Panel_Main"));
+    ui.Widgets().Sprite("", 0, 0, 960, 720, 1, {20, 70, 100}, "Flat");
+    ui.Sprite("InputRoomPoints", -230, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Widgets().Label("/InputRoomPoints/Label", 0, 0, 170, "0", 24, 3);
+    ui.Label("AllIn_Label", -230, 275, 80, "全押", 18, 3);
+    ui.Sprite("InputAllPoints", 60, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Widgets().Label("/InputAllPoints/Label", 0, 0, 170, "-", 24, 3);
+    ui.Button("ModifyRoomBtn", -95, 310, 70, 44, "修改", {230, 140, 40}, 2);
+    ui.Button("BackBtn", -410, 310, 90, 44, "返回", {90, 90, 100}, 2);
+    ui.Sprite("RoomNum", 280, 310, 170, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Widgets().Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);
+    ui.Widgets().Sprite("/RoomNum/BtnRoomNum", 0, -40, 100, 44, 3, {70, 130, 220}, "Rounded");
+    ui.Widgets().Label("/RoomNum/BtnRoomNum/Label", 0, 0, 90, "复制", 20, 4);
     const struct
     {
         const char* block;
         float x, y;
-    } blocks[] = {{"/Owner", -260, -100}, {"/Opponent", 120, 150}};
+    } blocks[] = {{"Owner", -260, -100}, {"Opponent", 120, 150}};
     for (const auto& block : blocks)
     {
-        const std::string at = block.block;
-        ui.Sprite(at, block.x, block.y, 300, 170, 2, {16, 56, 80}, "Bordered");
-        ui.Sprite(at + "/Name", 0, -60, 280, 36, 3, {10, 40, 60}, "Flat");
-        ui.Label(at + "/Name/Label", -60, 0, 150, "-", 20, 4);
-        ui.Label(at + "/Name/Point", 80, 0, 110, "0", 20, 4);
-        ui.Sprite(at + "/Piont", 0, 55, 140, 40, 3, {255, 230, 150}, "Rounded");
-        ui.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
-        ui.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");
+        const std::string at = std::string("/") + block.block;
+        GameWidgetAdder& w = ui.Widgets();
+        w.Sprite(at, block.x, block.y, 300, 170, 2, {16, 56, 80}, "Bordered");
+        w.Sprite(at + "/Name", 0, -60, 280, 36, 3, {10, 40, 60}, "Flat");
+        w.Label(at + "/Name/Label", -60, 0, 150, "-", 20, 4);
+        w.Label(at + "/Name/Point", 80, 0, 110, "0", 20, 4);
+        w.Sprite(at + "/Piont", 0, 55, 140, 40, 3, {255, 230, 150}, "Rounded");
+        w.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
+        w.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");
         // Five dice left of the cup (the dealt faces replace these).
-        ui.Sprite(at + "/Result", -35, 0, 220, 50, 3, {16, 56, 80}, "Flat");
+        w.Sprite(at + "/Result", -35, 0, 220, 50, 3, {16, 56, 80}, "Flat");
         for (int die = 1; die <= 5; ++die)
-            ui.Sprite(at + "/Result/Die" + std::to_string(die), -88.0f + 44.0f * float(die - 1), 0, 40, 40, 4,
-                      {255, 255, 255}, ("DiceNum_" + std::to_string(die)).c_str());
-        ui.Sprite(at + "/Dice", 110, 0, 60, 66, 5, {255, 255, 255},
-                  at == "/Owner" ? "dice_self_01" : "dice_opponent_01");
+            w.Sprite(at + "/Result/Die" + std::to_string(die), -88.0f + 44.0f * float(die - 1), 0, 40, 40, 4,
+                     {255, 255, 255}, ("DiceNum_" + std::to_string(die)).c_str());
+        w.Sprite(at + "/Dice", 110, 0, 60, 66, 5, {255, 255, 255},
+                 std::string(block.block) == "Owner" ? "dice_self_01" : "dice_opponent_01");
     }
-    ui.Label("/IsReadyBtn", -160, 150, 120, "准备", 24, 6);
-    button("ReadyBtn", 0, 0, 160, "准备", {60, 170, 90}, 6);
+    ui.Label("IsReadyBtn", -160, 150, 120, "准备", 24, 6);
+    ui.Button("ReadyBtn", 0, 0, 160, 44, "准备", {60, 170, 90}, 6);
     // The open and not-open answers under the local player's block, clear of the middle where
     // the counted dice gather.
-    button("OpenBtn", -330, -240, 140, "开", {220, 70, 60}, 6);
-    button("NotOpenBtn", -180, -240, 140, "不开", {90, 90, 100}, 6);
-    button("AutoBtn", 350, -310, 170, "自动游戏", {70, 130, 220}, 6);
-    button("CallDiceBtn", 150, -310, 150, "起手叫骰", {230, 140, 40}, 6);
-    ui.Sprite("/CallDicePiont", 150, -262, 150, 40, 6, {255, 230, 150}, "Rounded");
-    ui.Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 7);
-    ui.Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 7, {255, 255, 255}, "DiceNum_1");
-    button("CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, "x", {90, 90, 100}, 7);
-    button("Btn_MyBank", -400, -310, 100, "银行", {70, 130, 220}, 6);
-    button("Btn_ClubDole", -290, -310, 100, "公会", {70, 130, 220}, 6);
-    button("AddBtn", -180, -310, 100, "商城", {230, 140, 40}, 6);
-    button("HelpBtn", 420, 310, 80, "帮助", {90, 90, 100}, 6);
-    for (const char* banner : {"/Win", "/Lost"})
+    ui.Button("OpenBtn", -330, -240, 140, 44, "开", {220, 70, 60}, 6);
+    ui.Button("NotOpenBtn", -180, -240, 140, 44, "不开", {90, 90, 100}, 6);
+    ui.Button("AutoBtn", 350, -310, 170, 44, "自动游戏", {70, 130, 220}, 6);
+    ui.Button("CallDiceBtn", 150, -310, 150, 44, "起手叫骰", {230, 140, 40}, 6);
+    ui.Sprite("CallDicePiont", 150, -262, 150, 40, 6, {255, 230, 150}, "Rounded");
+    ui.Widgets().Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 7);
+    ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 7, {255, 255, 255}, "DiceNum_1");
+    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, 44, 7, {90, 90, 100}, "Rounded");
+    ui.Widgets().Label("/CallDicePiont/CloseFirstDiceBtn/Label", 0, 0, 30, "x", 20, 8);
+    ui.Button("Btn_MyBank", -400, -310, 100, 44, "银行", {70, 130, 220}, 6);
+    ui.Button("Btn_ClubDole", -290, -310, 100, 44, "公会", {70, 130, 220}, 6);
+    ui.Button("AddBtn", -180, -310, 100, 44, "商城", {230, 140, 40}, 6);
+    ui.Button("HelpBtn", 420, 310, 80, 44, "帮助", {90, 90, 100}, 6);
+    for (const char* banner : {"Win", "Lost"})
     {
         ui.Sprite(banner, 200, -190, 320, 90, 20, {255, 200, 60}, "Rounded");
-        ui.Label(std::string(banner) + "/Label", 0, 0, 300, "-", 40, 21);
+        ui.Widgets().Label(std::string("/") + banner + "/Label", 0, 0, 300, "-", 40, 21);
     }
+
     // The call panel right of the local player's block: five count buttons of a page, the page
     // buttons, six faces.
-    ui.Sprite("/Panel_CallDice", 180, -140, 560, 190, 40, {30, 44, 80}, "Rounded");
-    ui.Label("/Panel_CallDice/LabelTitle", 0, 75, 200, "起手叫骰", 20, 41);
-    button("Panel_CallDice/CloseBtn", 250, 75, 44, "x", {90, 90, 100}, 41);
-    button("Panel_CallDice/Up", -240, 20, 60, "<", {70, 130, 220}, 41);
-    button("Panel_CallDice/Down", 240, 20, 60, ">", {70, 130, 220}, 41);
+    DiceButtons call(all, DicePanelNamed("Panel_CallDice"), 180, -140);
+    call.Sprite("Bg", 0, 0, 560, 190, 1, {30, 44, 80}, "Rounded");
+    call.Label("LabelTitle", 0, 75, 200, "起手叫骰", 20, 2);
+    call.Button("CloseBtn", 250, 75, 44, 44, "x", {90, 90, 100}, 2);
+    call.Button("Up", -240, 20, 60, 44, "<", {70, 130, 220}, 2);
+    call.Button("Down", 240, 20, 60, 44, ">", {70, 130, 220}, 2);
     for (int count = 1; count <= 5; ++count)
-        button("Panel_CallDice/NumBtn/Count" + std::to_string(count), -160.0f + 80.0f * float(count - 1), 20,
-               64, "-", {230, 140, 40}, 41);
+        call.Button("NumBtn/Count" + std::to_string(count), -160.0f + 80.0f * float(count - 1), 20, 64, 44,
+                    "-", {230, 140, 40}, 2);
     for (int face = 1; face <= 6; ++face)
     {
-        const std::string path = "Panel_CallDice/DicePoint/" + std::to_string(face);
-        ui.Sprite("/" + path, -175.0f + 70.0f * float(face - 1), -45, 44, 44, 41, {255, 255, 255},
-                  ("DiceNum_" + std::to_string(face)).c_str());
-        ui.Label("/" + path + "/Label", 0, -34, 40, std::to_string(face).c_str(), 16, 42);
+        const std::string path = "DicePoint/" + std::to_string(face);
+        call.Sprite(path, -175.0f + 70.0f * float(face - 1), -45, 44, 44, 2, {255, 255, 255},
+                    ("DiceNum_" + std::to_string(face)).c_str());
+        call.Widgets().Label("/" + path + "/Label", 0, -34, 40, std::to_string(face).c_str(), 16, 3);
     }
-    // The stake keypad: the input, the all-in mark, twelve keys in rows of three.
-    ui.Sprite("/Panel_PointSetting", 0, 0, 360, 440, 60, {30, 44, 80}, "Rounded");
-    ui.Label("/Panel_PointSetting/PassWord", 0, 170, 300, "-", 28, 62);
-    ui.Label("/Panel_PointSetting/AllIn_Label", 130, 130, 60, "全押", 18, 62);
-    const char* const keys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "万", "0", "确定"};
-    for (int key = 0; key < 12; ++key)
-        button("Panel_PointSetting/KeyBoard/" + std::to_string(key + 1), -100.0f + 100.0f * float(key % 3),
-               100.0f - 60.0f * float(key / 3), 90, keys[key], {70, 130, 220}, 61);
-    button("Panel_PointSetting/ClearBtn", -110, -190, 100, "删除", {90, 90, 100}, 61);
-    button("Panel_PointSetting/AllInBtn", 0, -190, 100, "全押", {230, 140, 40}, 61);
-    button("Panel_PointSetting/CloseBtn", 110, -190, 100, "关闭", {90, 90, 100}, 61);
-    // The turn countdown, placed beside the player whose turn it is.
-    ui.Sprite("/Panel_TimeTips/Anchor/Ratio", 0, 0, 56, 56, 50, {255, 200, 60}, "Rounded");
-    ui.Label("/Panel_TimeTips/Anchor/Label", 0, 0, 50, "0", 26, 51);
+
+    // The stake keypad: the input, the all-in mark, the key grid (twelve keys in rows of three,
+    // copied from the template) and the delete, all-in and close keys.
+    DiceButtons keypad(all, DicePanelNamed("Panel_PointSetting"));
+    keypad.Widgets().Sprite("", 0, 0, 360, 440, 1, {30, 44, 80}, "Rounded");
+    keypad.Label("PassWord", 0, 170, 300, "-", 28, 3);
+    keypad.Label("AllIn_Label", 130, 130, 60, "全押", 18, 3);
+    keypad.Widgets().Sprite("/KeyBoard/Sprite", 0, 0, 90, 50, 2, {70, 130, 220}, "Rounded");
+    keypad.Widgets().Label("/KeyBoard/Sprite/Label", 0, 0, 80, "-", 20, 3);
+    keypad.Button("ClearBtn", -110, -190, 100, 44, "删除", {90, 90, 100}, 2);
+    keypad.Button("AllInBtn", 0, -190, 100, 44, "全押", {230, 140, 40}, 2);
+    keypad.Button("CloseBtn", 110, -190, 100, 44, "关闭", {90, 90, 100}, 2);
+
+    // The turn countdown: the room places "Anchor" beside the player whose turn it is.
+    DiceButtons countdown(all, DicePanelNamed("Panel_TimeTips"));
+    countdown.Sprite("Anchor/Pos/Ratio", 0, 0, 56, 56, 1, {255, 200, 60}, "Rounded");
+    countdown.Label("Anchor/Pos/Label", 0, 0, 50, "0", 26, 2);
 }
 
-const std::vector<std::string>& DiceHelpPaths()
-{
-    static const std::vector<std::string> paths = {"ConentPanel/Content", "CloseBtn/Label"};
-    return paths;
-}
-
-// The prop shop: tabs, labels, four pages and the three row templates.
-const std::vector<std::string>& DiceShopPaths()
-{
-    static const std::vector<std::string> paths = []
-    {
-        std::vector<std::string> all = {"Toggle_GameScore/Label",
-                                        "Toggle_GameVIP/Label",
-                                        "Toggle_GameProps/Label",
-                                        "Toggle_MyProps/Label",
-                                        "Label_Props_NickName",
-                                        "Label_Props_TotalScore",
-                                        "Btn_CloseProps/Label",
-                                        "Props0/Grid",
-                                        "Props1/Grid",
-                                        "Props2/Grid",
-                                        "Props3/Label_LoudSpeakerAmount",
-                                        "Props3/Label_LuckyAmount",
-                                        "BuyScoreInfo/Btn_BuyProps_Score/Label",
-                                        "BuyVIPInfo/Btn_BuyVIP/Label",
-                                        "BuyPropsInfo/Btn_BuyProps_Score/Label",
-                                        "BuyPropsInfo/Btn_AddPropsAccount/Label",
-                                        "BuyPropsInfo/Btn_MinusPropsAccount/Label",
-                                        "BuyPropsInfo/Label_PropsAccount"};
-        for (const char* row : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
-            for (const char* part : {"/Label_Name", "/Label_Prices", "/Sprite"})
-                all.push_back(std::string(row) + part);
-        return all;
-    }();
-    return paths;
-}
-
-// The shop's widgets: a dark box over both windows, the tabs on top, a row template per page.
+// The shop: a dark box over either window, the tabs on top, a row template per page.
 void AddDiceShopWidgets(std::vector<GameWidget>& all)
 {
-    GameWidgetAdder shop(all, "DiceGame", "UI Root/Panel_PropShop");
-    shop.Sprite("", 0, 0, 780, 500, 70, {30, 44, 80}, "Rounded");
+    DiceButtons shop(all, DicePanelNamed("Panel_PropShop"));
+    shop.Widgets().Sprite("", 0, 0, 780, 500, 1, {30, 44, 80}, "Rounded");
     const char* const tabs[][2] = {{"Toggle_GameScore", "点数"},
                                    {"Toggle_GameVIP", "VIP"},
                                    {"Toggle_GameProps", "道具"},
                                    {"Toggle_MyProps", "我的道具"}};
     for (int i = 0; i < 4; ++i)
-    {
-        shop.Sprite(std::string("/") + tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, 71,
-                    {70, 130, 220}, "Rounded");
-        shop.Label(std::string("/") + tabs[i][0] + "/Label", 0, 0, 120, tabs[i][1], 20, 72);
-    }
-    shop.Sprite("/Btn_CloseProps", 350, 205, 56, 44, 71, {90, 90, 100}, "Rounded");
-    shop.Label("/Btn_CloseProps/Label", 0, 0, 50, "x", 22, 72);
-    shop.Label("/Label_Props_NickName", -250, -220, 220, "-", 20, 72);
-    shop.Label("/Label_Props_TotalScore", 200, -220, 260, "-", 20, 72);
-    shop.Label("/Props3/Label_LoudSpeakerAmount", 0, 60, 200, "0", 24, 72);
-    shop.Label("/Props3/Label_LuckyAmount", 0, -20, 200, "0", 24, 72);
+        shop.Button(tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, tabs[i][1], {70, 130, 220}, 2);
+    shop.Button("Btn_CloseProps", 350, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
+    shop.Label("Label_Props_NickName", -250, -220, 220, "-", 20, 3);
+    shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);
+    shop.Label("Props3/Label_LoudSpeakerAmount", 0, 60, 200, "0", 24, 3);
+    shop.Label("Props3/Label_LuckyAmount", 0, -20, 200, "0", 24, 3);
     const struct
     {
         const char* row;
         const char* buy;
-        float y;
-    } rows[] = {{"BuyScoreInfo", "Btn_BuyProps_Score", 130},
-                {"BuyVIPInfo", "Btn_BuyVIP", 130},
-                {"BuyPropsInfo", "Btn_BuyProps_Score", 130}};
+    } rows[] = {{"BuyScoreInfo", "Btn_BuyProps_Score"},
+                {"BuyVIPInfo", "Btn_BuyVIP"},
+                {"BuyPropsInfo", "Btn_BuyProps_Score"}};
+    GameWidgetAdder& w = shop.Widgets();
     for (const auto& row : rows)
     {
         const std::string at = std::string("/") + row.row;
-        shop.Sprite(at, 0, row.y, 700, 60, 71, {16, 60, 44}, "Bordered");
-        shop.Sprite(at + "/Sprite", -310, 0, 44, 44, 72, {255, 255, 255}, "Coin05");
-        shop.Label(at + "/Label_Name", -190, 0, 170, "-", 20, 72);
-        shop.Label(at + "/Label_Prices", 20, 0, 260, "-", 18, 72);
-        shop.Sprite(at + "/" + row.buy, 290, 0, 100, 44, 72, {230, 140, 40}, "Rounded");
-        shop.Label(at + "/" + row.buy + "/Label", 0, 0, 90, "购买", 20, 73);
+        w.Sprite(at, 0, 130, 700, 60, 2, {16, 60, 44}, "Bordered");
+        w.Sprite(at + "/Sprite", -310, 0, 44, 44, 3, {255, 255, 255}, "Coin05");
+        w.Label(at + "/Label_Name", -190, 0, 170, "-", 20, 3);
+        w.Label(at + "/Label_Prices", 20, 0, 260, "-", 18, 3);
+        w.Sprite(at + "/" + row.buy, 290, 0, 100, 44, 3, {230, 140, 40}, "Rounded");
+        w.Label(at + "/" + row.buy + "/Label", 0, 0, 90, "购买", 20, 4);
     }
-    shop.Sprite("/BuyPropsInfo/Btn_MinusPropsAccount", 160, 0, 36, 36, 72, {90, 90, 100}, "Rounded");
-    shop.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "-", 20, 73);
-    shop.Label("/BuyPropsInfo/Label_PropsAccount", 195, 0, 30, "1", 20, 72);
-    shop.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 230, 0, 36, 36, 72, {90, 90, 100}, "Rounded");
-    shop.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 73);
+    w.Sprite("/BuyPropsInfo/Btn_MinusPropsAccount", 160, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
+    w.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "-", 20, 4);
+    w.Label("/BuyPropsInfo/Label_PropsAccount", 195, 0, 30, "1", 20, 3);
+    w.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 230, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
+    w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 4);
 }
 
-const std::vector<std::string>& DiceDialogPaths()
+// The dialog above the panels: its title, text and the three buttons of its layouts.
+void AddDiceDialogWidgets(std::vector<GameWidget>& all)
 {
-    static const std::vector<std::string> paths = {"Label_Text", "Btn_Confirm/Label", "Btn_Cancel/Label"};
-    return paths;
+    DiceButtons dialog(all, DicePanelNamed("Panel_DialogBox"));
+    dialog.Widgets().Sprite("", 0, 0, 520, 260, 1, {30, 44, 80}, "Rounded");
+    dialog.Label("Label_Title", 0, 100, 460, "提示", 22, 2);
+    dialog.Label("Label_Content", 0, 40, 460, "-", 26, 2);
+    dialog.Button("Btn_OK", -110, -80, 180, 56, "确定", {60, 170, 90}, 2, 26);
+    dialog.Button("Btn_Cancle", 110, -80, 180, 56, "取消", {90, 90, 100}, 2, 26);
+    dialog.Button("Btn_Yes", 0, -80, 180, 56, "确定", {60, 170, 90}, 2, 26);
 }
 } // namespace
 
@@ -302,152 +421,111 @@ GameSceneDescription DiceGameScene()
     scene.name = "DiceGame";
     // The windows are laid out on a 960 x 720 screen (the room's countdown and counted dice
     // reach beyond 400 pixels either side of the centre); less high screens show them scaled.
+    // The window manager's root takes this root's least height.
     scene.uiHeight = 720;
-    const std::string ui = "UI Root";
-    const struct
-    {
-        const char* window;
-        const std::vector<std::string>& paths;
-    } windows[] = {{"Win_Login", DiceLoginPaths()},
-                   {"Win_Main", DiceMainPaths()},
-                   {"Panel_Help", DiceHelpPaths()},
-                   {"Panel_PropShop", DiceShopPaths()},
-                   {"Panel_Dialog", DiceDialogPaths()}};
-    std::vector<GameObjectDescription> uiChildren = {GameSceneNode("Camera", {"UICamera"})};
-    for (const auto& window : windows)
-    {
-        uiChildren.push_back(GameSceneNode(window.window, {}, GameSceneTree(window.paths)));
-        // The room number is typed into a text input.
-        if (GameObjectDescription* input = DiceNode(uiChildren.back(), "Panel_JoinPrivateRoom/Input_RoomNum"))
-            input->behaviours.push_back("UIInput");
-        // The cups' frames play through their sprite animations.
-        for (const char* cup : {"Owner/Dice", "Opponent/Dice"})
-            if (GameObjectDescription* animated = DiceNode(uiChildren.back(), cup))
-                animated->behaviours.push_back("UICustomSpriteAnimation");
-        for (GameLookup& lookup : GameSceneFound(kDiceController, ui, {window.window}, true))
-            scene.lookups.push_back(lookup);
-        for (GameLookup& lookup :
-             GameSceneFound(kDiceController, ui + "/" + window.window, window.paths, true))
-            scene.lookups.push_back(lookup);
-    }
-    scene.roots = {GameSceneNode(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)),
+    scene.roots = {GameSceneNode("UI Root", {"UIRoot", "UIPanel"}, {GameSceneNode("Camera", {"UICamera"})}),
                    GameSceneNode("DiceGameController", {kDiceController})};
-    scene.lookups.push_back(GameLookup{kDiceController, GameLookupScope::Behaviour, "", "", kDiceController});
+    scene.lookups = {GameLookup{kDiceController, GameLookupScope::Root, "", "UI Root", "UIRoot"},
+                     GameLookup{kDiceController, GameLookupScope::Behaviour, "", "", kDiceController}};
     return scene;
+}
+
+void AppendDiceGamePrefabs(std::vector<GameSceneDescription>& scenes)
+{
+    for (const DicePanel& panel : DicePanels())
+    {
+        GameSceneDescription prefab;
+        prefab.name = PrefabOf(panel.folder, panel.name);
+        prefab.prefab = true;
+        std::vector<std::string> paths = panel.found;
+        paths.insert(paths.end(), panel.drawn.begin(), panel.drawn.end());
+        GameObjectDescription root = GameSceneNode(panel.name, {"UIPanel"}, GameSceneTree(paths));
+        for (const auto& [path, behaviour] : panel.behaviours)
+            if (GameObjectDescription* node = DiceNode(root, path))
+                node->behaviours.push_back(behaviour);
+        prefab.roots = {std::move(root)};
+        const std::string owner = std::string("DiceGame.") + panel.name;
+        prefab.lookups = GameSceneFound(owner.c_str(), panel.name, panel.found);
+        scenes.push_back(std::move(prefab));
+    }
 }
 
 void AddDiceGameWidgets(std::vector<GameWidget>& all)
 {
-    const std::string login = "UI Root/Win_Login";
-    const std::string join = login + "/Panel_JoinPrivateRoom";
-    const std::string dialog = "UI Root/Panel_Dialog";
-    const std::vector<GameWidget> widgets = {
-        // The entry window: a dark green table cloth, the title and the player's points.
-        {"DiceGame", login, 0, 0, 960, 720, 1, {24, 84, 60}, "Flat", "", 0},
-        {"DiceGame", login + "/Label_Title", 0, 220, 400, 60, 2, {255, 230, 150}, "", "摇骰子", 44},
-        {"DiceGame", login + "/Label_LoginPoints", 0, 160, 400, 40, 2, {255, 255, 255}, "", "-", 28},
-        {"DiceGame", login + "/Btn_CreateRoom", -200, 20, 260, 70, 2, {230, 140, 40}, "Rounded", "", 0},
-        {"DiceGame", login + "/Btn_CreateRoom/Label", 0, 0, 220, 50, 3, {255, 255, 255}, "", "创建房间", 30},
-        {"DiceGame", join, 200, 20, 320, 230, 2, {16, 60, 44}, "Bordered", "", 0},
-        {"DiceGame", join + "/Input_RoomNum", -40, 60, 200, 44, 3, {250, 250, 255}, "Bordered", "", 0},
-        {"DiceGame", join + "/Input_RoomNum/Label", 0, 0, 180, 36, 4, {40, 40, 60}, "", "房间号", 24},
-        {"DiceGame", join + "/PasteBtn", 110, 60, 76, 44, 3, {70, 130, 220}, "Rounded", "", 0},
-        {"DiceGame", join + "/PasteBtn/Label", 0, 0, 70, 30, 4, {255, 255, 255}, "", "粘贴", 22},
-        {"DiceGame", join + "/Tips", 0, 15, 280, 30, 3, {255, 120, 100}, "", "输入房间号", 22},
-        {"DiceGame", join + "/Btn_EnterRoom", 0, -50, 220, 64, 3, {70, 130, 220}, "Rounded", "", 0},
-        {"DiceGame", join + "/Btn_EnterRoom/Label", 0, 0, 200, 44, 4, {255, 255, 255}, "", "加入房间", 28},
-        {"DiceGame", login + "/Btn_Back", -360, 220, 120, 52, 2, {90, 90, 100}, "Rounded", "", 0},
-        {"DiceGame", login + "/Btn_Back/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "返回", 26},
-        {"DiceGame", login + "/HelpBtn", 360, 220, 120, 52, 2, {90, 90, 100}, "Rounded", "", 0},
-        {"DiceGame", login + "/HelpBtn/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "帮助", 26},
-        {"DiceGame", login + "/AddBtn", 360, 150, 120, 52, 2, {230, 140, 40}, "Rounded", "", 0},
-        {"DiceGame", login + "/AddBtn/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "商城", 26},
-        // The created room's number, over the entry window.
-        {"DiceGame", login + "/Panel_RoomPassWord", 0, 0, 460, 260, 20, {30, 44, 80}, "Rounded", "", 0},
-        {"DiceGame",
-         login + "/Panel_RoomPassWord/Label_RoomNum",
-         0,
-         50,
-         400,
-         60,
-         21,
-         {255, 230, 150},
-         "",
-         "-",
-         40},
-        {"DiceGame",
-         login + "/Panel_RoomPassWord/Btn_OK",
-         -100,
-         -70,
-         170,
-         56,
-         21,
-         {60, 170, 90},
-         "Rounded",
-         "",
-         0},
-        {"DiceGame",
-         login + "/Panel_RoomPassWord/Btn_OK/Label",
-         0,
-         0,
-         150,
-         40,
-         22,
-         {255, 255, 255},
-         "",
-         "进入房间",
-         26},
-        {"DiceGame",
-         login + "/Panel_RoomPassWord/Btn_Close",
-         100,
-         -70,
-         170,
-         56,
-         21,
-         {90, 90, 100},
-         "Rounded",
-         "",
-         0},
-        {"DiceGame",
-         login + "/Panel_RoomPassWord/Btn_Close/Label",
-         0,
-         0,
-         150,
-         40,
-         22,
-         {255, 255, 255},
-         "",
-         "关闭房间",
-         26},
-        // The scene's dialog, above the windows.
-        {"DiceGame", dialog, 0, 0, 520, 260, 100, {30, 44, 80}, "Rounded", "", 0},
-        {"DiceGame", dialog + "/Label_Text", 0, 50, 460, 120, 101, {255, 255, 255}, "", "-", 26},
-        {"DiceGame", dialog + "/Btn_Confirm", -110, -80, 180, 56, 101, {60, 170, 90}, "Rounded", "", 0},
-        {"DiceGame", dialog + "/Btn_Confirm/Label", 0, 0, 160, 40, 102, {255, 255, 255}, "", "确定", 26},
-        {"DiceGame", dialog + "/Btn_Cancel", 110, -80, 180, 56, 101, {90, 90, 100}, "Rounded", "", 0},
-        {"DiceGame", dialog + "/Btn_Cancel/Label", 0, 0, 160, 40, 102, {255, 255, 255}, "", "取消", 26},
-    };
-    all.insert(all.end(), widgets.begin(), widgets.end());
+    AddDiceEntryWidgets(all);
     AddDiceRoomWidgets(all);
     AddDiceShopWidgets(all);
+    AddDiceDialogWidgets(all);
     // The rules, over either window.
-    GameWidgetAdder help(all, "DiceGame", "UI Root/Panel_Help");
-    help.Sprite("", 0, 0, 760, 480, 80, {30, 44, 80}, "Rounded");
-    help.Label("/ConentPanel/Content", 0, 20, 700, "-", 20, 90);
-    help.Sprite("/CloseBtn", 0, -200, 160, 48, 81, {90, 90, 100}, "Rounded");
-    help.Label("/CloseBtn/Label", 0, 0, 140, "关闭", 22, 82);
+    DiceButtons help(all, DicePanelNamed("Panel_Help"));
+    help.Widgets().Sprite("", 0, 0, 760, 480, 1, {30, 44, 80}, "Rounded");
+    // The five paragraphs of the rules wrap within the box.
+    all.push_back({PrefabOf("Main/", "Panel_Help"),
+                   "Panel_Help/ConentPanel/Content",
+                   0,
+                   20,
+                   700,
+                   380,
+                   2,
+                   {255, 255, 255},
+                   "",
+                   "-",
+                   20});
+    help.Button("CloseBtn", 0, -200, 160, 48, "关闭", {90, 90, 100}, 2, 22);
 }
 
 void AddDiceGameButtons(std::vector<GameObjectAt>& all)
 {
-    for (const char* button :
-         {"UI Root/Win_Login/Btn_CreateRoom", "UI Root/Win_Login/Panel_RoomPassWord/Btn_OK",
-          "UI Root/Win_Login/Btn_Back", "UI Root/Win_Main/ReadyBtn", "UI Root/Win_Main/OpenBtn",
-          "UI Root/Win_Main/BackBtn", "UI Root/Panel_Dialog/Btn_Confirm"})
-        all.push_back({"DiceGame", button});
-    // The call panel's counts and faces.
-    for (int count = 1; count <= 5; ++count)
-        all.push_back({"DiceGame", "UI Root/Win_Main/Panel_CallDice/NumBtn/Count" + std::to_string(count)});
-    for (int face = 1; face <= 6; ++face)
-        all.push_back({"DiceGame", "UI Root/Win_Main/Panel_CallDice/DicePoint/" + std::to_string(face)});
+    // Every control of the panels (those the panels find and whose names end in "Btn", the
+    // tabs, the dialog's and the call panel's keys), and the key template the keypad copies.
+    for (const DicePanel& panel : DicePanels())
+    {
+        const std::string prefab = PrefabOf(panel.folder, panel.name);
+        std::vector<std::string> paths = panel.found;
+        paths.insert(paths.end(), panel.drawn.begin(), panel.drawn.end());
+        for (std::string path : paths)
+        {
+            if (const size_t label = path.rfind("/Label");
+                label != std::string::npos && label + 6 == path.size())
+                path.erase(label);
+            const std::string name = path.substr(path.rfind('/') + 1);
+            // The other player's readiness title is a label, not a control.
+            const bool control =
+                name != "IsReadyBtn" && ((name.size() > 3 && name.compare(name.size() - 3, 3, "Btn") == 0) ||
+                                         name.rfind("Btn", 0) == 0);
+            const bool keyed = name.rfind("Toggle_", 0) == 0 || name == "OK" || name == "Up" ||
+                               name == "Down" || name.rfind("Count", 0) == 0 ||
+                               path.rfind("DicePoint/", 0) == 0 || path == "KeyBoard/Sprite";
+            const GameObjectAt button{prefab, std::string(panel.name) + "/" + path};
+            if ((control || keyed) &&
+                std::none_of(all.begin(), all.end(),
+                             [&](const GameObjectAt& b)
+                             { return b.scene == button.scene && b.path == button.path; }))
+                all.push_back(button);
+        }
+    }
+}
+
+// The keypad's keys in rows of three from the top left key's place (where its grid stands), its
+// template hidden.
+void AddDiceGameGrids(std::vector<GameGrid>& all)
+{
+    all.push_back(
+        {PrefabOf("Main/", "Panel_PointSetting"), "Panel_PointSetting/KeyBoard", 100, 60, true, false, 3});
+}
+
+void AddDiceGameRowTemplates(std::vector<GameObjectAt>& all)
+{
+    all.push_back({PrefabOf("Main/", "Panel_PointSetting"), "Panel_PointSetting/KeyBoard/Sprite"});
+}
+
+void AddDiceGameComponents(std::vector<GameComponent>& all)
+{
+    all.push_back({PrefabOf("Main/", "Panel_PointSetting"),
+                   "Panel_PointSetting/KeyBoard",
+                   GameComponentKind::Transform,
+                   -100,
+                   100,
+                   0,
+                   {}});
 }

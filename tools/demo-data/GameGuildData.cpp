@@ -33,20 +33,27 @@ const std::vector<GameObjectAt>& GameRowTemplates()
     // The guild's member and application rows, the video panel's entries, the hall's activity
     // row and bulletin; the bulletin table, which the hall shows (and so lays out) once filled;
     // the activity's highlight marks, which a highlighted activity shows; the stone arena list
-    // row's gestures and "VS", shown once an arena was challenged.
-    static const std::vector<GameObjectAt> templates = {
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo"},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"},
-        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1"},
-        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge2"},
-        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_VS"},
-        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info"},
-        {"2_Hall", "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info"},
-        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table"},
-        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot"},
-        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"}};
+    // row's gestures and "VS", shown once an arena was challenged; the dice keypad's key.
+    static const std::vector<GameObjectAt> templates = []
+    {
+        std::vector<GameObjectAt> all = {
+            {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
+            {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
+            {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo"},
+            {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"},
+            {"5_Stone",
+             "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1"},
+            {"5_Stone",
+             "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge2"},
+            {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_VS"},
+            {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info"},
+            {"2_Hall", "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info"},
+            {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table"},
+            {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot"},
+            {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"}};
+        AddDiceGameRowTemplates(all);
+        return all;
+    }();
     return templates;
 }
 

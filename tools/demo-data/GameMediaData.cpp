@@ -317,8 +317,8 @@ const std::vector<GameSoundPlayer>& GameSoundPlayers()
 {
     // The dice cups rattle: the own cup when the dice are shaken, the other's when it opens.
     static const std::vector<GameSoundPlayer> players = {
-        {"DiceGame", "UI Root/Win_Main/Owner/Dice", {"DiceShake", 320, 200, 0.6f, 0.7f}},
-        {"DiceGame", "UI Root/Win_Main/Opponent/Dice", {"DiceOpen", 260, 520, 0.4f, 0.5f}},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Dice", {"DiceShake", 320, 200, 0.6f, 0.7f}},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Dice", {"DiceOpen", 260, 520, 0.4f, 0.5f}},
         // The five-suit win: a bright rising call each time the win panel shows.
         {"6_VURU", "UI Root/FivePanel/Go_WinInfo", {"FiveWin", 600, 1600, 0.7f, 0}}};
     return players;

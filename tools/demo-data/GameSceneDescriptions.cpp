@@ -549,6 +549,8 @@ std::vector<GameSceneDescription> MakeDescriptions()
                                                    "Btn_Yes/Label", "Btn_OK/Label"}));
     AppendMainGameDescriptions(scenes);
     scenes.push_back(OnlineTimePage());
+    // The dice game's window panels.
+    AppendDiceGamePrefabs(scenes);
     return scenes;
 }
 

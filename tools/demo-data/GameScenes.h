@@ -73,8 +73,10 @@ const std::vector<GameSceneDescription>& GameSceneDescriptions();
 // The main game's piece templates ("JewelPrefabs/...") (GameMainGameData.cpp).
 void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes);
 
-// The dice scene "DiceGame": its windows, dialog and controller (GameDiceData.cpp).
+// The dice scene "DiceGame": its UI root and controller, and its windows' panel prefabs
+// "UI/Skin1/..." (GameDiceData.cpp).
 GameSceneDescription DiceGameScene();
+void AppendDiceGamePrefabs(std::vector<GameSceneDescription>& scenes);
 
 // Description steps the scenes' files share: an object with its behaviours and children;
 // the objects at these paths ("Win_Login/Btn_Back") below one parent, in first-seen order;
@@ -112,7 +114,8 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 
 // The game's atlas ("GameAtlas" in the shared assets, drawn at write time): a kGameAtlasSize
 // square texture of white shapes the widgets tint: "Flat" (solid), "Bordered" (a white frame
-// round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges),
+// round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges;
+// drawn again as "num_btn_1", the dice keypad's wide keys),
 // the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
 // (kGameIconSize square, also under the names the game's code gives its activity icons) and the
 // digits "0" to "9"; the hall's background picture "HallBackground", in its own colour; from
@@ -162,8 +165,8 @@ struct GameObjectAt
 // pressed) and a box collider of the widget's size, through which the UI camera's touches reach
 // the game's click handlers.
 const std::vector<GameObjectAt>& GameButtons();
-// The stone game's close button (GameStoneData.cpp); the dice game's create, enter, ready, back
-// and dialog confirm buttons (GameDiceData.cpp).
+// The stone game's close button (GameStoneData.cpp); every control of the dice game's panels
+// (GameDiceData.cpp).
 void AddStoneButtons(std::vector<GameObjectAt>& all);
 void AddDiceGameButtons(std::vector<GameObjectAt>& all);
 // The row templates the game copies into its lists and shows copy by copy, the parts of a row it
@@ -194,6 +197,8 @@ struct GameGrid
     float cellWidth = 0, cellHeight = 0;
     bool hideInactive = true;
     bool byName = false;
+    // More than 0: lines of this many cells, left to right, instead of one column.
+    int32_t perLine = 0;
 };
 const std::vector<GameGrid>& GameGrids();
 
@@ -255,8 +260,12 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel);
 // The bonus game's widgets and its board's components (GameBonusData.cpp).
 void AddBonusWidgets(std::vector<GameWidget>& all);
 void AddBonusComponents(std::vector<GameComponent>& all);
-// The dice scene's widgets (GameDiceData.cpp).
+// The dice game's panels' widgets, and the keypad's key grid, its hidden key template and its
+// place (GameDiceData.cpp).
 void AddDiceGameWidgets(std::vector<GameWidget>& all);
+void AddDiceGameGrids(std::vector<GameGrid>& all);
+void AddDiceGameRowTemplates(std::vector<GameObjectAt>& all);
+void AddDiceGameComponents(std::vector<GameComponent>& all);
 
 // The guild screen (GameGuildData.cpp): the children of a control of its panels (row
 // templates, the applications button; none for other controls), and its widgets.

@@ -189,7 +189,9 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
         std::vector<DemoWriter::AtlasSprite> all = {{"Flat", 0, 0, 8, 8, 2},
                                                     {"Bordered", 10, 0, 24, 24, 6},
                                                     {"Rounded", 36, 0, 32, 32, 12},
-                                                    {"HallBackground", 70, 0, 8, 8, 2}};
+                                                    {"HallBackground", 70, 0, 8, 8, 2},
+                                                    // The dice keypad's wide keys: the rounded shape again.
+                                                    {"num_btn_1", 80, 0, 32, 32, 12}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
@@ -264,7 +266,7 @@ std::vector<uint8_t> GameAtlasPixels()
                     const bool frame = std::min({x, y, sprite.width - 1 - x, sprite.height - 1 - y}) < 3;
                     image.Plot(ax, ay, 1.0f, frame ? 255 : kGameBorderedCentreLevel);
                 }
-                else if (sprite.name == "Rounded")
+                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
                 else if (shape.rfind("Icon_", 0) == 0)
                     image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));
@@ -333,6 +335,7 @@ const std::vector<GameComponent>& GameComponents()
     {
         std::vector<GameComponent> all;
         AddBonusComponents(all);
+        AddDiceGameComponents(all);
         return all;
     }();
     return components;
@@ -342,19 +345,25 @@ const std::vector<GameGrid>& GameGrids()
 {
     // The guild's member and application rows, one under the other; the hall's activity rows
     // and bulletins (GameHallPanelsData.cpp); the props shop's rows on its points, VIP and props
-    // pages, inactive rows keeping their cells; the video panel's entries, by name.
-    static const std::vector<GameGrid> grids = {
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
-        {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110, true},
-        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96, true},
-        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
-        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
-        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
-         kVedioEntryHeight, true, true},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth, kVedioEntryHeight,
-         true, true}};
+    // pages, inactive rows keeping their cells; the video panel's entries, by name; the dice
+    // keypad's keys.
+    static const std::vector<GameGrid> grids = []
+    {
+        std::vector<GameGrid> all = {
+            {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
+            {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
+            {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110, true},
+            {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96, true},
+            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
+            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
+            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
+            {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
+             kVedioEntryHeight, true, true},
+            {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth,
+             kVedioEntryHeight, true, true}};
+        AddDiceGameGrids(all);
+        return all;
+    }();
     return grids;
 }
 

@@ -519,6 +519,21 @@ std::vector<uint8_t> ToggleFields(const FileContents& file, int32_t group, const
     return fields.Bytes();
 }
 
+std::vector<uint8_t> TweenPositionFields(const FileContents& file, const Vector3f& from, const Vector3f& to,
+                                         float duration)
+{
+    ScriptFields fields(file);
+    // The method (linear) and style (once); the curve: two keys, (0, 0) leaving at slope 1 and
+    // (1, 1) arriving at slope 1, clamped before and after.
+    fields.Int(0).Int(0);
+    fields.Int(2).Float(0).Float(0).Float(0).Float(1).Float(1).Float(1).Float(1).Float(0).Int(2).Int(2);
+    // Game time, no delay, the duration, no steeper curves, no group, no finish handlers, no
+    // legacy receiver or message.
+    fields.Bool(false).Float(0).Float(duration).Bool(false).Int(0).Int(0).Reference(nullptr).String("");
+    fields.Float(from.x).Float(from.y).Float(from.z).Float(to.x).Float(to.y).Float(to.z).Bool(false);
+    return fields.Bytes();
+}
+
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
                                 float cellWidth, float cellHeight, bool hideInactive, int32_t sorting)
 {

@@ -52,6 +52,7 @@ struct FakeDiceView : IDiceView
     {
         sounds.push_back(folder + clip);
     }
+    bool HasWindow() const override { return hasWindow; }
 
     std::map<Widget, std::string> texts;
     std::map<Widget, bool> shown, enabled;
@@ -64,6 +65,7 @@ struct FakeDiceView : IDiceView
     std::map<Position, int32_t> countdown;
     int shakes = 0;
     int32_t openFace = 0;
+    bool hasWindow = true;
 };
 
 class DiceFlowTest : public ::testing::Test
@@ -485,6 +487,13 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
     EXPECT_EQ(m_View.dialog, "您已断线，需要重新登陆!");
     m_View.dialogConfirm();
     EXPECT_EQ(m_Loads, (std::vector<std::string>{"1_Login", "1_Login"}));
+
+    // Signed in elsewhere while no window is open: straight to the login, no dialog.
+    m_View.hasWindow = false;
+    m_View.dialog.clear();
+    m_Bus.Raise("10002", "");
+    EXPECT_EQ(m_View.dialog, "");
+    EXPECT_EQ(m_Loads, (std::vector<std::string>{"1_Login", "1_Login", "1_Login"}));
 }
 
 TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
@@ -656,5 +665,13 @@ TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
     room.HelpBtn();
     EXPECT_TRUE(m_View.shown[Widget::HelpPanel]);
     EXPECT_EQ(m_View.texts[Widget::HelpPanel], HelpText());
+
+    // The entry's: the same fund, which also asks for the points again.
+    DiceEntry entry(m_View, m_Bus, services);
+    entry.BankBtn();
+    EXPECT_EQ(banks, 2);
+    entry.ClubDoleBtn();
+    EXPECT_EQ(doles, (std::vector<std::string>{"300000", "300000"}));
+    EXPECT_TRUE(Got(113));
 }
 } // namespace

@@ -1,20 +1,27 @@
 // The dice scene's behaviour in the script player against the scripted fake game server
-// (tools/fake-game-server/scenarios/dicegame.scenario): the first window, the heartbeat on the
-// frames' clock and its end with the scene, the entry's room creation into the room window and
-// its refusal of an empty room number, the lost connection's dialog, and the room window: a
-// whole round played by the room's owner and the stake keypad.
+// (tools/fake-game-server/scenarios/dicegame.scenario), its windows made by the window manager
+// from the panels' prefabs: the first window, the heartbeat on the frames' clock and its end
+// with the scene, the entry's room creation into the room window and its join panel, the lost
+// connection's and the back key's dialogs, and the room window: a whole round played by the
+// room's owner, the countdown's last seconds, the shake and the stake keypad; the rules and the
+// shop of either window.
 
 #include "Runtime/Utilities/Log.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRules.h"
+#include "game/DiceGame/DiceScene.h"
+#include "game/DiceGame/DiceWindows.h"
+#include "game/Framework/EventMgr.h"
 #include "game/Framework/GameApp.h"
 #include "game/Framework/UICustomSpriteAnimation.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
@@ -29,8 +36,10 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UISpriteData.h"
+#include "toolkit/Interaction/TweenPosition.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -92,35 +101,11 @@ protected:
         FrameworkSceneTest::TearDown();
     }
 
-    // The scene as the game's data holds it: the windows and dialog under "UI Root", the
-    // controller's object last.
+    // The scene as the game's data holds it: the window manager's root and the windows'
+    // panels among the resources (under "UI/Skin1/"), the controller's object.
     void LoadScene()
     {
-        GameObject* ui = m_UI = GameObject::New("UI Root");
-        GameObject* login = Child(ui, "Win_Login");
-        Label(login, "Label_LoginPoints");
-        Button(login, "Btn_CreateRoom");
-        Button(login, "Btn_Back");
-        Button(login, "HelpBtn");
-        Button(login, "AddBtn");
-        GameObject* join = Child(login, "Panel_JoinPrivateRoom");
-        Child(join, "Input_RoomNum")->AddComponent<UIInput>();
-        Label(join, "Tips");
-        Button(join, "Btn_EnterRoom");
-        Button(join, "PasteBtn");
-        GameObject* roomNumber = Child(login, "Panel_RoomPassWord");
-        Label(roomNumber, "Label_RoomNum");
-        Button(roomNumber, "Btn_OK");
-        Button(roomNumber, "Btn_Close");
-        BuildRoomWindow(Child(ui, "Win_Main"));
-        BuildShop(Child(ui, "Panel_PropShop"));
-        GameObject* help = Child(ui, "Panel_Help");
-        Label(help, "ConentPanel/Content");
-        Button(help, "CloseBtn");
-        GameObject* dialog = Child(ui, "Panel_Dialog");
-        Label(dialog, "Label_Text");
-        Button(dialog, "Btn_Confirm");
-        Button(dialog, "Btn_Cancel");
+        StoreWindowPrefabs();
         m_Controller =
             GameObject::New("DiceGameController")->AddComponent<DiceGame::DiceGameControllerBehaviour>();
         Frame(0.02);
@@ -133,6 +118,50 @@ protected:
     {
         FrameworkSceneTest::At(parent, name)->AddComponent<UISprite>();
     }
+    // A control: the panels' click listeners reach it.
+    static void Button(GameObject* parent, const std::string& name)
+    {
+        FrameworkSceneTest::At(parent, name)->AddComponent<UIWidgetContainer>();
+    }
+    static GameObject* Prefab(const std::string& folder, const char* name)
+    {
+        return StorePrefab("UI/Skin1/" + folder + name, GameObject::New(name));
+    }
+    static void StoreWindowPrefabs()
+    {
+        GameObject* root = GameObject::New("WindowRoot");
+        Child(root, "UIWin");
+        StorePrefab("UI/UI Root", root);
+
+        GameObject* login = Prefab("Login/", "Panel_Login");
+        Label(login, "InputAllPoints");
+        for (const char* button :
+             {"CreateRoomBtn", "JoinRoomBtn", "HelpBtn", "BackBtn", "AddBtn", "Btn_MyBank", "Btn_ClubDole"})
+            Button(login, button);
+        GameObject* join = Prefab("Login/", "Panel_JoinPrivateRoom");
+        GameObject* input = Child(join, "Input");
+        input->AddComponent<UIInput>();
+        Label(input, "Tips/Label");
+        for (const char* button : {"CloseBtn", "PasteBtn", "EnterBtn"})
+            Button(join, button);
+        GameObject* roomNumber = Prefab("Login/", "Panel_RoomPassWord");
+        Label(roomNumber, "PassWord");
+        Button(roomNumber, "OK");
+        Button(roomNumber, "CloseBtn");
+        GameObject* help = Prefab("Main/", "Panel_Help");
+        Label(help, "ConentPanel/Content");
+        Button(help, "CloseBtn");
+        GameObject* dialog = Prefab("Common/", "Panel_DialogBox");
+        for (const char* label : {"Label_Title", "Label_Content"})
+            Label(dialog, label);
+        for (const std::string button : {"Btn_OK", "Btn_Cancle", "Btn_Yes"})
+        {
+            Button(dialog, button);
+            Label(dialog, button + "/Label");
+        }
+        BuildShop(Prefab("Common/", "Panel_PropShop"));
+        BuildRoomWindow();
+    }
     // The prop shop as the game's data holds it.
     static void BuildShop(GameObject* shop)
     {
@@ -142,10 +171,11 @@ protected:
             Label(shop, label);
         for (const char* button :
              {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps", "Btn_CloseProps",
-              "Props0/Grid", "Props1/Grid", "Props2/Grid", "BuyScoreInfo/Btn_BuyProps_Score",
-              "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score", "BuyPropsInfo/Btn_AddPropsAccount",
-              "BuyPropsInfo/Btn_MinusPropsAccount"})
-            FrameworkSceneTest::At(shop, button);
+              "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score",
+              "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_MinusPropsAccount"})
+            Button(shop, button);
+        for (const char* page : {"Props0/Grid", "Props1/Grid", "Props2/Grid"})
+            FrameworkSceneTest::At(shop, page);
         for (const std::string row : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
         {
             Label(shop, row + "/Label_Name");
@@ -154,23 +184,21 @@ protected:
         }
         LobbyWidgets::SetLabel(FrameworkSceneTest::At(shop, "BuyPropsInfo/Label_PropsAccount"), "1");
     }
-    // The room window as the game's data holds it (its buttons are plain objects).
-    static void BuildRoomWindow(GameObject* room)
+    // The room window's panels as the game's data holds them.
+    static void BuildRoomWindow()
     {
+        GameObject* room = Prefab("Main/", "Panel_Main");
         for (const char* label :
              {"InputRoomPoints/Label", "InputAllPoints/Label", "AllIn_Label", "ReadyBtn/Label",
               "AutoBtn/Label", "RoomNum/RoomCode", "IsReadyBtn", "Win/Label", "Lost/Label",
-              "CallDicePiont/Label", "Panel_CallDice/LabelTitle", "Panel_PointSetting/PassWord",
-              "Panel_PointSetting/AllIn_Label", "Panel_TimeTips/Anchor/Label"})
+              "CallDicePiont/Label", "ModifyRoomBtn/Label", "CallDiceBtn/Label"})
             Label(room, label);
-        for (const char* button :
-             {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum", "CallDiceBtn",
-              "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn",
-              "Panel_CallDice/Up", "Panel_CallDice/Down", "Panel_CallDice/CloseBtn",
-              "Panel_PointSetting/ClearBtn", "Panel_PointSetting/AllInBtn", "Panel_PointSetting/CloseBtn"})
-            FrameworkSceneTest::At(room, button);
+        for (const char* button : {"ReadyBtn", "AutoBtn", "OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn",
+                                   "RoomNum/BtnRoomNum", "CallDiceBtn", "CallDicePiont/CloseFirstDiceBtn",
+                                   "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
+            Button(room, button);
+        FrameworkSceneTest::At(room, "FirstCallDice");
         Sprite(room, "CallDicePiont/Sprite");
-        Sprite(room, "Panel_TimeTips/Anchor/Ratio");
         for (const std::string block : {"Owner", "Opponent"})
         {
             for (const char* label : {"/Name/Label", "/Name/Point", "/Piont/Label"})
@@ -185,23 +213,68 @@ protected:
                     ->set_localPosition(ZemraEngine::Vector3(-104.0f + 52.0f * float(die - 1), 0, 0));
             }
         }
+        GameObject* call = Prefab("Main/", "Panel_CallDice");
+        Label(call, "LabelTitle");
+        for (const char* button : {"Up", "Down", "CloseBtn"})
+            Button(call, button);
         for (int count = 1; count <= 5; ++count)
-            Label(room, "Panel_CallDice/NumBtn/Count" + std::to_string(count) + "/Label");
+        {
+            Button(call, "NumBtn/Count" + std::to_string(count));
+            Label(call, "NumBtn/Count" + std::to_string(count) + "/Label");
+        }
         for (int face = 1; face <= 6; ++face)
-            FrameworkSceneTest::At(room, "Panel_CallDice/DicePoint/" + std::to_string(face));
-        for (int key = 1; key <= 12; ++key)
-            FrameworkSceneTest::At(room, "Panel_PointSetting/KeyBoard/" + std::to_string(key));
+            Button(call, "DicePoint/" + std::to_string(face));
+        GameObject* keypad = Prefab("Main/", "Panel_PointSetting");
+        Label(keypad, "PassWord");
+        Label(keypad, "AllIn_Label");
+        for (const char* button : {"ClearBtn", "AllInBtn", "CloseBtn", "KeyBoard/Sprite"})
+            Button(keypad, button);
+        Label(keypad, "KeyBoard/Sprite/Label");
+        // The key template stays hidden; the keypad shows its copies.
+        FrameworkSceneTest::At(keypad, "KeyBoard/Sprite")->SetActive(false);
+        GameObject* countdown = Prefab("Main/", "Panel_TimeTips");
+        Sprite(countdown, "Anchor/Pos/Ratio");
+        Label(countdown, "Anchor/Pos/Label");
+        // The bob: 12 pixels up in 0.3 s of game time, stored switched off.
+        auto* bob = FrameworkSceneTest::At(countdown, "Anchor/Pos")->AddComponent<TweenPosition>();
+        bob->from = ZemraEngine::Vector3(0, 0, 0);
+        bob->to = ZemraEngine::Vector3(0, 12, 0);
+        bob->duration = 0.3f;
+        bob->ignoreTimeScale = false;
+        bob->set_enabled(false);
     }
-    // A button: the click listener the controller wires is all a click needs here.
-    static void Button(GameObject* parent, const std::string& name) { Child(parent, name); }
-    // Hidden objects too: by path below the root.
+    // A window's root ("Win_Login", "Win_Main"), or null while the window is not open.
+    static GameObject* WindowRoot(const std::string& window)
+    {
+        UIMgr* manager = UIMgr::GetInstance();
+        Client::UIScript::UIBaseWindow* open = window == "Win_Login"
+                                                   ? manager->GetWindow<DiceGame::Win_Login>()
+                                                   : manager->GetWindow<DiceGame::Win_Main>();
+        return open != nullptr && ZObject::Alive(open->WinParent()) ? open->WinParent() : nullptr;
+    }
+    // An object by its window and its path below the window's root ("Win_Main/Panel_Main/
+    // ReadyBtn"), hidden ones too; null when its window or its panel is not there.
+    static GameObject* Find(const std::string& path)
+    {
+        const size_t slash = path.find('/');
+        GameObject* root = WindowRoot(path.substr(0, slash));
+        if (root == nullptr || slash == std::string::npos)
+            return root;
+        ZemraEngine::Transform* found = root->transform()->Find(path.substr(slash + 1));
+        return ZObject::Alive(found) ? found->gameObject() : nullptr;
+    }
     GameObject* At(const std::string& path) const
     {
-        ZemraEngine::Transform* found = m_UI->transform()->Find(path);
-        EXPECT_TRUE(ZObject::Alive(found)) << path;
-        return found->gameObject();
+        GameObject* found = Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found;
     }
-    bool Shown(const std::string& path) const { return At(path)->activeSelf(); }
+    // Made and on screen (a panel not made yet is not).
+    bool Shown(const std::string& path) const
+    {
+        GameObject* found = Find(path);
+        return found != nullptr && found->activeInHierarchy();
+    }
     std::string Text(const std::string& path) const { return LobbyWidgets::LabelText(At(path)); }
     void Click(const std::string& path) const { UIEventListener::Get(At(path))->OnClick(); }
     std::string SpriteName(const std::string& path) const
@@ -226,11 +299,19 @@ protected:
     void EnterCreatedRoom()
     {
         LoadScene();
-        ASSERT_TRUE(RunUntil([&] { return Text("Win_Login/Label_LoginPoints") == "310000"; }));
-        Click("Win_Login/Btn_CreateRoom");
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Login/Panel_Login/InputAllPoints") == "310000"; }));
+        Click("Win_Login/Panel_Login/CreateRoomBtn");
         ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
-        Click("Win_Login/Panel_RoomPassWord/Btn_OK");
-        ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/Opponent/Name/Label") == "Rival"; }));
+        Click("Win_Login/Panel_RoomPassWord/OK");
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/Panel_Main/Opponent/Name/Label") == "Rival"; }));
+    }
+    // Ready, dealt and shaken: the owner's turn with its countdown of 15 s.
+    void StartTheRound()
+    {
+        Click("Win_Main/Panel_Main/ReadyBtn");
+        ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
+        Run(1.1);
+        ASSERT_TRUE(Shown("Win_Main/Panel_TimeTips"));
     }
 
     // Frames of 0.05 s of game time, the connection polled before each, for `seconds`.
@@ -275,7 +356,7 @@ protected:
                 sprites->Add(sprite);
             }
         atlas->set_spriteList(sprites);
-        for (const char* cup : {"Win_Main/Owner/Dice", "Win_Main/Opponent/Dice"})
+        for (const char* cup : {"Win_Main/Panel_Main/Owner/Dice", "Win_Main/Panel_Main/Opponent/Dice"})
             At(cup)->GetComponent<UISprite>()->set_atlas(atlas);
     }
     // Every frame sent so far has reached the server: a marker request sent now arrives last.
@@ -290,17 +371,41 @@ protected:
     std::unique_ptr<SocketClass::SocketClass> m_Client;
     bool m_Connected = false;
     DiceGame::DiceGameControllerBehaviour* m_Controller = nullptr;
-    GameObject* m_UI = nullptr;
 };
 
-TEST_F(DiceSceneTest, TheFirstWindowIsTheEntry)
+TEST_F(DiceSceneTest, TheFirstWindowIsTheEntryMadeThroughTheWindowManager)
 {
     LoadScene();
-    EXPECT_TRUE(Shown("Win_Login"));
-    EXPECT_FALSE(Shown("Win_Main"));
-    EXPECT_FALSE(Shown("Panel_Dialog"));
-    EXPECT_FALSE(Shown("Win_Login/Panel_RoomPassWord"));
-    EXPECT_EQ(Text("Win_Login/Label_LoginPoints"), "300000");
+    // The entry window under the manager's root, named after its class, its main panel from
+    // the prefab of "UI/Skin1/Login/".
+    UIMgr* manager = UIMgr::GetInstance();
+    EXPECT_EQ(manager->UIPrePath(), "UI/Skin1/");
+    ASSERT_NE(manager->GetCurrentWindow(), nullptr);
+    EXPECT_EQ(manager->GetCurrentWindow()->GetClass()->GetFullName(), "DiceGame.Win_Login");
+    GameObject* root = WindowRoot("Win_Login");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name().rfind("DiceGame.Win_Login_", 0), 0u);
+    EXPECT_EQ(root->name().size(), std::string("DiceGame.Win_Login_").size() + 8);
+    EXPECT_EQ(root->transform()->parent()->gameObject(), manager->UiRootWin());
+    EXPECT_TRUE(Shown("Win_Login/Panel_Login"));
+    EXPECT_EQ(Text("Win_Login/Panel_Login/InputAllPoints"), "300000");
+    EXPECT_EQ(WindowRoot("Win_Main"), nullptr);
+    // The side panels wait for their buttons.
+    EXPECT_EQ(Find("Win_Login/Panel_JoinPrivateRoom"), nullptr);
+    EXPECT_EQ(Find("Win_Login/Panel_RoomPassWord"), nullptr);
+    EXPECT_EQ(Find("Win_Login/Panel_DialogBox"), nullptr);
+    ASSERT_TRUE(Flushed());
+    EXPECT_GE(Received(113), 2u);
+}
+
+TEST_F(DiceSceneTest, TheChannelsSwitchesHideTheShopStrongboxAndReliefButtons)
+{
+    SDKType::bShowShop = SDKType::bShowClub2 = false;
+    LoadScene();
+    EXPECT_FALSE(Shown("Win_Login/Panel_Login/AddBtn"));
+    EXPECT_TRUE(Shown("Win_Login/Panel_Login/Btn_MyBank"));
+    EXPECT_FALSE(Shown("Win_Login/Panel_Login/Btn_ClubDole"));
+    SDKType::Reset();
 }
 
 TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)
@@ -323,24 +428,24 @@ TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)
         LoadScene();
         EXPECT_TRUE(log.Contains(LogModeLog, "掉线重连"));
     }
-    EXPECT_FALSE(Shown("Win_Login"));
-    EXPECT_TRUE(Shown("Win_Main"));
-    EXPECT_FALSE(Shown("Panel_Dialog"));
-    EXPECT_EQ(Text("Win_Main/Owner/Name/Label"), "房主：Me");
-    EXPECT_EQ(Text("Win_Main/Opponent/Name/Label"), "Rival");
-    EXPECT_EQ(Names("Win_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
-    EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
-    EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
-    EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_EQ(WindowRoot("Win_Login"), nullptr);
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Name/Label"), "房主：Me");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Opponent/Name/Label"), "Rival");
+    EXPECT_EQ(Names("Win_Main/Panel_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Opponent/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/ReadyBtn"));
     // The own cup stands as shaken, the other's as idle.
-    EXPECT_EQ(SpriteName("Win_Main/Owner/Dice"), "dice_self_16");
-    EXPECT_EQ(SpriteName("Win_Main/Opponent/Dice"), "dice_opponent_01");
-    EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
-    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "9");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_16");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Opponent/Dice"), "dice_opponent_01");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Opponent/Piont/Label"), "4 个");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "9");
     EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
     // Only calls above four fives: four sixes, or five dice and more.
     ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
     EXPECT_EQ(Names("Win_Main/Panel_CallDice/NumBtn")[0], "4");
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint"));
     Click("Win_Main/Panel_CallDice/NumBtn/4");
     EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
     EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/DicePoint/6"));
@@ -359,8 +464,12 @@ TEST_F(DiceSceneTest, TheHeartbeatLeavesAtTwoSecondsThenEveryFiveAndEndsWithTheS
     ASSERT_TRUE(Flushed());
     EXPECT_EQ(Received(499), 2u);
 
+    // The scene's end takes every window with it.
+    GameObject* entry = WindowRoot("Win_Login");
     ZObject::DestroyImmediate(m_Controller->gameObject());
     EXPECT_FALSE(SocketWork::HasDiceGameConnection());
+    EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
+    EXPECT_FALSE(ZObject::Alive(entry));
     Run(11.0);
     ASSERT_TRUE(Flushed());
     EXPECT_EQ(Received(499), 2u);
@@ -369,24 +478,38 @@ TEST_F(DiceSceneTest, TheHeartbeatLeavesAtTwoSecondsThenEveryFiveAndEndsWithTheS
 TEST_F(DiceSceneTest, ACreatedRoomShowsItsNumberAndItsOkOpensTheRoomWindow)
 {
     LoadScene();
-    Click("Win_Login/Btn_CreateRoom");
+    Click("Win_Login/Panel_Login/CreateRoomBtn");
     ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
-    EXPECT_EQ(Text("Win_Login/Panel_RoomPassWord/Label_RoomNum"), "123456");
+    EXPECT_EQ(Text("Win_Login/Panel_RoomPassWord/PassWord"), "123456");
     EXPECT_EQ(DiceGameClass::RoomScore, 60000);
 
-    Click("Win_Login/Panel_RoomPassWord/Btn_OK");
-    EXPECT_TRUE(Shown("Win_Main"));
-    EXPECT_FALSE(Shown("Win_Login"));
+    // The entry window goes as the room window comes, its panels from "UI/Skin1/Main/".
+    GameObject* entry = WindowRoot("Win_Login");
+    Click("Win_Login/Panel_RoomPassWord/OK");
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main"));
+    EXPECT_EQ(WindowRoot("Win_Login"), nullptr);
+    EXPECT_FALSE(ZObject::Alive(entry));
+    EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow()->GetClass()->GetFullName(), "DiceGame.Win_Main");
 }
 
-TEST_F(DiceSceneTest, AnEmptyRoomNumberIsRefusedOnTheEntryWithoutARequest)
+TEST_F(DiceSceneTest, TheJoinPanelRefusesAnEmptyRoomNumberWithoutARequest)
 {
     LoadScene();
-    Click("Win_Login/Panel_JoinPrivateRoom/Btn_EnterRoom");
-    EXPECT_TRUE(Shown("Win_Login/Panel_JoinPrivateRoom/Tips"));
-    EXPECT_EQ(Text("Win_Login/Panel_JoinPrivateRoom/Tips"), "房间密码不能为空!");
+    Click("Win_Login/Panel_Login/JoinRoomBtn");
+    ASSERT_TRUE(Shown("Win_Login/Panel_JoinPrivateRoom"));
+    EXPECT_FALSE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
+    Click("Win_Login/Panel_JoinPrivateRoom/EnterBtn");
+    EXPECT_TRUE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
+    EXPECT_EQ(Text("Win_Login/Panel_JoinPrivateRoom/Input/Tips/Label"), "房间密码不能为空!");
     ASSERT_TRUE(Flushed());
     EXPECT_EQ(Received(405), 0u);
+    // Typing hides the error line; closing and opening again starts empty.
+    LobbyWidgets::SetInput(At("Win_Login/Panel_JoinPrivateRoom/Input"), "12");
+    EXPECT_FALSE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
+    Click("Win_Login/Panel_JoinPrivateRoom/CloseBtn");
+    EXPECT_FALSE(Shown("Win_Login/Panel_JoinPrivateRoom"));
+    Click("Win_Login/Panel_Login/JoinRoomBtn");
+    EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input")), "");
 }
 
 TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
@@ -398,45 +521,62 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
         SocketWork::callBackColse(SocketClass::ConnectErrorType::CloseSocket);
         EXPECT_TRUE(log.Contains(LogModeError, "断开回调函数"));
     }
-    EXPECT_TRUE(Shown("Panel_Dialog"));
-    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "您已断线，需要重新登陆!");
-    EXPECT_TRUE(Shown("Panel_Dialog/Btn_Confirm"));
-    EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "您已断线，需要重新登陆!");
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
+}
+
+TEST_F(DiceSceneTest, TheBackKeyAsksBeforeTheGameQuits)
+{
+    LoadScene();
+    EventMgr::Instance()->SendEvent("QuitDiceGame");
+    ASSERT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "确定退出游戏？");
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
+    Click("Win_Login/Panel_DialogBox/Btn_Cancle");
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_FALSE(GameClass::isquitAtOnce);
+    // Once the scene is gone the key reaches it no more.
+    ZObject::DestroyImmediate(m_Controller->gameObject());
+    EXPECT_FALSE(EventMgr::Instance()->SendEvent("QuitDiceGame"));
 }
 
 TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
 {
     EnterCreatedRoom();
-    EXPECT_EQ(Text("Win_Main/Owner/Name/Label"), "房主: Me");
-    EXPECT_EQ(Text("Win_Main/Owner/Name/Point"), "260000");
-    EXPECT_EQ(Text("Win_Main/Opponent/Name/Point"), "150000");
-    EXPECT_EQ(Text("Win_Main/InputRoomPoints/Label"), "60000");
-    EXPECT_EQ(Text("Win_Main/InputAllPoints/Label"), "310000");
-    EXPECT_TRUE(Shown("Win_Main/RoomNum"));
-    EXPECT_EQ(Text("Win_Main/RoomNum/RoomCode"), "123456");
-    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Name/Label"), "房主: Me");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Name/Point"), "260000");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Opponent/Name/Point"), "150000");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/InputRoomPoints/Label"), "60000");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/InputAllPoints/Label"), "310000");
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/RoomNum"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/RoomNum/RoomCode"), "123456");
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
     EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
-    EXPECT_EQ(SpriteName("Win_Main/Owner/Dice"), "dice_self_01");
-    EXPECT_EQ(SpriteName("Win_Main/Opponent/Dice"), "dice_opponent_01");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_01");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Opponent/Dice"), "dice_opponent_01");
 
     // Ready: both are, the dice are dealt (the owner's row first) and the cups shake.
-    Click("Win_Main/ReadyBtn");
-    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Owner/Result")[0] == "5"; }));
-    EXPECT_EQ(Text("Win_Main/ReadyBtn/Label"), "取消准备");
-    EXPECT_EQ(Names("Win_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
-    EXPECT_EQ(Names("Win_Main/Opponent/Result"), (std::vector<std::string>{"1", "5", "4", "4", "2"}));
-    EXPECT_EQ(SpriteName("Win_Main/Owner/Result/6"), "DiceNum_6");
-    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    Click("Win_Main/Panel_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/ReadyBtn/Label"), "取消准备");
+    EXPECT_EQ(Names("Win_Main/Panel_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
+    EXPECT_EQ(Names("Win_Main/Panel_Main/Opponent/Result"),
+              (std::vector<std::string>{"1", "5", "4", "4", "2"}));
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Result/6"), "DiceNum_6");
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
     Run(1.1);
     // The shake is over: the owner sees its dice and bids first, its countdown beside it.
-    EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
-    EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
-    EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Opponent/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/ReadyBtn"));
     EXPECT_TRUE(Shown("Win_Main/Panel_TimeTips"));
     EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
-    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "15");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "15");
     Run(1.0);
-    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "14");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "14");
 
     // The call panel offers two to six dice first (the page button leads on), then the faces.
     ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
@@ -445,64 +585,111 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
     EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/Down"));
     EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/Up"));
     EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/CloseBtn"));
-    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint"));
+    Click("Win_Main/Panel_CallDice/Down");
+    EXPECT_EQ(Names("Win_Main/Panel_CallDice/NumBtn")[0], "7");
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/NumBtn/Count5"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/Up"));
+    Click("Win_Main/Panel_CallDice/Up");
     Click("Win_Main/Panel_CallDice/NumBtn/3");
     EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
     Click("Win_Main/Panel_CallDice/DicePoint/5");
     EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
 
     // The challenger answers four fives: its bid shows, the turn and the Open button are ours.
-    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/OpenBtn"); }));
-    EXPECT_EQ(Text("Win_Main/Owner/Piont/Label"), "3 个");
-    EXPECT_EQ(SpriteName("Win_Main/Owner/Piont/Sprite"), "DiceNum_5");
-    EXPECT_TRUE(Shown("Win_Main/Opponent/Piont"));
-    EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
-    EXPECT_EQ(SpriteName("Win_Main/Opponent/Piont/Sprite"), "DiceNum_5");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/OpenBtn"); }));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Piont/Label"), "3 个");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Piont/Sprite"), "DiceNum_5");
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/Opponent/Piont"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Opponent/Piont/Label"), "4 个");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Opponent/Piont/Sprite"), "DiceNum_5");
     EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
 
     // Opened: the fives of both rows move to the centre, then the win and the new total.
-    Click("Win_Main/OpenBtn");
+    Click("Win_Main/Panel_Main/OpenBtn");
     ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_TimeTips"); }));
     Run(1.1);
-    EXPECT_TRUE(Shown("Win_Main/Opponent/Result"));
-    const auto owner = At("Win_Main/Owner/Result")->transform();
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/Opponent/Result"));
+    const auto owner = At("Win_Main/Panel_Main/Owner/Result")->transform();
     EXPECT_EQ(owner->GetChild(0)->localPosition(), ZemraEngine::Vector3(285, 110, 0));
     EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(327, 110, 0));
     EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(2, 2, 2));
     EXPECT_EQ(owner->GetChild(2)->localPosition(), ZemraEngine::Vector3(0, 0, 0));
     EXPECT_EQ(owner->GetChild(2)->localScale(), ZemraEngine::Vector3(1, 1, 1));
-    EXPECT_EQ(At("Win_Main/Opponent/Result")->transform()->GetChild(1)->localPosition(),
+    EXPECT_EQ(At("Win_Main/Panel_Main/Opponent/Result")->transform()->GetChild(1)->localPosition(),
               ZemraEngine::Vector3(-295, -49, 0));
-    EXPECT_FALSE(Shown("Win_Main/Win"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Win"));
     Run(1.6);
-    EXPECT_TRUE(Shown("Win_Main/Win"));
-    EXPECT_EQ(Text("Win_Main/Win/Label"), "+60000");
-    EXPECT_EQ(Text("Win_Main/InputAllPoints/Label"), "360000");
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/Win"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Win/Label"), "+60000");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/InputAllPoints/Label"), "360000");
 
     // The room again: ready to play on, the dice hidden and back in their places.
     Run(2.6);
-    EXPECT_FALSE(Shown("Win_Main/Win"));
-    EXPECT_TRUE(Shown("Win_Main/ReadyBtn"));
-    EXPECT_EQ(Text("Win_Main/ReadyBtn/Label"), "准备");
-    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Win"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_Main/ReadyBtn"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/ReadyBtn/Label"), "准备");
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
     EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
     EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+
+    // Leaving: confirmed in the room window's dialog, the room window goes and a new entry
+    // window comes.
+    Click("Win_Main/Panel_Main/BackBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_DialogBox/Label_Content"), "确定退出房间?");
+    Click("Win_Main/Panel_DialogBox/Btn_OK");
+    ASSERT_TRUE(RunUntil([&] { return WindowRoot("Win_Login") != nullptr; }));
+    EXPECT_EQ(WindowRoot("Win_Main"), nullptr);
+    EXPECT_TRUE(Shown("Win_Login/Panel_Login"));
+    EXPECT_EQ(Text("Win_Login/Panel_Login/InputAllPoints"), "360000");
+}
+
+TEST_F(DiceSceneTest, TheCountdownBobsInItsLastThreeSecondsAndHidesAtZero)
+{
+    EnterCreatedRoom();
+    StartTheRound();
+    const std::string bob = "Win_Main/Panel_TimeTips/Anchor/Pos";
+    const std::string label = bob + "/Label";
+    auto* tween = At(bob)->GetComponent<TweenPosition>();
+    // After each tick (frames of 0.05 s until the label changes): the bob's height mid-way
+    // through its tween (0.15 s on) and after it (0.4 s on).
+    std::vector<std::string> labels;
+    std::vector<bool> bobbing, rested;
+    for (int tick = 0; tick < 15; ++tick)
+    {
+        const std::string before = Text(label);
+        for (int frame = 0; frame < 25 && Text(label) == before; ++frame)
+            Run(0.05);
+        labels.push_back(Text(label));
+        Run(0.15);
+        const float middle = Place(bob).y;
+        bobbing.push_back(middle > 1.0f && middle < 11.0f);
+        Run(0.25);
+        rested.push_back(Place(bob) == ZemraEngine::Vector3(0, 0, 0) && !tween->enabled());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"14", "13", "12", "11", "10", "9", "8", "7", "6", "5", "4",
+                                                "3", "2", "1", "0"}));
+    std::vector<bool> lastThree(15, false);
+    lastThree[11] = lastThree[12] = lastThree[13] = true;
+    EXPECT_EQ(bobbing, lastThree);
+    EXPECT_EQ(rested, std::vector<bool>(15, true));
+    EXPECT_FALSE(Shown("Win_Main/Panel_TimeTips"));
 }
 
 TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
 {
     EnterCreatedRoom();
     GiveTheCupsFrames();
-    Click("Win_Main/ReadyBtn");
-    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Owner/Result")[0] == "5"; }));
+    Click("Win_Main/Panel_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
     // Frames of 0.06 s at 20 frames a second: one cup frame each, the shake's end on the third.
     std::vector<std::string> own, other;
     std::vector<bool> dealt;
     for (int frame = 0; frame < 5; ++frame)
     {
-        own.push_back(SpriteName("Win_Main/Owner/Dice"));
-        other.push_back(SpriteName("Win_Main/Opponent/Dice"));
-        dealt.push_back(Shown("Win_Main/Owner/Result"));
+        own.push_back(SpriteName("Win_Main/Panel_Main/Owner/Dice"));
+        other.push_back(SpriteName("Win_Main/Panel_Main/Opponent/Dice"));
+        dealt.push_back(Shown("Win_Main/Panel_Main/Owner/Result"));
         Frame(0.06);
     }
     EXPECT_EQ(own, (std::vector<std::string>{"dice_self_01", "dice_self_02", "dice_self_03", "dice_self_03",
@@ -510,18 +697,27 @@ TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
     EXPECT_EQ(other, (std::vector<std::string>{"dice_opponent_01", "dice_opponent_02", "dice_opponent_03",
                                                "dice_opponent_03", "dice_opponent_03"}));
     EXPECT_EQ(dealt, (std::vector<bool>{false, false, false, true, true}));
-    EXPECT_FALSE(At("Win_Main/Opponent/Dice")->GetComponent<UICustomSpriteAnimation>()->isPlaying());
+    EXPECT_FALSE(
+        At("Win_Main/Panel_Main/Opponent/Dice")->GetComponent<UICustomSpriteAnimation>()->isPlaying());
     // Ended once: the turn's countdown started then runs on instead of starting again.
-    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "15");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "15");
     Run(1.0);
-    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "14");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "14");
 }
 
 TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
 {
     EnterCreatedRoom();
-    Click("Win_Main/ModifyRoomBtn");
+    Click("Win_Main/Panel_Main/ModifyRoomBtn");
     ASSERT_TRUE(Shown("Win_Main/Panel_PointSetting"));
+    // Twelve keys copied from the hidden template, with their captions.
+    EXPECT_EQ(
+        Names("Win_Main/Panel_PointSetting/KeyBoard"),
+        (std::vector<std::string>{"Sprite", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting/KeyBoard/Sprite"));
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/KeyBoard/10/Label"), "万");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/KeyBoard/11/Label"), "0");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/KeyBoard/12/Label"), "确定");
     EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "60000");
     // The first digit replaces the shown stake; "万" appends four noughts; a short press of
     // the delete key takes one digit, a held one (0.8 s) all.
@@ -550,13 +746,39 @@ TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
 
     // Opened again and confirmed: 80000 leaves as the new stake, the keypad closes and the
     // room shows it.
-    Click("Win_Main/ModifyRoomBtn");
+    Click("Win_Main/Panel_Main/ModifyRoomBtn");
     EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "60000");
     for (const char* key : {"8", "10", "12"})
         Click(std::string("Win_Main/Panel_PointSetting/KeyBoard/") + key);
     EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting"));
-    ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/InputRoomPoints/Label") == "80000"; }));
+    ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/Panel_Main/InputRoomPoints/Label") == "80000"; }));
     EXPECT_EQ(DiceGameClass::RoomScore, 80000);
+}
+
+// A window that opens over the dice windows, as the strongbox's does.
+class OverDiceWindow : public Client::UIScript::UIBaseWindow
+{
+    ZRT_CLASS(OverDiceWindow, Client::UIScript::UIBaseWindow)
+};
+ZRT_BEGIN_CLASS(OverDiceWindow, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+
+TEST_F(DiceSceneTest, LeavingTheRoomUnderAnotherWindowLeavesOneDiceWindow)
+{
+    zrt::RegisterClasses<OverDiceWindow>();
+    EnterCreatedRoom();
+    UIMgr::GetInstance()->AddNewWindow(Client::UIScript::Intent::For<OverDiceWindow>());
+    // The other player leaves: the dialog shows in the room window, its confirm leaves.
+    DiceGame::RunningDiceScene()->Bus().Raise(
+        "453", R"({"code":453,"rid":"123456","player":"2002","isOwner":"1","cPoint":"1","oPoint":"2"})");
+    ASSERT_TRUE(Shown("Win_Main/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Main/Panel_DialogBox/Label_Content"), "超时未准备,房间解散！");
+    Click("Win_Main/Panel_DialogBox/Btn_Yes");
+    EXPECT_EQ(WindowRoot("Win_Main"), nullptr);
+    EXPECT_TRUE(Shown("Win_Login/Panel_Login"));
+    EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow()->GetClass()->GetFullName(), "DiceGame.Win_Login");
+    Run(0.1);
+    EXPECT_EQ(DiceGame::RunningDiceScene()->Room(), nullptr);
 }
 
 TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
@@ -592,6 +814,7 @@ TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
     shell.executePulginsEvent = [](const char* parameters) { DiceShellEvents().push_back(parameters); };
     PluginsSDK::SetShellEntryPoints(&shell);
     LoadScene();
+    Click("Win_Login/Panel_Login/JoinRoomBtn");
     Click("Win_Login/Panel_JoinPrivateRoom/PasteBtn");
     EXPECT_EQ(DiceShellEvents(), (std::vector<std::string>{"8002#"}));
 
@@ -602,11 +825,11 @@ TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
         EXPECT_TRUE(log.Contains(LogModeWarning, "the clipboard holds no room number"));
     }
     PassClipboardRoomNumber("654321");
-    EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input_RoomNum")), "654321");
-    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main"); }));
+    EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input")), "654321");
+    ASSERT_TRUE(RunUntil([&] { return WindowRoot("Win_Main") != nullptr; }));
     EXPECT_EQ(Received(405), 1u);
-    EXPECT_EQ(Text("Win_Main/Opponent/Name/Label"), "房主：Host");
-    EXPECT_FALSE(Shown("Win_Main/RoomNum"));
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Opponent/Name/Label"), "房主：Host");
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/RoomNum"));
     PluginsSDK::SetShellEntryPoints(nullptr);
 }
 
@@ -619,37 +842,44 @@ TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
         PayResults::PayFailure("4000");
         EXPECT_TRUE(log.Contains(LogModeLog, "PayFailure"));
     }
-    EXPECT_TRUE(Shown("Panel_Dialog"));
-    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "订单支付失败！");
-    EXPECT_TRUE(Shown("Panel_Dialog/Btn_Confirm"));
-    EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "订单支付失败！");
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
     ZObject::DestroyImmediate(m_Controller->gameObject());
     EXPECT_FALSE(PayResults::HasDicePayError());
 }
 
-TEST_F(DiceSceneTest, TheRulesOpenFromTheEntryAndClose)
+TEST_F(DiceSceneTest, TheRulesOpenFromEitherWindowAndClose)
 {
     LoadScene();
-    EXPECT_FALSE(Shown("Panel_Help"));
-    Click("Win_Login/HelpBtn");
-    EXPECT_TRUE(Shown("Panel_Help"));
-    EXPECT_EQ(Text("Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
+    Click("Win_Login/Panel_Login/HelpBtn");
+    EXPECT_TRUE(Shown("Win_Login/Panel_Help"));
+    EXPECT_EQ(Text("Win_Login/Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
     EXPECT_EQ(DiceGame::HelpText().rfind("\r\n(1)开始游戏时", 0), 0u);
-    Click("Panel_Help/CloseBtn");
-    EXPECT_FALSE(Shown("Panel_Help"));
+    Click("Win_Login/Panel_Help/CloseBtn");
+    EXPECT_FALSE(Shown("Win_Login/Panel_Help"));
+
+    Click("Win_Login/Panel_Login/CreateRoomBtn");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
+    Click("Win_Login/Panel_RoomPassWord/OK");
+    Click("Win_Main/Panel_Main/HelpBtn");
+    EXPECT_TRUE(Shown("Win_Main/Panel_Help"));
+    EXPECT_EQ(Text("Win_Main/Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
 }
 
 TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
 {
     LoadScene();
-    EXPECT_FALSE(Shown("Panel_PropShop"));
-    Click("Win_Login/AddBtn");
-    EXPECT_TRUE(Shown("Panel_PropShop"));
-    EXPECT_TRUE(Shown("Panel_PropShop/Props0"));
-    EXPECT_FALSE(Shown("Panel_PropShop/Props2"));
-    ASSERT_TRUE(RunUntil([&] { return Text("Panel_PropShop/Props3/Label_LuckyAmount") == "5"; }));
-    EXPECT_EQ(Text("Panel_PropShop/Label_Props_NickName"), "Me");
-    EXPECT_EQ(Text("Panel_PropShop/Props3/Label_LoudSpeakerAmount"), "3");
+    EXPECT_EQ(Find("Win_Login/Panel_PropShop"), nullptr);
+    Click("Win_Login/Panel_Login/AddBtn");
+    const std::string shop = "Win_Login/Panel_PropShop";
+    EXPECT_TRUE(Shown(shop));
+    EXPECT_TRUE(Shown(shop + "/Props0"));
+    EXPECT_FALSE(Shown(shop + "/Props2"));
+    ASSERT_TRUE(RunUntil([&] { return Text(shop + "/Props3/Label_LuckyAmount") == "5"; }));
+    EXPECT_EQ(Text(shop + "/Label_Props_NickName"), "Me");
+    EXPECT_EQ(Text(shop + "/Props3/Label_LoudSpeakerAmount"), "3");
 
     // The rows: five points packs (ids 1-4 with their coins, 7 the fifth), four VIP offers,
     // and the props but the one of id 100.
@@ -666,30 +896,34 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
         }
         return values;
     };
-    EXPECT_EQ(column("Panel_PropShop/Props0/Grid", "Sprite"),
+    EXPECT_EQ(column(shop + "/Props0/Grid", "Sprite"),
               (std::vector<std::string>{"Coin01", "Coin02", "Coin03", "Coin04", "Coin05"}));
-    EXPECT_EQ(column("Panel_PropShop/Props0/Grid", "Label_Name")[0], "60000点数");
-    EXPECT_EQ(column("Panel_PropShop/Props1/Grid", "Label_Name"),
+    EXPECT_EQ(column(shop + "/Props0/Grid", "Label_Name")[0], "60000点数");
+    EXPECT_EQ(column(shop + "/Props1/Grid", "Label_Name"),
               (std::vector<std::string>{"Month", "Season", "Year", "Life"}));
-    EXPECT_EQ(column("Panel_PropShop/Props2/Grid", "Label_Name"),
+    EXPECT_EQ(column(shop + "/Props2/Grid", "Label_Name"),
               (std::vector<std::string>{"LoudSpeaker", "Lucky"}));
-    EXPECT_EQ(column("Panel_PropShop/Props2/Grid", "Label_Prices")[0], "价格：500点   VIP价格:400点");
-    EXPECT_FALSE(Shown("Panel_PropShop/BuyPropsInfo"));
+    EXPECT_EQ(column(shop + "/Props2/Grid", "Label_Prices")[0], "价格：500点   VIP价格:400点");
+    EXPECT_FALSE(Shown(shop + "/BuyPropsInfo"));
 
     // The props tab; two loudspeakers bought: the result's dialog, then own props and points again.
-    Click("Panel_PropShop/Toggle_GameProps");
-    EXPECT_TRUE(Shown("Panel_PropShop/Props2"));
-    EXPECT_FALSE(Shown("Panel_PropShop/Props0"));
-    GameObject* loudSpeaker = At("Panel_PropShop/Props2/Grid")->transform()->GetChild(0)->gameObject();
+    Click(shop + "/Toggle_GameProps");
+    EXPECT_TRUE(Shown(shop + "/Props2"));
+    EXPECT_FALSE(Shown(shop + "/Props0"));
+    GameObject* loudSpeaker = At(shop + "/Props2/Grid")->transform()->GetChild(0)->gameObject();
     UIEventListener::Get(loudSpeaker->transform()->Find("Btn_AddPropsAccount")->gameObject())->OnClick();
     EXPECT_EQ(LobbyWidgets::LabelText(loudSpeaker->transform()->Find("Label_PropsAccount")->gameObject()),
               "2");
     const size_t ownProps = Received(151), points = Received(113);
     UIEventListener::Get(loudSpeaker->transform()->Find("Btn_BuyProps_Score")->gameObject())->OnClick();
-    ASSERT_TRUE(RunUntil([&] { return Shown("Panel_Dialog"); }));
-    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "购买成功！");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_DialogBox"); }));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "购买成功！");
     ASSERT_TRUE(RunUntil([&] { return Received(151) > ownProps && Received(113) > points; }));
-    Click("Panel_PropShop/Btn_CloseProps");
-    EXPECT_FALSE(Shown("Panel_PropShop"));
+    Click(shop + "/Btn_CloseProps");
+    EXPECT_FALSE(Shown(shop));
+    // Opened again: the catalogue is not asked for again.
+    Click("Win_Login/Panel_Login/AddBtn");
+    ASSERT_TRUE(Flushed());
+    EXPECT_EQ(Received(150), 1u);
 }
 } // namespace

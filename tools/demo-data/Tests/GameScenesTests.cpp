@@ -33,6 +33,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
+#include "toolkit/Interaction/TweenPosition.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
@@ -471,6 +472,7 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
             auto* root = dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second));
             ASSERT_NE(root, nullptr) << scene.name;
             CheckDescription(scene, {root});
+            CheckMedia(scene.name, {root});
             continue;
         }
         if (!first)
@@ -481,6 +483,27 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
         EXPECT_EQ(GetLoadedLevelName(), scene.name);
         CheckDescription(scene, SceneRoots());
         CheckMedia(scene.name, SceneRoots());
+    }
+
+    // The dice countdown's bob as stored: 12 pixels up in 0.3 s of game time, switched off.
+    {
+        const Zemra::ResourceManager::Range found =
+            Zemra::GetResourceManager().FindResources("ui/skin1/main/panel_timetips");
+        ASSERT_EQ(std::distance(found.first, found.second), 1);
+        auto* root = dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second));
+        ASSERT_NE(root, nullptr);
+        Zemra::GameObject* pos = ObjectAtPath({root}, "Panel_TimeTips/Anchor/Pos");
+        ASSERT_NE(pos, nullptr);
+        auto* tween = static_cast<TweenPosition*>(ScriptInstance(*pos, "TweenPosition"));
+        ASSERT_NE(tween, nullptr);
+        EXPECT_EQ(tween->from, ZemraEngine::Vector3(0, 0, 0));
+        EXPECT_EQ(tween->to, ZemraEngine::Vector3(0, 12, 0));
+        EXPECT_EQ(tween->duration, 0.3f);
+        EXPECT_FALSE(tween->ignoreTimeScale);
+        EXPECT_EQ(tween->style, UITweener::Style::Once);
+        ASSERT_NE(tween->animationCurve, nullptr);
+        EXPECT_EQ(tween->animationCurve->Evaluate(0.5f), 0.5f);
+        EXPECT_FALSE(tween->enabled());
     }
 
     // The settings texts are JSON objects with the members the login and pay buttons read.

@@ -1,0 +1,81 @@
+#pragma once
+// The running dice scene's native parts, made by the scene's behaviour at its Awake and gone
+// with it: the event bus the router feeds, the view over the window manager's dice windows
+// (IDiceView), the controller, the entry, the room of the open room window with its screen,
+// and the shop of each shop panel. What a window's destruction ends (a room, a shop) goes at
+// the next frame, never inside the call that closed the window. Library-internal. Main thread
+// only.
+
+#include "game/DiceGame/DiceGameController.h"
+#include "game/DiceGame/DiceWindows.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace DiceGame
+{
+class DiceRoomScreen;
+class DiceShopScreen;
+class DiceWindowsView;
+
+// The open dice windows (the window manager's, by their exact class), or null.
+Win_Login* OpenLoginWindow();
+Win_Main* OpenMainWindow();
+
+class DiceScene
+{
+public:
+    DiceScene();
+    ~DiceScene();
+    DiceScene(const DiceScene&) = delete;
+    DiceScene& operator=(const DiceScene&) = delete;
+
+    DiceMessageBus& Bus() { return m_Bus; }
+    IDiceView& View();
+    DiceGameController& Controller() { return *m_Controller; }
+    DiceEntry& Entry() { return *m_Entry; }
+    // The room of the open room window and its screen; null while there is none.
+    DiceRoom* Room() { return m_Room.get(); }
+    DiceRoomScreen* Screen() { return m_Screen.get(); }
+
+    // The room window's room panel shows the first time: a new room (and its screen).
+    void StartRoom();
+    // The room window goes: its room stops listening now and goes at the next frame.
+    void EndRoom();
+    // A shop panel made and destroyed; the shop of a live panel.
+    void AttachShop(Panel_PropShop* panel);
+    void DetachShop(Panel_PropShop* panel);
+    DiceShopScreen* ShopOf(Panel_PropShop* panel);
+
+    // One frame: what went is freed, then the clocks (the room's screen and countdown, the
+    // room, the heartbeat) move on by `deltaTime` seconds.
+    void Update(float deltaTime);
+
+private:
+    DiceMessageBus m_Bus;
+    std::unique_ptr<DiceWindowsView> m_View;
+    std::unique_ptr<DiceGameController> m_Controller;
+    std::unique_ptr<DiceEntry> m_Entry;
+    std::unique_ptr<DiceRoomScreen> m_Screen;
+    std::unique_ptr<DiceRoom> m_Room;
+    std::vector<std::pair<zrt::WeakHandle<Panel_PropShop>, std::unique_ptr<DiceShopScreen>>> m_Shops;
+    // Freed at the next frame.
+    std::vector<std::shared_ptr<void>> m_Leaving;
+};
+
+// The object's children in order (none for a missing object).
+std::vector<ZemraEngine::GameObject*> ChildObjects(ZemraEngine::GameObject* parent);
+// The shop, the strongbox and the relief fund buttons of a panel as the channel offers them.
+void ShowChannelButtons(ZemraEngine::GameObject* shop, ZemraEngine::GameObject* bank,
+                        ZemraEngine::GameObject* dole);
+
+// The running scene, or null.
+DiceScene* RunningDiceScene();
+// Starts the scene (a running one stops first): the router's frames, the lost connection,
+// failed payments, the clipboard's room numbers and the back key reach it until it stops.
+DiceScene& StartDiceScene();
+void StopDiceScene();
+// The back key's listener class.
+void RegisterDiceSceneClasses();
+} // namespace DiceGame
