@@ -42,9 +42,10 @@ MonoScript* NewUIScript(FileContents& file, const char* className)
     return NewScript(file, className, ZemraUI::kUIAssemblyName);
 }
 
-// A square texture of `size` texels, white where `coverage` (of the texel centre, from the lower
-// left) is above 0, with that coverage as its alpha, and `inside` where `rim` says it is not on
-// the rim; clamped at its edges, so a slice's outer texels do not blend with the other side's.
+// A square texture of `size` texels of a shape: each texel white where `rim` holds for its
+// centre (texels from the lower left), else grey at `inside`, its alpha the shape's `coverage`
+// there (within 0 to 1); clamped at its edges, so a slice's outer texels do not blend with the
+// other side's.
 template <class Coverage, class Rim>
 Texture2D* NewShapeTexture(FileContents& file, const char* name, int size, const unsigned char inside,
                            Coverage coverage, Rim rim)
