@@ -820,7 +820,7 @@ TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
 }
 
 // A window resized between two frames: the next frame is drawn at the new size, the scene
-// fitted to it.
+// fitted to it, the scripted UI's canvas scaled with it.
 TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
@@ -855,6 +855,19 @@ TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
     EXPECT_TRUE(Near(after.At(400, 300), kDemoQuadRGB)) << Describe(after.At(400, 300));
     EXPECT_TRUE(Near(after.At(3, 3), kDemoBackgroundRGB)) << Describe(after.At(3, 3));
     EXPECT_TRUE(Near(after.At(796, 596), kDemoBackgroundRGB)) << Describe(after.At(796, 596));
+    // The canvas's scaler keeps its layout matched to the screen's height: the panel a quarter
+    // larger at the top centre, its rim, and the stripe cut at its right edge.
+    const float scale = 600.0f / kDemoCanvasReferenceHeight;
+    const int middle = int(scale * (kDemoCanvasPanelTop + kDemoCanvasPanelHeight / 2.0f));
+    const int left = int(400 - scale * kDemoCanvasPanelWidth / 2.0f);
+    const int right = int(400 + scale * kDemoCanvasPanelWidth / 2.0f);
+    EXPECT_TRUE(Near(after.At(left + 2, middle), kDemoCanvasPanelRGB, 8))
+        << Describe(after.At(left + 2, middle));
+    EXPECT_TRUE(Near(after.At(left - 4, middle), kDemoBackgroundRGB)) << Describe(after.At(left - 4, middle));
+    EXPECT_TRUE(Near(after.At(right - 7, middle), kDemoCanvasStripeRGB, 8))
+        << Describe(after.At(right - 7, middle));
+    EXPECT_TRUE(Near(after.At(right + 7, middle), kDemoBackgroundRGB))
+        << Describe(after.At(right + 7, middle));
 }
 
 // The OpenGL ES 3.0 device runs the same data with the built-in shaders' ES 3.0 programs and
