@@ -37,6 +37,7 @@
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
+#include "scripting-api/UI/ScriptingUIStartup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -463,6 +464,8 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     if (scripting)
     {
         RegisterGameStartup();
+        // The scripted UI's classes, after the engine API's that the game's start-up registers.
+        RegisterScriptingUIStartup();
         RegisterDemoScriptsStartup();
         StartupDriver::Register(StartupLevel::Shell, "lobby shell events", &ConnectLobbyShellEvents,
                                 &DisconnectLobbyShellEvents);

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "tools/demo-data/DemoCanvas.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -181,6 +182,7 @@ struct SharedAssets
     // plain, clipped and text shaders among them.
     std::vector<std::pair<Shader*, std::string>> shaders;
     DemoTerrainAssets terrain;
+    DemoCanvasAssets canvas;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -233,6 +235,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.uiViewport = NewScript(file, "UIViewport");
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
     MakeWidgetAssets(file, *unlit, out.widgets);
+    MakeDemoCanvasAssets(file, out.font, out.canvas);
     return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
 }
 
@@ -246,6 +249,8 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
           widgets.grid, widgets.button, widgets.slider, widgets.toggle, widgets.input})
+        contents.scripts.push_back(script);
+    for (MonoScript* script : shared.canvas.Scripts())
         contents.scripts.push_back(script);
     contents.shaders = shared.shaders;
     DemoWriter::MakeGlobalManagers(file, contents);
@@ -607,6 +612,7 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     MakeInset(file, shared, camera);
     MakeUIRoot(file, sharedFile, shared);
     MakeDemoTerrainView(file, sharedFile, shared.terrain);
+    MakeDemoCanvas(file, sharedFile, shared.canvas);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)

@@ -14,14 +14,16 @@
 //                          the toolkit's messages, a sliced atlas sprite and a label over it
 //                          (UIAtlas on its own object, UISprite, UILabel), and the toolkit
 //                          screen: a scroll view of a grid of labelled buttons, a slider, a
-//                          toggle and an input field; and the terrain view in the upper left
-//                          corner (DemoTerrain.h)
+//                          toggle and an input field; the terrain view in the upper left
+//                          corner (DemoTerrain.h); and the scripted UI's canvas at the top
+//                          centre with its event system (DemoCanvas.h)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text",
 //                          its clipped "Hidden/Unlit/Text 1" to "3" and "GUI/Text Shader"), the generated
 //                          textures, the materials, the quad mesh, the dynamic font, the tone clip, the slide
 //                          clip, the behaviours' script assets, the terrain asset and its
-//                          textures, tree prefab and shaders
+//                          textures, tree prefab and shaders, the canvas's sprites and their
+//                          textures
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad in the bottom right corner
 //
@@ -188,6 +190,43 @@ constexpr float kDemoInputY = -40.0f;
 constexpr int32_t kDemoInputWidth = 140;
 constexpr int32_t kDemoInputHeight = 26;
 constexpr const char* kDemoInputText = "输入 Input";
+
+// The scripted UI's canvas (DemoCanvas.h): an overlay canvas whose scaler keeps a
+// kDemoCanvasReferenceWidth x kDemoCanvasReferenceHeight layout matched to the screen's height
+// (canvas pixels are screen pixels on a 480-pixel-high frame), holding at its top centre,
+// kDemoCanvasPanelTop below the top edge, a panel kDemoCanvasPanelWidth x kDemoCanvasPanelHeight:
+// a sliced sprite of a rounded frame (kDemoCanvasSpriteSize texels, its border
+// kDemoCanvasSpriteBorder kept whole, its rim kDemoCanvasRimTexels wide drawn in the full tint
+// kDemoCanvasPanelRGB, the inside at kDemoCanvasPanelCentreLevel / 255 of it) that masks its
+// children. Its horizontal layout group (padding kDemoCanvasPadding, spacing kDemoCanvasSpacing,
+// children centred on the panel's middle line from the left) places a pie (a disc sprite
+// kDemoCanvasPieSize square filled kDemoCanvasPieFill of a turn clockwise from the top, in
+// kDemoCanvasPieRGB) and the white text kDemoCanvasText at kDemoCanvasFontSize in the dynamic
+// font, in a box kDemoCanvasTextWidth wide. A stripe kDemoCanvasStripeWidth x
+// kDemoCanvasStripeHeight in kDemoCanvasStripeRGB, which the layout leaves alone, is centred on
+// the panel's right edge: the mask cuts away what lies outside the panel. An event system with
+// the standalone and touch input modules and the canvas's graphic raycaster take the pointers.
+constexpr float kDemoCanvasReferenceWidth = 640.0f;
+constexpr float kDemoCanvasReferenceHeight = 480.0f;
+constexpr int32_t kDemoCanvasPanelWidth = 230;
+constexpr int32_t kDemoCanvasPanelHeight = 44;
+constexpr int32_t kDemoCanvasPanelTop = 6;
+constexpr unsigned char kDemoCanvasPanelRGB[3] = {90, 80, 200};
+constexpr unsigned char kDemoCanvasPanelCentreLevel = 150;
+constexpr int kDemoCanvasSpriteSize = 32;
+constexpr int kDemoCanvasSpriteBorder = 8;
+constexpr int kDemoCanvasRimTexels = 3;
+constexpr int32_t kDemoCanvasPadding = 6;
+constexpr int32_t kDemoCanvasSpacing = 8;
+constexpr int32_t kDemoCanvasPieSize = 32;
+constexpr float kDemoCanvasPieFill = 0.75f;
+constexpr unsigned char kDemoCanvasPieRGB[3] = {240, 110, 90};
+constexpr const char* kDemoCanvasText = "画布 Canvas";
+constexpr int32_t kDemoCanvasFontSize = 20;
+constexpr int32_t kDemoCanvasTextWidth = 150;
+constexpr int32_t kDemoCanvasStripeWidth = 24;
+constexpr int32_t kDemoCanvasStripeHeight = 64;
+constexpr unsigned char kDemoCanvasStripeRGB[3] = {80, 220, 200};
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

@@ -16,6 +16,7 @@
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
@@ -36,9 +37,11 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Terrain/TerrainStartup.h"
+#include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/script-runtime/Metadata.h"
+#include "scripting-api/UI/UIAssembly.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
@@ -104,6 +107,7 @@ WriterEngine::WriterEngine()
     Zemra::RegisterTerrainStartup();
     Zemra::RegisterNavMeshStartup();
     RegisterNetworkStartup();
+    Zemra::RegisterUIStartup();
     m_Started = StartupDriver::Run(StartupLevel::Graphics);
 }
 
@@ -156,6 +160,28 @@ Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vec
     transform->Reset();
     transform->SetLocalPosition(position);
     transform->SetLocalScale(scale);
+    go->SetSelfActiveInternal(true);
+    return go;
+}
+
+Zemra::GameObject* NewRectObject(FileContents& file, const char* name, Zemra::GameObject* parent,
+                                 const RectPlacement& placement, uint32_t layer)
+{
+    auto* go = file.Add(static_cast<Zemra::GameObject*>(Make(ClassID(GameObject))));
+    go->SetName(name);
+    go->SetLayer(layer);
+    auto* rect = file.Add(static_cast<Zemra::UI::RectTransform*>(Make(ClassID(RectTransform))));
+    go->AttachComponent(rect);
+    rect->Reset();
+    if (parent != nullptr)
+        rect->SetParent(parent->QueryTransform(),
+                        Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+    // Set after the parent, so the stored local position is the one the layout gives.
+    rect->SetAnchorMin(placement.anchorMin);
+    rect->SetAnchorMax(placement.anchorMax);
+    rect->SetPivot(placement.pivot);
+    rect->SetAnchoredPosition(placement.anchoredPosition);
+    rect->SetSizeDelta(placement.sizeDelta);
     go->SetSelfActiveInternal(true);
     return go;
 }
@@ -353,7 +379,7 @@ AudioClip* NewWavClip(FileContents& file, const char* name, const std::vector<ui
     return clip;
 }
 
-MonoScript* NewScript(FileContents& file, const char* className)
+MonoScript* NewScript(FileContents& file, const char* className, const char* assemblyName)
 {
     auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     script->SetName(className);
@@ -361,7 +387,8 @@ MonoScript* NewScript(FileContents& file, const char* className)
     const std::string fullName = className;
     const size_t dot = fullName.rfind('.');
     const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
-    script->Init(std::string(), fullName.substr(dot + 1), nameSpace, zrt::kGameAssemblyName, false);
+    script->Init(std::string(), fullName.substr(dot + 1), nameSpace,
+                 assemblyName != nullptr ? assemblyName : zrt::kGameAssemblyName, false);
     return script;
 }
 
@@ -411,7 +438,10 @@ Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManag
         else if (classId == ClassID(MonoManager))
         {
             auto* scripting = static_cast<MonoManager*>(manager);
-            scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
+            // The scripted UI's image too: its stored behaviours and the value types they
+            // hold are read only from listed images.
+            scripting->SetAssemblyNames(
+                {"ZemraEngine.dll", ZemraUI::kUIAssemblyName, zrt::kGameAssemblyName});
             for (MonoScript* script : contents.scripts)
                 scripting->RegisterScript(script->GetInstanceID());
         }

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -102,6 +103,20 @@ private:
 Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
                                  const Vector3f& scale = Vector3f(1, 1, 1));
 
+// Where a rect transform lies in its parent's rectangle (the engine UI's layout values).
+struct RectPlacement
+{
+    Vector2f anchorMin{0.5f, 0.5f};
+    Vector2f anchorMax{0.5f, 0.5f};
+    Vector2f pivot{0.5f, 0.5f};
+    Vector2f anchoredPosition{0.0f, 0.0f};
+    Vector2f sizeDelta{100.0f, 100.0f};
+};
+// A game object on `layer` whose transform is a rect transform, below `parent` (none: a root)
+// and placed in the parent's rectangle.
+Zemra::GameObject* NewRectObject(FileContents& file, const char* name, Zemra::GameObject* parent,
+                                 const RectPlacement& placement, uint32_t layer);
+
 template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, int32_t classId)
 {
     auto* component = file.Add(static_cast<T*>(Make(classId)));
@@ -135,8 +150,9 @@ bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::s
 // An audio clip named `name` holding a mono or stereo 16-bit WAV file image as it is stored
 // (decompressed when loaded).
 AudioClip* NewWavClip(FileContents& file, const char* name, const std::vector<uint8_t>& wav);
-// The script asset of a class of the game's assembly.
-MonoScript* NewScript(FileContents& file, const char* className);
+// The script asset of a class ("Namespace.Name" or "Name") of the game's assembly, or of the
+// assembly named.
+MonoScript* NewScript(FileContents& file, const char* className, const char* assemblyName = nullptr);
 // A script behaviour of the script asset; its stored fields are the caller's.
 MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script);
 

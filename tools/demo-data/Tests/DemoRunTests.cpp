@@ -1,7 +1,8 @@
 // The demo data folder written by the writer and run by the player for 60 frames on Mesa's
 // software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
 // its place, its turn), the label's text, the inset a viewport camera draws between two
-// markers and, from frame 31 on, the additively loaded second level; the log holds no error.
+// markers, the scripted UI's canvas and, from frame 31 on, the additively loaded second level;
+// the log holds no error.
 
 #include "Classes/App/AppController.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
@@ -19,6 +20,9 @@
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/ShellWindow.h"
+#include "scripting-api/UI/EventSystem.h"
+#include "scripting-api/UI/TouchInputModule.h"
+#include "scripting-api/ZemraEngine/Input.h"
 #include "testing/LogCapture.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
@@ -344,9 +348,12 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     EXPECT_GT(crowns, 20) << "the trees' crowns";
 
     // The label: text pixels in both halves of its line (the Chinese words on the left, the
-    // Latin ones on the right), and far from a filled box.
+    // Latin ones on the right), and far from a filled box; none above its line beside the
+    // canvas's panel, which holds a text of its own there.
     int labelX, labelY;
     ToPixel(0, kDemoLabelY, labelX, labelY);
+    const int panelLeft = kWidth / 2 - kDemoCanvasPanelWidth / 2;
+    const int panelRight = panelLeft + kDemoCanvasPanelWidth;
     for (const Picture* picture : {&first, &last})
     {
         const int chinese = CountTextPixels(*picture, labelX - 160, labelY - 25, labelX, labelY + 25);
@@ -354,8 +361,64 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         EXPECT_GT(chinese, 150) << (picture == &first ? "frame 1" : "frame 60");
         EXPECT_GT(latin, 150) << (picture == &first ? "frame 1" : "frame 60");
         EXPECT_LT(chinese + latin, 320 * 50 / 2) << "the label is a filled box";
-        EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY - 60, labelX + 160, labelY - 40), 0)
+        EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY - 60, panelLeft - 2, labelY - 40) +
+                      CountTextPixels(*picture, panelRight + 2, labelY - 60, labelX + 160, labelY - 40),
+                  0)
             << "text above the label's line";
+    }
+
+    // The scripted UI's canvas in both frames (canvas pixels are screen pixels here): the sliced
+    // panel's rim and inside in its tint; the layout group's pie, its quarter from nine to twelve
+    // o'clock left open, and text in both halves of the title's box; the stripe inside the
+    // panel's right edge and nothing of it past the edge, above or below the panel, where the
+    // mask cuts it; the background beside the panel.
+    const int panelTop = kDemoCanvasPanelTop;
+    const int panelBottom = panelTop + kDemoCanvasPanelHeight;
+    const int panelMiddle = (panelTop + panelBottom) / 2;
+    const int pieX = panelLeft + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
+    const int titleLeft = panelLeft + kDemoCanvasPadding + kDemoCanvasPieSize + kDemoCanvasSpacing;
+    const int titleRight = titleLeft + kDemoCanvasTextWidth;
+    unsigned char panelInside[3];
+    for (int c = 0; c < 3; ++c)
+        panelInside[c] =
+            static_cast<unsigned char>(kDemoCanvasPanelRGB[c] * kDemoCanvasPanelCentreLevel / 255);
+    const struct
+    {
+        const char* what;
+        int x, y;
+        const unsigned char* rgb;
+    } canvasProbes[] = {
+        {"the panel's rim", panelLeft + 1, panelMiddle, kDemoCanvasPanelRGB},
+        {"the panel's inside", (titleRight + panelRight - kDemoCanvasStripeWidth / 2) / 2, panelMiddle,
+         panelInside},
+        {"the pie's filled part", pieX + 8, panelMiddle + 8, kDemoCanvasPieRGB},
+        {"the pie's open quarter", pieX - 8, panelMiddle - 8, panelInside},
+        {"the stripe inside the panel", panelRight - kDemoCanvasStripeWidth / 4, panelMiddle,
+         kDemoCanvasStripeRGB},
+        {"the stripe past the panel's edge", panelRight + kDemoCanvasStripeWidth / 4, panelMiddle,
+         kDemoBackgroundRGB},
+        {"the stripe above the panel", panelRight - kDemoCanvasStripeWidth / 4, panelTop - 3,
+         kDemoBackgroundRGB},
+        {"the stripe below the panel", panelRight - kDemoCanvasStripeWidth / 4, panelBottom + 4,
+         kDemoBackgroundRGB},
+        {"beside the panel", panelLeft - 4, panelMiddle, kDemoBackgroundRGB},
+    };
+    for (const Picture* picture : {&first, &last})
+    {
+        const char* frame = picture == &first ? "frame 1" : "frame 60";
+        for (const auto& probe : canvasProbes)
+        {
+            const Rgb got = picture->At(probe.x, probe.y);
+            EXPECT_TRUE(Near(got, probe.rgb, 8)) << frame << ", " << probe.what << ": " << Describe(got);
+        }
+        const int titleTop = panelTop + kDemoCanvasPadding;
+        const int titleBottom = panelBottom - kDemoCanvasPadding;
+        const int chinese = CountTextPixels(*picture, titleLeft, titleTop, titleLeft + 45, titleBottom);
+        const int latin = CountTextPixels(*picture, titleLeft + 45, titleTop, titleRight, titleBottom);
+        EXPECT_GT(chinese, 40) << frame << ", the title's Chinese word";
+        EXPECT_GT(latin, 40) << frame << ", the title's Latin word";
+        EXPECT_LT(chinese + latin, kDemoCanvasTextWidth * (titleBottom - titleTop) / 3)
+            << frame << ", the title is a filled box";
     }
 
     // The toolkit's widgets by frame 60 (UI pixels are screen pixels here): the sliced frame
@@ -583,10 +646,27 @@ std::vector<std::string> TouchPadMessages(const LogCapture& log)
     return heard;
 }
 
+// The scripted UI's pointer record of the touch now down, or null: the event system's current
+// module must be its touch module.
+ZemraEngine::EventSystems::PointerEventData* ScriptedUITouchRecord()
+{
+    using namespace ZemraEngine::EventSystems;
+    EventSystem* system = EventSystem::current();
+    if (system == nullptr || ZemraEngine::Input::touchCount() != 1)
+        return nullptr;
+    auto* module = zrt::Cast<TouchInputModule>(system->currentInputModule());
+    return module != nullptr ? module->GetLastPointerEventData(ZemraEngine::Input::GetTouch(0).fingerId())
+                             : nullptr;
+}
+
 // A scripted timeline of the window's finger (what `player --window` makes of the left mouse
 // button) goes through the shell's touch table to the toolkit's event system in the player: a
 // click on the left touch pad, then a drag from the right pad onto the left one. The pads log
-// what they hear (hover messages from the device's mouse path aside).
+// what they hear (hover messages from the device's mouse path aside). Then the finger presses
+// the scripted UI canvas's pie: the scripted event system's touch module (the device's module)
+// finds it through the canvas's graphic raycaster and holds it as the object under the finger
+// until the finger lifts; the toolkit's press misses its widgets there and only takes the
+// selection from the right pad.
 TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
@@ -626,6 +706,42 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
             input.touches.push_back(touch);
             app.HandleWindowInput(input);
         }
+
+        const float pieX =
+            kWidth / 2 - kDemoCanvasPanelWidth / 2 + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
+        const float pieY = kHeight - kDemoCanvasPanelTop - kDemoCanvasPanelHeight / 2;
+        const auto pressPie = [&](int64_t frame, TouchPhase phase)
+        {
+            while (app.GetFramesRun() < frame && app.Refresh())
+            {
+            }
+            ShellTouchEvent touch;
+            touch.touchKey = kShellMouseTouchKey;
+            touch.position = Vector2f(pieX, pieY);
+            touch.phase = phase;
+            touch.timestamp = static_cast<double>(frame) / 60.0;
+            ShellWindowInput input;
+            input.touches.push_back(touch);
+            app.HandleWindowInput(input);
+        };
+        pressPie(15, TouchPhase::kBegan);
+        while (app.GetFramesRun() < 17 && app.Refresh())
+        {
+        }
+        ZemraEngine::EventSystems::PointerEventData* record = ScriptedUITouchRecord();
+        ASSERT_NE(record, nullptr) << "no touch record of the scripted event system";
+        ZemraEngine::GameObject* pie = ZemraEngine::GameObject::Find("Demo Canvas/Panel/Pie");
+        ASSERT_NE(pie, nullptr);
+        ASSERT_TRUE(ZemraEngine::Object::Alive(record->pointerEnter));
+        EXPECT_EQ(record->pointerEnter->GetInstanceID(), pie->GetInstanceID());
+        const int32_t finger = ZemraEngine::Input::GetTouch(0).fingerId();
+        EXPECT_TRUE(ZemraEngine::EventSystems::EventSystem::current()->IsPointerOverGameObject(finger));
+        pressPie(17, TouchPhase::kEnded);
+        while (app.GetFramesRun() < 19 && app.Refresh())
+        {
+        }
+        EXPECT_EQ(ZemraEngine::Input::touchCount(), 0);
+        EXPECT_FALSE(ZemraEngine::EventSystems::EventSystem::current()->IsPointerOverGameObject(finger));
         while (app.Refresh())
         {
         }
@@ -652,6 +768,7 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         "DemoTouchPad Right Pad OnDragEnd",
         "DemoTouchPad Right Pad OnPress False",
         "DemoTouchPad Left Pad OnDrop Right Pad",
+        "DemoTouchPad Right Pad OnSelect False",
     };
     EXPECT_EQ(TouchPadMessages(log), expected) << Console();
 }
@@ -703,7 +820,7 @@ TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
 }
 
 // A window resized between two frames: the next frame is drawn at the new size, the scene
-// fitted to it.
+// fitted to it, the scripted UI's canvas scaled with it.
 TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
@@ -738,6 +855,19 @@ TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
     EXPECT_TRUE(Near(after.At(400, 300), kDemoQuadRGB)) << Describe(after.At(400, 300));
     EXPECT_TRUE(Near(after.At(3, 3), kDemoBackgroundRGB)) << Describe(after.At(3, 3));
     EXPECT_TRUE(Near(after.At(796, 596), kDemoBackgroundRGB)) << Describe(after.At(796, 596));
+    // The canvas's scaler keeps its layout matched to the screen's height: the panel a quarter
+    // larger at the top centre, its rim, and the stripe cut at its right edge.
+    const float scale = 600.0f / kDemoCanvasReferenceHeight;
+    const int middle = int(scale * (kDemoCanvasPanelTop + kDemoCanvasPanelHeight / 2.0f));
+    const int left = int(400 - scale * kDemoCanvasPanelWidth / 2.0f);
+    const int right = int(400 + scale * kDemoCanvasPanelWidth / 2.0f);
+    EXPECT_TRUE(Near(after.At(left + 2, middle), kDemoCanvasPanelRGB, 8))
+        << Describe(after.At(left + 2, middle));
+    EXPECT_TRUE(Near(after.At(left - 4, middle), kDemoBackgroundRGB)) << Describe(after.At(left - 4, middle));
+    EXPECT_TRUE(Near(after.At(right - 7, middle), kDemoCanvasStripeRGB, 8))
+        << Describe(after.At(right - 7, middle));
+    EXPECT_TRUE(Near(after.At(right + 7, middle), kDemoBackgroundRGB))
+        << Describe(after.At(right + 7, middle));
 }
 
 // The OpenGL ES 3.0 device runs the same data with the built-in shaders' ES 3.0 programs and

@@ -1,0 +1,307 @@
+#include "tools/demo-data/DemoCanvas.h"
+
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "scripting-api/UI/UIAssembly.h"
+#include "tools/demo-data/DemoData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+using namespace DemoWriter;
+
+// The scripted UI's enums as they are stored.
+constexpr int32_t kScaleWithScreenSize = 1;
+constexpr int32_t kMatchWidthOrHeight = 0;
+constexpr int32_t kUnitPoints = 3;
+constexpr int32_t kImageSimple = 0;
+constexpr int32_t kImageSliced = 1;
+constexpr int32_t kImageFilled = 3;
+constexpr int32_t kFillRadial360 = 4;
+constexpr int32_t kOrigin360Top = 2;
+constexpr int32_t kBlockingNone = 0;
+constexpr int32_t kMiddleLeft = 3;
+constexpr int32_t kFontStyleNormal = 0;
+constexpr int32_t kWrap = 0;
+constexpr int32_t kTruncate = 0;
+// The sprites' pixels per unit, the canvas's reference (one texel a canvas pixel).
+constexpr float kSpritePixelsPerUnit = 100.0f;
+
+MonoScript* NewUIScript(FileContents& file, const char* className)
+{
+    return NewScript(file, className, ZemraUI::kUIAssemblyName);
+}
+
+// A square texture of `size` texels of a shape: each texel white where `rim` holds for its
+// centre (texels from the lower left), else grey at `inside`, its alpha the shape's `coverage`
+// there (within 0 to 1); clamped at its edges, so a slice's outer texels do not blend with the
+// other side's.
+template <class Coverage, class Rim>
+Texture2D* NewShapeTexture(FileContents& file, const char* name, int size, const unsigned char inside,
+                           Coverage coverage, Rim rim)
+{
+    Texture2D* texture = NewTexture(file, name, size, kTexFormatRGBA32);
+    texture->SetWrapMode(1);
+    uint8_t* pixels = texture->GetRawImageData();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float alpha = std::clamp(coverage(px, py), 0.0f, 1.0f);
+            const uint8_t level = rim(px, py) ? 255 : inside;
+            uint8_t* texel = pixels + (y * size + x) * 4;
+            texel[0] = texel[1] = texel[2] = level;
+            texel[3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+        }
+    return texture;
+}
+
+// A sprite of the whole texture with the border kept whole when sliced, its pivot in the
+// middle; its mesh a quad whose texture coordinates follow from its positions.
+Sprite* NewWholeSprite(FileContents& file, const char* name, Texture2D* texture, int size, float border)
+{
+    auto* sprite = file.Add(static_cast<Sprite*>(Make(ClassID(Sprite))));
+    sprite->SetName(name);
+    const float extent = float(size);
+    sprite->SetRect(Rectf{0.0f, 0.0f, extent, extent});
+    sprite->SetBorder(Vector4f(border, border, border, border));
+    sprite->SetPixelsToUnits(kSpritePixelsPerUnit);
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.texture = PPtr<Texture2D>(texture);
+    data.textureRect = Rectf{0.0f, 0.0f, extent, extent};
+    const float half = extent / 2.0f / kSpritePixelsPerUnit;
+    data.vertices.resize(4);
+    data.vertices[0].pos = Vector3f(-half, -half, 0);
+    data.vertices[1].pos = Vector3f(-half, half, 0);
+    data.vertices[2].pos = Vector3f(half, half, 0);
+    data.vertices[3].pos = Vector3f(half, -half, 0);
+    data.indices = {0, 1, 2, 2, 3, 0};
+    // Texture pixel = position x pixels per unit + half the size.
+    data.settingsRaw = 0x80;
+    data.uvTransform = Vector4f(kSpritePixelsPerUnit, extent / 2.0f, kSpritePixelsPerUnit, extent / 2.0f);
+    return sprite;
+}
+
+// The panel's frame: a rounded square (corner radius the slicing border), its rim white and its
+// inside at the centre level, transparent beyond the corners.
+Sprite* NewPanelSprite(FileContents& file)
+{
+    constexpr float size = float(kDemoCanvasSpriteSize);
+    constexpr float radius = float(kDemoCanvasSpriteBorder);
+    // Signed distance to the rounded square's outline, negative inside.
+    const auto distance = [=](float x, float y)
+    {
+        const float qx = std::max(std::abs(x - size / 2.0f) - (size / 2.0f - radius), 0.0f);
+        const float qy = std::max(std::abs(y - size / 2.0f) - (size / 2.0f - radius), 0.0f);
+        const float outside = std::sqrt(qx * qx + qy * qy) - radius;
+        const float inside =
+            std::min(std::max(std::abs(x - size / 2.0f), std::abs(y - size / 2.0f)) - size / 2.0f, 0.0f);
+        return qx > 0.0f || qy > 0.0f ? outside : inside;
+    };
+    Texture2D* texture = NewShapeTexture(
+        file, "DemoCanvasPanel", kDemoCanvasSpriteSize, kDemoCanvasPanelCentreLevel,
+        [&](float x, float y) { return 0.5f - distance(x, y); },
+        [&](float x, float y) { return distance(x, y) > -float(kDemoCanvasRimTexels); });
+    return NewWholeSprite(file, "DemoCanvasPanel", texture, kDemoCanvasSpriteSize, radius);
+}
+
+// The pie's disc: white, its edge smoothed over a texel.
+Sprite* NewDiscSprite(FileContents& file)
+{
+    constexpr float half = kDemoCanvasSpriteSize / 2.0f;
+    Texture2D* texture = NewShapeTexture(
+        file, "DemoCanvasDisc", kDemoCanvasSpriteSize, 255,
+        [=](float x, float y) { return half - std::hypot(x - half, y - half) + 0.5f; },
+        [](float, float) { return true; });
+    return NewWholeSprite(file, "DemoCanvasDisc", texture, kDemoCanvasSpriteSize, 0.0f);
+}
+
+// A graphic's stored fields: no material of its own (the canvas's default), its colour.
+ScriptFields& GraphicFields(ScriptFields& fields, const unsigned char rgb[3])
+{
+    return fields.Reference(nullptr).Colour(rgb);
+}
+
+// An Image: the graphic's fields, the sprite (of the shared assets; none: the white texture), its
+// type, no kept aspect, the centre filled, then the fill: method, amount, clockwise, origin.
+std::vector<uint8_t> ImageFields(const FileContents& file, const FileContents& shared, const Sprite* sprite,
+                                 const unsigned char rgb[3], int32_t type, float fillAmount = 1.0f,
+                                 int32_t fillOrigin = 0)
+{
+    ScriptFields fields(file);
+    GraphicFields(fields, rgb);
+    if (sprite != nullptr)
+        fields.SharedReference(shared, sprite);
+    else
+        fields.Reference(nullptr);
+    fields.Int(type).Bool(false).Bool(true);
+    fields.Int(kFillRadial360).Float(fillAmount).Bool(true).Int(fillOrigin);
+    return fields.Bytes();
+}
+
+// A LayoutElement: not ignored, no minimum, the preferred size, no flexible share.
+std::vector<uint8_t> LayoutElementFields(const FileContents& file, float preferredWidth,
+                                         float preferredHeight, bool ignoreLayout = false)
+{
+    return ScriptFields(file)
+        .Bool(ignoreLayout)
+        .Float(-1.0f)
+        .Float(-1.0f)
+        .Float(preferredWidth)
+        .Float(preferredHeight)
+        .Float(-1.0f)
+        .Float(-1.0f)
+        .Bytes();
+}
+
+Zemra::GameObject* NewUIGraphicObject(FileContents& file, const char* name, Zemra::GameObject* parent,
+                                      const RectPlacement& placement)
+{
+    Zemra::GameObject* go = NewRectObject(file, name, parent, placement, kUILayer);
+    AddComponent<Zemra::UI::CanvasRenderer>(file, go, ClassID(CanvasRenderer));
+    return go;
+}
+
+// The panel's children: the pie and the text the layout group places, the stripe it leaves alone.
+void MakePanelChildren(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                       Zemra::GameObject* panel)
+{
+    const float pie = float(kDemoCanvasPieSize);
+    RectPlacement piePlace;
+    piePlace.sizeDelta = Vector2f(pie, pie);
+    Zemra::GameObject* pieObject = NewUIGraphicObject(file, "Pie", panel, piePlace);
+    file.SetScriptFields(AddBehaviour(file, pieObject, assets.image),
+                         ImageFields(file, shared, assets.disc, kDemoCanvasPieRGB, kImageFilled,
+                                     kDemoCanvasPieFill, kOrigin360Top));
+    file.SetScriptFields(AddBehaviour(file, pieObject, assets.layoutElement),
+                         LayoutElementFields(file, pie, pie));
+
+    // White, in the dynamic font at its size, normal style, no best fit (its range 10 to 40),
+    // centred on its box's middle line from the left, markup read, wrapped and cut at the box,
+    // lines 1 apart.
+    RectPlacement textPlace;
+    textPlace.sizeDelta = Vector2f(float(kDemoCanvasTextWidth), pie);
+    Zemra::GameObject* title = NewUIGraphicObject(file, "Title", panel, textPlace);
+    const unsigned char white[3] = {255, 255, 255};
+    ScriptFields text(file);
+    GraphicFields(text, white);
+    text.SharedReference(shared, assets.font).Int(kDemoCanvasFontSize).Int(kFontStyleNormal);
+    text.Bool(false).Int(10).Int(40).Int(kMiddleLeft).Bool(true).Int(kWrap).Int(kTruncate).Float(1.0f);
+    text.String(kDemoCanvasText);
+    file.SetScriptFields(AddBehaviour(file, title, assets.text), text.Bytes());
+    file.SetScriptFields(AddBehaviour(file, title, assets.layoutElement),
+                         LayoutElementFields(file, float(kDemoCanvasTextWidth), pie));
+
+    // Centred on the panel's right edge, higher than the panel.
+    RectPlacement stripePlace;
+    stripePlace.anchorMin = stripePlace.anchorMax = Vector2f(1.0f, 0.5f);
+    stripePlace.sizeDelta = Vector2f(float(kDemoCanvasStripeWidth), float(kDemoCanvasStripeHeight));
+    Zemra::GameObject* stripe = NewUIGraphicObject(file, "Stripe", panel, stripePlace);
+    file.SetScriptFields(AddBehaviour(file, stripe, assets.image),
+                         ImageFields(file, shared, nullptr, kDemoCanvasStripeRGB, kImageSimple));
+    file.SetScriptFields(AddBehaviour(file, stripe, assets.layoutElement),
+                         LayoutElementFields(file, -1.0f, -1.0f, true));
+}
+
+// The event system: none selected first, navigation events sent, a drag from 5 pixels; the
+// standalone module on the default axes and buttons at 10 repeats a second (not on a device),
+// then the touch module (not where touches are not supported).
+void MakeEventSystem(FileContents& file, const DemoCanvasAssets& assets)
+{
+    Zemra::GameObject* go = NewGameObject(file, "EventSystem", Vector3f(0, 0, 0));
+    file.SetScriptFields(AddBehaviour(file, go, assets.eventSystem),
+                         ScriptFields(file).Reference(nullptr).Bool(true).Int(5).Bytes());
+    ScriptFields standalone(file);
+    standalone.String("Horizontal").String("Vertical").String("Submit").String("Cancel");
+    standalone.Float(10.0f).Bool(false);
+    file.SetScriptFields(AddBehaviour(file, go, assets.standaloneInputModule), standalone.Bytes());
+    file.SetScriptFields(AddBehaviour(file, go, assets.touchInputModule),
+                         ScriptFields(file).Bool(false).Bytes());
+}
+} // namespace
+
+std::vector<MonoScript*> DemoCanvasAssets::Scripts() const
+{
+    return {canvasScaler,
+            graphicRaycaster,
+            image,
+            text,
+            mask,
+            horizontalLayoutGroup,
+            layoutElement,
+            eventSystem,
+            standaloneInputModule,
+            touchInputModule};
+}
+
+void MakeDemoCanvasAssets(FileContents& shared, const Font* font, DemoCanvasAssets& out)
+{
+    out.panel = NewPanelSprite(shared);
+    out.disc = NewDiscSprite(shared);
+    out.font = font;
+    out.canvasScaler = NewUIScript(shared, "ZemraEngine.UI.CanvasScaler");
+    out.graphicRaycaster = NewUIScript(shared, "ZemraEngine.UI.GraphicRaycaster");
+    out.image = NewUIScript(shared, "ZemraEngine.UI.Image");
+    out.text = NewUIScript(shared, "ZemraEngine.UI.Text");
+    out.mask = NewUIScript(shared, "ZemraEngine.UI.Mask");
+    out.horizontalLayoutGroup = NewUIScript(shared, "ZemraEngine.UI.HorizontalLayoutGroup");
+    out.layoutElement = NewUIScript(shared, "ZemraEngine.UI.LayoutElement");
+    out.eventSystem = NewUIScript(shared, "ZemraEngine.EventSystems.EventSystem");
+    out.standaloneInputModule = NewUIScript(shared, "ZemraEngine.EventSystems.StandaloneInputModule");
+    out.touchInputModule = NewUIScript(shared, "ZemraEngine.EventSystems.TouchInputModule");
+}
+
+void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets)
+{
+    // The root: the canvas lays its rect transform out over the screen every frame; stored as it
+    // lies on the reference frame.
+    RectPlacement screen;
+    screen.anchorMin = screen.anchorMax = Vector2f(0.0f, 0.0f);
+    screen.anchoredPosition = Vector2f(kDemoCanvasReferenceWidth / 2.0f, kDemoCanvasReferenceHeight / 2.0f);
+    screen.sizeDelta = Vector2f(kDemoCanvasReferenceWidth, kDemoCanvasReferenceHeight);
+    Zemra::GameObject* root = NewRectObject(file, "Demo Canvas", nullptr, screen, kUILayer);
+    auto* canvas = AddComponent<Zemra::UI::Canvas>(file, root, ClassID(Canvas));
+    canvas->SetStoredRenderMode(Zemra::UI::kRenderModeScreenSpaceOverlay);
+    canvas->SetEnabled(true);
+    // Scaled with the screen from the reference frame, matching its height (as the toolkit's root
+    // keeps its height); 100 reference pixels per unit; the physical mode's settings at their
+    // defaults; dynamic bitmaps at 1 pixel a unit.
+    ScriptFields scaler(file);
+    scaler.Int(kScaleWithScreenSize).Float(kSpritePixelsPerUnit).Float(1.0f);
+    scaler.Float(kDemoCanvasReferenceWidth).Float(kDemoCanvasReferenceHeight);
+    scaler.Int(kMatchWidthOrHeight).Float(1.0f).Int(kUnitPoints).Float(96.0f).Float(96.0f).Float(1.0f);
+    file.SetScriptFields(AddBehaviour(file, root, assets.canvasScaler), scaler.Bytes());
+    // Reversed graphics ignored, nothing blocking, every layer.
+    file.SetScriptFields(AddBehaviour(file, root, assets.graphicRaycaster),
+                         ScriptFields(file).Bool(true).Int(kBlockingNone).Int(-1).Bytes());
+
+    RectPlacement top;
+    top.anchorMin = top.anchorMax = top.pivot = Vector2f(0.5f, 1.0f);
+    top.anchoredPosition = Vector2f(0.0f, -float(kDemoCanvasPanelTop));
+    top.sizeDelta = Vector2f(float(kDemoCanvasPanelWidth), float(kDemoCanvasPanelHeight));
+    Zemra::GameObject* panel = NewUIGraphicObject(file, "Panel", root, top);
+    file.SetScriptFields(AddBehaviour(file, panel, assets.image),
+                         ImageFields(file, shared, assets.panel, kDemoCanvasPanelRGB, kImageSliced));
+    // The mask shows its own graphic.
+    file.SetScriptFields(AddBehaviour(file, panel, assets.mask), ScriptFields(file).Bool(true).Bytes());
+    // The padding (left, right, top, bottom), the children on the middle line from the left, the
+    // spacing, no forced expansion.
+    ScriptFields group(file);
+    for (int i = 0; i < 4; ++i)
+        group.Int(kDemoCanvasPadding);
+    group.Int(kMiddleLeft).Float(float(kDemoCanvasSpacing)).Bool(false).Bool(false);
+    file.SetScriptFields(AddBehaviour(file, panel, assets.horizontalLayoutGroup), group.Bytes());
+    MakePanelChildren(file, shared, assets, panel);
+
+    MakeEventSystem(file, assets);
+}
