@@ -323,5 +323,11 @@ int RunPlayerMain(int argc, const char* const* argv)
         next += std::chrono::nanoseconds(kRefreshNanoseconds);
         std::this_thread::sleep_until(next);
     }
+    app.WillTerminate();
+    // The process ends here. A collection finds most script objects unreachable, but the
+    // collector scans stacks conservatively and may keep a few; what those hold natively is
+    // given back too.
+    if (zrt::IsInitialized())
+        zrt::FinalizeAllAtExit();
     return app.GetExitStatus();
 }

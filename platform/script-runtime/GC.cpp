@@ -6,6 +6,8 @@
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/RuntimeInternal.h"
 
+#include <gc/javaxfc.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -380,6 +382,22 @@ int32_t RunFinalizers()
 bool HasPendingFinalizers()
 {
     return IsInitialized() && GC_should_invoke_finalizers() != 0;
+}
+
+void FinalizeAllAtExit()
+{
+    if (!CurrentThread::IsMainThread())
+    {
+        ErrorString("Script finalizers run only on the main thread");
+        return;
+    }
+    if (!IsInitialized())
+        return;
+    // Queues every registered finalizer and runs them, again for those the first ones made.
+    GC_finalize_all();
+    while (GC_invoke_finalizers() != 0)
+    {
+    }
 }
 
 // ---- Liveness ---------------------------------------------------------------------------

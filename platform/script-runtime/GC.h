@@ -143,6 +143,11 @@ private:
 // error and runs nothing. Answers the number run.
 int32_t RunFinalizers();
 bool HasPendingFinalizers();
+// At the end of the process: runs the finalizer of every object that still has one, reachable
+// or not, so what script objects hold natively (an animation curve's record) is given back
+// before the process exits. Objects still referenced stay in memory but are finalized: nothing
+// may use script objects afterwards. Main thread only, like RunFinalizers.
+void FinalizeAllAtExit();
 
 // ---- Liveness -------------------------------------------------------------------------
 // Reports the reachable objects of a filter class (or derived) in batches of at most

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -400,3 +401,22 @@ TEST(ScriptGC, LivenessFromRootFollowsFieldsListsAndBatches)
     EXPECT_TRUE(none.tags.empty());
 }
 } // namespace
+
+// The end of the process: every object with a finalizer is finalized, also one a handle still
+// holds. Run in a child process, since nothing may use script objects afterwards.
+TEST(ScriptGCDeathTest, FinalizingAllAtExitReachesObjectsStillHeld)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CollectAndFinalize();
+            const int32_t before = Finalizable::s_Finalized;
+            std::vector<zrt::GCHandle> held = MakeFinalizables(3, 5);
+            zrt::Collect();
+            zrt::RunFinalizers();
+            const bool keptWhileHeld = Finalizable::s_Finalized == before;
+            zrt::FinalizeAllAtExit();
+            std::_Exit(keptWhileHeld && Finalizable::s_Finalized - before == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
