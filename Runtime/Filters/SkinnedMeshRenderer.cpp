@@ -11,12 +11,14 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -135,6 +137,30 @@ void DeformJob(SkinMeshInfo& info)
 {
     DeformSkinnedMesh(info);
 }
+
+// The GPU writes a skinned vertex as position, normal and tangent (as far as stream 0 has
+// them) packed in that order: stream 0 must hold exactly those, as floats, in that layout.
+bool StreamZeroFitsGPUSkinning(const VertexData& vertices)
+{
+    const StreamInfo& stream = vertices.GetStream(0);
+    if ((stream.channelMask & ~kDeformChannels) != 0 ||
+        (stream.channelMask & (1u << kShaderChannelVertex)) == 0)
+        return false;
+    int offset = 0;
+    for (const auto& [channel, floats] :
+         {std::pair{kShaderChannelVertex, 3}, std::pair{kShaderChannelNormal, 3},
+          std::pair{kShaderChannelTangent, 4}})
+    {
+        if ((stream.channelMask & (1u << channel)) == 0)
+            continue;
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        if (info.stream != 0 || info.offset != offset || info.format != kChannelFormatFloat ||
+            info.dimension != floats)
+            return false;
+        offset += floats * int(sizeof(float));
+    }
+    return stream.stride == offset;
+}
 } // namespace
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -145,8 +171,15 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode m
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     ReleaseAnimatorBinding();
-    if (m_VBO != nullptr && IsGfxDevicePresent())
-        GetGfxDevice().DeleteVBO(m_VBO);
+    if (IsGfxDevicePresent())
+    {
+        // The record names the buffer as its destination: it goes first.
+        if (m_GPUSkin != nullptr)
+            GetGfxDevice().DeleteGPUSkinningInfo(m_GPUSkin);
+        if (m_VBO != nullptr)
+            GetGfxDevice().DeleteVBO(m_VBO);
+    }
+    m_GPUSkin = nullptr;
     m_VBO = nullptr;
     m_MeshNode.Clear();
     UnlinkVisible();
@@ -180,6 +213,8 @@ void SkinnedMeshRenderer::Reset()
 
 void SkinnedMeshRenderer::AwakeAfterLoad(int32_t mode)
 {
+    if (m_GPUSkin == nullptr && IsGfxDevicePresent())
+        m_GPUSkin = GetGfxDevice().CreateGPUSkinningInfo();
     Super::AwakeAfterLoad(mode);
     UpdateCachedMesh();
     RefreshVisibleMembership();
@@ -580,29 +615,40 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelMap& channe
     DrawSubmeshWithVBO(*m_VBO, *m_CachedMesh, channels, subsetIndex);
 }
 
-bool SkinnedMeshRenderer::PrepareVertexBuffer(bool skinned, bool blended)
+bool SkinnedMeshRenderer::PrepareVertexBuffer(bool skinned, bool blended, bool onGPU)
 {
     if (!skinned && !blended)
         return false;
     GfxDevice& device = GetGfxDevice();
+    // A buffer that received the GPU's vertices is not one the CPU writes, nor the reverse.
+    if (m_VBO != nullptr && m_VBOIsGPUOutput != onGPU)
+    {
+        device.DeleteVBO(m_VBO);
+        m_VBO = nullptr;
+        if (m_GPUSkin != nullptr)
+            m_GPUSkin->SetDestVBO(nullptr);
+    }
     if (m_VBO == nullptr)
     {
         m_VBO = device.CreateVBO();
         if (m_VBO == nullptr)
             return false;
-        m_VBO->SetVertexStreamMode(0, kStreamModeDynamic);
-        CopyMeshDataToBuffer();
+        m_VBOIsGPUOutput = onGPU;
+        if (!m_VBOIsGPUOutput)
+            m_VBO->SetVertexStreamMode(0, kStreamModeDynamic);
+        CopyMeshDataToBuffer(!m_VBOIsGPUOutput);
     }
-    else if (m_MeshChanged || m_VBO->IsVertexBufferLost())
-        CopyMeshDataToBuffer();
+    else if (m_VBOIsGPUOutput ? m_MeshChanged : m_MeshChanged || m_VBO->IsVertexBufferLost())
+        CopyMeshDataToBuffer(!m_VBOIsGPUOutput);
     return true;
 }
 
-void SkinnedMeshRenderer::CopyMeshDataToBuffer()
+void SkinnedMeshRenderer::CopyMeshDataToBuffer(bool meshUsed)
 {
     BufferFiller filler(*m_VBO);
     m_CachedMesh->ExtractVertexStreams(m_SourceChannelMask, filler);
-    m_MeshChanged = false;
+    if (meshUsed)
+        m_MeshChanged = false;
 }
 
 bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
@@ -640,14 +686,19 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFl
             blended = activeBlendCount > 0;
         }
     }
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool onGPU = m_Cloth == nullptr && m_GPUSkin != nullptr && skinned && !blended &&
+                       (passFlags & kSkinAllowGPU) != 0 && settings != nullptr && settings->gpuSkinning &&
+                       StreamZeroFitsGPUSkinning(mesh->GetVertexData());
     mesh->AddDefaultColorsIfNeeded(requiredChannels);
     m_SourceChannelMask = mesh->GetAvailableChannels();
-    if (!PrepareVertexBuffer(skinned, blended))
+    if (!PrepareVertexBuffer(skinned, blended, onGPU))
         return false;
 
     info.boneCount = skinned ? boneCount : 0;
     info.blendShapeCount = blended ? activeBlendCount : 0;
     info.vertexCount = int32_t(mesh->GetVertexCount());
+    info.onGPU = onGPU ? 1 : 0;
     if (!info.Allocate())
         return false;
     if (skinned)
@@ -708,6 +759,8 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFl
         ErrorString(FormatString("Skinned mesh stream should contain only positions, normals and tangents. "
                                  "channelMask was %x",
                                  streamChannels));
+    if (info.onGPU)
+        return true;
     info.deform = &DeformJob;
     if ((passFlags & kSkinKeepInMemory) != 0)
     {
@@ -717,10 +770,46 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t requiredChannels, uint32_t passFl
     return true;
 }
 
-void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo& info, int fence, uint32_t passFlags)
+bool SkinnedMeshRenderer::PrepareGPUSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
+                                         SkinMatricesJobData* poseRequest)
 {
+    if (!PrepareSkin(requiredChannels, passFlags, info, poseRequest))
+        return false;
+    if (!info.onGPU)
+        return true;
+    // The record takes the buffer and the source once, and again after the mesh or the bones
+    // per vertex changed.
+    if (m_GPUSkin->GetDestVBO() == nullptr || m_MeshChanged ||
+        m_GPUSkin->GetBonesPerVertex() != info.bonesPerVertex)
+    {
+        const VertexData& vertices = m_CachedMesh->GetVertexData();
+        m_GPUSkin->SetVertexCount(info.vertexCount);
+        m_GPUSkin->SetChannelMask(vertices.GetStream(0).channelMask);
+        m_GPUSkin->SetStride(info.outStride);
+        m_GPUSkin->SetDestVBO(m_VBO);
+        m_GPUSkin->SetBonesPerVertex(info.bonesPerVertex);
+        GetGfxDevice().UpdateSkinSourceData(m_GPUSkin, info.inVertices, info.influences, m_MeshChanged);
+    }
+    info.gpuSkin = m_GPUSkin;
+    m_MeshChanged = false;
+    return true;
+}
+
+void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo& info, int fence, uint32_t passFlags, bool lastGPUJob)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (info.onGPU)
+    {
+        device.UpdateSkinBonePoses(info.gpuSkin, info.boneCount, info.cachedPose->GetPtr());
+        info.Release();
+        device.SkinOnGPU(info.gpuSkin, lastGPUJob);
+        GfxDeviceStats::FrameCounters& frame = device.GetFrameStats().m_Frame;
+        frame.skinnedMeshes += 1;
+        frame.skinnedVertices += info.vertexCount;
+        return;
+    }
     m_CachedMesh->SetPendingFence(fence);
-    GetGfxDevice().SkinOnCPU(info, (passFlags & kSkinKeepInMemory) != 0 ? nullptr : m_VBO);
+    device.SkinOnCPU(info, (passFlags & kSkinKeepInMemory) != 0 ? nullptr : m_VBO);
 }
 
 bool SkinnedMeshRenderer::SkinNow(uint32_t requiredChannels)
@@ -729,9 +818,9 @@ bool SkinnedMeshRenderer::SkinNow(uint32_t requiredChannels)
     const int fence = device.InsertCPUFence();
     device.BeginSkinning(1);
     SkinMeshInfo info;
-    const bool prepared = PrepareSkin(requiredChannels, 0, info, nullptr);
+    const bool prepared = PrepareGPUSkin(requiredChannels, 0, info, nullptr);
     if (prepared)
-        DispatchSkin(info, fence, 0);
+        DispatchSkin(info, fence, 0, true);
     device.EndSkinning();
     return prepared;
 }
@@ -751,6 +840,8 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
     std::vector<SkinMatricesJobData> poses(count);
     renderers.reserve(count);
     size_t poseCount = 0;
+    // The last record skinned on the GPU runs every pass queued before it.
+    size_t lastGPUJob = count;
     for (SkinnedMeshRenderer* r = s_VisibleHead; r != nullptr; r = r->m_VisibleNext)
     {
         const bool inClothPass = r->m_Cloth != nullptr && playing;
@@ -759,8 +850,10 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
         SkinMeshInfo& info = records[renderers.size()];
         info.Clear();
         poses[poseCount] = SkinMatricesJobData();
-        if (!r->PrepareSkin(r->m_SourceChannelMask, passFlags, info, &poses[poseCount]))
+        if (!r->PrepareGPUSkin(r->m_SourceChannelMask, passFlags, info, &poses[poseCount]))
             continue;
+        if (info.onGPU)
+            lastGPUJob = renderers.size();
         renderers.push_back(r);
         if (poses[poseCount].globalPose != nullptr)
             ++poseCount;
@@ -785,7 +878,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
         const int fence = device.InsertCPUFence();
         device.BeginSkinning(int(renderers.size()));
         for (size_t i = 0; i < renderers.size(); ++i)
-            renderers[i]->DispatchSkin(records[i], fence, passFlags);
+            renderers[i]->DispatchSkin(records[i], fence, passFlags, i == lastGPUJob);
         device.EndSkinning();
         if (clothPass)
             for (size_t i = 0; i < renderers.size(); ++i)

@@ -2,9 +2,10 @@
 // Draws a mesh deformed every frame by bones and blend-shape weights. The renderer owns a
 // vertex buffer of its own: the mesh's data is copied in, and the skinning pass overwrites
 // positions, normals and tangents in it each frame (CPU jobs through the device's skinning
-// batch). Bones are the renderer's own transforms or, without them, the skeleton of an
-// Animator on the game object or its parents. Bounds come from the mesh's per-bone boxes and
-// are kept in m_AABB (root-bone space, stored with the object).
+// batch, or the device's GPU skinning record where the device has one, the player settings
+// allow it and the mesh is skinned by bones alone). Bones are the renderer's own transforms or, without them,
+// the skeleton of an Animator on the game object or its parents. Bounds come from the mesh's per-bone boxes
+// and are kept in m_AABB (root-bone space, stored with the object).
 
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Camera/Renderer.h"
@@ -14,6 +15,7 @@
 
 class Mesh;
 class VBO;
+struct GPUSkinningInfo;
 struct SkinMeshInfo;
 
 namespace Zemra
@@ -82,6 +84,10 @@ public:
     void SetCloth(Object* cloth) { m_Cloth = cloth; }
     Object* GetCloth() const { return m_Cloth; }
     VBO* GetVertexBuffer() const { return m_VBO; }
+    // The device's record for skinning this renderer on the GPU (null when the device has none),
+    // and whether the vertex buffer now receives the GPU's skinned vertices.
+    GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkin; }
+    bool IsSkinnedOnGPU() const { return m_VBO != nullptr && m_VBOIsGPUOutput; }
     bool IsInVisibleList() const { return m_VisiblePrev != nullptr || s_VisibleHead == this; }
 
     // The animator binding: skeleton indices per bind pose; released on the Animator's clear event.
@@ -108,9 +114,14 @@ public:
     void OnTransformChanged();
 
 private:
-    bool PrepareVertexBuffer(bool skinned, bool blended);
-    void CopyMeshDataToBuffer();
-    void DispatchSkin(SkinMeshInfo& info, int fence, uint32_t passFlags);
+    bool PrepareVertexBuffer(bool skinned, bool blended, bool onGPU);
+    // The mesh's streams and indices into the vertex buffer; `meshUsed`: the mesh's change
+    // is dealt with (a GPU record still has to take the new source).
+    void CopyMeshDataToBuffer(bool meshUsed);
+    // PrepareSkin, then hands a GPU record its destination and source where they changed.
+    bool PrepareGPUSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
+                        SkinMatricesJobData* poseRequest);
+    void DispatchSkin(SkinMeshInfo& info, int fence, uint32_t passFlags, bool lastGPUJob);
     void RefreshVisibleMembership();
     void UnlinkVisible();
     static void AnimatorEvent(void* userData, Object* sender, int32_t eventCode);
@@ -129,6 +140,8 @@ private:
     bool m_DirtyAABB = true;
     bool m_Visible = false;
     VBO* m_VBO = nullptr;
+    GPUSkinningInfo* m_GPUSkin = nullptr;
+    bool m_VBOIsGPUOutput = false;
     std::vector<uint8_t> m_SkinnedVertices;
     uint32_t m_SourceChannelMask = 0;
     bool m_MeshChanged = false;

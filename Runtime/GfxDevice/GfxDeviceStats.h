@@ -24,6 +24,9 @@ public:
         int32_t batchedDrawCalls = 0;
         int32_t batchedTriangles = 0;
         int32_t batchedVertices = 0;
+        // Meshes skinned on the GPU, and their vertices.
+        int32_t skinnedMeshes = 0;
+        int32_t skinnedVertices = 0;
         int64_t drawTime = 0;     // monotonic ticks
         int64_t batchingTime = 0; // monotonic ticks
         int64_t frameCounter = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -24,22 +25,11 @@ constexpr int kAttribLocationCount = 11;
 // the texture coordinates of units 0 to 7.
 constexpr int kLocationTargets[kAttribLocationCount] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
 
-// Identity channel of each location when no map is given (immediate drawing).
-constexpr int kLocationChannels[kAttribLocationCount] = {kShaderChannelVertex,
-                                                         kShaderChannelColor,
-                                                         kShaderChannelNormal,
-                                                         kShaderChannelTexCoord0,
-                                                         kShaderChannelTexCoord1,
-                                                         -1,
-                                                         -1,
-                                                         -1,
-                                                         -1,
-                                                         -1,
-                                                         -1};
-
 // A batch is drawn once it holds this many vertices and ends on a whole primitive.
 constexpr int kImmediateBatchVertices = 2044;
 constexpr int kImmediateQuadIndexQuads = 16380;
+// OpenGL ES 3.0 draws a vertex list of fewer bytes than this from client memory.
+constexpr int kImmediateBufferBytesGLES30 = 2048;
 
 const float kIdentityGL[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -246,21 +236,28 @@ void GfxDeviceGLES::BindElementBuffer(GLuint name)
     m_BoundElementBuffer = name;
 }
 
-void GfxDeviceGLES::SetVertexAttribs(const VertexChannelMap* channels, const VertexAttribSourceGLES* sources)
+void GfxDeviceGLES::SetVertexAttribs(const VertexChannelMap& channels, const VertexAttribSourceGLES* sources)
+{
+    VertexAttribSourceGLES locations[kAttribLocationCount];
+    for (int location = 0; location < kAttribLocationCount; ++location)
+    {
+        const int target = kLocationTargets[location];
+        const int channel = channels.IsBound(target) ? channels.m_Channels[target] : -1;
+        if (channel >= 0 && channel < kShaderChannelCount)
+            locations[location] = sources[channel];
+    }
+    SetVertexAttribsByLocation(locations);
+}
+
+void GfxDeviceGLES::SetVertexAttribsByLocation(const VertexAttribSourceGLES* locations)
 {
     uint32_t enabled = 0;
-    const int locations = std::min(kAttribLocationCount, std::max(m_Caps.maxVertexAttributes, 3));
-    for (int location = 0; location < locations; ++location)
+    const int count = std::min(kAttribLocationCount, std::max(m_Caps.maxVertexAttributes, 3));
+    for (int location = 0; location < count; ++location)
     {
-        int channel = kLocationChannels[location];
-        if (channels)
-        {
-            const int target = kLocationTargets[location];
-            channel = channels->IsBound(target) ? channels->m_Channels[target] : -1;
-        }
-        if (channel < 0 || channel >= kShaderChannelCount || sources[channel].dimension == 0)
+        const VertexAttribSourceGLES& source = locations[location];
+        if (source.dimension == 0)
             continue;
-        const VertexAttribSourceGLES& source = sources[channel];
         const bool color = source.format == kChannelFormatColor;
         const auto index = static_cast<GLuint>(location);
         if (!(m_EnabledAttribs & (1u << location)))
@@ -296,6 +293,12 @@ void GfxDeviceGLES::DisableAllVertexAttribs()
 void GfxDeviceGLES::CountDraw(int primitives, int vertices)
 {
     m_Stats.AddDrawCall(primitives, vertices, primitives);
+}
+
+void GfxDeviceGLES::CountTimedDraw(int primitives, int vertices, uint64_t drawStart)
+{
+    CountDraw(primitives, vertices);
+    m_Stats.m_Frame.drawTime += static_cast<int64_t>(GetMonotonicNanoseconds() - drawStart);
 }
 
 GLuint GfxDeviceGLES::GetQuadIndexBuffer(int quads)
@@ -580,8 +583,12 @@ void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
 
 void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float z)
 {
-    for (float* uv : m_Immediate.current.texCoords)
+    // OpenGL ES 3.0 writes the sets of the texture coordinates the device has.
+    const int sets =
+        IsGLES30() ? std::clamp(m_Caps.maxTexCoords, 0, kImmediateTexCoordSets) : kImmediateTexCoordSets;
+    for (int k = 0; k < sets; ++k)
     {
+        float* uv = m_Immediate.current.texCoords[k];
         uv[0] = x;
         uv[1] = y;
         uv[2] = z;
@@ -617,7 +624,7 @@ void GfxDeviceGLES::ImmediateEnd()
     const auto* base = reinterpret_cast<const uint8_t*>(list.data());
     if (IsGLES30())
     {
-        if (bytes >= kClientChunkLimitGLES)
+        if (bytes >= kImmediateBufferBytesGLES30)
             UploadGLBuffer(vertexBuffer, kDataBufferDynamicVertex, list.data(), bytes);
         name = vertexBuffer.Name();
     }
@@ -631,22 +638,19 @@ void GfxDeviceGLES::ImmediateEnd()
     if (name != 0)
         base = nullptr;
     constexpr int stride = sizeof(ImmediateVertexGLES);
-    VertexAttribSourceGLES sources[kShaderChannelCount];
-    sources[kShaderChannelVertex] = {name,
-                                     VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, position)),
-                                     stride, kChannelFormatFloat, 3};
-    sources[kShaderChannelNormal] = {name,
-                                     VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, normal)),
-                                     stride, kChannelFormatFloat, 3};
-    sources[kShaderChannelColor] = {name, VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, color)),
-                                    stride, kChannelFormatColor, 1};
-    sources[kShaderChannelTexCoord0] = {
-        name, VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, texCoords)), stride,
-        kChannelFormatFloat, 3};
-    sources[kShaderChannelTexCoord1] = {
-        name, VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, texCoords) + 12), stride,
-        kChannelFormatFloat, 3};
-    SetVertexAttribs(nullptr, sources);
+    auto source = [&](size_t offset, int format, int dimension) {
+        return VertexAttribSourceGLES{name, VertexAttribPointerGLES(base, offset), stride, format, dimension};
+    };
+    VertexAttribSourceGLES locations[kAttribLocationCount];
+    locations[0] = source(offsetof(ImmediateVertexGLES, position), kChannelFormatFloat, 3);
+    locations[1] = source(offsetof(ImmediateVertexGLES, color), kChannelFormatColor, 1);
+    locations[2] = source(offsetof(ImmediateVertexGLES, normal), kChannelFormatFloat, 3);
+    // One coordinate set per texture unit, as far as the attribute limit reaches.
+    const int sets = std::min({kImmediateTexCoordSets, m_Caps.maxTexUnits, m_Caps.maxVertexAttributes - 3});
+    for (int k = 0; k < sets; ++k)
+        locations[3 + k] = source(offsetof(ImmediateVertexGLES, texCoords) + sizeof(float[3]) * size_t(k),
+                                  kChannelFormatFloat, 3);
+    SetVertexAttribsByLocation(locations);
     BeforeDrawCall(true);
     int primitives = 0;
     if (mode == kPrimitiveQuads)
@@ -678,8 +682,8 @@ void GfxDeviceGLES::BeginFrame()
     m_InsideFrame = true;
     if (!IsGLES30())
     {
-        m_Targets.pending = m_Targets.backBuffer->key;
-        m_Targets.applied = false;
+        // The back buffer is bound, and cleared, by the frame's first draw, clear or read.
+        PendBackBufferGLES20();
         return;
     }
     if (m_Targets.active != m_Targets.backBuffer)
@@ -688,6 +692,10 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    // OpenGL ES 2.0: the back buffer's depth is not kept past the frame.
+    const FramebufferRecordGLES* active = m_Targets.active;
+    if (!IsGLES30() && active && m_Targets.backBuffer && active->key.depth == m_Targets.backBuffer->key.depth)
+        DiscardFramebufferGLES20(GL_FRAMEBUFFER, active->name, false, true);
     if (IsGLES30())
     {
         // Idle buffers may be deleted, and their names come back for new ones.

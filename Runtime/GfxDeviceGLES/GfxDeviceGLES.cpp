@@ -126,8 +126,8 @@ void GlesStateCache::Invalidate()
     colorWriteMask = -1;
     activeTextureUnit = -1;
     texGenPositionMask = texGenNormalMask = 0;
-    std::fill(viewport, viewport + 4, 0);
-    std::fill(scissorRect, scissorRect + 4, 0);
+    // The viewport and scissor rectangles are the stored ones every setter issues, not
+    // caches: a target bound after the invalidation still gets them.
     stencilRef = -1;
     std::fill(lightKinds, lightKinds + 8, 1);
     lightCount = 0;

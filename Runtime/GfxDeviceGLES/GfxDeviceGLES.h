@@ -28,14 +28,18 @@ class DataBufferPoolGLES30;
 // out = a x b, column-major 4x4.
 void MultiplyMatricesGLES(const float* a, const float* b, float* out);
 
-// One vertex of immediate drawing; colour is RGBA bytes, red lowest.
+// Texture-coordinate sets of an immediate vertex: one per texture unit a draw can feed.
+constexpr int kImmediateTexCoordSets = 8;
+
+// One vertex of immediate drawing (124 bytes); colour is RGBA bytes, red lowest.
 struct ImmediateVertexGLES
 {
     float position[3] = {0, 0, 0};
     float normal[3] = {0, 0, 0};
     uint32_t color = 0xFFFFFFFFu;
-    float texCoords[8][3] = {};
+    float texCoords[kImmediateTexCoordSets][3] = {};
 };
+static_assert(sizeof(ImmediateVertexGLES) == 124, "the immediate vertex layout the attributes read");
 
 // The last pointer given to an attribute location.
 struct AttribPointerGLES
@@ -157,8 +161,8 @@ struct GlesStateCache
     float ffColor[4];
 
     GlesStateCache();
-    // The after-invalidation values; the state maps and current blend, stencil and raster
-    // objects are kept.
+    // The after-invalidation values; the state maps, the current stencil and raster objects and
+    // the stored viewport and scissor rectangles are kept.
     void Invalidate();
 };
 
@@ -268,6 +272,10 @@ public:
     void DiscardContents(RenderSurfaceBase*& surface) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    // OpenGL ES 2.0: the pending colour target's format, else the back buffer's (0 when the
+    // device cannot render into it), and half-float colour where it can; 3.0: 0 and 2.
+    int GetDefaultRenderTextureFormat() override;
+    int GetDefaultHDRRenderTextureFormat() override;
     int GetActiveRenderTargetWidth() const override;
     int GetActiveRenderTargetHeight() const override;
 
@@ -367,6 +375,9 @@ public:
     void ResolveIntoSurface(RenderSurfaceBase* destination);
     RenderSurfaceBase* ResolveToTemporarySurface();
     void ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBase* surface);
+    // Forgets a surface and the framebuffers over it (false for the back buffer's stand-ins);
+    // a target it was part of falls back to the back buffer. No state invalidation.
+    bool ReleaseRenderSurface(RenderSurfaceGLES* surface);
     // OpenGL ES 2.0 with GL_EXT_discard_framebuffer: drops the colour and/or depth and stencil
     // of the framebuffer bound to `target` (`framebuffer` is its name).
     void DiscardFramebufferGLES20(GLenum target, GLuint framebuffer, bool color, bool depth);
@@ -410,11 +421,16 @@ public:
     void BindGLBuffer(GLenum target, GLuint name);
     // GL changed a target's binding behind the caches (left it at 0).
     void ForgetBufferBinding(GLenum target);
-    // Feeds locations 0-10 from the channels the map binds (identity without a map).
-    void SetVertexAttribs(const VertexChannelMap* channels, const VertexAttribSourceGLES* sources);
+    // Feeds locations 0-10 from the channels the map binds.
+    void SetVertexAttribs(const VertexChannelMap& channels, const VertexAttribSourceGLES* sources);
+    // Feeds each of locations 0-10 from its own source (dimension 0: the location is off).
+    void SetVertexAttribsByLocation(const VertexAttribSourceGLES* locations);
     void DisableAllVertexAttribs();
     void ForgetAttribPointers();
     void CountDraw(int primitives, int vertices);
+    // The same for a draw call that began at `drawStart` (GetMonotonicNanoseconds), whose
+    // time goes into the frame's draw time.
+    void CountTimedDraw(int primitives, int vertices, uint64_t drawStart);
     // The shared quad index buffer: two triangles per quad of 4 vertices.
     GLuint GetQuadIndexBuffer(int quads);
 
@@ -429,10 +445,24 @@ private:
     bool TargetHasColorBuffer() const;
     bool TargetIsMultisampled() const;
     void InitRenderTargets();
+    // OpenGL ES 2.0: the target's colours and depth attached to the bound, new framebuffer.
+    void AttachTargetGLES20(const FramebufferKeyGLES& key);
+    // OpenGL ES 2.0: the discards (leaving) or clears (entering) flagged on the current
+    // target's colour 0 and depth.
+    void CarryOutPendingGLES20(bool leaving);
+    // OpenGL ES 2.0: the back buffer becomes the pending target, cleared when it is bound.
+    void PendBackBufferGLES20();
+    RenderSurfaceBase* CreateRenderColorSurfaceGLES20(TextureID texture, int width, int height, int samples,
+                                                      int dimension, int format, uint32_t flags);
+    RenderSurfaceBase* CreateRenderDepthSurfaceGLES20(TextureID texture, int width, int height, int samples,
+                                                      int depthFormat, uint32_t flags);
     void ReleaseRenderTargets(bool deleteGLObjects);
     // A texture surface whose storage is made (and left bound on unit 0).
     std::unique_ptr<RenderSurfaceGLES> MakeTextureSurface(TextureID texture, int dimension, GLenum internal,
                                                           int width, int height);
+    std::unique_ptr<RenderSurfaceGLES> MakeTextureSurface(TextureID texture, int dimension,
+                                                          GLint storedFormat, GLenum pixelFormat, GLenum type,
+                                                          int width, int height, GLint filter);
     std::unique_ptr<RenderSurfaceGLES> MakeRenderBuffer(GLenum format, int width, int height, int samples);
     // The sample count a surface records for a request.
     int SurfaceSamples(int requested) const;

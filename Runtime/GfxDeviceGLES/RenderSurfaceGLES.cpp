@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,10 @@ constexpr GLenum kRenderTextureFormats[20] = {
     GL_RGBA8,          0,        GL_RGBA16F, 0,        GL_RGB565, GL_RGBA4, GL_RGB5_A1, GL_RGBA8, GL_RGB10_A2,
     GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F, GL_RG16F,  GL_R32F,  GL_R16F,    GL_R8,    GL_RGBA32I,
     GL_RG32I,          GL_R32I};
+
+// Render-texture format codes that stand for the device's own choice.
+constexpr int kDefaultRenderTextureFormat = 7;
+constexpr int kDefaultHDRRenderTextureFormat = 9;
 
 // Mip bias that leaves the unit's bias as it is.
 constexpr float kKeepBias = std::numeric_limits<float>::infinity();
@@ -99,6 +104,53 @@ GLenum RenderTextureInternalFormatGLES30(int format, bool srgb)
     if (srgb)
         return GL_SRGB8_ALPHA8;
     return format >= 0 && format < 20 ? kRenderTextureFormats[format] : GL_RGBA8;
+}
+
+std::pair<GLenum, GLenum> RenderTextureFormatGLES20(int format, bool srgb, GLenum halfFloatType)
+{
+    switch (format)
+    {
+    case 0:
+        return {srgb ? GLenum(GL_SRGB_ALPHA_EXT) : GLenum(GL_RGBA), GL_UNSIGNED_BYTE};
+    case 2:
+        return {GL_RGBA, halfFloatType};
+    case 4:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case 5:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case 6:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case 11:
+        return {GL_RGBA, GL_FLOAT};
+    case 12:
+        return {GL_RG_EXT, GL_FLOAT};
+    case 13:
+        return {GL_RG_EXT, halfFloatType};
+    case 14:
+        return {GL_RED_EXT, GL_FLOAT};
+    case 15:
+        return {GL_RED_EXT, halfFloatType};
+    case 16:
+        return {GL_RED_EXT, GL_UNSIGNED_BYTE};
+    default:
+        return {0, 0};
+    }
+}
+
+GLenum RenderBufferFormatGLES20(int format)
+{
+    return format == 0 ? GL_RGBA8 : format == 4 ? GL_RGB565 : 0;
+}
+
+DepthStorageGLES20 ChooseDepthStorageGLES20(int depthFormat, bool packedDepthStencil, bool depth24,
+                                            bool nonLinearDepth)
+{
+    if (depthFormat == 2 && packedDepthStencil)
+        return {GL_DEPTH24_STENCIL8_OES, GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES, true};
+    if (depthFormat == 2 && depth24)
+        return {GL_DEPTH_COMPONENT24_OES, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, false};
+    return {nonLinearDepth ? GLenum(GL_DEPTH_COMPONENT16_NONLINEAR_NV) : GLenum(GL_DEPTH_COMPONENT16),
+            GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, false};
 }
 
 std::pair<GLenum, GLenum> PixelFormatOfInternalFormat(GLenum internalFormat)
@@ -242,19 +294,84 @@ FramebufferRecordGLES* GfxDeviceGLES::GetFramebufferRecord(const FramebufferKeyG
     {
         m_GL.GenFramebuffers(1, &record->name);
         m_GL.BindFramebuffer(GL_FRAMEBUFFER, record->name);
-        for (int i = 0; i < key.count && i < 4; ++i)
-            if (key.colors[i] && key.colors[i]->kind != kSurfaceDummy)
-                key.colors[i]->AttachColor(i, key.face);
-        if (key.depth)
-            key.depth->AttachDepth(key.face);
+        if (!IsGLES30())
+            AttachTargetGLES20(key);
+        else
+        {
+            for (int i = 0; i < key.count && i < 4; ++i)
+                if (key.colors[i] && key.colors[i]->kind != kSurfaceDummy)
+                    key.colors[i]->AttachColor(i, key.face);
+            if (key.depth)
+                key.depth->AttachDepth(key.face);
+        }
+        // OpenGL ES 2.0 uses an incomplete framebuffer as it is, without a word.
         const GLenum status = m_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE)
+        if (status != GL_FRAMEBUFFER_COMPLETE && IsGLES30())
             ErrorString(std::string("Framebuffer is not complete: ") + FramebufferStatusText(status));
         m_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
     FramebufferRecordGLES* result = record.get();
     rt.framebuffers.emplace(key, std::move(record));
     return result;
+}
+
+void GfxDeviceGLES::AttachTargetGLES20(const FramebufferKeyGLES& key)
+{
+    GLenum drawBuffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
+    // A multisampled colour attachment cannot sit beside a single-sample depth texture.
+    bool depthAsRenderBuffer = false;
+    const int count = std::clamp(key.count, 0, 4);
+    for (int i = 0; i < count; ++i)
+    {
+        RenderSurfaceGLES* color = key.colors[i];
+        if (!color)
+            continue;
+        const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+        drawBuffers[i] = attachment;
+        const GLuint texture = TextureNameOf(color->textureID);
+        if (color->kind == kSurfaceRenderBuffer || color->kind == kSurfaceDummy || texture == 0)
+        {
+            // A depth-format colour has no storage: nothing is drawn at its index.
+            if (color->renderBuffer == 0)
+                drawBuffers[i] = GL_NONE;
+            else
+                m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER,
+                                             color->renderBuffer);
+            if (color->samples > 1 && !m_Caps.hasMultiSampleRenderToTexture)
+                depthAsRenderBuffer = true;
+        }
+        else if (color->kind == kSurfaceTextureCube)
+            m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, CubeFaceTarget(key.face), texture, key.mip);
+        else if (color->samples >= 2 && m_Caps.hasMultiSampleRenderToTexture)
+        {
+            m_GL.FramebufferTexture2DMultisampleEXT(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture,
+                                                    key.mip, color->samples);
+            depthAsRenderBuffer = true;
+        }
+        else
+            m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, key.mip);
+    }
+    if (m_Caps.hasNVMRT && count > 0)
+        m_GL.DrawBuffers(count, drawBuffers);
+    RenderSurfaceGLES* depth = key.depth;
+    if (!depth)
+        return;
+    const bool packed = m_Caps.hasPackedDepthStencil && depth->packedDepthStencil;
+    const GLuint texture = depth->kind == kSurfaceTexture2D ? TextureNameOf(depth->textureID) : 0;
+    if (texture != 0 && !depthAsRenderBuffer)
+    {
+        m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        if (packed && m_Caps.hasPackedDepthStencilTextures)
+            m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    }
+    else if (depth->renderBuffer != 0)
+    {
+        m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                     depth->renderBuffer);
+        if (packed)
+            m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                         depth->renderBuffer);
+    }
 }
 
 FramebufferRecordGLES* GfxDeviceGLES::GetIntermediateFramebuffer(GLenum colorFormat, GLenum depthFormat,
@@ -279,26 +396,148 @@ FramebufferRecordGLES* GfxDeviceGLES::GetIntermediateFramebuffer(GLenum colorFor
 std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeTextureSurface(TextureID texture, int dimension,
                                                                      GLenum internal, int width, int height)
 {
+    auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
+    return MakeTextureSurface(texture, dimension, static_cast<GLint>(internal), pixelFormat, type, width,
+                              height, GL_NEAREST);
+}
+
+std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeTextureSurface(TextureID texture, int dimension,
+                                                                     GLint storedFormat, GLenum pixelFormat,
+                                                                     GLenum type, int width, int height,
+                                                                     GLint filter)
+{
     auto surface = std::make_unique<RenderSurfaceGLES>(m_GL, dimension == kTexDim2D ? kSurfaceTexture2D
                                                                                     : kSurfaceTextureCube);
     // The cube texture belongs to its render texture, the 2D one to the surface.
     surface->ownsTexture = dimension == kTexDim2D;
     GetOrCreateTexture(texture, dimension);
     const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-    auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
-    // OpenGL ES 2.0 takes the unsized format as internal format.
-    const GLint storedFormat = IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
     if (dimension == kTexDim2D)
         m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
     else
         for (GLenum face = 0; face < 6; ++face)
             m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
                             pixelFormat, type, nullptr);
-    m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+    m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
     m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     m_GL.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return surface;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurfaceGLES20(TextureID texture, int width, int height,
+                                                                 int samples, int dimension, int format,
+                                                                 uint32_t flags)
+{
+    // The default formats stand for the ones the device picks for them.
+    if (format == kDefaultRenderTextureFormat)
+        format = GetDefaultRenderTextureFormat();
+    else if (format == kDefaultHDRRenderTextureFormat)
+        format = GetDefaultHDRRenderTextureFormat();
+    if (!m_Caps.hasRenderToTexture || format < 0 || format >= kRenderTextureFormatCount ||
+        !m_Caps.supportsRenderTextureFormat[format] || (dimension != kTexDim2D && dimension != kTexDimCUBE))
+        return nullptr;
+    const bool srgb = (flags & kSurfaceCreateSRGB) != 0;
+    std::unique_ptr<RenderSurfaceGLES> surface;
+    int surfaceSamples = SurfaceSamples(samples);
+    if (format == 1 || format == 3)
+        surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy); // depth only: no colour storage
+    else if (texture != 0)
+    {
+        const auto [pixelFormat, type] = RenderTextureFormatGLES20(format, srgb, m_Caps.halfFloatVertexType);
+        if (pixelFormat == 0)
+        {
+            ErrorString(
+                FormatString("RenderTexture: format %d cannot be a texture on OpenGL ES 2.0", format));
+            return nullptr;
+        }
+        surface = MakeTextureSurface(texture, dimension, static_cast<GLint>(pixelFormat), pixelFormat, type,
+                                     width, height, GL_NEAREST);
+        surface->internalFormat = pixelFormat;
+        if (flags & kSurfaceCreateMipmap)
+            m_GL.GenerateMipmap(dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP);
+        // Only a 2D texture drawn through the render-to-texture extensions is multisampled;
+        // it resolves itself when read.
+        if (dimension != kTexDim2D || !m_Caps.hasMultiSampleRenderToTexture)
+            surfaceSamples = 1;
+    }
+    else
+    {
+        // A render buffer holds only the two formats OpenGL ES 2.0 renders to everywhere.
+        const GLenum bufferFormat = RenderBufferFormatGLES20(format);
+        if (bufferFormat == 0)
+        {
+            ErrorString(
+                FormatString("RenderTexture: format %d cannot be a render buffer on OpenGL ES 2.0", format));
+            return nullptr;
+        }
+        surface = MakeRenderBuffer(bufferFormat, width, height, surfaceSamples);
+    }
+    surface->format = format;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = surfaceSamples;
+    surface->flags = flags;
+    surface->colorSurface = 1;
+    return surface.release();
+}
+
+int GfxDeviceGLES::GetDefaultRenderTextureFormat()
+{
+    if (IsGLES30())
+        return GfxDevice::GetDefaultRenderTextureFormat();
+    // The format of what is drawn into: the pending colour target, else the back buffer.
+    const RenderSurfaceGLES* color = m_Targets.pending.colors[0];
+    const int format = color && !color->backBuffer ? color->format : m_BackBufferColorFormat.load();
+    return format >= 0 && format < kRenderTextureFormatCount && m_Caps.supportsRenderTextureFormat[format]
+               ? format
+               : 0;
+}
+
+int GfxDeviceGLES::GetDefaultHDRRenderTextureFormat()
+{
+    constexpr int kHalfFloatColor = 2;
+    if (IsGLES30() || m_Caps.supportsRenderTextureFormat[kHalfFloatColor])
+        return kHalfFloatColor;
+    return GetDefaultRenderTextureFormat();
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurfaceGLES20(TextureID texture, int width, int height,
+                                                                 int samples, int depthFormat, uint32_t flags)
+{
+    if (!m_Caps.hasRenderToTexture)
+        return nullptr;
+    const DepthStorageGLES20 storage = ChooseDepthStorageGLES20(
+        depthFormat, m_Caps.hasPackedDepthStencil, m_Caps.has24DepthForFBO, m_Caps.hasNonLinearDepth);
+    std::unique_ptr<RenderSurfaceGLES> surface;
+    if (texture != 0)
+    {
+        surface = MakeTextureSurface(texture, kTexDim2D, static_cast<GLint>(storage.textureFormat),
+                                     storage.textureFormat, storage.textureType, width, height, GL_LINEAR);
+        if (flags & kSurfaceCreateShadowMap)
+        {
+            m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, kKeepBias);
+        surface->internalFormat = storage.textureFormat;
+    }
+    else if (depthFormat != 0)
+    {
+        surface = MakeRenderBuffer(storage.renderBuffer, width, height, SurfaceSamples(samples));
+        surface->internalFormat = storage.renderBuffer;
+    }
+    else
+        surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy); // no depth
+    surface->packedDepthStencil = surface->kind != kSurfaceDummy && storage.packed;
+    surface->format = depthFormat;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = SurfaceSamples(samples);
+    surface->flags = flags;
+    return surface.release();
 }
 
 std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeRenderBuffer(GLenum format, int width, int height,
@@ -371,23 +610,17 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, in
                                                            int createFlags)
 {
     const uint32_t flags = static_cast<uint32_t>(createFlags);
+    if (!IsGLES30())
+        return CreateRenderColorSurfaceGLES20(texture, width, height, samples, dimension, format, flags);
     if (dimension != kTexDim2D && dimension != kTexDimCUBE)
         return nullptr;
     std::unique_ptr<RenderSurfaceGLES> surface;
-    const bool noStorage = (IsGLES30() && (flags & kSurfaceCreateNeverUsed)) || format == 1 || format == 3;
-    GLenum internal =
-        IsGLES30() ? RenderTextureInternalFormatGLES30(format, (flags & kSurfaceCreateSRGB) != 0) : GL_RGBA8;
-    if (!IsGLES30() && format == 4)
-        internal = GL_RGB565;
+    const bool noStorage = (flags & kSurfaceCreateNeverUsed) || format == 1 || format == 3;
+    const GLenum internal = RenderTextureInternalFormatGLES30(format, (flags & kSurfaceCreateSRGB) != 0);
     if (noStorage)
         surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
     else if (texture != 0 && samples < 2)
-    {
         surface = MakeTextureSurface(texture, dimension, internal, width, height);
-        const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-        if (!IsGLES30() && (flags & kSurfaceCreateMipmap))
-            m_GL.GenerateMipmap(target);
-    }
     else
     {
         // A multisampled surface is always a render buffer, resolved into a texture later.
@@ -410,6 +643,8 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, in
                                                            int createFlags)
 {
     const uint32_t flags = static_cast<uint32_t>(createFlags);
+    if (!IsGLES30())
+        return CreateRenderDepthSurfaceGLES20(texture, width, height, samples, depthFormat, flags);
     std::unique_ptr<RenderSurfaceGLES> surface;
     const bool shadow = (flags & kSurfaceCreateShadowMap) != 0;
     GLenum internal = GL_DEPTH24_STENCIL8;
@@ -445,10 +680,24 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
 {
     if (!handle)
         return;
+    if (IsGLES30())
+    {
+        if (ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(handle)))
+            handle = nullptr;
+        return;
+    }
+    // OpenGL ES 2.0 keeps back-buffer surfaces (the shell releases its own), and forgets its
+    // state after every request: binding the back buffer again may have changed it.
+    if (!handle->backBuffer && ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(handle)))
+        handle = nullptr;
+    InvalidateState();
+}
+
+bool GfxDeviceGLES::ReleaseRenderSurface(RenderSurfaceGLES* surface)
+{
     RenderTargetCacheGLES& rt = m_Targets;
-    auto* surface = static_cast<RenderSurfaceGLES*>(handle);
     if (surface == rt.dummyColor.get() || surface == rt.dummyDepth.get())
-        return; // the back buffer's stand-ins live as long as the device
+        return false; // the back buffer's stand-ins live as long as the device
     if (rt.backBuffer && rt.defaultBackBuffer && rt.backBuffer->key.Holds(surface))
     {
         if (rt.pending == rt.backBuffer->key)
@@ -490,7 +739,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
     if (rebind)
         ApplyPendingRenderTarget();
     delete surface;
-    handle = nullptr;
+    return true;
 }
 
 int GfxDeviceGLES::SurfaceSamples(int requested) const
@@ -499,8 +748,8 @@ int GfxDeviceGLES::SurfaceSamples(int requested) const
     return IsGLES30() ? std::max(1, requested) : std::clamp(requested, 1, std::max(1, m_Caps.maxSamples));
 }
 
-void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int,
-                                     int face)
+void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                     int mipLevel, int face)
 {
     RenderTargetCacheGLES& rt = m_Targets;
     FramebufferKeyGLES key;
@@ -514,6 +763,7 @@ void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, Rend
             key.colors[i] = static_cast<RenderSurfaceGLES*>(colors[i]);
         key.depth = static_cast<RenderSurfaceGLES*>(depth);
         key.face = face;
+        key.mip = IsGLES30() ? 0 : mipLevel;
     }
     if (!IsGLES30())
     {
@@ -521,6 +771,7 @@ void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, Rend
         if (key == rt.pending)
             return;
         ++m_Stats.m_Frame.renderTargetChanges;
+        CarryOutPendingGLES20(true);
         rt.pending = key;
         rt.applied = false;
         m_State.currentBlend = nullptr;
@@ -549,6 +800,7 @@ void GfxDeviceGLES::ApplyPendingRenderTarget()
     if (m_State.scissorEnabled == 1)
         m_GL.Scissor(m_State.scissorRect[0], m_State.scissorRect[1], m_State.scissorRect[2],
                      m_State.scissorRect[3]);
+    CarryOutPendingGLES20(false);
     // Leaving a target made with automatic mip levels builds them.
     if (previousColor && previousColor != record->key.colors[0] && previousColor->kind != kSurfaceDummy &&
         (previousColor->flags & kSurfaceCreateMipmap) && (previousColor->flags & kSurfaceCreateAutoGenMips))
@@ -557,6 +809,61 @@ void GfxDeviceGLES::ApplyPendingRenderTarget()
         SetTexture(kShaderFragment, 0, 0, previousColor->textureID, dimension, kKeepBias);
         m_GL.GenerateMipmap(dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP);
     }
+}
+
+void GfxDeviceGLES::CarryOutPendingGLES20(bool leaving)
+{
+    const RenderTargetCacheGLES& rt = m_Targets;
+    if (!rt.active)
+        return;
+    RenderSurfaceGLES* color = rt.active->key.colors[0];
+    RenderSurfaceGLES* depth = rt.active->key.depth;
+    auto take = [leaving](RenderSurfaceGLES* surface)
+    {
+        if (!surface)
+            return false;
+        bool& flag = leaving ? surface->discardPending : surface->clearPending;
+        const bool set = flag;
+        flag = false;
+        return set;
+    };
+    const bool colorFlag = take(color);
+    const bool depthFlag = take(depth);
+    if (!colorFlag && !depthFlag)
+        return;
+    if (leaving)
+    {
+        DiscardFramebufferGLES20(GL_FRAMEBUFFER, rt.active->name, colorFlag, depthFlag);
+        return;
+    }
+    if (!m_Caps.clearHint)
+        return;
+    // Cleared in place of loading what the surface held. The draw or clear that bound the
+    // target has set its state already: what the clear changes is put back.
+    const BlendStateGLES* blend = m_State.currentBlend;
+    const float alphaRef = m_State.alphaRef;
+    const DepthStateGLES* depthState = m_State.currentDepth;
+    const StencilStateGLES* stencil = m_State.currentStencil;
+    const int stencilRef = m_State.stencilRef;
+    static const float kClearColor[4] = {0, 0, 0, 1};
+    Clear((colorFlag ? kGfxClearColor : 0) | (depthFlag ? kGfxClearDepth | kGfxClearStencil : 0), kClearColor,
+          1.0f, 0);
+    if (depthState)
+        SetDepthState(reinterpret_cast<const DeviceDepthState*>(depthState));
+    if (stencil)
+        SetStencilState(reinterpret_cast<const DeviceStencilState*>(stencil), stencilRef);
+    if (blend)
+        SetBlendState(reinterpret_cast<const DeviceBlendState*>(blend), alphaRef);
+}
+
+void GfxDeviceGLES::PendBackBufferGLES20()
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    for (RenderSurfaceGLES* surface : {rt.backBuffer->key.colors[0], rt.backBuffer->key.depth})
+        if (surface)
+            surface->clearPending = true;
+    rt.pending = rt.backBuffer->key;
+    rt.applied = false;
 }
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* sourceHandle, RenderSurfaceBase* destinationHandle)
@@ -636,10 +943,10 @@ void GfxDeviceGLES::ResolveIntoSurface(RenderSurfaceBase* destinationHandle)
     m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     const auto read = static_cast<GLuint>(bound);
     RenderSurfaceGLES* currentDepth = rt.active ? rt.active->key.depth : nullptr;
-    if (currentDepth && (currentDepth->surfaceFlags & 1))
+    if (currentDepth && currentDepth->discardPending)
     {
         DiscardFramebufferGLES20(GL_FRAMEBUFFER, read, false, true);
-        currentDepth->surfaceFlags &= ~1;
+        currentDepth->discardPending = false;
     }
     FramebufferKeyGLES key;
     key.count = 1;
@@ -652,7 +959,7 @@ void GfxDeviceGLES::ResolveIntoSurface(RenderSurfaceBase* destinationHandle)
     // resolved into (the draw framebuffer) is kept.
     DiscardFramebufferGLES20(GL_READ_FRAMEBUFFER_APPLE, read, true, false);
     if (RenderSurfaceGLES* currentColor = rt.active ? rt.active->key.colors[0] : nullptr)
-        currentColor->surfaceFlags &= ~1;
+        currentColor->discardPending = false;
 }
 
 RenderSurfaceBase* GfxDeviceGLES::ResolveToTemporarySurface()
@@ -677,7 +984,7 @@ void GfxDeviceGLES::ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBas
     if (!surface)
         return;
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    DestroyRenderSurface(surface);
+    ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(surface));
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceBase*& handle)
@@ -686,7 +993,24 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceBase*& handle)
         return;
     auto* surface = static_cast<RenderSurfaceGLES*>(handle);
     FramebufferRecordGLES* active = m_Targets.active;
-    if (IsGLES30() && active)
+    if (!IsGLES30())
+    {
+        // The back buffer's stand-ins name the surfaces of the framebuffer they stand for.
+        const FramebufferKeyGLES& pending = m_Targets.pending;
+        if (surface == m_Targets.dummyColor.get())
+            surface = m_Targets.backBuffer->key.colors[0];
+        else if (surface == m_Targets.dummyDepth.get())
+            surface = m_Targets.backBuffer->key.depth;
+        if (!surface)
+            return;
+        // Dropped when the target is left, and cleared when it is bound again.
+        const bool pendingSurface =
+            surface->colorSurface ? surface == pending.colors[0] : surface == pending.depth;
+        surface->discardPending = pendingSurface && m_Caps.hasDiscardFramebuffer;
+        surface->clearPending = m_Caps.clearHint;
+        return;
+    }
+    if (active)
     {
         GLenum attachments[5];
         int count = 0;
@@ -956,9 +1280,8 @@ void GfxDeviceGLES::MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfac
     RenderTargetCacheGLES& rt = m_Targets;
     if (!IsGLES30())
     {
-        // Bound, with the stored viewport, by the next draw, clear or read.
-        rt.pending = rt.backBuffer->key;
-        rt.applied = false;
+        // Bound, with the stored viewport, by the next draw, clear or read, which clears it.
+        PendBackBufferGLES20();
         return;
     }
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, rt.backBuffer->name);
@@ -988,8 +1311,14 @@ RenderSurfaceBase* CreateShellSurfaceGLES(RenderSurfaceBase* existing, GLuint te
 
 void DestroyShellSurfaceGLES(RenderSurfaceBase* surface)
 {
-    if (GfxDeviceGLES* device = surface ? ShellDevice() : nullptr)
+    GfxDeviceGLES* device = surface ? ShellDevice() : nullptr;
+    if (!device)
+        return;
+    // OpenGL ES 2.0 only forgets the record: the shell keeps its GL objects.
+    if (device->IsGLES30())
         device->DestroyRenderSurface(surface);
+    else
+        device->ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(surface));
 }
 } // namespace
 

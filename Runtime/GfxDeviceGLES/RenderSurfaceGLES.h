@@ -42,9 +42,15 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     int kind;
     GLenum internalFormat = 0;
     int format = 0;       // render-texture format code of a colour surface
-    int surfaceFlags = 0; // bit 0: invalidate the contents when next bound
+    int surfaceFlags = 0; // bit 0: invalidate the contents when next bound (OpenGL ES 3.0)
     GLuint renderBuffer = 0;
     bool ownsTexture = false; // destruction deletes the texture ID's GL texture
+    // OpenGL ES 2.0: the contents are dropped when the target is left, and cleared when the
+    // surface is next bound (DiscardContents).
+    bool discardPending = false;
+    bool clearPending = false;
+    // OpenGL ES 2.0 depth: the storage holds depth and stencil.
+    bool packedDepthStencil = false;
 };
 
 struct FramebufferKeyGLES
@@ -53,8 +59,9 @@ struct FramebufferKeyGLES
     RenderSurfaceGLES* colors[4] = {nullptr, nullptr, nullptr, nullptr};
     RenderSurfaceGLES* depth = nullptr;
     int face = -1;
+    int mip = 0; // OpenGL ES 2.0: the level the colours are attached at (0 on 3.0)
 
-    auto Tie() const { return std::tie(count, colors[0], colors[1], colors[2], colors[3], depth, face); }
+    auto Tie() const { return std::tie(count, colors[0], colors[1], colors[2], colors[3], depth, face, mip); }
     bool operator<(const FramebufferKeyGLES& o) const { return Tie() < o.Tie(); }
     bool operator==(const FramebufferKeyGLES& o) const { return Tie() == o.Tie(); }
     bool Holds(const RenderSurfaceGLES* surface) const;
@@ -87,6 +94,21 @@ struct RenderTargetCacheGLES
 
 // Sized internal format of a render-texture format code (0 for depth formats).
 GLenum RenderTextureInternalFormatGLES30(int format, bool srgb);
+// OpenGL ES 2.0 colour storage of a render-texture format code: the {format, type} of a
+// texture (its internal format is the format; {0, 0} for codes the device cannot hold) and
+// the render-buffer format (0 for codes no render buffer holds).
+std::pair<GLenum, GLenum> RenderTextureFormatGLES20(int format, bool srgb, GLenum halfFloatType);
+GLenum RenderBufferFormatGLES20(int format);
+// OpenGL ES 2.0 depth storage of depth format 1 (16-bit) or 2 (24-bit) on a device: the
+// render-buffer format, the {format, type} of a depth texture, and whether it holds stencil.
+struct DepthStorageGLES20
+{
+    GLenum renderBuffer;
+    GLenum textureFormat, textureType;
+    bool packed;
+};
+DepthStorageGLES20 ChooseDepthStorageGLES20(int depthFormat, bool packedDepthStencil, bool depth24,
+                                            bool nonLinearDepth);
 // The {pixel format, type} pair glTexImage2D and glReadPixels take for a sized format;
 // {0, 0} outside the table.
 std::pair<GLenum, GLenum> PixelFormatOfInternalFormat(GLenum internalFormat);

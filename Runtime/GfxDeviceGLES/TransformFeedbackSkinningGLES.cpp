@@ -345,6 +345,31 @@ int TransformFeedbackSkinningInfo::SourceBytes() const
            4 * m_VertexCount;
 }
 
+template <class T> void TransformFeedbackSkinningInfo::SetLayoutField(T& field, T value)
+{
+    if (field != value)
+    {
+        DeleteVertexArray();
+        m_SourceStale = true;
+    }
+    field = value;
+}
+
+void TransformFeedbackSkinningInfo::SetChannelMask(uint32_t mask)
+{
+    SetLayoutField(m_ChannelMask, mask);
+}
+
+void TransformFeedbackSkinningInfo::SetStride(int stride)
+{
+    SetLayoutField(m_Stride, stride);
+}
+
+void TransformFeedbackSkinningInfo::SetBonesPerVertex(int bones)
+{
+    SetLayoutField(m_BonesPerVertex, bones);
+}
+
 void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const void* skin, bool force)
 {
     if (!vertices || !skin || m_VertexCount <= 0 || m_Stride < 12 || !ValidBonesPerVertex(m_BonesPerVertex))
@@ -369,8 +394,9 @@ void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const
         RegisterGLBufferMemory(m_SourceBuffer, bytes);
         fresh = true;
     }
-    if (fresh || force)
+    if (fresh || force || m_SourceStale)
     {
+        m_SourceStale = false;
         const std::vector<uint32_t> words = BuildSkinningSourceGLES(
             vertices, static_cast<uint32_t>(m_Stride), skin, static_cast<uint32_t>(m_BonesPerVertex),
             static_cast<uint32_t>(m_VertexCount));

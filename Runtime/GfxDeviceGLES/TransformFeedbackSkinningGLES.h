@@ -46,6 +46,11 @@ public:
     explicit TransformFeedbackSkinningInfo(GfxDeviceGLES& device);
     ~TransformFeedbackSkinningInfo() override;
 
+    // A new channel mask, stride or bone count per vertex is a new source layout and program:
+    // the next source is sent whole and the program looked up again.
+    void SetChannelMask(uint32_t mask) override;
+    void SetStride(int stride) override;
+    void SetBonesPerVertex(int bones) override;
     void UpdateSourceData(const void* vertices, const void* skin, bool force) override;
     void UpdateSourceBones(int count, const float* matrices) override;
     void SkinMesh(bool runNow) override;
@@ -65,12 +70,15 @@ public:
 
 private:
     int SourceBytes() const;
+    // Sets a field of the source layout; a change drops the vertex array and the source sent.
+    template <class T> void SetLayoutField(T& field, T value);
     void EnsureProgramAndVertexArray();
     void DeleteVertexArray();
 
     GfxDeviceGLES& m_Device;
     GLuint m_SourceBuffer = 0;
     int m_SourceSize = 0;
+    bool m_SourceStale = false;
     std::unique_ptr<TFMethod> m_Method;
     int m_BoneCount = 0;
     bool m_BonesCommitted = false;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -291,16 +292,17 @@ void VertexBufferGLES::Draw(const VertexChannelMap& channels, GLuint indexBuffer
         sources[c] = {buffer, VertexAttribPointerGLES(base, channel.offset), m_CopyStreams[s].stride,
                       channel.format, channel.dimension};
     }
-    m_Device.SetVertexAttribs(&channels, sources);
+    m_Device.SetVertexAttribs(channels, sources);
     m_Device.BeforeDrawCall(false);
     m_Device.BindElementBuffer(indexBuffer);
+    const uint64_t start = GetMonotonicNanoseconds();
     m_Device.GL().DrawElements(PrimitiveMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
+    m_Device.CountTimedDraw(
+        PrimitiveCount(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, indexCount), vertexCount,
+        start);
     for (int s = 0; s < kMaxVertexStreams; ++s)
         m_Device.MarkGLBufferUsed(CurrentBuffer(s));
     m_Device.MarkGLBufferUsed(m_IndexBuffer);
-    m_Device.CountDraw(
-        PrimitiveCount(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, indexCount),
-        vertexCount);
 }
 
 void VertexBufferGLES::DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount,
@@ -669,19 +671,23 @@ void DynamicVBOGLES::DrawChunk(const VertexChannelMap& channels)
     const GLuint vertexBuffer = m_VertexBufferName;
     DefaultLayoutSources(static_cast<uint32_t>(m_LastChunkShaderChannelMask), m_Stride, vertexBuffer,
                          vertexBuffer ? nullptr : m_VertexData, sources);
-    m_Device.SetVertexAttribs(&channels, sources);
+    m_Device.SetVertexAttribs(channels, sources);
     m_Device.BeforeDrawCall(false);
     GLApi& gl = m_Device.GL();
     int primitives = 0;
+    // Only the draw call itself is timed.
+    uint64_t start = 0;
     if (mode == kDrawTriangleStrip)
     {
         m_Device.BindElementBuffer(0);
+        start = GetMonotonicNanoseconds();
         gl.DrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
         primitives = vertices - 2;
     }
     else if (mode == kDrawQuads)
     {
         m_Device.BindElementBuffer(m_Device.GetQuadIndexBuffer(vertices / 4));
+        start = GetMonotonicNanoseconds();
         gl.DrawElements(GL_TRIANGLES, vertices / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
         primitives = vertices / 2;
     }
@@ -709,11 +715,12 @@ void DynamicVBOGLES::DrawChunk(const VertexChannelMap& channels)
         }
         else
             primitives = count / 3;
+        start = GetMonotonicNanoseconds();
         gl.DrawElements(glMode, count, GL_UNSIGNED_SHORT, indices);
     }
+    m_Device.CountTimedDraw(primitives, vertices, start);
     m_Device.MarkGLBufferUsed(m_VertexBuffer);
     m_Device.MarkGLBufferUsed(m_IndexBuffer);
-    m_Device.CountDraw(primitives, vertices);
 }
 
 void DynamicVBOGLES::Recreate()

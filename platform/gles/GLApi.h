@@ -171,6 +171,10 @@ public:
     virtual void DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) = 0;
     // GL_APPLE_framebuffer_multisample: resolves the read framebuffer into the draw framebuffer.
     virtual void ResolveMultisampleFramebufferAPPLE() = 0;
+    // GL_EXT_multisampled_render_to_texture (or its IMG twin): a texture drawn through `samples`
+    // samples, resolved into the texture when it is read.
+    virtual void FramebufferTexture2DMultisampleEXT(GLenum target, GLenum attachment, GLenum texTarget,
+                                                    GLuint texture, GLint level, GLsizei samples) = 0;
 };
 
 // Whether `list` (names separated by single spaces) holds `word` as a whole name.

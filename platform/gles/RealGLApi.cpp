@@ -354,6 +354,16 @@ public:
         if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glResolveMultisampleFramebufferAPPLE")))
             fn();
     }
+    void FramebufferTexture2DMultisampleEXT(GLenum target, GLenum attachment, GLenum texTarget,
+                                            GLuint texture, GLint level, GLsizei samples) override
+    {
+        using Fn = void (*)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
+        auto fn = reinterpret_cast<Fn>(GetProcAddress("glFramebufferTexture2DMultisampleEXT"));
+        if (!fn)
+            fn = reinterpret_cast<Fn>(GetProcAddress("glFramebufferTexture2DMultisampleIMG"));
+        if (fn)
+            fn(target, attachment, texTarget, texture, level, samples);
+    }
 };
 } // namespace
 

@@ -343,6 +343,12 @@ public:
     void AlphaFuncQCOM(GLenum func, GLclampf ref) override { Add(GLCall("glAlphaFuncQCOM", func, ref)); }
     void DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) override;
     void ResolveMultisampleFramebufferAPPLE() override { Add("glResolveMultisampleFramebufferAPPLE()"); }
+    void FramebufferTexture2DMultisampleEXT(GLenum target, GLenum attachment, GLenum texTarget,
+                                            GLuint texture, GLint level, GLsizei samples) override
+    {
+        Add(GLCall("glFramebufferTexture2DMultisampleEXT", target, attachment, texTarget, texture, level,
+                   samples));
+    }
 
 private:
     void Add(std::string line) { m_Log.push_back(std::move(line)); }

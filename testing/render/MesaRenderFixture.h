@@ -148,7 +148,7 @@ protected:
     // One frame of every screen camera, read back.
     std::vector<uint8_t> DrawFrame()
     {
-        UpdatePendingRenderers();
+        Zemra::UpdatePendingRenderers();
         GetGfxDevice().BeginFrame();
         Zemra::GetRenderManager().RenderCameras();
         GetGfxDevice().EndFrame();

@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Tests/MeshFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "testing/LogCapture.h"
@@ -606,4 +607,134 @@ TEST_F(SkinnedRendererTest, MeshChangesReachTheRenderersBuffer)
     EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
     EXPECT_EQ(renderer->GetBlendShapeChannelCount(), 0u);
     EXPECT_FALSE(renderer->SkinNow(1));
+}
+
+namespace
+{
+int CountPrefix(const std::vector<std::string>& log, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : log)
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+int IndexOfPrefix(const std::vector<std::string>& log, const std::string& prefix)
+{
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].rfind(prefix, 0) == 0)
+            return int(i);
+    return -1;
+}
+
+// A recording device that offers GPU skinning records, current while it lives; what the test
+// made with it must be gone before it goes.
+class GPUSkinningDevice
+{
+public:
+    GPUSkinningDevice() : m_Previous(&GetGfxDevice()), m_Device(Caps()) { SetGfxDevice(&m_Device); }
+    ~GPUSkinningDevice() { SetGfxDevice(m_Previous); }
+    RecordingGfxDevice& operator*() { return m_Device; }
+    RecordingGfxDevice* operator->() { return &m_Device; }
+
+private:
+    static RecordingGfxDevice::Caps Caps()
+    {
+        RecordingGfxDevice::Caps caps;
+        caps.renderer = kGfxRendererOpenGLES30;
+        caps.canSkinOnGPU = true;
+        return caps;
+    }
+    GfxDevice* m_Previous;
+    RecordingGfxDevice m_Device;
+};
+} // namespace
+
+// The per-frame pass skins a renderer on the GPU only where the device made it a record, the
+// player settings allow GPU skinning and the mesh is skinned by bones alone (no active blend
+// shape, no cloth); the draw-time skinning and everything else stay on the CPU.
+TEST_F(SkinnedRendererTest, GpuSkinningNeedsTheDeviceThePlayerSettingAndBonesAlone)
+{
+    auto* settings = static_cast<Zemra::PlayerSettings*>(Create(ClassID(PlayerSettings)));
+    SetGameManager(ManagerContext_PlayerSettings, settings);
+    {
+        GPUSkinningDevice gpu;
+        Mesh* mesh = NewSkinnedMesh(2, true);
+        mesh->GetBlendShapeData().channels.resize(1);
+        auto* renderer =
+            NewRenderer(mesh, {NewBone("a", Vector3f(1, 0, 0)), NewBone("b", Vector3f(0, 2, 0))});
+        ASSERT_NE(renderer->GetGPUSkinningInfo(), nullptr);
+        renderer->SetQuality(2);
+        renderer->BecameVisible();
+        auto pass = [&]
+        {
+            gpu->ClearLog();
+            gpu->ResetFrameStats();
+            Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, nullptr);
+            return CountPrefix(gpu->Log(), "SkinOnGPU(") == 1;
+        };
+        EXPECT_FALSE(pass()) << "the player setting is off";
+        settings->gpuSkinning = true;
+        renderer->SetBlendShapeWeight(0, 50);
+        EXPECT_FALSE(pass()) << "an active blend shape";
+        renderer->SetBlendShapeWeight(0, 0);
+        ASSERT_TRUE(pass());
+        EXPECT_TRUE(renderer->IsSkinnedOnGPU());
+        // The record takes its destination and source once; the bones every pass.
+        const GPUSkinningInfo& record = *renderer->GetGPUSkinningInfo();
+        EXPECT_EQ(record.GetDestVBO(), renderer->GetVertexBuffer());
+        EXPECT_EQ(record.GetVertexCount(), 3);
+        EXPECT_EQ(record.GetStride(), 24);
+        EXPECT_EQ(record.GetChannelMask(), 3u);
+        EXPECT_EQ(record.GetBonesPerVertex(), 2);
+        EXPECT_EQ(CountPrefix(gpu->Log(), "UpdateSkinSourceData("), 1);
+        EXPECT_EQ(CountPrefix(gpu->Log(), "UpdateSkinBonePoses("), 1);
+        EXPECT_EQ(gpu->GetFrameStats().m_Frame.skinnedMeshes, 1);
+        EXPECT_EQ(gpu->GetFrameStats().m_Frame.skinnedVertices, 3);
+        ASSERT_TRUE(pass());
+        EXPECT_EQ(CountPrefix(gpu->Log(), "UpdateSkinSourceData("), 0);
+
+        // The draw-time skinning is the CPU's: the GPU's buffer is replaced, and the next pass
+        // hands the record the new one.
+        ASSERT_TRUE(renderer->SkinNow(3));
+        EXPECT_FALSE(renderer->IsSkinnedOnGPU());
+        EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(2, 0, 0));
+        ASSERT_TRUE(pass());
+        EXPECT_EQ(record.GetDestVBO(), renderer->GetVertexBuffer());
+        EXPECT_EQ(CountPrefix(gpu->Log(), "UpdateSkinSourceData("), 1);
+
+        // Of two renderers on the GPU only the last of the pass runs the queued passes.
+        auto* second = NewRenderer(NewSkinnedMesh(1), {NewBone("c", Vector3f())});
+        second->BecameVisible();
+        gpu->ClearLog();
+        Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, nullptr);
+        std::vector<std::string> runs;
+        for (const std::string& line : gpu->Log())
+            if (line.rfind("SkinOnGPU(", 0) == 0)
+                runs.push_back(line.substr(line.rfind(',') + 1));
+        EXPECT_EQ(runs, (std::vector<std::string>{"false)", "true)"}));
+
+        // A renderer with a cloth is the cloth pass's, skinned on the CPU.
+        renderer->SetCloth(renderer);
+        gpu->ClearLog();
+        Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+        EXPECT_EQ(CountPrefix(gpu->Log(), "SkinOnGPU("), 0);
+        renderer->SetCloth(nullptr);
+
+        // The record goes before the buffer it names.
+        gpu->ClearLog();
+        for (Zemra::SkinnedMeshRenderer* r : {renderer, second})
+            Delete(r);
+        const int deleteRecord = IndexOfPrefix(gpu->Log(), "DeleteGPUSkinningInfo(");
+        ASSERT_GE(deleteRecord, 0);
+        EXPECT_LT(deleteRecord, IndexOfPrefix(gpu->Log(), "DeleteVBO("));
+    }
+    // A device without records skins everything on the CPU.
+    auto* plain = NewRenderer(NewSkinnedMesh(1), {NewBone("a", Vector3f(0, 0, 3))});
+    EXPECT_EQ(plain->GetGPUSkinningInfo(), nullptr);
+    plain->BecameVisible();
+    Zemra::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, nullptr);
+    EXPECT_FALSE(plain->IsSkinnedOnGPU());
+    EXPECT_EQ(SkinnedPosition(*plain, 0), Vector3f(1, 0, 3));
+    SetGameManager(ManagerContext_PlayerSettings, nullptr);
 }

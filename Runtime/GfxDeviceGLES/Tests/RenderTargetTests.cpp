@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
@@ -42,6 +44,16 @@ uint32_t PixelAt(const Image& image, int x, int y)
     uint32_t value;
     std::memcpy(&value, image.GetRowPtr(y) + x * 4, 4);
     return value;
+}
+
+// Leaves the surfaces for the back buffer, then destroys them: OpenGL ES 2.0 reports
+// destroying the target it is drawing to.
+void DestroyAfterLeaving(GfxDeviceGLES& device, std::initializer_list<RenderSurfaceBase*> surfaces)
+{
+    RenderSurfaceBase* back = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, 0);
+    for (RenderSurfaceBase* surface : surfaces)
+        device.DestroyRenderSurface(surface);
 }
 
 constexpr uint32_t kOpaqueRed = 0xFF0000FFu;   // bytes R, G, B, A
@@ -251,10 +263,12 @@ TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStored
 TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
 {
     TextureIds ids;
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil GL_OES_depth_texture";
     for (bool gles30 : {false, true})
     {
         auto device = MakeDevice(gles30);
         RenderSurfaceBase* noColor = device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 1, 0);
+        ASSERT_NE(noColor, nullptr);
         RenderSurfaceBase* depth =
             device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0);
         device->SetRenderTargets(1, &noColor, depth, 0, 0);
@@ -267,8 +281,7 @@ TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
         m_GL.ClearLog();
         device->Clear(kGfxClearColor | kGfxClearDepth, kGreen, 1.0f, 0);
         EXPECT_THAT(m_GL.Log(), Contains(GLCall("glClear", GL_DEPTH_BUFFER_BIT))) << gles30;
-        device->DestroyRenderSurface(noColor);
-        device->DestroyRenderSurface(depth);
+        DestroyAfterLeaving(*device, {noColor, depth});
     }
 }
 
@@ -631,9 +644,7 @@ TEST_F(RecordingGLESTest, Gles20ResolvesMultisampledTargetsThroughTheAppleExtens
     EXPECT_EQ(m_GL.Count("glResolveMultisampleFramebufferAPPLE"), 1);
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCopyTexSubImage2D", GL_TEXTURE_2D, 0, 0, 0, 4, 4, 8, 8)));
     EXPECT_EQ(m_GL.Count("glDeleteFramebuffers"), 1);
-    device->DestroyRenderSurface(resolved);
-    device->DestroyRenderSurface(msaa);
-    device->DestroyRenderSurface(depth);
+    DestroyAfterLeaving(*device, {resolved, msaa, depth});
 
     // Without the extension nothing is multisampled and nothing resolved.
     m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil";
@@ -649,4 +660,367 @@ TEST_F(RecordingGLESTest, Gles20ResolvesMultisampledTargetsThroughTheAppleExtens
     EXPECT_EQ(m_GL.Count("glResolveMultisampleFramebufferAPPLE"), 0);
     plain->DestroyRenderSurface(single);
     plain->DestroyRenderSurface(texture);
+}
+
+namespace
+{
+std::string Prefix(const std::string& call)
+{
+    std::string prefix = call;
+    prefix.back() = ',';
+    return prefix;
+}
+} // namespace
+
+// OpenGL ES 2.0 depth storage: 24 bits with stencil, 24 bits, or 16 bits (non-linear where the
+// driver offers it), by the surface's depth format and the context's extensions.
+TEST_F(RecordingGLESTest, Gles20DepthStorageFollowsTheFormatAndTheExtensions)
+{
+    TextureIds ids;
+    const struct
+    {
+        const char* extensions;
+        int depthFormat;
+        GLenum renderBuffer;
+        bool stencil;
+    } cases[] = {{"GL_OES_packed_depth_stencil GL_OES_depth24", 2, GL_DEPTH24_STENCIL8_OES, true},
+                 {"GL_OES_depth24", 2, GL_DEPTH_COMPONENT24_OES, false},
+                 {"GL_NV_depth_nonlinear", 2, GL_DEPTH_COMPONENT16_NONLINEAR_NV, false},
+                 {"", 2, GL_DEPTH_COMPONENT16, false},
+                 {"GL_OES_packed_depth_stencil GL_OES_depth24", 1, GL_DEPTH_COMPONENT16, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.extensions) + " format " + std::to_string(c.depthFormat));
+        m_GL.strings[GL_EXTENSIONS] = c.extensions;
+        auto device = MakeDevice(false);
+        RenderSurfaceBase* color =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+        RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, c.depthFormat, 0);
+        EXPECT_THAT(m_GL.Log(),
+                    Contains(GLCall("glRenderbufferStorage", GL_RENDERBUFFER, c.renderBuffer, 8, 8)));
+        m_GL.ClearLog();
+        device->SetRenderTargets(1, &color, depth, 0, 0);
+        device->Clear(kGfxClearDepth, kRed, 1.0f, 0);
+        EXPECT_EQ(CountStartingWith(m_GL.Log(), Prefix(GLCall("glFramebufferRenderbuffer", GL_FRAMEBUFFER,
+                                                              GL_DEPTH_ATTACHMENT))),
+                  1);
+        EXPECT_EQ(CountStartingWith(m_GL.Log(), Prefix(GLCall("glFramebufferRenderbuffer", GL_FRAMEBUFFER,
+                                                              GL_STENCIL_ATTACHMENT))),
+                  c.stencil ? 1 : 0);
+        DestroyAfterLeaving(*device, {color, depth});
+    }
+
+    // A depth texture takes the unsized pair of its row, linear filters and, for a shadow map,
+    // the comparison; unit 0 is left without it.
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil GL_OES_depth_texture";
+    auto device = MakeDevice(false);
+    RenderSurfaceBase* shadow =
+        device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0x08);
+    const std::vector<std::string>& log = m_GL.Log();
+    EXPECT_THAT(log, Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_DEPTH_STENCIL_OES, 8, 8,
+                                     GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES)));
+    EXPECT_THAT(log, Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)));
+    EXPECT_THAT(log, Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
+                                     GL_COMPARE_REF_TO_TEXTURE)));
+    EXPECT_EQ(log.back(), GLCall("glBindTexture", GL_TEXTURE_2D, 0));
+    device->DestroyRenderSurface(shadow);
+}
+
+// OpenGL ES 2.0 colour storage: unsized formats by code, render buffers only for the two
+// formats every driver renders to, the default codes resolved by the device.
+TEST_F(RecordingGLESTest, Gles20ColourSurfacesTakeTheUnsizedFormatOfTheirCode)
+{
+    TextureIds ids;
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil GL_OES_texture_half_float "
+                                  "GL_EXT_color_buffer_half_float GL_EXT_texture_rg";
+    auto device = MakeDevice(false);
+    const struct
+    {
+        int format;
+        GLenum pixelFormat, type;
+    } cases[] = {{0, GL_RGBA, GL_UNSIGNED_BYTE},       {2, GL_RGBA, GL_HALF_FLOAT_OES},
+                 {4, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}, {13, GL_RG_EXT, GL_HALF_FLOAT_OES},
+                 {16, GL_RED_EXT, GL_UNSIGNED_BYTE},   {7, GL_RGBA, GL_UNSIGNED_BYTE}};
+    for (const auto& c : cases)
+    {
+        m_GL.ClearLog();
+        RenderSurfaceBase* surface =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, c.format, 0);
+        ASSERT_NE(surface, nullptr) << c.format;
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, c.pixelFormat, 8, 8,
+                                                c.pixelFormat, c.type)))
+            << c.format;
+        device->DestroyRenderSurface(surface);
+    }
+    // sRGB only changes format 0.
+    m_GL.ClearLog();
+    RenderSurfaceBase* srgb =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0x04);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_SRGB_ALPHA_EXT, 8, 8,
+                                            GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE)));
+    device->DestroyRenderSurface(srgb);
+    // Formats the device does not render to are refused; a half-float render buffer too.
+    EXPECT_EQ(device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 11, 0), nullptr);
+    LogCapture log;
+    EXPECT_EQ(device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 2, 0), nullptr);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "RenderTexture: format 2 cannot be a render buffer on OpenGL ES 2.0"));
+    device->MutableCaps().hasRenderToTexture = false;
+    EXPECT_EQ(device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0), nullptr);
+    EXPECT_EQ(device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0), nullptr);
+}
+
+// GL_EXT_multisampled_render_to_texture: a multisampled texture target is drawn through the
+// extension's attachment and resolves itself; its depth must then be a render buffer.
+TEST_F(RecordingGLESTest, Gles20MultisampledTexturesResolveThroughTheRenderToTextureExtension)
+{
+    TextureIds ids;
+    m_GL.strings[GL_EXTENSIONS] = "GL_EXT_multisampled_render_to_texture GL_OES_packed_depth_stencil "
+                                  "GL_OES_depth_texture";
+    m_GL.entryPoints = {"glRenderbufferStorageMultisampleEXT", "glFramebufferTexture2DMultisampleEXT"};
+    m_GL.integers[GL_MAX_SAMPLES_EXT] = 4;
+    auto device = MakeDevice(false);
+    ASSERT_TRUE(device->Caps().hasMultiSampleRenderToTexture);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 8, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 8, 2, 2, 0);
+    RenderSurfaceBase* depthTexture =
+        device->CreateRenderDepthSurface(device->CreateTextureID(), 16, 16, 1, 2, 2, 0);
+    EXPECT_EQ(color->samples, 4);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, GL_RGBA,
+                                            GL_UNSIGNED_BYTE)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glRenderbufferStorageMultisample", GL_RENDERBUFFER, 4,
+                                            GL_DEPTH24_STENCIL8_OES, 16, 16)));
+    const GLuint texture = static_cast<GLuint>(TextureIdMap::Query(color->textureID));
+
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glFramebufferTexture2DMultisampleEXT", GL_FRAMEBUFFER,
+                                            GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0, 4)));
+    // Nothing to resolve by hand: a read-back reads the target as it is.
+    m_GL.ClearLog();
+    Image pixels(16, 16, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 16, 16, 0, 0));
+    EXPECT_EQ(m_GL.Count("glGenFramebuffers"), 0);
+    EXPECT_EQ(m_GL.Count("glReadPixels"), 1);
+
+    // The depth texture beside the multisampled colour is not attached.
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depthTexture, 0, 0);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_EQ(CountStartingWith(
+                  m_GL.Log(), Prefix(GLCall("glFramebufferTexture2D", GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT))),
+              0);
+    EXPECT_EQ(m_GL.Count("glFramebufferTexture2DMultisampleEXT"), 1);
+
+    // Each mip level is a target of its own, attached at its level.
+    RenderSurfaceBase* single =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    const GLuint singleTexture = static_cast<GLuint>(TextureIdMap::Query(single->textureID));
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &single, depth, 2, 0);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    device->SetRenderTargets(1, &single, depth, 0, 0);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_EQ(m_GL.Count("glGenFramebuffers"), 2);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glFramebufferTexture2D", GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                            GL_TEXTURE_2D, singleTexture, 2)));
+    DestroyAfterLeaving(*device, {color, depth, depthTexture, single});
+}
+
+namespace
+{
+void ScriptDiscards(RecordingGLApi& gl)
+{
+    gl.strings[GL_EXTENSIONS] = "GL_EXT_discard_framebuffer GL_OES_packed_depth_stencil";
+    gl.entryPoints = {"glDiscardFramebufferEXT"};
+}
+} // namespace
+
+// DiscardContents on OpenGL ES 2.0 flags the pending target: its contents are dropped when the
+// target is left and, under the clear hint, cleared when it is bound again, once.
+TEST_F(RecordingGLESTest, Gles20DiscardsWhenATargetIsLeftAndClearsWhenItIsBoundAgain)
+{
+    TextureIds ids;
+    ScriptDiscards(m_GL);
+    auto device = MakeDevice(false);
+    ASSERT_TRUE(device->Caps().hasDiscardFramebuffer);
+    ASSERT_TRUE(device->Caps().clearHint);
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* backDepth = device->GetBackBufferDepthSurface();
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0);
+    RenderSurfaceBase* other =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    device->DiscardContents(color);
+    device->DiscardContents(depth);
+    device->DiscardContents(other); // not the pending target: only cleared when next bound
+
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &back, backDepth, 0, 0);
+    EXPECT_THAT(m_GL.Log(),
+                ElementsAre(GLCall("glDiscardFramebufferEXT", GL_FRAMEBUFFER, 3, GL_COLOR_ATTACHMENT0,
+                                   GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT)));
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+
+    // Bound again: cleared black (depth 1, stencil 0) before the caller's own clear.
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    const int hint = IndexOf(
+        m_GL.Log(), GLCall("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    ASSERT_GE(hint, 0);
+    EXPECT_LT(IndexOf(m_GL.Log(), GLCall("glClearColor", 0, 0, 0, 1)), hint);
+    EXPECT_GT(IndexOf(m_GL.Log(), GLCall("glClear", GL_COLOR_BUFFER_BIT)), hint);
+    // Once only.
+    device->SetRenderTargets(1, &back, backDepth, 0, 0);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    EXPECT_EQ(m_GL.Count("glDiscardFramebufferEXT"), 0);
+    EXPECT_EQ(m_GL.Count("glClear"), 1);
+
+    // The surface that was not pending is not discarded, but cleared (colour only) when bound.
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &other, depth, 0, 0);
+    device->Clear(kGfxClearDepth, kGreen, 1.0f, 0);
+    EXPECT_EQ(m_GL.Count("glDiscardFramebufferEXT"), 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glClear", GL_COLOR_BUFFER_BIT)));
+
+    // The clear on binding leaves the depth state the draw had set.
+    device->DiscardContents(depth);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    GfxDepthState test{};
+    test.depthWrite = 1;
+    test.depthFunc = 4;
+    device->SetDepthState(device->CreateDepthState(test));
+    m_GL.ClearLog();
+    device->BeforeDrawCall(false);
+    const int clear = IndexOf(m_GL.Log(), GLCall("glClear", GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    ASSERT_GE(clear, 0);
+    EXPECT_GT(LastIndexOf(m_GL.Log(), GLCall("glEnable", GL_DEPTH_TEST)), clear);
+    EXPECT_GT(LastIndexOf(m_GL.Log(), GLCall("glDepthFunc", GL_LEQUAL)), clear);
+
+    // The window's own framebuffer discards its buffers by their own names.
+    device->SetRenderTargets(1, &back, backDepth, 0, 0);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    device->DiscardContents(back);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDiscardFramebufferEXT", GL_FRAMEBUFFER, 1, GL_COLOR_EXT)));
+
+    // Without the clear hint a discard only drops.
+    device->MutableCaps().clearHint = false;
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    device->DiscardContents(color);
+    device->SetRenderTargets(1, &back, backDepth, 0, 0);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->BeforeDrawCall(false);
+    EXPECT_EQ(m_GL.Count("glClear"), 0);
+    device->SetRenderTargets(1, &back, backDepth, 0, 0);
+    for (RenderSurfaceBase* surface : {color, depth, other})
+        device->DestroyRenderSurface(surface);
+}
+
+// OpenGL ES 2.0: every frame starts by binding the back buffer, which is cleared as it is
+// bound; the frame's end drops its depth.
+TEST_F(RecordingGLESTest, Gles20FrameStartClearsTheBackBufferWhenItIsBound)
+{
+    TextureIds ids;
+    ScriptDiscards(m_GL);
+    auto device = MakeDevice(false);
+    device->BeginFrame();
+    EXPECT_TRUE(m_GL.Log().empty()) << "bound by the first draw, clear or read";
+    device->BeforeDrawCall(false);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                                           GL_STENCIL_BUFFER_BIT)));
+    m_GL.ClearLog();
+    device->EndFrame();
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glDiscardFramebufferEXT", GL_FRAMEBUFFER, 2, GL_DEPTH_EXT,
+                                               GL_STENCIL_EXT)));
+}
+
+// OpenGL ES 2.0 never destroys a back-buffer surface through the engine's request (the shell
+// releases its own), and forgets its state after every request; 3.0 destroys what it is given.
+TEST_F(RecordingGLESTest, Gles20KeepsBackBufferSurfacesAndForgetsItsStateAfterEachDestroy)
+{
+    TextureIds ids;
+    auto device = MakeDevice(false);
+    RenderSurfaceBase* shell = CreateColorSurfaceGLES20(nullptr, 0, 77, 32, 32, true, 1, true);
+    RenderSurfaceBase* standIn = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    for (RenderSurfaceBase** handle : {&shell, &standIn, &color})
+    {
+        m_GL.ClearLog();
+        device->DestroyRenderSurface(*handle);
+        EXPECT_EQ(*handle == nullptr, handle == &color);
+        // What InvalidateState issues.
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDepthFunc", GL_NEVER)));
+    }
+    EXPECT_EQ(device->GetBackBufferColorSurface(), standIn);
+    DestroyColorSurfaceGLES20(shell);
+
+    auto gles30 = MakeDevice(true);
+    RenderSurfaceBase* shell30 = CreateColorSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 1, true);
+    m_GL.ClearLog();
+    gles30->DestroyRenderSurface(shell30);
+    EXPECT_EQ(shell30, nullptr);
+    EXPECT_EQ(m_GL.Count("glDepthFunc"), 0);
+}
+
+// On Mesa's OpenGL ES 2.0: the depth table's storage is what the driver makes (16 or 24 bits),
+// the frame's first bind clears the back buffer, and a discarded target comes back cleared.
+TEST_F(MesaGLESTest, Gles20DepthBitsAndClearsOnBindReachTheDriver)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    TextureIds ids;
+    auto device = MakeDevice(2);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    for (int depthFormat : {1, 2})
+    {
+        RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, depthFormat, 0);
+        device->SetRenderTargets(1, &color, depth, 0, 0);
+        device->SetViewport(0, 0, 8, 8);
+        device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kRed, 1.0f, 0);
+        GLint bits = 0, stencil = 0;
+        GetRealGLApi().GetIntegerv(GL_DEPTH_BITS, &bits);
+        GetRealGLApi().GetIntegerv(GL_STENCIL_BITS, &stencil);
+        EXPECT_EQ(bits, depthFormat == 1 ? 16 : 24);
+        if (device->Caps().hasPackedDepthStencil)
+            EXPECT_EQ(stencil, depthFormat == 1 ? 0 : 8);
+        DestroyAfterLeaving(*device, {depth});
+    }
+
+    // A red target discarded, left and bound again reads black.
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->SetViewport(0, 0, 8, 8);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    device->DiscardContents(color);
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    device->SetViewport(0, 0, 64, 64);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    Image pixels(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 3, 3), kOpaqueGreen);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->SetViewport(0, 0, 8, 8);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 3, 3), 0xFF000000u);
+
+    // The green back buffer is black again once a frame starts and binds it.
+    device->BeginFrame();
+    device->SetViewport(0, 0, 64, 64);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 3, 3), 0xFF000000u);
+    device->EndFrame();
+    DestroyAfterLeaving(*device, {color, depth});
 }

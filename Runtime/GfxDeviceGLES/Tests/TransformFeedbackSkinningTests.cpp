@@ -322,6 +322,41 @@ TEST_F(RecordingGLESTest, SkinningBuildsItsSourceMethodProgramAndVertexArray)
     EXPECT_EQ(SkinningProgramCount(), 0);
 }
 
+// A record told of another layout (here one bone a vertex instead of two) drops its vertex
+// array, sends its source again although the buffer is large enough, and finds the program of
+// the new layout.
+TEST_F(RecordingGLESTest, SkinningLayoutChangesSendTheSourceAndFindTheProgramAgain)
+{
+    ScriptSkinningContext(m_GL);
+    auto device = MakeDevice(true);
+    SkinnedMesh twoBones(4, kPositionMask, 2, 8);
+    auto destination = MakeDestination(*device, twoBones);
+    InfoPointer info = MakeInfo(*device);
+    twoBones.Describe(*info, destination.get());
+    const std::vector<float> bones = BoneMatrices(8);
+    info->UpdateSourceData(twoBones.vertices.data(), twoBones.skin.data(), false);
+    info->UpdateSourceBones(8, bones.data());
+    ASSERT_TRUE(info->HasProgram());
+    const GLuint program = info->GetProgramName();
+
+    SkinnedMesh oneBone(4, kPositionMask, 1, 8);
+    m_GL.ClearLog();
+    oneBone.Describe(*info, destination.get());
+    EXPECT_EQ(m_GL.Count("glDeleteVertexArrays"), 1);
+    info->UpdateSourceData(oneBone.vertices.data(), oneBone.skin.data(), false);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 0) << "16 bytes a vertex fit the 28 of before";
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBufferSubData", GL_ARRAY_BUFFER, 0, 64)));
+    ASSERT_TRUE(info->HasProgram());
+    EXPECT_NE(info->GetProgramName(), program);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glVertexAttribIPointer", 4, 1, GL_INT, 16)));
+    // The same layout told again changes nothing.
+    m_GL.ClearLog();
+    oneBone.Describe(*info, destination.get());
+    info->UpdateSourceData(oneBone.vertices.data(), oneBone.skin.data(), false);
+    EXPECT_EQ(m_GL.Count("glDeleteVertexArrays"), 0);
+    EXPECT_EQ(m_GL.Count("glBufferSubData"), 0);
+}
+
 // Queued passes run in one rasterizer-discard bracket, grouped by program, each mesh once.
 TEST_F(RecordingGLESTest, QueuedSkinningPassesRunTogetherInProgramOrder)
 {

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -281,6 +282,93 @@ TEST_F(RecordingGLESTest, ImmediateBatchesSplitOnWholePrimitivesAndStripsKeepThe
     LogCapture log;
     device->ImmediateTexCoord(8, 0, 0, 0);
     EXPECT_TRUE(log.Contains(LogModeError, "Invalid unit for texcoord"));
+}
+
+// Immediate vertices carry eight texture-coordinate sets, one per texture unit up to the
+// attribute limit; OpenGL ES 3.0 draws lists of fewer than 2,048 bytes from client memory.
+TEST_F(RecordingGLESTest, ImmediateVerticesFeedASetPerUnitAndLargeListsGoToBuffersOnGles30)
+{
+    auto drawTriangle = [&](GfxDeviceGLES& device, int vertices)
+    {
+        m_GL.ClearLog();
+        device.ImmediateBegin(kPrimitiveTriangles);
+        for (int i = 0; i < vertices; ++i)
+        {
+            device.ImmediateTexCoord(7, 1, 1, 0);
+            device.ImmediateVertex(static_cast<float>(i), 0, 0);
+        }
+        device.ImmediateEnd();
+    };
+    auto device = MakeDevice(false);
+    const struct
+    {
+        int units, attributes, pointers;
+    } cases[] = {{8, 16, 11}, {4, 16, 7}, {8, 9, 9}};
+    for (const auto& c : cases)
+    {
+        device->MutableCaps().maxTexUnits = c.units;
+        device->MutableCaps().maxVertexAttributes = c.attributes;
+        drawTriangle(*device, 3);
+        EXPECT_EQ(m_GL.Count("glVertexAttribPointer"), c.pointers) << c.units << " units, " << c.attributes;
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glVertexAttribPointer", 1, 4, GL_UNSIGNED_BYTE, 1, 124, 1)));
+    }
+
+    auto gles30 = MakeDevice(true);
+    const std::string vertexUpload = "glBufferData(" + std::to_string(GL_ARRAY_BUFFER) + ",";
+    for (int vertices : {15, 16, 17, 18})
+    {
+        drawTriangle(*gles30, vertices);
+        const bool buffer = vertices * 124 >= 2048;
+        EXPECT_EQ(IndexOfPrefix(m_GL.Log(), vertexUpload) < m_GL.Log().size(), buffer) << vertices;
+        EXPECT_EQ(LastBound(m_GL.Log(), GL_ARRAY_BUFFER, IndexOfPrefix(m_GL.Log(), "glDrawArrays")) != 0,
+                  buffer)
+            << vertices;
+    }
+}
+
+namespace
+{
+uint64_t s_FakeNanoseconds = 0;
+// Each reading is 250 ns after the one before.
+uint64_t SteppingClock()
+{
+    return s_FakeNanoseconds += 250;
+}
+} // namespace
+
+// The frame's draw time sums the time of each mesh or chunk draw call itself (the system's
+// monotonic clock read around it); immediate batches count their draws but not their time.
+TEST_F(RecordingGLESTest, DrawTimeCountsTheDrawCallsOfMeshesAndChunks)
+{
+    SetMonotonicClockSource(&SteppingClock);
+    for (bool gles30 : {false, true})
+    {
+        auto device = MakeDevice(gles30);
+        QuadMesh mesh;
+        VBO* vbo = MakeMeshBuffer(*device, mesh.data, mesh.indexData);
+        device->ResetFrameStats();
+        vbo->DrawVBO(PositionOnly(), 0, 8, kPrimitiveQuads, 0, 8);
+        EXPECT_EQ(device->GetFrameStats().m_Frame.drawTime, 250) << gles30;
+
+        DynamicVBO& dynamic = device->GetDynamicVBO();
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(static_cast<int>(kPositionColorMask), 4, 0, kDrawTriangleStrip,
+                                     &vertices, &indices));
+        std::memset(vertices, 0, 64);
+        dynamic.ReleaseChunk(4, 0);
+        dynamic.DrawChunk(PositionAndColor());
+        EXPECT_EQ(device->GetFrameStats().m_Frame.drawTime, 500) << gles30;
+
+        device->ImmediateBegin(kPrimitiveTriangles);
+        for (int i = 0; i < 3; ++i)
+            device->ImmediateVertex(0, 0, 0);
+        device->ImmediateEnd();
+        EXPECT_EQ(device->GetFrameStats().m_Frame.drawCalls, 3) << gles30;
+        EXPECT_EQ(device->GetFrameStats().m_Frame.drawTime, 500) << gles30;
+        device->DeleteVBO(vbo);
+    }
+    SetMonotonicClockSource(nullptr);
 }
 
 TEST_F(RecordingGLESTest, DevicesShareTheProcessPoolWhichFrameEndAdvancesAndDestructionEmpties)
