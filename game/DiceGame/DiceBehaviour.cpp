@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceScene.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
 #include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -106,14 +107,30 @@ void RegisterDiceGameClasses()
 
 namespace
 {
+// The developer keys' lost-connection test (key 6) reaches the running game.
+class DiceConnectionTest final : public ITableGameConnection
+{
+public:
+    void TestConnection() override
+    {
+        if (DiceGame::DiceGameController* controller = DiceGame::DiceGameController::Instance())
+            controller->TestConnection();
+        else
+            PrefabTest::ReportNotRunning("dice game");
+    }
+};
+DiceConnectionTest gDiceConnectionTest;
+
 void StartDiceGame()
 {
     DiceGame::RegisterDiceGameClasses();
     DiceGame::InstallDiceGameModel();
+    PrefabTest::SetTableGame(TableGame::Dice, &gDiceConnectionTest);
 }
 
 void StopDiceGame()
 {
+    PrefabTest::RemoveTableGame(TableGame::Dice, &gDiceConnectionTest);
     DiceGame::StopDiceScene();
     DiceGame::ClearDiceGameModel();
 }

@@ -15,6 +15,7 @@
 #include "game/DiceGame/DiceWindows.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameApp.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/UICustomSpriteAnimation.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Lobby/DiceRoom.h"
@@ -526,6 +527,25 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
+}
+
+TEST_F(DiceSceneTest, TheDeveloperKeySixRunsTheGamesConnectionTest)
+{
+    // The game's own start-up step registers its connection test with the developer keys.
+    RegisterDiceGameStartup();
+    LoadScene();
+    GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
+    Frame(0.02);
+    constexpr int32_t kAlpha6 = 54;
+    ReleaseKey(kAlpha6);
+    ASSERT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "您已断线，需要重新登陆!");
+
+    // Without a running game the key only logs.
+    ZObject::DestroyImmediate(m_Controller->gameObject());
+    LogCapture log;
+    ReleaseKey(kAlpha6);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "the dice game is not running"));
 }
 
 TEST_F(DiceSceneTest, TheBackKeyAsksBeforeTheGameQuits)
