@@ -24,6 +24,7 @@
 #include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/PointerInputModule.h"
 #include "scripting-api/UI/RawImage.h"
+#include "scripting-api/UI/Selectable.h"
 #include "scripting-api/UI/SizeFitters.h"
 #include "scripting-api/UI/StandaloneInputModule.h"
 #include "scripting-api/UI/StencilMaterial.h"
@@ -67,6 +68,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterRawImageClasses();
     ZemraEngine::UI::RegisterFontDataClasses();
     ZemraEngine::UI::RegisterUITextClasses();
+    ZemraEngine::UI::RegisterSelectableClasses();
 }
 
 void StopScriptingUI()
@@ -87,6 +89,7 @@ void StopScriptingUI()
     ZemraEngine::Canvas::ResetClassState();
     ZemraEngine::UI::FontUpdateTracker::ResetClassState();
     ZemraEngine::UI::Text::ResetClassState();
+    ZemraEngine::UI::Selectable::ResetClassState();
 }
 } // namespace
 
