@@ -1,6 +1,7 @@
 #include "scripting-api/UI/ScriptingUIStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "scripting-api/UI/Button.h"
 #include "scripting-api/UI/CanvasScaler.h"
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
 #include "scripting-api/UI/ControlSettings.h"
@@ -69,6 +70,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterFontDataClasses();
     ZemraEngine::UI::RegisterUITextClasses();
     ZemraEngine::UI::RegisterSelectableClasses();
+    ZemraEngine::UI::RegisterButtonClasses();
 }
 
 void StopScriptingUI()
