@@ -30,6 +30,7 @@
 #include "scripting-api/UI/StandaloneInputModule.h"
 #include "scripting-api/UI/StencilMaterial.h"
 #include "scripting-api/UI/Text.h"
+#include "scripting-api/UI/Toggle.h"
 #include "scripting-api/UI/TouchInputModule.h"
 #include "scripting-api/UI/VertexEffects.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
@@ -71,6 +72,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterUITextClasses();
     ZemraEngine::UI::RegisterSelectableClasses();
     ZemraEngine::UI::RegisterButtonClasses();
+    ZemraEngine::UI::RegisterToggleClasses();
 }
 
 void StopScriptingUI()
