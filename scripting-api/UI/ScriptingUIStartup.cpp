@@ -27,6 +27,7 @@
 #include "scripting-api/UI/RawImage.h"
 #include "scripting-api/UI/Selectable.h"
 #include "scripting-api/UI/SizeFitters.h"
+#include "scripting-api/UI/Slider.h"
 #include "scripting-api/UI/StandaloneInputModule.h"
 #include "scripting-api/UI/StencilMaterial.h"
 #include "scripting-api/UI/Text.h"
@@ -73,6 +74,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterSelectableClasses();
     ZemraEngine::UI::RegisterButtonClasses();
     ZemraEngine::UI::RegisterToggleClasses();
+    ZemraEngine::UI::RegisterSliderClasses();
 }
 
 void StopScriptingUI()
