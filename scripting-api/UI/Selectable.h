@@ -16,6 +16,7 @@
 #include "scripting-api/UI/ControlSettings.h"
 #include "scripting-api/UI/EventData.h"
 #include "scripting-api/UI/UIBehaviour.h"
+#include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 
@@ -24,7 +25,6 @@
 namespace ZemraEngine
 {
 class Animator;
-class CanvasGroup;
 class RectTransform;
 } // namespace ZemraEngine
 
