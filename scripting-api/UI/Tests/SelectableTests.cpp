@@ -324,6 +324,9 @@ TEST_F(SelectableAnimatorTest, TheAnimationTransitionResetsTheFourTriggersAndSet
     EXPECT_EQ(Playing(animator), "Disabled");
     a->set_interactable(true);
     EXPECT_EQ(Playing(animator), "Highlighted");
+    a->set_enabled(false);
+    EXPECT_EQ(Playing(animator), "Normal") << "disabling fires the normal trigger";
+    a->set_enabled(true);
 
     // The calls in order, seen through names the controller lacks: the four resets, then the set.
     UI::AnimationTriggers* names = UI::AnimationTriggers::New();
@@ -337,7 +340,7 @@ TEST_F(SelectableAnimatorTest, TheAnimationTransitionResetsTheFourTriggersAndSet
         std::vector<std::string> asked;
         for (const CapturedLogEntry& entry : log.Entries())
             asked.push_back(entry.text.substr(entry.text.find('\'') + 1, 1));
-        EXPECT_EQ(asked, (std::vector<std::string>{"n", "p", "h", "d", "h"}));
+        EXPECT_EQ(asked, (std::vector<std::string>{"n", "p", "h", "d", "n"})) << "shown again: Normal";
     }
     {
         // An empty name, a disabled animator or one without a controller: no call at all.
