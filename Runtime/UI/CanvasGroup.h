@@ -30,6 +30,7 @@ public:
     float GetAlpha() const { return m_Alpha; }
     void SetAlpha(float alpha) { m_Alpha = alpha; }
     bool GetInteractable() const { return m_Interactable; }
+    void SetInteractable(bool interactable) { m_Interactable = interactable; }
     bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
     void SetBlocksRaycasts(bool blocks) { m_BlocksRaycasts = blocks; }
     bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }

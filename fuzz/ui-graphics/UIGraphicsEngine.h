@@ -1,12 +1,13 @@
 #pragma once
-// What the ui-graphics target reads stored graphics into: the engine with the UI, fonts and the
-// null device, the script runtime with the engine API's and the scripted UI's classes and a
-// scripting manager over both images, started once per process; a world-space canvas, a
-// 4 x 4 texture (its left half transparent), a bordered sprite of it and the built-in font.
-// Those objects are made first, in a fixed order, so their instance IDs are the same in every
-// process: the seeds refer to them and the fuzzer can find them.
+// What the ui-graphics target reads stored graphics and controls into: the engine with the UI,
+// fonts and the null device, the script runtime with the engine API's and the scripted UI's
+// classes and a scripting manager over both images, started once per process; a world-space
+// canvas, a 4 x 4 texture (its left half transparent), a bordered sprite of it, the built-in
+// font, then one live component of each class and an event system. Those objects are made
+// first, in a fixed order, so their instance IDs are the same in every process: the seeds refer
+// to them and the fuzzer can find them.
 //
-// Byte 0 of an input picks the graphic (modulo the count), the rest is its stored fields.
+// Byte 0 of an input picks the component (modulo the count), the rest is its stored fields.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -30,10 +31,14 @@
 #include "Runtime/UI/UIStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "scripting-api/UI/Button.h"
+#include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/Image.h"
 #include "scripting-api/UI/RawImage.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
+#include "scripting-api/UI/Slider.h"
 #include "scripting-api/UI/Text.h"
+#include "scripting-api/UI/Toggle.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
@@ -42,28 +47,46 @@
 
 struct UIGraphicsFuzzEngine
 {
-    // Image, RawImage, Text; new graphics go at the end (the regression inputs pick theirs by
+    // The graphics Image, RawImage, Text, then the controls Selectable, Button, Toggle, Slider
+    // and ToggleGroup; new components go at the end (the regression inputs pick theirs by
     // byte 0).
     static constexpr int32_t kGraphics = 3;
-    zrt::Class* classes[kGraphics] = {};
-    MonoScriptCache* caches[kGraphics] = {};
-    // One live graphic of each class, which every input of its class is read into.
-    ZemraEngine::UI::Graphic* graphics[kGraphics] = {};
+    static constexpr int32_t kComponents = 8;
+    static constexpr int32_t kSelectable = 3;
+    static constexpr int32_t kButton = 4;
+    static constexpr int32_t kToggle = 5;
+    static constexpr int32_t kSlider = 6;
+    static constexpr int32_t kToggleGroup = 7;
+    zrt::Class* classes[kComponents] = {};
+    MonoScriptCache* caches[kComponents] = {};
+    // One live component of each class, which every input of its class is read into.
+    ZemraEngine::MonoBehaviour* components[kComponents] = {};
     ZemraEngine::Canvas* canvas = nullptr;
     ZemraEngine::Texture2D* texture = nullptr;
     ZemraEngine::Sprite* sprite = nullptr;
     ZemraEngine::Font* font = nullptr;
+    ZemraEngine::EventSystems::EventSystem* eventSystem = nullptr;
 };
 
-// A new graphic of the engine's class `index` with its canvas renderer, on a 100 x 50 rect
-// transform of the canvas.
+// A new rect transform of the canvas of that size with a canvas renderer, under the parent
+// when given.
+inline ZemraEngine::GameObject* NewUIGraphicsFuzzRect(UIGraphicsFuzzEngine& engine, const char* name,
+                                                      const ZemraEngine::Vector2& size,
+                                                      ZemraEngine::Transform* parent = nullptr)
+{
+    ZemraEngine::GameObject* go = ZemraEngine::GameObject::New(name);
+    auto* rect = go->AddComponent<ZemraEngine::RectTransform>();
+    rect->SetParent(parent != nullptr ? parent : engine.canvas->transform(), false);
+    rect->set_sizeDelta(size);
+    go->AddComponent<ZemraEngine::CanvasRenderer>();
+    return go;
+}
+
+// A new graphic of the engine's class `index` (below kGraphics) with its canvas renderer, on a
+// 100 x 50 rect transform of the canvas.
 inline ZemraEngine::UI::Graphic* NewUIGraphicsFuzzGraphic(UIGraphicsFuzzEngine& engine, int32_t index)
 {
-    ZemraEngine::GameObject* go = ZemraEngine::GameObject::New("Graphic");
-    auto* rect = go->AddComponent<ZemraEngine::RectTransform>();
-    rect->SetParent(engine.canvas->transform(), false);
-    rect->set_sizeDelta(ZemraEngine::Vector2(100, 50));
-    go->AddComponent<ZemraEngine::CanvasRenderer>();
+    ZemraEngine::GameObject* go = NewUIGraphicsFuzzRect(engine, "Graphic", ZemraEngine::Vector2(100, 50));
     switch (index)
     {
     case 0:
@@ -75,12 +98,60 @@ inline ZemraEngine::UI::Graphic* NewUIGraphicsFuzzGraphic(UIGraphicsFuzzEngine& 
     }
 }
 
+// A new control of the engine's class `index` (kGraphics and on): on a 160 x 30 rect transform
+// of the canvas with an image as its target graphic; a toggle with an image checkmark, a slider
+// with a fill and a handle (image children of containers spanning it). The toggle group has
+// a game object of its own.
+inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzControl(UIGraphicsFuzzEngine& engine, int32_t index)
+{
+    using namespace ZemraEngine;
+    if (index == UIGraphicsFuzzEngine::kToggleGroup)
+        return GameObject::New("Group")->AddComponent<UI::ToggleGroup>();
+    GameObject* go = NewUIGraphicsFuzzRect(engine, "Control", Vector2(160, 30));
+    go->AddComponent<UI::Image>();
+    auto part = [&engine](const char* name, Transform* parent, const Vector2& size)
+    {
+        GameObject* child = NewUIGraphicsFuzzRect(engine, name, size, parent);
+        child->AddComponent<UI::Image>();
+        return zrt::Cast<RectTransform>(child->transform());
+    };
+    switch (index)
+    {
+    case UIGraphicsFuzzEngine::kSelectable:
+        return go->AddComponent<UI::Selectable>();
+    case UIGraphicsFuzzEngine::kButton:
+        return go->AddComponent<UI::Button>();
+    case UIGraphicsFuzzEngine::kToggle:
+    {
+        auto* toggle = go->AddComponent<UI::Toggle>();
+        toggle->graphic = part("Checkmark", go->transform(), Vector2(20, 20))->GetComponent<UI::Image>();
+        return toggle;
+    }
+    default:
+    {
+        auto* slider = go->AddComponent<UI::Slider>();
+        slider->set_fillRect(
+            part("Fill", part("Fill Area", go->transform(), Vector2(150, 20)), Vector2(0, 0)));
+        slider->set_handleRect(
+            part("Handle", part("Handle Slide Area", go->transform(), Vector2(140, 20)), Vector2(10, 0)));
+        return slider;
+    }
+    }
+}
+
+inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzComponent(UIGraphicsFuzzEngine& engine, int32_t index)
+{
+    if (index < UIGraphicsFuzzEngine::kGraphics)
+        return NewUIGraphicsFuzzGraphic(engine, index);
+    return NewUIGraphicsFuzzControl(engine, index);
+}
+
 // A text's generators hold native records that only the collector's heap refers to: they go
 // with each input, so the native heap is level from one input to the next (the text makes new
 // ones when it is used again).
-inline void ReleaseUIGraphicsFuzzNatives(ZemraEngine::UI::Graphic* graphic)
+inline void ReleaseUIGraphicsFuzzNatives(ZemraEngine::MonoBehaviour* component)
 {
-    auto* text = zrt::Cast<ZemraEngine::UI::Text>(graphic);
+    auto* text = zrt::Cast<ZemraEngine::UI::Text>(component);
     if (text == nullptr)
         return;
     for (ZemraEngine::TextGenerator** generator : {&text->m_TextCache, &text->m_TextCacheForLayout})
@@ -126,7 +197,12 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         engine.classes[0] = zrt::ClassOf<ZemraEngine::UI::Image>();
         engine.classes[1] = zrt::ClassOf<ZemraEngine::UI::RawImage>();
         engine.classes[2] = zrt::ClassOf<ZemraEngine::UI::Text>();
-        for (int32_t i = 0; i < UIGraphicsFuzzEngine::kGraphics; ++i)
+        engine.classes[UIGraphicsFuzzEngine::kSelectable] = zrt::ClassOf<ZemraEngine::UI::Selectable>();
+        engine.classes[UIGraphicsFuzzEngine::kButton] = zrt::ClassOf<ZemraEngine::UI::Button>();
+        engine.classes[UIGraphicsFuzzEngine::kToggle] = zrt::ClassOf<ZemraEngine::UI::Toggle>();
+        engine.classes[UIGraphicsFuzzEngine::kSlider] = zrt::ClassOf<ZemraEngine::UI::Slider>();
+        engine.classes[UIGraphicsFuzzEngine::kToggleGroup] = zrt::ClassOf<ZemraEngine::UI::ToggleGroup>();
+        for (int32_t i = 0; i < UIGraphicsFuzzEngine::kComponents; ++i)
             engine.caches[i] = ObtainMonoScriptCache(engine.classes[i], false, nullptr);
 
         ZemraEngine::GameObject* canvasObject = ZemraEngine::GameObject::New("Canvas");
@@ -150,11 +226,13 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         if (font == nullptr)
             std::abort();
         engine.font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(font));
-        for (int32_t i = 0; i < UIGraphicsFuzzEngine::kGraphics; ++i)
+        for (int32_t i = 0; i < UIGraphicsFuzzEngine::kComponents; ++i)
         {
-            engine.graphics[i] = NewUIGraphicsFuzzGraphic(engine, i);
-            ReleaseUIGraphicsFuzzNatives(engine.graphics[i]);
+            engine.components[i] = NewUIGraphicsFuzzComponent(engine, i);
+            ReleaseUIGraphicsFuzzNatives(engine.components[i]);
         }
+        engine.eventSystem = ZemraEngine::GameObject::New("EventSystem")
+                                 ->AddComponent<ZemraEngine::EventSystems::EventSystem>();
         return engine;
     }();
     return s_Engine;

@@ -1,8 +1,13 @@
-// A stored image, raw image or text (byte 0) read from the bytes into a graphic on a canvas
-// through the engine's script-field reader (loading runs the image's normalisation), then used:
-// rebuilt, sized to its content, its layout sizes asked and hit-tested at points across and
-// beyond its rect. Script exceptions (a fill origin the setter would refuse nowhere, a sprite
-// whose texture is gone) are the graphics' own answers and end the use.
+// A stored image, raw image, text, selectable, button, toggle, slider or toggle group (byte 0)
+// read from the bytes into a live component through the engine's script-field reader (loading
+// runs the image's normalisation), then used. A graphic is rebuilt, sized to its content, its
+// layout sizes asked and hit-tested at points across and beyond its rect. A control is enabled
+// again with what was read (a slider clamps its value and places its parts, a toggle joins its
+// group), shows each state, takes pointer, selection and move events, and then what its class
+// does: a button's click and submit, a toggle's switch, a slider's drag and steps, a group's
+// switching off. Script exceptions (a fill origin the setter would refuse nowhere, a sprite
+// whose texture is gone, trigger names or an event stored as null) are the components' own
+// answers and end the use.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ui-graphics/UIGraphicsEngine.h"
@@ -17,9 +22,11 @@
 
 namespace
 {
-void UseGraphic(ZemraEngine::UI::Graphic* graphic)
+using namespace ZemraEngine;
+using UI::Selectable;
+
+void UseGraphic(UI::Graphic* graphic)
 {
-    using namespace ZemraEngine;
     graphic->SetAllDirty();
     Canvas::ForceUpdateCanvases();
     if (auto* image = zrt::Cast<UI::Image>(graphic))
@@ -37,38 +44,122 @@ void UseGraphic(ZemraEngine::UI::Graphic* graphic)
     }
     graphic->SetNativeSize();
 }
+
+void UseToggleGroup(UI::ToggleGroup* group)
+{
+    (void)group->AnyTogglesOn();
+    auto* active = static_cast<zrt::CoroutineIterator*>(group->ActiveToggles().Get());
+    while (active->MoveNext())
+        (void)active->get_Current();
+    group->SetAllTogglesOff();
+}
+
+void UseSelectable(UIGraphicsFuzzEngine& engine, Selectable* control)
+{
+    using namespace ZemraEngine::EventSystems;
+    control->set_enabled(false);
+    control->set_enabled(true);
+    for (int32_t state = 0; state <= 4; ++state)
+        control->DoStateTransition(Selectable::SelectionState(state), state % 2 == 0);
+    (void)control->FindSelectable(Vector3(1, 1, 0));
+
+    PointerEventData* pointer = PointerEventData::New(engine.eventSystem);
+    pointer->position = Vector2(5, 5);
+    control->OnPointerEnter(pointer);
+    control->OnPointerDown(pointer);
+    pointer->position = Vector2(-40, 5);
+    control->OnPointerUp(pointer);
+    control->OnPointerExit(pointer);
+    control->OnCanvasGroupChanged();
+    AxisEventData* move = AxisEventData::New(engine.eventSystem);
+    for (MoveDirection direction : {MoveDirection::Left, MoveDirection::Up, MoveDirection::Right,
+                                    MoveDirection::Down, MoveDirection::None})
+    {
+        move->moveDir = direction;
+        control->OnMove(move);
+    }
+
+    if (auto* button = zrt::Cast<UI::Button>(control))
+    {
+        button->OnPointerClick(pointer);
+        button->OnSubmit(pointer);
+    }
+    else if (auto* toggle = zrt::Cast<UI::Toggle>(control))
+    {
+        toggle->OnPointerClick(pointer);
+        toggle->OnSubmit(pointer);
+        toggle->set_isOn(!toggle->isOn());
+        if (ZemraEngine::Object::Alive(toggle->group()))
+            UseToggleGroup(toggle->group());
+    }
+    else if (auto* slider = zrt::Cast<UI::Slider>(control))
+    {
+        slider->OnInitializePotentialDrag(pointer);
+        pointer->position = Vector2(30, 0);
+        slider->OnPointerDown(pointer);
+        pointer->position = Vector2(-70, 0);
+        slider->OnDrag(pointer);
+        (void)slider->value();
+        slider->set_normalizedValue(slider->normalizedValue() + 0.3f);
+        slider->SetDirection(UI::Slider::Direction((int32_t(slider->direction()) + 1) & 3), false);
+    }
+    control->OnDeselect(pointer);
+}
+
+// What an input leaves running or selected goes with it: no frame runs here to finish a fade or
+// a button's wait. Deselecting may raise from the control's transition.
+void SettleControls(UIGraphicsFuzzEngine& engine)
+{
+    for (MonoBehaviour* component : engine.components)
+        component->StopAllCoroutines();
+    for (UI::Graphic* part : engine.canvas->gameObject()->GetComponentsInChildren<UI::Graphic>(true))
+        part->StopAllCoroutines();
+    engine.eventSystem->SetSelectedGameObject(nullptr);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
-    using ZemraEngine::RectTransform;
-    using ZemraEngine::Vector2;
     UIGraphicsFuzzEngine& engine = StartUIGraphicsFuzzEngine();
-    const int32_t index = data[0] % UIGraphicsFuzzEngine::kGraphics;
+    const int32_t index = data[0] % UIGraphicsFuzzEngine::kComponents;
     // An allocation of exactly the fields' size, so reads past it are caught.
     const std::vector<uint8_t> stream(data + 1, data + size);
 
-    ZemraEngine::UI::Graphic* graphic = engine.graphics[index];
-    RectTransform* rect = graphic->rectTransform();
-    rect->set_anchorMin(Vector2(0.5f, 0.5f));
-    rect->set_anchorMax(Vector2(0.5f, 0.5f));
-    rect->set_sizeDelta(Vector2(100, 50));
+    MonoBehaviour* component = engine.components[index];
+    if (auto* rect = zrt::Cast<RectTransform>(component->transform()))
+    {
+        rect->set_anchorMin(Vector2(0.5f, 0.5f));
+        rect->set_anchorMax(Vector2(0.5f, 0.5f));
+        rect->set_sizeDelta(index < UIGraphicsFuzzEngine::kGraphics ? Vector2(100, 50) : Vector2(160, 30));
+    }
     {
         MemoryCacheReader source(stream);
         ReadTransfer transfer;
         transfer.SetInput(&source, 0, stream.size());
-        TransferScriptFieldsRead(transfer, graphic, graphic->GetClass(), engine.caches[index]);
+        TransferScriptFieldsRead(transfer, component, component->GetClass(), engine.caches[index]);
         transfer.EndReading();
     }
     try
     {
-        UseGraphic(graphic);
+        if (auto* graphic = zrt::Cast<UI::Graphic>(component))
+            UseGraphic(graphic);
+        else if (auto* control = zrt::Cast<Selectable>(component))
+            UseSelectable(engine, control);
+        else
+            UseToggleGroup(zrt::Cast<UI::ToggleGroup>(component));
     }
     catch (const zrt::ManagedException&)
     {
     }
-    ReleaseUIGraphicsFuzzNatives(graphic);
+    try
+    {
+        SettleControls(engine);
+    }
+    catch (const zrt::ManagedException&)
+    {
+    }
+    ReleaseUIGraphicsFuzzNatives(component);
     return 0;
 }

@@ -1,6 +1,9 @@
-// The stored fields of default graphics and of graphics using the engine's sprite, texture and
-// font (a sliced and a radially filled image, a raw image's window, a best-fit rich text), as
-// the write pass stores them.
+// The stored fields of default graphics and controls and of ones using the engine's sprite,
+// texture, font and live components (a sliced and a radially filled image, a raw image's window,
+// a best-fit rich text; a selectable with explicit links and sprite swaps, one with renamed
+// animation triggers, a button with a stored call, a toggle on in the engine's group, a slider
+// over the live slider's parts with whole numbers and a reversed direction, a group allowing
+// switching off), as the write pass stores them.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ui-graphics/UIGraphicsEngine.h"
@@ -13,19 +16,85 @@
 
 namespace
 {
-std::vector<uint8_t> Stored(UIGraphicsFuzzEngine& engine, int32_t index, ZemraEngine::UI::Graphic* graphic)
+std::vector<uint8_t> Stored(UIGraphicsFuzzEngine& engine, int32_t index,
+                            ZemraEngine::MonoBehaviour* component)
 {
     std::vector<uint8_t> bytes{uint8_t(index)};
     std::vector<uint8_t> fields;
     MemoryCacheWriter sink(fields);
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
-    TransferScriptFieldsWrite(transfer, graphic, graphic->GetClass(), engine.caches[index]);
+    TransferScriptFieldsWrite(transfer, component, component->GetClass(), engine.caches[index]);
     transfer.CompleteWriting();
     bytes.insert(bytes.end(), fields.begin(), fields.end());
     // Gone before any canvas update could fill it.
-    ZemraEngine::Object::DestroyImmediate(graphic->gameObject());
+    ZemraEngine::Object::DestroyImmediate(component->gameObject());
     return bytes;
+}
+
+template <class T> T* NewControl(UIGraphicsFuzzEngine& engine, int32_t index)
+{
+    return zrt::Cast<T>(NewUIGraphicsFuzzControl(engine, index));
+}
+
+void AddControlSeeds(FuzzSeeds& seeds, UIGraphicsFuzzEngine& engine)
+{
+    using namespace ZemraEngine;
+    using Engine = UIGraphicsFuzzEngine;
+    auto* linked = NewControl<UI::Selectable>(engine, Engine::kSelectable);
+    UI::Navigation links;
+    links.set_mode(UI::Navigation::Mode::Explicit);
+    links.set_selectOnLeft(zrt::Cast<UI::Selectable>(engine.components[Engine::kButton]));
+    links.set_selectOnDown(zrt::Cast<UI::Selectable>(engine.components[Engine::kSlider]));
+    linked->set_navigation(links);
+    linked->set_transition(UI::Selectable::Transition::SpriteSwap);
+    UI::SpriteState sprites;
+    sprites.set_highlightedSprite(engine.sprite);
+    sprites.set_disabledSprite(engine.sprite);
+    linked->set_spriteState(sprites);
+    UI::ColorBlock colors = UI::ColorBlock::defaultColorBlock();
+    colors.set_colorMultiplier(2.5f);
+    colors.set_fadeDuration(0.0f);
+    linked->set_colors(colors);
+    linked->set_targetGraphic(zrt::Cast<UI::Graphic>(engine.components[0]));
+    linked->set_interactable(false);
+    seeds.Add("selectable-explicit-swap", Stored(engine, Engine::kSelectable, linked));
+
+    auto* animated = NewControl<UI::Selectable>(engine, Engine::kSelectable);
+    animated->set_transition(UI::Selectable::Transition::Animation);
+    animated->animationTriggers()->set_pressedTrigger(zrt::String::New("Push"));
+    animated->animationTriggers()->set_normalTrigger(zrt::String::New(""));
+    seeds.Add("selectable-animation", Stored(engine, Engine::kSelectable, animated));
+
+    auto* button = NewControl<UI::Button>(engine, Engine::kButton);
+    button->onClick()->AddPersistentCall(engine.components[Engine::kToggle], "Select",
+                                         Events::PersistentListenerMode::Void);
+    seeds.Add("button-stored-call", Stored(engine, Engine::kButton, button));
+
+    auto* liveToggle = zrt::Cast<UI::Toggle>(engine.components[Engine::kToggle]);
+    auto* toggle = NewControl<UI::Toggle>(engine, Engine::kToggle);
+    toggle->toggleTransition = UI::Toggle::ToggleTransition::None;
+    toggle->graphic = liveToggle->graphic;
+    toggle->set_group(zrt::Cast<UI::ToggleGroup>(engine.components[Engine::kToggleGroup]));
+    toggle->set_isOn(true);
+    toggle->onValueChanged->AddPersistentCall(engine.components[Engine::kSlider], "set_value",
+                                              Events::PersistentListenerMode::EventDefined);
+    seeds.Add("toggle-in-group", Stored(engine, Engine::kToggle, toggle));
+
+    auto* liveSlider = zrt::Cast<UI::Slider>(engine.components[Engine::kSlider]);
+    auto* slider = NewControl<UI::Slider>(engine, Engine::kSlider);
+    slider->set_fillRect(liveSlider->fillRect());
+    slider->set_handleRect(liveSlider->handleRect());
+    slider->set_direction(UI::Slider::Direction::TopToBottom);
+    slider->set_minValue(-3);
+    slider->set_maxValue(7);
+    slider->set_wholeNumbers(true);
+    slider->set_value(4);
+    seeds.Add("slider-whole-reversed", Stored(engine, Engine::kSlider, slider));
+
+    auto* group = NewControl<UI::ToggleGroup>(engine, Engine::kToggleGroup);
+    group->set_allowSwitchOff(true);
+    seeds.Add("group-switch-off", Stored(engine, Engine::kToggleGroup, group));
 }
 } // namespace
 
@@ -34,9 +103,9 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     using namespace ZemraEngine;
     using UI::Image;
     UIGraphicsFuzzEngine& engine = StartUIGraphicsFuzzEngine();
-    for (int32_t index = 0; index < UIGraphicsFuzzEngine::kGraphics; ++index)
+    for (int32_t index = 0; index < UIGraphicsFuzzEngine::kComponents; ++index)
         seeds.Add("default-" + std::to_string(index),
-                  Stored(engine, index, NewUIGraphicsFuzzGraphic(engine, index)));
+                  Stored(engine, index, NewUIGraphicsFuzzComponent(engine, index)));
 
     auto* sliced = zrt::Cast<Image>(NewUIGraphicsFuzzGraphic(engine, 0));
     sliced->set_sprite(engine.sprite);
@@ -67,4 +136,6 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     text->set_resizeTextForBestFit(true);
     text->set_alignment(TextAnchor::MiddleCenter);
     seeds.Add("text-best-fit", Stored(engine, 2, text));
+
+    AddControlSeeds(seeds, engine);
 }

@@ -1,13 +1,14 @@
 #include "scripting-api/UI/ControlSettings.h"
 
+#include "scripting-api/UI/Selectable.h"
 #include "scripting-api/UI/UIAssembly.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 
 namespace ZemraEngine::UI
 {
-ZRT_BEGIN_CLASS(Selectable, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
-ZRT_END_CLASS()
-
 ZRT_BEGIN_STRUCT(ColorBlock, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
     ZRT_FIELD(m_NormalColor);
     ZRT_FIELD(m_HighlightedColor);
     ZRT_FIELD(m_PressedColor);
@@ -28,12 +29,42 @@ ZRT_BEGIN_ENUM(Mode, ZemraUI::kUIAssemblyName, "Navigation")
 ZRT_END_ENUM()
 
 ZRT_BEGIN_STRUCT(Navigation, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
     ZRT_FIELD(m_Mode);
     ZRT_FIELD(m_SelectOnUp);
     ZRT_FIELD(m_SelectOnDown);
     ZRT_FIELD(m_SelectOnLeft);
     ZRT_FIELD(m_SelectOnRight);
     ZRT_METHOD_NAMED("get_defaultNavigation", defaultNavigation);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_STRUCT(SpriteState, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+    ZRT_FIELD(m_HighlightedSprite).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_PressedSprite).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_DisabledSprite).Private().Attribute<SerializeField>();
+    ZRT_METHOD_NAMED("get_highlightedSprite", highlightedSprite);
+    ZRT_METHOD(set_highlightedSprite);
+    ZRT_METHOD_NAMED("get_pressedSprite", pressedSprite);
+    ZRT_METHOD(set_pressedSprite);
+    ZRT_METHOD_NAMED("get_disabledSprite", disabledSprite);
+    ZRT_METHOD(set_disabledSprite);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(AnimationTriggers, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace)
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+    ZRT_FIELD(m_NormalTrigger).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_HighlightedTrigger).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_PressedTrigger).Private().Attribute<SerializeField>();
+    ZRT_FIELD(m_DisabledTrigger).Private().Attribute<SerializeField>();
+    ZRT_METHOD_NAMED("get_normalTrigger", normalTrigger);
+    ZRT_METHOD(set_normalTrigger);
+    ZRT_METHOD_NAMED("get_highlightedTrigger", highlightedTrigger);
+    ZRT_METHOD(set_highlightedTrigger);
+    ZRT_METHOD_NAMED("get_pressedTrigger", pressedTrigger);
+    ZRT_METHOD(set_pressedTrigger);
+    ZRT_METHOD_NAMED("get_disabledTrigger", disabledTrigger);
+    ZRT_METHOD(set_disabledTrigger);
 ZRT_END_CLASS()
 
 ColorBlock ColorBlock::defaultColorBlock()
@@ -70,9 +101,15 @@ bool Navigation::Equals(const Navigation& other) const
            m_SelectOnRight == other.m_SelectOnRight;
 }
 
+bool SpriteState::Equals(const SpriteState& other) const
+{
+    return m_HighlightedSprite == other.m_HighlightedSprite && m_PressedSprite == other.m_PressedSprite &&
+           m_DisabledSprite == other.m_DisabledSprite;
+}
+
 void RegisterControlSettingsClasses()
 {
-    zrt::RegisterClasses<Selectable, ColorBlock, Navigation>();
+    zrt::RegisterClasses<ColorBlock, Navigation, SpriteState, AnimationTriggers>();
     zrt::ClassOf<Navigation::Mode>();
 }
 } // namespace ZemraEngine::UI

@@ -1,23 +1,29 @@
 #pragma once
 // The per-control settings of the interactive controls, plain serialized values with
 // field-by-field equality: ColorBlock (the tint of the normal, highlighted, pressed and disabled
-// states, a multiplier and a fade time) and Navigation (how keyboard or gamepad navigation
-// leaves a control: a mode and four explicit targets).
+// states, a multiplier and a fade time), Navigation (how keyboard or gamepad navigation leaves a
+// control: a mode and four explicit targets) and SpriteState (the sprites of the highlighted,
+// pressed and disabled states); and AnimationTriggers, the trigger names of the four states
+// (a reference type).
 //
-// Selectable is declared here as the navigation targets' type; the controls fill it in.
+// Fields are stored by position: the older names some of them were once stored under
+// ("normalColor", "m_SelectedColor", "mode", "m_SelectedSprite", "m_SelectedTrigger", ...)
+// need nothing as long as the declared order stays.
 
 #include "scripting-api/UI/UIBehaviour.h"
 #include "scripting-api/ZemraEngine/Color.h"
 
 #include <cstdint>
 
+namespace ZemraEngine
+{
+class Sprite;
+}
+
 namespace ZemraEngine::UI
 {
-// The base of the interactive controls (the navigation targets).
-class Selectable : public EventSystems::UIBehaviour
-{
-    ZRT_CLASS(Selectable, EventSystems::UIBehaviour)
-};
+// The base of the interactive controls (Selectable.h).
+class Selectable;
 
 struct ColorBlock
 {
@@ -86,6 +92,51 @@ struct Navigation
     bool Equals(const Navigation& other) const;
 };
 ZRT_ENUM(Navigation::Mode);
+
+struct SpriteState
+{
+    ZRT_STRUCT(SpriteState)
+
+    Sprite* m_HighlightedSprite = nullptr;
+    Sprite* m_PressedSprite = nullptr;
+    Sprite* m_DisabledSprite = nullptr;
+
+    Sprite* highlightedSprite() const { return m_HighlightedSprite; }
+    void set_highlightedSprite(Sprite* value) { m_HighlightedSprite = value; }
+    Sprite* pressedSprite() const { return m_PressedSprite; }
+    void set_pressedSprite(Sprite* value) { m_PressedSprite = value; }
+    Sprite* disabledSprite() const { return m_DisabledSprite; }
+    void set_disabledSprite(Sprite* value) { m_DisabledSprite = value; }
+
+    // The sprites by identity.
+    bool Equals(const SpriteState& other) const;
+};
+
+class AnimationTriggers : public zrt::Object
+{
+    ZRT_CLASS(AnimationTriggers, zrt::Object)
+public:
+    static constexpr const char* kDefaultNormalAnimName = "Normal";
+    static constexpr const char* kDefaultSelectedAnimName = "Highlighted";
+    static constexpr const char* kDefaultPressedAnimName = "Pressed";
+    static constexpr const char* kDefaultDisabledAnimName = "Disabled";
+
+    zrt::String* m_NormalTrigger = zrt::String::New(kDefaultNormalAnimName);
+    zrt::String* m_HighlightedTrigger = zrt::String::New(kDefaultSelectedAnimName);
+    zrt::String* m_PressedTrigger = zrt::String::New(kDefaultPressedAnimName);
+    zrt::String* m_DisabledTrigger = zrt::String::New(kDefaultDisabledAnimName);
+
+    static AnimationTriggers* New() { return zrt::New<AnimationTriggers>(); }
+
+    zrt::String* normalTrigger() { return m_NormalTrigger; }
+    void set_normalTrigger(zrt::String* value) { m_NormalTrigger = value; }
+    zrt::String* highlightedTrigger() { return m_HighlightedTrigger; }
+    void set_highlightedTrigger(zrt::String* value) { m_HighlightedTrigger = value; }
+    zrt::String* pressedTrigger() { return m_PressedTrigger; }
+    void set_pressedTrigger(zrt::String* value) { m_PressedTrigger = value; }
+    zrt::String* disabledTrigger() { return m_DisabledTrigger; }
+    void set_disabledTrigger(zrt::String* value) { m_DisabledTrigger = value; }
+};
 
 void RegisterControlSettingsClasses();
 } // namespace ZemraEngine::UI

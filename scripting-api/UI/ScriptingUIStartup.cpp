@@ -1,6 +1,7 @@
 #include "scripting-api/UI/ScriptingUIStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "scripting-api/UI/Button.h"
 #include "scripting-api/UI/CanvasScaler.h"
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
 #include "scripting-api/UI/ControlSettings.h"
@@ -24,10 +25,13 @@
 #include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/PointerInputModule.h"
 #include "scripting-api/UI/RawImage.h"
+#include "scripting-api/UI/Selectable.h"
 #include "scripting-api/UI/SizeFitters.h"
+#include "scripting-api/UI/Slider.h"
 #include "scripting-api/UI/StandaloneInputModule.h"
 #include "scripting-api/UI/StencilMaterial.h"
 #include "scripting-api/UI/Text.h"
+#include "scripting-api/UI/Toggle.h"
 #include "scripting-api/UI/TouchInputModule.h"
 #include "scripting-api/UI/VertexEffects.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
@@ -67,6 +71,10 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterRawImageClasses();
     ZemraEngine::UI::RegisterFontDataClasses();
     ZemraEngine::UI::RegisterUITextClasses();
+    ZemraEngine::UI::RegisterSelectableClasses();
+    ZemraEngine::UI::RegisterButtonClasses();
+    ZemraEngine::UI::RegisterToggleClasses();
+    ZemraEngine::UI::RegisterSliderClasses();
 }
 
 void StopScriptingUI()
@@ -87,6 +95,7 @@ void StopScriptingUI()
     ZemraEngine::Canvas::ResetClassState();
     ZemraEngine::UI::FontUpdateTracker::ResetClassState();
     ZemraEngine::UI::Text::ResetClassState();
+    ZemraEngine::UI::Selectable::ResetClassState();
 }
 } // namespace
 

@@ -44,6 +44,11 @@ ZRT_BEGIN_CLASS(ZemraEventBase, zrt::kEngineAssemblyName, "ZemraEngine.Events")
     ZRT_METHOD(RemoveAllListeners);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(ZemraEvent<>, zrt::kEngineAssemblyName, "ZemraEngine.Events", "ZemraEvent")
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+    ZRT_METHOD(Invoke);
+ZRT_END_CLASS()
+
 namespace EventDetail
 {
 zrt::Class* EventDefinition()
@@ -57,11 +62,12 @@ zrt::Class* EventDefinition()
 
 namespace
 {
-// The parameter the mode asks for: one that takes the event's argument, or none.
+// The parameter the mode asks for: one that takes the event's argument, or none (also for an
+// event without an argument, a null argument class).
 bool TakesArgument(const zrt::Method* method, PersistentListenerMode mode, zrt::Class* argumentClass,
                    bool argumentIsValue)
 {
-    if (mode == PersistentListenerMode::Void)
+    if (mode == PersistentListenerMode::Void || argumentClass == nullptr)
         return method->GetParamCount() == 0;
     if (mode != PersistentListenerMode::EventDefined || method->GetParamCount() != 1)
         return false;
@@ -155,7 +161,7 @@ void ZemraEventBase::InvokeWith(void* argument, zrt::Class* argumentClass, bool 
             if (!call->m_Reported)
                 Debug::LogError("The event's stored call " + call->m_Target->GetClass()->GetFullName() + "." +
                                     call->methodName() + " finds no method stored data may call with " +
-                                    (call->m_Mode == PersistentListenerMode::Void
+                                    (call->m_Mode == PersistentListenerMode::Void || argumentClass == nullptr
                                          ? std::string("no argument")
                                          : "an argument of " + argumentClass->GetFullName()),
                                 call->m_Target);
@@ -165,15 +171,23 @@ void ZemraEventBase::InvokeWith(void* argument, zrt::Class* argumentClass, bool 
         zrt::Method* target = zrt::ObjectGetVirtualMethod(call->m_Target, method);
         void* arguments[] = {argument};
         zrt::CallMethod(target, call->m_Target,
-                        call->m_Mode == PersistentListenerMode::Void ? nullptr : arguments);
+                        call->m_Mode == PersistentListenerMode::Void || argumentClass == nullptr ? nullptr
+                                                                                                 : arguments);
     }
     for (int32_t i = 0; i < m_ListenerFunctions->Count(); ++i)
         callListener((*m_ListenerFunctions)[i], (*m_ListenerTargets)[i], argument);
 }
 
+void ZemraEvent<>::Invoke()
+{
+    InvokeWith(nullptr, nullptr, false,
+               [](int64_t function, zrt::Object* target, void*)
+               { reinterpret_cast<Listener>(function)(target); });
+}
+
 void RegisterEventClasses()
 {
-    zrt::RegisterClasses<ZemraAction, PersistentCall, PersistentCallGroup, ZemraEventBase>();
+    zrt::RegisterClasses<ZemraAction, PersistentCall, PersistentCallGroup, ZemraEventBase, ZemraEvent<>>();
     zrt::ClassOf<PersistentListenerMode>();
     zrt::ClassOf<ZemraEventCallState>();
     EventDetail::EventDefinition();

@@ -4,20 +4,21 @@
 // ZemraAction: a callback without arguments that script code combines and removes by function
 // and target.
 //
-// ZemraEvent<T>: a serializable event with one argument: a list of
-// calls stored with the component that holds the event, and listeners that code adds at run
-// time. Invoke runs the stored calls in their order, then the run-time listeners in the order
-// they were added; an exception of a call passes to the caller of Invoke.
+// ZemraEvent<T>: a serializable event with one argument, and ZemraEvent<> (script class
+// "ZemraEvent") its argument-less form: a list of calls stored with the component that holds
+// the event, and listeners that code adds at run time. Invoke runs the stored calls in their
+// order, then the run-time listeners in the order they were added; an exception of a call
+// passes to the caller of Invoke.
 //
 // A stored call names a target object and one of its methods that stored data may name (marked
 // CallableFromData, on the target's class or a parent), taking the event's argument
-// (EventDefined) or nothing (Void). A call that is off, whose target is missing or destroyed, or
-// whose method is not there is skipped; a method that is not there (or takes other parameters)
-// is reported once per stored call. So a scene file reaches only what its classes offer to data.
+// (EventDefined; for the argument-less form, nothing) or nothing (Void). A call that is off, whose target is
+// missing or destroyed, or whose method is not there is skipped; a method that is not there (or takes other
+// parameters) is reported once per stored call. So a scene file reaches only what its classes offer to data.
 //
 // Declaring an event type: a serializable subclass of ZemraEvent<T> in the holder's image,
 //
-//   class ClickedEvent : public ZemraEngine::Events::ZemraEvent<float>
+//   class ClickedEvent : public ZemraEngine::Events::ZemraEvent<float>   (or ZemraEvent<>)
 //   {
 //       ZRT_CLASS(ClickedEvent, ZemraEngine::Events::ZemraEvent<float>)
 //   };
@@ -109,7 +110,8 @@ protected:
     using ListenerCall = void (*)(int64_t function, zrt::Object* target, void* argument);
     void AddListenerFunction(int64_t function, zrt::Object* target);
     void RemoveListenerFunction(int64_t function, zrt::Object* target);
-    // `argument` as a method invocation takes it (a reference itself, a value by address).
+    // `argument` as a method invocation takes it (a reference itself, a value by address); a
+    // null `argumentClass` is the argument-less form (its calls take nothing).
     void InvokeWith(void* argument, zrt::Class* argumentClass, bool argumentIsValue,
                     ListenerCall callListener);
 };
@@ -119,9 +121,32 @@ namespace EventDetail
 zrt::Class* EventDefinition();
 }
 
+// ZemraEvent<> takes no argument, ZemraEvent<T> one.
+template <class... T> class ZemraEvent;
+
+// An event without arguments. Script class "ZemraEvent".
+template <> class ZemraEvent<> : public ZemraEventBase
+{
+    ZRT_CLASS(ZemraEvent, ZemraEventBase)
+public:
+    // A run-time listener: a function with the object it acts on (which the event keeps alive).
+    using Listener = void (*)(zrt::Object* target);
+
+    void AddListener(Listener listener, zrt::Object* target = nullptr)
+    {
+        AddListenerFunction(reinterpret_cast<int64_t>(listener), target);
+    }
+    // The last listener with this function and target; nothing when there is none.
+    void RemoveListener(Listener listener, zrt::Object* target = nullptr)
+    {
+        RemoveListenerFunction(reinterpret_cast<int64_t>(listener), target);
+    }
+    void Invoke();
+};
+
 // An event with one argument of type T: a script class pointer (BaseEventData*) or a value
 // type (float, bool, Vector2, Color ...). Script class "ZemraEvent`1".
-template <class T> class ZemraEvent : public ZemraEventBase
+template <class T> class ZemraEvent<T> : public ZemraEventBase
 {
     using Argument = std::remove_pointer_t<T>;
     static constexpr bool kIsValue = !std::is_pointer_v<T>;

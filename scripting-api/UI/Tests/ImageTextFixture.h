@@ -43,6 +43,8 @@ protected:
     void RegisterScriptClasses() override;
     void SetUp() override;
 
+public:
+    // The builders are open to the other fixtures of the area (the controls' sprite swaps).
     // An RGBA32 texture without mip maps, `alpha(x, y)` its texels' alpha (white otherwise).
     template <class Alpha>
     static ZemraEngine::Texture2D* NewTexture(int32_t width, int32_t height, Alpha alpha)
@@ -61,6 +63,7 @@ protected:
     static ZemraEngine::Sprite* NewSprite(ZemraEngine::Texture2D* texture,
                                           const ZemraEngine::Vector4& border = ZemraEngine::Vector4());
 
+protected:
     // A graphic of type T with its canvas renderer and a vertex capture, on a new rect transform
     // of that size and pivot under the parent.
     template <class T>

@@ -1,5 +1,5 @@
 // The serializable events: stored calls to methods open to data, then run-time listeners, with
-// a value argument (a float) handed to both.
+// a value argument (a float) handed to both, and the argument-less form.
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Events.h"
@@ -36,6 +36,11 @@ void Listen(zrt::Object* label, float value)
 {
     gHeard.push_back(zrt::String::ToUTF8(static_cast<zrt::String*>(label)) + " " +
                      std::to_string(int(value)));
+}
+
+void Heard(zrt::Object* label)
+{
+    gHeard.push_back(zrt::String::ToUTF8(static_cast<zrt::String*>(label)));
 }
 
 class ZemraEventTest : public ScriptingManagerTest
@@ -100,4 +105,28 @@ TEST_F(ZemraEventTest, StoredCallsRunBeforeListenersAndEachMissingMethodIsReport
     changed->Invoke(7.0f);
     EXPECT_TRUE(gHeard.empty());
     EXPECT_EQ(changed->GetPersistentEventCount(), 4);
+}
+
+TEST_F(ZemraEventTest, TheArgumentLessFormCallsMethodsWithoutParametersInEitherMode)
+{
+    auto* clicked = zrt::New<ZemraEvent<>>();
+    EXPECT_EQ(clicked->GetClass()->GetFullName(), std::string("ZemraEngine.Events.ZemraEvent"));
+    EXPECT_TRUE(clicked->GetClass()->IsSubclassOf(zrt::ClassOf<Events::ZemraEventBase>()));
+    auto* gauge = GameObject::New("Gauge")->AddComponent<Gauge>();
+    zrt::String* a = zrt::String::New("a");
+    clicked->AddListener(&Heard, a);
+    clicked->AddListener(&Heard, zrt::String::New("b"));
+    clicked->RemoveListener(&Heard, a);
+    clicked->AddPersistentCall(gauge, "Zero", PersistentListenerMode::EventDefined);
+    clicked->AddPersistentCall(gauge, "Zero", PersistentListenerMode::Void);
+    clicked->AddPersistentCall(gauge, "Set", PersistentListenerMode::EventDefined);
+
+    LogCapture log;
+    clicked->Invoke();
+    clicked->Invoke();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"Zero", "Zero", "b", "Zero", "Zero", "b"}));
+    ASSERT_EQ(log.Count(), 1u) << "reported once";
+    EXPECT_TRUE(log.Contains(
+        LogModeScriptError,
+        "The event's stored call Gauge.Set finds no method stored data may call with no argument"));
 }
