@@ -522,7 +522,10 @@ Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t class
     component->ResetFromSurroundings();
     if (classId == ClassID(Transform) || classId == ClassID(RectTransform))
         gameObject.EnsureSingleTransformFirst(classId == ClassID(Transform), true);
-    component->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    // The one wake says both what happened: made by code (4) and, on an active game object,
+    // activated with it (8).
+    component->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad |
+                              (gameObject.IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad));
     // A script's Awake runs in that wake and may destroy its own component.
     if (FindObjectNoLock(instanceId) == nullptr)
         return nullptr;

@@ -156,13 +156,16 @@ TEST_F(ComponentsTest, CanvasReplacesTheTransformWithARectTransform)
 
 TEST_F(ComponentsTest, AnAddedComponentIsWokenOnceAfterItIsSetUpAndThenAnnounced)
 {
-    // The recorder (MeshFilter's ID) logs its awakes and the announcements it hears.
+    // The recorder (MeshFilter's ID) logs its awakes and the announcements it hears. Its one
+    // wake is made by code (4) and, on an active game object, activated with it (8).
     for (const bool active : {true, false})
     {
-        GameObject* go = active ? NewActive("Go") : NewNode("Go");
+        GameObject* go = NewActive("Go");
+        go->SetActive(active);
         Events().clear();
         ASSERT_NE(Add(go, "MeshFilter"), nullptr);
-        EXPECT_EQ(Events(), (std::vector<std::string>{"awake Go 4", "OnDidAddComponent Go"}))
+        const std::string awake = active ? "awake Go 12" : "awake Go 4";
+        EXPECT_EQ(Events(), (std::vector<std::string>{awake, "OnDidAddComponent Go"}))
             << (active ? "active" : "inactive");
     }
 
@@ -415,7 +418,8 @@ TEST_F(ScriptComponentsTest, AScriptBehaviourIsWokenOnceAfterItHasItsScript)
     auto* added = static_cast<ScriptBehaviour*>(AddScript(go, mover, error));
     ASSERT_NE(added, nullptr) << error;
     EXPECT_EQ(awakesBeforeScript, std::vector<size_t>{0});
-    EXPECT_EQ(added->awakeModes, std::vector<int32_t>{kInstantiateOrCreateFromCodeAwakeFromLoad});
+    EXPECT_EQ(added->awakeModes,
+              std::vector<int32_t>{kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad});
     EXPECT_TRUE(added->IsAddedToManager());
 }
 
