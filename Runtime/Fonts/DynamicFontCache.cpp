@@ -1,12 +1,16 @@
 // The dynamic font's glyph cache: glyphs rendered on request into the font's Alpha8
 // texture, packed into square cells, and the texture rebuilt (then grown) when full.
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -19,6 +23,11 @@ namespace
 int32_t g_NotificationDepth = 0;
 
 constexpr int32_t kMaxDynamicFontTexture = 4096;
+
+// What the font makes for itself is hidden, never saved and not editable.
+constexpr uint32_t kOwnedAssetHideFlags = kHideInHierarchy | kDontSave | kNotEditable;
+// The shader of the material a font makes, the one stored fonts' materials use.
+constexpr const char* kFontMaterialShader = "GUI/Text Shader";
 
 uint32_t CellSizeFor(int64_t pixels)
 {
@@ -303,10 +312,39 @@ Texture2D* Font::GetOrCreateFontTexture()
     if (texture == nullptr)
         return nullptr;
     texture->SetName((std::string(GetName()) + " Texture").c_str());
-    texture->SetHideFlags(kHideInHierarchy | kDontSave | kNotEditable);
+    texture->SetHideFlags(kOwnedAssetHideFlags);
     m_Texture = PPtr<Texture>(texture);
     m_OwnedTextureID = texture->GetInstanceID();
+    ShowOwnTextureInMaterial(*texture);
     return texture;
+}
+
+void Font::ShowOwnTextureInMaterial(Texture2D& texture)
+{
+    Object* existing = PPtrToObject(m_DefaultMaterial.GetInstanceID());
+    // A material the font was given is the data's: it stays as it is.
+    if (existing != nullptr && existing->GetInstanceID() != m_OwnedMaterialID)
+        return;
+    auto* material = static_cast<Material*>(existing);
+    if (material == nullptr)
+    {
+        // Without the shader system (no material class, no shader at all) nothing draws text.
+        if (IsPlaceholderClass(ClassID(Material)))
+            return;
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(kFontMaterialShader) : nullptr;
+        if (shader == nullptr)
+            shader = Shader::GetDefault();
+        if (shader == nullptr)
+            return;
+        material = Material::CreateMaterial(*shader, kOwnedAssetHideFlags);
+        if (material == nullptr)
+            return;
+        material->SetName((std::string(GetName()) + " Material").c_str());
+        m_DefaultMaterial = PPtr<FontMaterialReference>(material->GetInstanceID());
+        m_OwnedMaterialID = material->GetInstanceID();
+    }
+    material->SetTexture(FastPropertyName::Init("_MainTex"), &texture, texture.GetInstanceID());
 }
 
 bool Font::ResetCachedTexture()

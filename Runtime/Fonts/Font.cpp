@@ -51,9 +51,10 @@ Font::~Font()
 {
     // Faces read m_FontData: they are closed before anything else goes.
     CloseFontFaces(m_FaceCache);
-    if (m_OwnedTextureID != 0)
-        if (Object* texture = PPtrToObject(m_OwnedTextureID))
-            DeleteObject(texture);
+    for (const int32_t owned : {m_OwnedMaterialID, m_OwnedTextureID})
+        if (owned != 0)
+            if (Object* object = PPtrToObject(owned))
+                DeleteObject(object);
 }
 
 void Font::Reset()

@@ -188,6 +188,9 @@ private:
     bool FindPlace(int32_t width, int32_t height, IntRect& placed);
     // The font texture; made anew when none is set or the set one is gone.
     Texture2D* GetOrCreateFontTexture();
+    // The texture the font made becomes the "_MainTex" of the material it draws with: of its own
+    // material, made now ("GUI/Text Shader", else the error shader) when it has none.
+    void ShowOwnTextureInMaterial(Texture2D& texture);
 
     std::vector<KerningPair>& Kerning() { return m_KerningValues.pairs; }
 
@@ -225,8 +228,10 @@ private:
     std::set<IntPoint, IntPointByDistance>::iterator m_SearchPosition;
     // Set after a texture-size failure: the next request starts with a rebuild.
     bool m_TextureNeedsRebuild = false;
-    // The texture the font made itself (none was given or it was lost); deleted with it.
+    // The texture the font made itself (none was given or it was lost), and the material it
+    // made for it (none was given); deleted with it.
     int32_t m_OwnedTextureID = 0;
+    int32_t m_OwnedMaterialID = 0;
 
     FontFaceCache m_FaceCache;
 };

@@ -9,8 +9,9 @@
 
 class Font;
 
-// A dynamic font over the bytes of a font file, awake, with its texture; its ascent and
-// line spacing are measured from the file at fontSize. Null when the bytes are no font.
+// A dynamic font over the bytes of a font file, awake, with its texture and the material it
+// draws with (its own, over that texture); its ascent and line spacing are measured from the
+// file at fontSize. Null when the bytes are no font.
 Font* CreateDynamicFont(std::vector<uint8_t> bytes, const char* name, int32_t fontSize);
 Font* CreateDynamicFontFromFile(const std::string& path, const char* name, int32_t fontSize);
 

@@ -500,11 +500,13 @@ Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t class
         return nullptr;
     }
     component->Reset();
-    gameObject.AddComponentInternal(component);
+    // It joins unwoken: it wakes once, below, when it has its script, its second reset and its
+    // place first in the list (a transform), and is announced after that.
+    gameObject.JoinComponent(component);
 
+    const int32_t instanceId = component->GetInstanceID();
     if (IsDerivedFrom(classId, kMonoBehaviourClassID))
     {
-        const int32_t instanceId = component->GetInstanceID();
         if (ScriptComponentQueries* queries = GetScriptComponentQueries())
         {
             if (monoScript != 0)
@@ -520,7 +522,14 @@ Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t class
     component->ResetFromSurroundings();
     if (classId == ClassID(Transform) || classId == ClassID(RectTransform))
         gameObject.EnsureSingleTransformFirst(classId == ClassID(Transform), true);
-    component->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    // The one wake says both what happened: made by code (4) and, on an active game object,
+    // activated with it (8).
+    component->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad |
+                              (gameObject.IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad));
+    // A script's Awake runs in that wake and may destroy its own component.
+    if (FindObjectNoLock(instanceId) == nullptr)
+        return nullptr;
+    gameObject.AnnounceAddedComponent(component);
     return component;
 }
 

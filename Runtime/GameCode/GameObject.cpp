@@ -167,6 +167,19 @@ void GameObject::AddComponentInternal(Component* component)
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
     component->AwakeAfterLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+    AnnounceAddedComponent(component);
+}
+
+void GameObject::JoinComponent(Component* component)
+{
+    m_Component.emplace_back(component->GetClassID(), LazyObjectPtr<Component>(component));
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    UpdateSupportedMessages();
+}
+
+void GameObject::AnnounceAddedComponent(Component* component)
+{
     MessageData data = MessageData::FromObject(component, ClassID(Component));
     SendMessage(kOnDidAddComponent, data);
     UpdateSupportedMessages();

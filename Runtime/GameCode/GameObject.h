@@ -73,7 +73,15 @@ public:
     static void StaticCleanup();
 
     // Component list.
+    // Joins the list, takes the game object's hide flags, wakes (mode 8 on an active game
+    // object, else 0) and is announced with "OnDidAddComponent".
     void AddComponentInternal(Component* component);
+    // The same in two halves, for a component set up between joining and waking
+    // (AddComponentUncheckedWithScript wakes it once, when it is complete): JoinComponent joins
+    // the list, takes the hide flags and updates the message mask; AnnounceAddedComponent sends
+    // "OnDidAddComponent" and updates the mask again.
+    void JoinComponent(Component* component);
+    void AnnounceAddedComponent(Component* component);
     void AttachComponent(Component* component);
     void RemoveComponentAtIndex(int index);
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }

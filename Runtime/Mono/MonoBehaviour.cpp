@@ -97,11 +97,6 @@ int32_t TypeCodeOfClass(ScriptingClassPtr klass)
     return Scripting::TypeGetType(Scripting::ClassGetType(klass));
 }
 
-void* BoxedValue(zrt::Object* boxed)
-{
-    return reinterpret_cast<char*>(boxed) + zrt::Boxed::kValueOffset;
-}
-
 bool IsNumeric(int32_t code)
 {
     return code == zrt::kTypeI4 || code == zrt::kTypeR4 || code == zrt::kTypeR8;
@@ -121,7 +116,7 @@ double NumericValue(zrt::Object* boxed, int32_t code)
 void* ConvertPrimitive(zrt::Object* argument, int32_t argumentCode, int32_t parameterCode, double& storage)
 {
     if (argumentCode == parameterCode)
-        return BoxedValue(argument);
+        return Scripting::BoxedValue(argument);
     if (!IsNumeric(parameterCode) || !IsNumeric(argumentCode))
         return nullptr;
     const double value = NumericValue(argument, argumentCode);
@@ -796,7 +791,7 @@ zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::
     else if (parameterCode == zrt::kTypeObject)
         value = argument;
     else if (parameterCode == zrt::kTypeValueType)
-        value = argumentClass == parameterClass ? BoxedValue(argument) : nullptr;
+        value = argumentClass == parameterClass ? Scripting::BoxedValue(argument) : nullptr;
     else if (parameterCode == zrt::kTypeClass)
         value = parameterClass && Scripting::ClassIsSubclassOf(argumentClass, parameterClass) ? argument
                                                                                               : nullptr;

@@ -451,10 +451,11 @@ int32_t Behaviour_get_isActiveAndEnabled(zrt::Object* self)
     return ScriptingWrapperToNativeOrThrow<Behaviour>(self)->IsAddedToManager() ? 1 : 0;
 }
 
+// A live object of another class is refused with its own message.
 MonoBehaviour& ScriptBehaviour(zrt::Object* self, const char* notABehaviour)
 {
-    Object* object = ScriptingWrapperToNativeOrThrow<MonoBehaviour>(self);
-    if (!object->IsDerivedFromClassID(ClassID(MonoBehaviour)))
+    Object* object = ScriptingWrapperToNativeOrThrow<Object>(self);
+    if (!IsNativeObjectOfClass<MonoBehaviour>(*object))
         RaiseArgumentException("%s", notABehaviour);
     return *static_cast<MonoBehaviour*>(object);
 }

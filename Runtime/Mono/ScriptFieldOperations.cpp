@@ -1028,7 +1028,7 @@ template <class TransferFunction> struct Callback
 {
     static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context)
     {
-        if (context.instance == nullptr || !context.isObject)
+        if (context.instance == nullptr)
             return;
         bool run = false;
         if constexpr (TransferFunction::IsWriting())
@@ -1039,9 +1039,16 @@ template <class TransferFunction> struct Callback
             run = command.beforeFields || TransferOf<RemapTransfer>(context).IsWritingBack();
         if (!run)
             return;
+        // A value type's data sits in place (a field or an array element): its method runs on
+        // a box of the value, and what the method changed is copied back, as a call on the value
+        // itself would change it.
+        zrt::Object* self = context.isObject ? static_cast<zrt::Object*>(context.instance)
+                                             : Scripting::ValueBox(context.klass, context.instance);
         zrt::Object* exception = nullptr;
-        Scripting::InvokeMethod(command.callback, static_cast<zrt::Object*>(context.instance), nullptr,
-                                &exception);
+        Scripting::InvokeMethod(command.callback, self, nullptr, &exception);
+        if (!context.isObject)
+            std::memcpy(context.instance, Scripting::BoxedValue(self),
+                        size_t(Scripting::ClassGetInstanceSize(context.klass)) - zrt::Boxed::kValueOffset);
         if (exception != nullptr)
             LogScriptingException(exception, 0, "");
     }

@@ -51,6 +51,16 @@ inline bool ObjectInitWithException(zrt::Object* object, zrt::Object** exception
 }
 // A thrown exception is logged with LogScriptingException; null objects are skipped.
 void ObjectInitLogException(zrt::Object* object);
+// A new box of the value type `klass` holding a copy of the value at `data`; the value inside a
+// box (ClassGetInstanceSize - 16 bytes).
+inline zrt::Object* ValueBox(ScriptingClassPtr klass, const void* data)
+{
+    return klass->Box(data);
+}
+inline void* BoxedValue(zrt::Object* box)
+{
+    return static_cast<zrt::Boxed*>(box)->Value();
+}
 inline ScriptingClassPtr ObjectGetClass(zrt::Object* object)
 {
     return object->GetClass();

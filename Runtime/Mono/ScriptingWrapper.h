@@ -4,9 +4,29 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
-// None for a null wrapper or instance ID 0; a set cached pointer is used as it is (no
-// class check); otherwise the instance ID is dereferenced (loading the object from its
-// file when needed) and used only when its class is T or derives from it.
+#include <type_traits>
+
+// Whether the engine object is a T: its class is T or derives from it, and, in debug builds
+// (ZEMRA_DEBUG_CHECKS), its C++ type is one too (a class that is a placeholder of its base is
+// made as that base). The class test is one load and compare for an object of T itself.
+template <class T> bool IsNativeObjectOfClass(Object& object)
+{
+    if constexpr (!std::is_same_v<T, Object>)
+    {
+        if (object.GetCachedClassID() != T::kClassID && !object.IsDerivedFromClassID(T::kClassID))
+            return false;
+#if ZEMRA_DEBUG_CHECKS
+        if (dynamic_cast<T*>(&object) == nullptr)
+            return false;
+#endif
+    }
+    return true;
+}
+
+// None for a null wrapper or instance ID 0; otherwise the wrapper's cached pointer when it is
+// set, else the instance ID dereferenced (loading the object from its file when needed), used
+// only when that object is a T (IsNativeObjectOfClass): a wrapper whose object is of another
+// class answers none either way.
 template <class T> T* ScriptingWrapperToNative(zrt::Object* wrapper)
 {
     if (!wrapper)
@@ -14,10 +34,10 @@ template <class T> T* ScriptingWrapperToNative(zrt::Object* wrapper)
     const int32_t instanceId = GetInstanceIDFromScriptingWrapper(wrapper);
     if (instanceId == 0)
         return nullptr;
-    if (void* cached = GetCachedPtrFromScriptingWrapper(wrapper))
-        return static_cast<T*>(cached);
-    Object* object = PPtrToObject(instanceId);
-    if (!object || !object->IsDerivedFromClassID(T::kClassID))
+    Object* object = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper));
+    if (!object)
+        object = PPtrToObject(instanceId);
+    if (!object || !IsNativeObjectOfClass<T>(*object))
         return nullptr;
     return static_cast<T*>(object);
 }

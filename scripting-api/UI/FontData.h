@@ -1,9 +1,8 @@
 #pragma once
 // FontData: the text-appearance settings a Text keeps inline (a value type, stored field by
 // field): font, size, style, best-fit range, alignment, rich-text flag, overflow modes and line
-// spacing; the accessors do not check values. Loading a block on its own clamps the three sizes
-// to 0..300 (OnAfterDeserialize); the engine's field reader runs that callback on objects only,
-// so a block read inside a Text keeps its stored sizes (the text generator bounds them).
+// spacing; the accessors do not check values. Reading a block, on its own or inside a stored Text,
+// clamps the three sizes to 0..300 (OnAfterDeserialize).
 //
 // FontUpdateTracker: which texts use which font, so that a rebuild of a dynamic font's glyph
 // texture (the glyph rectangles the texts were laid out with are then stale) reaches every

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Fonts/Tests/FontFixture.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -173,5 +174,53 @@ TEST_F(FontMaterialTest, OlderDataTakesTheMaterialsMainTextureWhenItHasNoTexture
     font->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_EQ(font->GetPixelScale(), 0.25f); // 16 / the texture's 64-texel width
     EXPECT_EQ(font->GetCharacterRects()[0].vert.height, -4.0f);
+}
+
+// A dynamic font made in code has no stored material: the one it makes goes with the texture it
+// makes, as a stored font's material goes with its stored texture.
+TEST_F(FontMaterialTest, ADynamicFontMadeInCodeDrawsWithAMaterialOverItsOwnTexture)
+{
+    const int mainTex = FastPropertyName::Init("_MainTex");
+    auto* mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
+    SetGameManager(ManagerContext_ScriptMapper, mapper);
+    auto* textShader = static_cast<Shader*>(Create(ClassID(Shader)));
+    mapper->AddShader(*textShader, "GUI/Text Shader");
+
+    Font* font = NewDynamicFont(FontTesting::kLiberationSans, 16, "Sans");
+    ASSERT_NE(font, nullptr);
+    Object* found = PPtrToObject(font->GetDefaultMaterialID());
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->GetClassID(), ClassID(Material));
+    auto* material = static_cast<Material*>(found);
+    EXPECT_EQ(material->GetShaderPPtr().GetInstanceID(), textShader->GetInstanceID());
+    EXPECT_STREQ(material->GetName(), "Sans Material");
+    EXPECT_NE(material->GetHideFlags() & kDontSave, 0u);
+    ASSERT_NE(font->GetFontTexture(), nullptr);
+    EXPECT_EQ(material->GetTexture(mainTex), font->GetFontTexture()->GetInstanceID());
+
+    // The texture made again after it was lost: the same material shows the new one.
+    DeleteObject(font->GetFontTexture());
+    ASSERT_TRUE(Request(*font, u"B"));
+    ASSERT_NE(font->GetFontTexture(), nullptr);
+    EXPECT_EQ(PPtrToObject(font->GetDefaultMaterialID()), material);
+    EXPECT_EQ(material->GetTexture(mainTex), font->GetFontTexture()->GetInstanceID());
+
+    // The font's own material goes with the font.
+    const int32_t materialId = material->GetInstanceID();
+    Delete(font);
+    EXPECT_EQ(PPtrToObject(materialId), nullptr);
+
+    // A material the font was given is kept as it is, also when the font makes its texture.
+    auto* given = static_cast<Material*>(Create(ClassID(Material)));
+    Font* stored = static_cast<Font*>(Create(ClassID(Font)));
+    stored->Reset();
+    stored->SetConvertCase(kDynamicFontConvertCase);
+    stored->SetFontSize(16);
+    stored->GetFontNames() = {"Liberation Sans"};
+    stored->SetDefaultMaterialID(given->GetInstanceID());
+    stored->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_NE(stored->GetFontTexture(), nullptr);
+    EXPECT_EQ(stored->GetDefaultMaterialID(), given->GetInstanceID());
+    EXPECT_EQ(given->GetTexture(mainTex), 0);
 }
 } // namespace

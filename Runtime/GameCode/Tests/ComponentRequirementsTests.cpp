@@ -154,6 +154,34 @@ TEST_F(ComponentsTest, CanvasReplacesTheTransformWithARectTransform)
     EXPECT_EQ(FindObjectNoLock(oldTransform), nullptr);
 }
 
+TEST_F(ComponentsTest, AnAddedComponentIsWokenOnceAfterItIsSetUpAndThenAnnounced)
+{
+    // The recorder (MeshFilter's ID) logs its awakes and the announcements it hears. Its one
+    // wake is made by code (4) and, on an active game object, activated with it (8).
+    for (const bool active : {true, false})
+    {
+        GameObject* go = NewActive("Go");
+        go->SetActive(active);
+        Events().clear();
+        ASSERT_NE(Add(go, "MeshFilter"), nullptr);
+        const std::string awake = active ? "awake Go 12" : "awake Go 4";
+        EXPECT_EQ(Events(), (std::vector<std::string>{awake, "OnDidAddComponent Go"}))
+            << (active ? "active" : "inactive");
+    }
+
+    // A rect transform replacing the plain one asks for its driven properties once.
+    static int s_Asked;
+    s_Asked = 0;
+    const UI::ReapplyDrivenPropertiesHook saved = UI::GetReapplyDrivenPropertiesHook();
+    UI::SetReapplyDrivenPropertiesHook([](UI::RectTransform&) { ++s_Asked; });
+    GameObject* panel = NewActive("Panel");
+    Component* rect = Add(panel, "RectTransform");
+    UI::SetReapplyDrivenPropertiesHook(saved);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(T(panel), rect);
+    EXPECT_EQ(s_Asked, 1);
+}
+
 TEST_F(ComponentsTest, UncheckedTransformIsRefusedOnlyNextToAPlainTransform)
 {
     GameObject* go = NewActive("Go");
@@ -377,6 +405,22 @@ TEST_F(ScriptComponentsTest, RequiredComponentsOfScriptsAreAddedFirst)
     const int before = go->GetComponentCount();
     EXPECT_NE(AddScript(go, needsBehaviour, error), nullptr);
     EXPECT_EQ(go->GetComponentCount(), before + 1);
+}
+
+TEST_F(ScriptComponentsTest, AScriptBehaviourIsWokenOnceAfterItHasItsScript)
+{
+    FakeClass* mover = Script("Mover", 940);
+    std::vector<size_t> awakesBeforeScript;
+    m_Scripts.onSetScript = [&](Component& behaviour)
+    { awakesBeforeScript.push_back(static_cast<ScriptBehaviour&>(behaviour).awakeModes.size()); };
+    GameObject* go = NewActive("Go");
+    std::string error;
+    auto* added = static_cast<ScriptBehaviour*>(AddScript(go, mover, error));
+    ASSERT_NE(added, nullptr) << error;
+    EXPECT_EQ(awakesBeforeScript, std::vector<size_t>{0});
+    EXPECT_EQ(added->awakeModes,
+              std::vector<int32_t>{kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad});
+    EXPECT_TRUE(added->IsAddedToManager());
 }
 
 TEST_F(ScriptComponentsTest, ScriptThatDestroysItsOwnComponentAnswersNull)

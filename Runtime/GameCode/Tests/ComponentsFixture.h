@@ -76,7 +76,13 @@ public:
         if (onWillDestroy)
             onWillDestroy();
     }
+    void AwakeAfterLoad(int32_t mode) override
+    {
+        awakeModes.push_back(mode);
+        Zemra::Behaviour::AwakeAfterLoad(mode);
+    }
     std::function<void()> onWillDestroy;
+    std::vector<int32_t> awakeModes;
 };
 
 // One script class of the fake script layer.

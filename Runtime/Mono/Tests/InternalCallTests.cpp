@@ -164,12 +164,37 @@ TEST_F(WrapperTest, BehaviourEnabledFollowsTheWrapperRules)
         {"instance ID 0", Wrapper(0, behaviour), "NullReferenceException:"},
         {"destroyed object", Wrapper(goneId), "NullReferenceException:"},
         {"object of another class", Wrapper(text->GetInstanceID()), "NullReferenceException:"},
-        // A set cached pointer is used without a class check.
+        // A set cached pointer stands for the object; it too must be of the call's class.
         {"cached pointer", Wrapper(text->GetInstanceID(), behaviour), "false"},
+        {"cached pointer of another class", Wrapper(behaviour->GetInstanceID(), text),
+         "NullReferenceException:"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetEnabled(c.wrapper), c.result) << c.what;
     s_Set(Wrapper(behaviour->GetInstanceID()), 5); // any non-zero value is true
     EXPECT_EQ(GetEnabled(Wrapper(behaviour->GetInstanceID())), "true");
 }
+
+#if ZEMRA_DEBUG_CHECKS
+// Declared under Camera's ID, which nothing provides here: a Camera is made as its nearest
+// implemented base, a Behaviour, and is not one of these.
+class UnprovidedCamera : public Zemra::Behaviour
+{
+    ZEMRA_DECLARE_OBJECT(UnprovidedCamera, Camera, Zemra::Behaviour, false)
+public:
+    UnprovidedCamera(MemoryLabel label, ObjectCreationMode mode) : Zemra::Behaviour(label, mode) {}
+};
+
+TEST_F(WrapperTest, AnObjectOfAPlaceholderClassIsNotTakenForTheClassInDebugBuilds)
+{
+    Object* camera = CreateObjectByClassId(ClassID(Camera), 0, kMemBaseObject, CreateDefault);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(IsPlaceholderClass(ClassID(Camera)));
+    for (zrt::Object* wrapper : {Wrapper(camera->GetInstanceID(), camera), Wrapper(camera->GetInstanceID())})
+    {
+        EXPECT_EQ(ScriptingWrapperToNative<UnprovidedCamera>(wrapper), nullptr);
+        EXPECT_EQ(ScriptingWrapperToNative<Zemra::Behaviour>(wrapper), camera) << "it is a Behaviour";
+    }
+}
+#endif
 } // namespace

@@ -217,6 +217,22 @@ TEST_F(BehaviourTest, AScriptAddedByNameFindsItsMonoScriptAndUsesIt)
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnEnable"));
 }
 
+TEST_F(BehaviourTest, AScriptThatDestroysItselfInAwakeWhileBeingAddedIsAnsweredAsNone)
+{
+    GameImage::ScriptHook() = [](Object* native, const std::string& method)
+    {
+        if (method == "Awake")
+            Zemra::DestroyObjectHighLevel(native);
+    };
+    Zemra::GameObject* go = MakeGameObject("Go");
+    std::string error;
+    EXPECT_EQ(Zemra::AddComponent(*go, ClassID(MonoBehaviour), GameClass("LifeCycle"), error), nullptr);
+    GameImage::ScriptHook() = nullptr;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(go->GetComponentCount(), 1);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnDisable", "Go.OnDestroy"));
+}
+
 TEST_F(BehaviourTest, NameFollowsTheGameObjectOrIsKeptWithoutOne)
 {
     Zemra::GameObject* go = MakeGameObject("Go");

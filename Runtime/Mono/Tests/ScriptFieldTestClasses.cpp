@@ -138,6 +138,30 @@ ZRT_BEGIN_CLASS(FieldImage::Callbacks, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnBeforeSerialize);
     ZRT_METHOD(OnAfterDeserialize);
 ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(FieldImage::CallbackValue, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+    ZRT_IMPLEMENTS(EngineImage::ISerializationCallbackReceiver);
+    ZRT_FIELD(size);
+    ZRT_FIELD(beforeCalls).NotSerialized();
+    ZRT_FIELD(afterCalls).NotSerialized();
+    ZRT_METHOD(OnBeforeSerialize);
+    ZRT_METHOD(OnAfterDeserialize);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(FieldImage::CallbackObject, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+    ZRT_IMPLEMENTS(EngineImage::ISerializationCallbackReceiver);
+    ZRT_FIELD(size);
+    ZRT_FIELD(beforeCalls).NotSerialized();
+    ZRT_FIELD(afterCalls).NotSerialized();
+    ZRT_METHOD(OnBeforeSerialize);
+    ZRT_METHOD(OnAfterDeserialize);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(FieldImage::NestedCallbacks, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(value);
+    ZRT_FIELD(object);
+    ZRT_FIELD(values);
+    ZRT_FIELD(objects);
+ZRT_END_CLASS()
 
 void RegisterFieldTestClasses()
 {
@@ -146,5 +170,6 @@ void RegisterFieldTestClasses()
                          FieldImage::Pair, FieldImage::Outer, FieldImage::SelfRef, FieldImage::FieldRule,
                          FieldImage::PrivateFields, FieldImage::Deep, FieldImage::Arrays,
                          FieldImage::Converters, FieldImage::TypedReference, FieldImage::Callbacks,
-                         FieldImage::SerializableEnums>();
+                         FieldImage::SerializableEnums, FieldImage::CallbackValue, FieldImage::CallbackObject,
+                         FieldImage::NestedCallbacks>();
 }

@@ -218,6 +218,47 @@ public:
     void OnBeforeSerialize() { ++beforeCalls; }
     void OnAfterDeserialize() { ++afterCalls; }
 };
+
+// A serializable value type and a serializable class that count their callbacks and, like the
+// scripted UI's font settings, bound a stored size when they are read.
+struct CallbackValue
+{
+    ZRT_STRUCT(CallbackValue)
+    int32_t size;
+    int32_t beforeCalls;
+    int32_t afterCalls;
+    void OnBeforeSerialize() { ++beforeCalls; }
+    void OnAfterDeserialize()
+    {
+        ++afterCalls;
+        size = size > 300 ? 300 : size;
+    }
+};
+
+class CallbackObject : public zrt::Object
+{
+    ZRT_CLASS(CallbackObject, zrt::Object)
+public:
+    int32_t size;
+    int32_t beforeCalls;
+    int32_t afterCalls;
+    void OnBeforeSerialize() { ++beforeCalls; }
+    void OnAfterDeserialize()
+    {
+        ++afterCalls;
+        size = size > 300 ? 300 : size;
+    }
+};
+
+class NestedCallbacks : public MonoBehaviour
+{
+    ZRT_CLASS(NestedCallbacks, MonoBehaviour)
+public:
+    CallbackValue value;
+    CallbackObject* object;
+    zrt::Array<CallbackValue>* values;
+    zrt::List<CallbackObject*>* objects;
+};
 } // namespace FieldImage
 
 void RegisterFieldTestClasses();

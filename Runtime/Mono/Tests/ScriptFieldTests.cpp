@@ -581,6 +581,60 @@ TEST_F(ScriptFieldTest, SerializationCallbacksRunPerPass)
     EXPECT_EQ(callbacks->beforeCalls, 3);
 }
 
+TEST_F(ScriptFieldTest, NestedValuesAndObjectsGetTheirOwnCallbacks)
+{
+    using FieldImage::CallbackObject;
+    using FieldImage::CallbackValue;
+    auto* holder = New<FieldImage::NestedCallbacks>();
+    holder->value.size = 500;
+    holder->object = New<CallbackObject>();
+    holder->object->size = 500;
+    holder->values = zrt::Array<CallbackValue>::New(2);
+    holder->objects = zrt::List<CallbackObject*>::New();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*holder->values)[i].size = 500;
+        holder->objects->Add(New<CallbackObject>());
+        (*holder->objects)[i]->size = 500;
+    }
+    // Each nested instance with its calls so far and its size: the struct field, the class field,
+    // then the array's structs and the list's objects in index order.
+    const auto expect = [&](int32_t before, int32_t after, int32_t size, const char* pass)
+    {
+        struct Seen
+        {
+            const char* what;
+            int32_t before, after, size;
+        };
+        std::vector<Seen> seen = {
+            {"struct field", holder->value.beforeCalls, holder->value.afterCalls, holder->value.size},
+            {"class field", holder->object->beforeCalls, holder->object->afterCalls, holder->object->size}};
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const CallbackValue& value = (*holder->values)[i];
+            seen.push_back({"array element", value.beforeCalls, value.afterCalls, value.size});
+            const CallbackObject* object = (*holder->objects)[i];
+            seen.push_back({"list element", object->beforeCalls, object->afterCalls, object->size});
+        }
+        for (const Seen& s : seen)
+        {
+            EXPECT_EQ(s.before, before) << pass << ": " << s.what;
+            EXPECT_EQ(s.after, after) << pass << ": " << s.what;
+            EXPECT_EQ(s.size, size) << pass << ": " << s.what;
+        }
+    };
+
+    const std::vector<uint8_t> bytes = Write(holder);
+    expect(1, 0, 500, "write");
+    EXPECT_TRUE(Read(holder, bytes));
+    expect(1, 1, 300, "read");
+    RecordingFunctor functor;
+    Remap(holder, functor, false);
+    expect(2, 1, 300, "remap");
+    Remap(holder, functor, true);
+    expect(3, 2, 300, "remap with write-back");
+}
+
 // ---- Type trees ---------------------------------------------------------------------------------------
 
 TEST_F(ScriptFieldTest, TypeTreesOfFieldKinds)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -79,6 +80,8 @@ protected:
     void SetUp() override
     {
         ImageTextTest::SetUp();
+        // The player's data list the text shader, which a font made in code draws with.
+        ASSERT_NE(AddBuiltinShader("GUI/Text Shader"), nullptr);
         ::Font* font = CreateBuiltinFont();
         ASSERT_NE(font, nullptr);
         m_Font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(font));
@@ -332,8 +335,18 @@ TEST_F(TextTest, PropertiesDirtyOnlyOnChangeAndNullTextIsStoredAsEmpty)
 TEST_F(TextTest, TheTextureIsTheFontMaterialsElseAnOwnMaterialsElseWhite)
 {
     UIText* text = NewText("Name", "Ann", Vector2(100, 20));
-    // The built-in font made in code has no material of its own.
-    ASSERT_EQ(m_Font->material(), nullptr);
+    auto* renderer = UITesting::NativeOf<Zemra::UI::CanvasRenderer>(text->canvasRenderer());
+    // The built-in font made in code draws with a material of its own over its glyph texture.
+    ASSERT_NE(m_Font->material(), nullptr);
+    const ::Texture2D* glyphTexture = UITesting::NativeOf<::Font>(m_Font)->GetFontTexture();
+    ASSERT_NE(glyphTexture, nullptr);
+    ASSERT_NE(text->mainTexture(), nullptr);
+    EXPECT_EQ(text->mainTexture()->GetInstanceID(), glyphTexture->GetInstanceID());
+    Rebuilt(text);
+    EXPECT_EQ(renderer->GetTextureID(), glyphTexture->GetInstanceID());
+
+    // A font without a material: the text's own material's texture, else white.
+    text->set_font(NewFont());
     EXPECT_EQ(text->mainTexture(), ScriptTexture2D::whiteTexture());
     ZemraEngine::Material* own = UITesting::NewUIMaterial("own");
     ScriptTexture2D* ownTexture = NewTexture(2, 2);
@@ -342,14 +355,14 @@ TEST_F(TextTest, TheTextureIsTheFontMaterialsElseAnOwnMaterialsElseWhite)
     EXPECT_EQ(text->mainTexture(), ownTexture);
 
     // A font stored with its material draws with that material's texture (its glyphs).
+    text->set_font(m_Font);
     ZemraEngine::Material* fontMaterial = UITesting::NewUIMaterial("font");
     ScriptTexture2D* glyphs = NewTexture(4, 4);
     fontMaterial->set_mainTexture(glyphs);
     UITesting::NativeOf<::Font>(m_Font)->SetDefaultMaterialID(fontMaterial->GetInstanceID());
     EXPECT_EQ(text->mainTexture(), glyphs);
     Rebuilt(text);
-    EXPECT_EQ(UITesting::NativeOf<Zemra::UI::CanvasRenderer>(text->canvasRenderer())->GetTextureID(),
-              glyphs->GetInstanceID());
+    EXPECT_EQ(renderer->GetTextureID(), glyphs->GetInstanceID());
 }
 
 TEST_F(TextTest, WithoutAFontNothingIsDrawnAndTheLastGeometryStays)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -87,7 +88,12 @@ TEST_F(TextScriptTest, RequestedGlyphsAreAnsweredWithTheirRecords)
     EXPECT_LT(info.vert.yMax(), info.vert.yMin());
     EXPECT_FALSE(m_Font->GetCharacterInfo(u'Q', info, 20, FontStyle::Normal)) << "another style";
 
-    EXPECT_EQ(m_Font->material(), nullptr);
+    // The font made in code answers its own material, over its glyph texture.
+    ZemraEngine::Material* own = m_Font->material();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->mainTexture(), nullptr);
+    EXPECT_EQ(own->mainTexture()->GetInstanceID(),
+              ScriptingWrapperToNative<::Font>(m_Font)->GetFontTexture()->GetInstanceID());
     AddBuiltinShader("GUI/Text Shader");
     ZemraEngine::Material* material =
         ZemraEngine::Material::New(ZemraEngine::Shader::Find("GUI/Text Shader"));
