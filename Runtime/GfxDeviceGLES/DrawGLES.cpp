@@ -686,8 +686,22 @@ void GfxDeviceGLES::BeginFrame()
         PendBackBufferGLES20();
         return;
     }
+    if (!m_Caps.clearHint)
+        return;
+    // Tile-based GPUs would load the last frame's contents; a full clear tells them not to. The
+    // clear covers the largest surface this platform makes, whatever viewport and scissor are set,
+    // and both are put back afterwards.
     if (m_Targets.active != m_Targets.backBuffer)
         MakeBackBufferActive();
+    const bool scissor = m_State.scissorEnabled == 1;
+    if (scissor)
+        m_GL.Disable(GL_SCISSOR_TEST);
+    m_GL.Viewport(0, 0, 4096, 4096);
+    static const float kBlack[4] = {0, 0, 0, 1};
+    Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kBlack, 1.0f, 0);
+    m_GL.Viewport(m_State.viewport[0], m_State.viewport[1], m_State.viewport[2], m_State.viewport[3]);
+    if (scissor)
+        m_GL.Enable(GL_SCISSOR_TEST);
 }
 
 void GfxDeviceGLES::EndFrame()

@@ -450,6 +450,8 @@ private:
     // OpenGL ES 2.0: the discards (leaving) or clears (entering) flagged on the current
     // target's colour 0 and depth.
     void CarryOutPendingGLES20(bool leaving);
+    // Deletes a framebuffer of the cache (on 2.0 its attachments taken off first).
+    void DeleteFramebufferRecordGLES(FramebufferRecordGLES& record);
     // OpenGL ES 2.0: the back buffer becomes the pending target, cleared when it is bound.
     void PendBackBufferGLES20();
     RenderSurfaceBase* CreateRenderColorSurfaceGLES20(TextureID texture, int width, int height, int samples,

@@ -248,6 +248,10 @@ void GfxDeviceGLES::InitRenderTargets()
                               : backBuffer == GL_RGBA4   ? 5
                               : backBuffer == GL_RGB5_A1 ? 6
                                                          : 0;
+    // The back buffer's depth as the rest of the engine counts it: 0 none, 1 16-bit, 2 deeper.
+    GLint depthBits = 0;
+    m_GL.GetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m_BackBufferDepthFormat = depthBits == 0 ? 0 : depthBits == 16 ? 1 : 2;
     rt.active = rt.backBuffer;
     rt.pending = key;
     rt.applied = true;
@@ -730,7 +734,7 @@ bool GfxDeviceGLES::ReleaseRenderSurface(RenderSurfaceGLES* surface)
         if (it->first.Holds(surface))
         {
             if (it->second->name != 0 && !it->first.HoldsBackBufferSurface())
-                m_GL.DeleteFramebuffers(1, &it->second->name);
+                DeleteFramebufferRecordGLES(*it->second);
             it = rt.framebuffers.erase(it);
         }
         else
@@ -740,6 +744,24 @@ bool GfxDeviceGLES::ReleaseRenderSurface(RenderSurfaceGLES* surface)
         ApplyPendingRenderTarget();
     delete surface;
     return true;
+}
+
+void GfxDeviceGLES::DeleteFramebufferRecordGLES(FramebufferRecordGLES& record)
+{
+    // OpenGL ES 2.0 drivers may keep a deleted framebuffer's attachments referenced: they are
+    // taken off first, with the framebuffer bound for a moment.
+    if (!IsGLES30())
+    {
+        GLint bound = 0;
+        m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        m_GL.BindFramebuffer(GL_FRAMEBUFFER, record.name);
+        for (int i = 0; i < record.key.count && i < 4; ++i)
+            m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+        m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    }
+    m_GL.DeleteFramebuffers(1, &record.name);
 }
 
 int GfxDeviceGLES::SurfaceSamples(int requested) const

@@ -78,6 +78,17 @@ TEST_F(RecordingGLESTest, TheBackBufferFormatComesFromItsChannelSizes)
     }
 }
 
+TEST_F(RecordingGLESTest, TheBackBufferDepthFormatComesFromItsDepthBits)
+{
+    for (const auto& [bits, format] : {std::pair{0, 0}, std::pair{16, 1}, std::pair{24, 2}, std::pair{32, 2}})
+    {
+        SCOPED_TRACE(bits);
+        m_GL.integers[GL_DEPTH_BITS] = bits;
+        for (bool gles30 : {false, true})
+            EXPECT_EQ(MakeDevice(gles30)->GetBackBufferDepthFormat(), format);
+    }
+}
+
 TEST_F(RecordingGLESTest, SameTargetTwiceBindsOnceAndDestroyingItFallsBackToTheBackBuffer)
 {
     TextureIds ids;
@@ -943,6 +954,76 @@ TEST_F(RecordingGLESTest, Gles20FrameStartClearsTheBackBufferWhenItIsBound)
     device->EndFrame();
     EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glDiscardFramebufferEXT", GL_FRAMEBUFFER, 2, GL_DEPTH_EXT,
                                                GL_STENCIL_EXT)));
+}
+
+// OpenGL ES 3.0 clears the whole back buffer as a frame starts, under the clear hint only, past
+// any viewport and scissor, which it puts back.
+TEST_F(RecordingGLESTest, Gles30FrameStartClearsTheWholeBackBuffer)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    device->SetViewport(10, 20, 30, 40);
+    device->SetScissorRect(1, 2, 3, 4);
+    m_GL.ClearLog();
+    device->BeginFrame();
+    const auto& log = m_GL.Log();
+    const int scissorOff = IndexOf(log, GLCall("glDisable", GL_SCISSOR_TEST));
+    const int wide = IndexOf(log, GLCall("glViewport", 0, 0, 4096, 4096));
+    const int clear =
+        IndexOf(log, GLCall("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    const int back = IndexOf(log, GLCall("glViewport", 10, 20, 30, 40));
+    const int scissorOn = IndexOf(log, GLCall("glEnable", GL_SCISSOR_TEST));
+    ASSERT_GE(scissorOff, 0);
+    EXPECT_LT(scissorOff, wide);
+    EXPECT_LT(wide, clear);
+    EXPECT_LT(clear, back);
+    EXPECT_LT(back, scissorOn);
+    EXPECT_THAT(log, Contains(GLCall("glClearColor", 0.0f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_THAT(log, Contains(GLCall("glClearDepthf", 1.0f)));
+    EXPECT_THAT(log, Contains(GLCall("glClearStencil", 0)));
+    device->EndFrame();
+
+    device->MutableCaps().clearHint = false;
+    m_GL.ClearLog();
+    device->BeginFrame();
+    EXPECT_EQ(m_GL.Count("glClear"), 0);
+    device->EndFrame();
+}
+
+// OpenGL ES 2.0 takes a framebuffer's attachments off before deleting it, and binds back what
+// was bound.
+TEST_F(RecordingGLESTest, Gles20DetachesAFramebuffersAttachmentsBeforeDeletingIt)
+{
+    TextureIds ids;
+    auto device = MakeDevice(false);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    m_GL.ClearLog();
+    device->DestroyRenderSurface(color);
+    const auto& log = m_GL.Log();
+    const int colorOff = IndexOf(
+        log, GLCall("glFramebufferTexture2D", GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
+    const int depthOff = IndexOf(
+        log, GLCall("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0));
+    const int stencilOff = IndexOf(
+        log, GLCall("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0));
+    int remove = -1;
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].rfind("glDeleteFramebuffers(1,", 0) == 0)
+            remove = static_cast<int>(i);
+    ASSERT_GE(colorOff, 0);
+    ASSERT_GE(depthOff, 0);
+    ASSERT_GE(stencilOff, 0);
+    ASSERT_GE(remove, 0);
+    EXPECT_LT(std::max({colorOff, depthOff, stencilOff}), remove);
+    EXPECT_LT(IndexOf(log, GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 0)), remove);
+    device->DestroyRenderSurface(depth);
 }
 
 // OpenGL ES 2.0 never destroys a back-buffer surface through the engine's request (the shell
