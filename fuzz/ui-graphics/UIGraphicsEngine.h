@@ -36,6 +36,8 @@
 #include "scripting-api/UI/Image.h"
 #include "scripting-api/UI/RawImage.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
+#include "scripting-api/UI/ScrollRect.h"
+#include "scripting-api/UI/Scrollbar.h"
 #include "scripting-api/UI/Slider.h"
 #include "scripting-api/UI/Text.h"
 #include "scripting-api/UI/Toggle.h"
@@ -47,16 +49,18 @@
 
 struct UIGraphicsFuzzEngine
 {
-    // The graphics Image, RawImage, Text, then the controls Selectable, Button, Toggle, Slider
-    // and ToggleGroup; new components go at the end (the regression inputs pick theirs by
-    // byte 0).
+    // The graphics Image, RawImage, Text, then the controls Selectable, Button, Toggle, Slider,
+    // ToggleGroup, Scrollbar and ScrollRect; new components go at the end (the regression inputs
+    // pick theirs by byte 0).
     static constexpr int32_t kGraphics = 3;
-    static constexpr int32_t kComponents = 8;
+    static constexpr int32_t kComponents = 10;
     static constexpr int32_t kSelectable = 3;
     static constexpr int32_t kButton = 4;
     static constexpr int32_t kToggle = 5;
     static constexpr int32_t kSlider = 6;
     static constexpr int32_t kToggleGroup = 7;
+    static constexpr int32_t kScrollbar = 8;
+    static constexpr int32_t kScrollRect = 9;
     zrt::Class* classes[kComponents] = {};
     MonoScriptCache* caches[kComponents] = {};
     // One live component of each class, which every input of its class is read into.
@@ -100,7 +104,8 @@ inline ZemraEngine::UI::Graphic* NewUIGraphicsFuzzGraphic(UIGraphicsFuzzEngine& 
 
 // A new control of the engine's class `index` (kGraphics and on): on a 160 x 30 rect transform
 // of the canvas with an image as its target graphic; a toggle with an image checkmark, a slider
-// with a fill and a handle (image children of containers spanning it). The toggle group has
+// with a fill and a handle (image children of containers spanning it), a scrollbar with a handle
+// in its sliding area, a scroll view with a 300 x 90 image as its content. The toggle group has
 // a game object of its own.
 inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzControl(UIGraphicsFuzzEngine& engine, int32_t index)
 {
@@ -126,6 +131,19 @@ inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzControl(UIGraphicsFuzzEngine
         auto* toggle = go->AddComponent<UI::Toggle>();
         toggle->graphic = part("Checkmark", go->transform(), Vector2(20, 20))->GetComponent<UI::Image>();
         return toggle;
+    }
+    case UIGraphicsFuzzEngine::kScrollbar:
+    {
+        auto* bar = go->AddComponent<UI::Scrollbar>();
+        bar->set_handleRect(
+            part("Handle", part("Sliding Area", go->transform(), Vector2(150, 20)), Vector2(0, 0)));
+        return bar;
+    }
+    case UIGraphicsFuzzEngine::kScrollRect:
+    {
+        auto* view = go->AddComponent<UI::ScrollRect>();
+        view->set_content(part("Content", go->transform(), Vector2(300, 90)));
+        return view;
     }
     default:
     {
@@ -202,6 +220,8 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         engine.classes[UIGraphicsFuzzEngine::kToggle] = zrt::ClassOf<ZemraEngine::UI::Toggle>();
         engine.classes[UIGraphicsFuzzEngine::kSlider] = zrt::ClassOf<ZemraEngine::UI::Slider>();
         engine.classes[UIGraphicsFuzzEngine::kToggleGroup] = zrt::ClassOf<ZemraEngine::UI::ToggleGroup>();
+        engine.classes[UIGraphicsFuzzEngine::kScrollbar] = zrt::ClassOf<ZemraEngine::UI::Scrollbar>();
+        engine.classes[UIGraphicsFuzzEngine::kScrollRect] = zrt::ClassOf<ZemraEngine::UI::ScrollRect>();
         for (int32_t i = 0; i < UIGraphicsFuzzEngine::kComponents; ++i)
             engine.caches[i] = ObtainMonoScriptCache(engine.classes[i], false, nullptr);
 

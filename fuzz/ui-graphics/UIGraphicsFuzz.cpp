@@ -1,13 +1,16 @@
-// A stored image, raw image, text, selectable, button, toggle, slider or toggle group (byte 0)
+// A stored image, raw image, text, selectable, button, toggle, slider, toggle group, scrollbar or
+// scroll view (byte 0)
 // read from the bytes into a live component through the engine's script-field reader (loading
 // runs the image's normalisation), then used. A graphic is rebuilt, sized to its content, its
 // layout sizes asked and hit-tested at points across and beyond its rect. A control is enabled
 // again with what was read (a slider clamps its value and places its parts, a toggle joins its
 // group), shows each state, takes pointer, selection and move events, and then what its class
-// does: a button's click and submit, a toggle's switch, a slider's drag and steps, a group's
-// switching off. Script exceptions (a fill origin the setter would refuse nowhere, a sprite
-// whose texture is gone, trigger names or an event stored as null) are the components' own
-// answers and end the use.
+// does: a button's click and submit, a toggle's switch, a slider's drag and steps, a scrollbar's
+// paging, drag and steps, a group's switching off. A scroll view is enabled again (joining its
+// scrollbars), dragged, scrolled, moved to a normalized position and run for a frame's late update
+// and rebuild, then disabled, letting go of its scrollbars and the update registry. Script exceptions (a fill
+// origin the setter would refuse nowhere, a sprite whose texture is gone, trigger names or an event stored as
+// null) are the components' own answers and end the use.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ui-graphics/UIGraphicsEngine.h"
@@ -103,7 +106,42 @@ void UseSelectable(UIGraphicsFuzzEngine& engine, Selectable* control)
         slider->set_normalizedValue(slider->normalizedValue() + 0.3f);
         slider->SetDirection(UI::Slider::Direction((int32_t(slider->direction()) + 1) & 3), false);
     }
+    else if (auto* bar = zrt::Cast<UI::Scrollbar>(control))
+    {
+        bar->OnInitializePotentialDrag(pointer);
+        pointer->position = Vector2(-60, 0);
+        bar->OnPointerDown(pointer);
+        bar->OnBeginDrag(pointer);
+        pointer->position = Vector2(50, 3);
+        bar->OnDrag(pointer);
+        bar->OnPointerUp(pointer);
+        bar->set_size(bar->size() * 0.5f);
+        bar->set_numberOfSteps(bar->numberOfSteps() + 1);
+        bar->SetDirection(UI::Scrollbar::Direction((int32_t(bar->direction()) + 1) & 3), true);
+    }
     control->OnDeselect(pointer);
+}
+
+void UseScrollRect(UIGraphicsFuzzEngine& engine, UI::ScrollRect* view)
+{
+    using namespace ZemraEngine::EventSystems;
+    view->set_enabled(false);
+    view->set_enabled(true);
+    PointerEventData* pointer = PointerEventData::New(engine.eventSystem);
+    pointer->position = Vector2(5, 5);
+    view->OnInitializePotentialDrag(pointer);
+    view->OnBeginDrag(pointer);
+    pointer->position = Vector2(-300, 40);
+    view->OnDrag(pointer);
+    view->LateUpdate();
+    view->OnEndDrag(pointer);
+    pointer->scrollDelta = Vector2(2, -3);
+    view->OnScroll(pointer);
+    view->LateUpdate();
+    const Vector2 at = view->normalizedPosition();
+    view->set_normalizedPosition(Vector2(1.0f - at.x, 0.5f));
+    view->Rebuild(UI::CanvasUpdate::PostLayout);
+    view->StopMovement();
 }
 
 // What an input leaves running or selected goes with it: no frame runs here to finish a fade or
@@ -147,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             UseGraphic(graphic);
         else if (auto* control = zrt::Cast<Selectable>(component))
             UseSelectable(engine, control);
+        else if (auto* view = zrt::Cast<UI::ScrollRect>(component))
+            UseScrollRect(engine, view);
         else
             UseToggleGroup(zrt::Cast<UI::ToggleGroup>(component));
     }
@@ -160,6 +200,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const zrt::ManagedException&)
     {
     }
+    // A scroll view left enabled would keep its listeners on the scrollbars it was read with and
+    // its place in the update registry.
+    if (auto* view = zrt::Cast<UI::ScrollRect>(component))
+        view->set_enabled(false);
     ReleaseUIGraphicsFuzzNatives(component);
     return 0;
 }

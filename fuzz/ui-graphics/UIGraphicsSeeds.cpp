@@ -3,7 +3,9 @@
 // a best-fit rich text; a selectable with explicit links and sprite swaps, one with renamed
 // animation triggers, a button with a stored call, a toggle on in the engine's group, a slider
 // over the live slider's parts with whole numbers and a reversed direction, a group allowing
-// switching off), as the write pass stores them.
+// switching off, a stepped reversed scrollbar over the live scrollbar's handle, a clamped scroll
+// view over the live view's content with the live scrollbar as its vertical one), as the write
+// pass stores them.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ui-graphics/UIGraphicsEngine.h"
@@ -95,6 +97,25 @@ void AddControlSeeds(FuzzSeeds& seeds, UIGraphicsFuzzEngine& engine)
     auto* group = NewControl<UI::ToggleGroup>(engine, Engine::kToggleGroup);
     group->set_allowSwitchOff(true);
     seeds.Add("group-switch-off", Stored(engine, Engine::kToggleGroup, group));
+
+    auto* liveBar = zrt::Cast<UI::Scrollbar>(engine.components[Engine::kScrollbar]);
+    auto* bar = NewControl<UI::Scrollbar>(engine, Engine::kScrollbar);
+    bar->set_handleRect(liveBar->handleRect());
+    bar->set_direction(UI::Scrollbar::Direction::TopToBottom);
+    bar->set_numberOfSteps(5);
+    bar->set_size(0.3f);
+    bar->set_value(0.6f);
+    seeds.Add("scrollbar-stepped-reversed", Stored(engine, Engine::kScrollbar, bar));
+
+    auto* liveView = zrt::Cast<UI::ScrollRect>(engine.components[Engine::kScrollRect]);
+    auto* view = NewControl<UI::ScrollRect>(engine, Engine::kScrollRect);
+    view->set_content(liveView->content());
+    view->set_movementType(UI::ScrollRect::MovementType::Clamped);
+    view->set_inertia(false);
+    view->set_scrollSensitivity(5.0f);
+    view->set_verticalScrollbar(liveBar);
+    view->onValueChanged()->AddPersistentCall(liveView, "StopMovement", Events::PersistentListenerMode::Void);
+    seeds.Add("scroll-view-clamped-bar", Stored(engine, Engine::kScrollRect, view));
 }
 } // namespace
 

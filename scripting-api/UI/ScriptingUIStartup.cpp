@@ -25,6 +25,8 @@
 #include "scripting-api/UI/PhysicsRaycaster.h"
 #include "scripting-api/UI/PointerInputModule.h"
 #include "scripting-api/UI/RawImage.h"
+#include "scripting-api/UI/ScrollRect.h"
+#include "scripting-api/UI/Scrollbar.h"
 #include "scripting-api/UI/Selectable.h"
 #include "scripting-api/UI/SizeFitters.h"
 #include "scripting-api/UI/Slider.h"
@@ -75,6 +77,8 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterButtonClasses();
     ZemraEngine::UI::RegisterToggleClasses();
     ZemraEngine::UI::RegisterSliderClasses();
+    ZemraEngine::UI::RegisterScrollbarClasses();
+    ZemraEngine::UI::RegisterScrollRectClasses();
 }
 
 void StopScriptingUI()

@@ -1,5 +1,6 @@
 #include "scripting-api/UI/Slider.h"
 
+#include "scripting-api/UI/ControlAxis.h"
 #include "scripting-api/UI/ExecuteEvents.h"
 #include "scripting-api/UI/Image.h"
 #include "scripting-api/UI/SetPropertyUtility.h"
@@ -204,36 +205,26 @@ void Slider::UpdateVisuals()
 {
     m_Tracker.Clear();
     const int32_t along = int32_t(axis());
+    const float at = reverseValue() ? 1.0f - normalizedValue() : normalizedValue();
     if (ZemraEngine::Object::Alive(m_FillContainerRect))
     {
-        m_Tracker.Add(this, m_FillRect, DrivenTransformProperties::Anchors);
-        Vector2 anchorMin = Vector2::zero();
-        Vector2 anchorMax = Vector2::one();
+        float from = reverseValue() ? at : 0.0f;
+        float to = reverseValue() ? 1.0f : at;
         if (ZemraEngine::Object::Alive(m_FillImage) && m_FillImage->type() == Image::Type::Filled)
+        {
             m_FillImage->set_fillAmount(normalizedValue());
-        else if (reverseValue())
-            anchorMin[along] = 1.0f - normalizedValue();
-        else
-            anchorMax[along] = normalizedValue();
-        zrt::RaiseIfNull(m_FillRect);
-        m_FillRect->set_anchorMin(anchorMin);
-        m_FillRect->set_anchorMax(anchorMax);
+            from = 0.0f;
+            to = 1.0f;
+        }
+        ControlAxis::DriveAnchors(m_Tracker, this, m_FillRect, along, from, to);
     }
     if (ZemraEngine::Object::Alive(m_HandleContainerRect))
-    {
-        m_Tracker.Add(this, m_HandleRect, DrivenTransformProperties::Anchors);
-        Vector2 anchorMin = Vector2::zero();
-        Vector2 anchorMax = Vector2::one();
-        anchorMin[along] = anchorMax[along] = reverseValue() ? 1.0f - normalizedValue() : normalizedValue();
-        zrt::RaiseIfNull(m_HandleRect);
-        m_HandleRect->set_anchorMin(anchorMin);
-        m_HandleRect->set_anchorMax(anchorMax);
-    }
+        ControlAxis::DriveAnchors(m_Tracker, this, m_HandleRect, along, at, at);
 }
 
 bool Slider::MayDrag(EventSystems::PointerEventData* eventData)
 {
-    return IsActive() && IsInteractable() && eventData->button == EventSystems::InputButton::Left;
+    return ControlAxis::MayDrag(this, eventData);
 }
 
 void Slider::UpdateDrag(EventSystems::PointerEventData* eventData, Camera* cam)
@@ -286,47 +277,14 @@ void Slider::OnInitializePotentialDrag(EventSystems::PointerEventData* eventData
     eventData->useDragThreshold = false;
 }
 
-void Slider::StepOrNavigate(EventSystems::AxisEventData* eventData, bool step, bool rightOrUp)
-{
-    if (!step)
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool increase = rightOrUp != reverseValue();
-    Set(increase ? value() + stepSize() : value() - stepSize());
-}
-
 void Slider::OnMove(EventSystems::AxisEventData* eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = axis() == Axis::Horizontal;
-    switch (eventData->moveDir)
-    {
-    case EventSystems::MoveDirection::Left:
-        StepOrNavigate(eventData, horizontal && FindSelectableOnLeft() == nullptr, false);
-        break;
-    case EventSystems::MoveDirection::Right:
-        StepOrNavigate(eventData, horizontal && FindSelectableOnRight() == nullptr, true);
-        break;
-    case EventSystems::MoveDirection::Up:
-        StepOrNavigate(eventData, !horizontal && FindSelectableOnUp() == nullptr, true);
-        break;
-    case EventSystems::MoveDirection::Down:
-        StepOrNavigate(eventData, !horizontal && FindSelectableOnDown() == nullptr, false);
-        break;
-    default:
-        break;
-    }
+    ControlAxis::Move(this, eventData);
 }
 
 bool Slider::StepsAlong(Axis along)
 {
-    return m_Navigation.mode() == Navigation::Mode::Automatic && axis() == along;
+    return ControlAxis::StepsAlong(m_Navigation, int32_t(m_Direction), int32_t(along));
 }
 
 Selectable* Slider::FindSelectableOnLeft()
@@ -351,16 +309,7 @@ Selectable* Slider::FindSelectableOnDown()
 
 void Slider::SetDirection(Direction direction, bool includeRectLayouts)
 {
-    const Axis oldAxis = axis();
-    const bool oldReverse = reverseValue();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    auto* own = zrt::Cast<RectTransform>(transform());
-    if (axis() != oldAxis)
-        RectTransformUtility::FlipLayoutAxes(own, true, true);
-    if (reverseValue() != oldReverse)
-        RectTransformUtility::FlipLayoutOnAxis(own, int32_t(axis()), true, true);
+    ControlAxis::SetDirection(this, direction, includeRectLayouts);
 }
 
 void RegisterSliderClasses()

@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
+#include "scripting-api/UI/ControlAxis.h"
 #include "scripting-api/UI/Selectable.h"
 #include "scripting-api/ZemraEngine/Events.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
@@ -91,16 +92,8 @@ public:
     void set_onValueChanged(SliderEvent* value) { m_OnValueChanged = value; }
     // 1 with whole numbers, else a tenth of max - min.
     float stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
-    Axis axis()
-    {
-        return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft
-                   ? Axis::Horizontal
-                   : Axis::Vertical;
-    }
-    bool reverseValue()
-    {
-        return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
-    }
+    Axis axis() { return Axis(ControlAxis::AxisOf(int32_t(m_Direction))); }
+    bool reverseValue() { return ControlAxis::IsReversed(int32_t(m_Direction)); }
     // With includeRectLayouts the own rect transform's layout (and its children's) is mirrored
     // to the new axis or end, keeping its placement.
     void SetDirection(Direction direction, bool includeRectLayouts);
@@ -144,9 +137,6 @@ private:
     // offset; nothing when the container has no length along the axis or the point misses its
     // plane.
     void UpdateDrag(EventSystems::PointerEventData* eventData, Camera* cam);
-    // A step (up the range for a move right or up, unless reversed) when `step`, else the
-    // selectable's navigation.
-    void StepOrNavigate(EventSystems::AxisEventData* eventData, bool step, bool rightOrUp);
 };
 ZRT_ENUM(Slider::Direction);
 ZRT_ENUM(Slider::Axis);

@@ -34,6 +34,10 @@ constexpr int32_t kMiddleLeft = 3;
 constexpr int32_t kFontStyleNormal = 0;
 constexpr int32_t kWrap = 0;
 constexpr int32_t kTruncate = 0;
+constexpr int32_t kNavigationAutomatic = 3;
+constexpr int32_t kTransitionColorTint = 1;
+constexpr int32_t kBottomToTop = 2;
+constexpr int32_t kMovementElastic = 1;
 // The sprites' pixels per unit, the canvas's reference (one texel a canvas pixel).
 constexpr float kSpritePixelsPerUnit = 100.0f;
 
@@ -213,6 +217,108 @@ void MakePanelChildren(FileContents& file, const FileContents& shared, const Dem
                          LayoutElementFields(file, -1.0f, -1.0f, true));
 }
 
+// An event's stored form: no stored calls.
+ScriptFields& EmptyEvent(ScriptFields& fields)
+{
+    return fields.Int(0);
+}
+
+// The scroll view's content: rows in two colours by turns, the first at the content's top.
+void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                    Zemra::GameObject* content)
+{
+    for (int32_t row = 0; row < kDemoCanvasScrollRows; ++row)
+    {
+        RectPlacement place;
+        place.anchorMin = Vector2f(0.0f, 1.0f);
+        place.anchorMax = place.pivot = Vector2f(1.0f, 1.0f);
+        place.anchoredPosition =
+            Vector2f(0.0f, -float(row * kDemoCanvasScrollRowPitch + kDemoCanvasScrollRowGap / 2));
+        place.sizeDelta = Vector2f(0.0f, float(kDemoCanvasScrollRowPitch - kDemoCanvasScrollRowGap));
+        Zemra::GameObject* go =
+            NewUIGraphicObject(file, ("Row " + std::to_string(row + 1)).c_str(), content, place);
+        const unsigned char* rgb = row % 2 == 0 ? kDemoCanvasScrollRowRGB : kDemoCanvasScrollAltRowRGB;
+        file.SetScriptFields(AddBehaviour(file, go, assets.image),
+                             ImageFields(file, shared, nullptr, rgb, kImageSimple));
+    }
+}
+
+// The vertical scrollbar along the view's right edge: a selectable tinting its handle (automatic
+// navigation, the default colours without a fade, no sprites, the default trigger names), its
+// track the bar's own image, stored at value 1 and size 0.2, continuous.
+MonoBehaviour* MakeScrollbar(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                             Zemra::GameObject* view)
+{
+    RectPlacement edge;
+    edge.anchorMin = Vector2f(1.0f, 0.0f);
+    edge.anchorMax = edge.pivot = Vector2f(1.0f, 1.0f);
+    edge.sizeDelta = Vector2f(float(kDemoCanvasScrollBarWidth), 0.0f);
+    Zemra::GameObject* bar = NewUIGraphicObject(file, "Scrollbar", view, edge);
+    file.SetScriptFields(AddBehaviour(file, bar, assets.image),
+                         ImageFields(file, shared, nullptr, kDemoCanvasScrollTrackRGB, kImageSimple));
+    RectPlacement span;
+    span.anchorMin = Vector2f(0.0f, 0.0f);
+    span.anchorMax = Vector2f(1.0f, 1.0f);
+    span.sizeDelta = Vector2f(0.0f, 0.0f);
+    Zemra::GameObject* area = NewRectObject(file, "Sliding Area", bar, span, kUILayer);
+    Zemra::GameObject* handle = NewUIGraphicObject(file, "Handle", area, span);
+    auto* handleImage = AddBehaviour(file, handle, assets.image);
+    file.SetScriptFields(handleImage,
+                         ImageFields(file, shared, nullptr, kDemoCanvasScrollHandleRGB, kImageSimple));
+
+    const unsigned char white[3] = {255, 255, 255};
+    const unsigned char highlighted[3] = {245, 245, 245};
+    const unsigned char pressed[3] = {200, 200, 200};
+    const unsigned char disabled[3] = {200, 200, 200};
+    ScriptFields fields(file);
+    fields.Int(kNavigationAutomatic)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr);
+    fields.Int(kTransitionColorTint);
+    fields.Colour(white).Colour(highlighted).Colour(pressed).Colour(disabled).Float(1.0f).Float(0.0f);
+    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
+    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
+    fields.Bool(true).Reference(handleImage);
+    fields.Reference(handle->QueryTransform()).Int(kBottomToTop).Float(1.0f).Float(0.2f).Int(0);
+    EmptyEvent(fields);
+    MonoBehaviour* scrollbar = AddBehaviour(file, bar, assets.scrollbar);
+    file.SetScriptFields(scrollbar, fields.Bytes());
+    return scrollbar;
+}
+
+// The scroll view on the canvas's right side: its image masks the content and the scrollbar;
+// vertical only, elastic (0.1 s), coasting (0.135 a second kept), one unit a wheel step.
+void MakeScrollView(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                    Zemra::GameObject* root)
+{
+    RectPlacement side;
+    side.anchorMin = side.anchorMax = side.pivot = Vector2f(1.0f, 1.0f);
+    side.anchoredPosition = Vector2f(-float(kDemoCanvasScrollRight), -float(kDemoCanvasScrollTop));
+    side.sizeDelta = Vector2f(float(kDemoCanvasScrollWidth), float(kDemoCanvasScrollHeight));
+    Zemra::GameObject* view = NewUIGraphicObject(file, "Scroll View", root, side);
+    file.SetScriptFields(AddBehaviour(file, view, assets.image),
+                         ImageFields(file, shared, nullptr, kDemoCanvasScrollRGB, kImageSimple));
+    file.SetScriptFields(AddBehaviour(file, view, assets.mask), ScriptFields(file).Bool(true).Bytes());
+
+    RectPlacement top;
+    top.anchorMin = top.anchorMax = top.pivot = Vector2f(0.0f, 1.0f);
+    top.anchoredPosition = Vector2f(0.0f, float(kDemoCanvasScrollOffset));
+    top.sizeDelta = Vector2f(float(kDemoCanvasScrollWidth - kDemoCanvasScrollBarWidth),
+                             float(kDemoCanvasScrollRows * kDemoCanvasScrollRowPitch));
+    Zemra::GameObject* content = NewRectObject(file, "Content", view, top, kUILayer);
+    MakeScrollRows(file, shared, assets, content);
+    MonoBehaviour* bar = MakeScrollbar(file, shared, assets, view);
+
+    ScriptFields fields(file);
+    fields.Reference(content->QueryTransform()).Bool(false).Bool(true).Int(kMovementElastic).Float(0.1f);
+    fields.Bool(true).Float(0.135f).Float(1.0f).Reference(nullptr);
+    fields.Reference(bar);
+    EmptyEvent(fields);
+    file.SetScriptFields(AddBehaviour(file, view, assets.scrollRect), fields.Bytes());
+}
+
 // The event system: none selected first, navigation events sent, a drag from 5 pixels; the
 // standalone module on the default axes and buttons at 10 repeats a second (not on a device),
 // then the touch module (not where touches are not supported).
@@ -241,7 +347,9 @@ std::vector<MonoScript*> DemoCanvasAssets::Scripts() const
             layoutElement,
             eventSystem,
             standaloneInputModule,
-            touchInputModule};
+            touchInputModule,
+            scrollRect,
+            scrollbar};
 }
 
 void MakeDemoCanvasAssets(FileContents& shared, const Font* font, DemoCanvasAssets& out)
@@ -259,6 +367,8 @@ void MakeDemoCanvasAssets(FileContents& shared, const Font* font, DemoCanvasAsse
     out.eventSystem = NewUIScript(shared, "ZemraEngine.EventSystems.EventSystem");
     out.standaloneInputModule = NewUIScript(shared, "ZemraEngine.EventSystems.StandaloneInputModule");
     out.touchInputModule = NewUIScript(shared, "ZemraEngine.EventSystems.TouchInputModule");
+    out.scrollRect = NewUIScript(shared, "ZemraEngine.UI.ScrollRect");
+    out.scrollbar = NewUIScript(shared, "ZemraEngine.UI.Scrollbar");
 }
 
 void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets)
@@ -302,6 +412,7 @@ void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCa
     group.Int(kMiddleLeft).Float(float(kDemoCanvasSpacing)).Bool(false).Bool(false);
     file.SetScriptFields(AddBehaviour(file, panel, assets.horizontalLayoutGroup), group.Bytes());
     MakePanelChildren(file, shared, assets, panel);
+    MakeScrollView(file, shared, assets, root);
 
     MakeEventSystem(file, assets);
 }

@@ -206,6 +206,7 @@ constexpr const char* kDemoInputText = "输入 Input";
 // kDemoCanvasStripeHeight in kDemoCanvasStripeRGB, which the layout leaves alone, is centred on
 // the panel's right edge: the mask cuts away what lies outside the panel. An event system with
 // the standalone and touch input modules and the canvas's graphic raycaster take the pointers.
+// The scroll view below (kDemoCanvasScroll*) stands apart on the right.
 constexpr float kDemoCanvasReferenceWidth = 640.0f;
 constexpr float kDemoCanvasReferenceHeight = 480.0f;
 constexpr int32_t kDemoCanvasPanelWidth = 230;
@@ -227,6 +228,30 @@ constexpr int32_t kDemoCanvasTextWidth = 150;
 constexpr int32_t kDemoCanvasStripeWidth = 24;
 constexpr int32_t kDemoCanvasStripeHeight = 64;
 constexpr unsigned char kDemoCanvasStripeRGB[3] = {80, 220, 200};
+// On the canvas's right side, kDemoCanvasScrollRight left of its right edge and
+// kDemoCanvasScrollTop below its top, a scroll view kDemoCanvasScrollWidth x
+// kDemoCanvasScrollHeight (a plain image in kDemoCanvasScrollRGB masking its children) moving
+// vertically a content as wide as the view less its scrollbar: kDemoCanvasScrollRows rows
+// kDemoCanvasScrollRowPitch apart, each kDemoCanvasScrollRowGap short of that high, in
+// kDemoCanvasScrollRowRGB and kDemoCanvasScrollAltRowRGB by turns, stored scrolled down by
+// kDemoCanvasScrollOffset (the first row cut by the view's top edge). The vertical scrollbar,
+// kDemoCanvasScrollBarWidth wide along the view's right edge, a track in
+// kDemoCanvasScrollTrackRGB with a handle in kDemoCanvasScrollHandleRGB, is stored at value 1
+// and size 0.2: the view sets it to its place and share of the content.
+constexpr int32_t kDemoCanvasScrollRight = 40;
+constexpr int32_t kDemoCanvasScrollTop = 92;
+constexpr int32_t kDemoCanvasScrollWidth = 110;
+constexpr int32_t kDemoCanvasScrollHeight = 62;
+constexpr int32_t kDemoCanvasScrollBarWidth = 10;
+constexpr int32_t kDemoCanvasScrollRows = 4;
+constexpr int32_t kDemoCanvasScrollRowPitch = 32;
+constexpr int32_t kDemoCanvasScrollRowGap = 4;
+constexpr int32_t kDemoCanvasScrollOffset = 20;
+constexpr unsigned char kDemoCanvasScrollRGB[3] = {45, 55, 100};
+constexpr unsigned char kDemoCanvasScrollRowRGB[3] = {240, 200, 80};
+constexpr unsigned char kDemoCanvasScrollAltRowRGB[3] = {110, 200, 230};
+constexpr unsigned char kDemoCanvasScrollTrackRGB[3] = {80, 90, 130};
+constexpr unsigned char kDemoCanvasScrollHandleRGB[3] = {235, 235, 245};
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

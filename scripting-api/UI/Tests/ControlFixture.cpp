@@ -62,6 +62,13 @@ UI::ColorBlock DistinctColors(float fadeDuration)
     return colors;
 }
 
+void RecordValue(zrt::Object*, float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    UITesting::Events().push_back(text);
+}
+
 std::string StateName(UI::Selectable::SelectionState state)
 {
     static const char* const kNames[] = {"Normal", "Highlighted", "Pressed", "Disabled"};
@@ -99,6 +106,16 @@ GameObject* ControlTest::NewRenderedRect(const char* name, const Vector2& centre
         rect->set_anchoredPosition(centre);
     rect->gameObject()->AddComponent<CanvasRenderer>();
     return rect->gameObject();
+}
+
+RectTransform* ControlTest::Stretched(const char* name, Transform* parent)
+{
+    RectTransform* rect = UITesting::NewRect(name, parent);
+    rect->set_anchorMin(Vector2(0, 0));
+    rect->set_anchorMax(Vector2(1, 1));
+    rect->set_sizeDelta(Vector2(0, 0));
+    rect->set_anchoredPosition(Vector2(0, 0));
+    return rect;
 }
 
 Color ControlTest::Tint(UI::Selectable* control)

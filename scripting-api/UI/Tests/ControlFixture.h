@@ -31,6 +31,8 @@ namespace ControlTesting
 {
 // Normal white, highlighted red, pressed green, disabled half-transparent blue; multiplier 1.
 ZemraEngine::UI::ColorBlock DistinctColors(float fadeDuration = 0.0f);
+// A run-time listener of a float event: records "<value>".
+void RecordValue(zrt::Object*, float value);
 // "Normal", "Highlighted", "Pressed", "Disabled".
 std::string StateName(ZemraEngine::UI::Selectable::SelectionState state);
 
@@ -81,6 +83,35 @@ protected:
         Key(key, false);
         Step();
     }
+    // The same, answering the events of the frame the key went down.
+    UITesting::Strings KeyStep(ZemraEngine::KeyCode key)
+    {
+        Key(key, true);
+        const UITesting::Strings events = Step();
+        Key(key, false);
+        Step();
+        return events;
+    }
+    // The mouse moved to the point for a frame, then the left button pressed: that frame's events.
+    UITesting::Strings PressAt(const ZemraEngine::Vector2& point)
+    {
+        PointerTo(point.x, point.y);
+        MouseButton(0, true);
+        return Step();
+    }
+    // The mouse moved to the point: that frame's events.
+    UITesting::Strings DragTo(const ZemraEngine::Vector2& point)
+    {
+        MouseTo(point.x, point.y);
+        return Step();
+    }
+    UITesting::Strings Release()
+    {
+        MouseButton(0, false);
+        return Step();
+    }
+    // A rect transform under the parent spanning it.
+    static ZemraEngine::RectTransform* Stretched(const char* name, ZemraEngine::Transform* parent);
 
     ZemraEngine::Canvas* m_Canvas = nullptr;
     ZemraEngine::EventSystems::StandaloneInputModule* m_Module = nullptr;

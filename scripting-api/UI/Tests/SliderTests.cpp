@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace ZemraEngine;
@@ -22,14 +21,6 @@ using ZemraEngine::Events::PersistentListenerMode;
 
 namespace
 {
-// Records "<value>".
-void Moved(zrt::Object*, float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
-    UITesting::Events().push_back(text);
-}
-
 bool Horizontal(Direction direction)
 {
     return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
@@ -53,51 +44,15 @@ protected:
         handle->gameObject()->AddComponent<TestGraphic>();
         slider->set_fillRect(fill);
         slider->set_handleRect(handle);
-        slider->onValueChanged()->AddListener(&Moved);
+        slider->onValueChanged()->AddListener(&ControlTesting::RecordValue);
         Frame();
         UITesting::Events().clear();
         return slider;
-    }
-    // A rect transform under the parent spanning it.
-    static RectTransform* Stretched(const char* name, Transform* parent)
-    {
-        RectTransform* rect = UITesting::NewRect(name, parent);
-        rect->set_anchorMin(Vector2(0, 0));
-        rect->set_anchorMax(Vector2(1, 1));
-        rect->set_sizeDelta(Vector2(0, 0));
-        rect->set_anchoredPosition(Vector2(0, 0));
-        return rect;
     }
     // The screen point at the fraction of the track from its left or bottom end.
     static Vector2 TrackPoint(Direction direction, float fraction)
     {
         return Horizontal(direction) ? Vector2(100 + 200 * fraction, 150) : Vector2(200, 50 + 200 * fraction);
-    }
-    Strings PressAt(const Vector2& point)
-    {
-        MouseTo(point.x, point.y);
-        Step();
-        MouseButton(0, true);
-        return Step();
-    }
-    Strings DragTo(const Vector2& point)
-    {
-        MouseTo(point.x, point.y);
-        return Step();
-    }
-    Strings Release()
-    {
-        MouseButton(0, false);
-        return Step();
-    }
-    // The key pressed for one frame (the events of that frame) and released for one.
-    Strings KeyStep(KeyCode key)
-    {
-        Key(key, true);
-        const Strings events = Step();
-        Key(key, false);
-        Step();
-        return events;
     }
     // Where the handle and the fill sit along the axis, as fractions of the track from its left
     // or bottom end: the handle's anchor, the fill's two ends.

@@ -421,6 +421,44 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
             << frame << ", the title is a filled box";
     }
 
+    // The canvas's scroll view in both frames: its first row cut by the view's top edge (nothing
+    // of it above the view, where the mask cuts it) and its second row below, as the stored
+    // offset places them; the scrollbar's handle where the view set it from the stored offset
+    // and the share of the content in view (not where the scrollbar was stored), the track
+    // above and below it.
+    const int scrollRight = kWidth - kDemoCanvasScrollRight;
+    const int scrollTop = kDemoCanvasScrollTop;
+    const int scrollBottom = scrollTop + kDemoCanvasScrollHeight;
+    const int rowX =
+        scrollRight - kDemoCanvasScrollBarWidth - (kDemoCanvasScrollWidth - kDemoCanvasScrollBarWidth) / 2;
+    const int barX = scrollRight - kDemoCanvasScrollBarWidth / 2;
+    const float contentHeight = float(kDemoCanvasScrollRows * kDemoCanvasScrollRowPitch);
+    const float handleSize = kDemoCanvasScrollHeight / contentHeight;
+    const float handleValue = 1.0f - kDemoCanvasScrollOffset / (contentHeight - kDemoCanvasScrollHeight);
+    const float handleBottom = scrollBottom - handleValue * (1.0f - handleSize) * kDemoCanvasScrollHeight;
+    const float handleTop = handleBottom - handleSize * kDemoCanvasScrollHeight;
+    const struct
+    {
+        const char* what;
+        int x, y;
+        const unsigned char* rgb;
+    } scrollProbes[] = {
+        {"the first row inside the view", rowX, scrollTop + 3, kDemoCanvasScrollRowRGB},
+        {"the first row above the view", rowX, scrollTop - 4, kDemoBackgroundRGB},
+        {"the second row", rowX, scrollTop - kDemoCanvasScrollOffset + kDemoCanvasScrollRowPitch * 3 / 2,
+         kDemoCanvasScrollAltRowRGB},
+        {"the handle", barX, int((handleTop + handleBottom) / 2), kDemoCanvasScrollHandleRGB},
+        {"the track above the handle", barX, int(handleTop) - 4, kDemoCanvasScrollTrackRGB},
+        {"the track below the handle", barX, int(handleBottom) + 4, kDemoCanvasScrollTrackRGB},
+    };
+    for (const Picture* picture : {&first, &last})
+        for (const auto& probe : scrollProbes)
+        {
+            const Rgb got = picture->At(probe.x, probe.y);
+            EXPECT_TRUE(Near(got, probe.rgb, 8)) << (picture == &first ? "frame 1" : "frame 60") << ", "
+                                                 << probe.what << ": " << Describe(got);
+        }
+
     // The toolkit's widgets by frame 60 (UI pixels are screen pixels here): the sliced frame
     // sprite's border and centre in its tint, and the label's text over the centre, Chinese on
     // the left, Latin on the right.
