@@ -1030,7 +1030,9 @@ void InputField::Rebuild(CanvasUpdate update)
 
 void InputField::UpdateGeometry()
 {
-    if (!shouldHideMobileInput())
+    // The on-screen keyboard's own input line shows the text and caret; without that keyboard
+    // (in-place editing) the field draws them whatever the platform.
+    if (!shouldHideMobileInput() && !InPlaceEditing())
         return;
     if (!ZemraEngine::Object::Alive(m_CachedInputRenderer) && ZemraEngine::Object::Alive(m_TextComponent))
     {
@@ -1305,12 +1307,25 @@ void InputField::OnDisable()
     Selectable::OnDisable();
 }
 
+void InputField::OnDestroy()
+{
+    Selectable::OnDestroy();
+    if (m_InputTextCache != nullptr)
+        m_InputTextCache->Dispose();
+    m_InputTextCache = nullptr;
+}
+
 // ---- Key handling -------------------------------------------------------------------------
 
 void InputField::OnUpdateSelected(EventSystems::BaseEventData* eventData)
 {
     if (!isFocused())
         return;
+    if (m_ProcessingEvent == nullptr)
+    {
+        m_ProcessingEvent = zrt::New<Event>();
+        m_ProcessingEvent->Init();
+    }
     bool consumedEvent = false;
     while (Event::PopEvent(m_ProcessingEvent))
     {
@@ -1326,6 +1341,13 @@ void InputField::OnUpdateSelected(EventSystems::BaseEventData* eventData)
     if (consumedEvent)
         UpdateLabel();
     eventData->Use();
+}
+
+void InputField::CopySelection()
+{
+    // A password never reaches the system copy buffer, where any application could read it.
+    if (m_InputType != InputType::Password)
+        set_clipboard(GetSelectedString());
 }
 
 void InputField::ProcessEvent(Event* e)
@@ -1369,7 +1391,7 @@ InputField::EditState InputField::KeyPressed(Event* evt)
     case KeyCode::C:
         if (ctrlOnly)
         {
-            set_clipboard(GetSelectedString());
+            CopySelection();
             return EditState::Continue;
         }
         break;
@@ -1383,7 +1405,7 @@ InputField::EditState InputField::KeyPressed(Event* evt)
     case KeyCode::X:
         if (ctrlOnly)
         {
-            set_clipboard(GetSelectedString());
+            CopySelection();
             Delete();
             SendOnValueChanged();
             UpdateLabel();

@@ -12,6 +12,7 @@
 // at caretBlinkRate blinks per second of unscaled time (0: drawn steadily). Main thread only.
 
 #include "scripting-api/UI/CanvasUpdateRegistry.h"
+#include "scripting-api/UI/Graphic.h"
 #include "scripting-api/UI/Selectable.h"
 #include "scripting-api/ZemraEngine/Events.h"
 #include "scripting-api/ZemraEngine/GUI.h"
@@ -143,7 +144,8 @@ public:
     int32_t m_DrawStart = 0;
     int32_t m_DrawEnd = 0;
     zrt::String* m_OriginalText = zrt::String::Empty();
-    Event* m_ProcessingEvent = zrt::New<Event>();
+    // Made with its native record on first use.
+    Event* m_ProcessingEvent = nullptr;
     // The field's own copy of the two handlers the text component dirties.
     Events::ZemraAction* m_MarkGeometryAction = nullptr;
     Events::ZemraAction* m_UpdateLabelAction = nullptr;
@@ -249,6 +251,8 @@ public:
     // ---- Selectable overrides ----
     void OnEnable() override;
     void OnDisable() override;
+    // Frees the generator's native record.
+    void OnDestroy() override;
     void OnPointerDown(EventSystems::PointerEventData* eventData) override;
     void OnSelect(EventSystems::BaseEventData* eventData) override;
     void OnDeselect(EventSystems::BaseEventData* eventData) override;
@@ -283,8 +287,14 @@ protected:
     void ForwardSpace();
     void Delete();
     void Insert(char16_t c);
+    void UpdateGeometry();
+    // The caret (a 1-unit-wide bar of the text's height) or the selection's quads, one per line,
+    // in the text's local space; nothing unless focused.
+    void OnFillVBO(VertexList* vbo);
 
 private:
+    // The selection to the clipboard, except from a password field (the clipboard keeps its text).
+    void CopySelection();
     void EnforceContentType();
     void SetToCustom();
     void SetToCustomIfContentTypeIsNot(ContentType a, ContentType b);
@@ -302,9 +312,7 @@ private:
     static int32_t GetLineStartPosition(TextGenerator* gen, int32_t line);
     static int32_t GetLineEndPosition(TextGenerator* gen, int32_t line);
     void SetDrawRangeToContainCaretPosition(TextGenerator* gen, int32_t caretPos);
-    void UpdateGeometry();
     void AssignPositioningIfNeeded();
-    void OnFillVBO(VertexList* vbo);
     void CreateCursorVerts();
     float CaretHeight(TextGenerator* gen);
     void GenerateCursor(VertexList* vbo, Vector2 roundingOffset);
