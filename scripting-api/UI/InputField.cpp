@@ -525,6 +525,8 @@ void InputField::set_clipboard(zrt::String* value)
 
 void InputField::ResetClassState()
 {
+    if (m_Keyboard != nullptr)
+        m_Keyboard->Destroy();
     m_Keyboard = nullptr;
 }
 
@@ -558,6 +560,10 @@ void InputField::ActivateInputFieldInternal()
     {
         if (Input::touchSupported())
             TouchScreenKeyboard::set_hideInput(shouldHideMobileInput());
+        // The one shared keyboard: a new one replaces the last, whose native record goes now
+        // rather than with the collector.
+        if (m_Keyboard != nullptr)
+            m_Keyboard->Destroy();
         m_Keyboard = m_InputType == InputType::Password
                          ? TouchScreenKeyboard::Open(m_Text, m_KeyboardType, false, multiLine(), true)
                          : TouchScreenKeyboard::Open(m_Text, m_KeyboardType,
@@ -588,6 +594,7 @@ void InputField::DeactivateInputField()
         if (m_Keyboard != nullptr)
         {
             m_Keyboard->set_active(false);
+            m_Keyboard->Destroy();
             m_Keyboard = nullptr;
         }
         m_CaretPosition = m_CaretSelectPosition = 0;
@@ -792,7 +799,7 @@ zrt::Enumerator InputField::MouseDragOutsideRect(EventSystems::PointerEventData*
 
 Vector2 InputField::ScreenToLocal(Vector2 screen)
 {
-    Canvas* canvas = m_TextComponent->canvas();
+    Canvas* canvas = LiveTextComponent()->canvas();
     if (!ZemraEngine::Object::Alive(canvas))
         return screen;
     Transform* textTransform = m_TextComponent->transform();
@@ -829,9 +836,15 @@ int32_t InputField::GetUnclampedCharacterLineFromPosition(Vector2 pos, TextGener
     return lines->Count();
 }
 
+Text* InputField::LiveTextComponent()
+{
+    zrt::RaiseIfNull(ZemraEngine::Object::Alive(m_TextComponent) ? m_TextComponent : nullptr);
+    return m_TextComponent;
+}
+
 int32_t InputField::GetCharacterIndexFromPosition(Vector2 pos)
 {
-    TextGenerator* gen = m_TextComponent->cachedTextGenerator();
+    TextGenerator* gen = LiveTextComponent()->cachedTextGenerator();
     const int32_t lineCount = gen->lineCount();
     if (lineCount == 0)
         return 0;
@@ -1454,7 +1467,9 @@ bool InputField::IsValidChar(char16_t c)
         return false;
     if (c == u'\t' || c == u'\n')
         return true;
-    return m_TextComponent->font()->HasCharacter(c);
+    Font* font = LiveTextComponent()->font();
+    zrt::RaiseIfNull(ZemraEngine::Object::Alive(font) ? font : nullptr);
+    return font->HasCharacter(c);
 }
 
 void InputField::Append(zrt::String* input)

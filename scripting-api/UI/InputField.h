@@ -295,6 +295,8 @@ protected:
 private:
     // The selection to the clipboard, except from a password field (the clipboard keeps its text).
     void CopySelection();
+    // The text component; a missing one raises NullReferenceException.
+    Text* LiveTextComponent();
     void EnforceContentType();
     void SetToCustom();
     void SetToCustomIfContentTypeIsNot(ContentType a, ContentType b);
