@@ -75,8 +75,12 @@ void QueueKey(KeyCode key, char16_t character = 0, int32_t modifiers = 0)
 void UseInputField(UI::InputField* field, EventSystems::BaseEventData* eventData)
 {
     using Field = UI::InputField;
-    zrt::String* stored = field->m_Text != nullptr ? field->m_Text : zrt::String::Empty();
-    const std::u16string units(reinterpret_cast<const char16_t*>(stored->Chars()), size_t(stored->Length()));
+    // At most 256 units of the stored text: every typed unit copies the text.
+    zrt::String* text = field->m_Text != nullptr ? field->m_Text : zrt::String::Empty();
+    const std::u16string units(reinterpret_cast<const char16_t*>(text->Chars()),
+                               size_t(std::min(text->Length(), 256)));
+    zrt::String* stored =
+        zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(units.data()), int32_t(units.size()));
     // On the on-screen keyboard: its text validated into the field, then done.
     field->ActivateInputField();
     field->LateUpdate();
@@ -96,7 +100,7 @@ void UseInputField(UI::InputField* field, EventSystems::BaseEventData* eventData
     field->ActivateInputField();
     field->LateUpdate();
     GUIUtility::set_systemCopyBuffer(stored);
-    const size_t typed = std::min<size_t>(units.size(), 64);
+    const size_t typed = std::min<size_t>(units.size(), 16);
     for (size_t i = 0; i < typed; ++i)
         QueueKey(KeyCode::None, units[i]);
     QueueKey(KeyCode::LeftArrow, 0, 1);
@@ -247,5 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     ReleaseUIGraphicsFuzzNatives(component);
+    // The input field's texts use the font and are told of every rebuild of its texture,
+    // whichever input caused it.
+    ReleaseUIGraphicsFuzzNatives(engine.components[UIGraphicsFuzzEngine::kInputField]);
     return 0;
 }

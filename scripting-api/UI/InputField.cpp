@@ -637,8 +637,8 @@ void InputField::LateUpdate()
                 c = 10;
             if (m_OnValidateInput != nullptr)
                 c = m_OnValidateInput->Invoke(ToString(kept), int32_t(kept.size()), c);
-            else if (m_CharacterValidation != CharacterValidation::None)
-                c = Validate(ToString(kept), int32_t(kept.size()), c);
+            else if (m_CharacterValidation != CharacterValidation::None && enabled())
+                c = ValidateUnits(kept, int32_t(kept.size()), c);
             if (c == 10 && m_LineType == LineType::MultiLineSubmit)
             {
                 m_Text = ToString(kept);
@@ -1581,7 +1581,11 @@ char16_t InputField::Validate(zrt::String* text, int32_t pos, char16_t ch)
 {
     if (m_CharacterValidation == CharacterValidation::None || !enabled())
         return ch;
-    const std::u16string units = Units(text);
+    return ValidateUnits(Units(text), pos, ch);
+}
+
+char16_t InputField::ValidateUnits(const std::u16string& units, int32_t pos, char16_t ch)
+{
     const int32_t size = int32_t(units.size());
     // The characters before and after the insertion point, as the rules look at them.
     const char16_t last = size > 0 ? units[size_t(std::clamp(pos, 0, size - 1))] : u' ';

@@ -20,6 +20,7 @@
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ZemraEngine
 {
@@ -295,6 +296,8 @@ protected:
 private:
     // The selection to the clipboard, except from a password field (the clipboard keeps its text).
     void CopySelection();
+    // Validate's rules for a validation other than None, on the text's units.
+    char16_t ValidateUnits(const std::u16string& units, int32_t pos, char16_t ch);
     // The text component; a missing one raises NullReferenceException.
     Text* LiveTextComponent();
     void EnforceContentType();
