@@ -742,6 +742,39 @@ TEST_F(InputFieldTest, ALongSingleLineTextScrollsToKeepTheCaretVisible)
     EXPECT_LT(field->m_DrawEnd, int32_t(typed.size()));
 }
 
+TEST_F(InputFieldTest, AMultiLineWindowFollowsTheCaretByLines)
+{
+    InputField* field = NewField("Field", Vector2(200, 40));
+    field->set_lineType(LineType::MultiLineNewline);
+    field->set_caretBlinkRate(0.0f);
+    Focus(field);
+    Type(u"one\ntwo\nthree\nfour\nfive");
+    // Two lines of the 14-point font fit: the last two show.
+    EXPECT_GT(field->m_DrawStart, 0);
+    EXPECT_EQ(Shown(field), Utf8(field->text()).substr(size_t(field->m_DrawStart)));
+    EXPECT_EQ(Shown(field).rfind("five"), Shown(field).size() - 4);
+    Press(KeyCode::Home);
+    EXPECT_EQ(field->m_DrawStart, 0);
+    EXPECT_EQ(Shown(field).rfind("one", 0), 0u);
+    EXPECT_LT(field->m_DrawEnd, field->text()->Length());
+}
+
+TEST_F(InputFieldTest, ADragAcrossTheFocusedFieldSelects)
+{
+    InputField* field = NewField();
+    field->set_text(S(u"abcdef"));
+    Focus(field);
+    PointerTo(101, 150);
+    LeftButton(true);
+    EXPECT_EQ(field->caretPosition(), 0);
+    for (float x : {150.0f, 250.0f, 299.0f})
+        PointerTo(x, 150);
+    EXPECT_EQ(field->selectionAnchorPosition(), 0);
+    EXPECT_EQ(field->selectionFocusPosition(), 6);
+    LeftButton(false);
+    EXPECT_EQ(Utf8(field->GetSelectedString()), "abcdef");
+}
+
 TEST_F(InputFieldTest, MultiLineUpAndDownKeepTheColumn)
 {
     InputField* field = FieldWith(u"abcd\nefgh\nij", 7);
