@@ -11,6 +11,7 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
 #include "platform/crash-report/CrashReportKit.h"
+#include "platform/shell/ShellDevice.h"
 
 #include <atomic>
 #include <cstddef>
@@ -217,6 +218,11 @@ void TouchScreenKeyboard_set_hideInput(int32_t value)
     ShellKeyboardSetInputHidden(value != 0);
 }
 
+int32_t TouchScreenKeyboard_get_isSupported()
+{
+    return IsShellKeyboardSupported() ? 1 : 0;
+}
+
 int32_t TouchScreenKeyboard_get_active(zrt::Object* self)
 {
     const TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self);
@@ -413,6 +419,7 @@ const EngineInternalCall kDeviceCalls[] = {
     ZEMRA_KEYBOARD_CALL(get_text),
     ZEMRA_KEYBOARD_CALL(set_text),
     ZEMRA_KEYBOARD_CALL(set_hideInput),
+    ZEMRA_KEYBOARD_CALL(get_isSupported),
     ZEMRA_KEYBOARD_CALL(get_active),
     ZEMRA_KEYBOARD_CALL(set_active),
     ZEMRA_KEYBOARD_CALL(get_done),

@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -34,6 +35,7 @@
 #include "scripting-api/UI/Button.h"
 #include "scripting-api/UI/EventSystem.h"
 #include "scripting-api/UI/Image.h"
+#include "scripting-api/UI/InputField.h"
 #include "scripting-api/UI/RawImage.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
 #include "scripting-api/UI/ScrollRect.h"
@@ -50,10 +52,10 @@
 struct UIGraphicsFuzzEngine
 {
     // The graphics Image, RawImage, Text, then the controls Selectable, Button, Toggle, Slider,
-    // ToggleGroup, Scrollbar and ScrollRect; new components go at the end (the regression inputs
+    // ToggleGroup, Scrollbar, ScrollRect and InputField; new components go at the end (the regression inputs
     // pick theirs by byte 0).
     static constexpr int32_t kGraphics = 3;
-    static constexpr int32_t kComponents = 10;
+    static constexpr int32_t kComponents = 11;
     static constexpr int32_t kSelectable = 3;
     static constexpr int32_t kButton = 4;
     static constexpr int32_t kToggle = 5;
@@ -61,6 +63,7 @@ struct UIGraphicsFuzzEngine
     static constexpr int32_t kToggleGroup = 7;
     static constexpr int32_t kScrollbar = 8;
     static constexpr int32_t kScrollRect = 9;
+    static constexpr int32_t kInputField = 10;
     zrt::Class* classes[kComponents] = {};
     MonoScriptCache* caches[kComponents] = {};
     // One live component of each class, which every input of its class is read into.
@@ -105,8 +108,9 @@ inline ZemraEngine::UI::Graphic* NewUIGraphicsFuzzGraphic(UIGraphicsFuzzEngine& 
 // A new control of the engine's class `index` (kGraphics and on): on a 160 x 30 rect transform
 // of the canvas with an image as its target graphic; a toggle with an image checkmark, a slider
 // with a fill and a handle (image children of containers spanning it), a scrollbar with a handle
-// in its sliding area, a scroll view with a 300 x 90 image as its content. The toggle group has
-// a game object of its own.
+// in its sliding area, a scroll view with a 300 x 90 image as its content, an input field with a
+// text of the built-in font and a placeholder text filling it. The toggle group has a game
+// object of its own.
 inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzControl(UIGraphicsFuzzEngine& engine, int32_t index)
 {
     using namespace ZemraEngine;
@@ -126,6 +130,23 @@ inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzControl(UIGraphicsFuzzEngine
         return go->AddComponent<UI::Selectable>();
     case UIGraphicsFuzzEngine::kButton:
         return go->AddComponent<UI::Button>();
+    case UIGraphicsFuzzEngine::kInputField:
+    {
+        auto label = [&engine, go](const char* name)
+        {
+            GameObject* child = NewUIGraphicsFuzzRect(engine, name, Vector2(0, 0), go->transform());
+            auto* rect = zrt::Cast<RectTransform>(child->transform());
+            rect->set_anchorMin(Vector2(0, 0));
+            rect->set_anchorMax(Vector2(1, 1));
+            auto* text = child->AddComponent<UI::Text>();
+            text->set_font(engine.font);
+            return text;
+        };
+        auto* field = go->AddComponent<UI::InputField>();
+        field->set_textComponent(label("Text"));
+        field->set_placeholder(label("Placeholder"));
+        return field;
+    }
     case UIGraphicsFuzzEngine::kToggle:
     {
         auto* toggle = go->AddComponent<UI::Toggle>();
@@ -164,20 +185,30 @@ inline ZemraEngine::MonoBehaviour* NewUIGraphicsFuzzComponent(UIGraphicsFuzzEngi
     return NewUIGraphicsFuzzControl(engine, index);
 }
 
-// A text's generators hold native records that only the collector's heap refers to: they go
-// with each input, so the native heap is level from one input to the next (the text makes new
-// ones when it is used again).
+// A text's generators (and an input field's own one) hold native records that only the
+// collector's heap refers to: they go with each input, so the native heap is level from one
+// input to the next (the text makes new ones when it is used again).
+inline void ReleaseUIGraphicsFuzzGenerator(ZemraEngine::TextGenerator*& generator)
+{
+    if (generator != nullptr)
+        generator->Dispose();
+    generator = nullptr;
+}
+
 inline void ReleaseUIGraphicsFuzzNatives(ZemraEngine::MonoBehaviour* component)
 {
+    if (auto* field = zrt::Cast<ZemraEngine::UI::InputField>(component))
+    {
+        ReleaseUIGraphicsFuzzGenerator(field->m_InputTextCache);
+        for (auto* text : field->gameObject()->GetComponentsInChildren<ZemraEngine::UI::Text>(true))
+            ReleaseUIGraphicsFuzzNatives(text);
+        return;
+    }
     auto* text = zrt::Cast<ZemraEngine::UI::Text>(component);
     if (text == nullptr)
         return;
-    for (ZemraEngine::TextGenerator** generator : {&text->m_TextCache, &text->m_TextCacheForLayout})
-    {
-        if (*generator != nullptr)
-            (*generator)->Dispose();
-        *generator = nullptr;
-    }
+    ReleaseUIGraphicsFuzzGenerator(text->m_TextCache);
+    ReleaseUIGraphicsFuzzGenerator(text->m_TextCacheForLayout);
 }
 
 inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
@@ -199,6 +230,8 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         Zemra::RegisterMonoClasses();
         Zemra::RegisterSettingsClasses();
         RegisterScriptingUIStartup();
+        // The input field pops key events and reads the copy buffer through it.
+        Zemra::RegisterIMGUIStartup();
         // The areas' internal calls join the table at the game-code level, before the runtime
         // starts; the scripted UI's classes come with the scripting level.
         if (!StartupDriver::Run(StartupLevel::GameCode))
@@ -222,6 +255,7 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         engine.classes[UIGraphicsFuzzEngine::kToggleGroup] = zrt::ClassOf<ZemraEngine::UI::ToggleGroup>();
         engine.classes[UIGraphicsFuzzEngine::kScrollbar] = zrt::ClassOf<ZemraEngine::UI::Scrollbar>();
         engine.classes[UIGraphicsFuzzEngine::kScrollRect] = zrt::ClassOf<ZemraEngine::UI::ScrollRect>();
+        engine.classes[UIGraphicsFuzzEngine::kInputField] = zrt::ClassOf<ZemraEngine::UI::InputField>();
         for (int32_t i = 0; i < UIGraphicsFuzzEngine::kComponents; ++i)
             engine.caches[i] = ObtainMonoScriptCache(engine.classes[i], false, nullptr);
 

@@ -1,26 +1,33 @@
-// A stored image, raw image, text, selectable, button, toggle, slider, toggle group, scrollbar or
-// scroll view (byte 0)
+// A stored image, raw image, text, selectable, button, toggle, slider, toggle group, scrollbar,
+// scroll view or input field (byte 0)
 // read from the bytes into a live component through the engine's script-field reader (loading
 // runs the image's normalisation), then used. A graphic is rebuilt, sized to its content, its
 // layout sizes asked and hit-tested at points across and beyond its rect. A control is enabled
 // again with what was read (a slider clamps its value and places its parts, a toggle joins its
 // group), shows each state, takes pointer, selection and move events, and then what its class
 // does: a button's click and submit, a toggle's switch, a slider's drag and steps, a scrollbar's
-// paging, drag and steps, a group's switching off. A scroll view is enabled again (joining its
-// scrollbars), dragged, scrolled, moved to a normalized position and run for a frame's late update
-// and rebuild, then disabled, letting go of its scrollbars and the update registry. Script exceptions (a fill
-// origin the setter would refuse nowhere, a sprite whose texture is gone, trigger names or an event stored as
-// null) are the components' own answers and end the use.
+// paging, drag and steps, a group's switching off, an input field's focus with the on-screen
+// keyboard typing its stored text (and that text reversed) and then in place, its stored text
+// typed as keys with the editing keys around it and pasted, its caret drawn. A scroll view is enabled again
+// (joining its scrollbars), dragged, scrolled, moved to a normalized position and run for a frame's late
+// update and rebuild, then disabled, letting go of its scrollbars and the update registry. Script exceptions
+// (a fill origin the setter would refuse nowhere, a sprite whose texture is gone, trigger names or an event
+// stored as null) are the components' own answers and end the use.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ui-graphics/UIGraphicsEngine.h"
 
+#include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Settings.h"
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "platform/shell/ShellKeyboard.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -55,6 +62,75 @@ void UseToggleGroup(UI::ToggleGroup* group)
     while (active->MoveNext())
         (void)active->get_Current();
     group->SetAllTogglesOff();
+}
+
+void QueueKey(KeyCode key, char16_t character = 0, int32_t modifiers = 0)
+{
+    InputEvent event;
+    event.type = kInputKeyDown;
+    event.keycode = uint16_t(key);
+    event.character = character;
+    event.modifiers = modifiers;
+    GetInputEventQueue().QueueEvent(event);
+}
+
+void UseInputField(UI::InputField* field, EventSystems::BaseEventData* eventData)
+{
+    using Field = UI::InputField;
+    // At most 256 units of the stored text: every typed unit copies the text.
+    zrt::String* text = field->m_Text != nullptr ? field->m_Text : zrt::String::Empty();
+    const std::u16string units(reinterpret_cast<const char16_t*>(text->Chars()),
+                               size_t(std::min(text->Length(), 256)));
+    zrt::String* stored =
+        zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(units.data()), int32_t(units.size()));
+    // On the on-screen keyboard: its text validated into the field, then done.
+    field->ActivateInputField();
+    field->LateUpdate();
+    ShellKeyboardSetText(stored->ToUTF8());
+    field->LateUpdate();
+    std::u16string reversed(units.rbegin(), units.rend());
+    ShellKeyboardSetText(zrt::String::ToUTF8(
+        zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(reversed.data()), int32_t(reversed.size()))));
+    field->LateUpdate();
+    ShellKeyboardFinish(false);
+    field->LateUpdate();
+
+    // In place: the stored text typed among the editing keys, then pasted over a selection.
+    Settings::SetOverrideForTests("device.keyboard_supported", "no");
+    field->set_caretBlinkRate(0.0f);
+    field->set_shouldHideMobileInput(true);
+    field->ActivateInputField();
+    field->LateUpdate();
+    GUIUtility::set_systemCopyBuffer(stored);
+    const size_t typed = std::min<size_t>(units.size(), 16);
+    for (size_t i = 0; i < typed; ++i)
+        QueueKey(KeyCode::None, units[i]);
+    QueueKey(KeyCode::LeftArrow, 0, 1);
+    QueueKey(KeyCode::LeftArrow, 0, 3);
+    QueueKey(KeyCode::Backspace);
+    QueueKey(KeyCode::Home, 0, 1);
+    QueueKey(KeyCode::C, 0, 2);
+    QueueKey(KeyCode::End);
+    QueueKey(KeyCode::V, 0, 2);
+    QueueKey(KeyCode::UpArrow, 0, 1);
+    QueueKey(KeyCode::X, 0, 2);
+    QueueKey(KeyCode::RightArrow, 0, 2);
+    QueueKey(KeyCode::Delete);
+    QueueKey(KeyCode::DownArrow);
+    QueueKey(KeyCode::Return, u'\r');
+    field->OnUpdateSelected(eventData);
+    field->set_selectionAnchorPosition(1);
+    field->set_selectionFocusPosition(field->text()->Length() - 1);
+    field->Append(stored);
+    field->MoveTextStart(true);
+    Canvas::ForceUpdateCanvases();
+    (void)field->GetCharacterIndexFromPosition(Vector2(30, -5));
+    for (int32_t type = 0; type <= int32_t(Field::ContentType::Custom) + 1; ++type)
+        field->set_contentType(Field::ContentType(type));
+    QueueKey(KeyCode::Escape);
+    field->OnUpdateSelected(eventData);
+    GetInputEventQueue().EndFrame();
+    Settings::ClearOverridesForTests();
 }
 
 void UseSelectable(UIGraphicsFuzzEngine& engine, Selectable* control)
@@ -119,6 +195,12 @@ void UseSelectable(UIGraphicsFuzzEngine& engine, Selectable* control)
         bar->set_numberOfSteps(bar->numberOfSteps() + 1);
         bar->SetDirection(UI::Scrollbar::Direction((int32_t(bar->direction()) + 1) & 3), true);
     }
+    else if (auto* field = zrt::Cast<UI::InputField>(control))
+    {
+        field->OnPointerClick(pointer);
+        field->OnSubmit(pointer);
+        UseInputField(field, pointer);
+    }
     control->OnDeselect(pointer);
 }
 
@@ -153,6 +235,13 @@ void SettleControls(UIGraphicsFuzzEngine& engine)
     for (UI::Graphic* part : engine.canvas->gameObject()->GetComponentsInChildren<UI::Graphic>(true))
         part->StopAllCoroutines();
     engine.eventSystem->SetSelectedGameObject(nullptr);
+    auto* field = zrt::Cast<UI::InputField>(engine.components[UIGraphicsFuzzEngine::kInputField]);
+    field->DeactivateInputField();
+    field->m_ShouldActivateNextUpdate = false;
+    UI::InputField::ResetClassState();
+    ShellKeyboardReset();
+    GetInputEventQueue().EndFrame();
+    Settings::ClearOverridesForTests();
 }
 } // namespace
 
@@ -205,5 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* view = zrt::Cast<UI::ScrollRect>(component))
         view->set_enabled(false);
     ReleaseUIGraphicsFuzzNatives(component);
+    // The input field's texts use the font and are told of every rebuild of its texture,
+    // whichever input caused it.
+    ReleaseUIGraphicsFuzzNatives(engine.components[UIGraphicsFuzzEngine::kInputField]);
     return 0;
 }

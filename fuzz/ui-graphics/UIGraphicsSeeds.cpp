@@ -4,8 +4,8 @@
 // animation triggers, a button with a stored call, a toggle on in the engine's group, a slider
 // over the live slider's parts with whole numbers and a reversed direction, a group allowing
 // switching off, a stepped reversed scrollbar over the live scrollbar's handle, a clamped scroll
-// view over the live view's content with the live scrollbar as its vertical one), as the write
-// pass stores them.
+// view over the live view's content with the live scrollbar as its vertical one, an e-mail field with a limit
+// and a multi-line name field of the live field's text), as the write pass stores them.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ui-graphics/UIGraphicsEngine.h"
@@ -116,6 +116,26 @@ void AddControlSeeds(FuzzSeeds& seeds, UIGraphicsFuzzEngine& engine)
     view->set_verticalScrollbar(liveBar);
     view->onValueChanged()->AddPersistentCall(liveView, "StopMovement", Events::PersistentListenerMode::Void);
     seeds.Add("scroll-view-clamped-bar", Stored(engine, Engine::kScrollRect, view));
+
+    auto* liveField = zrt::Cast<UI::InputField>(engine.components[Engine::kInputField]);
+    auto* email = NewControl<UI::InputField>(engine, Engine::kInputField);
+    email->set_textComponent(liveField->textComponent());
+    email->set_contentType(UI::InputField::ContentType::EmailAddress);
+    email->set_characterLimit(12);
+    email->set_text(zrt::String::New("me@example..org"));
+    seeds.Add("field-email-limit", Stored(engine, Engine::kInputField, email));
+    auto* names = NewControl<UI::InputField>(engine, Engine::kInputField);
+    names->set_textComponent(liveField->textComponent());
+    names->set_placeholder(liveField->placeholder());
+    names->set_lineType(UI::InputField::LineType::MultiLineNewline);
+    names->set_characterValidation(UI::InputField::CharacterValidation::Name);
+    names->set_text(zrt::String::New("ann o'neil\nBOB  smith\t\xF0\x9F\x98\x80"));
+    seeds.Add("field-multiline-names", Stored(engine, Engine::kInputField, names));
+    auto* pin = NewControl<UI::InputField>(engine, Engine::kInputField);
+    pin->set_textComponent(liveField->textComponent());
+    pin->set_contentType(UI::InputField::ContentType::Pin);
+    pin->set_text(zrt::String::New("-12a34"));
+    seeds.Add("field-pin", Stored(engine, Engine::kInputField, pin));
 }
 } // namespace
 

@@ -56,6 +56,11 @@ bool IsShellMousePresent()
     return Settings::GetBool("device.mouse_present", false);
 }
 
+bool IsShellKeyboardSupported()
+{
+    return Settings::GetBool("device.keyboard_supported", true);
+}
+
 bool IsShellIdleTimerDisabled()
 {
     return gIdleTimerDisabled;

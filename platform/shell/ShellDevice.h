@@ -13,6 +13,8 @@
 //   device.touch_supported  true (the screen takes touches)
 //   device.mouse_present    false (no mouse is attached; the window mode's mouse reports
 //                           touches)
+//   device.keyboard_supported true (text is typed on the on-screen keyboard; false: keys
+//                           reach the player as events, as from an attached keyboard)
 
 #include <string>
 
@@ -23,6 +25,7 @@ std::string GetShellArchitectureName();
 float GetShellScreenDPI();
 bool IsShellTouchSupported();
 bool IsShellMousePresent();
+bool IsShellKeyboardSupported();
 
 // The idle timer puts the device to sleep when nothing touches it; the shell starts with
 // it enabled. Main thread only.

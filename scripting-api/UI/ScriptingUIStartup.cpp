@@ -16,6 +16,7 @@
 #include "scripting-api/UI/GraphicRegistry.h"
 #include "scripting-api/UI/GridLayoutGroup.h"
 #include "scripting-api/UI/Image.h"
+#include "scripting-api/UI/InputField.h"
 #include "scripting-api/UI/LayoutElement.h"
 #include "scripting-api/UI/LayoutGroup.h"
 #include "scripting-api/UI/LayoutRebuilder.h"
@@ -79,6 +80,7 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterSliderClasses();
     ZemraEngine::UI::RegisterScrollbarClasses();
     ZemraEngine::UI::RegisterScrollRectClasses();
+    ZemraEngine::UI::RegisterInputFieldClasses();
 }
 
 void StopScriptingUI()
@@ -100,6 +102,7 @@ void StopScriptingUI()
     ZemraEngine::UI::FontUpdateTracker::ResetClassState();
     ZemraEngine::UI::Text::ResetClassState();
     ZemraEngine::UI::Selectable::ResetClassState();
+    ZemraEngine::UI::InputField::ResetClassState();
 }
 } // namespace
 

@@ -42,6 +42,11 @@ void TouchScreenKeyboard::set_hideInput(bool value)
     EngineCall<"TouchScreenKeyboard::set_hideInput", void(int32_t)>(value ? 1 : 0);
 }
 
+bool TouchScreenKeyboard::isSupported()
+{
+    return EngineCall<"TouchScreenKeyboard::get_isSupported", int32_t()>() != 0;
+}
+
 zrt::String* TouchScreenKeyboard::text()
 {
     return EngineCall<"TouchScreenKeyboard::get_text", zrt::String*(TouchScreenKeyboard*)>(this);

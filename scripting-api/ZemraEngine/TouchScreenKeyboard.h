@@ -33,6 +33,9 @@ public:
                                      bool alert = false, zrt::String* textPlaceholder = nullptr);
     // Hides the input line above the next keyboards.
     static void set_hideInput(bool value);
+    // The device takes text from its on-screen keyboard (true on the device; the shell's
+    // setting "device.keyboard_supported").
+    static bool isSupported();
 
     zrt::String* text();
     void set_text(zrt::String* value);

@@ -1,9 +1,9 @@
 #pragma once
 // The demo's canvas of the scripted UI: an overlay canvas with its scaler and graphic raycaster,
 // a masking panel whose layout group places a pie and a text, a stripe the mask cuts, a scroll
-// view with a vertical scrollbar, and an event system with the standalone and touch input modules (the
-// DemoData.h numbers kDemoCanvas*). The behaviours are the scripted UI's classes, stored with their script
-// fields.
+// view with a vertical scrollbar, an input field with its placeholder in the upper right corner, and an event
+// system with the standalone and touch input modules (the DemoData.h numbers kDemoCanvas*). The behaviours
+// are the scripted UI's classes, stored with their script fields.
 
 #include "tools/demo-data/WriterSupport.h"
 
@@ -30,6 +30,7 @@ struct DemoCanvasAssets
     MonoScript* touchInputModule = nullptr;
     MonoScript* scrollRect = nullptr;
     MonoScript* scrollbar = nullptr;
+    MonoScript* inputField = nullptr;
     // Every script asset above, for the scripting manager's list.
     std::vector<MonoScript*> Scripts() const;
 };

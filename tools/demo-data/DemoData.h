@@ -252,6 +252,18 @@ constexpr unsigned char kDemoCanvasScrollRowRGB[3] = {240, 200, 80};
 constexpr unsigned char kDemoCanvasScrollAltRowRGB[3] = {110, 200, 230};
 constexpr unsigned char kDemoCanvasScrollTrackRGB[3] = {80, 90, 130};
 constexpr unsigned char kDemoCanvasScrollHandleRGB[3] = {235, 235, 245};
+// In the canvas's upper right corner, kDemoCanvasFieldMargin from both edges, an input field
+// kDemoCanvasFieldWidth x kDemoCanvasFieldHeight: a plain image in kDemoCanvasFieldRGB (its
+// target graphic) holding an empty text and the placeholder kDemoCanvasFieldPlaceholder in
+// kDemoCanvasPlaceholderRGB at kDemoCanvasFieldFontSize, both inset kDemoCanvasFieldInset.
+constexpr int32_t kDemoCanvasFieldWidth = 140;
+constexpr int32_t kDemoCanvasFieldHeight = 26;
+constexpr int32_t kDemoCanvasFieldMargin = 8;
+constexpr int32_t kDemoCanvasFieldInset = 6;
+constexpr unsigned char kDemoCanvasFieldRGB[3] = {70, 70, 110};
+constexpr unsigned char kDemoCanvasPlaceholderRGB[3] = {200, 200, 210};
+constexpr const char* kDemoCanvasFieldPlaceholder = "Name...";
+constexpr int32_t kDemoCanvasFieldFontSize = 14;
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

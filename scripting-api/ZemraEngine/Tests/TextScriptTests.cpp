@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Utilities/Settings.h"
 #include "platform/shell/ShellClipboard.h"
 #include "testing/LogCapture.h"
 
@@ -249,5 +250,14 @@ TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
     EXPECT_FALSE(keyboard->wasCanceled());
     keyboard->set_active(true);
     EXPECT_FALSE(keyboard->active());
+}
+
+TEST_F(TextScriptTest, TheOnScreenKeyboardIsSupportedUnlessTheDeviceSwitchSaysNo)
+{
+    EXPECT_TRUE(TouchScreenKeyboard::isSupported());
+    Settings::SetOverrideForTests("device.keyboard_supported", "no");
+    EXPECT_FALSE(TouchScreenKeyboard::isSupported());
+    Settings::ClearOverridesForTests();
+    EXPECT_TRUE(TouchScreenKeyboard::isSupported());
 }
 } // namespace TextScriptTesting

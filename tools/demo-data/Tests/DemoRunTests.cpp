@@ -376,6 +376,10 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     const int panelBottom = panelTop + kDemoCanvasPanelHeight;
     const int panelMiddle = (panelTop + panelBottom) / 2;
     const int pieX = panelLeft + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
+    const int fieldRight = kWidth - kDemoCanvasFieldMargin;
+    const int fieldLeft = fieldRight - kDemoCanvasFieldWidth;
+    const int fieldTop = kDemoCanvasFieldMargin;
+    const int fieldBottom = fieldTop + kDemoCanvasFieldHeight;
     const int titleLeft = panelLeft + kDemoCanvasPadding + kDemoCanvasPieSize + kDemoCanvasSpacing;
     const int titleRight = titleLeft + kDemoCanvasTextWidth;
     unsigned char panelInside[3];
@@ -402,6 +406,8 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         {"the stripe below the panel", panelRight - kDemoCanvasStripeWidth / 4, panelBottom + 4,
          kDemoBackgroundRGB},
         {"beside the panel", panelLeft - 4, panelMiddle, kDemoBackgroundRGB},
+        {"the input field", fieldRight - 3, fieldTop + 3, kDemoCanvasFieldRGB},
+        {"right of the input field", fieldRight + 3, fieldTop + 3, kDemoBackgroundRGB},
     };
     for (const Picture* picture : {&first, &last})
     {
@@ -419,6 +425,14 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         EXPECT_GT(latin, 40) << frame << ", the title's Latin word";
         EXPECT_LT(chinese + latin, kDemoCanvasTextWidth * (titleBottom - titleTop) / 3)
             << frame << ", the title is a filled box";
+        // The input field's placeholder in its left half, nothing in its right half.
+        const int fieldMiddle = (fieldLeft + fieldRight) / 2;
+        const int placeholder = CountTextPixels(*picture, fieldLeft + kDemoCanvasFieldInset, fieldTop + 2,
+                                                fieldMiddle, fieldBottom - 2);
+        EXPECT_GT(placeholder, 20) << frame << ", the input field's placeholder";
+        EXPECT_EQ(CountTextPixels(*picture, fieldMiddle + 10, fieldTop + 2, fieldRight - 2, fieldBottom - 2),
+                  0)
+            << frame << ", past the placeholder";
     }
 
     // The canvas's scroll view in both frames: its first row cut by the view's top edge (nothing
