@@ -317,89 +317,90 @@ void MakeScrollView(FileContents& file, const FileContents& shared, const DemoCa
     fields.Reference(bar);
     EmptyEvent(fields);
     file.SetScriptFields(AddBehaviour(file, view, assets.scrollRect), fields.Bytes());
+}
 
-    // A text of the field: `rgb`, in the dynamic font at the field's size, normal style, no best fit
-    // (its range 10 to 40), on the middle line from the left, no markup, wrapped and cut, lines 1
-    // apart, over the field less its inset.
-    MonoBehaviour* MakeFieldText(FileContents & file, const FileContents& shared,
-                                 const DemoCanvasAssets& assets, Zemra::GameObject* field, const char* name,
-                                 const unsigned char rgb[3], const char* content)
-    {
-        RectPlacement inset;
-        inset.anchorMin = Vector2f(0.0f, 0.0f);
-        inset.anchorMax = Vector2f(1.0f, 1.0f);
-        inset.sizeDelta = Vector2f(-2.0f * kDemoCanvasFieldInset, -4.0f);
-        Zemra::GameObject* go = NewUIGraphicObject(file, name, field, inset);
-        ScriptFields text(file);
-        GraphicFields(text, rgb);
-        text.SharedReference(shared, assets.font).Int(kDemoCanvasFieldFontSize).Int(kFontStyleNormal);
-        text.Bool(false).Int(10).Int(40).Int(kMiddleLeft).Bool(false).Int(kWrap).Int(kTruncate).Float(1.0f);
-        text.String(content);
-        MonoBehaviour* behaviour = AddBehaviour(file, go, assets.text);
-        file.SetScriptFields(behaviour, text.Bytes());
-        return behaviour;
-    }
+// A text of the field: `rgb`, in the dynamic font at the field's size, normal style, no best fit
+// (its range 10 to 40), on the middle line from the left, no markup, wrapped and cut, lines 1
+// apart, over the field less its inset.
+MonoBehaviour* MakeFieldText(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                             Zemra::GameObject* field, const char* name, const unsigned char rgb[3],
+                             const char* content)
+{
+    RectPlacement inset;
+    inset.anchorMin = Vector2f(0.0f, 0.0f);
+    inset.anchorMax = Vector2f(1.0f, 1.0f);
+    inset.sizeDelta = Vector2f(-2.0f * kDemoCanvasFieldInset, -4.0f);
+    Zemra::GameObject* go = NewUIGraphicObject(file, name, field, inset);
+    ScriptFields text(file);
+    GraphicFields(text, rgb);
+    text.SharedReference(shared, assets.font).Int(kDemoCanvasFieldFontSize).Int(kFontStyleNormal);
+    text.Bool(false).Int(10).Int(40).Int(kMiddleLeft).Bool(false).Int(kWrap).Int(kTruncate).Float(1.0f);
+    text.String(content);
+    MonoBehaviour* behaviour = AddBehaviour(file, go, assets.text);
+    file.SetScriptFields(behaviour, text.Bytes());
+    return behaviour;
+}
 
-    // The input field in the canvas's upper right corner. Its selectable's settings are the
-    // defaults: automatic navigation, the colour tint (white, 245, 200 and a half-transparent 200
-    // grey, multiplier 1, 0.1 s), no sprites, the four trigger names, interactable, its own image
-    // the target. Then the text and the placeholder, a standard single-line field of any length
-    // (the asterisk is no stored field), no events, the default selection colour, no text, the
-    // caret at 1.7 blinks a second.
-    void MakeInputField(FileContents & file, const FileContents& shared, const DemoCanvasAssets& assets,
-                        Zemra::GameObject* root)
-    {
-        RectPlacement corner;
-        corner.anchorMin = corner.anchorMax = corner.pivot = Vector2f(1.0f, 1.0f);
-        corner.anchoredPosition = Vector2f(-float(kDemoCanvasFieldMargin), -float(kDemoCanvasFieldMargin));
-        corner.sizeDelta = Vector2f(float(kDemoCanvasFieldWidth), float(kDemoCanvasFieldHeight));
-        Zemra::GameObject* go = NewUIGraphicObject(file, "Input", root, corner);
-        MonoBehaviour* image = AddBehaviour(file, go, assets.image);
-        file.SetScriptFields(image, ImageFields(file, shared, nullptr, kDemoCanvasFieldRGB, kImageSimple));
-        const unsigned char white[3] = {255, 255, 255};
-        MonoBehaviour* text = MakeFieldText(file, shared, assets, go, "Text", white, "");
-        MonoBehaviour* placeholder = MakeFieldText(file, shared, assets, go, "Placeholder",
-                                                   kDemoCanvasPlaceholderRGB, kDemoCanvasFieldPlaceholder);
+// The input field in the canvas's upper right corner. Its selectable's settings are the
+// defaults: automatic navigation, the colour tint (white, 245, 200 and a half-transparent 200
+// grey, multiplier 1, 0.1 s), no sprites, the four trigger names, interactable, its own image
+// the target. Then the text and the placeholder, a standard single-line field of any length
+// (the asterisk is no stored field), no events, the default selection colour, no text, the
+// caret at 1.7 blinks a second.
+void MakeInputField(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                    Zemra::GameObject* root)
+{
+    RectPlacement corner;
+    corner.anchorMin = corner.anchorMax = corner.pivot = Vector2f(1.0f, 1.0f);
+    corner.anchoredPosition = Vector2f(-float(kDemoCanvasFieldMargin), -float(kDemoCanvasFieldMargin));
+    corner.sizeDelta = Vector2f(float(kDemoCanvasFieldWidth), float(kDemoCanvasFieldHeight));
+    Zemra::GameObject* go = NewUIGraphicObject(file, "Input", root, corner);
+    MonoBehaviour* image = AddBehaviour(file, go, assets.image);
+    file.SetScriptFields(image, ImageFields(file, shared, nullptr, kDemoCanvasFieldRGB, kImageSimple));
+    const unsigned char white[3] = {255, 255, 255};
+    MonoBehaviour* text = MakeFieldText(file, shared, assets, go, "Text", white, "");
+    MonoBehaviour* placeholder = MakeFieldText(file, shared, assets, go, "Placeholder",
+                                               kDemoCanvasPlaceholderRGB, kDemoCanvasFieldPlaceholder);
 
-        ScriptFields fields(file);
-        fields.Int(kNavigationAutomatic)
-            .Reference(nullptr)
-            .Reference(nullptr)
-            .Reference(nullptr)
-            .Reference(nullptr);
-        fields.Int(kTransitionColorTint);
-        for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
-            fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
-        fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(128.0f / 255.0f);
-        fields.Float(1.0f).Float(0.1f);
-        fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
-        fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
-        fields.Bool(true).Reference(image);
-        fields.Reference(text).Reference(placeholder);
-        // Content, input, keyboard and line types, the hidden mobile input line, the validation
-        // and the limit; each event an empty list of stored calls.
-        fields.Int(0).Int(0).Int(0).Int(0).Bool(false).Int(0).Int(0);
-        EmptyEvent(EmptyEvent(fields));
-        fields.Float(168.0f / 255.0f).Float(206.0f / 255.0f).Float(1.0f).Float(192.0f / 255.0f);
-        fields.String("").Float(1.7f);
-        file.SetScriptFields(AddBehaviour(file, go, assets.inputField), fields.Bytes());
-    }
+    ScriptFields fields(file);
+    fields.Int(kNavigationAutomatic)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr);
+    fields.Int(kTransitionColorTint);
+    for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
+        fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
+    fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(128.0f / 255.0f);
+    fields.Float(1.0f).Float(0.1f);
+    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
+    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
+    fields.Bool(true).Reference(image);
+    fields.Reference(text).Reference(placeholder);
+    // Content, input, keyboard and line types, the hidden mobile input line, the validation
+    // and the limit; each event an empty list of stored calls.
+    fields.Int(0).Int(0).Int(0).Int(0).Bool(false).Int(0).Int(0);
+    EmptyEvent(EmptyEvent(fields));
+    fields.Float(168.0f / 255.0f).Float(206.0f / 255.0f).Float(1.0f).Float(192.0f / 255.0f);
+    fields.String("").Float(1.7f);
+    file.SetScriptFields(AddBehaviour(file, go, assets.inputField), fields.Bytes());
+}
 
-    // The event system: none selected first, navigation events sent, a drag from 5 pixels; the
-    // standalone module on the default axes and buttons at 10 repeats a second (not on a device),
-    // then the touch module (not where touches are not supported).
-    void MakeEventSystem(FileContents & file, const DemoCanvasAssets& assets)
-    {
-        Zemra::GameObject* go = NewGameObject(file, "EventSystem", Vector3f(0, 0, 0));
-        file.SetScriptFields(AddBehaviour(file, go, assets.eventSystem),
-                             ScriptFields(file).Reference(nullptr).Bool(true).Int(5).Bytes());
-        ScriptFields standalone(file);
-        standalone.String("Horizontal").String("Vertical").String("Submit").String("Cancel");
-        standalone.Float(10.0f).Bool(false);
-        file.SetScriptFields(AddBehaviour(file, go, assets.standaloneInputModule), standalone.Bytes());
-        file.SetScriptFields(AddBehaviour(file, go, assets.touchInputModule),
-                             ScriptFields(file).Bool(false).Bytes());
-    }
+// The event system: none selected first, navigation events sent, a drag from 5 pixels; the
+// standalone module on the default axes and buttons at 10 repeats a second (not on a device),
+// then the touch module (not where touches are not supported).
+void MakeEventSystem(FileContents& file, const DemoCanvasAssets& assets)
+{
+    Zemra::GameObject* go = NewGameObject(file, "EventSystem", Vector3f(0, 0, 0));
+    file.SetScriptFields(AddBehaviour(file, go, assets.eventSystem),
+                         ScriptFields(file).Reference(nullptr).Bool(true).Int(5).Bytes());
+    ScriptFields standalone(file);
+    standalone.String("Horizontal").String("Vertical").String("Submit").String("Cancel");
+    standalone.Float(10.0f).Bool(false);
+    file.SetScriptFields(AddBehaviour(file, go, assets.standaloneInputModule), standalone.Bytes());
+    file.SetScriptFields(AddBehaviour(file, go, assets.touchInputModule),
+                         ScriptFields(file).Bool(false).Bytes());
+}
 } // namespace
 
 std::vector<MonoScript*> DemoCanvasAssets::Scripts() const
