@@ -43,8 +43,8 @@ varying mediump vec2 xlv_TEXCOORD0;
 varying lowp vec3 xlv_LIGHT;
 void main()
 {
-    // The terrain draws a tree unscaled at its place: "_Scale" holds its width and height
-    // scales, "_TerrainEngineBendTree" the wind's bend (none outside a terrain: its last
+    // The terrain draws a tree unscaled at its place: _Scale holds its width and height
+    // scales, _TerrainEngineBendTree the wind's bend (none outside a terrain: its last
     // element is 0 there).
     vec4 position = vec4(_glesVertex.xyz * _Scale.xyz, 1.0);
     vec3 normal = _glesNormal;
@@ -114,8 +114,8 @@ out mediump vec2 xlv_TEXCOORD0;
 out lowp vec3 xlv_LIGHT;
 void main()
 {
-    // The terrain draws a tree unscaled at its place: "_Scale" holds its width and height
-    // scales, "_TerrainEngineBendTree" the wind's bend (none outside a terrain: its last
+    // The terrain draws a tree unscaled at its place: _Scale holds its width and height
+    // scales, _TerrainEngineBendTree the wind's bend (none outside a terrain: its last
     // element is 0 there).
     vec4 position = vec4(_glesVertex.xyz * _Scale.xyz, 1.0);
     vec3 normal = _glesNormal;
