@@ -46,8 +46,9 @@ void main()
     position.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;
     // _WaveAndDistance: x wave time, y speed, z amount, w the squared detail distance.
     lowp float weight = _glesColor.a;
-    float phase = dot(position.xz, vec2(0.37, 0.21)) * (1.0 + _WaveAndDistance.y);
-    float wave = sin(6.2831853 * (_WaveAndDistance.x * 20.0 + phase));
+    // The speed sets how fast the wave runs; neighbouring blades are out of step.
+    float phase = dot(position.xz, vec2(0.37, 0.21));
+    float wave = sin(6.2831853 * (_WaveAndDistance.x * (10.0 + 40.0 * _WaveAndDistance.y) + phase));
     position.xz += vec2(wave, wave * 0.5) * (_WaveAndDistance.z * 0.05 * weight);
     vec3 worldNormal = normalize(mat3(_Object2World) * _glesNormal);
     // Towards the main light; none (zero) without a light.
@@ -114,8 +115,9 @@ void main()
     position.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;
     // _WaveAndDistance: x wave time, y speed, z amount, w the squared detail distance.
     lowp float weight = _glesColor.a;
-    float phase = dot(position.xz, vec2(0.37, 0.21)) * (1.0 + _WaveAndDistance.y);
-    float wave = sin(6.2831853 * (_WaveAndDistance.x * 20.0 + phase));
+    // The speed sets how fast the wave runs; neighbouring blades are out of step.
+    float phase = dot(position.xz, vec2(0.37, 0.21));
+    float wave = sin(6.2831853 * (_WaveAndDistance.x * (10.0 + 40.0 * _WaveAndDistance.y) + phase));
     position.xz += vec2(wave, wave * 0.5) * (_WaveAndDistance.z * 0.05 * weight);
     vec3 worldNormal = normalize(mat3(_Object2World) * _glesNormal);
     // Towards the main light; none (zero) without a light.

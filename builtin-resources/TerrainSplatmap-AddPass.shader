@@ -1,6 +1,6 @@
 // A further splat pass of the terrain: four more splats weighed by their own control
-// texture, added to what the earlier passes drew (their weights and the earlier ones sum to
-// one). Ambient light is counted once, by the first pass.
+// texture and lit as the first pass lights them, added to what the earlier passes drew (the
+// weights of all passes sum to one).
 Shader "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass" {
   Properties {
     _Control ("Control (RGBA)", 2D) = "red" {}
@@ -53,7 +53,7 @@ void main()
     // Towards the main light; none (zero) without a light.
     vec3 toLight = _WorldSpaceLightPos0.xyz * inversesqrt(max(dot(_WorldSpaceLightPos0.xyz, _WorldSpaceLightPos0.xyz), 1.0e-8));
     lowp float lambert = max(0.0, dot(worldNormal, toLight));
-    xlv_LIGHT = _LightColor0.rgb * lambert * 2.0 + glstate_lightmodel_ambient.rgb * 0.0;
+    xlv_LIGHT = _LightColor0.rgb * lambert * 2.0 + glstate_lightmodel_ambient.rgb * 2.0;
     gl_Position = glstate_matrix_mvp * _glesVertex;
 }
 #endif
@@ -117,7 +117,7 @@ void main()
     // Towards the main light; none (zero) without a light.
     vec3 toLight = _WorldSpaceLightPos0.xyz * inversesqrt(max(dot(_WorldSpaceLightPos0.xyz, _WorldSpaceLightPos0.xyz), 1.0e-8));
     lowp float lambert = max(0.0, dot(worldNormal, toLight));
-    xlv_LIGHT = _LightColor0.rgb * lambert * 2.0 + glstate_lightmodel_ambient.rgb * 0.0;
+    xlv_LIGHT = _LightColor0.rgb * lambert * 2.0 + glstate_lightmodel_ambient.rgb * 2.0;
     gl_Position = glstate_matrix_mvp * _glesVertex;
 }
 #endif

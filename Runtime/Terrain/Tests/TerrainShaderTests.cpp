@@ -289,8 +289,7 @@ TEST_P(TerrainShaderTest, AGrassBillboardsCornersSpreadAlongTheCameraAxesAndFade
 }
 
 // The first splat pass weighs its four splats by the control texture's channels; the add
-// pass, drawn after it over the right half, adds its own weighted splats, lit by the sun only
-// (0.6: the ambient light is the first pass's).
+// pass, drawn after it over the right half, adds its own weighted splats, lit alike.
 TEST_P(TerrainShaderTest, TheSplatPassesBlendTheirSplatsAsTheControlTextureWeighsThem)
 {
     NewBlackCamera();
@@ -317,7 +316,7 @@ TEST_P(TerrainShaderTest, TheSplatPassesBlendTheirSplatsAsTheControlTextureWeigh
     NewQuadRenderer("first", *first, whole, false);
     NewQuadRenderer("add", *add, right, false);
     for (const std::string& mismatch :
-         Mismatches(DrawFrame(), {{16, 32, {64, 0, 64, 255}}, {48, 32, {64, 77, 64, 255}}}, 4))
+         Mismatches(DrawFrame(), {{16, 32, {64, 0, 64, 255}}, {48, 32, {64, 128, 64, 255}}}, 4))
         ADD_FAILURE() << mismatch;
 }
 

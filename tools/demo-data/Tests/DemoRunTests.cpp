@@ -210,6 +210,8 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     SetLogOutputHook(nullptr);
 
     ExpectNoErrors(log);
+    // The trees' shaders name their imposter forms.
+    EXPECT_FALSE(log.ContainsText("must use the Nature/Soft Occlusion shader")) << Console();
     // The behaviour ran every frame and logged its count.
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();
