@@ -19,7 +19,8 @@ const std::string& GetBuiltinResourcesFolder();
 const char* FindBuiltinShaderFileName(const std::string& shaderName);
 // The same for the engine's own shaders only (those the data does not list: the image
 // filters' copy, the deferred lights and shadow collection, the screen-space shadow blur, the
-// UI's default materials); null for every other name.
+// UI's default materials, the terrain's splat, detail and billboard shaders and the trees'
+// soft-occlusion pair with their imposter forms); null for every other name.
 const char* FindEngineShaderFileName(const std::string& shaderName);
 // Reads a file of the folder; false (with an error) when it cannot be read.
 bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);

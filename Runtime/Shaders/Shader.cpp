@@ -380,7 +380,13 @@ Shader* FindEngineBuiltinShader(const std::string& name)
 {
     const char* fileName = ShaderLab::FindEngineShaderFileName(name);
     if (fileName == nullptr)
-        return nullptr;
+    {
+        // An old name of one of them (the terrain's first splat pass) finds it under its new one.
+        const char* current = ShaderLab::FindLegacyShaderReplacement(name);
+        return current != nullptr && ShaderLab::FindEngineShaderFileName(current) != nullptr
+                   ? FindEngineBuiltinShader(current)
+                   : nullptr;
+    }
     int32_t& id = EngineBuiltinShaders()[name];
     if (Object* kept = id != 0 ? PPtrToObject(id) : nullptr)
         if (kept->IsDerivedFromClassID(ClassID(Shader)))
@@ -452,6 +458,9 @@ Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependen
                 break;
             }
         }
+        // The engine's own shaders are never stored with a shader that names them.
+        if (!found)
+            found = FindEngineBuiltinShader(name);
     }
     else if (ScriptMapper* mapper = GetScriptMapperPtr())
     {

@@ -125,19 +125,19 @@ ScriptMapper* GetScriptMapperPtr();
 // resources folder; null (with the reader's error) when the file cannot be read.
 Shader* CreateBuiltinShaderFromText(const std::string& fileName);
 // The engine's own shader of that name (ShaderLab::FindEngineShaderFileName), made from its
-// built-in text on the first request and kept until the shader system stops; null for any
-// other name or when its text cannot be read. The mapper answers with it when its map has
-// no shader of the name, so data never needs to list these.
+// built-in text on the first request and kept until the shader system stops (a legacy name
+// finds it under its current one); null for any other name or when its text cannot be read. The mapper
+// answers with it when its map has no shader of the name, so data never needs to list these.
 Shader* FindEngineBuiltinShader(const std::string& name);
 // Forgets the kept ones (the shader system's clean-up; the objects go with the others).
 void ForgetEngineBuiltinShaders();
 
 namespace ShaderLab
 {
-// The shader a fallback, UsePass or dependency names: baked shaders search only their
-// dependency list (legacy names match their current names); others ask the mapper (without
-// one, only the engine's own shaders are found) and add what they find to the list. The parser's current
-// shader name is kept.
+// The shader a fallback, UsePass or dependency names: baked shaders search their dependency
+// list (legacy names match their current names), then the engine's own shaders; others ask the mapper
+// (without one, only the engine's own shaders are found) and add what they find to the list. The parser's
+// current shader name is kept.
 Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependencies, bool baked);
 } // namespace ShaderLab
 

@@ -125,6 +125,13 @@ inline const Rectf kDemoTerrainViewport{0.01f, 0.77f, 0.26f, 0.21f};
 constexpr unsigned char kDemoTerrainSkyRGB[3] = {150, 190, 235};
 constexpr unsigned char kDemoTerrainLeavesRGB[3] = {30, 110, 40};
 constexpr unsigned char kDemoTerrainGrassRGB[3] = {120, 190, 60};
+// Its grass billboards' colour (a pale pink of no other object), on the lower slopes.
+constexpr unsigned char kDemoTerrainBillboardGrassRGB[3] = {235, 150, 200};
+// Its trees, at these normalised places on the ground (x, z); those farther than
+// kDemoTerrainTreeBillboardDistance from the camera across the ground are billboards.
+constexpr float kDemoTerrainTreePlaces[8][2] = {{0.2f, 0.7f},  {0.3f, 0.55f}, {0.45f, 0.8f}, {0.6f, 0.6f},
+                                                {0.7f, 0.75f}, {0.8f, 0.5f},  {0.55f, 0.4f}, {0.35f, 0.35f}};
+constexpr float kDemoTerrainTreeBillboardDistance = 20.0f;
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;

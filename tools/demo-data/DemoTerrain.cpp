@@ -12,7 +12,6 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -30,71 +29,6 @@ using namespace DemoWriter;
 constexpr int32_t kTerrainSamples = 33;
 constexpr float kHillHeight = 6.0f;
 constexpr int32_t kAlphamapSize = 32;
-
-// The built-in lit diffuse text under another name, changed by the replacements (each of which
-// must match the times it gives). Null (with the reason) when the built-in text cannot be read or
-// no longer has the lines the replacements change.
-struct TextReplacement
-{
-    const char* from;
-    std::string to;
-    size_t times;
-};
-Shader* NewDiffuseVariant(FileContents& file, const char* name,
-                          const std::vector<TextReplacement>& replacements, std::string& error)
-{
-    std::string text;
-    const char* fileName = ShaderLab::FindBuiltinShaderFileName("Diffuse");
-    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
-    {
-        error = "the built-in shader \"Diffuse\" cannot be read";
-        return nullptr;
-    }
-    for (const TextReplacement& replacement : replacements)
-    {
-        const std::string from = replacement.from;
-        size_t count = 0;
-        for (size_t at = text.find(from); at != std::string::npos;
-             at = text.find(from, at + replacement.to.size()), ++count)
-            text.replace(at, from.size(), replacement.to);
-        if (count != replacement.times)
-        {
-            error = "the built-in shader \"Diffuse\" no longer has the lines the demo's \"" +
-                    std::string(name) + "\" changes";
-            return nullptr;
-        }
-    }
-    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
-    shader->SetName(name);
-    shader->SetScriptString(text);
-    return shader;
-}
-
-// The splat passes' shader: the built-in lit diffuse program drawing the base map (the pass
-// materials bind it to "_MainTex"; without the "SplatCount" tag there is one pass), its output
-// opaque: the base map's fourth byte is 0 and says nothing.
-Shader* NewTerrainPassShader(FileContents& file, const char* name, std::string& error)
-{
-    return NewDiffuseVariant(file, name,
-                             {{"Shader \"Diffuse\"", "Shader \"Demo/Terrain Splat Pass\"", 1},
-                              {"xlv_TEXCOORD1, albedo.a)", "xlv_TEXCOORD1, 1.0)", 2}},
-                             error);
-}
-
-// The trees' shader: the built-in lit diffuse program, naming the terrain's billboard shader its
-// imposters draw with (a stored shader finds its dependencies among the shaders stored with it).
-Shader* NewTreeShader(FileContents& file, Shader& billboard, std::string& error)
-{
-    Shader* shader = NewDiffuseVariant(
-        file, "Demo/Tree",
-        {{"Shader \"Diffuse\" {", "Shader \"Demo/Tree\" {", 1},
-         {"  SubShader {",
-          "  Dependency \"BillboardShader\" = \"Hidden/TerrainEngine/BillboardTree\"\n  SubShader {", 1}},
-        error);
-    if (shader != nullptr)
-        shader->GetDependencies().push_back(billboard.GetInstanceID());
-    return shader;
-}
 
 // The height of the hills at sample (x, z), 0..1 of the height range.
 float HillHeight(int32_t x, int32_t z)
@@ -190,8 +124,10 @@ Mesh* NewTreeMesh(FileContents& file)
     return mesh;
 }
 
-// The tree prefab of the shared assets: the tree mesh with bark and leaves.
-Zemra::GameObject* NewTreePrefab(FileContents& file, Shader& lit)
+// The tree prefab of the shared assets: the tree mesh with bark and leaves on the engine's
+// soft-occlusion pair (stored copies of their text; the imposter forms they name are the
+// engine's own).
+Zemra::GameObject* NewTreePrefab(FileContents& file, Shader& barkShader, Shader& leavesShader)
 {
     // On the terrain's layer, which only the terrain's camera draws.
     Zemra::GameObject* tree = NewGameObject(file, "DemoTree", Vector3f(0, 0, 0));
@@ -202,10 +138,10 @@ Zemra::GameObject* NewTreePrefab(FileContents& file, Shader& lit)
     renderer->SetMaterialCount(2);
     const unsigned char bark[3] = {110, 70, 40};
     renderer->SetMaterial(
-        0, MaterialPPtr(
-               NewMaterial(file, lit, "DemoBark", NewSolidTexture(file, "DemoBark", bark))->GetInstanceID()));
+        0, MaterialPPtr(NewMaterial(file, barkShader, "DemoBark", NewSolidTexture(file, "DemoBark", bark))
+                            ->GetInstanceID()));
     renderer->SetMaterial(1,
-                          MaterialPPtr(NewMaterial(file, lit, "DemoLeaves",
+                          MaterialPPtr(NewMaterial(file, leavesShader, "DemoLeaves",
                                                    NewSolidTexture(file, "DemoLeaves", kDemoTerrainLeavesRGB))
                                            ->GetInstanceID()));
     return tree;
@@ -223,10 +159,12 @@ void FillHeightmap(Zemra::Heightmap& heightmap)
 }
 
 // Tufts of grass in the valleys: 4 x 4 patches of 8 cells a side (a unit a cell), up to two
-// tufts a cell where the ground is low.
+// tufts a cell where the ground is low; and grass billboards in a pale colour of their own on
+// the lower slopes, facing the camera.
 void FillDetails(FileContents& file, Zemra::DetailDatabase& details)
 {
     Texture2D* blades = NewSolidTexture(file, "DemoGrassTufts", kDemoTerrainGrassRGB);
+    Texture2D* billboards = NewSolidTexture(file, "DemoGrassBillboards", kDemoTerrainBillboardGrassRGB);
     Zemra::DetailPrototype tuft;
     tuft.prototypeTexture = blades;
     tuft.renderMode = Zemra::kDetailGrassMesh;
@@ -234,8 +172,18 @@ void FillDetails(FileContents& file, Zemra::DetailDatabase& details)
     tuft.maxWidth = 0.7f;
     tuft.minHeight = 0.3f;
     tuft.maxHeight = 0.6f;
-    details.m_DetailPrototypes = {tuft};
-    details.m_PreloadTextureAtlasData = {blades};
+    Zemra::DetailPrototype billboard = tuft;
+    billboard.prototypeTexture = billboards;
+    billboard.renderMode = Zemra::kDetailBillboard;
+    billboard.minWidth = 0.3f;
+    billboard.maxWidth = 0.5f;
+    billboard.minHeight = 0.3f;
+    billboard.maxHeight = 0.5f;
+    // Untinted: the billboards show their texture's colour.
+    billboard.healthyColor = ColorRGBAf(1, 1, 1, 1);
+    billboard.dryColor = ColorRGBAf(1, 1, 1, 1);
+    details.m_DetailPrototypes = {tuft, billboard};
+    details.m_PreloadTextureAtlasData = {blades, billboards};
     details.m_PatchCount = 4;
     details.m_PatchSamples = 8;
     details.m_Patches.resize(16);
@@ -243,16 +191,24 @@ void FillDetails(FileContents& file, Zemra::DetailDatabase& details)
         for (int32_t px = 0; px < 4; ++px)
         {
             Zemra::DetailPatch& patch = details.m_Patches[size_t(px + py * 4)];
-            patch.layerIndices = {0};
-            patch.numberOfObjects.resize(64);
+            patch.layerIndices = {0, 1};
+            patch.numberOfObjects.resize(128);
             for (int32_t row = 0; row < 8; ++row)
                 for (int32_t column = 0; column < 8; ++column)
                 {
                     const float height = HillHeight(px * 8 + column, py * 8 + row);
                     patch.numberOfObjects[size_t(row * 8 + column)] =
                         height < 0.3f ? 2 : (height < 0.4f ? 1 : 0);
+                    patch.numberOfObjects[size_t(64 + row * 8 + column)] =
+                        height >= 0.3f && height < 0.36f ? 1 : 0;
                 }
         }
+}
+
+// The ground under a tree at a normalised place, 0..1 of the height range.
+float TreeGroundHeight(const float (&place)[2])
+{
+    return HillHeight(int32_t(place[0] * 32), int32_t(place[1] * 32));
 }
 
 void PlantTrees(Zemra::TreeDatabase& trees, Zemra::GameObject* prefab)
@@ -260,13 +216,10 @@ void PlantTrees(Zemra::TreeDatabase& trees, Zemra::GameObject* prefab)
     Zemra::TreePrototype prototype;
     prototype.prefab = prefab;
     trees.GetTreePrototypes() = {prototype};
-    const float places[][2] = {{0.2f, 0.7f},  {0.3f, 0.55f}, {0.45f, 0.8f}, {0.6f, 0.6f},
-                               {0.7f, 0.75f}, {0.8f, 0.5f},  {0.55f, 0.4f}, {0.35f, 0.35f}};
-    for (const auto& place : places)
+    for (const auto& place : kDemoTerrainTreePlaces)
     {
         Zemra::TreeInstance tree;
-        tree.position =
-            Vector3f(place[0], HillHeight(int32_t(place[0] * 32), int32_t(place[1] * 32)), place[1]);
+        tree.position = Vector3f(place[0], TreeGroundHeight(place), place[1]);
         tree.widthScale = 1.5f;
         tree.heightScale = 1.5f;
         tree.color = ColorRGBA32(255, 255, 255, 255);
@@ -279,27 +232,16 @@ void PlantTrees(Zemra::TreeDatabase& trees, Zemra::GameObject* prefab)
 bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, std::string>>& shaders,
                            DemoTerrainAssets& out, std::string& error)
 {
-    // The name map holds one name a shader: a shader object for each name. The splat passes
-    // draw opaque; the details and trees with the built-in lit shader.
-    for (const char* name : {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
-                             "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"})
+    // The base map's shader; the splat passes, details and billboards draw with the engine's own
+    // terrain shaders, which the terrain finds by name without the data listing them.
+    const char* const names[] = {"Diffuse", "Nature/Soft Occlusion Bark", "Nature/Soft Occlusion Leaves"};
+    Shader* stored[3] = {};
+    for (size_t i = 0; i < 3; ++i)
     {
-        Shader* shader = NewTerrainPassShader(shared, name, error);
-        if (shader == nullptr)
+        stored[i] = NewBuiltinShader(shared, names[i], error);
+        if (stored[i] == nullptr)
             return false;
-        shaders.emplace_back(shader, name);
-    }
-    Shader* lit = nullptr;
-    for (const char* name :
-         {"Diffuse", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
-          "Hidden/TerrainEngine/Details/Vertexlit", "Hidden/TerrainEngine/Details/WavingDoublePass"})
-    {
-        Shader* shader = NewBuiltinShader(shared, "Diffuse", error);
-        if (shader == nullptr)
-            return false;
-        shaders.emplace_back(shader, name);
-        if (lit == nullptr)
-            lit = shader;
+        shaders.emplace_back(stored[i], names[i]);
     }
 
     auto* terrain = shared.Add(static_cast<Zemra::TerrainData*>(Make(ClassID(TerrainData))));
@@ -317,18 +259,7 @@ bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, 
     splats.m_AlphamapResolution = kAlphamapSize;
     splats.m_BaseMapResolution = 64;
     FillDetails(shared, terrain->GetDetailDatabase());
-    const char* billboardName = "Hidden/TerrainEngine/BillboardTree";
-    Shader* billboard = NewDiffuseVariant(
-        shared, billboardName,
-        {{"Shader \"Diffuse\" {", std::string("Shader \"") + billboardName + "\" {", 1}}, error);
-    if (billboard == nullptr)
-        return false;
-    shaders.emplace_back(billboard, billboardName);
-    Shader* treeShader = NewTreeShader(shared, *billboard, error);
-    if (treeShader == nullptr)
-        return false;
-    shaders.emplace_back(treeShader, "Demo/Tree");
-    PlantTrees(terrain->GetTreeDatabase(), NewTreePrefab(shared, *treeShader));
+    PlantTrees(terrain->GetTreeDatabase(), NewTreePrefab(shared, *stored[1], *stored[2]));
     out.terrain = terrain;
 
     auto* script = shared.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
@@ -343,13 +274,13 @@ void MakeDemoTerrainView(FileContents& scene, const FileContents& shared, const 
     Zemra::GameObject* terrain = NewGameObject(scene, "Terrain", kDemoTerrainPosition);
     terrain->SetLayer(kDemoTerrainLayer);
     MonoBehaviour* component = AddBehaviour(scene, terrain, assets.script);
-    // The Terrain component's stored settings: trees as meshes all the way (the billboard
-    // distance beyond the view), details out to 60 units, no shadows, no lightmap.
+    // The Terrain component's stored settings: trees as meshes up to the billboard distance and
+    // billboards beyond it, details out to 60 units, no shadows, no lightmap.
     scene.SetScriptFields(component, ScriptFields(scene)
                                          .SharedReference(shared, assets.terrain)
-                                         .Float(200.0f)  // tree distance
-                                         .Float(200.0f)  // tree billboard distance
-                                         .Float(5.0f)    // tree cross-fade length
+                                         .Float(200.0f)                            // tree distance
+                                         .Float(kDemoTerrainTreeBillboardDistance) // tree billboard distance
+                                         .Float(0.0f)                              // tree cross-fade length
                                          .Int(50)        // tree maximum full-LOD count
                                          .Float(60.0f)   // detail object distance
                                          .Float(1.0f)    // detail object density
@@ -382,4 +313,12 @@ void MakeDemoTerrainView(FileContents& scene, const FileContents& shared, const 
     sun->SetIntensity(0.6f);
     sun->SetCullingMask(1u << kDemoTerrainLayer);
     sun->SetEnabled(true);
+}
+
+Vector3f DemoTerrainTreePosition(size_t tree)
+{
+    const float(&place)[2] = kDemoTerrainTreePlaces[tree];
+    return kDemoTerrainPosition + Vector3f(place[0] * float(kTerrainSamples - 1),
+                                           TreeGroundHeight(place) * kHillHeight,
+                                           place[1] * float(kTerrainSamples - 1));
 }

@@ -45,7 +45,7 @@ protected:
                 AddTerrainShader(name);
     }
     // The terrain's shaders by name (test programs with a texture property); a fixture without
-    // them sees the terrain fall back and say so.
+    // them draws with the engine's own.
     virtual bool WithTerrainShaders() const { return true; }
     Shader* AddTerrainShader(const std::string& name, const std::string& tags = "")
     {

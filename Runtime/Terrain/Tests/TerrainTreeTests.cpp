@@ -53,6 +53,33 @@ TEST_F(TerrainRenderTest, AddingTheFirstTreeRebuildsTheTreeRendererLaterOnesAreI
     EXPECT_EQ(second->GetPartition(), nullptr);
 }
 
+// The engine's soft-occlusion pair, found by name without the data listing it: a tree of bark
+// and leaves prepares without a warning, its imposter copies on the imposter forms the shaders
+// name, the leaves' cut-off (0.5) giving a factor of 1.
+TEST_F(TerrainRenderTest, TreesOnTheSoftOcclusionShadersGetTheirImposterForms)
+{
+    Shader* barkShader = m_Mapper->FindShader("Nature/Soft Occlusion Bark");
+    Shader* leavesShader = m_Mapper->FindShader("Nature/Soft Occlusion Leaves");
+    ASSERT_NE(barkShader, nullptr);
+    ASSERT_NE(leavesShader, nullptr);
+    Zemra::MeshRenderer* renderer = NewQuad("tree", NewMaterial(*barkShader, "bark"), Vector3f(0, 0, 0));
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(1, MaterialPPtr(NewMaterial(*leavesShader, "leaves")->GetInstanceID()));
+    Zemra::TreePrototype prototype;
+    prototype.prefab = &renderer->GetGameObject();
+    Zemra::TreeDatabase::Prototype prepared;
+    LogCapture log;
+    prepared.Set(prototype, NewFlatTerrain(0), 0.0f);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(prepared.imposterMaterials.size(), 2u);
+    EXPECT_EQ(prepared.imposterMaterials[0]->GetShader()->GetShaderName(),
+              "Hidden/TerrainEngine/Soft Occlusion Bark Imposter");
+    EXPECT_EQ(prepared.imposterMaterials[1]->GetShader()->GetShaderName(),
+              "Hidden/TerrainEngine/Soft Occlusion Leaves Imposter");
+    EXPECT_EQ(prepared.materials[1]->GetShader(), leavesShader);
+    EXPECT_EQ(prepared.halfOverCutoff, (std::vector<float>{1.0f, 1.0f}));
+}
+
 TEST_F(TerrainRenderTest, TreePrototypesTakeTheirSizeFromTheMeshAndCopyEveryMaterial)
 {
     auto* propertied = static_cast<Shader*>(Create(ClassID(Shader)));

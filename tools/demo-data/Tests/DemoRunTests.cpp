@@ -27,6 +27,7 @@
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/Tests/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,6 +210,8 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     SetLogOutputHook(nullptr);
 
     ExpectNoErrors(log);
+    // The trees' shaders name their imposter forms.
+    EXPECT_FALSE(log.ContainsText("must use the Nature/Soft Occlusion shader")) << Console();
     // The behaviour ran every frame and logged its count.
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();
@@ -346,6 +350,50 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     EXPECT_GT(rock, 300);
     EXPECT_GT(tufts, 300);
     EXPECT_GT(crowns, 20) << "the trees' crowns";
+
+    // The grass billboards: quads of their own pale colour spread towards the camera.
+    int billboardGrass = 0;
+    for (int y = terrainTop; y < terrainBottom; ++y)
+        for (int x = terrainLeft; x < terrainRight; ++x)
+        {
+            const Rgb c = last.At(x, y);
+            billboardGrass += c.r > c.g + 40 && c.b > c.g + 20 ? 1 : 0;
+        }
+    EXPECT_GT(billboardGrass, 200) << "the grass billboards";
+    // The far trees, billboards of their imposter pictures: crown pixels around the middle of
+    // each one's crown, where the terrain camera projects it (vertical field of view 50 degrees,
+    // pitched down kDemoTerrainCameraPitch).
+    const float pitch = kDemoTerrainCameraPitch * 3.14159265f / 180.0f;
+    const Vector3f forward(0, -std::sin(pitch), std::cos(pitch)), up(0, std::cos(pitch), std::sin(pitch));
+    const float tanHalf = std::tan(25.0f * 3.14159265f / 180.0f);
+    const float viewWidth = kDemoTerrainViewport.width * kWidth,
+                viewHeight = kDemoTerrainViewport.height * kHeight;
+    int farTrees = 0;
+    for (size_t tree = 0; tree < std::size(kDemoTerrainTreePlaces); ++tree)
+    {
+        const Vector3f foot = DemoTerrainTreePosition(tree);
+        const Vector3f across = foot - kDemoTerrainCameraPosition;
+        if (std::hypot(across.x, across.z) < kDemoTerrainTreeBillboardDistance + 1.0f)
+            continue;
+        ++farTrees;
+        // The crown spans 1.2 to 3.9 units above the foot (the prefab's 0.8 to 2.6, scaled 1.5).
+        const Vector3f d = foot + Vector3f(0, 2.4f, 0) - kDemoTerrainCameraPosition;
+        const float depth = Dot(d, forward);
+        const float ndcX = d.x / (depth * tanHalf * viewWidth / viewHeight);
+        const float ndcY = Dot(d, up) / (depth * tanHalf);
+        const int px = int(kDemoTerrainViewport.x * kWidth + (ndcX + 1) / 2 * viewWidth);
+        const int py = kHeight - int(kDemoTerrainViewport.y * kHeight + (ndcY + 1) / 2 * viewHeight);
+        int crown = 0;
+        for (int y = py - 2; y <= py + 2; ++y)
+            for (int x = px - 2; x <= px + 2; ++x)
+            {
+                const Rgb c = last.At(x, y);
+                // The leaves' hue, lit by the tree lights when the imposter was drawn.
+                crown += c.g > c.r + 50 && c.g > c.b + 50 && c.r < 60 ? 1 : 0;
+            }
+        EXPECT_GE(crown, 12) << "the billboard of tree " << tree << " around (" << px << ", " << py << ")";
+    }
+    EXPECT_GE(farTrees, 3) << "trees beyond the billboard distance";
 
     // The label: text pixels in both halves of its line (the Chinese words on the left, the
     // Latin ones on the right), and far from a filled box; none above its line beside the
