@@ -6,6 +6,8 @@
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Interaction/TweenScale.h"
 
 namespace DiceGame
 {
@@ -22,6 +24,33 @@ const char* SideBlock(Position side)
 std::string FaceSprite(int32_t face)
 {
     return "DiceNum_" + std::to_string(face);
+}
+
+// A die moves to `target` growing to `scale` by its tweens: the position from where it stands in
+// the tween's own time, the scale from 1 in 0.2 s; a die without a tween takes the value at once.
+void MoveDieToCenter(ZemraEngine::GameObject* die, const ZemraEngine::Vector3& target,
+                     const ZemraEngine::Vector3& scale)
+{
+    ZemraEngine::Transform* transform = die->transform();
+    if (auto* position = die->GetComponent<TweenPosition>(); ZemraEngine::Object::Alive(position))
+    {
+        position->from = transform->localPosition();
+        position->to = target;
+        position->ResetToBeginning();
+        position->PlayForward();
+    }
+    else
+        transform->set_localPosition(target);
+    if (auto* grow = die->GetComponent<TweenScale>(); ZemraEngine::Object::Alive(grow))
+    {
+        grow->from = ZemraEngine::Vector3(1, 1, 1);
+        grow->to = scale;
+        grow->duration = 0.2f;
+        grow->ResetToBeginning();
+        grow->PlayForward();
+    }
+    else
+        transform->set_localScale(scale);
 }
 
 // The cup's sound player ("Owner/Dice" or "Opponent/Dice"), while the game's sound switch is on.
@@ -142,10 +171,15 @@ void DiceRoomScreen::ResetDice()
     {
         const auto row = ChildObjects(Part(std::string(SideBlock(side)) + "/Result"));
         const auto& home = m_DiceHome[size_t(side)];
-        for (size_t i = 0; i < row.size() && i < home.size(); ++i)
+        for (size_t i = 0; i < row.size(); ++i)
         {
-            row[i]->transform()->set_localPosition(home[i]);
-            row[i]->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+            // A die's place is where its position tween starts, else where the row stood first.
+            ZemraEngine::Transform* transform = row[i]->transform();
+            if (auto* tween = row[i]->GetComponent<TweenPosition>(); ZemraEngine::Object::Alive(tween))
+                transform->set_localPosition(tween->from);
+            else if (i < home.size())
+                transform->set_localPosition(home[i]);
+            transform->set_localScale(ZemraEngine::Vector3(1, 1, 1));
         }
     }
 }
@@ -216,8 +250,8 @@ void DiceRoomScreen::MoveCountedDice(int32_t face)
         {
             if (die->name() != name)
                 continue;
-            die->transform()->set_localPosition(ZemraEngine::Vector3(row.x + 42.0f * float(k++), row.y, 0));
-            die->transform()->set_localScale(ZemraEngine::Vector3(2, 2, 2));
+            MoveDieToCenter(die, ZemraEngine::Vector3(row.x + 42.0f * float(k++), row.y, 0),
+                            ZemraEngine::Vector3(2, 2, 2));
         }
     }
 }

@@ -198,12 +198,15 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UICameraFields(file));
         else if (behaviour == "UIInput")
             input = added;
-        else if (behaviour == "TweenPosition")
+        else if (behaviour == "TweenPosition" || behaviour == "TweenScale")
         {
-            // The dice countdown's bob: 12 pixels up in 0.3 s of game time, stored switched off
-            // (the countdown plays it).
-            file.SetScriptFields(added,
-                                 TweenPositionFields(file, Vector3f(0, 0, 0), Vector3f(0, 12, 0), 0.3f));
+            // The dice countdown's bob: 12 pixels up in 0.3 s of game time; a die's move: from
+            // where it stands, in 0.3 s (the room sets its end); a die's growth (the room sets
+            // it). Stored switched off: the game plays them.
+            const bool bob = behaviour == "TweenPosition" && drawn == nullptr;
+            const Vector3f from = behaviour == "TweenScale" ? Vector3f(1, 1, 1) : position;
+            const Vector3f to = bob ? Vector3f(0, 12, 0) : from;
+            file.SetScriptFields(added, Vector3TweenFields(file, from, to, 0.3f));
             added->SetEnabled(false);
         }
         else if (behaviour == "UICustomSpriteAnimation")

@@ -119,6 +119,11 @@ const std::vector<DicePanel>& DicePanels()
         // The cups' frames play through their sprite animations.
         for (const char* cup : {"Owner/Dice", "Opponent/Dice"})
             cups.emplace_back(cup, "UICustomSpriteAnimation");
+        // The counted dice move and grow by tweens of their own.
+        for (const char* block : {"Owner", "Opponent"})
+            for (int die = 1; die <= 5; ++die)
+                for (const char* tween : {"TweenPosition", "TweenScale"})
+                    cups.emplace_back(std::string(block) + "/Result/Die" + std::to_string(die), tween);
         return std::vector<DicePanel>{
             {"Login/",
              "Panel_Login",

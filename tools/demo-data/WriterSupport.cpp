@@ -549,8 +549,8 @@ std::vector<uint8_t> ToggleFields(const FileContents& file, int32_t group, const
     return fields.Bytes();
 }
 
-std::vector<uint8_t> TweenPositionFields(const FileContents& file, const Vector3f& from, const Vector3f& to,
-                                         float duration)
+std::vector<uint8_t> Vector3TweenFields(const FileContents& file, const Vector3f& from, const Vector3f& to,
+                                        float duration)
 {
     ScriptFields fields(file);
     // The method (linear) and style (once); the curve: two keys, (0, 0) leaving at slope 1 and

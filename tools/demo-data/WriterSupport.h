@@ -278,10 +278,11 @@ std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, i
 // handlers; the older fields at their defaults.
 std::vector<uint8_t> ToggleFields(const FileContents& file, int32_t group, const Object* check,
                                   bool startsActive);
-// TweenPosition: once, linearly on the straight curve, from `from` to `to` (local) over
+// TweenPosition or TweenScale (one stored layout): once, linearly on the straight curve, from
+// `from` to `to` (local) over
 // `duration` seconds of game time without delay, in no group, with no finish handlers.
-std::vector<uint8_t> TweenPositionFields(const FileContents& file, const Vector3f& from, const Vector3f& to,
-                                         float duration);
+std::vector<uint8_t> Vector3TweenFields(const FileContents& file, const Vector3f& from, const Vector3f& to,
+                                        float duration);
 // A box collider over a widget of the size, which makes it take the UI camera's touches (a
 // button without one shows as disabled).
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);

@@ -38,6 +38,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Interaction/TweenScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
@@ -209,9 +210,19 @@ protected:
             for (int die = 1; die <= 5; ++die)
             {
                 Sprite(room, block + "/Result/Die" + std::to_string(die));
-                FrameworkSceneTest::At(room, block + "/Result/Die" + std::to_string(die))
-                    ->transform()
-                    ->set_localPosition(ZemraEngine::Vector3(-104.0f + 52.0f * float(die - 1), 0, 0));
+                GameObject* placed =
+                    FrameworkSceneTest::At(room, block + "/Result/Die" + std::to_string(die));
+                const ZemraEngine::Vector3 place(-104.0f + 52.0f * float(die - 1), 0, 0);
+                placed->transform()->set_localPosition(place);
+                // Its move (0.3 s of game time from its place) and growth, stored switched off.
+                auto* move = placed->AddComponent<TweenPosition>();
+                move->from = move->to = place;
+                move->duration = 0.3f;
+                move->ignoreTimeScale = false;
+                move->set_enabled(false);
+                auto* grow = placed->AddComponent<TweenScale>();
+                grow->ignoreTimeScale = false;
+                grow->set_enabled(false);
             }
         }
         GameObject* call = Prefab("Main/", "Panel_CallDice");
@@ -628,9 +639,18 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
     // Opened: the fives of both rows move to the centre, then the win and the new total.
     Click("Win_Main/Panel_Main/OpenBtn");
     ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_TimeTips"); }));
-    Run(1.1);
-    EXPECT_TRUE(Shown("Win_Main/Panel_Main/Opponent/Result"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/Opponent/Result"); }));
     const auto owner = At("Win_Main/Panel_Main/Owner/Result")->transform();
+    // On their way: a tenth of a second in, the fives are between their places and the centre
+    // and growing; the others stay.
+    Run(0.1);
+    const ZemraEngine::Vector3 moving = owner->GetChild(1)->localPosition();
+    EXPECT_GT(moving.x, -52.0f);
+    EXPECT_LT(moving.x, 327.0f);
+    EXPECT_GT(owner->GetChild(1)->localScale().x, 1.0f);
+    EXPECT_LT(owner->GetChild(1)->localScale().x, 2.0f);
+    EXPECT_EQ(owner->GetChild(2)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+    Run(0.5);
     EXPECT_EQ(owner->GetChild(0)->localPosition(), ZemraEngine::Vector3(285, 110, 0));
     EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(327, 110, 0));
     EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(2, 2, 2));
