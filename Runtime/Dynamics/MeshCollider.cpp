@@ -138,7 +138,8 @@ void MeshCollider::CreateShape(PhysicsKit::KitObject* kitMesh, Rigidbody* ignore
 {
     if (kitMesh == nullptr)
         return;
-    const uint32_t meshFlags = m_SmoothSphereCollisions ? PhysicsKit::kMeshSmoothSphereCollisions : 0;
+    const uint32_t meshFlags =
+        m_SmoothSphereCollisions ? uint32_t(PhysicsKit::kMeshSmoothSphereCollisions) : 0u;
     if (m_Convex)
     {
         PhysicsKit::ConvexShapeDesc desc;
