@@ -27,13 +27,19 @@ public:
     std::string CurveAttributeToSerializedPath(const BoundCurve& bound) const override;
 };
 
-class RendererAnimationBinding : public IAnimationBinding
+// A binding of object-reference curves only: float values read 0 and are not written.
+class ObjectReferenceAnimationBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+};
+
+class RendererAnimationBinding : public ObjectReferenceAnimationBinding
 {
 public:
     static constexpr int32_t kBindingType = 21;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
     // Sets the material at the bound index when the renderer has that many.
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
@@ -68,13 +74,11 @@ public:
 
 // "m_Sprite" on object-reference curves (index 0): the sprite is swapped through the renderer,
 // so its bounds and texture properties follow at once. Holds Sprite references (class 213).
-class SpriteRendererAnimationBinding : public IAnimationBinding
+class SpriteRendererAnimationBinding : public ObjectReferenceAnimationBinding
 {
 public:
     static constexpr int32_t kBindingType = 23;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
