@@ -342,9 +342,13 @@ std::string ProgramBinaryCachePath(const std::string& vertex, const std::string&
     if (folder.empty())
         return std::string();
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
-    // Lengths separate the parts, so no two different inputs hash the same bytes.
+    // Lengths separate the parts, so no two different inputs hash the same bytes. The layout
+    // word names the way attributes are given their locations: binaries linked under an older
+    // way (which moved the tangent on a second link) are not taken back.
+    static const std::string kBindingLayout = "attributes 2";
     std::string key;
-    for (const std::string* part : {&vertex, &fragment, &caps.rendererString, &caps.versionString})
+    for (const std::string* part :
+         {&kBindingLayout, &vertex, &fragment, &caps.rendererString, &caps.versionString})
         key += std::to_string(part->size()) + ':' + *part;
     const int32_t length = static_cast<int32_t>(std::min<size_t>(key.size(), INT32_MAX));
     return folder + Hex64(MurmurHash64A(key.data(), length, 0x5A454D52u)) +
@@ -476,9 +480,12 @@ bool GlslGpuProgramGLES::BindAttributes(GLuint program, const std::string& verte
     }
     if (CountOccurrences(vertex, "TANGENT", 2) >= 2 && channels)
     {
+        // A second pass over the same program (a cached binary the driver refused, then a fresh
+        // link) finds the slot the first one chose: the tangent must not move along, or the
+        // binary stored from the link would name another location than the map's.
         for (int slot = 7; slot <= 11; ++slot)
         {
-            if (channels->IsBound(slot))
+            if (channels->IsBound(slot) && channels->m_Channels[slot] != kTangentChannel)
                 continue;
             channels->Bind(kTangentChannel, slot);
             gl.BindAttribLocation(program, static_cast<GLuint>(slot - 2), "_glesTANGENT");

@@ -265,6 +265,56 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripAndCorruptFallback)
     EXPECT_NE(fromShort.GetVertexShader(0), 0u);
 }
 
+// A cached binary the driver refuses sends the program through a fresh link: the tangent keeps
+// the slot (and so the location) the first binding gave it, so the binary stored from that link
+// loads back with the map's location.
+TEST_F(GlslProgramTest, ARefusedCachedBinaryKeepsTheTangentsLocation)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    auto device = MakeDevice(3);
+    if (!device->Caps().hasBinaryShader)
+        GTEST_SKIP() << "this Mesa offers no program binary formats";
+    const char tangentProgram[] =
+        "#ifdef VERTEX\n"
+        "attribute vec4 _glesVertex;\n"
+        "attribute vec4 _glesTANGENT;\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * (_glesVertex + _glesTANGENT); }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "void main() { gl_FragColor = vec4(1.0); }\n"
+        "#endif\n";
+    std::string vertex, fragment;
+    SplitGlslProgramText(tangentProgram, vertex, fragment);
+    const std::string path = ProgramBinaryCachePath(vertex, fragment);
+    auto tangentLocation = [](const GlslGpuProgramGLES& program)
+    { return GetRealGLApi().GetAttribLocation(program.GetGLProgram(0), "_glesTANGENT"); };
+    {
+        GpuProgramCreationOutput output;
+        GlslGpuProgramGLES first(tangentProgram, output);
+        ASSERT_TRUE(first.IsSupported());
+        EXPECT_EQ(tangentLocation(first), 5);
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const auto size = std::filesystem::file_size(path);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4);
+        for (uintmax_t i = 4; i < size; ++i)
+            file.put(static_cast<char>(i * 37));
+    }
+    for (const char* what : {"linked again after the refusal", "loaded from the binary stored then"})
+    {
+        SCOPED_TRACE(what);
+        GpuProgramCreationOutput output;
+        GlslGpuProgramGLES program(tangentProgram, output);
+        ASSERT_TRUE(program.IsSupported());
+        EXPECT_EQ(tangentLocation(program), 5);
+        EXPECT_TRUE(output.channels->IsBound(7));
+        EXPECT_FALSE(output.channels->IsBound(8)) << "the tangent is bound once";
+    }
+}
+
 TEST_F(GlslProgramTest, ProgramBinaryCacheIsOffWhenMesasShaderCacheIsOff)
 {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
