@@ -283,6 +283,81 @@ inline float NavPortalParameter(float t)
 #endif
 }
 
+// A search's point on the portal from left to right nearest to `position`, its parameter kept within
+// 0.05..0.95 (NavPortalParameter); left itself on a portal shorter than 0.01.
+inline void NavPortalPoint(const float* left, const float* right, const float* position, float* out)
+{
+    const float d[3] = {right[0] - left[0], right[1] - left[1], right[2] - left[2]};
+    const float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (len2 > 0.0001f)
+    {
+        const float rel[3] = {position[0] - left[0], position[1] - left[1], position[2] - left[2]};
+        const float t = NavPortalParameter((rel[0] * d[0] + rel[1] * d[1] + rel[2] * d[2]) / len2);
+        NavGeometry::Lerp(out, left, right, t);
+    }
+    else
+    {
+        NavGeometry::Copy(out, left);
+    }
+}
+
+#if defined(__SSE2__)
+// NavPortalPoint on every whole edge of a ground polygon of up to dtPolyEdges::kLanes vertices at once,
+// lane e for edge e (vertex e to the next), with the distance from `position` to each point
+// (NavGeometry::Distance(point, position)); lane for lane the arithmetic of the single edge, so both
+// give the same bits. A search expanding a polygon takes each new neighbour's point from its lane.
+struct NavPortalPoints4
+{
+    alignas(16) float x[4];
+    alignas(16) float y[4];
+    alignas(16) float z[4];
+    alignas(16) float distance[4];
+};
+static inline void NavEdgePortalPoints4(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
+                                        NavPortalPoints4* out)
+{
+    const int n = poly->vertCount;
+    // The vertices gathered from the tile block, as the single portal reads them (the prepared x and z
+    // lanes would be one more line to load a step); vertex 0 again past the last.
+    const float* v0 = NavPolyVertex(tile, poly, 0);
+    const float* v1 = n > 1 ? NavPolyVertex(tile, poly, 1) : v0;
+    const float* v2 = n > 2 ? NavPolyVertex(tile, poly, 2) : v0;
+    const float* v3 = n > 3 ? NavPolyVertex(tile, poly, 3) : v0;
+    const __m128 ax = _mm_setr_ps(v0[0], v1[0], v2[0], v3[0]);
+    const __m128 ay = _mm_setr_ps(v0[1], v1[1], v2[1], v3[1]);
+    const __m128 az = _mm_setr_ps(v0[2], v1[2], v2[2], v3[2]);
+    const __m128 bx = _mm_shuffle_ps(ax, ax, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 by = _mm_shuffle_ps(ay, ay, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 bz = _mm_shuffle_ps(az, az, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 px = _mm_set1_ps(position[0]), py = _mm_set1_ps(position[1]), pz = _mm_set1_ps(position[2]);
+    const __m128 dx = _mm_sub_ps(bx, ax), dy = _mm_sub_ps(by, ay), dz = _mm_sub_ps(bz, az);
+    const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 rx = _mm_sub_ps(px, ax), ry = _mm_sub_ps(py, ay), rz = _mm_sub_ps(pz, az);
+    const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, dx), _mm_mul_ps(ry, dy)), _mm_mul_ps(rz, dz));
+    // NavPortalParameter lane by lane (an empty lane's NaN is dropped below).
+    const __m128 t = _mm_max_ps(_mm_set1_ps(0.05f), _mm_min_ps(_mm_set1_ps(0.95f), _mm_div_ps(along, len2)));
+    const __m128 spans = _mm_cmpgt_ps(len2, _mm_set1_ps(0.0001f)); // longer than 0.01
+    const auto pick = [spans](__m128 lerp, __m128 a)
+    { return _mm_or_ps(_mm_and_ps(spans, lerp), _mm_andnot_ps(spans, a)); };
+    const __m128 qx = pick(_mm_add_ps(ax, _mm_mul_ps(dx, t)), ax);
+    const __m128 qy = pick(_mm_add_ps(ay, _mm_mul_ps(dy, t)), ay);
+    const __m128 qz = pick(_mm_add_ps(az, _mm_mul_ps(dz, t)), az);
+    const __m128 ex = _mm_sub_ps(px, qx), ey = _mm_sub_ps(py, qy), ez = _mm_sub_ps(pz, qz);
+    _mm_store_ps(out->x, qx);
+    _mm_store_ps(out->y, qy);
+    _mm_store_ps(out->z, qz);
+    _mm_store_ps(out->distance, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)),
+                                                       _mm_mul_ps(ez, ez))));
+}
+#endif
+
+// Whether NavLinkPortal gives `link` (one of a ground polygon's own links to a ground polygon) the whole
+// edge.
+inline bool NavLinkIsWholeEdge(const dtPolyLink& link)
+{
+    return link.side == kNavNoSide || (link.portalMin == 0 && link.portalMax == 255);
+}
+
 // Portal of `link`, one of fromPoly's own links, to the polygon toPoly: the shared part of the edge
 // (a point for a connection).
 static inline dtResult NavLinkPortal(const dtMeshTile* fromTile, const dtPolygon* fromPoly,
@@ -319,7 +394,7 @@ static inline dtResult NavLinkPortal(const dtMeshTile* fromTile, const dtPolygon
     const float* v1 = NavPolyVertex(fromTile, fromPoly, next < n ? next : next % n);
     NavGeometry::Copy(outLeft, v0);
     NavGeometry::Copy(outRight, v1);
-    if (link.side != kNavNoSide && !(link.portalMin == 0 && link.portalMax == 255))
+    if (!NavLinkIsWholeEdge(link))
     {
         const float s = 1.0f / 255.0f;
         float tmin = link.portalMin * s;

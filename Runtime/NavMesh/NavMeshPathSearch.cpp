@@ -109,7 +109,8 @@ inline float dtNavMeshQuery::groundEstimate(const dtMeshTile* tile, const dtPoly
 inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
                                        const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
                                        const dtPolygon* currentPoly, dtPolyHandle parentHandle,
-                                       float currentCostFactor, bool stepsAddCost)
+                                       float currentCostFactor, bool stepsAddCost,
+                                       const NavPortalPoints4& edgePoints)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
@@ -150,7 +151,23 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
         DistanceSqr(node->pos, current->pos) <= kNavFloatMax &&
         current->cost + node->heuristic >= node->total)
         return;
-    if (!reachedBefore)
+    float step;
+    if (reachedBefore)
+    {
+        step = Distance(node->pos, current->pos);
+    }
+    else if (currentPoly != nullptr && poly != nullptr && !currentPoly->isOffMesh() && !poly->isOffMesh() &&
+             currentPoly->vertCount <= dtPolyEdges::kLanes && link.edge < currentPoly->vertCount &&
+             NavLinkIsWholeEdge(link))
+    {
+        // A ground polygon's own link to a ground polygon across a whole edge: the edge's lane.
+        const int e = link.edge;
+        node->pos[0] = edgePoints.x[e];
+        node->pos[1] = edgePoints.y[e];
+        node->pos[2] = edgePoints.z[e];
+        step = edgePoints.distance[e];
+    }
+    else
     {
         float left[3], right[3];
         const dtResult portal =
@@ -159,23 +176,11 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
                 : portalPoints(current->id, neighbour, left, right, nullptr, nullptr);
         if (NavFailed(portal))
             return;
-        const float d[3] = {right[0] - left[0], right[1] - left[1], right[2] - left[2]};
-        const float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        if (len2 > 0.0001f)
-        {
-            const float rel[3] = {current->pos[0] - left[0], current->pos[1] - left[1],
-                                  current->pos[2] - left[2]};
-            float t = (rel[0] * d[0] + rel[1] * d[1] + rel[2] * d[2]) / len2;
-            t = NavPortalParameter(t);
-            Lerp(node->pos, left, right, t);
-        }
-        else
-        {
-            Copy(node->pos, left);
-        }
+        NavPortalPoint(left, right, current->pos, node->pos);
+        step = Distance(node->pos, current->pos);
     }
 
-    float cost = current->cost + Distance(node->pos, current->pos) * currentCostFactor;
+    float cost = current->cost + step * currentCostFactor;
     float heuristic = 0.0f;
     if (neighbour == m_Search.endHandle)
     {
@@ -294,6 +299,11 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         // The runtime links, then the polygon's own (owner set): one call of expandLink, inlined here.
         const uint32_t firstOwn = poly != nullptr ? poly->firstLink : kNavNullLink;
         const dtPolygon* owner = nullptr;
+        // The points on the polygon's edges where its new neighbours will be, worked out before its
+        // links are walked so that they do not wait on the links' look-ups.
+        NavPortalPoints4 edgePoints;
+        if (poly != nullptr && !poly->isOffMesh() && poly->vertCount <= dtPolyEdges::kLanes)
+            NavEdgePortalPoints4(tile, poly, best->pos, &edgePoints);
         const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);
         if (link == nullptr && firstOwn != kNavNullLink)
         {
@@ -302,7 +312,8 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         }
         while (link != nullptr)
         {
-            expandLink(polys, *link, best, polyTile, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
+            expandLink(polys, *link, best, polyTile, tile, owner, parentHandle, bestCostFactor, stepsAddCost,
+                       edgePoints);
             if (owner != nullptr)
             {
                 link = link->next != kNavNullLink ? &tile->links[link->next] : nullptr;

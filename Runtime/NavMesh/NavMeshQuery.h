@@ -3,6 +3,8 @@
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshNodePool.h"
 
+struct NavPortalPoints4; // NavMeshGround.h
+
 // Optional provider of surface heights that replaces the detail-mesh lookup.
 class dtHeightQuery
 {
@@ -102,10 +104,12 @@ private:
     // currentPolyTile: current's live tile when current is a polygon, else null.
     // currentPoly (in currentTile) is given when `link` is one of its own links, else null.
     // stepsAddCost: a step from current never lowers the cost nor makes it undefined.
+    // edgePoints: the new neighbours' points on current's whole edges (NavEdgePortalPoints4), worked
+    // out when current is a ground polygon of up to four vertices.
     void expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
                     const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
                     const dtPolygon* currentPoly, dtPolyHandle parentHandle, float currentCostFactor,
-                    bool stepsAddCost);
+                    bool stepsAddCost, const NavPortalPoints4& edgePoints);
     // A search's estimate of a ground polygon (local: its number in the tile): the distance from the
     // end to the polygon's closest point, scaled; worked out four neighbouring polygons at a time and
     // kept when the search keeps estimates (see restartEstimates), else for the polygon alone.

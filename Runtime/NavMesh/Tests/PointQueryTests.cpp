@@ -475,37 +475,55 @@ TEST(NavMeshPointQueries, OpenListKeepsThePlainHeapsOrder)
     }
 }
 
-TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
+// A triangle, a four-sided polygon with a nearly flat first edge and one with two equal vertices (an
+// empty edge), and points on and beside their vertices' lines, on their edges, random, far away and
+// not finite: for the lane-by-lane answers that must match one edge at a time.
+struct EdgeCaseTile
 {
-    NavTiles::TileWriter writer(0, 0);
-    const float v[][3] = {{1, 0, 1},       {4, 0.5f, 1.5f}, {2.5f, 1, 4}, {5, 0, 5},
-                          {9, 0, 5.0001f}, {9.5f, 0, 9},    {6, 0, 8},    {0.5f, 0, 6},
-                          {2, 0, 6},       {2, 0, 9.5f},    {0.5f, 0, 6}};
-    for (const auto& p : v)
-        writer.AddVertex(p[0], p[1], p[2]);
-    writer.AddPolygon({0, 1, 2});     // triangle
-    writer.AddPolygon({3, 4, 5, 6});  // four-sided, nearly flat first edge
-    writer.AddPolygon({7, 8, 9, 10}); // two equal vertices: an empty edge
+    static constexpr float kVertices[][3] = {{1, 0, 1},       {4, 0.5f, 1.5f}, {2.5f, 1, 4}, {5, 0, 5},
+                                             {9, 0, 5.0001f}, {9.5f, 0, 9},    {6, 0, 8},    {0.5f, 0, 6},
+                                             {2, 0, 6},       {2, 0, 9.5f},    {0.5f, 0, 6}};
     dtNavMesh mesh;
-    ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
-    dtPolyHandle base = 0;
-    ASSERT_EQ(InsertCopy(mesh, writer.Build(), 0, &base), kNavSuccess);
     const dtMeshTile* tile = nullptr;
     const dtPolygon* first = nullptr;
-    ASSERT_EQ(mesh.lookupPoly(base, &tile, &first), kNavSuccess);
-    ASSERT_EQ(tile->header->polyCount, 3);
-
     std::vector<std::array<float, 3>> points;
-    for (const auto& p : v)
+
+    // height: the points' y (0 for the probes that compare x and z only).
+    void build(float height)
     {
-        for (const auto& q : v)
+        NavTiles::TileWriter writer(0, 0);
+        for (const auto& p : kVertices)
+            writer.AddVertex(p[0], p[1], p[2]);
+        writer.AddPolygon({0, 1, 2});
+        writer.AddPolygon({3, 4, 5, 6});
+        writer.AddPolygon({7, 8, 9, 10});
+        ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
+        dtPolyHandle base = 0;
+        ASSERT_EQ(InsertCopy(mesh, writer.Build(), 0, &base), kNavSuccess);
+        ASSERT_EQ(mesh.lookupPoly(base, &tile, &first), kNavSuccess);
+        ASSERT_EQ(tile->header->polyCount, 3);
+        for (const auto& p : kVertices)
         {
-            points.push_back({p[0], 0, q[2]});                                 // on vertex lines
-            points.push_back({(p[0] + q[0]) * 0.5f, 0, (p[2] + q[2]) * 0.5f}); // on edges
-            points.push_back({std::nextafter(p[0], 100.0f), 0, std::nextafter(q[2], -100.0f)});
+            for (const auto& q : kVertices)
+            {
+                points.push_back({p[0], height, q[2]});                                 // on vertex lines
+                points.push_back({(p[0] + q[0]) * 0.5f, height, (p[2] + q[2]) * 0.5f}); // on edges
+                points.push_back({std::nextafter(p[0], 100.0f), height, std::nextafter(q[2], -100.0f)});
+            }
+            if (height != 0)
+                points.push_back({p[0], p[1], p[2]}); // the vertices themselves
         }
+        AddProbePoints(points, 5, 4000);
     }
-    AddProbePoints(points, 5, 4000);
+};
+
+TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
+{
+    EdgeCaseTile edgeCases;
+    ASSERT_NO_FATAL_FAILURE(edgeCases.build(0));
+    const dtMeshTile* tile = edgeCases.tile;
+    const dtPolygon* first = edgeCases.first;
+    const std::vector<std::array<float, 3>>& points = edgeCases.points;
 
     for (int k = 0; k < tile->header->polyCount; ++k)
     {
@@ -541,6 +559,46 @@ TEST(NavMeshGeometry, EdgeLanesAnswerAsTheEdgeByEdgePass)
                 outsideAt = hit.edge;
         }
         EXPECT_EQ(outsideAt, e);
+    }
+}
+
+// A search expanding a polygon works out its new neighbours' points on all its edges at once: each
+// lane must hold what the edge's own portal gives (the point NavPortalPoint places on it and the
+// distance to it), bit for bit, at different heights, on the empty edge too.
+TEST(NavMeshGeometry, EdgePortalPointsAnswerAsOneEdgeAtATime)
+{
+    for (const float height : {0.0f, 0.7f, -3.0f})
+    {
+        EdgeCaseTile edgeCases;
+        ASSERT_NO_FATAL_FAILURE(edgeCases.build(height));
+        const dtMeshTile* tile = edgeCases.tile;
+        for (int k = 0; k < tile->header->polyCount; ++k)
+        {
+            const dtPolygon* p = &tile->polys[k];
+            for (const auto& point : edgeCases.points)
+            {
+                NavPortalPoints4 lanes;
+                NavEdgePortalPoints4(tile, p, point.data(), &lanes);
+                for (int e = 0; e < p->vertCount; ++e)
+                {
+                    dtPolyLink link{};
+                    link.edge = uint8_t(e);
+                    link.side = kNavNoSide;
+                    float left[3], right[3], expected[3];
+                    ASSERT_EQ(NavLinkPortal(tile, p, 0, link, tile, p, left, right), kNavSuccess);
+                    NavPortalPoint(left, right, point.data(), expected);
+                    const float distance = NavGeometry::Distance(expected, point.data());
+                    const float actual[4] = {lanes.x[e], lanes.y[e], lanes.z[e], lanes.distance[e]};
+                    const float wanted[4] = {expected[0], expected[1], expected[2], distance};
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        EXPECT_EQ(std::bit_cast<uint32_t>(actual[c]), std::bit_cast<uint32_t>(wanted[c]))
+                            << k << " edge " << e << " part " << c << " at " << point[0] << " " << point[1]
+                            << " " << point[2];
+                    }
+                }
+            }
+        }
     }
 }
 
