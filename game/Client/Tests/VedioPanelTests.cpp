@@ -215,7 +215,9 @@ TEST_F(VedioPanelTest, ClosingDestroysTheEntriesAndTheNextOpeningStartsFromTheFi
     EXPECT_TRUE(m_View.shown[IVedioView::Part::Sharer]);
 
     m_Panel->InitOpenVedioPanel();
+    // The public list's reply can be back before the comments' request reached the server.
     ASSERT_TRUE(PollUntil([&] { return m_Panel->PublicVedioList.size() == 2; }));
+    ASSERT_TRUE(m_Server->WaitForReceived(4));
     const auto received = m_Server->Received();
     ASSERT_EQ(received.size(), 4u);
     EXPECT_EQ(received[2], R"(182 {"Page":"1"})");

@@ -372,11 +372,14 @@ protected:
             At(cup)->GetComponent<UISprite>()->set_atlas(atlas);
     }
     // Every frame sent so far has reached the server: a marker request sent now arrives last.
+    // The marker's ID is one the game never sends and the scenario never answers, so a request
+    // of the game's own still on its way cannot stand in for the marker.
+    static constexpr int32_t kMarker = 900;
     bool Flushed()
     {
-        const size_t markers = Received(113) + 1;
-        JsonEvent::SendJsonMsg(113);
-        return RunUntil([&] { return Received(113) >= markers; });
+        const size_t markers = Received(kMarker) + 1;
+        JsonEvent::SendJsonMsg(kMarker);
+        return RunUntil([&] { return Received(kMarker) >= markers; });
     }
 
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
@@ -406,8 +409,9 @@ TEST_F(DiceSceneTest, TheFirstWindowIsTheEntryMadeThroughTheWindowManager)
     EXPECT_EQ(Find("Win_Login/Panel_JoinPrivateRoom"), nullptr);
     EXPECT_EQ(Find("Win_Login/Panel_RoomPassWord"), nullptr);
     EXPECT_EQ(Find("Win_Login/Panel_DialogBox"), nullptr);
+    // The entry asks for the points once.
     ASSERT_TRUE(Flushed());
-    EXPECT_GE(Received(113), 2u);
+    EXPECT_EQ(Received(113), 1u);
 }
 
 TEST_F(DiceSceneTest, TheChannelsSwitchesHideTheShopStrongboxAndReliefButtons)
