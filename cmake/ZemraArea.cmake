@@ -219,6 +219,19 @@ endfunction()
 # Runs once the top list file (and every area it adds) is done.
 cmake_language(DEFER CALL zemra_write_target_map)
 
+# Layers whose libraries the tests and fuzz targets do not run hot: in the sanitizer build they
+# compile at -O0 like test code. The toolkit's libraries compile in well under half the time
+# there, its tests run as fast and the fuzz targets over it about 5% slower; the game's libraries would save
+# as much again, but the fuzz targets of its messages then run three to six times slower.
+set(ZEMRA_COLD_LAYERS "toolkit" CACHE STRING "Top folders whose libraries the sanitizer build compiles at -O0")
+function(zemra_cold_layer_options target)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" layer "${relative}")
+    if(layer IN_LIST ZEMRA_COLD_LAYERS)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    endif()
+endfunction()
+
 function(zemra_area)
     cmake_parse_arguments(A "" "NAME" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     set(compiled ${A_SOURCES})
@@ -234,6 +247,7 @@ function(zemra_area)
     add_library(${A_NAME} STATIC ${A_SOURCES})
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    zemra_cold_layer_options(${A_NAME})
     zemra_batched(${A_NAME})
     zemra_record_target(${A_NAME} ${A_SOURCES})
 endfunction()
