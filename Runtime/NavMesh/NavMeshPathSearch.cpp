@@ -110,7 +110,7 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
                                        const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
                                        const dtPolygon* currentPoly, dtPolyHandle parentHandle,
                                        float currentCostFactor, bool stepsAddCost,
-                                       const NavPortalPoints4& edgePoints)
+                                       const NavPortalPoints4* edgePoints)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
@@ -156,16 +156,15 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
     {
         step = Distance(node->pos, current->pos);
     }
-    else if (currentPoly != nullptr && poly != nullptr && !currentPoly->isOffMesh() && !poly->isOffMesh() &&
-             currentPoly->vertCount <= dtPolyEdges::kLanes && link.edge < currentPoly->vertCount &&
-             NavLinkIsWholeEdge(link))
+    else if (edgePoints != nullptr && currentPoly != nullptr && poly != nullptr && !poly->isOffMesh() &&
+             link.edge < currentPoly->vertCount && NavLinkIsWholeEdge(link))
     {
-        // A ground polygon's own link to a ground polygon across a whole edge: the edge's lane.
+        // One of the ground polygon's own links to a ground polygon across a whole edge: the edge's lane.
         const int e = link.edge;
-        node->pos[0] = edgePoints.x[e];
-        node->pos[1] = edgePoints.y[e];
-        node->pos[2] = edgePoints.z[e];
-        step = edgePoints.distance[e];
+        node->pos[0] = edgePoints->x[e];
+        node->pos[1] = edgePoints->y[e];
+        node->pos[2] = edgePoints->z[e];
+        step = edgePoints->distance[e];
     }
     else
     {
@@ -301,9 +300,13 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         const dtPolygon* owner = nullptr;
         // The points on the polygon's edges where its new neighbours will be, worked out before its
         // links are walked so that they do not wait on the links' look-ups.
-        NavPortalPoints4 edgePoints;
+        NavPortalPoints4 edgeLanes;
+        const NavPortalPoints4* edgePoints = nullptr;
         if (poly != nullptr && !poly->isOffMesh() && poly->vertCount <= dtPolyEdges::kLanes)
-            NavEdgePortalPoints4(tile, poly, best->pos, &edgePoints);
+        {
+            NavEdgePortalPoints4(tile, poly, best->pos, &edgeLanes);
+            edgePoints = &edgeLanes;
+        }
         const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);
         if (link == nullptr && firstOwn != kNavNullLink)
         {

@@ -104,12 +104,12 @@ private:
     // currentPolyTile: current's live tile when current is a polygon, else null.
     // currentPoly (in currentTile) is given when `link` is one of its own links, else null.
     // stepsAddCost: a step from current never lowers the cost nor makes it undefined.
-    // edgePoints: the new neighbours' points on current's whole edges (NavEdgePortalPoints4), worked
-    // out when current is a ground polygon of up to four vertices.
+    // edgePoints: the new neighbours' points on current's whole edges (NavEdgePortalPoints4) when
+    // current is a ground polygon of up to four vertices, else null.
     void expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
                     const dtMeshTile* currentPolyTile, const dtMeshTile* currentTile,
                     const dtPolygon* currentPoly, dtPolyHandle parentHandle, float currentCostFactor,
-                    bool stepsAddCost, const NavPortalPoints4& edgePoints);
+                    bool stepsAddCost, const NavPortalPoints4* edgePoints);
     // A search's estimate of a ground polygon (local: its number in the tile): the distance from the
     // end to the polygon's closest point, scaled; worked out four neighbouring polygons at a time and
     // kept when the search keeps estimates (see restartEstimates), else for the polygon alone.
