@@ -293,20 +293,18 @@ MonoBehaviour* MakeScrollbar(FileContents& file, const FileContents& shared, con
 void MakeScrollView(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                     Zemra::GameObject* root)
 {
-    RectPlacement side;
-    side.anchorMin = side.anchorMax = side.pivot = Vector2f(1.0f, 1.0f);
-    side.anchoredPosition = Vector2f(-float(kDemoCanvasScrollRight), -float(kDemoCanvasScrollTop));
-    side.sizeDelta = Vector2f(float(kDemoCanvasScrollWidth), float(kDemoCanvasScrollHeight));
+    const RectPlacement side = PinnedPlacement(
+        Vector2f(1.0f, 1.0f), Vector2f(-float(kDemoCanvasScrollRight), -float(kDemoCanvasScrollTop)),
+        Vector2f(float(kDemoCanvasScrollWidth), float(kDemoCanvasScrollHeight)));
     Zemra::GameObject* view = NewUIGraphicObject(file, "Scroll View", root, side);
     file.SetScriptFields(AddBehaviour(file, view, assets.image),
                          ImageFields(file, shared, nullptr, kDemoCanvasScrollRGB, kImageSimple));
     file.SetScriptFields(AddBehaviour(file, view, assets.mask), ScriptFields(file).Bool(true).Bytes());
 
-    RectPlacement top;
-    top.anchorMin = top.anchorMax = top.pivot = Vector2f(0.0f, 1.0f);
-    top.anchoredPosition = Vector2f(0.0f, float(kDemoCanvasScrollOffset));
-    top.sizeDelta = Vector2f(float(kDemoCanvasScrollWidth - kDemoCanvasScrollBarWidth),
-                             float(kDemoCanvasScrollRows * kDemoCanvasScrollRowPitch));
+    const RectPlacement top =
+        PinnedPlacement(Vector2f(0.0f, 1.0f), Vector2f(0.0f, float(kDemoCanvasScrollOffset)),
+                        Vector2f(float(kDemoCanvasScrollWidth - kDemoCanvasScrollBarWidth),
+                                 float(kDemoCanvasScrollRows * kDemoCanvasScrollRowPitch)));
     Zemra::GameObject* content = NewRectObject(file, "Content", view, top, kUILayer);
     MakeScrollRows(file, shared, assets, content);
     MonoBehaviour* bar = MakeScrollbar(file, shared, assets, view);
@@ -350,10 +348,9 @@ MonoBehaviour* MakeFieldText(FileContents& file, const FileContents& shared, con
 void MakeInputField(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                     Zemra::GameObject* root)
 {
-    RectPlacement corner;
-    corner.anchorMin = corner.anchorMax = corner.pivot = Vector2f(1.0f, 1.0f);
-    corner.anchoredPosition = Vector2f(-float(kDemoCanvasFieldMargin), -float(kDemoCanvasFieldMargin));
-    corner.sizeDelta = Vector2f(float(kDemoCanvasFieldWidth), float(kDemoCanvasFieldHeight));
+    const RectPlacement corner = PinnedPlacement(
+        Vector2f(1.0f, 1.0f), Vector2f(-float(kDemoCanvasFieldMargin), -float(kDemoCanvasFieldMargin)),
+        Vector2f(float(kDemoCanvasFieldWidth), float(kDemoCanvasFieldHeight)));
     Zemra::GameObject* go = NewUIGraphicObject(file, "Input", root, corner);
     MonoBehaviour* image = AddBehaviour(file, go, assets.image);
     file.SetScriptFields(image, ImageFields(file, shared, nullptr, kDemoCanvasFieldRGB, kImageSimple));
@@ -464,10 +461,9 @@ void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCa
     file.SetScriptFields(AddBehaviour(file, root, assets.graphicRaycaster),
                          ScriptFields(file).Bool(true).Int(kBlockingNone).Int(-1).Bytes());
 
-    RectPlacement top;
-    top.anchorMin = top.anchorMax = top.pivot = Vector2f(0.5f, 1.0f);
-    top.anchoredPosition = Vector2f(0.0f, -float(kDemoCanvasPanelTop));
-    top.sizeDelta = Vector2f(float(kDemoCanvasPanelWidth), float(kDemoCanvasPanelHeight));
+    const RectPlacement top =
+        PinnedPlacement(Vector2f(0.5f, 1.0f), Vector2f(0.0f, -float(kDemoCanvasPanelTop)),
+                        Vector2f(float(kDemoCanvasPanelWidth), float(kDemoCanvasPanelHeight)));
     Zemra::GameObject* panel = NewUIGraphicObject(file, "Panel", root, top);
     file.SetScriptFields(AddBehaviour(file, panel, assets.image),
                          ImageFields(file, shared, assets.panel, kDemoCanvasPanelRGB, kImageSliced));

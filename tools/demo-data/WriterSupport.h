@@ -112,6 +112,16 @@ struct RectPlacement
     Vector2f anchoredPosition{0.0f, 0.0f};
     Vector2f sizeDelta{100.0f, 100.0f};
 };
+// Anchors and pivot all at `pin` (a point of the parent's rectangle, 0..1 each way), the object
+// `size` large at `position` from it.
+inline RectPlacement PinnedPlacement(Vector2f pin, Vector2f position, Vector2f size)
+{
+    RectPlacement placement;
+    placement.anchorMin = placement.anchorMax = placement.pivot = pin;
+    placement.anchoredPosition = position;
+    placement.sizeDelta = size;
+    return placement;
+}
 // A game object on `layer` whose transform is a rect transform, below `parent` (none: a root)
 // and placed in the parent's rectangle.
 Zemra::GameObject* NewRectObject(FileContents& file, const char* name, Zemra::GameObject* parent,
