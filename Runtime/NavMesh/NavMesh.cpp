@@ -211,7 +211,15 @@ void PreparePolyEdges(const dtMeshTile& tile, const dtPolygon& poly, dtPolyEdges
     {
         const float* v = PolyVertex(&tile, &poly, k < n ? k : 0);
         out->x[k] = v[0];
+        out->y[k] = v[1];
         out->z[k] = v[2];
+    }
+    for (int k = 0; k < dtPolyEdges::kLanes; ++k)
+    {
+        const int next = (k + 1) % dtPolyEdges::kLanes;
+        const float dx = out->x[next] - out->x[k], dy = out->y[next] - out->y[k],
+                    dz = out->z[next] - out->z[k];
+        out->length2[k] = dx * dx + dy * dy + dz * dz;
     }
 }
 

@@ -5,15 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// The vertices of a polygon of up to four vertices seen from above, one per lane (x, then z), and
-// vertex 0 again in the lanes past its last: lane k and the lane after it (vertex 0 after the last
-// lane) are edge k's ends, and the lanes past the last edge are empty edges. Built with the tile beside
-// its block, two to a cache line: the closest-point test of every polygon a search reaches reads
-// this record and works on all edges at once instead of gathering the vertices edge by edge.
-struct alignas(32) dtPolyEdges
+// The vertices of a polygon of up to four vertices, one per lane (x, z, then y), and vertex 0 again in
+// the lanes past its last: lane k and the lane after it (vertex 0 after the last lane) are edge k's
+// ends, and the lanes past the last edge are empty edges. Built with the tile beside its block, one to
+// a cache line: the closest-point test of every polygon a search reaches reads its x and z lanes and
+// works on all edges at once instead of gathering the vertices edge by edge; a search taking the
+// polygon reads all of it to find where its neighbours lie on its edges.
+struct alignas(64) dtPolyEdges
 {
     static constexpr int kLanes = 4;
     float x[kLanes], z[kLanes];
+    // The heights, and edge k's squared length, (dx dx + dy dy) + dz dz with d = lane k + 1 - lane k,
+    // as NavEdgePortalPoints4 would work it out.
+    float y[kLanes], length2[kLanes];
 };
 
 // Four neighbouring polygons of a tile (numbers 4g .. 4g + 3), one to a lane. A path search reaches
@@ -352,6 +356,9 @@ inline void dtNavMesh::lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile
 inline const dtPolyLink* dtNavMesh::firstLinkOf(const dtMeshTile* tile, dtPolyHandle handle) const
 {
     const dtTileRuntime& runtime = m_Runtime[tile - m_Tiles];
+    // A tile that never held a runtime link has no heads worth a look.
+    if (runtime.linkCapacity == 0)
+        return nullptr;
     const uint32_t poly = decodePoly(handle);
     int32_t first = -1;
     if (poly < runtime.polyCount)

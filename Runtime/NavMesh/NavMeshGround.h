@@ -305,7 +305,8 @@ inline void NavPortalPoint(const float* left, const float* right, const float* p
 // NavPortalPoint on every whole edge of a ground polygon of up to dtPolyEdges::kLanes vertices at once,
 // lane e for edge e (vertex e to the next), with the distance from `position` to each point
 // (NavGeometry::Distance(point, position)); lane for lane the arithmetic of the single edge, so both
-// give the same bits. A search expanding a polygon takes each new neighbour's point from its lane.
+// give the same bits, the vertices and each edge's squared length read from the polygon's prepared
+// lanes (dtPolyEdges). A search expanding a polygon takes each new neighbour's point from its lane.
 struct NavPortalPoints4
 {
     alignas(16) float x[4];
@@ -316,22 +317,14 @@ struct NavPortalPoints4
 static inline void NavEdgePortalPoints4(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
                                         NavPortalPoints4* out)
 {
-    const int n = poly->vertCount;
-    // The vertices gathered from the tile block, as the single portal reads them (the prepared x and z
-    // lanes would be one more line to load a step); vertex 0 again past the last.
-    const float* v0 = NavPolyVertex(tile, poly, 0);
-    const float* v1 = n > 1 ? NavPolyVertex(tile, poly, 1) : v0;
-    const float* v2 = n > 2 ? NavPolyVertex(tile, poly, 2) : v0;
-    const float* v3 = n > 3 ? NavPolyVertex(tile, poly, 3) : v0;
-    const __m128 ax = _mm_setr_ps(v0[0], v1[0], v2[0], v3[0]);
-    const __m128 ay = _mm_setr_ps(v0[1], v1[1], v2[1], v3[1]);
-    const __m128 az = _mm_setr_ps(v0[2], v1[2], v2[2], v3[2]);
+    const dtPolyEdges& edges = tile->polyEdges[poly - tile->polys];
+    const __m128 ax = _mm_load_ps(edges.x), ay = _mm_load_ps(edges.y), az = _mm_load_ps(edges.z);
     const __m128 bx = _mm_shuffle_ps(ax, ax, _MM_SHUFFLE(0, 3, 2, 1));
     const __m128 by = _mm_shuffle_ps(ay, ay, _MM_SHUFFLE(0, 3, 2, 1));
     const __m128 bz = _mm_shuffle_ps(az, az, _MM_SHUFFLE(0, 3, 2, 1));
     const __m128 px = _mm_set1_ps(position[0]), py = _mm_set1_ps(position[1]), pz = _mm_set1_ps(position[2]);
     const __m128 dx = _mm_sub_ps(bx, ax), dy = _mm_sub_ps(by, ay), dz = _mm_sub_ps(bz, az);
-    const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 len2 = _mm_load_ps(edges.length2);
     const __m128 rx = _mm_sub_ps(px, ax), ry = _mm_sub_ps(py, ay), rz = _mm_sub_ps(pz, az);
     const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, dx), _mm_mul_ps(ry, dy)), _mm_mul_ps(rz, dz));
     // NavPortalParameter lane by lane (an empty lane's NaN is dropped below).

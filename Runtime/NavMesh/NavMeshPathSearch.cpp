@@ -194,7 +194,13 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLi
     {
         if (poly != nullptr)
         {
-            heuristic = groundEstimate(tile, poly, neighbour & polys.polyMask, neighbour);
+            // Taking the polygon, most often soon, starts with its edge lanes and its links: asked for now,
+            // they are at hand by then.
+            const uint32_t local = neighbour & polys.polyMask;
+            __builtin_prefetch(&tile->polyEdges[local]);
+            if (poly->firstLink != kNavNullLink)
+                __builtin_prefetch(&tile->links[poly->firstLink]);
+            heuristic = groundEstimate(tile, poly, local, neighbour);
         }
         else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
         {

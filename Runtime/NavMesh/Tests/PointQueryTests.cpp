@@ -475,14 +475,27 @@ TEST(NavMeshPointQueries, OpenListKeepsThePlainHeapsOrder)
     }
 }
 
-// A triangle, a four-sided polygon with a nearly flat first edge and one with two equal vertices (an
-// empty edge), and points on and beside their vertices' lines, on their edges, random, far away and
-// not finite: for the lane-by-lane answers that must match one edge at a time.
+// A triangle, a four-sided polygon with a nearly flat first edge, one with two equal vertices (an
+// empty edge) and a triangle whose first edge, (1, 2^-12, 2^-12), has a squared length that depends on
+// the order of its sum ((1 + 2^-24) + 2^-24 is 1, 1 + (2^-24 + 2^-24) is not), and points on and beside
+// their vertices' lines, on their edges, random, far away and not finite: for the lane-by-lane answers
+// that must match one edge at a time.
 struct EdgeCaseTile
 {
-    static constexpr float kVertices[][3] = {{1, 0, 1},       {4, 0.5f, 1.5f}, {2.5f, 1, 4}, {5, 0, 5},
-                                             {9, 0, 5.0001f}, {9.5f, 0, 9},    {6, 0, 8},    {0.5f, 0, 6},
-                                             {2, 0, 6},       {2, 0, 9.5f},    {0.5f, 0, 6}};
+    static constexpr float kVertices[][3] = {{1, 0, 1},
+                                             {4, 0.5f, 1.5f},
+                                             {2.5f, 1, 4},
+                                             {5, 0, 5},
+                                             {9, 0, 5.0001f},
+                                             {9.5f, 0, 9},
+                                             {6, 0, 8},
+                                             {0.5f, 0, 6},
+                                             {2, 0, 6},
+                                             {2, 0, 9.5f},
+                                             {0.5f, 0, 6},
+                                             {1, 0, 10},
+                                             {2, 0x1p-12f, 10 + 0x1p-12f},
+                                             {1.5f, 0, 11.5f}};
     dtNavMesh mesh;
     const dtMeshTile* tile = nullptr;
     const dtPolygon* first = nullptr;
@@ -497,11 +510,12 @@ struct EdgeCaseTile
         writer.AddPolygon({0, 1, 2});
         writer.AddPolygon({3, 4, 5, 6});
         writer.AddPolygon({7, 8, 9, 10});
+        writer.AddPolygon({11, 12, 13});
         ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
         dtPolyHandle base = 0;
         ASSERT_EQ(InsertCopy(mesh, writer.Build(), 0, &base), kNavSuccess);
         ASSERT_EQ(mesh.lookupPoly(base, &tile, &first), kNavSuccess);
-        ASSERT_EQ(tile->header->polyCount, 3);
+        ASSERT_EQ(tile->header->polyCount, 4);
         for (const auto& p : kVertices)
         {
             for (const auto& q : kVertices)
