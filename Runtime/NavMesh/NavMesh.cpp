@@ -246,8 +246,6 @@ void PreparePolyGroup(const dtMeshTile& tile, int g, dtPolyGroup* group, float* 
             group->edgeCount = std::max(group->edgeCount, uint32_t(poly.vertCount));
             for (int v = 0; v < kLanes; ++v)
             {
-                group->x[v][k] = tile.polyEdges[p].x[v];
-                group->z[v][k] = tile.polyEdges[p].z[v];
                 group->minZ = std::min(group->minZ, tile.polyEdges[p].z[v]);
                 group->maxZ = std::max(group->maxZ, tile.polyEdges[p].z[v]);
             }

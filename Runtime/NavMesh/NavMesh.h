@@ -22,19 +22,17 @@ struct alignas(64) dtPolyEdges
 
 // Four neighbouring polygons of a tile (numbers 4g .. 4g + 3), one to a lane. A path search reaches
 // the polygons numbered beside a polygon it reaches, and works out the closest points and heights of
-// the four at once (NavClosestGroundPoints4). Built with the tile beside its block. The vertices are
-// those of dtPolyEdges, vertex k of lane j at x[k][j] and z[k][j]. Each lane's detail triangles are
-// prepared (NavGeometry::prepareTriangleHeight) into the group's slots, slot s holding every lane's
-// triangle s: kSlotFloats floats, term i of lane j at i * kLanes + j; a lane without a triangle s holds
-// one on which no point lies (its inverse is NaN). The height of one polygon reads its lane of each of
-// its slots; the heights of four read each slot once.
+// the four at once (NavClosestGroundPoints4), from their vertex lanes (dtPolyEdges, which the search
+// reads again as it takes each polygon) and this record. Built with the tile beside its block, one to a
+// cache line. Each lane's detail triangles are prepared (NavGeometry::prepareTriangleHeight) into the
+// group's slots, slot s holding every lane's triangle s: kSlotFloats floats, term i of lane j at
+// i * kLanes + j; a lane without a triangle s holds one on which no point lies (its inverse is NaN). The
+// height of one polygon reads its lane of each of its slots; the heights of four read each slot once.
 struct alignas(64) dtPolyGroup
 {
     static constexpr int kLanes = 4;
     static constexpr int kSlotFloats = 13 * kLanes; // NavGeometry::kPreparedTriangleFloats a lane
 
-    float x[kLanes][kLanes];
-    float z[kLanes][kLanes];
     // Per lane: its polygon's vertex count when the lane is worked out with the others (see lanes),
     // else 0; and its prepared triangles (none on a height-mesh tile, for a connection and past the
     // tile's last polygon).

@@ -201,6 +201,17 @@ static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t 
 {
     constexpr int kLanes = dtPolyGroup::kLanes;
     const dtPolyGroup& g = tile->polyGroups[group];
+    // The four polygons' vertex lanes turned to vertex k of each polygon in X[k] and Z[k] (a lane past the
+    // tile's last polygon takes the last one's: its answer is left out).
+    const uint32_t last = tile->polyCount - 1, first = group * kLanes;
+    const dtPolyEdges* e0 = &tile->polyEdges[first < last ? first : last];
+    const dtPolyEdges* e1 = &tile->polyEdges[first + 1 < last ? first + 1 : last];
+    const dtPolyEdges* e2 = &tile->polyEdges[first + 2 < last ? first + 2 : last];
+    const dtPolyEdges* e3 = &tile->polyEdges[first + 3 < last ? first + 3 : last];
+    __m128 X[kLanes] = {_mm_load_ps(e0->x), _mm_load_ps(e1->x), _mm_load_ps(e2->x), _mm_load_ps(e3->x)};
+    __m128 Z[kLanes] = {_mm_load_ps(e0->z), _mm_load_ps(e1->z), _mm_load_ps(e2->z), _mm_load_ps(e3->z)};
+    _MM_TRANSPOSE4_PS(X[0], X[1], X[2], X[3]);
+    _MM_TRANSPOSE4_PS(Z[0], Z[1], Z[2], Z[3]);
     const __m128i n = _mm_load_si128(reinterpret_cast<const __m128i*>(g.vertCount));
     const __m128 px = _mm_set1_ps(position[0]), pz = _mm_set1_ps(position[2]);
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
@@ -212,8 +223,8 @@ static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t 
     {
         // Edge e of a lane counts when its polygon has more than e vertices.
         const __m128 counts = _mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(int32_t(e))));
-        const __m128 ax = _mm_load_ps(g.x[e]), az = _mm_load_ps(g.z[e]);
-        const __m128 bx = _mm_load_ps(g.x[(e + 1) % kLanes]), bz = _mm_load_ps(g.z[(e + 1) % kLanes]);
+        const __m128 ax = X[e], az = Z[e];
+        const __m128 bx = X[(e + 1) % kLanes], bz = Z[(e + 1) % kLanes];
         if (crossings)
         {
             const __m128 crossX = _mm_add_ps(
