@@ -203,13 +203,14 @@ static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t 
     const dtPolyGroup& g = tile->polyGroups[group];
     // The four polygons' vertex lanes turned to vertex k of each polygon in X[k] and Z[k] (a lane past the
     // tile's last polygon takes the last one's: its answer is left out).
-    const uint32_t last = tile->polyCount - 1, first = group * kLanes;
-    const dtPolyEdges* e0 = &tile->polyEdges[first < last ? first : last];
-    const dtPolyEdges* e1 = &tile->polyEdges[first + 1 < last ? first + 1 : last];
-    const dtPolyEdges* e2 = &tile->polyEdges[first + 2 < last ? first + 2 : last];
-    const dtPolyEdges* e3 = &tile->polyEdges[first + 3 < last ? first + 3 : last];
-    __m128 X[kLanes] = {_mm_load_ps(e0->x), _mm_load_ps(e1->x), _mm_load_ps(e2->x), _mm_load_ps(e3->x)};
-    __m128 Z[kLanes] = {_mm_load_ps(e0->z), _mm_load_ps(e1->z), _mm_load_ps(e2->z), _mm_load_ps(e3->z)};
+    const uint32_t last = tile->polyCount - 1;
+    __m128 X[kLanes], Z[kLanes];
+    for (uint32_t k = 0, p = group * kLanes; k < kLanes; ++k, ++p)
+    {
+        const dtPolyEdges& lanes = tile->polyEdges[p < last ? p : last];
+        X[k] = _mm_load_ps(lanes.x);
+        Z[k] = _mm_load_ps(lanes.z);
+    }
     _MM_TRANSPOSE4_PS(X[0], X[1], X[2], X[3]);
     _MM_TRANSPOSE4_PS(Z[0], Z[1], Z[2], Z[3]);
     const __m128i n = _mm_load_si128(reinterpret_cast<const __m128i*>(g.vertCount));
