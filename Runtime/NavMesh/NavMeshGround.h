@@ -318,7 +318,9 @@ inline void NavPortalPoint(const float* left, const float* right, const float* p
 // lane e for edge e (vertex e to the next), with the distance from `position` to each point
 // (NavGeometry::Distance(point, position)); lane for lane the arithmetic of the single edge, so both
 // give the same bits, the vertices and each edge's squared length read from the polygon's prepared
-// lanes (dtPolyEdges). A search expanding a polygon takes each new neighbour's point from its lane.
+// lanes (dtPolyEdges) of the tile's polygon `local` (its handle's polygon bits, which the search has at
+// hand sooner than the record's offset). A search expanding a polygon takes each new neighbour's point
+// from its lane.
 struct NavPortalPoints4
 {
     alignas(16) float x[4];
@@ -326,10 +328,10 @@ struct NavPortalPoints4
     alignas(16) float z[4];
     alignas(16) float distance[4];
 };
-static inline void NavEdgePortalPoints4(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
+static inline void NavEdgePortalPoints4(const dtMeshTile* tile, uint32_t local, const float* position,
                                         NavPortalPoints4* out)
 {
-    const dtPolyEdges& edges = tile->polyEdges[poly - tile->polys];
+    const dtPolyEdges& edges = tile->polyEdges[local];
     const __m128 ax = _mm_load_ps(edges.x), ay = _mm_load_ps(edges.y), az = _mm_load_ps(edges.z);
     const __m128 bx = _mm_shuffle_ps(ax, ax, _MM_SHUFFLE(0, 3, 2, 1));
     const __m128 by = _mm_shuffle_ps(ay, ay, _MM_SHUFFLE(0, 3, 2, 1));

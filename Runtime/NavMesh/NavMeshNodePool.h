@@ -40,7 +40,11 @@ struct dtTableKey
     uint32_t mask = 0;
 
     static dtTableKey For(int keyBits, uint32_t tableSize);
-    uint32_t of(uint32_t key) const { return uint32_t(uint64_t(uint32_t(key * multiplier)) >> shift) & mask; }
+    // A keyed table's place is the key's low bits alone: the multiply's latency would sit on every look-up.
+    uint32_t of(uint32_t key) const
+    {
+        return multiplier == 1 ? key & mask : uint32_t(uint64_t(uint32_t(key * multiplier)) >> shift) & mask;
+    }
 };
 
 // Fixed pool of search nodes found by handle through a table of buckets. At most 65535 nodes:

@@ -310,7 +310,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         const NavPortalPoints4* edgePoints = nullptr;
         if (poly != nullptr && !poly->isOffMesh() && poly->vertCount <= dtPolyEdges::kLanes)
         {
-            NavEdgePortalPoints4(tile, poly, best->pos, &edgeLanes);
+            NavEdgePortalPoints4(tile, best->id & polys.polyMask, best->pos, &edgeLanes);
             edgePoints = &edgeLanes;
         }
         const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);
