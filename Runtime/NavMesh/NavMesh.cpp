@@ -239,7 +239,7 @@ void PreparePolyGroup(const dtMeshTile& tile, int g, dtPolyGroup* group, float* 
         const dtPolygon& poly = tile.polys[p];
         const int triCount = PreparedTriangleCount(tile, p);
         group->triCount[k] = triCount;
-        if (!poly.isOffMesh() && poly.vertCount <= kLanes && triCount > 0)
+        if (!poly.isOffMesh() && poly.vertCount >= 3 && poly.vertCount <= kLanes && triCount > 0)
         {
             group->lanes |= 1u << k;
             group->vertCount[k] = poly.vertCount;

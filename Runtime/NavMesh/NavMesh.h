@@ -40,7 +40,7 @@ struct alignas(64) dtPolyGroup
     int32_t triCount[kLanes];
     uint32_t firstSlot; // in floats, in the tile's groupSlots
     uint32_t slotCount; // the most triangles of a lane
-    // Mask of the lanes worked out together: ground polygons of up to kLanes vertices with prepared
+    // Mask of the lanes worked out together: ground polygons of three to kLanes vertices with prepared
     // triangles; their most vertices (3 when they are all triangles); and their vertices' z range.
     uint32_t lanes;
     uint32_t edgeCount;

@@ -222,8 +222,10 @@ static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t 
     __m128 inside = zero, nearest = zero, nearX = zero, nearZ = zero;
     for (uint32_t e = 0; e < g.edgeCount; ++e)
     {
-        // Edge e of a lane counts when its polygon has more than e vertices.
-        const __m128 counts = _mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(int32_t(e))));
+        // Every lane worked out has three vertices or more, so only edge 3 may be missing from one;
+        // the other lanes' answers are left out whatever they are.
+        const __m128 counts = e < 3 ? _mm_castsi128_ps(_mm_set1_epi32(-1))
+                                    : _mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(3)));
         const __m128 ax = X[e], az = Z[e];
         const __m128 bx = X[(e + 1) % kLanes], bz = Z[(e + 1) % kLanes];
         if (crossings)
@@ -238,23 +240,34 @@ static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t 
         const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
         const __m128 along =
             _mm_add_ps(_mm_mul_ps(dx, _mm_sub_ps(px, ax)), _mm_mul_ps(dz, _mm_sub_ps(pz, az)));
-        __m128 t = _mm_and_ps(_mm_cmpgt_ps(d, zero), _mm_div_ps(along, d));
-        t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
-        const __m128 above = _mm_cmpgt_ps(t, one);
-        t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+        // The clamps as a maximum and a minimum, each giving its second operand when its comparison
+        // fails: the edge-by-edge pass's selects (a NaN stays a NaN, -0 stays -0), two steps sooner.
+        const __m128 t =
+            _mm_min_ps(one, _mm_max_ps(zero, _mm_and_ps(_mm_cmpgt_ps(d, zero), _mm_div_ps(along, d))));
         // The point on the edge, Lerp's a + (b - a) t.
         const __m128 cx = _mm_add_ps(ax, _mm_mul_ps(t, dx)), cz = _mm_add_ps(az, _mm_mul_ps(t, dz));
         const __m128 rx = _mm_sub_ps(cx, px), rz = _mm_sub_ps(cz, pz);
         const __m128 distance = _mm_add_ps(_mm_mul_ps(rx, rx), _mm_mul_ps(rz, rz));
+        if (e == 0)
+        {
+            nearest = distance;
+            nearX = cx;
+            nearZ = cz;
+            continue;
+        }
         // The first nearest edge: a later one only when strictly nearer.
-        const __m128 take = e == 0 ? counts : _mm_and_ps(counts, _mm_cmplt_ps(distance, nearest));
+        const __m128 take = _mm_and_ps(counts, _mm_cmplt_ps(distance, nearest));
         nearest = _mm_or_ps(_mm_and_ps(take, distance), _mm_andnot_ps(take, nearest));
         nearX = _mm_or_ps(_mm_and_ps(take, cx), _mm_andnot_ps(take, nearX));
         nearZ = _mm_or_ps(_mm_and_ps(take, cz), _mm_andnot_ps(take, nearZ));
     }
-    // Inside: the position itself.
-    const __m128 qx = _mm_or_ps(_mm_and_ps(inside, px), _mm_andnot_ps(inside, nearX));
-    const __m128 qz = _mm_or_ps(_mm_and_ps(inside, pz), _mm_andnot_ps(inside, nearZ));
+    // Inside: the position itself (outside the z range no lane is).
+    __m128 qx = nearX, qz = nearZ;
+    if (crossings)
+    {
+        qx = _mm_or_ps(_mm_and_ps(inside, px), _mm_andnot_ps(inside, nearX));
+        qz = _mm_or_ps(_mm_and_ps(inside, pz), _mm_andnot_ps(inside, nearZ));
+    }
 
     // The first detail triangle of each lane that holds the point gives its height.
     const __m128 eps = _mm_set1_ps(-1e-4f), limit = _mm_set1_ps(1.0f + 1e-4f);
@@ -270,8 +283,14 @@ static inline unsigned NavClosestGroundPoints4(const dtMeshTile* tile, uint32_t 
         const __m128 v = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(T(7), bp), _mm_mul_ps(T(8), cp)), T(10));
         const __m128 holds = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, eps), _mm_cmpge_ps(v, eps)),
                                         _mm_cmple_ps(_mm_add_ps(u, v), limit));
-        const __m128 take = _mm_andnot_ps(found, holds);
         const __m128 h = _mm_add_ps(_mm_add_ps(T(1), _mm_mul_ps(T(11), u)), _mm_mul_ps(T(12), v));
+        if (s == 0)
+        {
+            found = holds;
+            height = _mm_and_ps(holds, h);
+            continue;
+        }
+        const __m128 take = _mm_andnot_ps(found, holds);
         height = _mm_or_ps(_mm_and_ps(take, h), _mm_andnot_ps(take, height));
         found = _mm_or_ps(found, take);
     }
@@ -328,8 +347,8 @@ struct NavPortalPoints4
     alignas(16) float z[4];
     alignas(16) float distance[4];
 };
-static inline void NavEdgePortalPoints4(const dtMeshTile* tile, uint32_t local, const float* position,
-                                        NavPortalPoints4* out)
+static inline void NavEdgePortalPoints4(const dtMeshTile* tile, uint32_t local, int vertCount,
+                                        const float* position, NavPortalPoints4* out)
 {
     const dtPolyEdges& edges = tile->polyEdges[local];
     const __m128 ax = _mm_load_ps(edges.x), ay = _mm_load_ps(edges.y), az = _mm_load_ps(edges.z);
@@ -343,12 +362,21 @@ static inline void NavEdgePortalPoints4(const dtMeshTile* tile, uint32_t local, 
     const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, dx), _mm_mul_ps(ry, dy)), _mm_mul_ps(rz, dz));
     // NavPortalParameter lane by lane (an empty lane's NaN is dropped below).
     const __m128 t = _mm_max_ps(_mm_set1_ps(0.05f), _mm_min_ps(_mm_set1_ps(0.95f), _mm_div_ps(along, len2)));
-    const __m128 spans = _mm_cmpgt_ps(len2, _mm_set1_ps(0.0001f)); // longer than 0.01
-    const auto pick = [spans](__m128 lerp, __m128 a)
-    { return _mm_or_ps(_mm_and_ps(spans, lerp), _mm_andnot_ps(spans, a)); };
-    const __m128 qx = pick(_mm_add_ps(ax, _mm_mul_ps(dx, t)), ax);
-    const __m128 qy = pick(_mm_add_ps(ay, _mm_mul_ps(dy, t)), ay);
-    const __m128 qz = pick(_mm_add_ps(az, _mm_mul_ps(dz, t)), az);
+    __m128 qx = _mm_add_ps(ax, _mm_mul_ps(dx, t));
+    __m128 qy = _mm_add_ps(ay, _mm_mul_ps(dy, t));
+    __m128 qz = _mm_add_ps(az, _mm_mul_ps(dz, t));
+    // The point of an edge not longer than 0.01 is its first vertex; the polygon's edges seldom are, and
+    // the lanes past its last edge (a triangle's fourth) are never asked for.
+    const __m128 spans = _mm_cmpgt_ps(len2, _mm_set1_ps(0.0001f));
+    const int real = (1 << vertCount) - 1;
+    if ((_mm_movemask_ps(spans) & real) != real)
+    {
+        const auto pick = [spans](__m128 lerp, __m128 a)
+        { return _mm_or_ps(_mm_and_ps(spans, lerp), _mm_andnot_ps(spans, a)); };
+        qx = pick(qx, ax);
+        qy = pick(qy, ay);
+        qz = pick(qz, az);
+    }
     const __m128 ex = _mm_sub_ps(px, qx), ey = _mm_sub_ps(py, qy), ez = _mm_sub_ps(pz, qz);
     _mm_store_ps(out->x, qx);
     _mm_store_ps(out->y, qy);

@@ -106,15 +106,6 @@ void dtNodeQueue::clear()
         m_Heap[0] = sentinel();
 }
 
-void dtNodeQueue::heapModify(Entry entry)
-{
-    // Every move in the heap records the node's place; a node not in the heap finds its last place
-    // outside the heap or held by another node, and is left alone.
-    const uint32_t index = m_Place[entry.node];
-    if (index < m_Size && m_Heap[index].node == entry.node)
-        bubbleUp(index, entry);
-}
-
 void dtNodeQueue::modify(dtNode* node)
 {
     const Entry entry = entryOf(node);
@@ -122,7 +113,7 @@ void dtNodeQueue::modify(dtNode* node)
     if (quickly(kModified, entry, nan))
         fillRoot();
     m_Unordered |= nan;
-    heapModify(entry);
+    heapModify(m_Size, entry);
 }
 
 void dtNodeQueue::copyPlainHeap()
@@ -136,26 +127,27 @@ void dtNodeQueue::redoPlainly()
 {
     // The copy's entries back in their places (a NaN total is never logged nor copied).
     m_RootEmpty = false;
-    m_Size = m_CopySize;
-    for (uint32_t i = 0; i < m_Size; ++i)
+    uint32_t size = m_CopySize;
+    for (uint32_t i = 0; i < size; ++i)
         place(i, m_Copy[i]);
-    m_Heap[m_Size] = sentinel();
+    m_Heap[size] = sentinel();
     for (const Entry* step = m_Log; step != m_LogEnd; ++step)
     {
         const Entry entry{step->key, step->node & ~kStepMask};
         switch (step->node & kStepMask)
         {
         case kPushed:
-            heapPush(entry);
+            heapPush(size, entry);
             break;
         case kPopped:
-            heapPop(); // the entry the quick pop took: it was alone at the lowest total
+            heapPop(size); // the entry the quick pop took: it was alone at the lowest total
             break;
         default:
-            heapModify(entry);
+            heapModify(size, entry);
             break;
         }
     }
+    m_Size = size;
     m_LogEnd = m_Log;
 }
 

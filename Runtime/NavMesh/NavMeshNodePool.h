@@ -162,12 +162,16 @@ private:
     Entry entryOf(const dtNode* node) const { return Entry{keyOf(node->total), indexOf(node)}; }
     static Entry sentinel() { return Entry{keyOf(kSentinelTotal), 0}; }
 
-    // The plain heap's steps.
-    void heapPush(Entry entry);
-    uint32_t heapPop(); // the root's node
-    void heapModify(Entry entry);
+    // The plain heap's steps on its first `size` entries, which each updates (the redo keeps the size
+    // in a register).
+    void heapPush(uint32_t& size, Entry entry);
+    uint32_t heapPop(uint32_t& size); // the root's node
+    void heapModify(uint32_t size, Entry entry);
     void bubbleUp(uint32_t index, Entry entry);
-    void trickleDown(uint32_t index, Entry entry);
+    void trickleDown(uint32_t index, uint32_t size, Entry entry);
+    // The hole at index sunk to a leaf along the smaller children (the left on a tie), the entries on its
+    // way moved up, the keys compared as integers; answers the leaf.
+    uint32_t holeToLeaf(uint32_t index, uint32_t size);
 
     // The quick steps: the root's place filled by an entry sunk only as far as it goes, or plainly.
     void sinkFromRoot(Entry entry);
@@ -297,22 +301,65 @@ private:
 // The sifts sit on every step of a search: defined here to be inlined.
 inline void dtNodeQueue::bubbleUp(uint32_t index, Entry entry)
 {
-    Entry* heap = m_Heap;
-    const bool unordered = m_Unordered;
+    const Entry* heap = m_Heap;
     uint32_t i = index;
-    while (i > 0 && above(heap[(i - 1) / 2], entry, unordered))
+    if (!m_Unordered)
     {
-        place(i, heap[(i - 1) / 2]);
-        i = (i - 1) / 2;
+        while (i > 0 && heap[(i - 1) / 2].key > entry.key)
+        {
+            place(i, heap[(i - 1) / 2]);
+            i = (i - 1) / 2;
+        }
+    }
+    else
+    {
+        while (i > 0 && above(heap[(i - 1) / 2], entry, true))
+        {
+            place(i, heap[(i - 1) / 2]);
+            i = (i - 1) / 2;
+        }
     }
     place(i, entry);
 }
 
-inline void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
+inline uint32_t dtNodeQueue::holeToLeaf(uint32_t index, uint32_t size)
+{
+    // Two levels a turn while both levels' entries are in (the sentinel behind the last one): the four
+    // grandchildren are read beside the two children, so the next level's loads do not wait for this
+    // level's choice.
+    const Entry* heap = m_Heap;
+    uint32_t i = index;
+    for (uint32_t c = 2 * i + 1; 2 * c + 4 <= size; c = 2 * i + 1)
+    {
+        const int32_t a = heap[c].key, b = heap[c + 1].key;
+        const int32_t g0 = heap[2 * c + 1].key, g1 = heap[2 * c + 2].key;
+        const int32_t g2 = heap[2 * c + 3].key, g3 = heap[2 * c + 4].key;
+        const uint32_t right = uint32_t(a > b);
+        const int32_t left2 = right != 0 ? g2 : g0, right2 = right != 0 ? g3 : g1;
+        const uint32_t child = c + right;
+        const uint32_t grandchild = 2 * child + 1 + uint32_t(left2 > right2);
+        place(i, heap[child]);
+        place(child, heap[grandchild]);
+        i = grandchild;
+    }
+    for (uint32_t child = 2 * i + 1; child < size; child = 2 * i + 1)
+    {
+        child += uint32_t(heap[child].key > heap[child + 1].key);
+        place(i, heap[child]);
+        i = child;
+    }
+    return i;
+}
+
+inline void dtNodeQueue::trickleDown(uint32_t index, uint32_t size, Entry entry)
 {
     Entry* heap = m_Heap;
-    const uint32_t size = m_Size;
     const bool unordered = m_Unordered;
+    if (!unordered)
+    {
+        bubbleUp(holeToLeaf(index, size), entry);
+        return;
+    }
     uint32_t i = index;
     uint32_t child = i * 2 + 1;
     while (child < size)
@@ -327,21 +374,30 @@ inline void dtNodeQueue::trickleDown(uint32_t index, Entry entry)
     bubbleUp(i, entry);
 }
 
-inline void dtNodeQueue::heapPush(Entry entry)
+inline void dtNodeQueue::heapPush(uint32_t& size, Entry entry)
 {
-    ++m_Size;
-    bubbleUp(m_Size - 1, entry);
-    m_Heap[m_Size] = sentinel();
+    ++size;
+    bubbleUp(size - 1, entry);
+    m_Heap[size] = sentinel();
 }
 
-inline uint32_t dtNodeQueue::heapPop()
+inline uint32_t dtNodeQueue::heapPop(uint32_t& size)
 {
     const uint32_t node = m_Heap[0].node;
-    --m_Size;
-    const Entry last = m_Heap[m_Size];
-    m_Heap[m_Size] = sentinel();
-    trickleDown(0, last);
+    --size;
+    const Entry last = m_Heap[size];
+    m_Heap[size] = sentinel();
+    trickleDown(0, size, last);
     return node;
+}
+
+inline void dtNodeQueue::heapModify(uint32_t size, Entry entry)
+{
+    // Every move in the heap records the node's place; a node not in the heap finds its last place
+    // outside the heap or held by another node, and is left alone.
+    const uint32_t index = m_Place[entry.node];
+    if (index < size && m_Heap[index].node == entry.node)
+        bubbleUp(index, entry);
 }
 
 inline void dtNodeQueue::sinkFromRoot(Entry entry)
@@ -375,7 +431,7 @@ inline void dtNodeQueue::fillRoot()
     }
     const Entry last = m_Heap[m_Size];
     m_Heap[m_Size] = sentinel();
-    trickleDown(0, last);
+    trickleDown(0, m_Size, last);
 }
 
 inline bool dtNodeQueue::log(uint32_t step, Entry entry)
@@ -428,7 +484,7 @@ inline void dtNodeQueue::push(dtNode* node)
         return;
     }
     m_Unordered |= nan;
-    heapPush(entry);
+    heapPush(m_Size, entry);
 }
 
 inline dtNode* dtNodeQueue::pop()
@@ -450,11 +506,11 @@ inline dtNode* dtNodeQueue::pop()
         }
         // The plain heap decides between equal totals.
         redoPlainly();
-        const uint32_t node = heapPop();
+        const uint32_t node = heapPop(m_Size);
         copyPlainHeap();
         return &m_Nodes[node];
     }
     if (m_Size == 0)
         return nullptr;
-    return &m_Nodes[heapPop()];
+    return &m_Nodes[heapPop(m_Size)];
 }

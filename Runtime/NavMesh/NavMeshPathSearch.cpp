@@ -6,6 +6,8 @@
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshGround.h"
 
+#include <bit>
+
 using namespace NavGeometry;
 
 dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle endHandle,
@@ -79,14 +81,12 @@ void dtNavMeshQuery::estimateGroup(const dtMeshTile* tile, uint32_t group, dtPol
     // The lanes left out, one by one.
     const uint32_t first = group * kLanes;
     const uint32_t count = tile->polyCount - first < kLanes ? tile->polyCount - first : kLanes;
-    for (uint32_t k = 0; k < count; ++k)
+    for (uint32_t missing = ~done & ((1u << count) - 1u); missing != 0; missing &= missing - 1u)
     {
-        if ((done & (1u << k)) == 0)
-        {
-            float closest[3];
-            NavClosestGroundPoint(nullptr, tile, &tile->polys[first + k], end, closest);
-            kept.estimate[k] = Distance(end, closest) * kHeuristicScale;
-        }
+        const uint32_t k = static_cast<uint32_t>(std::countr_zero(missing));
+        float closest[3];
+        NavClosestGroundPoint(nullptr, tile, &tile->polys[first + k], end, closest);
+        kept.estimate[k] = Distance(end, closest) * kHeuristicScale;
     }
     m_Estimates.claim(kept, handle);
 }
@@ -310,7 +310,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         const NavPortalPoints4* edgePoints = nullptr;
         if (poly != nullptr && !poly->isOffMesh() && poly->vertCount <= dtPolyEdges::kLanes)
         {
-            NavEdgePortalPoints4(tile, best->id & polys.polyMask, best->pos, &edgeLanes);
+            NavEdgePortalPoints4(tile, best->id & polys.polyMask, poly->vertCount, best->pos, &edgeLanes);
             edgePoints = &edgeLanes;
         }
         const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);

@@ -592,7 +592,7 @@ TEST(NavMeshGeometry, EdgePortalPointsAnswerAsOneEdgeAtATime)
             for (const auto& point : edgeCases.points)
             {
                 NavPortalPoints4 lanes;
-                NavEdgePortalPoints4(tile, uint32_t(k), point.data(), &lanes);
+                NavEdgePortalPoints4(tile, uint32_t(k), p->vertCount, point.data(), &lanes);
                 for (int e = 0; e < p->vertCount; ++e)
                 {
                     dtPolyLink link{};
