@@ -409,8 +409,13 @@ inline void dtNodeQueue::sinkFromRoot(Entry entry)
     uint32_t child = 1;
     while (child < size)
     {
-        child += uint32_t(heap[child].key > heap[child + 1].key);
-        if (!(heap[child].key < entry.key))
+        // The smaller child's key picked from the two read, not read again at the child's place: the
+        // test against the entry waits on one load, not two.
+        const int32_t a = heap[child].key, b = heap[child + 1].key;
+        const bool right = a > b;
+        const int32_t smaller = right ? b : a;
+        child += uint32_t(right);
+        if (!(smaller < entry.key))
             break;
         place(i, heap[child]);
         i = child;
