@@ -27,12 +27,18 @@
 #    name beside it (Foo.h with Foo.cpp), else the targets with sources in its folder or, going
 #    up, the nearest folder that has some (libraries before test executables). A header of
 #    several targets may be included where any one of them may be used.
+#
+# 4. Tiers. The top-level folders are the tiers (base, platform, Runtime, scripting-api, toolkit,
+#    game, Classes, testing, tools, bench): each line of the layer table lies in one tier, and
+#    the lines of a tier are consecutive and come in the tiers' order, so that by rule 1 every
+#    include between two top-level folders runs down.
 cmake_policy(VERSION 3.25)
 
 set(ZEMRA_LAYERS
-    "Runtime/Utilities Runtime/Threads Runtime/Math"
+    "base/Utilities base/Threads base/Math"
+    "platform"
     "Runtime/Allocator"
-    "Runtime/Files Runtime/Jobs Runtime/Misc platform"
+    "Runtime/Files Runtime/Jobs Runtime/Misc"
     "Runtime/Serialize"
     "Runtime/BaseClasses"
     "Runtime/SerializedFile"
@@ -43,10 +49,20 @@ set(ZEMRA_LAYERS
     "Runtime/Audio Runtime/Dynamics Runtime/Physics2D Runtime/Animation Runtime/NavMesh Runtime/Terrain Runtime/Particles Runtime/Network Runtime/IMGUI Runtime/UI Runtime/iPhone"
     "Runtime/Player"
     "scripting-api"
-    "toolkit scripting-api/UI"
+    "scripting-api/UI"
+    "toolkit"
     "game"
     "Classes"
-    "testing tools bench")
+    "testing"
+    "tools"
+    "bench")
+
+# The tiers, lowest first (rule 4).
+set(ZEMRA_TIERS base platform Runtime scripting-api toolkit game Classes testing tools bench)
+
+if(LAYER_TABLE)
+    include("${LAYER_TABLE}") # a test's own table (cmake/CheckLayersTest.cmake)
+endif()
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "CheckLayers: pass -DSOURCE_DIR=<project folder>")
@@ -66,8 +82,33 @@ foreach(line IN LISTS ZEMRA_LAYERS)
     math(EXPR rank "${rank} + 1")
 endforeach()
 
+# Each line's folders lie in one tier, and the tiers come in their order, each in one run.
+set(tier_violations "")
+set(tier_at -1)
+foreach(line IN LISTS ZEMRA_LAYERS)
+    string(REPLACE " " ";" folders "${line}")
+    set(line_tier "")
+    foreach(folder IN LISTS folders)
+        string(REGEX MATCH "^[^/]+" top "${folder}")
+        if(line_tier STREQUAL "")
+            set(line_tier "${top}")
+        elseif(NOT top STREQUAL line_tier)
+            list(APPEND tier_violations "layer '${line}' mixes the tiers ${line_tier} and ${top}")
+        endif()
+    endforeach()
+    list(FIND ZEMRA_TIERS "${line_tier}" index)
+    if(index EQUAL -1)
+        list(APPEND tier_violations "layer '${line}': its top folder ${line_tier} is not in the tier list (ZEMRA_TIERS)")
+    elseif(index LESS tier_at)
+        list(GET ZEMRA_TIERS ${tier_at} above)
+        list(APPEND tier_violations "layer '${line}' of tier ${line_tier} comes after a layer of tier ${above}, a higher tier")
+    else()
+        set(tier_at ${index})
+    endif()
+endforeach()
+
 # The folder of a project path as the layer table names it, its two-part folder
-# (Runtime/Math) when listed, else its top folder (platform, game, testing ...), and its
+# (base/Math) when listed, else its top folder (platform, game, testing ...), and its
 # layer. Both empty when neither is listed.
 function(folder_of path folder_var layer_var)
     get_filename_component(dir "${path}" DIRECTORY)
@@ -150,16 +191,18 @@ foreach(target IN LISTS ZEMRA_TARGETS)
     set(may_use_${target} ${reached})
 endforeach()
 
-set(violations "")
+set(violations ${tier_violations})
 set(edges "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/base/*.h" "${SOURCE_DIR}/base/*.cpp"
     "${SOURCE_DIR}/Runtime/*.h" "${SOURCE_DIR}/Runtime/*.cpp"
     "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.cpp"
     "${SOURCE_DIR}/scripting-api/*.h" "${SOURCE_DIR}/scripting-api/*.cpp"
     "${SOURCE_DIR}/toolkit/*.h" "${SOURCE_DIR}/toolkit/*.cpp"
     "${SOURCE_DIR}/game/*.h" "${SOURCE_DIR}/game/*.cpp"
     "${SOURCE_DIR}/Classes/*.h" "${SOURCE_DIR}/Classes/*.cpp" "${SOURCE_DIR}/Classes/*.mm"
-    "${SOURCE_DIR}/testing/*.h" "${SOURCE_DIR}/testing/*.cpp")
+    "${SOURCE_DIR}/testing/*.h" "${SOURCE_DIR}/testing/*.cpp"
+    "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
 foreach(source IN LISTS sources)
     folder_of("${source}" own_folder own)
     if(own STREQUAL "")

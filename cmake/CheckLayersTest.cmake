@@ -16,14 +16,15 @@ if(result EQUAL 0)
 endif()
 set(expected
     # a layer above
-    "Runtime/Utilities/Log.h (layer 'Runtime/Utilities Runtime/Threads Runtime/Math') includes Runtime/Player/Player.h (higher layer 'Runtime/Player')"
+    "platform/Kit/Kit.h (layer 'platform') includes Runtime/Camera/Camera.h (higher layer 'Runtime/Graphics Runtime/Camera Runtime/Filters Runtime/Fonts')"
+    "base/Utilities/Log.h (layer 'base/Utilities base/Threads base/Math') includes Runtime/Player/Player.h (higher layer 'Runtime/Player')"
     # a folder outside the table
     "Runtime/Unplaced/Unplaced.h: its folder Runtime/Unplaced is not in the layer table"
     # a cycle inside one layer
     "Runtime/GfxDevice and Runtime/Shaders (one layer) include each other"
     # no dependency at all
     "Runtime/GfxDevice/Device.h (zemra_gfxdevice) includes Runtime/Shaders/Shader.h of zemra_shaders, which zemra_gfxdevice does not declare"
-    "Runtime/Utilities/Log.h (zemra_utilities) includes Runtime/Player/Player.h of zemra_player"
+    "base/Utilities/Log.h (zemra_utilities) includes Runtime/Player/Player.h of zemra_player"
     # reached only through a PRIVATE dependency of a dependency
     "Runtime/Player/Player.cpp (zemra_player) includes Runtime/GfxDevice/Device.h of zemra_gfxdevice, which zemra_player does not declare")
 foreach(line IN LISTS expected)
@@ -36,7 +37,23 @@ endforeach()
 if(output MATCHES "Player.cpp \\(zemra_player\\) includes Runtime/(Camera|Shaders|Utilities)/")
     message(FATAL_ERROR "The layer check refused an include passed on through PUBLIC dependencies:\n${output}")
 endif()
-if(NOT output MATCHES "Include rules broken \\(6\\)")
-    message(FATAL_ERROR "The layer check found other than the six faults:\n${output}")
+if(NOT output MATCHES "Include rules broken \\(7\\)")
+    message(FATAL_ERROR "The layer check found other than the seven faults:\n${output}")
 endif()
+
+# A table whose tiers are out of order.
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${fixture} -DTARGET_MAP=${fixture}/ZemraTargets.cmake
+            -DLAYER_TABLE=${fixture}/TierTable.cmake -P ${SOURCE_DIR}/cmake/CheckLayers.cmake
+    RESULT_VARIABLE result
+    ERROR_VARIABLE output
+    OUTPUT_VARIABLE ignored)
+foreach(line
+        "layer 'Runtime/Camera game' mixes the tiers Runtime and game"
+        "layer 'platform' of tier platform comes after a layer of tier Runtime, a higher tier")
+    string(FIND "${output}" "${line}" at)
+    if(result EQUAL 0 OR at EQUAL -1)
+        message(FATAL_ERROR "The layer check missed: ${line}\nIt said:\n${output}")
+    endif()
+endforeach()
 message(STATUS "The layer check finds each kind of fault")

@@ -2,7 +2,7 @@
 #
 #   zemra_area(NAME <target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 #       A static library. Include paths are rooted at the project folder, so
-#       headers are included as "Runtime/Utilities/Log.h". Sources that are all
+#       headers are included as "base/Utilities/Log.h". Sources that are all
 #       headers (a test fixture) make an interface library instead.
 #
 #   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...] [SHARDS n] [COST c] [TIMEOUT s])

@@ -1,7 +1,7 @@
 // Fuzzer binaries: expected failures of the readers log errors; printing each one would slow
 // the run to a crawl and bury the sanitizer's report.
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // The script runtime for fuzz targets whose code logs through the engine API: started once per
 // process, with the engine's log entry point as the player registers it.
 
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 
 #include <string>

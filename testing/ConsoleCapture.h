@@ -2,7 +2,7 @@
 // Captures console output (PrintConsole and the log's console entries) for the
 // lifetime of the object, keeping it out of the test output.
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

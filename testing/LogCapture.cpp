@@ -1,6 +1,6 @@
 #include "testing/LogCapture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 LogCapture::LogCapture(bool passThrough) : m_PassThrough(passThrough)
 {

@@ -1,9 +1,9 @@
 #include "Classes/App/ShellBridge.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellClipboard.h"
 
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 // plain store to release; a waiter spins briefly and then yields its time slice, so a
 // holder that was preempted is not starved. Not recursive.
 
-#include "Runtime/Utilities/ThreadSafetyAnnotations.h"
+#include "base/Utilities/ThreadSafetyAnnotations.h"
 
 #include <atomic>
 #include <sched.h>

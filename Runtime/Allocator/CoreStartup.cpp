@@ -2,12 +2,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <malloc.h>
 
@@ -36,28 +36,28 @@ void KeepFreedHeapMapped()
 // The slots of the utilities and threads, which have no start-up function of their own.
 void DeclareCoreSeams()
 {
-    Seams::Declare({"SetLogMessageCallback", "Runtime/Utilities", SeamKind::Optional, StartupLevel::Scripting,
+    Seams::Declare({"SetLogMessageCallback", "base/Utilities", SeamKind::Optional, StartupLevel::Scripting,
                     &HasLogMessageCallback,
                     "the scripting manager's stack traces of logged messages (when it wakes); empty: none"});
-    Seams::Declare({"SetScriptLogCallback", "Runtime/Utilities", SeamKind::Optional, StartupLevel::Scripting,
+    Seams::Declare({"SetScriptLogCallback", "base/Utilities", SeamKind::Optional, StartupLevel::Scripting,
                     &HasScriptLogCallback,
                     "the player's internal calls, while scripts listen to log messages; empty: none listen"});
     Seams::Declare(
-        {"SetLogOutputHook", "Runtime/Utilities", SeamKind::Optional, StartupLevel::Core, &HasLogOutputHook,
+        {"SetLogOutputHook", "base/Utilities", SeamKind::Optional, StartupLevel::Core, &HasLogOutputHook,
          "tools and tests keeping or quietening console lines; empty: standard output (the player)"});
-    Seams::Declare({"SetLogEntryObserver", "Runtime/Utilities", SeamKind::Optional, StartupLevel::Core,
+    Seams::Declare({"SetLogEntryObserver", "base/Utilities", SeamKind::Optional, StartupLevel::Core,
                     &HasLogEntryObserver, "tests capturing log entries (LogCapture); empty: none"});
     Seams::Declare(
-        {"SetMonotonicClockSource", "Runtime/Utilities", SeamKind::Optional, StartupLevel::Core,
+        {"SetMonotonicClockSource", "base/Utilities", SeamKind::Optional, StartupLevel::Core,
          &HasMonotonicClockSource,
          "the player's clock option (the shell's manual clock) or a test's clock; empty: CLOCK_MONOTONIC"});
     Seams::Declare(
-        {"Thread::AddThreadHooks", "Runtime/Threads", SeamKind::Optional, StartupLevel::Scripting,
+        {"Thread::AddThreadHooks", "base/Threads", SeamKind::Optional, StartupLevel::Scripting,
          &Thread::HasThreadHooks,
          "the memory manager's temporary allocator and the script heap's thread registration per thread; "
          "empty: threads use the fallback heap and make no script objects"});
-    Seams::Declare({"Thread::SetSchedulingInterface", "Runtime/Threads", SeamKind::Unfilled,
-                    StartupLevel::Core, &Thread::HasSchedulingInterface,
+    Seams::Declare({"Thread::SetSchedulingInterface", "base/Threads", SeamKind::Unfilled, StartupLevel::Core,
+                    &Thread::HasSchedulingInterface,
                     "the POSIX scheduling calls serve the player; only tests replace them"});
 }
 } // namespace

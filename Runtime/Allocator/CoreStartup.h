@@ -1,5 +1,5 @@
 #pragma once
-// The core level of the start-up driver (Runtime/Utilities/StartupDriver.h): the main
+// The core level of the start-up driver (base/Utilities/StartupDriver.h): the main
 // thread's identity, the C heap's release policy and the memory pools.
 
 // Registers "main thread", "C heap" and "memory pools" at StartupLevel::Core.

@@ -9,7 +9,7 @@
 // array then stays as it was (a push is dropped, Reserve answers false).
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 #include <new>

@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/tlsf.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 #include <sanitizer/asan_interface.h>

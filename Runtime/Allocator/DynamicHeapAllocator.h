@@ -5,7 +5,7 @@
 // The fallback heap "ALLOC_FALLBACK" is one (1 MiB pools, split limit 0, locking on).
 
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "base/Threads/Mutex.h"
 
 template <class LLAlloc> class DynamicHeapAllocator : public BaseAllocator
 {

@@ -6,11 +6,11 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ZemraDefaultAllocator.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 namespace
 {

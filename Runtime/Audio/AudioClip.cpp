@@ -5,8 +5,8 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 

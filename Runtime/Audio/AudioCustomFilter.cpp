@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <cstring>

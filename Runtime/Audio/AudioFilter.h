@@ -7,7 +7,7 @@
 // where it is). Main thread; the kit runs the units on its mixer.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/AnimationCurve.h"
+#include "base/Math/AnimationCurve.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>

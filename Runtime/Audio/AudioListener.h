@@ -7,7 +7,7 @@
 // Main thread only.
 
 #include "Runtime/Audio/AudioBehaviour.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

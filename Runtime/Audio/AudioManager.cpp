@@ -15,9 +15,9 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
-#include "Runtime/Utilities/UTF8.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
+#include "base/Utilities/UTF8.h"
 
 #include <algorithm>
 #include <cstdlib>

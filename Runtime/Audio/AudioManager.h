@@ -13,7 +13,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>

@@ -12,10 +12,10 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Math/Quaternion.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>

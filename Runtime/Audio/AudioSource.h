@@ -16,8 +16,8 @@
 
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/Vector3.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Serialize/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

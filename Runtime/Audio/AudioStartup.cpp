@@ -12,9 +12,9 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Graphics/VideoTexture.h"
 #include "Runtime/Mono/MonoRegistration.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Mutex.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,9 +12,9 @@
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/BaseClasses/SharedConstString.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

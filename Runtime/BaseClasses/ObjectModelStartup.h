@@ -1,5 +1,5 @@
 #pragma once
-// The object model's level of the start-up driver (Runtime/Utilities/StartupDriver.h).
+// The object model's level of the start-up driver (base/Utilities/StartupDriver.h).
 //
 // RegisterObjectModelStartup registers the core level (RegisterCoreStartup) and three
 // steps at StartupLevel::Objects, run in this order:

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <chrono>
 #include <thread>

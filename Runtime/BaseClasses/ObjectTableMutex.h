@@ -19,7 +19,7 @@
 //
 // Constant-initialised: usable from static constructors to process exit.
 
-#include "Runtime/Utilities/ThreadSafetyAnnotations.h"
+#include "base/Utilities/ThreadSafetyAnnotations.h"
 
 #include <atomic>
 #include <cstdint>

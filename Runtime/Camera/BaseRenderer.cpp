@@ -1,6 +1,6 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
-#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 

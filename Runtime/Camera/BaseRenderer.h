@@ -3,10 +3,10 @@
 // objects and intermediate renderers (one-frame draws without a game object) alike.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 

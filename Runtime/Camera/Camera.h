@@ -4,13 +4,13 @@
 // texture), how it clears and which layers it sees; its cached matrices, pixel rectangles
 // and coordinate conversions; its cull and render steps. Main thread only.
 
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector3.h"
 
 #include <memory>
 

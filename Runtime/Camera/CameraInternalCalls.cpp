@@ -1,16 +1,16 @@
 #include "Runtime/Camera/CameraInternalCalls.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Culling/Intersection.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Vector3.h"
 
 #include <iterator>
 #include <vector>

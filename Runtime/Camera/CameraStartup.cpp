@@ -1,13 +1,13 @@
 #include "Runtime/Camera/CameraStartup.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/MeshDrawRoutine.h"
+#include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
+#include "Runtime/Camera/RenderLoops/RendererBatch.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Camera/TerrainManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
-#include "Runtime/Utilities/Seams.h"
+#include "base/Utilities/Seams.h"
 
 namespace
 {

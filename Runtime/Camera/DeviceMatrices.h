@@ -3,7 +3,7 @@
 // length of a scope, and the projection that maps 0..1 in x and y onto the viewport. Main
 // thread only.
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "base/Math/Matrix4x4.h"
 
 namespace Zemra
 {

@@ -5,9 +5,9 @@
 // matrix, bounds and transform type are computed once, at queue time. Main thread only.
 
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -10,10 +10,10 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "base/Math/ColorSpace.h"
 
 #include <algorithm>
 #include <cmath>

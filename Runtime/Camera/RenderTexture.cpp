@@ -6,9 +6,9 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

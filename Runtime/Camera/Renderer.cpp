@@ -2,15 +2,15 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Culling/Intersection.h"
+#include "Runtime/Camera/Culling/LODGroup.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

@@ -9,11 +9,11 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector4.h"
 
 #include <vector>
 

@@ -5,11 +5,11 @@
 // that a stored element count larger than the bytes left fails the read instead of
 // allocating.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #define ZEMRA_RECORD_SERIALIZE_TRAITS(Type, MinBytes)                                                        \
     template <> struct SerializeTraits<Type>                                                                 \

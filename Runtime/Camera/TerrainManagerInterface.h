@@ -3,9 +3,9 @@
 // to it: the one terrain manager, installed by the terrain asset's class start-up (null when the
 // module is absent).
 
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "Runtime/Downloads/CachingManager.h"
 #include "Runtime/Downloads/WebFileStreamClasses.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <fcntl.h>

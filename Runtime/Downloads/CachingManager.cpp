@@ -3,9 +3,9 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Utilities/Guid.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Guid.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <openssl/evp.h>
 

@@ -22,8 +22,8 @@
 // The cache is shared by the stream decompression threads and its own scan thread; its
 // mutex guards the used bytes and the entry set.
 
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Downloads/WebFileStreamClasses.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 extern "C"
 {

@@ -3,8 +3,8 @@
 #include "Runtime/Downloads/CachingManager.h"
 #include "Runtime/Downloads/WebStream.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

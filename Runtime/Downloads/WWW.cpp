@@ -5,7 +5,7 @@
 #include "Runtime/Downloads/iPhoneWWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "Runtime/Downloads/BigEndianReader.h"
 #include "Runtime/Downloads/WebFileStreamClasses.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <zlib.h>
 

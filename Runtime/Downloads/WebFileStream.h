@@ -18,7 +18,7 @@
 // Feed, Finish and Abort run on the stream's decompression thread; the main thread reads
 // the entry vector and the processed size. The mutex guards the entries and the error text.
 
-#include "Runtime/Threads/Mutex.h"
+#include "base/Threads/Mutex.h"
 
 #include <atomic>
 #include <cstddef>

@@ -4,8 +4,8 @@
 #include "Runtime/Downloads/WebFileStream.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Mutex.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <chrono>

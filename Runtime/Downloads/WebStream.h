@@ -13,7 +13,7 @@
 // object's mutex.
 
 #include "Runtime/Downloads/WebStreamHeader.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Thread.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,10 +1,10 @@
 #include "Runtime/Downloads/iPhoneWWW.h"
 
 #include "Runtime/Downloads/WebStream.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <curl/curl.h>
 

@@ -14,7 +14,7 @@
 //   www.max_response_bytes   268435456   the largest response kept (256 MiB)
 
 #include "Runtime/Downloads/WWW.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Thread.h"
 
 #include <atomic>
 #include <mutex>

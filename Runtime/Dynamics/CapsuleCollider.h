@@ -6,7 +6,7 @@
 // the Y scale, whatever the axis.
 
 #include "Runtime/Dynamics/Collider.h"
-#include "Runtime/Math/Quaternion.h"
+#include "base/Math/Quaternion.h"
 
 namespace Zemra
 {

@@ -8,7 +8,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>

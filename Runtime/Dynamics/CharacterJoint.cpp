@@ -2,8 +2,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/Matrix3x3.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // third axis are held by soft limits. Its rotation drive is not stored and stays off.
 
 #include "Runtime/Dynamics/Joint.h"
-#include "Runtime/Math/Quaternion.h"
+#include "base/Math/Quaternion.h"
 
 namespace Zemra
 {

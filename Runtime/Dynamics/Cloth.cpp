@@ -3,9 +3,9 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh.h"
-#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/XorshiftRandom.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <cmath>

@@ -7,10 +7,10 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 #include <vector>

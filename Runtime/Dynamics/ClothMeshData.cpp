@@ -8,8 +8,8 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/MemoryStream.h"
 #include "platform/physics-kit/PhysicsKit.h"
 

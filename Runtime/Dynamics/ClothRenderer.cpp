@@ -1,6 +1,6 @@
 #include "Runtime/Dynamics/ClothRenderer.h"
 
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"

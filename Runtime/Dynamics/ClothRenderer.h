@@ -6,7 +6,7 @@
 // cloth's simulation paused.
 
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Math/AABB.h"
+#include "base/Math/AABB.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // on the kit joint's second side.
 
 #include "Runtime/Dynamics/Joint.h"
-#include "Runtime/Math/Quaternion.h"
+#include "base/Math/Quaternion.h"
 
 namespace Zemra
 {

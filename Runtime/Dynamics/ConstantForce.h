@@ -3,7 +3,7 @@
 // update: a world force, a body-local force, a world torque and a body-local torque.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

@@ -26,8 +26,8 @@
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
 {

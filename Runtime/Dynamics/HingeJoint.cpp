@@ -1,7 +1,7 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 namespace Zemra

@@ -10,7 +10,7 @@
 #include "Runtime/Dynamics/JointSpring.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

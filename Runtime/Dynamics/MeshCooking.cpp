@@ -6,7 +6,7 @@
 #include "Runtime/Filters/WeldVertices.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/MemoryStream.h"
 #include "platform/physics-kit/PhysicsKit.h"
 

@@ -3,8 +3,8 @@
 // welded, optionally with a scale and rotation baked in, cooked by the kit's cooking library
 // into a memory stream from which the SDK makes a convex or triangle mesh. Main thread only.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

@@ -16,8 +16,8 @@
 #include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>

@@ -10,10 +10,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/OwnedListNode.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 #include <vector>

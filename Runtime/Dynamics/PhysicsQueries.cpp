@@ -9,7 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/RaycastInterface.h"
-#include "Runtime/Threads/LightweightLock.h"
+#include "base/Threads/LightweightLock.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // pairs and breaking joints. The report objects only record; the kit calls them on the
 // main thread while the step's results are fetched.
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <cstdint>

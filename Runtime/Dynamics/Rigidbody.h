@@ -7,9 +7,9 @@
 
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RootMotionData.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/OwnedListNode.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
+#include "base/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Quaternion.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>

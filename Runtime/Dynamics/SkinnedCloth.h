@@ -7,7 +7,7 @@
 // inertia through the external acceleration.
 
 #include "Runtime/Dynamics/Cloth.h"
-#include "Runtime/Math/Matrix3x3.h"
+#include "base/Math/Matrix3x3.h"
 
 #include <cstdint>
 #include <vector>

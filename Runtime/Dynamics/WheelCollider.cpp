@@ -4,7 +4,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Misc/CommandLine.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <cstdlib>
 #include <unistd.h>

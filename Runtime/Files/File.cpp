@@ -1,9 +1,9 @@
 #include "Runtime/Files/File.h"
 
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <dirent.h>
 #include <sys/file.h>

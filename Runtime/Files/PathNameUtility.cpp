@@ -1,6 +1,6 @@
 #include "Runtime/Files/PathNameUtility.h"
 
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <vector>

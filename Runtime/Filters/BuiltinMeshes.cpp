@@ -1,8 +1,8 @@
 #include "Runtime/Filters/BuiltinMeshes.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Camera/MeshDrawRoutine.h"
-#include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/ResourceManager.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
-#include "Runtime/Utilities/Seams.h"
+#include "base/Utilities/Seams.h"
 
 namespace
 {

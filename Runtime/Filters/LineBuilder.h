@@ -4,11 +4,11 @@
 // width and a colour interpolated from the first point (u = 0) to the last (u = 1). Shared
 // by LineRenderer and TrailRenderer.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Color.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -8,9 +8,9 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Filters/VertexData.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/SkinningKernels.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/SkinningKernels.h"
 
 #include <string>
 #include <vector>

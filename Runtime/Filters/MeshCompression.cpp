@@ -2,7 +2,7 @@
 
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Filters/MeshInternalCalls.h"
 #include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/Filters/WindZone.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -18,7 +18,7 @@
 #include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <string>
 

@@ -5,11 +5,11 @@
 // draws a run of mesh renderers either one by one or as one dynamic batch.
 
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Camera/RenderLoops/RendererBatch.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/RendererBatch.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 class Mesh;
 class VBO;

@@ -1,7 +1,7 @@
 #include "Runtime/Filters/Polygon2D.h"
 
 #include "Runtime/Filters/Sprite.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 Polygon2D::Polygon2D()
 {

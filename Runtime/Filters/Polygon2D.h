@@ -2,7 +2,7 @@
 // The shape of a 2D polygon collider: an ordered list of closed paths of points in the
 // collider's local space. Set path by path, or traced from a sprite's alpha outline.
 
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Filters/PolygonTessellator.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <GL/glu.h>
 

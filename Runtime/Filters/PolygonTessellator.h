@@ -3,7 +3,7 @@
 // overlapping contours merge, a contour running the other way inside another cuts a hole.
 // Odd winding: every contour inside another cuts a hole, whichever way it runs.
 
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <vector>
 

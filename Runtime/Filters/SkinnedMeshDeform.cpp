@@ -4,7 +4,7 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/VertexData.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
-#include "Runtime/Math/SkinningKernels.h"
+#include "base/Math/SkinningKernels.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -16,14 +16,14 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Jobs/JobScheduler.h"
-#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Math/MatrixKernels.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>

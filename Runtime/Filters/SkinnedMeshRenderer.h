@@ -9,7 +9,7 @@
 
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Math/AABB.h"
+#include "base/Math/AABB.h"
 
 #include <vector>
 

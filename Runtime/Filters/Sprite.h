@@ -9,11 +9,11 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <bit>

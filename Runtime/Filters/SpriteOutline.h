@@ -6,9 +6,9 @@
 // fourth byte), row 0 first; outline coordinates are pixel corners, (0, 0)..(W, H).
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Runtime/Filters/SpriteRenderer.h"
 
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Camera/RendererBatch.h"
+#include "Runtime/Camera/Culling/Intersection.h"
+#include "Runtime/Camera/RenderLoops/RendererBatch.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -12,10 +12,10 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
+#include "base/Math/Color.h"
+#include "base/Math/ColorSpace.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 // renderer's own property block; a reset takes the built-in "Sprites-Default.mat".
 
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
+#include "base/Math/ColorRGBAf.h"
 
 #include <cstddef>
 

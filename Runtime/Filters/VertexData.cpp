@@ -2,9 +2,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/StructTransfer.h"
-#include "Runtime/Math/VertexKernels.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/VertexKernels.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // and a per-channel format table; stored offsets and strides are never trusted.
 
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/Color.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 

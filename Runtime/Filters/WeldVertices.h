@@ -5,7 +5,7 @@
 // the output vertex it became. Answers false, leaving the arrays untouched (remap the
 // identity), when every vertex is unique.
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,9 +5,9 @@
 // sums their wind at an object's bounds; terrain trees ask it, particle wind reads the list.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/OwnedListNode.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Vector4.h"
+#include "base/Utilities/OwnedListNode.h"
 
 namespace Zemra
 {

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/RichText.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/Rectf.h"
+#include "base/Math/Rectf.h"
 
 #include <array>
 #include <cstdint>

@@ -3,11 +3,11 @@
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontBindings.h"
 #include "Runtime/Fonts/NativeTextGenerator.h"
-#include "Runtime/Math/Color.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "base/Math/Color.h"
 
 #include <cstddef>
 #include <iterator>

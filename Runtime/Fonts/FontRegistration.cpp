@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/GameCode/ResourceManager.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <fstream>
 #include <iterator>

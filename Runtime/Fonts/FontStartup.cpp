@@ -5,8 +5,8 @@
 #include "Runtime/Fonts/FontInternalCalls.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Fonts/TextMesh.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 // places the result by anchor and pivot, and flips it to y-up coordinates.
 
 #include "Runtime/Fonts/TextLayout.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <string_view>

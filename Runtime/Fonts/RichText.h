@@ -5,7 +5,7 @@
 // requested. Markup that does not nest properly is dropped as a whole: the text then shows
 // its tags as ordinary characters.
 
-#include "Runtime/Math/Color.h"
+#include "base/Math/Color.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "Runtime/Fonts/TextLayout.h"
 
 #include "Runtime/Fonts/Font.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

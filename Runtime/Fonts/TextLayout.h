@@ -6,10 +6,10 @@
 // height limit unless asked to go on. Every code unit is one character.
 
 #include "Runtime/Fonts/RichText.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 #include <string>

@@ -2,16 +2,16 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/FontInternalCalls.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
 {

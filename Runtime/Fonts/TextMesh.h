@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Color.h"
+#include "base/Math/Color.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/AABB.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // goes whenever a dynamic font rebuilds its texture. Main thread only.
 
 #include "Runtime/Fonts/TextLayout.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // without linking the animator area. The Animator class start-up fills it and its clean-up
 // empties it. Main thread only, except the skin-matrices job function.
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <cstdint>
 

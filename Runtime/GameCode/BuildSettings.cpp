@@ -2,8 +2,8 @@
 
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/StringUtilities.h"
-#include "Runtime/Utilities/VersionString.h"
+#include "base/Utilities/StringUtilities.h"
+#include "base/Utilities/VersionString.h"
 
 namespace Zemra
 {

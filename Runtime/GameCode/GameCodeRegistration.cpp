@@ -15,7 +15,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
-#include "Runtime/Utilities/Seams.h"
+#include "base/Utilities/Seams.h"
 
 namespace Zemra
 {

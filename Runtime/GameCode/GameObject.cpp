@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 #include <string>

@@ -6,9 +6,9 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <set>

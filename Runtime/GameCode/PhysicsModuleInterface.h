@@ -5,9 +5,9 @@
 // is empty (physics never started) callers skip physics. The calls do not check their
 // arguments: callers pass live objects of the right class. Main thread only.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

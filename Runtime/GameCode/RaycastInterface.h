@@ -4,7 +4,7 @@
 // start-up fills the slot and its shutdown empties it; without physics it stays null and the
 // callers skip their ray casts. Main thread only, except RaycastBatch (see below).
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

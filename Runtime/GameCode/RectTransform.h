@@ -6,7 +6,7 @@
 // because re-parenting calls it.
 
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 namespace Zemra::UI
 {

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // applies it sets didApply, so at most one of them moves the object and the animator leaves
 // the transform alone.
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

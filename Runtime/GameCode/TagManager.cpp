@@ -1,9 +1,9 @@
 #include "Runtime/GameCode/TagManager.h"
 
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StartupDriver.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <map>
 

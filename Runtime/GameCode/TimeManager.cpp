@@ -1,7 +1,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <algorithm>
 #include <cmath>

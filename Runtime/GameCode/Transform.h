@@ -8,10 +8,10 @@
 // Main thread only.
 
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Matrix3x3.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Jobs/JobScheduler.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <algorithm>
 #include <cmath>

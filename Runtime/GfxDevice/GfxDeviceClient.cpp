@@ -11,9 +11,9 @@
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/ThreadedVBO.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <atomic>

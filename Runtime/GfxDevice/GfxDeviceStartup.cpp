@@ -3,9 +3,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <algorithm>
 

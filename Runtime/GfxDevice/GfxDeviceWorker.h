@@ -7,8 +7,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Jobs/CommandRingBuffer.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

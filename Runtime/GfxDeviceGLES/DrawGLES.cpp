@@ -7,10 +7,10 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>

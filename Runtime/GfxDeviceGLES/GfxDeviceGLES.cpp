@@ -6,7 +6,7 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

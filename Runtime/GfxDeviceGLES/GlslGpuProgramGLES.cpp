@@ -6,8 +6,8 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GLSLFogPatch.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
-#include "Runtime/Utilities/Hash.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Hash.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

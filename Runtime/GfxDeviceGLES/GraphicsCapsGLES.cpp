@@ -1,7 +1,7 @@
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
 
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>

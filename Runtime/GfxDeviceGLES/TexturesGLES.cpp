@@ -5,7 +5,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

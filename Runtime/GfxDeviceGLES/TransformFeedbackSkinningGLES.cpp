@@ -3,7 +3,7 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

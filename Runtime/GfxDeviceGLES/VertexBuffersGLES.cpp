@@ -2,8 +2,8 @@
 
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <algorithm>
 #include <cstring>

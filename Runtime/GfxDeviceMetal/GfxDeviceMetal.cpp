@@ -6,9 +6,9 @@
 #include "Runtime/GfxDeviceMetal/MetalShared.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Math/FloatToHalf.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/FloatToHalf.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

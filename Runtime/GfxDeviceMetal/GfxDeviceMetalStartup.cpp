@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/metal/MetalApi.h"
 
 namespace

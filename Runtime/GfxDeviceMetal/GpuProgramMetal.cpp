@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Math/XorshiftRandom.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <cmath>
 #include <cstring>

@@ -15,8 +15,8 @@
 #include "Runtime/Settings/SettingsGraphicsServices.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/ShaderStartup.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

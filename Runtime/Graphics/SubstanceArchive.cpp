@@ -3,8 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 

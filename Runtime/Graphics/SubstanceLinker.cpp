@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

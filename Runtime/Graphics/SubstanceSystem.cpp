@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <chrono>

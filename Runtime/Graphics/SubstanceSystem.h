@@ -4,8 +4,8 @@
 // the main-thread step that uploads finished outputs and drives animated materials.
 
 #include "Runtime/Graphics/ProceduralMaterial.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Semaphore.h"
+#include "base/Threads/Thread.h"
 
 #include <atomic>
 #include <list>

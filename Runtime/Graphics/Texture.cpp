@@ -4,8 +4,8 @@
 
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Threads/Mutex.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <chrono>

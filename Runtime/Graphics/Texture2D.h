@@ -6,10 +6,10 @@
 
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorRGBAf.h"
+#include "base/Math/Color.h"
+#include "base/Math/ColorRGBAf.h"
 
-#include "Runtime/Math/Rectf.h"
+#include "base/Math/Rectf.h"
 
 #include <cstdint>
 #include <memory>

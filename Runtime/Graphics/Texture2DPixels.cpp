@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

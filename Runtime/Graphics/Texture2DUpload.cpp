@@ -6,7 +6,7 @@
 #include "Runtime/Image/ImageMipMap.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Image/ImageMipMap.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

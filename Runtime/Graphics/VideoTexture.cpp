@@ -6,9 +6,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
 
 #include <algorithm>

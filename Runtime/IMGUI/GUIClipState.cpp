@@ -12,10 +12,10 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/Vector3.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

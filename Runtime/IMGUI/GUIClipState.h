@@ -5,9 +5,9 @@
 // those coordinates, tells whether the mouse lies inside the clip and, on a repaint, points
 // the device's clip-texture matrix at the visible rect. Main thread only.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <vector>

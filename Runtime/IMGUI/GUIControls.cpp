@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
-#include "Runtime/Math/GUIStyle.h"
+#include "base/Math/GUIStyle.h"
 
 namespace
 {

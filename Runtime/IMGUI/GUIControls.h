@@ -4,7 +4,7 @@
 // tooltip bookkeeping of a control under the mouse. Main thread only.
 
 #include "Runtime/IMGUI/GUIContent.h"
-#include "Runtime/Math/Rectf.h"
+#include "base/Math/Rectf.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // effect at the next layer render. Main thread only.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <set>

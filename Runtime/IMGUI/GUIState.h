@@ -8,8 +8,8 @@
 
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/InputEvent.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Rectf.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Rectf.h"
 
 #include <cstdint>
 #include <map>

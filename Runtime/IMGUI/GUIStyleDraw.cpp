@@ -11,10 +11,10 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
-#include "Runtime/Math/GUIStyle.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/Material.h"
+#include "base/Math/GUIStyle.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
 
 #include <algorithm>
 #include <cmath>

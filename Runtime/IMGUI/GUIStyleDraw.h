@@ -7,9 +7,9 @@
 
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIControls.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Color.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/IMGUI/GUIElement.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector2.h"
 
 #include <string>
 #include <utility>

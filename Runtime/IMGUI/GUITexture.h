@@ -6,8 +6,8 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/IMGUI/GUIElement.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorRGBAf.h"
+#include "base/Math/Color.h"
+#include "base/Math/ColorRGBAf.h"
 
 class Material;
 class Texture;

@@ -9,9 +9,9 @@
 
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rectf.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Rectf.h"
 
 #include <cstdint>
 #include <memory>

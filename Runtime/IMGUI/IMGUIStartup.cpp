@@ -9,8 +9,8 @@
 #include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Runtime/IMGUI/IMGUIInternalCalls.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

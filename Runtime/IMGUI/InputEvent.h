@@ -4,7 +4,7 @@
 // inside OnGUI they are rewritten into the innermost clip's coordinates (GUIClipState).
 // The type numbers are the script API's EventType values.
 
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Image/PixelBlitter.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "Runtime/Image/BlitRowRoutines.h"
 #include "Runtime/Image/PixelBlitter.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "base/Math/Vector2.h"
 
 #include <bitset>
 #include <cstdint>

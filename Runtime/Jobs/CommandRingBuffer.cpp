@@ -1,10 +1,10 @@
 #include "Runtime/Jobs/CommandRingBuffer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>

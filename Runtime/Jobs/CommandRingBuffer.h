@@ -21,8 +21,8 @@
 // has published (or past the end of a buffer that cannot grow) is an error: the operation logs it and answers
 // null.
 
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/SystemInfo.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <new>

@@ -12,8 +12,8 @@
 // also when nothing was submitted. Without worker threads every job runs inside
 // SubmitJob, so callers need no second code path.
 
-#include "Runtime/Threads/LightweightLock.h"
-#include "Runtime/Threads/Semaphore.h"
+#include "base/Threads/LightweightLock.h"
+#include "base/Threads/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

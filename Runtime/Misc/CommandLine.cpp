@@ -1,6 +1,6 @@
 #include "Runtime/Misc/CommandLine.h"
 
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/shell/ShellClipboard.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 namespace
 {

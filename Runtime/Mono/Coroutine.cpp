@@ -6,7 +6,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <unordered_map>
 #include <vector>

@@ -14,9 +14,9 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/GC.h"
 
 #include <cstdlib>

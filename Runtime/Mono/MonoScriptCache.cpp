@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
-#include "Runtime/Utilities/Hash.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Hash.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <atomic>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <iterator>
 #include <string>

@@ -2,17 +2,17 @@
 
 #include "Runtime/Allocator/DynamicArray.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/GUIStyle.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/RectOffset.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/GUIStyle.h"
+#include "base/Math/Gradient.h"
+#include "base/Math/RectOffset.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <cstring>
 #include <optional>

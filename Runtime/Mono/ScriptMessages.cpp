@@ -3,8 +3,8 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <vector>
 

@@ -4,10 +4,10 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
-#include "Runtime/Utilities/UTF8.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
+#include "base/Utilities/UTF8.h"
 
 #include <atomic>
 #include <cstdarg>

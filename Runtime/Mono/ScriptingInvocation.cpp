@@ -1,6 +1,6 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // member's position and a smoothed heading back into its transform.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/NavMesh/CrowdSimulation.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

@@ -5,8 +5,8 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
+#include "base/Math/Vector3.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

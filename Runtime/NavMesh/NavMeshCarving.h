@@ -3,8 +3,8 @@
 // moved enough, restores the tiles their old and new boxes touch from the asset's tile set and
 // cuts every overlapping obstacle into each of them again.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

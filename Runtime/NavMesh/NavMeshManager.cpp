@@ -9,7 +9,7 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <new>
 

@@ -4,8 +4,8 @@
 // moved, turned or grown by more than its threshold since the last cut.
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

@@ -4,7 +4,7 @@
 #include "Runtime/NavMesh/NavMeshAsset.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
-#include "Runtime/Utilities/Seams.h"
+#include "base/Utilities/Seams.h"
 
 namespace Zemra
 {

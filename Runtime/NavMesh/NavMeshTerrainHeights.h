@@ -2,7 +2,7 @@
 // Where the navigation mesh's height query gets terrain heights: a slot the terrain module fills
 // when it starts (navigation cannot reach terrain code). Empty: listed terrains give no heights.
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 class Object;
 

@@ -1,7 +1,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 
 #include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 
 #include <ctime>

@@ -6,8 +6,8 @@
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstdarg>

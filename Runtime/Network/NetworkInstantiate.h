@@ -10,9 +10,9 @@
 // Cloning lives above the networking: it reaches it through the cloner slot below, which the
 // player's start-up fills. Main thread only.
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 #include "platform/net-kit/SystemAddress.h"
 
 #include <cstdint>

@@ -14,9 +14,9 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <chrono>

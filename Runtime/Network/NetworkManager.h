@@ -10,7 +10,7 @@
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
-#include "Runtime/Utilities/Guid.h"
+#include "base/Utilities/Guid.h"
 #include "platform/net-kit/BitStream.h"
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Network/NetworkPing.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // request timed on a background thread, the device's own IPv4 addresses, and resolving a
 // service address from its default host name (the services' hosts and ports are settings).
 
-#include "Runtime/Threads/Mutex.h"
+#include "base/Threads/Mutex.h"
 #include "platform/net-kit/SystemAddress.h"
 
 #include <cstddef>

@@ -8,8 +8,8 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/StatePacker.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/net-kit/StringCompressor.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 // and unsigned char 1 byte, int32 and float 4, a view ID its 12 bytes, a byte block an int32
 // length and its bytes. A value lying beyond the baseline's size reads as 0.
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Runtime/Particles/ColorModules.h"
 
-#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Particles/ParticleModuleMath.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 // range. They multiply the render colours the system fills for a draw, in integer arithmetic
 // on packed colours.
 
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "base/Math/Gradient.h"
+#include "base/Math/Vector2.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // The settings the size and rotation modules share: one curve over the particle's normalized
 // age, or one curve over its speed mapped from a range of speeds onto [0, 1].
 
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "base/Math/Vector2.h"
 
 namespace Zemra
 {

@@ -5,9 +5,9 @@
 // carried from step to step in an emission state, so a rate under one particle per step
 // still emits the right number over time.
 
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+#include "base/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>

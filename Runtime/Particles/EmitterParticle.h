@@ -4,9 +4,9 @@
 // world collider and renderer.
 
 #include "Runtime/Allocator/DynamicArray.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Particles/ForceModules.h"
 
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Filters/WindZone.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"

@@ -4,13 +4,13 @@
 // scene's wind zones.
 // Both add to the particles' own velocity.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <cstddef>
 

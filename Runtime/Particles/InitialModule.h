@@ -5,12 +5,12 @@
 // gravity and the clearing of the per-step velocity and rotational speed in every step; and
 // the start speed, inherited velocity and particle cap that the emission step applies.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // are also kept as two cubic pieces scaled by the constant, which is what evaluation uses
 // after a read.
 
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Gradient.h"
 #include "Runtime/Serialize/AnimationCurveTransfer.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/Color.h"
+#include "base/Math/Gradient.h"
 
 #include <cstdint>
 #include <utility>

@@ -7,10 +7,10 @@
 // random numbers come from the class's generator (seed 2).
 
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/EmitterParticle.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

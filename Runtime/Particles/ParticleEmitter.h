@@ -11,10 +11,10 @@
 // emission with the emit property. Main thread only.
 
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/EmitterParticle.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "base/Math/Matrix3x3.h"
+#include "base/Math/Vector3.h"
 
 namespace Zemra
 {

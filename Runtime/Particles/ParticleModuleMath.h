@@ -4,12 +4,12 @@
 // the turn of a module's vectors (in the emitter's or the world's space) into the space the
 // particles are simulated in, and of a box of world-space displacements into the emitter's.
 
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
-// The particles' random numbers: the xorshift128 generator (Runtime/Math) and the
+// The particles' random numbers: the xorshift128 generator (base/Math) and the
 // per-particle random values, which keep no state: each is computed again wherever it is
 // needed from the particle's 32-bit seed plus a constant of the using module.
 
-#include "Runtime/Math/XorshiftRandom.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <cstdint>
 

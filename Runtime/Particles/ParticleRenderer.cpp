@@ -1,7 +1,7 @@
 #include "Runtime/Particles/ParticleRenderer.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

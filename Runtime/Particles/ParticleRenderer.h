@@ -7,8 +7,8 @@
 // bounds for culling follow the emitter's particle bounds.
 
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Particles/EmitterParticle.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // sub-emitter system (at once into its staging buffer, or after the jobs when deferred).
 
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "base/Math/Matrix3x3.h"
 
 #include <algorithm>
 #include <cmath>

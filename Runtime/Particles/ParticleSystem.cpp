@@ -11,7 +11,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/QualitySettings.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,6 @@
 // for the others, finishes them and sends the collision messages. Its renderer draws it.
 
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/AABB.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ColorModules.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Particles/SizeModules.h"
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
+#include "base/Math/AABB.h"
 
 #include <cstddef>
 #include <cstdint>

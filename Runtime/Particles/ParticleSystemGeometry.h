@@ -4,10 +4,10 @@
 // corners and the camera's backward axis, and the texture coordinates of the particle's
 // sheet frame and of the next frame for blending.
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
+#include "base/Math/Color.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>

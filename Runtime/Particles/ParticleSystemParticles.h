@@ -7,8 +7,8 @@
 // one being written by the updates while the other, retired one is reported.
 
 #include "Runtime/Allocator/DynamicArray.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Color.h"
+#include "base/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/TriStripper.h"
@@ -13,13 +13,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/Matrix3x3.h"
+#include "base/Math/Quaternion.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,10 +7,10 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Camera/RenderLoops/RendererBatch.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/RendererBatch.h"
-#include "Runtime/Math/AABB.h"
 #include "Runtime/Particles/ParticleSystemGeometry.h"
+#include "base/Math/AABB.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // never stored.
 
 #include "Runtime/Allocator/DynamicArray.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/EmissionModule.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector3.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "Runtime/Particles/Pipeline.h"
 
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"

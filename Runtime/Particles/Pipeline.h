@@ -5,7 +5,7 @@
 // components use to fit themselves to what the object shows.
 
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/AABB.h"
+#include "base/Math/AABB.h"
 
 namespace Zemra
 {

@@ -1,11 +1,11 @@
 #include "Runtime/Particles/ShapeModule.h"
 
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/TriStripper.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "base/Math/ColorRGBAf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,12 +7,12 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <cstddef>
 #include <cstdint>

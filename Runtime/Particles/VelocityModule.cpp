@@ -1,6 +1,6 @@
 #include "Runtime/Particles/VelocityModule.h"
 
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Particles/ParticleModuleMath.h"
 #include "Runtime/Particles/ParticleRandom.h"
 

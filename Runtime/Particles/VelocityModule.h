@@ -3,12 +3,12 @@
 // world space. It goes into the step's animated velocity, never into the particle's own
 // velocity.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <cstddef>
 #include <cstdint>

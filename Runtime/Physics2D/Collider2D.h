@@ -9,9 +9,9 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 // fixed step, after the poses were written back. Main thread only; the library calls the
 // listener from inside its step and while fixtures are destroyed.
 
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <cstddef>
 #include <cstdint>

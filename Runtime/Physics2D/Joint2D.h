@@ -13,7 +13,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 

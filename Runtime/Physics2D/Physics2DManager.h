@@ -10,9 +10,9 @@
 // Box2D aborts on a failed assertion: everything handed to it is checked first (finite
 // values, a world that is not stepping, polygons it accepts).
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <box2d/box2d.h>
 

@@ -15,8 +15,8 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <vector>

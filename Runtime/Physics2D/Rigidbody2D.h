@@ -11,10 +11,10 @@
 // m_Mass (1 without any counted area), none with m_FixedAngle. Main thread only.
 
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

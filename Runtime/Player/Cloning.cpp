@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <string>

@@ -5,9 +5,9 @@
 // copy goes through the engine's own binary transfers; the clone is a new root named
 // "<name>(Clone)", optionally placed, then awoken like a loaded object. Main thread only.
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <utility>

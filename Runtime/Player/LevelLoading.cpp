@@ -24,9 +24,9 @@
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <chrono>
 #include <set>

@@ -1,6 +1,6 @@
 #include "Runtime/Player/OpenURL.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <atomic>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Settings/PlayerSettings.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

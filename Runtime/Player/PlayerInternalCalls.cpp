@@ -17,9 +17,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <iterator>
 

@@ -4,7 +4,7 @@
 //
 // The frame's order is fixed (docs/ARCHITECTURE.md, "The frame"): the engine core's own
 // work runs here directly; optional areas run from the per-frame hook stages
-// (Runtime/Utilities/FrameHooks.h) at their places, an empty stage costing one test.
+// (base/Utilities/FrameHooks.h) at their places, an empty stage costing one test.
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
@@ -35,13 +35,13 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Settings/SettingsRegistration.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <filesystem>
 #include <system_error>

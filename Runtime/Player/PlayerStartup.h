@@ -19,7 +19,7 @@
 //
 // Main thread only.
 
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Runtime/Player/UserAuthorization.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <utility>
 

@@ -7,8 +7,8 @@
 // empty curve takes 12 bytes, a curve of three keys 60. Reading replaces the keys and resets
 // both evaluation caches.
 
-#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "base/Math/AnimationCurve.h"
 
 template <> struct SerializeTraits<AnimationCurve>
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/BlobWrite.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 const uint8_t* CacheReaderBase::GetAddressOfMemory()
 {

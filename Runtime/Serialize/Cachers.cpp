@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/Cachers.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cerrno>

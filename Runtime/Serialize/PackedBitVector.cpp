@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/PackedBitVector.h"
 
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 TypeTree& TypeTree::AddChild()
 {

@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <map>

@@ -10,13 +10,13 @@
 //
 // Lock order: the main mutex, then the integration mutex, then the object table's lock;
 // the main mutex, then the memory-loaded-paths mutex. All three are recursive and ranked
-// (LockRank in Runtime/Threads/Mutex.h), so debug builds report a wrong order at once.
+// (LockRank in base/Threads/Mutex.h), so debug builds report a wrong order at once.
 
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/SerializedFile/ThreadedActivationQueue.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/WakeSignal.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/WakeSignal.h"
 
 #include <atomic>
 #include <cstdint>

@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
 
 namespace
 {

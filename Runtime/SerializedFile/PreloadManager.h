@@ -17,9 +17,9 @@
 // integration lock while Perform takes the persistent manager's ranked locks.
 
 #include "Runtime/BaseClasses/AsyncOperation.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/Semaphore.h"
+#include "base/Threads/Thread.h"
 
 #include <atomic>
 #include <cstdint>

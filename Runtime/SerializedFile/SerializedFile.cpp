@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-// The loading layer's level of the start-up driver (Runtime/Utilities/StartupDriver.h).
+// The loading layer's level of the start-up driver (base/Utilities/StartupDriver.h).
 
 // Registers the object model's levels (RegisterObjectModelStartup) and "persistent
 // manager" at StartupLevel::Serialization (InitPersistentManager /

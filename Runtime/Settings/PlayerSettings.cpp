@@ -1,9 +1,9 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

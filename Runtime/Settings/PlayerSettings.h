@@ -8,7 +8,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "Runtime/Settings/SettingsRegistration.h"
 
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/Preferences.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
-#include "Runtime/Utilities/Seams.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Seams.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ void RegisterSettingsClasses()
          "the texture area's start-up (quality levels reach the texture limits); empty: they reach "
          "nothing"});
     // The slots of math and misc, which have no start-up function of their own.
-    Seams::Declare({"SetActiveColorSpaceProvider", "Runtime/Math", SeamKind::Optional, StartupLevel::Objects,
+    Seams::Declare({"SetActiveColorSpaceProvider", "base/Math", SeamKind::Optional, StartupLevel::Objects,
                     &HasActiveColorSpaceProvider,
                     "the PlayerSettings class start-up (the project's colour space); empty: gamma space"});
     Seams::Declare({"SetPreferenceStore", "Runtime/Misc", SeamKind::Optional, StartupLevel::GameCode,

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 #include <fstream>

@@ -2,13 +2,13 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/SavedPropertySheet.h"
 
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "base/Math/ColorSpace.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Vector2.h"
+#include "base/Utilities/Log.h"
 
 #include <iterator>
 

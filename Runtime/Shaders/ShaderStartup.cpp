@@ -11,9 +11,9 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <filesystem>
 #include <string>

@@ -11,15 +11,15 @@
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Color.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/XorshiftRandom.h"
 
 #include <cstdint>
 #include <vector>

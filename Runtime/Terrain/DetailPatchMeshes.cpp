@@ -3,13 +3,13 @@
 // generator seeded per cell, stood on the heightmap, sized and coloured by a noise field.
 
 #include "Runtime/Filters/Mesh.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/PerlinNoise.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainObjects.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/PerlinNoise.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector4.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,9 +9,9 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <vector>

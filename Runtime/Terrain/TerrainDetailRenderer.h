@@ -5,8 +5,8 @@
 // a draw did not fetch are dropped with their meshes.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Camera/Culling/Intersection.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <map>

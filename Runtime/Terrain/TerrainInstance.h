@@ -4,12 +4,12 @@
 // set of renderers (patches, trees, details) per camera that has drawn it.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainDetailRenderer.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Shaders/Material.h"

@@ -7,11 +7,11 @@
 // are filled only when a patch is really drawn and are recycled through a free list.
 
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Terrain/SplatPassMaterials.h"
 #include "Runtime/Terrain/TerrainMeshRenderer.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <memory>

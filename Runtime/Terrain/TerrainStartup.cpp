@@ -9,7 +9,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainScriptBindings.h"
 #include "Runtime/Terrain/Tree.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
 {

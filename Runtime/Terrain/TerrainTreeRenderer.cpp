@@ -1,7 +1,7 @@
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/Mesh.h"
@@ -11,15 +11,15 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/PerlinNoise.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainMeshRenderer.h"
 #include "Runtime/Terrain/TerrainObjects.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Math/PerlinNoise.h"
+#include "base/Math/Quaternion.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,13 +9,13 @@
 // front for the side the camera sees it from.
 
 #include "Runtime/Allocator/LinearAllocator.h"
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Runtime/Camera/Culling/Intersection.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeImposterTexture.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 #include <memory>

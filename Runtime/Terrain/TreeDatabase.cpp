@@ -1,8 +1,8 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <set>

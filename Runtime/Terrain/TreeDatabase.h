@@ -6,11 +6,11 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Color.h"
+#include "base/Math/ColorRGBAf.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

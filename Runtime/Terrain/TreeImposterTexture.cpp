@@ -1,7 +1,7 @@
 #include "Runtime/Terrain/TreeImposterTexture.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/Lighting/LightmapBinding.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"

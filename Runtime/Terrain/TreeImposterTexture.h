@@ -5,7 +5,7 @@
 // camera turns by a tenth of a degree or more, and once more into a mip-mapped copy of the
 // texture after 16 frames without a turn, which billboards then use until the camera turns again.
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <cstdint>
 #include <limits>

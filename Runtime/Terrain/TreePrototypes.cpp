@@ -9,8 +9,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/UI/CanvasBatching.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Matrix4x4.h"
 
 #include <cstdint>
 #include <map>

@@ -7,12 +7,12 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -19,8 +18,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/UI/Canvas.h"
-#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/iPhone/ScreenManager.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <algorithm>
 #include <memory>

@@ -8,12 +8,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RectTransform.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/AABB.h"
+#include "base/Math/Color.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Runtime/UI/RectTransformUtility.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/UI/Canvas.h"
 

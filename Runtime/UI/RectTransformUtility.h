@@ -4,7 +4,7 @@
 // answers, never errors. Main thread only.
 
 #include "Runtime/GameCode/RectTransform.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 namespace Zemra
 {

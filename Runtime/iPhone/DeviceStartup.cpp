@@ -2,8 +2,6 @@
 
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
@@ -11,6 +9,8 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Threads/Mutex.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <atomic>
 #include <deque>

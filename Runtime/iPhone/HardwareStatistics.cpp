@@ -2,12 +2,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/RuntimePlatform.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/RuntimePlatform.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
 
 #include <openssl/evp.h>

@@ -3,9 +3,9 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Misc/Preferences.h"
-#include "Runtime/Utilities/Guid.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Guid.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 
 #include <algorithm>

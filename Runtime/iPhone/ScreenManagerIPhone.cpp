@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/shell/ShellDevice.h"
 
 #include <utility>

@@ -1,8 +1,8 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 
 #include <atomic>
 

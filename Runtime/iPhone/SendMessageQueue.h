@@ -15,7 +15,7 @@
 #include <deque>
 #include <string>
 
-#include "Runtime/Threads/Mutex.h"
+#include "base/Threads/Mutex.h"
 
 extern "C" void ZemraSendMessage(const char* objectName, const char* methodName, const char* message);
 

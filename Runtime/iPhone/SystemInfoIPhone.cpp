@@ -1,6 +1,6 @@
 #include "Runtime/iPhone/SystemInfoIPhone.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
 
 #include <atomic>

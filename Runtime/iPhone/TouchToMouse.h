@@ -3,8 +3,8 @@
 // mouse buttons 0 to 2 (key codes 323 to 325), the mean of the touches moved this frame
 // is the mouse position, and GUI mouse events are queued from the changes.
 
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector4.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/ZemraDefaultAllocator.h"
 #include "Runtime/Allocator/tlsf.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Math/Quaternion.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <benchmark/benchmark.h>
 

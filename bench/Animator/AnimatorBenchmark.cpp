@@ -22,7 +22,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include "bench/HeapAllocationCounter.h"

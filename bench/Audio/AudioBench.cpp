@@ -20,7 +20,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"

@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 

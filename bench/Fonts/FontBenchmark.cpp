@@ -16,7 +16,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>

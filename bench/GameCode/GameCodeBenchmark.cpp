@@ -10,8 +10,8 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <benchmark/benchmark.h>
 

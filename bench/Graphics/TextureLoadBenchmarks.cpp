@@ -14,7 +14,7 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

@@ -2,8 +2,8 @@
 // Each pair reports vertices per second; after the run a table gives the ratio
 // (kernel / reference) per pair.
 
-#include "Runtime/Math/SkinningKernels.h"
-#include "Runtime/Math/VertexKernels.h"
+#include "base/Math/SkinningKernels.h"
+#include "base/Math/VertexKernels.h"
 #include "testing/math-kernels/ScalarKernelReference.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "bench/PlayerBenchData.h"
 #include "testing/script-bridge/EngineTestImage.h"
 

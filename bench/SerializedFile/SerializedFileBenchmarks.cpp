@@ -14,8 +14,8 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include "testing/ReadWholeFile.h"

@@ -3,7 +3,7 @@
 
 #include "platform/script-runtime/ScriptRuntime.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Rendering.h"

@@ -17,15 +17,15 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "bench/PlayerBenchData.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 # (PRIVATE), so the player, which uses the camera, may include shaders but not the device.
 set(ZEMRA_TARGETS zemra_utilities;zemra_gfxdevice;zemra_shaders;zemra_camera;zemra_player)
 set(ZEMRA_zemra_utilities_TYPE STATIC_LIBRARY)
-set(ZEMRA_zemra_utilities_SOURCES Runtime/Utilities/Log.cpp)
+set(ZEMRA_zemra_utilities_SOURCES base/Utilities/Log.cpp)
 set(ZEMRA_zemra_utilities_DEPS)
 set(ZEMRA_zemra_utilities_PUBLIC)
 set(ZEMRA_zemra_gfxdevice_TYPE STATIC_LIBRARY)

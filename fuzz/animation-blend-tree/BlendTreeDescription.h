@@ -12,7 +12,7 @@
 // The indices are not checked here: the blob validator has to refuse what is wrong.
 
 #include "Runtime/Animation/kinemot/BlendTree.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <vector>

@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <cstdint>
 #include <iterator>

@@ -2,7 +2,7 @@
 // bit 2: raw PCM, whose format and channel count come from byte 1); the rest is the data. A
 // sound that is created is played and a few blocks are mixed.
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/audio-kit/AudioKit.h"
 

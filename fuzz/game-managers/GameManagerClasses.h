@@ -9,7 +9,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Settings/SettingsRegistration.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <cstdint>
 

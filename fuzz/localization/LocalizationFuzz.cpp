@@ -4,8 +4,8 @@
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptRuntimeOnce.h"
-#include "toolkit/Core/ByteReader.h"
-#include "toolkit/Core/Localization.h"
+#include "toolkit/Core/Text/ByteReader.h"
+#include "toolkit/Core/Text/Localization.h"
 
 #include <vector>
 

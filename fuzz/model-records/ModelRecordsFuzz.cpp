@@ -2,8 +2,8 @@
 // SaveData, which fills one record per map by field name. The script runtime starts once per
 // process; each input's records are removed again before the next one.
 
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 #include "fuzz/FuzzTarget.h"
 #include "game/Framework/ModelData.h"
 

@@ -23,7 +23,7 @@
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Network/NetworkView.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/net-kit/BitStream.h"
 #include "platform/net-kit/LightweightDatabase.h"

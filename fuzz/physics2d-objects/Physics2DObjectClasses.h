@@ -12,7 +12,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <cstdint>
 

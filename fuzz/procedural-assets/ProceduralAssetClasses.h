@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 enum FuzzProceduralReader : uint8_t
 {

@@ -13,7 +13,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/UIStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <cstdint>
 

@@ -9,13 +9,13 @@
 // canvas answers its tree's settings and lays itself out, graphics settings have their shader
 // references remapped and a stored program answers its script name.
 
+#include "Runtime/Camera/Culling/LODGroup.h"
+#include "Runtime/Camera/Effects/LensFlare.h"
+#include "Runtime/Camera/Effects/Projector.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LODGroup.h"
-#include "Runtime/Camera/LensFlare.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/LineRenderer.h"

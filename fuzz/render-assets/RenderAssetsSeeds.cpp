@@ -1,6 +1,6 @@
 // Each asset as its own write transfer stores a fresh one.
 
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Filters/Sprite.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"

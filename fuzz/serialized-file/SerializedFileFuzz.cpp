@@ -10,7 +10,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

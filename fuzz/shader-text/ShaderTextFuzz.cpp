@@ -3,8 +3,8 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ShaderStartup.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/shader-fuzz/ShaderFuzz.h"

@@ -4,9 +4,9 @@
 // Every answer queued must be delivered to the receivers it names.
 
 #include "Classes/App/ShellBridge.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
+#include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

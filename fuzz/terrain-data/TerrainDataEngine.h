@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 inline Zemra::TerrainData* CreateFuzzTerrainData()
 {

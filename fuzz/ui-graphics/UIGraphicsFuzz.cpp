@@ -21,7 +21,7 @@
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "scripting-api/ZemraEngine/Canvas.h"

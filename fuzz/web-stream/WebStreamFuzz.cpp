@@ -4,7 +4,7 @@
 // without an error, and give everything back when released.
 
 #include "Runtime/Downloads/WebStream.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdlib>

@@ -8,9 +8,9 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <chrono>
 #include <memory>

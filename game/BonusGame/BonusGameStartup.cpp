@@ -1,6 +1,6 @@
 #include "game/BonusGame/BonusGameStartup.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/BonusGame/BonusBehaviours.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"

@@ -6,7 +6,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 SearchPanelController_Phone* SearchPanelController_Phone::searchpanelcontroller = nullptr;
 

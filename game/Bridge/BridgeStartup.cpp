@@ -1,7 +1,7 @@
 #include "game/Bridge/BridgeStartup.h"
 
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Bridge/AnalyticsKit.h"
 #include "game/Bridge/CopyText.h"
 #include "game/Bridge/HttpWeb.h"

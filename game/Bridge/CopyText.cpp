@@ -2,9 +2,9 @@
 
 #include "game/Bridge/PluginsSDK.h"
 #include "scripting-api/ZemraEngine/Debug.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "game/Bridge/MyAnySDK.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Net/JsonEvent.h"
 

@@ -1,6 +1,6 @@
 #include "game/Bridge/PluginsSDK.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Framework/DebugLog.h"
 #include "game/SceneState/SceneRecords.h"
 

@@ -1,6 +1,6 @@
 #include "game/Client/ClientStartup.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Client/ListRows.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/WebAddiction.h"

@@ -1,6 +1,6 @@
 #include "game/Client/ListRows.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/JsonEvent.h"

@@ -3,12 +3,12 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <memory>
 

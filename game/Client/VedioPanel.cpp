@@ -1,6 +1,6 @@
 #include "game/Client/VedioPanel.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"

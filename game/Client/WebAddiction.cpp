@@ -1,6 +1,6 @@
 #include "game/Client/WebAddiction.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "scripting-api/ZemraEngine/Services.h"

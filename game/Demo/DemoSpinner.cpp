@@ -1,6 +1,6 @@
 #include "game/Demo/DemoSpinner.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Demo/DemoTouchPad.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"

@@ -1,8 +1,8 @@
 #include "game/Demo/DemoTouchPad.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #include "game/DiceGame/DiceBehaviour.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceScene.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
 #include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 
 ZRT_BEGIN_CLASS_NAMED(DiceGame::DiceGameControllerBehaviour, zrt::kGameAssemblyName, "DiceGame",
                       "DiceGameController")

@@ -6,7 +6,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/SceneState/SceneRecords.h"
-#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
 
 namespace DiceGame
 {

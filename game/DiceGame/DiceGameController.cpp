@@ -1,6 +1,6 @@
 #include "game/DiceGame/DiceGameController.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"

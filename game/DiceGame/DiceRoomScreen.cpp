@@ -5,9 +5,9 @@
 #include "game/Framework/UICustomSpriteAnimation.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Audio.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/TweenPosition.h"
-#include "toolkit/Interaction/TweenScale.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
+#include "toolkit/Interaction/Tweens/TweenScale.h"
 
 namespace DiceGame
 {

@@ -6,11 +6,11 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Debug.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/TweenPosition.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
 
 #include <algorithm>
 

@@ -16,13 +16,13 @@
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIPopupList.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "game/FiveSuit/FiveSuitStartup.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/FiveSuit/FiveSuitBehaviours.h"
 #include "game/Framework/PrefabTest.h"

@@ -1,8 +1,8 @@
 #include "game/Framework/DebugLog.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Framework/GlobalUpdate.h"
-#include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/Text/UITextList.h"
 
 #include <array>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include "game/Framework/UIItem.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Layout/UIWidgetContainer.h"
 
 #include <cmath>
 

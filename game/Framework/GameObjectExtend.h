@@ -5,7 +5,7 @@
 // a few one-line helpers. None keeps state; main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <string>
 #include <vector>

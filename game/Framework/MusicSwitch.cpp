@@ -6,7 +6,7 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/Tools/TolkTools.h"
 
 #include <cmath>
 #include <strings.h>

@@ -2,8 +2,8 @@
 
 #include "game/Framework/CallbackHolder.h"
 #include "game/Framework/GameObjectExtend.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 namespace DiceGame
 {

@@ -2,7 +2,7 @@
 
 #include "game/Framework/Panel_DialogBox.h"
 #include "game/Framework/UIMgr.h"
-#include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Input.h"

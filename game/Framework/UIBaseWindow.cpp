@@ -5,7 +5,7 @@
 #include "game/Framework/ResourcesMgr.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 namespace Client::UIScript
 {

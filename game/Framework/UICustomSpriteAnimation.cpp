@@ -2,8 +2,8 @@
 
 #include "game/Framework/CallbackHolder.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/RealTime.h"
-#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Tools/RealTime.h"
 
 ZRT_BEGIN_CLASS(UICustomSpriteAnimation, zrt::kGameAssemblyName, "")
     ZRT_FIELD(reverseRotate);

@@ -5,7 +5,7 @@
 // playing until set. Main thread only.
 
 #include "game/Framework/Callback.h"
-#include "toolkit/Core/UISpriteAnimation.h"
+#include "toolkit/Core/Sprites/UISpriteAnimation.h"
 
 class ArgCallbackHolder;
 

@@ -1,13 +1,13 @@
 #include "game/Framework/UIItem.h"
 
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UITexture.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIPopupList.h"
-#include "toolkit/Interaction/UISlider.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Sprites/UITexture.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 namespace Client::UIScript
 {

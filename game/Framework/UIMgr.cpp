@@ -4,7 +4,7 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 namespace Client::UIScript
 {

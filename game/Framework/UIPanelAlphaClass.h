@@ -3,7 +3,7 @@
 // panel on the same object takes it when it differs. Without a panel it removes itself.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 class UIPanelAlphaClass : public ZemraEngine::MonoBehaviour
 {

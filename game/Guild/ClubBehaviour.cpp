@@ -8,13 +8,13 @@
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 ClubDolePanel* ClubDolePanel::clubDolePanel = nullptr;
 ReceiveClubPanel* ReceiveClubPanel::receiveClubPanel = nullptr;

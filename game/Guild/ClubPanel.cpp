@@ -8,7 +8,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cfenv>
 #include <charconv>

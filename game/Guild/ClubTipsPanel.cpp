@@ -4,7 +4,7 @@
 #include "game/Guild/JsonReply.h"
 #include "game/Net/JsonEvent.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 ClubTipsPanel* ClubTipsPanel::clubTipsPanel = nullptr;
 

@@ -1,6 +1,6 @@
 #include "game/Guild/GuildStartup.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"

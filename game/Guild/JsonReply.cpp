@@ -2,7 +2,7 @@
 
 #include "game/Net/ComClass.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <charconv>
 

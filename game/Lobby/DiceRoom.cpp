@@ -4,7 +4,7 @@
 #include "game/Lobby/LobbyText.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,8 +8,8 @@
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/SendMsgForWebService.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,10 +7,10 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 ZRT_BEGIN_CLASS_NAMED(HallListItem, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
     ZRT_FIELD(str_Activity_ID);

@@ -7,9 +7,9 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 HallPanelControllerBehaviour::VIPElement HallPanelControllerBehaviour::VIPUI;
 

@@ -1,6 +1,6 @@
 #include "game/Lobby/LobbyBehaviours.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
@@ -26,11 +26,11 @@
 #include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalPanel")
     ZRT_FIELD(This);

@@ -1,7 +1,7 @@
 #include "game/Lobby/LobbyStartup.h"
 
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Lobby/BindingBehaviour.h"

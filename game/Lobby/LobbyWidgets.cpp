@@ -2,11 +2,11 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "scripting-api/ZemraEngine/Debug.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 
 namespace LobbyWidgets
 {

@@ -5,7 +5,7 @@
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "game/Lobby/LoginAccounts.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 namespace
 {

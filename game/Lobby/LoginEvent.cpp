@@ -8,7 +8,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
 
 #include <nlohmann/json.hpp>

@@ -11,7 +11,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Text.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 #include <array>
 #include <optional>

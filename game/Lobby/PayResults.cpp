@@ -11,8 +11,8 @@
 #include "game/Net/SendMsgForWebService.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 
 #include <nlohmann/json.hpp>
 

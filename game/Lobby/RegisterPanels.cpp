@@ -12,10 +12,10 @@
 #include "game/Net/SendMsgForWebService.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 
 #include <nlohmann/json.hpp>
 

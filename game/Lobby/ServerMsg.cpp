@@ -11,8 +11,8 @@
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 
 #include <nlohmann/json.hpp>
 

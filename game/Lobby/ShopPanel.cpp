@@ -9,9 +9,9 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
-#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "game/Lobby/TipsPanel.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <array>
 #include <map>

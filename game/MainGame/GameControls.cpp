@@ -14,8 +14,8 @@
 #include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Interaction/UISlider.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 
 using ZemraEngine::GameObject;
 using ZemraEngine::Object;

@@ -24,14 +24,14 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIProgressBar.h"
-#include "toolkit/Interaction/UISlider.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIProgressBar.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <algorithm>
 #include <array>

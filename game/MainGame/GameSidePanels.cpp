@@ -21,10 +21,10 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Text.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UISlider.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <algorithm>
 #include <map>

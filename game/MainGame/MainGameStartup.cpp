@@ -1,6 +1,6 @@
 #include "game/MainGame/MainGameStartup.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/ShopPanel.h"

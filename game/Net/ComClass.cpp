@@ -3,7 +3,7 @@
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/Utf8Text.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

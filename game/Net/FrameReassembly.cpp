@@ -2,7 +2,7 @@
 
 #include "game/Net/SocketCalculate.h"
 
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "game/Net/SocketClass.h"
 #include "game/Net/Utf8Text.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <atomic>
 

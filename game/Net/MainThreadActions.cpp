@@ -1,6 +1,6 @@
 #include "game/Net/MainThreadActions.h"
 
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 #include "game/Net/ServerClass.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 std::string ServerClass::str_UmengAppkey(int32_t umengAppkey)
 {

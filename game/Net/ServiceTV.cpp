@@ -1,6 +1,6 @@
 #include "game/Net/ServiceTV.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <curl/curl.h>
 

@@ -3,9 +3,9 @@
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/Utf8Text.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "game/Net/SocketWork.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"

@@ -1,10 +1,10 @@
 #include "game/Startup/GameStartup.h"
 
 #include "Runtime/Player/LevelLoading.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/Seams.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/BonusGame/BonusGameStartup.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"

@@ -6,7 +6,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <charconv>
 #include <optional>

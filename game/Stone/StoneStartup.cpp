@@ -1,6 +1,6 @@
 #include "game/Stone/StoneStartup.h"
 
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Stone/StoneBehaviours.h"
 #include "game/Stone/StoneController.h"

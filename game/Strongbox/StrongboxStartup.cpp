@@ -1,7 +1,7 @@
 #include "game/Strongbox/StrongboxStartup.h"
 
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Net/Response.h"
 #include "game/Strongbox/BankWindow.h"

@@ -8,7 +8,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankMsgTips.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // or streams, and their queries.
 #include "platform/audio-kit/KitInternal.h"
 
-#include "Runtime/Utilities/UTF8.h"
+#include "base/Utilities/UTF8.h"
 
 #include <algorithm>
 #include <cstring>

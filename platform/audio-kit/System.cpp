@@ -1,8 +1,8 @@
 // The system object: set-up, objects, channels' allocation and the main-thread update.
 #include "platform/audio-kit/KitInternal.h"
 
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/UTF8.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/UTF8.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "platform/crash-report/CrashReportKit.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <atomic>
 #include <csignal>

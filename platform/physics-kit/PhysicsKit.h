@@ -15,8 +15,8 @@
 // Invalid descriptors create nothing (null) and report through the SDK's output stream;
 // each descriptor's isValid() tells the same answer up front.
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>

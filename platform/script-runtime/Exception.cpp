@@ -1,7 +1,7 @@
 #include "platform/script-runtime/Exception.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/CoreLibrary.h"
 #include "platform/script-runtime/GC.h"
 #include "platform/script-runtime/Invoke.h"

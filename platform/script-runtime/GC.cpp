@@ -1,8 +1,8 @@
 #include "platform/script-runtime/GC.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/RuntimeInternal.h"
 

@@ -1,6 +1,6 @@
 #include "platform/script-runtime/Object.h"
 
-#include "Runtime/Utilities/UTF8.h"
+#include "base/Utilities/UTF8.h"
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/GC.h"
 #include "platform/script-runtime/RuntimeInternal.h"

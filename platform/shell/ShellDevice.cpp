@@ -1,6 +1,6 @@
 #include "platform/shell/ShellDevice.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <cstdlib>
 #include <sys/utsname.h>

@@ -2,7 +2,7 @@
 // The shell's touch table: the touches of the current frame, as the view's touch
 // callbacks (or a test, or the window mode's mouse) report them. Main thread only.
 
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "game/Net/FrameReassembly.h"
 #include "game/Net/SocketCalculate.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <nlohmann/json.hpp>
 

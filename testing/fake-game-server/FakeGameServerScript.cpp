@@ -1,6 +1,6 @@
 #include "testing/fake-game-server/FakeGameServerScript.h"
 
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <limits>

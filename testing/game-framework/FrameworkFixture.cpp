@@ -1,7 +1,7 @@
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"

@@ -5,7 +5,7 @@
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/RouterClient.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/fake-game-server/Scenario.h"
 
 #include <chrono>
 #include <thread>

@@ -1,7 +1,7 @@
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDevice/GpuProgram.h"

@@ -3,8 +3,8 @@
 // and the kernel benchmark. Sums run in the kernels' order (column 0, 1, 2, then 3), so
 // with fused multiply-add disabled the vector kernels must match them bit for bit.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/SkinningKernels.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/SkinningKernels.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <vector>
 

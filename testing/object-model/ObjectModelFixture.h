@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <gtest/gtest.h>
 

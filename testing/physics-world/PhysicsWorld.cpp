@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Filters/FiltersStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace PhysicsTesting
 {

@@ -1,7 +1,7 @@
 #include "testing/script-bridge/DelayedCallFrameHooks.h"
 
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <iterator>
 

@@ -12,9 +12,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/script-bridge/EngineTestImage.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

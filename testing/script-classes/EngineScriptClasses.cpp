@@ -1,9 +1,9 @@
 #include "testing/script-classes/EngineScriptClasses.h"
 
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/GUIStyle.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/RectOffset.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/GUIStyle.h"
+#include "base/Math/Gradient.h"
+#include "base/Math/RectOffset.h"
 
 #include <map>
 #include <memory>

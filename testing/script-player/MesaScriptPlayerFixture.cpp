@@ -7,7 +7,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Shaders/ShaderStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 
 // Mesa's software driver keeps a few small allocations of its shader compiler until the

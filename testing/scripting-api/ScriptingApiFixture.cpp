@@ -8,8 +8,8 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 #include "Runtime/Settings/SettingsRegistration.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "testing/LogCapture.h"
 

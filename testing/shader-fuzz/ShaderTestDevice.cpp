@@ -1,7 +1,7 @@
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <string>
 

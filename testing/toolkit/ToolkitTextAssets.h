@@ -11,9 +11,9 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
-#include "toolkit/Core/BMFont.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UIFont.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Text/BMFont.h"
+#include "toolkit/Core/Text/UIFont.h"
 
 #include <string>
 

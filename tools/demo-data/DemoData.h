@@ -30,8 +30,8 @@
 // The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
 // its screenshots against them.
 
-#include "Runtime/Math/Rectf.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Rectf.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <string>

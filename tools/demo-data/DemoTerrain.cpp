@@ -1,7 +1,7 @@
 #include "tools/demo-data/DemoTerrain.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"

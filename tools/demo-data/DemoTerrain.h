@@ -3,7 +3,7 @@
 // tufts of grass, a few trees) drawn by the engine's Terrain component, seen through a
 // perspective camera of its own in the upper left corner (the DemoData.h numbers kDemoTerrain*).
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 #include "tools/demo-data/WriterSupport.h"
 
 #include <cstddef>

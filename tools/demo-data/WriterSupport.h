@@ -5,8 +5,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector2.h"
+#include "base/Math/Vector3.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // or SIGTERM, 2 for bad arguments or a bad scenario, 1 when it cannot listen.
 
 #include "testing/fake-game-server/FakeGameServer.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/fake-game-server/Scenario.h"
 
 #include <algorithm>
 #include <atomic>

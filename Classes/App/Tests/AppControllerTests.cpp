@@ -5,8 +5,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PlayerFixture.h"
 

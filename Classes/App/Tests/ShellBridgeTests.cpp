@@ -1,10 +1,10 @@
 // The shell's native entry points answer through send-messages delivered by the queue.
 
 #include "Classes/App/ShellBridge.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellClipboard.h"
 #include "testing/LogCapture.h"
 

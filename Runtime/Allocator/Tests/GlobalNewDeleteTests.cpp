@@ -4,7 +4,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 

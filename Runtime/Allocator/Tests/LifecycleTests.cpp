@@ -8,8 +8,8 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>

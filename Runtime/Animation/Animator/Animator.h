@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Quaternion.h"
+#include "base/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>

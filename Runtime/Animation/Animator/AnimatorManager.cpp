@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <cmath>
 

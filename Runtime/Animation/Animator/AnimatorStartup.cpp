@@ -9,7 +9,7 @@
 #include "Runtime/Animation/kinemot/Avatar.h"
 #include "Runtime/Animation/kinemot/Controller.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
 {

@@ -6,9 +6,9 @@
 #include "Runtime/Animation/kinemot/Skeleton.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/MatrixKernels.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Math/MatrixKernels.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 namespace Zemra
 {

@@ -8,8 +8,8 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <limits>

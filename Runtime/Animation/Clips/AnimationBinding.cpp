@@ -12,7 +12,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <limits>

@@ -16,9 +16,9 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Utilities/OwnedListNode.h"
+#include "base/Math/AABB.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 #include <string>

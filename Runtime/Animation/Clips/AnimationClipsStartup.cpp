@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Clips/AnimationInternalCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
 {

@@ -6,8 +6,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 namespace Zemra
 {

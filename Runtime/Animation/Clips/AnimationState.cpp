@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Clips/AnimationState.h"
 
 #include "Runtime/Animation/Clips/Animation.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>

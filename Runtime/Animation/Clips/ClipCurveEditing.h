@@ -9,7 +9,7 @@
 // (an infinite outSlope on the left key or inSlope on the right one) holds the left key's
 // value with an infinite slope in that component.
 
-#include "Runtime/Math/AnimationCurve.h"
+#include "base/Math/AnimationCurve.h"
 
 namespace Zemra
 {

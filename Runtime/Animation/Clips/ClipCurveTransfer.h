@@ -4,8 +4,8 @@
 // floats in the same order), then "m_PreInfinity" and "m_PostInfinity" with the stored wrap
 // codes (0 ping-pong, 1 repeat, 2 clamp).
 
-#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/AnimationCurve.h"
 
 #include <cstdint>
 #include <type_traits>

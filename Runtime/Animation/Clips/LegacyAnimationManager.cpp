@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <algorithm>
 #include <cmath>

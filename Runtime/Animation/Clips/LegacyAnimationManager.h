@@ -6,7 +6,7 @@
 // which legacy networking reads and writes the states of a component. Main thread only.
 
 #include "Runtime/GameCode/AnimationNetworkProvider.h"
-#include "Runtime/Utilities/OwnedListNode.h"
+#include "base/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 

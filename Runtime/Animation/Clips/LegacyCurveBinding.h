@@ -6,7 +6,7 @@
 // each slot a target (a transform channel, a field, a game object's active state or a
 // renderer's material channel) and marks the transforms the curves move. Main thread only.
 
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <cstdint>
 #include <map>

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/kinemot/BlobTransfer.h"
 #include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 #include "Runtime/Animation/kinemot/Blob.h"
 #include "Runtime/Animation/kinemot/Memory.h"
 #include "Runtime/Animation/kinemot/ValueArray.h"
-#include "Runtime/Math/Vector2.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Animation/kinemot/ValueArray.h"
 
 #include "Runtime/Animation/kinemot/KinemotMath.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>

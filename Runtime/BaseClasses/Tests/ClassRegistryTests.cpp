@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 

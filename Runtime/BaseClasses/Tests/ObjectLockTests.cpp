@@ -2,8 +2,8 @@
 // lock order and of the main-thread-only lookups.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Threads/Mutex.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 

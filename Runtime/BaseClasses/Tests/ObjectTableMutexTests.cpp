@@ -2,7 +2,7 @@
 // through the bias once it is on, and other threads, whose takes turn the bias off.
 
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Halos: entry handles, the fade between one and two sizes from the camera, and the strip
 // the halo manager draws at queue 3000 for the camera's layers.
 
-#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/Effects/Halo.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "testing/render/RenderFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/MeshIntermediateRenderer.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>

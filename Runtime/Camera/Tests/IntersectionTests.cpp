@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Camera/Culling/Intersection.h"
+#include "base/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
 

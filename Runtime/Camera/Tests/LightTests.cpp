@@ -2,15 +2,15 @@
 // per-camera light culling, the per-object light choice and the forward loop's light passes,
 // on the recording device.
 
-#include "Runtime/Camera/ForwardLights.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "base/Math/ColorSpace.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 

@@ -1,9 +1,9 @@
 // Lightmap binding (keywords, built-in textures and values), quality pass options, and the
 // occlusion area and portal components.
 
-#include "Runtime/Camera/LightmapBinding.h"
-#include "Runtime/Camera/OcclusionArea.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/OcclusionArea.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/Lighting/LightmapBinding.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 

@@ -2,10 +2,10 @@
 // found by name without any data listing them: the image filters' copy, the deferred
 // lights and the shadow collection and blur. Frames are read back at probe pixels.
 
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/RenderTexture.h"
-#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "testing/ConsoleCapture.h"

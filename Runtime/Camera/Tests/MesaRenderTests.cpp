@@ -1,13 +1,13 @@
 // A camera drawing a mesh with a material through the OpenGL ES 2.0 device on Mesa's
 // software driver into the app's framebuffer; the frame is read back.
 
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
 #include "testing/render/MesaRenderFixture.h"

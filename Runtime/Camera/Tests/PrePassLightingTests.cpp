@@ -1,12 +1,12 @@
 // The deferred lighting path: the base pass's stencil marks, the light buffer and its
 // per-light stencil tests, the final pass, on the recording device.
 
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
-#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"

@@ -2,11 +2,11 @@
 // renderers they draw on), lens flares (texture layouts, entries, visibility and quads) and
 // image filters (order, the texture chain of a stage, the full-screen copy).
 
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/LODGroup.h"
-#include "Runtime/Camera/LensFlare.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/Culling/LODGroup.h"
+#include "Runtime/Camera/Effects/LensFlare.h"
+#include "Runtime/Camera/Effects/Projector.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/RaycastInterface.h"

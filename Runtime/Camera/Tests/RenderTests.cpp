@@ -2,19 +2,19 @@
 // recording device.
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/RenderLoops/RenderTargetClear.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/RenderTargetClear.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 

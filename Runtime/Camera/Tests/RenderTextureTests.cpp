@@ -8,10 +8,10 @@
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 

@@ -1,5 +1,5 @@
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Utilities/Log.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,21 +2,21 @@
 // lightmap settings with the light probe group, and the skybox component and drawing, on
 // the recording device.
 
-#include "Runtime/Camera/ForwardLights.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Effects/Skybox.h"
+#include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "base/Math/ColorSpace.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStartup.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

@@ -1,15 +1,15 @@
 // Shadow maps (size, cascades, casters, the three light types), the forward loop's shadow
 // receivers, and the vertex-lit loop, on the recording device.
 
-#include "Runtime/Camera/ForwardLights.h"
-#include "Runtime/Camera/ForwardShadows.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Camera/RenderTexture.h"
-#include "Runtime/Camera/ShadowKeywords.h"
-#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ForwardShadows.h"
+#include "Runtime/Camera/Shadows/ShadowKeywords.h"
+#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
-#include "Runtime/Camera/VertexLitRenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"

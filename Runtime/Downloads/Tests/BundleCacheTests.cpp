@@ -6,7 +6,7 @@
 #include "Runtime/Downloads/Tests/DownloadsFixture.h"
 #include "Runtime/Downloads/WebFileStream.h"
 #include "Runtime/Files/File.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 #include "testing/ConsoleCapture.h"
 
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "Runtime/Downloads/WebStream.h"
 #include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "testing/object-model/ObjectModelFixture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 #include "testing/web-bundle-builder/WebBundleBuilder.h"

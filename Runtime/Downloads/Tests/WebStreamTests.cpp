@@ -5,8 +5,8 @@
 #include "Runtime/Downloads/Tests/DownloadsFixture.h"
 #include "Runtime/Downloads/WebFileStream.h"
 #include "Runtime/Files/File.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 #include "testing/LogCapture.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 void PhysicsTest::SetUp()
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "Runtime/Misc/CommandLine.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

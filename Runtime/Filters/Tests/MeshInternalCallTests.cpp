@@ -9,7 +9,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/script-bridge/MonoTestFixture.h"

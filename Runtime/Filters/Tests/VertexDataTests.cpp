@@ -2,7 +2,7 @@
 #include "Runtime/Filters/VertexData.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Fonts/NativeTextGenerator.h"
 #include "Runtime/Fonts/Tests/FontFixture.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <gmock/gmock.h>
 

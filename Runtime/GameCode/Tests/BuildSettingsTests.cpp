@@ -4,7 +4,7 @@
 #include "Runtime/GameCode/Tests/StoredBytes.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/VersionString.h"
+#include "base/Utilities/VersionString.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 using namespace Zemra;

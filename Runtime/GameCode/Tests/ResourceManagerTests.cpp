@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/Tests/StoredBytes.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 

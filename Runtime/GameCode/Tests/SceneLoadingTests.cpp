@@ -7,8 +7,8 @@
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

@@ -3,7 +3,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 

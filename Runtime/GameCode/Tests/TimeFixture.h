@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 
 namespace GameCodeTesting
 {

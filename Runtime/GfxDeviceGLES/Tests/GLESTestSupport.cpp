@@ -1,6 +1,6 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

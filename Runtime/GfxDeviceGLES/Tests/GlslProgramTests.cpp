@@ -3,7 +3,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

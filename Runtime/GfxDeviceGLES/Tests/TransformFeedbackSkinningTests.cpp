@@ -2,7 +2,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 #include "Runtime/GfxDeviceGLES/TransformFeedbackSkinningGLES.h"
-#include "Runtime/Math/SkinningKernels.h"
+#include "base/Math/SkinningKernels.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

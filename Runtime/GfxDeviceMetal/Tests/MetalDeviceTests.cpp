@@ -9,7 +9,7 @@
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTest.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <gtest/gtest.h>
 

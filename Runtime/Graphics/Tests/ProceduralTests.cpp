@@ -2,7 +2,7 @@
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 

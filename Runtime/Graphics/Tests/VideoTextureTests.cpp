@@ -3,7 +3,7 @@
 // shell's capture delivers, and the list's per-frame update, pause and stop.
 
 #include "Runtime/Graphics/VideoTexture.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 

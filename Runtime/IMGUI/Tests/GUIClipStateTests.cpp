@@ -1,6 +1,6 @@
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/InputEvent.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/Math/GUIStyle.h"
+#include "base/Math/GUIStyle.h"
 
 #include <gtest/gtest.h>
 

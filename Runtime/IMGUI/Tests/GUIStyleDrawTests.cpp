@@ -10,8 +10,8 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Math/GUIStyle.h"
 #include "Runtime/Shaders/Material.h"
+#include "base/Math/GUIStyle.h"
 #include "testing/render/RenderFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Runtime/IMGUI/GUIWindows.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

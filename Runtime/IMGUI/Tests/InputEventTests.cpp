@@ -1,8 +1,8 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <gtest/gtest.h>
 

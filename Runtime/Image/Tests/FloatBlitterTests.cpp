@@ -1,7 +1,7 @@
 #include "Runtime/Image/HalfFloat.h"
 #include "Runtime/Image/PixelBlitter.h"
 #include "Runtime/Image/Tests/ImageTestUtilities.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/Tests/PVRTCReferenceDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

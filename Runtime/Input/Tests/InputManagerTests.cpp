@@ -1,7 +1,7 @@
 #include "Runtime/Input/Tests/InputFixture.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

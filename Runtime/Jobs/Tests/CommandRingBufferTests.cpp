@@ -1,5 +1,5 @@
 #include "Runtime/Jobs/CommandRingBuffer.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Misc/SystemInfo.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 

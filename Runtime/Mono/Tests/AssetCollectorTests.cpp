@@ -14,7 +14,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Tests/FrameFixture.h"
 #include "Runtime/SerializedFile/PreloadData.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

@@ -11,7 +11,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "base/Utilities/PlatformClock.h"
 #include "testing/script-bridge/MonoTestFixture.h"
 
 #include <string>

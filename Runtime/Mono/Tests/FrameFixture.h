@@ -6,7 +6,7 @@
 // and the script exception they raise.
 
 #include "Runtime/Mono/Tests/BehaviourFixture.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/script-bridge/DelayedCallFrameHooks.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "testing/script-bridge/MonoTestFixture.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 #include "testing/LogCapture.h"
 
 #include <cstring>

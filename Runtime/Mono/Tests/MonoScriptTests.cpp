@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Utilities/Hash.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Hash.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 namespace

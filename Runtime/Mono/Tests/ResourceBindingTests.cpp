@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Tests/FrameFixture.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 namespace

@@ -1,7 +1,3 @@
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/GUIStyle.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/RectOffset.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -9,6 +5,10 @@
 #include "Runtime/Mono/Tests/ScriptFieldTestClasses.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/GUIStyle.h"
+#include "base/Math/Gradient.h"
+#include "base/Math/RectOffset.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

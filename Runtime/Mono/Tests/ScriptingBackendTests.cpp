@@ -3,8 +3,8 @@
 
 #include "testing/script-bridge/MonoTestFixture.h"
 
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <condition_variable>

@@ -3,7 +3,7 @@
 #include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 namespace

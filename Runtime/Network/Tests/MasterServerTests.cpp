@@ -5,8 +5,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/Tests/NetworkScriptFixture.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 
 #include <cstring>

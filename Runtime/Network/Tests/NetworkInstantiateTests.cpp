@@ -5,7 +5,7 @@
 #include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/Tests/NetworkScriptFixture.h"
 #include "Runtime/Player/Cloning.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 using NetKit::BitStream;

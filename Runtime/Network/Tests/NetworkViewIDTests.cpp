@@ -1,7 +1,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 #include "testing/LogCapture.h"
 

@@ -3,7 +3,7 @@
 // invocation.
 
 #include "Runtime/Network/Tests/NetworkScriptFixture.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "platform/net-kit/StringCompressor.h"
 #include "testing/LogCapture.h"
 

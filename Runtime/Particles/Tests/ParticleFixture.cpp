@@ -7,9 +7,9 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Particles/ParticlesStartup.h"
-#include "Runtime/Utilities/FrameHooks.h"
-#include "Runtime/Utilities/PlatformClock.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
+#include "base/Math/Vector3.h"
 
 #include <gtest/gtest.h>
 

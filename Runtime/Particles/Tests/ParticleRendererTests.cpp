@@ -2,7 +2,7 @@
 // in each mode, the sprite sheet's frames, the on-screen size limit, the depth sort, its
 // bounds, and what happens without an emitter.
 
-#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

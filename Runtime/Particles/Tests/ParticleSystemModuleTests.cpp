@@ -4,7 +4,6 @@
 // the velocity over life and its limit in the emitter's or the world's space.
 
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/ColorModules.h"
 #include "Runtime/Particles/ForceModules.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Particles/VelocityModule.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/Quaternion.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // shared chunks), its stored settings' clamps and its bounds.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

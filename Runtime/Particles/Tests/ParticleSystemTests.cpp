@@ -14,7 +14,7 @@
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsRegistration.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DFixture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectBytes.h"
 

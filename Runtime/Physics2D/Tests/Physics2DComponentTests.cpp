@@ -2,7 +2,7 @@
 
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectBytes.h"
 

@@ -7,7 +7,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Thread.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"

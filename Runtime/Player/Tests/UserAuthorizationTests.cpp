@@ -1,7 +1,7 @@
 // Permission requests: nothing granted at start, answered at once from the setting.
 
 #include "Runtime/Player/UserAuthorization.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/CachedStreams.h"
 #include "Runtime/Serialize/Cachers.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

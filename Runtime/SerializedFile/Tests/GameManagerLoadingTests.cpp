@@ -5,7 +5,7 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

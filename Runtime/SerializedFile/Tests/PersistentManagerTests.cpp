@@ -7,7 +7,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Settings.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,9 +9,9 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Threads/Semaphore.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 #include <atomic>

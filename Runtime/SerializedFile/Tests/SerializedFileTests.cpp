@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

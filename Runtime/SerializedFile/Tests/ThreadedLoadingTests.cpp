@@ -5,8 +5,8 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

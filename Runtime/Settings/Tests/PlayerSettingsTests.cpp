@@ -1,9 +1,9 @@
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/Tests/SettingsFixture.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/Tests/SettingsFixture.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

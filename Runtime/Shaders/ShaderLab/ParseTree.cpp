@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
 
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <cstring>
 

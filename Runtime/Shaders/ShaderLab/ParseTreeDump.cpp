@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <utility>

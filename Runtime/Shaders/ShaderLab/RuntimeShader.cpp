@@ -4,9 +4,9 @@
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
-#include "Runtime/Utilities/Hash.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/Hash.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cerrno>

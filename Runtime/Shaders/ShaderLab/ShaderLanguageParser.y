@@ -42,7 +42,7 @@ struct ParserFloat4
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <climits>
 #include <cstring>

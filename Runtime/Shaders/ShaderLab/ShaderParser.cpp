@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 namespace ShaderLab
 {

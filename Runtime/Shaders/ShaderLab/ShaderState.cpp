@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
-#include "Runtime/Utilities/Hash.h"
+#include "base/Utilities/Hash.h"
 
 #include <algorithm>
 #include <climits>

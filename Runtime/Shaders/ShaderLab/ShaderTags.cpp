@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

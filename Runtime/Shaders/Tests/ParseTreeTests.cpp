@@ -2,7 +2,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
-#include "Runtime/Utilities/StringUtilities.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <gtest/gtest.h>
 

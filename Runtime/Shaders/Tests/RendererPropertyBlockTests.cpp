@@ -1,6 +1,6 @@
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Math/ColorSpace.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

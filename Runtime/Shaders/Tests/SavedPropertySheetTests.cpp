@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
+#include "base/Math/ColorSpace.h"
 #include "testing/shader-fuzz/ShaderFuzz.h"
 
 #include <gmock/gmock.h>

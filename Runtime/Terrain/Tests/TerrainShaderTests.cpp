@@ -4,7 +4,7 @@
 // control texture). Frames are read back at probe pixels.
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"

@@ -9,7 +9,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainStartup.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // the camera handed to culling, billboards further away, the imposter texture and the Tree
 // component's wind.
 
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"

@@ -13,7 +13,7 @@
 #include "Runtime/UI/RectTransformUtility.h"
 #include "Runtime/UI/Tests/CanvasTestNodes.h"
 #include "Runtime/UI/UIStartup.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/InternalCalls.h"
 #include "testing/LogCapture.h"

@@ -9,7 +9,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/Tests/CanvasTestNodes.h"
 #include "Runtime/UI/UIStartup.h"
-#include "Runtime/Utilities/FrameHooks.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/render/MesaRenderFixture.h"
 
 #include <gtest/gtest.h>

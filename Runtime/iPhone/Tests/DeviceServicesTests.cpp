@@ -2,7 +2,7 @@
 #include "Runtime/iPhone/SystemInfoIPhone.h"
 #include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellKeyboard.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 
 #include "Runtime/Misc/Preferences.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "testing/LogCapture.h"
 

@@ -3,7 +3,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 

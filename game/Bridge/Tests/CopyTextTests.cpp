@@ -3,12 +3,12 @@
 #include "game/Bridge/CopyText.h"
 #include "game/Bridge/PluginsSDK.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkFixture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
 

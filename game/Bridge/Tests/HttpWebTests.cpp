@@ -3,8 +3,8 @@
 // that answers with an error status.
 #include "game/Bridge/HttpWeb.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"

@@ -9,7 +9,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/crash-report/CrashReportKit.h"
 #include "testing/game-framework/FrameworkFixture.h"
 

@@ -6,7 +6,7 @@
 #include "game/Client/VedioPanel.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

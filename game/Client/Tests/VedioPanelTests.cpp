@@ -8,7 +8,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkFixture.h"
 

@@ -5,7 +5,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "testing/fake-game-server/RouterClient.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/fake-game-server/Scenario.h"
 
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"

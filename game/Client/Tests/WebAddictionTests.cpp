@@ -3,7 +3,7 @@
 #include "game/Client/WebAddiction.h"
 #include "game/Lobby/LobbyRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

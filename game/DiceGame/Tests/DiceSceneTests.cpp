@@ -6,7 +6,7 @@
 // room's owner, the countdown's last seconds, the shake and the stake keypad; the rules and the
 // shop of either window.
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceModel.h"
@@ -32,17 +32,17 @@
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/RouterClient.h"
+#include "testing/fake-game-server/Scenario.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UISpriteData.h"
-#include "toolkit/Interaction/TweenPosition.h"
-#include "toolkit/Interaction/TweenScale.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIWidgetContainer.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Sprites/UISpriteData.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIWidgetContainer.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
+#include "toolkit/Interaction/Tweens/TweenScale.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/fake-game-server/RouterClient.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"

@@ -10,9 +10,9 @@
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/fake-game-server/RouterClient.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/fake-game-server/Scenario.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"

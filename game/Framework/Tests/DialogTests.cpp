@@ -7,10 +7,10 @@
 #include "game/Framework/TimerMgr.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIWidgetContainer.h"
 
 #include <gmock/gmock.h>
 

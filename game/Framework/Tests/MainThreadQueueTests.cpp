@@ -1,8 +1,8 @@
 // The main-thread action queue and the game's logger in the player loop: one action per 0.1 s
 // tick, safe while eight threads append, bounded, and log lines in a lane of their own.
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "scripting-api/ZemraEngine/Services.h"

@@ -11,7 +11,7 @@
 #include "game/Framework/UIPanelAlphaClass.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/Text/UITextList.h"
 
 #include <gmock/gmock.h>
 

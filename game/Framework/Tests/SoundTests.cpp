@@ -16,10 +16,10 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UISpriteData.h"
-#include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Sprites/UISpriteData.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
 
 #include <gmock/gmock.h>
 

@@ -8,9 +8,9 @@
 #include "game/Framework/UIItem.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Layout/UIWidgetContainer.h"
 
 #include <gmock/gmock.h>
 

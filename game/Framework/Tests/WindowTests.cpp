@@ -9,10 +9,10 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <gmock/gmock.h>
 

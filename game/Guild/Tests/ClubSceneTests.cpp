@@ -12,15 +12,15 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/ScenarioConnection.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIPopupList.h"
-#include "tools/fake-game-server/ScenarioConnection.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <gtest/gtest.h>
 

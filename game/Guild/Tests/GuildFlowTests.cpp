@@ -10,9 +10,9 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
-#include "tools/fake-game-server/ScenarioConnection.h"
+#include "testing/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
 

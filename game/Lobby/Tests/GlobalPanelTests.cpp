@@ -14,8 +14,8 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // external-account login to the login request, the guest login over HTTP (a loopback web
 // server), the platform answers, and the guest upgrade.
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
@@ -19,9 +19,9 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/web-server/LoopbackWebServer.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
 

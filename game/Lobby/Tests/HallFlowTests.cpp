@@ -11,7 +11,7 @@
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/fake-game-server/RouterClient.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"

@@ -13,9 +13,9 @@
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/RouterClient.h"
+#include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "tools/fake-game-server/Scenario.h"
 
 #include <chrono>
 #include <memory>

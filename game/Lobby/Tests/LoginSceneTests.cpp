@@ -4,7 +4,7 @@
 // login-button panel, the connection started when the scene loads without one, and the
 // external platform's user information.
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
@@ -19,9 +19,9 @@
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/ShopPanel.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <string>
 

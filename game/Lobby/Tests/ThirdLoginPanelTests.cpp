@@ -4,7 +4,7 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -14,9 +14,9 @@
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "testing/LogCapture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "game/MainGame/RoundBoard.h"
 #include "game/MainGame/RoundCheck.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 

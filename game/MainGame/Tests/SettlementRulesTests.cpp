@@ -1,6 +1,6 @@
 #include "game/MainGame/SettlementRules.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 

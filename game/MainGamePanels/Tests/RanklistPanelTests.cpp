@@ -4,7 +4,7 @@
 #include "game/MainGamePanels/Tests/MainGameReader.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"

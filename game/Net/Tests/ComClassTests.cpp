@@ -2,7 +2,7 @@
 
 #include "game/Net/SocketCalculate.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

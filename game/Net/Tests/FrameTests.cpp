@@ -1,8 +1,8 @@
 #include "game/Net/FrameReassembly.h"
 #include "game/Net/SocketCalculate.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "game/Net/ServerClass.h"
 #include "game/Net/StartupAnswer.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <gtest/gtest.h>
 

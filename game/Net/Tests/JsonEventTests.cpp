@@ -2,7 +2,7 @@
 
 #include "game/Net/SocketClass.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"

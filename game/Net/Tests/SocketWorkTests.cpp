@@ -8,8 +8,8 @@
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SocketWork.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"

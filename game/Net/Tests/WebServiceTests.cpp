@@ -5,8 +5,8 @@
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SoapEnvelope.h"
 
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"

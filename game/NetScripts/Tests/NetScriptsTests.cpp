@@ -12,9 +12,9 @@
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"

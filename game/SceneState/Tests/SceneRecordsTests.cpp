@@ -3,7 +3,7 @@
 
 #include "game/SceneState/SceneRecords.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

@@ -11,15 +11,15 @@
 #include "game/Strongbox/Win_Bank.h"
 
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/ScenarioConnection.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIEventListener.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIWidgetContainer.h"
-#include "tools/fake-game-server/ScenarioConnection.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Layout/UIWidgetContainer.h"
 
 #include <gtest/gtest.h>
 

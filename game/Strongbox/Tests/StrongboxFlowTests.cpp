@@ -7,9 +7,9 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/Win_Bank.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
-#include "tools/fake-game-server/ScenarioConnection.h"
+#include "testing/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
 

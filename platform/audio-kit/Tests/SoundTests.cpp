@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "platform/script-runtime/Tests/TestClasses.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

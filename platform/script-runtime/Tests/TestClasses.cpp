@@ -1,6 +1,6 @@
 #include "platform/script-runtime/Tests/TestClasses.h"
 
-#include "Runtime/Utilities/CurrentThread.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

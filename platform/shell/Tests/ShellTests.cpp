@@ -2,7 +2,7 @@
 #include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellTouches.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 
 #include <gtest/gtest.h>
 

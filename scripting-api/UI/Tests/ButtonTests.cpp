@@ -2,8 +2,8 @@
 // listeners), other buttons and a button that is not interactable fire nothing, a submit shows
 // the pressed look for the fade time, and a copy keeps the stored calls.
 
-#include "scripting-api/UI/Button.h"
-#include "scripting-api/UI/Image.h"
+#include "scripting-api/UI/Controls/Button.h"
+#include "scripting-api/UI/Graphics/Image.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
 #include "scripting-api/UI/Tests/ImageTextFixture.h"
 

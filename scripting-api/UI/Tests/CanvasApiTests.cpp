@@ -8,7 +8,7 @@
 #include "scripting-api/ZemraEngine/RectTransform.h"
 #include "testing/LogCapture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // what graphics and controls share (colour tweens, set-if-changed, destruction), on the script
 // player.
 
-#include "scripting-api/UI/ControlSettings.h"
-#include "scripting-api/UI/CoroutineTween.h"
-#include "scripting-api/UI/IndexedSet.h"
-#include "scripting-api/UI/ObjectPool.h"
-#include "scripting-api/UI/SetPropertyUtility.h"
+#include "scripting-api/UI/Controls/ControlSettings.h"
+#include "scripting-api/UI/Support/CoroutineTween.h"
+#include "scripting-api/UI/Support/IndexedSet.h"
+#include "scripting-api/UI/Support/ObjectPool.h"
+#include "scripting-api/UI/Support/SetPropertyUtility.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "testing/LogCapture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 

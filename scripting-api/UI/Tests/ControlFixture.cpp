@@ -1,8 +1,8 @@
 #include "scripting-api/UI/Tests/ControlFixture.h"
 
 #include "Runtime/Mono/MonoManager.h"
-#include "scripting-api/UI/ExecuteEvents.h"
-#include "scripting-api/UI/GraphicRaycaster.h"
+#include "scripting-api/UI/Events/ExecuteEvents.h"
+#include "scripting-api/UI/Events/GraphicRaycaster.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"

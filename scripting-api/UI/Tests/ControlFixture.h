@@ -5,7 +5,7 @@
 // UI's image, so that copies carry the controls' nested stored settings. A listener component
 // records what the controls' events call into UITesting::Events().
 
-#include "scripting-api/UI/Selectable.h"
+#include "scripting-api/UI/Controls/Selectable.h"
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
 #include "scripting-api/UI/Tests/InputModuleFixture.h"
 

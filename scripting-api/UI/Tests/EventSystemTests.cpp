@@ -4,7 +4,7 @@
 #include "scripting-api/UI/Tests/UITestClasses.h"
 #include "testing/LogCapture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 

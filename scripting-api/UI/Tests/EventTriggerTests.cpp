@@ -1,8 +1,8 @@
 // The event trigger: every handler operation runs the entries of its own type, in list order;
 // entries reach run-time listeners and the methods their stored calls name.
 
-#include "scripting-api/UI/EventTrigger.h"
-#include "scripting-api/UI/ExecuteEvents.h"
+#include "scripting-api/UI/Events/EventTrigger.h"
+#include "scripting-api/UI/Events/ExecuteEvents.h"
 #include "scripting-api/UI/Tests/InputModuleFixture.h"
 #include "testing/LogCapture.h"
 

@@ -3,16 +3,16 @@
 // the canvas scaler's three modes at a few screen sizes, world-space and nested canvases, and the
 // stored settings of the layout components surviving a copy.
 
-#include "scripting-api/UI/CanvasScaler.h"
-#include "scripting-api/UI/GridLayoutGroup.h"
-#include "scripting-api/UI/LayoutElement.h"
-#include "scripting-api/UI/LayoutGroup.h"
-#include "scripting-api/UI/SizeFitters.h"
+#include "scripting-api/UI/Layout/CanvasScaler.h"
+#include "scripting-api/UI/Layout/GridLayoutGroup.h"
+#include "scripting-api/UI/Layout/LayoutElement.h"
+#include "scripting-api/UI/Layout/LayoutGroup.h"
+#include "scripting-api/UI/Layout/SizeFitters.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/Settings.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

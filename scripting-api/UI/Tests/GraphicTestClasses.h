@@ -3,7 +3,7 @@
 // play the graphic's roles and record what they are asked (into UITesting::Events()). Their
 // classes are made by UITesting::RegisterUITestClasses().
 
-#include "scripting-api/UI/MaskableGraphic.h"
+#include "scripting-api/UI/Graphics/MaskableGraphic.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
 #include <cstdint>

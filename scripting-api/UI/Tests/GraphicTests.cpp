@@ -2,19 +2,19 @@
 // renderer and the canvas then batches, dirty marking, hit tests through the raycast filters up
 // the hierarchy, colour cross-fades on the renderer and the move to a new canvas.
 
-#include "scripting-api/UI/GraphicRaycaster.h"
-#include "scripting-api/UI/GraphicRegistry.h"
-#include "scripting-api/UI/LayoutElement.h"
-#include "scripting-api/UI/Mask.h"
-#include "scripting-api/UI/PhysicsRaycaster.h"
+#include "scripting-api/UI/Events/GraphicRaycaster.h"
+#include "scripting-api/UI/Events/PhysicsRaycaster.h"
+#include "scripting-api/UI/Graphics/GraphicRegistry.h"
+#include "scripting-api/UI/Graphics/Mask.h"
+#include "scripting-api/UI/Graphics/VertexEffects.h"
+#include "scripting-api/UI/Layout/LayoutElement.h"
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
-#include "scripting-api/UI/VertexEffects.h"
 #include "testing/LogCapture.h"
 
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 

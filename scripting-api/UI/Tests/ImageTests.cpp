@@ -2,9 +2,9 @@
 // produces, the hit test against the sprite's texel alpha, native sizes and layout sizes, the
 // settings' dirty marking and load normalisation, and the raw image's quad and native size.
 
-#include "scripting-api/UI/Image.h"
-#include "scripting-api/UI/LayoutElement.h"
-#include "scripting-api/UI/RawImage.h"
+#include "scripting-api/UI/Graphics/Image.h"
+#include "scripting-api/UI/Graphics/RawImage.h"
+#include "scripting-api/UI/Layout/LayoutElement.h"
 #include "scripting-api/UI/Tests/ImageTextFixture.h"
 #include "testing/LogCapture.h"
 
@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // sees what the fill produced, before the canvas renderer), and builders of textures and
 // sprites as the data would hold them.
 
-#include "scripting-api/UI/Graphic.h"
+#include "scripting-api/UI/Graphics/Graphic.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 

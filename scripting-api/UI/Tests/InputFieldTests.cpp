@@ -3,9 +3,9 @@
 // selection and caret moves, the clipboard, deletion, the events, the on-screen keyboard path,
 // the caret's blink and geometry, the visible window of a long text, and odd characters.
 
-#include "scripting-api/UI/InputField.h"
+#include "scripting-api/UI/Controls/InputField.h"
+#include "scripting-api/UI/Graphics/Text.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
-#include "scripting-api/UI/Text.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"

@@ -4,13 +4,13 @@
 // the device delivers it: keys, mouse buttons, position and scroll into the input manager,
 // fingers into the shell's touch table. Frames run on the player's manual clock.
 
-#include "scripting-api/UI/StandaloneInputModule.h"
+#include "scripting-api/UI/Events/StandaloneInputModule.h"
+#include "scripting-api/UI/Events/TouchInputModule.h"
 #include "scripting-api/UI/Tests/InputTestClasses.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
-#include "scripting-api/UI/TouchInputModule.h"
 
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "scripting-api/UI/Tests/InputTestClasses.h"
 
-#include "scripting-api/UI/ExecuteEvents.h"
+#include "scripting-api/UI/Events/ExecuteEvents.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 

@@ -4,7 +4,7 @@
 // right and middle buttons: "click:A#-2"), and a raycaster that answers by screen rectangle.
 // RegisterInputTestClasses() makes their classes.
 
-#include "scripting-api/UI/EventSystem.h"
+#include "scripting-api/UI/Events/EventSystem.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 
 namespace UITesting

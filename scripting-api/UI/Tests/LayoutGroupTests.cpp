@@ -2,10 +2,10 @@
 // children land (shrinking, sharing out flexible space, alignment, start corners), which children
 // take part, how the group marks its layout, and that a marked root is rebuilt once a frame.
 
-#include "scripting-api/UI/GridLayoutGroup.h"
-#include "scripting-api/UI/LayoutElement.h"
-#include "scripting-api/UI/LayoutGroup.h"
-#include "scripting-api/UI/SizeFitters.h"
+#include "scripting-api/UI/Layout/GridLayoutGroup.h"
+#include "scripting-api/UI/Layout/LayoutElement.h"
+#include "scripting-api/UI/Layout/LayoutGroup.h"
+#include "scripting-api/UI/Layout/SizeFitters.h"
 #include "scripting-api/UI/Tests/LayoutTestClasses.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 

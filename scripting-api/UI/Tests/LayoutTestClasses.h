@@ -3,7 +3,7 @@
 // layout calls ("<object>:<operation>" into UITesting::Events()) and report set sizes. Their
 // classes are made by UITesting::RegisterUITestClasses().
 
-#include "scripting-api/UI/LayoutRebuilder.h"
+#include "scripting-api/UI/Layout/LayoutRebuilder.h"
 #include "scripting-api/UI/Tests/UITestClasses.h"
 
 // A layout element and group: sizes as set (-1: not set), priority as set.

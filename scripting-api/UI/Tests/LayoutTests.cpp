@@ -1,7 +1,7 @@
 // The layout rebuild on the script player: which root a change marks, the order of the four
 // passes, the size queries over layout elements and the layout element's own marking.
 
-#include "scripting-api/UI/LayoutElement.h"
+#include "scripting-api/UI/Layout/LayoutElement.h"
 #include "scripting-api/UI/Tests/LayoutTestClasses.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 

@@ -2,8 +2,8 @@
 // nesting depth, shared by reference count), the mask graphic's own copy and renderer flag, the
 // graphics that take no part, and hits limited to the mask's rectangle.
 
-#include "scripting-api/UI/Mask.h"
-#include "scripting-api/UI/StencilMaterial.h"
+#include "scripting-api/UI/Graphics/Mask.h"
+#include "scripting-api/UI/Graphics/StencilMaterial.h"
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
 #include "testing/LogCapture.h"
 
@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // world-space canvas seen by a camera (distances, blocking physics objects), and the 3D and 2D
 // physics raycasters.
 
-#include "scripting-api/UI/GraphicRaycaster.h"
-#include "scripting-api/UI/PhysicsRaycaster.h"
+#include "scripting-api/UI/Events/GraphicRaycaster.h"
+#include "scripting-api/UI/Events/PhysicsRaycaster.h"
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"

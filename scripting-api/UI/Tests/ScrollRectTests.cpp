@@ -3,8 +3,8 @@
 // on one or both axes, scrollbars kept in step both ways, and the view without content or
 // without a rect transform.
 
-#include "scripting-api/UI/ScrollRect.h"
-#include "scripting-api/UI/Scrollbar.h"
+#include "scripting-api/UI/Controls/ScrollRect.h"
+#include "scripting-api/UI/Controls/Scrollbar.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 

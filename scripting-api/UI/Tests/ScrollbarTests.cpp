@@ -3,7 +3,7 @@
 // pointer every frame, the arrow keys' steps against navigation, and copies keeping the stored
 // settings.
 
-#include "scripting-api/UI/Scrollbar.h"
+#include "scripting-api/UI/Controls/Scrollbar.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 

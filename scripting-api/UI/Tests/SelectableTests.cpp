@@ -3,7 +3,7 @@
 // triggers, navigation (explicit links and the automatic search on a grid), the list of
 // selectables, the errors, and copies keeping every stored setting.
 
-#include "scripting-api/UI/Image.h"
+#include "scripting-api/UI/Graphics/Image.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
 #include "scripting-api/UI/Tests/ImageTextFixture.h"
 #include "scripting-api/ZemraEngine/Animation.h"

@@ -3,8 +3,8 @@
 // numbers and reversed directions, the range's re-clamping, a filled fill image, mirrored
 // layouts, and copies keeping the stored settings.
 
-#include "scripting-api/UI/Image.h"
-#include "scripting-api/UI/Slider.h"
+#include "scripting-api/UI/Controls/Slider.h"
+#include "scripting-api/UI/Graphics/Image.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 

@@ -3,10 +3,10 @@
 // pixel snapping of the whole block, bitmap fonts, the properties' dirty marking, the layout
 // sizes, and the font update tracker following rebuilds of the font's glyph texture.
 
-#include "scripting-api/UI/CanvasUpdateRegistry.h"
-#include "scripting-api/UI/LayoutElement.h"
+#include "scripting-api/UI/Graphics/CanvasUpdateRegistry.h"
+#include "scripting-api/UI/Graphics/Text.h"
+#include "scripting-api/UI/Layout/LayoutElement.h"
 #include "scripting-api/UI/Tests/ImageTextFixture.h"
-#include "scripting-api/UI/Text.h"
 #include "testing/LogCapture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"

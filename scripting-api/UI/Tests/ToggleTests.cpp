@@ -3,8 +3,8 @@
 // allows switching off), membership follows enabling and the group property, and copies keep the
 // stored settings.
 
+#include "scripting-api/UI/Controls/Toggle.h"
 #include "scripting-api/UI/Tests/ControlFixture.h"
-#include "scripting-api/UI/Toggle.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 
 #include "testing/LogCapture.h"

@@ -4,9 +4,9 @@
 // its rebuilds. Records go to UITesting::Events(); RegisterUITestClasses() makes their classes.
 
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "scripting-api/UI/CanvasUpdateRegistry.h"
-#include "scripting-api/UI/EventSystem.h"
-#include "scripting-api/UI/ExecuteEvents.h"
+#include "scripting-api/UI/Events/EventSystem.h"
+#include "scripting-api/UI/Events/ExecuteEvents.h"
+#include "scripting-api/UI/Graphics/CanvasUpdateRegistry.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The vertex effects on the script player: the shadow and outline copies with their offsets and
 // colours, the UV rewrite, the settings' limits and the effects' part in a graphic's rebuild.
 
+#include "scripting-api/UI/Graphics/VertexEffects.h"
 #include "scripting-api/UI/Tests/GraphicTestClasses.h"
-#include "scripting-api/UI/VertexEffects.h"
 
 #include "Runtime/UI/CanvasRenderer.h"
 

@@ -16,7 +16,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
-#include "Runtime/Threads/Thread.h"
+#include "base/Threads/Thread.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"

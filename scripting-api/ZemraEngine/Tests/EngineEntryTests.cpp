@@ -12,15 +12,15 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/RectTransform.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/GUIStyle.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/GUIStyle.h"
+#include "base/Utilities/CurrentThread.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

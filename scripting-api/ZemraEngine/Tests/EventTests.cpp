@@ -6,7 +6,7 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "scripting-api/ZemraEngine/Vectors.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

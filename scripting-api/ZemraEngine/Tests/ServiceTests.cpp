@@ -17,11 +17,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "platform/shell/ShellTouches.h"
 #include "testing/LogCapture.h"
 

@@ -4,7 +4,7 @@
 
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UIBasicSprite.h"
+#include "toolkit/Core/Sprites/UIBasicSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "testing/scripting-api/ScriptingApiFixture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/BetterList.h"
+#include "toolkit/Core/Tools/BetterList.h"
 
 #include <cmath>
 #include <string>

@@ -16,10 +16,10 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 #include <sndfile.h>
 

@@ -6,7 +6,7 @@
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "toolkit/Core/Tests/QuadWidget.h"
 #include "toolkit/Core/Tests/UIRenderFixture.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 #include <string>
 #include <vector>

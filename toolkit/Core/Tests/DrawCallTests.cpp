@@ -11,8 +11,8 @@
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/Tests/QuadWidget.h"
-#include "toolkit/Core/UIDrawCall.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIDrawCall.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 #include <vector>
 

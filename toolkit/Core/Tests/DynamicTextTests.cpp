@@ -7,9 +7,9 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "scripting-api/ZemraEngine/Text.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
-#include "toolkit/Core/TolkText.h"
+#include "toolkit/Core/Text/TolkText.h"
+#include "toolkit/Core/Text/UIFont.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
-#include "toolkit/Core/UIFont.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // (properties before fields, only members marked for data), and the list operations on
 // callbacks.
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/Events/EventDelegate.h"
 
 #include <string>
 

@@ -9,11 +9,11 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Tests/UIRenderFixture.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 #include <vector>
 

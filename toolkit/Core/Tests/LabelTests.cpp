@@ -6,8 +6,8 @@
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/UIDrawCall.h"
-#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIDrawCall.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // changes (the preference, "OnLocalize", a language the table lacks), formatting, duplicate
 // keys, and the key = value assets used when there is no table.
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/ByteReader.h"
-#include "toolkit/Core/Localization.h"
-#include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/Text/ByteReader.h"
+#include "toolkit/Core/Text/Localization.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 
 #include <map>
 #include <string>

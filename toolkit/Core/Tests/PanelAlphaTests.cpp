@@ -2,7 +2,7 @@
 // panels above it into a final alpha cached per frame.
 
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 // slot (at once while the slot is empty).
 
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 // types never copy), the two-way mode (a source change wins, a target change flows back), when a
 // binding runs, and the references' lookup (marked members only), equality and text.
 
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/PropertyBinding.h"
+#include "toolkit/Core/Events/PropertyBinding.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 // fills, so that tests tell a refill from a re-mapping. Register it with
 // zrt::RegisterClasses<QuadWidget>().
 
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 class QuadWidget : public UIWidget
 {

@@ -6,9 +6,9 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/RealTime.h"
-#include "toolkit/Core/TolkDebug.h"
-#include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/Tools/RealTime.h"
+#include "toolkit/Core/Tools/TolkDebug.h"
 
 #include <string>
 #include <vector>

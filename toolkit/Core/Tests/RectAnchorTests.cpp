@@ -5,9 +5,9 @@
 
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIRoot.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 namespace
 {

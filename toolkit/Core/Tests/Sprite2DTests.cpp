@@ -9,7 +9,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UI2DSprite.h"
+#include "toolkit/Core/Sprites/UI2DSprite.h"
 
 #include <gtest/gtest.h>
 

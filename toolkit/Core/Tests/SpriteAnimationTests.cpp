@@ -11,11 +11,11 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Physics.h"
+#include "toolkit/Core/Sprites/UI2DSprite.h"
+#include "toolkit/Core/Sprites/UI2DSpriteAnimation.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Sprites/UISpriteAnimation.h"
 #include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/UI2DSprite.h"
-#include "toolkit/Core/UI2DSpriteAnimation.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UISpriteAnimation.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // setting, the quads and texture coordinates of a sliced sprite, and an atlas change refreshing
 // the sprites that draw from it.
 
+#include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/UISprite.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "testing/toolkit/ToolkitFixture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
-#include "toolkit/Core/TolkText.h"
+#include "toolkit/Core/Text/TolkText.h"
 
 namespace TextTesting
 {

@@ -3,7 +3,7 @@
 // a usable label.
 
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/Text/UITextList.h"
 
 #include <string>
 #include <utility>

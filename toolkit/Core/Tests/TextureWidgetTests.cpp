@@ -3,8 +3,8 @@
 // shader replacing each other, and nothing drawn without a texture.
 
 #include "scripting-api/ZemraEngine/Textures.h"
+#include "toolkit/Core/Sprites/UITexture.h"
 #include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/UITexture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/TolkMath.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Tools/TolkMath.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 #include <cmath>
 #include <limits>

@@ -6,17 +6,17 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/Settings.h"
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIRoot.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 
 #include <filesystem>
 #include <fstream>

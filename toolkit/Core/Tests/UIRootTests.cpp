@@ -6,8 +6,8 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UIOrthoCamera.h"
-#include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/Cameras/UIOrthoCamera.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 
 #include <string>
 

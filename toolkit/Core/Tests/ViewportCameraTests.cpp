@@ -6,9 +6,9 @@
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "toolkit/Core/Cameras/UIOrthoCamera.h"
+#include "toolkit/Core/Cameras/UIViewport.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
-#include "toolkit/Core/UIOrthoCamera.h"
-#include "toolkit/Core/UIViewport.h"
 
 #include <cstdlib>
 #include <string>

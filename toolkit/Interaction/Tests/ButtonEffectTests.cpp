@@ -3,12 +3,12 @@
 // sender's triggers and its children.
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "toolkit/Interaction/Controls/UIButtonActivate.h"
+#include "toolkit/Interaction/Controls/UIButtonMessage.h"
+#include "toolkit/Interaction/Controls/UIButtonOffset.h"
+#include "toolkit/Interaction/Controls/UIButtonRotation.h"
+#include "toolkit/Interaction/Controls/UIButtonScale.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIButtonActivate.h"
-#include "toolkit/Interaction/UIButtonMessage.h"
-#include "toolkit/Interaction/UIButtonOffset.h"
-#include "toolkit/Interaction/UIButtonRotation.h"
-#include "toolkit/Interaction/UIButtonScale.h"
 
 #include <string>
 #include <vector>

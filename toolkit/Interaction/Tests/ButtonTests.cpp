@@ -4,14 +4,14 @@
 // tween, and a light as the tinted target.
 
 #include "scripting-api/ZemraEngine/Camera.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UISpriteData.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Sprites/UISpriteData.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIImageButton.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/TweenColor.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIImageButton.h"
+#include "toolkit/Interaction/Tweens/TweenColor.h"
 
 #include <string>
 #include <vector>

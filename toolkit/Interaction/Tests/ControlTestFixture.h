@@ -7,10 +7,10 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/ShellTouches.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 // root into a container's grid, a copy dragged with cloneOnDrag and destroyed on release while
 // the source stays put, and the restrictions on the first drag's direction.
 
+#include "toolkit/Interaction/Events/UIDragDropItem.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIDragDropItem.h"
-#include "toolkit/Interaction/UIGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // dragged object follows the finger, coasts on release and stays inside its panel.
 
 #include "testing/LogCapture.h"
+#include "toolkit/Interaction/Events/UIDragObject.h"
+#include "toolkit/Interaction/Events/UIDragResize.h"
+#include "toolkit/Interaction/Scrolling/UIDraggableCamera.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIDragObject.h"
-#include "toolkit/Interaction/UIDragResize.h"
-#include "toolkit/Interaction/UIDraggableCamera.h"
 
 #include <gtest/gtest.h>
 

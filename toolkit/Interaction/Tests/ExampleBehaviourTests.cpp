@@ -10,13 +10,13 @@
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/ExampleBehaviours.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Controls/UIProgressBar.h"
+#include "toolkit/Interaction/Examples/ExampleBehaviours.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/TweenAlpha.h"
-#include "toolkit/Interaction/UIPopupList.h"
-#include "toolkit/Interaction/UIProgressBar.h"
+#include "toolkit/Interaction/Tweens/TweenAlpha.h"
 
 #include <gtest/gtest.h>
 

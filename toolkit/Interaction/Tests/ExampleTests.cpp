@@ -2,12 +2,12 @@
 // ordered stats) and the typewriter's pauses after sentence ends on the unscaled clock.
 
 #include "testing/toolkit/ToolkitTextAssets.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Interaction/InvDatabase.h"
-#include "toolkit/Interaction/InvGameItem.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Examples/InvDatabase.h"
+#include "toolkit/Interaction/Examples/InvGameItem.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/TypewriterEffect.h"
+#include "toolkit/Interaction/Tweens/TypewriterEffect.h"
 
 #include <gtest/gtest.h>
 

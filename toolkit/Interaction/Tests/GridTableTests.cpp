@@ -3,14 +3,14 @@
 // children left in place, the table's column widths and line heights, and the size tweens that
 // ask their table for a layout.
 
-#include "toolkit/Core/TolkMath.h"
-#include "toolkit/Core/UIPanel.h"
-#include "toolkit/Core/UIWidget.h"
-#include "toolkit/Interaction/SpringPosition.h"
+#include "toolkit/Core/Tools/TolkMath.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Layout/UITable.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
-#include "toolkit/Interaction/TweenHeight.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UITable.h"
+#include "toolkit/Interaction/Tweens/SpringPosition.h"
+#include "toolkit/Interaction/Tweens/TweenHeight.h"
 
 #include <string>
 #include <vector>

@@ -10,14 +10,14 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
-#include "toolkit/Core/UICamera.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UITextList.h"
-#include "toolkit/Core/UITexture.h"
-#include "toolkit/Interaction/ExampleBehaviours.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/Sprites/UITexture.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Text/UITextList.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIKeyNavigation.h"
+#include "toolkit/Interaction/Examples/ExampleBehaviours.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIKeyNavigation.h"
 
 #include <gtest/gtest.h>
 

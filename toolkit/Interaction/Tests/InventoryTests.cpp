@@ -6,14 +6,14 @@
 
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/InvDatabase.h"
-#include "toolkit/Interaction/InvEquipment.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Examples/InvDatabase.h"
+#include "toolkit/Interaction/Examples/InvEquipment.h"
+#include "toolkit/Interaction/Examples/UIItemSlot.h"
+#include "toolkit/Interaction/Players/UITooltip.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIItemSlot.h"
-#include "toolkit/Interaction/UITooltip.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // of tries, arrow keys moving the event system's selection, the older links' conversion, and
 // bindings that press, click and select.
 
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIButtonKeys.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Events/UIKeyBinding.h"
+#include "toolkit/Interaction/Events/UIKeyNavigation.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIButtonKeys.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UIKeyBinding.h"
-#include "toolkit/Interaction/UIKeyNavigation.h"
 
 #include <cmath>
 #include <string>

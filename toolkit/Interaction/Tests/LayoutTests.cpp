@@ -4,12 +4,12 @@
 // untouched style None.
 
 #include "scripting-api/ZemraEngine/Geometry.h"
-#include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/Layout/UIAnchor.h"
+#include "toolkit/Interaction/Layout/UIStretch.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
-#include "toolkit/Interaction/UIAnchor.h"
-#include "toolkit/Interaction/UIStretch.h"
 
 namespace
 {

@@ -4,13 +4,13 @@
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
-#include "toolkit/Core/Localization.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/Localization.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Players/UILocalize.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIInput.h"
-#include "toolkit/Interaction/UILocalize.h"
 
 #include <gtest/gtest.h>
 

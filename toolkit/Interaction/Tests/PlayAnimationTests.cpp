@@ -7,12 +7,12 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UICamera.h"
-#include "toolkit/Interaction/ActiveAnimation.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Players/ActiveAnimation.h"
+#include "toolkit/Interaction/Players/UIPlayAnimation.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
-#include "toolkit/Interaction/UIPlayAnimation.h"
-#include "toolkit/Interaction/UIToggle.h"
 
 namespace
 {

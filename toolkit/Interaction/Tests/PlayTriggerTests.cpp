@@ -8,15 +8,15 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Players/UIPlaySound.h"
+#include "toolkit/Interaction/Players/UIPlayTween.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
-#include "toolkit/Interaction/TweenScale.h"
-#include "toolkit/Interaction/UIButton.h"
-#include "toolkit/Interaction/UIPlaySound.h"
-#include "toolkit/Interaction/UIPlayTween.h"
-#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/Tweens/TweenScale.h"
 
 #include <sndfile.h>
 

@@ -7,14 +7,14 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
-#include "toolkit/Core/Localization.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/ExampleBehaviours.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/Localization.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Controls/UISavedOption.h"
+#include "toolkit/Interaction/Events/UIKeyNavigation.h"
+#include "toolkit/Interaction/Examples/ExampleBehaviours.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIKeyNavigation.h"
-#include "toolkit/Interaction/UIPopupList.h"
-#include "toolkit/Interaction/UISavedOption.h"
 
 #include <string>
 #include <vector>

@@ -4,16 +4,16 @@
 // bars and the drag amounts following each other once, and centring on an entry.
 
 #include "testing/LogCapture.h"
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/RealTime.h"
-#include "toolkit/Core/TolkMath.h"
-#include "toolkit/Interaction/SpringPanel.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Tools/RealTime.h"
+#include "toolkit/Core/Tools/TolkMath.h"
+#include "toolkit/Interaction/Controls/UIScrollBar.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UICenterOnChild.h"
+#include "toolkit/Interaction/Scrolling/UIDragScrollView.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UICenterOnChild.h"
-#include "toolkit/Interaction/UIDragScrollView.h"
-#include "toolkit/Interaction/UIGrid.h"
-#include "toolkit/Interaction/UIScrollBar.h"
-#include "toolkit/Interaction/UIScrollView.h"
+#include "toolkit/Interaction/Tweens/SpringPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the bar's value pages the list.
 
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/UISprite.h"
-#include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UITextList.h"
+#include "toolkit/Interaction/Controls/UIScrollBar.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
-#include "toolkit/Interaction/UIScrollBar.h"
 
 #include <string>
 

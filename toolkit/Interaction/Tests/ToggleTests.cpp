@@ -4,12 +4,12 @@
 // and restored from the player preferences.
 
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Interaction/Controls/UISavedOption.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Controls/UIToggledComponents.h"
+#include "toolkit/Interaction/Controls/UIToggledObjects.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UISavedOption.h"
-#include "toolkit/Interaction/UIToggle.h"
-#include "toolkit/Interaction/UIToggledComponents.h"
-#include "toolkit/Interaction/UIToggledObjects.h"
 
 #include <string>
 #include <vector>

@@ -6,10 +6,10 @@
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Players/UITooltip.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
-#include "toolkit/Interaction/UITooltip.h"
 
 #include <cmath>
 

@@ -3,10 +3,10 @@
 // follows the duration; finish handlers run in the order they were added.
 
 #include "testing/script-player/ScriptPlayerFixture.h"
-#include "toolkit/Interaction/SpringPanel.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
-#include "toolkit/Interaction/TweenAlpha.h"
-#include "toolkit/Interaction/UITweener.h"
+#include "toolkit/Interaction/Tweens/SpringPanel.h"
+#include "toolkit/Interaction/Tweens/TweenAlpha.h"
+#include "toolkit/Interaction/Tweens/UITweener.h"
 
 #include <string>
 #include <vector>

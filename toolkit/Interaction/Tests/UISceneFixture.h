@@ -8,8 +8,8 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "testing/toolkit/ToolkitFixture.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 class UISceneTest : public ToolkitTest

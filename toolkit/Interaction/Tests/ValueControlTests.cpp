@@ -4,14 +4,14 @@
 // the shell's touches, the arrow keys, the scroll bar's travelling bar, the thumb placement and
 // the sound-volume binding.
 
-#include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIProgressBar.h"
+#include "toolkit/Interaction/Controls/UIScrollBar.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
+#include "toolkit/Interaction/Players/UISoundVolume.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
-#include "toolkit/Interaction/UIProgressBar.h"
-#include "toolkit/Interaction/UIScrollBar.h"
-#include "toolkit/Interaction/UISlider.h"
-#include "toolkit/Interaction/UISoundVolume.h"
 
 #include <string>
 #include <vector>

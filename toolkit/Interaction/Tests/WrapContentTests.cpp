@@ -2,12 +2,12 @@
 // panel whose clip offset moves down, items jumping a set length with their real indices as
 // names, unlimited and limited to a range.
 
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
-#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
+#include "toolkit/Interaction/Scrolling/UIWrapContent.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
-#include "toolkit/Interaction/UIScrollView.h"
-#include "toolkit/Interaction/UIWrapContent.h"
 
 #include <string>
 #include <vector>

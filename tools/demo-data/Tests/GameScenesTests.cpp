@@ -33,7 +33,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
-#include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 

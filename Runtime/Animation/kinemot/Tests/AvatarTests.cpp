@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/HumanAvatar.h"
 

@@ -1,5 +1,5 @@
 #include "Runtime/Animation/kinemot/Clip.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 

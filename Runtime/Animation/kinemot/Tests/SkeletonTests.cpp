@@ -1,6 +1,6 @@
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 #include "Runtime/Animation/kinemot/Skeleton.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/kinemot/StateMachine.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 

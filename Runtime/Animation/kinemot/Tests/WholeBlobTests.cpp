@@ -4,7 +4,7 @@
 #include "Runtime/Animation/kinemot/Skeleton.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 

@@ -2,4 +2,4 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/Device.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/Log.h"
+#include "base/Utilities/Log.h"

@@ -1,0 +1,1093 @@
+// The demo data folder written by the writer and run by the player for 60 frames on Mesa's
+// software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
+// its place, its turn), the label's text, the inset a viewport camera draws between two
+// markers, the scripted UI's canvas and, from frame 31 on, the additively loaded second level;
+// the log holds no error.
+
+#include "Classes/App/AppController.h"
+#include "Classes/App/Tests/Screenshots.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/Response.h"
+#include "platform/audio-kit/AudioKit.h"
+#include "platform/gles/EGLSurfacelessContext.h"
+#include "platform/shell/ShellWindow.h"
+#include "scripting-api/UI/Events/EventSystem.h"
+#include "scripting-api/UI/Events/TouchInputModule.h"
+#include "scripting-api/ZemraEngine/Input.h"
+#include "testing/LogCapture.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
+#include "testing/player/PreferenceFile.h"
+#include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/DemoTerrain.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+// Mesa's software driver keeps a few allocations of its shader compiler until the process
+// ends; they are the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\n";
+}
+
+namespace
+{
+using namespace DemoShots;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// Pixels per world unit: the camera shows kDemoCameraHalfHeight units above the centre.
+constexpr float kPixelsPerUnit = kHeight / (2.0f * kDemoCameraHalfHeight);
+
+bool Near(const Rgb& got, const unsigned char want[3], int tolerance = 3)
+{
+    return std::abs(got.r - want[0]) <= tolerance && std::abs(got.g - want[1]) <= tolerance &&
+           std::abs(got.b - want[2]) <= tolerance;
+}
+
+std::string Describe(const Rgb& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// The pixel of a world point (z ignored), first row at the top.
+void ToPixel(float x, float y, int& px, int& py)
+{
+    px = int(kWidth / 2 + x * kPixelsPerUnit);
+    py = int(kHeight / 2 - y * kPixelsPerUnit);
+}
+
+// Text pixels (near white) in a rectangle of the picture.
+int CountTextPixels(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const Rgb c = picture.At(x, y);
+            count += c.r > 180 && c.g > 180 && c.b > 180 ? 1 : 0;
+        }
+    return count;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+std::string& Console()
+{
+    static std::string text;
+    return text;
+}
+
+int KeepConsole(int, const char* format, va_list arguments)
+{
+    char buffer[4096];
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    Console() += buffer;
+    return 0;
+}
+
+// The run logs no error at all.
+void ExpectNoErrors(const LogCapture& log)
+{
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError), 0)
+            << "error in the log: " << entry.text;
+}
+
+class DemoRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        {
+            EGLSurfacelessContext probe;
+            if (!probe.Create(2, 16, 16))
+                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-demo-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
+        Console().clear();
+        // The player in this process mixes its sounds on the no-sound output, never a device.
+        AudioKit::SetDefaultOutputType(AudioKit::kOutputNoSound);
+    }
+    void TearDown() override
+    {
+        AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
+        SetLogOutputHook(nullptr);
+        PlayerTesting::ForgetPreferenceFile();
+        std::error_code ignored;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, ignored);
+    }
+    std::string DataFolder() const { return m_Folder + "/Data"; }
+    std::string ShotFolder() const { return m_Folder + "/shots"; }
+    // Writes the demo data; the options run it in this process on OpenGL ES 2.0.
+    void WriteData()
+    {
+        DemoDataOptions data;
+        data.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        std::string error;
+        ASSERT_TRUE(WriteDemoData(DataFolder(), data, error)) << error;
+    }
+    AppOptions RunOptions(int64_t frames, std::set<int64_t> screenshots) const
+    {
+        AppOptions options;
+        options.dataFolder = DataFolder();
+        options.frames = frames;
+        options.manualClock = true;
+        options.memoryManager = false;
+        options.graphics.device = PlayerDevice::GLES20;
+        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        options.graphics.screenshotFrames = std::move(screenshots);
+        options.graphics.screenshotDir = ShotFolder();
+        return options;
+    }
+
+    std::string m_Folder;
+};
+
+TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSecondLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(RunOptions(60, {1, 60}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        // The toolkit's shaders are found by name, as its draw calls look them up.
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        ASSERT_NE(mapper, nullptr);
+        for (const char* name :
+             {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+              "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3", "Unlit/Text",
+              "Hidden/Unlit/Text 1", "Hidden/Unlit/Text 2", "Hidden/Unlit/Text 3", "GUI/Text Shader"})
+            EXPECT_NE(mapper->FindShader(name), nullptr) << name;
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetExitStatus(), 0);
+        EXPECT_EQ(app.GetFramesRun(), 60);
+    }
+    SetLogOutputHook(nullptr);
+
+    ExpectNoErrors(log);
+    // The trees' shaders name their imposter forms.
+    EXPECT_FALSE(log.ContainsText("must use the Nature/Soft Occlusion shader")) << Console();
+    // The behaviour ran every frame and logged its count.
+    EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
+    EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();
+
+    Picture first, last;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", first)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0060.png", last)) << Console();
+    ASSERT_EQ(first.width, kWidth);
+    ASSERT_EQ(first.height, kHeight);
+    ASSERT_EQ(last.width, kWidth);
+
+    const unsigned char white[3] = {255, 255, 255};
+    auto isQuad = [&](const Rgb& c) { return Near(c, kDemoQuadRGB, 8) || Near(c, white, 8); };
+    int cx, cy, sideX, sideY, diagonalX, diagonalY, secondX, secondY;
+    ToPixel(0, 0, cx, cy);
+    // 100 pixels from the centre, straight right and up the diagonal: the square of half
+    // width 80 covers the diagonal point (up to 113 pixels there) but not the side point
+    // while it stands square; turned by 28 to 73 degrees it is the other way round.
+    ToPixel(100 / kPixelsPerUnit, 0, sideX, sideY);
+    ToPixel(71 / kPixelsPerUnit, 71 / kPixelsPerUnit, diagonalX, diagonalY);
+    ToPixel(kDemoSecondX, kDemoSecondY, secondX, secondY);
+    // The inset: its middle shows the quad's centre, its corner its own background, just
+    // beside it the main camera's.
+    int insetX, insetY, insetCornerX, insetCornerY, besideX, besideY;
+    // The tile at both ends of its slide: where it starts in frame 1, where it came to rest by
+    // frame 60.
+    int slideFromX, slideFromY, slideToX, slideToY;
+    ToPixel(kDemoSlideFromX, kDemoSlideY, slideFromX, slideFromY);
+    ToPixel(kDemoSlideToX, kDemoSlideY, slideToX, slideToY);
+    // The Animator's tile, likewise.
+    int animatedFromX, animatedFromY, animatedToX, animatedToY;
+    ToPixel(kDemoAnimatorX, kDemoAnimatorY, animatedFromX, animatedFromY);
+    ToPixel(kDemoAnimatorX + kDemoAnimatorTravel, kDemoAnimatorY, animatedToX, animatedToY);
+    ToPixel((kDemoInsetLeft + kDemoInsetRight) / 2, (kDemoInsetTop + kDemoInsetBottom) / 2, insetX, insetY);
+    ToPixel(kDemoInsetLeft + 0.1f, kDemoInsetBottom + 0.1f, insetCornerX, insetCornerY);
+    ToPixel(kDemoInsetRight + 0.2f, (kDemoInsetTop + kDemoInsetBottom) / 2, besideX, besideY);
+
+    struct Probe
+    {
+        const char* what;
+        const Picture& picture;
+        int x, y;
+        bool quad;                // the quad (orange or its white border)
+        const unsigned char* rgb; // else this colour
+    };
+    const Probe probes[] = {
+        {"frame 1 centre", first, cx, cy, false, kDemoQuadRGB},
+        {"frame 1 diagonal", first, diagonalX, diagonalY, true, nullptr},
+        {"frame 1 side", first, sideX, sideY, false, kDemoBackgroundRGB},
+        {"frame 1 second level", first, secondX, secondY, false, kDemoBackgroundRGB},
+        {"frame 1 corner", first, 5, 5, false, kDemoBackgroundRGB},
+        {"frame 60 centre", last, cx, cy, false, kDemoQuadRGB},
+        {"frame 60 diagonal", last, diagonalX, diagonalY, false, kDemoBackgroundRGB},
+        {"frame 60 side", last, sideX, sideY, true, nullptr},
+        {"frame 60 second level", last, secondX, secondY, false, kDemoSecondRGB},
+        {"frame 60 corner", last, 5, 5, false, kDemoBackgroundRGB},
+        {"frame 1 inset", first, insetX, insetY, false, kDemoQuadRGB},
+        {"frame 1 inset corner", first, insetCornerX, insetCornerY, false, kDemoInsetRGB},
+        {"frame 1 beside the inset", first, besideX, besideY, false, kDemoBackgroundRGB},
+        {"frame 60 inset", last, insetX, insetY, false, kDemoQuadRGB},
+        {"frame 60 inset corner", last, insetCornerX, insetCornerY, false, kDemoInsetRGB},
+        {"frame 1 tile", first, slideFromX, slideFromY, false, kDemoQuadRGB},
+        {"frame 1 tile's end", first, slideToX, slideToY, false, kDemoBackgroundRGB},
+        {"frame 60 tile's start", last, slideFromX, slideFromY, false, kDemoBackgroundRGB},
+        {"frame 60 tile", last, slideToX, slideToY, false, kDemoQuadRGB},
+        {"frame 1 animated tile", first, animatedFromX, animatedFromY, false, kDemoQuadRGB},
+        {"frame 1 animated tile's end", first, animatedToX, animatedToY, false, kDemoBackgroundRGB},
+        {"frame 60 animated tile's start", last, animatedFromX, animatedFromY, false, kDemoBackgroundRGB},
+        {"frame 60 animated tile", last, animatedToX, animatedToY, false, kDemoQuadRGB},
+    };
+    for (const Probe& probe : probes)
+    {
+        const Rgb got = probe.picture.At(probe.x, probe.y);
+        if (probe.quad)
+            EXPECT_TRUE(isQuad(got)) << probe.what << ": " << Describe(got) << " is not the quad";
+        else
+            EXPECT_TRUE(Near(got, probe.rgb)) << probe.what << ": " << Describe(got);
+    }
+
+    // The sparks: none before the spinner's first frame switches their emission on, a
+    // column of them rising from the emitter by frame 60.
+    int sparksLeft, sparksTop, sparksRight, sparksBottom;
+    ToPixel(kDemoSparksX - 0.8f, kDemoSparksY + 2.0f, sparksLeft, sparksTop);
+    ToPixel(kDemoSparksX + 0.8f, kDemoSparksY - 0.3f, sparksRight, sparksBottom);
+    auto countSparks = [&](const Picture& picture)
+    {
+        int count = 0;
+        for (int y = sparksTop; y < sparksBottom; ++y)
+            for (int x = sparksLeft; x < sparksRight; ++x)
+                count += Near(picture.At(x, y), kDemoSparksRGB, 8) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(countSparks(first), 0);
+    EXPECT_GT(countSparks(last), 400) << "about 40 sparks of 20 x 20 pixels";
+
+    // The fountain: a spray of its colour above the particle system by frame 60.
+    int fountainLeft, fountainTop, fountainRight, fountainBottom;
+    ToPixel(kDemoFountainX - 0.6f, kDemoFountainY + 1.8f, fountainLeft, fountainTop);
+    ToPixel(kDemoFountainX + 0.6f, kDemoFountainY - 0.2f, fountainRight, fountainBottom);
+    int fountain = 0;
+    for (int y = fountainTop; y < fountainBottom; ++y)
+        for (int x = fountainLeft; x < fountainRight; ++x)
+            fountain += Near(last.At(x, y), kDemoFountainRGB, 8) ? 1 : 0;
+    EXPECT_GT(fountain, 200) << "about 40 particles of 19 x 19 pixels";
+
+    // The terrain view in the upper left corner: sky above, opaque ground below it, grass green in
+    // the valleys and rock on the hills (the base map's splats), tufts of bright grass and the
+    // dark crowns of the trees.
+    const int terrainLeft = int(kDemoTerrainViewport.x * kWidth) + 1;
+    const int terrainRight = int((kDemoTerrainViewport.x + kDemoTerrainViewport.width) * kWidth) - 1;
+    const int terrainTop =
+        kHeight - int((kDemoTerrainViewport.y + kDemoTerrainViewport.height) * kHeight) + 1;
+    const int terrainBottom = kHeight - int(kDemoTerrainViewport.y * kHeight) - 1;
+    int sky = 0, grass = 0, rock = 0, tufts = 0, crowns = 0, transparent = 0, skyAtTop = 0;
+    for (int y = terrainTop; y < terrainBottom; ++y)
+        for (int x = terrainLeft; x < terrainRight; ++x)
+        {
+            const Rgb c = last.At(x, y);
+            transparent += last.rgba[(size_t(y) * size_t(kWidth) + size_t(x)) * 4 + 3] != 255 ? 1 : 0;
+            if (Near(c, kDemoTerrainSkyRGB, 8))
+                sky += 1, skyAtTop += y == terrainTop + 1 ? 1 : 0;
+            else if (c.g > c.r + 25 && c.g > c.b + 25 && c.g < 125 && c.r < 60)
+                crowns += 1;
+            else if (c.g > 170 && c.g > c.r + 40 && c.g > c.b + 80)
+                tufts += 1;
+            else if (c.g > c.r + 15 && c.g > c.b + 15)
+                grass += 1;
+            else if (std::abs(c.r - c.g) < 25 && c.r > c.b + 5)
+                rock += 1;
+        }
+    const int terrainPixels = (terrainRight - terrainLeft) * (terrainBottom - terrainTop);
+    EXPECT_EQ(transparent, 0);
+    EXPECT_EQ(skyAtTop, terrainRight - terrainLeft);
+    EXPECT_GT(sky, terrainPixels / 6);
+    EXPECT_GT(grass, terrainPixels / 5);
+    EXPECT_GT(rock, 300);
+    EXPECT_GT(tufts, 300);
+    EXPECT_GT(crowns, 20) << "the trees' crowns";
+
+    // The grass billboards: quads of their own pale colour spread towards the camera.
+    int billboardGrass = 0;
+    for (int y = terrainTop; y < terrainBottom; ++y)
+        for (int x = terrainLeft; x < terrainRight; ++x)
+        {
+            const Rgb c = last.At(x, y);
+            billboardGrass += c.r > c.g + 40 && c.b > c.g + 20 ? 1 : 0;
+        }
+    EXPECT_GT(billboardGrass, 200) << "the grass billboards";
+    // The far trees, billboards of their imposter pictures: crown pixels around the middle of
+    // each one's crown, where the terrain camera projects it (vertical field of view 50 degrees,
+    // pitched down kDemoTerrainCameraPitch).
+    const float pitch = kDemoTerrainCameraPitch * 3.14159265f / 180.0f;
+    const Vector3f forward(0, -std::sin(pitch), std::cos(pitch)), up(0, std::cos(pitch), std::sin(pitch));
+    const float tanHalf = std::tan(25.0f * 3.14159265f / 180.0f);
+    const float viewWidth = kDemoTerrainViewport.width * kWidth,
+                viewHeight = kDemoTerrainViewport.height * kHeight;
+    int farTrees = 0;
+    for (size_t tree = 0; tree < std::size(kDemoTerrainTreePlaces); ++tree)
+    {
+        const Vector3f foot = DemoTerrainTreePosition(tree);
+        const Vector3f across = foot - kDemoTerrainCameraPosition;
+        if (std::hypot(across.x, across.z) < kDemoTerrainTreeBillboardDistance + 1.0f)
+            continue;
+        ++farTrees;
+        // The crown spans 1.2 to 3.9 units above the foot (the prefab's 0.8 to 2.6, scaled 1.5).
+        const Vector3f d = foot + Vector3f(0, 2.4f, 0) - kDemoTerrainCameraPosition;
+        const float depth = Dot(d, forward);
+        const float ndcX = d.x / (depth * tanHalf * viewWidth / viewHeight);
+        const float ndcY = Dot(d, up) / (depth * tanHalf);
+        const int px = int(kDemoTerrainViewport.x * kWidth + (ndcX + 1) / 2 * viewWidth);
+        const int py = kHeight - int(kDemoTerrainViewport.y * kHeight + (ndcY + 1) / 2 * viewHeight);
+        int crown = 0;
+        for (int y = py - 2; y <= py + 2; ++y)
+            for (int x = px - 2; x <= px + 2; ++x)
+            {
+                const Rgb c = last.At(x, y);
+                // The leaves' hue, lit by the tree lights when the imposter was drawn.
+                crown += c.g > c.r + 50 && c.g > c.b + 50 && c.r < 60 ? 1 : 0;
+            }
+        EXPECT_GE(crown, 12) << "the billboard of tree " << tree << " around (" << px << ", " << py << ")";
+    }
+    EXPECT_GE(farTrees, 3) << "trees beyond the billboard distance";
+
+    // The label: text pixels in both halves of its line (the Chinese words on the left, the
+    // Latin ones on the right), and far from a filled box; none above its line beside the
+    // canvas's panel, which holds a text of its own there.
+    int labelX, labelY;
+    ToPixel(0, kDemoLabelY, labelX, labelY);
+    const int panelLeft = kWidth / 2 - kDemoCanvasPanelWidth / 2;
+    const int panelRight = panelLeft + kDemoCanvasPanelWidth;
+    for (const Picture* picture : {&first, &last})
+    {
+        const int chinese = CountTextPixels(*picture, labelX - 160, labelY - 25, labelX, labelY + 25);
+        const int latin = CountTextPixels(*picture, labelX, labelY - 25, labelX + 160, labelY + 25);
+        EXPECT_GT(chinese, 150) << (picture == &first ? "frame 1" : "frame 60");
+        EXPECT_GT(latin, 150) << (picture == &first ? "frame 1" : "frame 60");
+        EXPECT_LT(chinese + latin, 320 * 50 / 2) << "the label is a filled box";
+        EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY - 60, panelLeft - 2, labelY - 40) +
+                      CountTextPixels(*picture, panelRight + 2, labelY - 60, labelX + 160, labelY - 40),
+                  0)
+            << "text above the label's line";
+    }
+
+    // The scripted UI's canvas in both frames (canvas pixels are screen pixels here): the sliced
+    // panel's rim and inside in its tint; the layout group's pie, its quarter from nine to twelve
+    // o'clock left open, and text in both halves of the title's box; the stripe inside the
+    // panel's right edge and nothing of it past the edge, above or below the panel, where the
+    // mask cuts it; the background beside the panel.
+    const int panelTop = kDemoCanvasPanelTop;
+    const int panelBottom = panelTop + kDemoCanvasPanelHeight;
+    const int panelMiddle = (panelTop + panelBottom) / 2;
+    const int pieX = panelLeft + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
+    const int fieldRight = kWidth - kDemoCanvasFieldMargin;
+    const int fieldLeft = fieldRight - kDemoCanvasFieldWidth;
+    const int fieldTop = kDemoCanvasFieldMargin;
+    const int fieldBottom = fieldTop + kDemoCanvasFieldHeight;
+    const int titleLeft = panelLeft + kDemoCanvasPadding + kDemoCanvasPieSize + kDemoCanvasSpacing;
+    const int titleRight = titleLeft + kDemoCanvasTextWidth;
+    unsigned char panelInside[3];
+    for (int c = 0; c < 3; ++c)
+        panelInside[c] =
+            static_cast<unsigned char>(kDemoCanvasPanelRGB[c] * kDemoCanvasPanelCentreLevel / 255);
+    const struct
+    {
+        const char* what;
+        int x, y;
+        const unsigned char* rgb;
+    } canvasProbes[] = {
+        {"the panel's rim", panelLeft + 1, panelMiddle, kDemoCanvasPanelRGB},
+        {"the panel's inside", (titleRight + panelRight - kDemoCanvasStripeWidth / 2) / 2, panelMiddle,
+         panelInside},
+        {"the pie's filled part", pieX + 8, panelMiddle + 8, kDemoCanvasPieRGB},
+        {"the pie's open quarter", pieX - 8, panelMiddle - 8, panelInside},
+        {"the stripe inside the panel", panelRight - kDemoCanvasStripeWidth / 4, panelMiddle,
+         kDemoCanvasStripeRGB},
+        {"the stripe past the panel's edge", panelRight + kDemoCanvasStripeWidth / 4, panelMiddle,
+         kDemoBackgroundRGB},
+        {"the stripe above the panel", panelRight - kDemoCanvasStripeWidth / 4, panelTop - 3,
+         kDemoBackgroundRGB},
+        {"the stripe below the panel", panelRight - kDemoCanvasStripeWidth / 4, panelBottom + 4,
+         kDemoBackgroundRGB},
+        {"beside the panel", panelLeft - 4, panelMiddle, kDemoBackgroundRGB},
+        {"the input field", fieldRight - 3, fieldTop + 3, kDemoCanvasFieldRGB},
+        {"right of the input field", fieldRight + 3, fieldTop + 3, kDemoBackgroundRGB},
+    };
+    for (const Picture* picture : {&first, &last})
+    {
+        const char* frame = picture == &first ? "frame 1" : "frame 60";
+        for (const auto& probe : canvasProbes)
+        {
+            const Rgb got = picture->At(probe.x, probe.y);
+            EXPECT_TRUE(Near(got, probe.rgb, 8)) << frame << ", " << probe.what << ": " << Describe(got);
+        }
+        const int titleTop = panelTop + kDemoCanvasPadding;
+        const int titleBottom = panelBottom - kDemoCanvasPadding;
+        const int chinese = CountTextPixels(*picture, titleLeft, titleTop, titleLeft + 45, titleBottom);
+        const int latin = CountTextPixels(*picture, titleLeft + 45, titleTop, titleRight, titleBottom);
+        EXPECT_GT(chinese, 40) << frame << ", the title's Chinese word";
+        EXPECT_GT(latin, 40) << frame << ", the title's Latin word";
+        EXPECT_LT(chinese + latin, kDemoCanvasTextWidth * (titleBottom - titleTop) / 3)
+            << frame << ", the title is a filled box";
+        // The input field's placeholder in its left half, nothing in its right half.
+        const int fieldMiddle = (fieldLeft + fieldRight) / 2;
+        const int placeholder = CountTextPixels(*picture, fieldLeft + kDemoCanvasFieldInset, fieldTop + 2,
+                                                fieldMiddle, fieldBottom - 2);
+        EXPECT_GT(placeholder, 20) << frame << ", the input field's placeholder";
+        EXPECT_EQ(CountTextPixels(*picture, fieldMiddle + 10, fieldTop + 2, fieldRight - 2, fieldBottom - 2),
+                  0)
+            << frame << ", past the placeholder";
+    }
+
+    // The canvas's scroll view in both frames: its first row cut by the view's top edge (nothing
+    // of it above the view, where the mask cuts it) and its second row below, as the stored
+    // offset places them; the scrollbar's handle where the view set it from the stored offset
+    // and the share of the content in view (not where the scrollbar was stored), the track
+    // above and below it.
+    const int scrollRight = kWidth - kDemoCanvasScrollRight;
+    const int scrollTop = kDemoCanvasScrollTop;
+    const int scrollBottom = scrollTop + kDemoCanvasScrollHeight;
+    const int rowX =
+        scrollRight - kDemoCanvasScrollBarWidth - (kDemoCanvasScrollWidth - kDemoCanvasScrollBarWidth) / 2;
+    const int barX = scrollRight - kDemoCanvasScrollBarWidth / 2;
+    const float contentHeight = float(kDemoCanvasScrollRows * kDemoCanvasScrollRowPitch);
+    const float handleSize = kDemoCanvasScrollHeight / contentHeight;
+    const float handleValue = 1.0f - kDemoCanvasScrollOffset / (contentHeight - kDemoCanvasScrollHeight);
+    const float handleBottom = scrollBottom - handleValue * (1.0f - handleSize) * kDemoCanvasScrollHeight;
+    const float handleTop = handleBottom - handleSize * kDemoCanvasScrollHeight;
+    const struct
+    {
+        const char* what;
+        int x, y;
+        const unsigned char* rgb;
+    } scrollProbes[] = {
+        {"the first row inside the view", rowX, scrollTop + 3, kDemoCanvasScrollRowRGB},
+        {"the first row above the view", rowX, scrollTop - 4, kDemoBackgroundRGB},
+        {"the second row", rowX, scrollTop - kDemoCanvasScrollOffset + kDemoCanvasScrollRowPitch * 3 / 2,
+         kDemoCanvasScrollAltRowRGB},
+        {"the handle", barX, int((handleTop + handleBottom) / 2), kDemoCanvasScrollHandleRGB},
+        {"the track above the handle", barX, int(handleTop) - 4, kDemoCanvasScrollTrackRGB},
+        {"the track below the handle", barX, int(handleBottom) + 4, kDemoCanvasScrollTrackRGB},
+    };
+    for (const Picture* picture : {&first, &last})
+        for (const auto& probe : scrollProbes)
+        {
+            const Rgb got = picture->At(probe.x, probe.y);
+            EXPECT_TRUE(Near(got, probe.rgb, 8)) << (picture == &first ? "frame 1" : "frame 60") << ", "
+                                                 << probe.what << ": " << Describe(got);
+        }
+
+    // The toolkit's widgets by frame 60 (UI pixels are screen pixels here): the sliced frame
+    // sprite's border and centre in its tint, and the label's text over the centre, Chinese on
+    // the left, Latin on the right.
+    const int buttonX = kWidth / 2 + int(kDemoButtonX);
+    const int buttonY = kHeight / 2 - int(kDemoButtonY);
+    const int buttonLeft = buttonX - kDemoButtonWidth / 2;
+    unsigned char centre[3];
+    for (int c = 0; c < 3; ++c)
+        centre[c] = static_cast<unsigned char>(kDemoButtonRGB[c] * kDemoFrameCentreLevel / 255);
+    const Rgb border = last.At(buttonLeft + kDemoFrameBorder / 2, buttonY);
+    EXPECT_TRUE(Near(border, kDemoButtonRGB)) << "the frame's border: " << Describe(border);
+    const Rgb inside =
+        last.At(buttonLeft + kDemoFrameBorder + 6, buttonY - kDemoButtonHeight / 2 + kDemoFrameBorder + 4);
+    EXPECT_TRUE(Near(inside, centre)) << "the frame's centre: " << Describe(inside);
+    const Rgb outside = last.At(buttonLeft - 4, buttonY);
+    EXPECT_TRUE(Near(outside, kDemoBackgroundRGB)) << "beside the frame: " << Describe(outside);
+    const int top = buttonY - kDemoButtonHeight / 2;
+    const int bottom = buttonY + kDemoButtonHeight / 2;
+    const int chinese = CountTextPixels(last, buttonLeft, top, buttonX - 20, bottom);
+    const int latin = CountTextPixels(last, buttonX - 20, top, buttonX + kDemoButtonWidth / 2, bottom);
+    EXPECT_GT(chinese, 60) << "the label's Chinese word";
+    EXPECT_GT(latin, 60) << "the label's Latin word";
+    EXPECT_LT(chinese + latin, kDemoButtonWidth * kDemoButtonHeight / 3) << "the label is a filled box";
+
+    // The toolkit screen by frame 60, by the frame borders (drawn in the full tint) at UI points:
+    // the grid's buttons in the scroll view, its lines and columns apart, the third line cut by
+    // the view's lower edge and the fourth past it; the slider filled to its value with the
+    // thumb there; the toggle's check mark.
+    const float gridLeft = kDemoScrollX - kDemoScrollWidth / 2.0f + kDemoScrollSoftness;
+    const float gridTop = kDemoScrollY + kDemoScrollHeight / 2.0f - kDemoScrollSoftness;
+    const float viewBottom = kDemoScrollY - kDemoScrollHeight / 2.0f;
+    auto cellBorder = [&](int column, int line, float& x, float& y)
+    {
+        x = gridLeft + (column + 0.5f) * kDemoGridCellWidth - kDemoGridButtonWidth / 2.0f + 2.0f;
+        y = gridTop - (line + 0.5f) * kDemoGridCellHeight;
+    };
+    float firstX, firstY, fifthX, fifthY, gapX, gapY, seventhX, seventhY, tenthX, tenthY;
+    cellBorder(0, 0, firstX, firstY);
+    cellBorder(1, 1, fifthX, fifthY);
+    cellBorder(1, 0, gapX, gapY);
+    gapX -= 4.0f;
+    cellBorder(0, 2, seventhX, seventhY);
+    cellBorder(0, 3, tenthX, tenthY);
+    const float seventhTop = seventhY + kDemoGridButtonHeight / 2.0f;
+    const float sliderLeft = kDemoSliderX - kDemoSliderWidth / 2.0f;
+    const float sliderTopBorder = kDemoSliderY + kDemoSliderHeight / 2.0f - 2.0f;
+    const float thumbX = sliderLeft + kDemoSliderValue * kDemoSliderWidth;
+    const struct
+    {
+        const char* what;
+        float x, y;
+        const unsigned char* rgb;
+    } screen[] = {
+        {"the grid's first button", firstX, firstY, kDemoGridButtonRGB},
+        {"the grid's fifth button", fifthX, fifthY, kDemoGridButtonRGB},
+        {"between the grid's first two buttons", gapX, gapY, kDemoBackgroundRGB},
+        {"the seventh button's top inside the view", seventhX + 10.0f, seventhTop - 2.0f, kDemoGridButtonRGB},
+        {"the seventh button below the view", seventhX, viewBottom - 2.0f, kDemoBackgroundRGB},
+        {"the tenth button, past the view", tenthX, tenthY, kDemoBackgroundRGB},
+        {"the slider's fill", sliderLeft + 0.2f * kDemoSliderWidth, sliderTopBorder, kDemoFillRGB},
+        {"the slider's track past the value", sliderLeft + 0.9f * kDemoSliderWidth, sliderTopBorder,
+         kDemoTrackRGB},
+        {"the slider's thumb", thumbX - kDemoThumbWidth / 2.0f + 2.0f, kDemoSliderY, white},
+        {"the toggle's check mark", kDemoToggleX - kDemoCheckSize / 2.0f + 2.0f, kDemoToggleY, kDemoCheckRGB},
+    };
+    for (const auto& probe : screen)
+    {
+        const Rgb got = last.At(kWidth / 2 + int(probe.x), kHeight / 2 - int(probe.y));
+        EXPECT_TRUE(Near(got, probe.rgb, 8)) << probe.what << ": " << Describe(got);
+    }
+    // The buttons' numbers, the third line's above the view's lower edge only, and the input
+    // field's default text.
+    const int firstTextX = kWidth / 2 + int(firstX) + 4;
+    const int firstTextY = kHeight / 2 - int(firstY);
+    EXPECT_GT(CountTextPixels(last, firstTextX, firstTextY - 8, firstTextX + kDemoGridButtonWidth - 8,
+                              firstTextY + 8),
+              10)
+        << "the first button's number";
+    const int lineLeft = kWidth / 2 + int(gridLeft);
+    const int lineRight = lineLeft + kDemoGridPerLine * int(kDemoGridCellWidth);
+    const int edgeRow = kHeight / 2 - int(viewBottom);
+    EXPECT_GT(CountTextPixels(last, lineLeft, kHeight / 2 - int(seventhTop), lineRight,
+                              edgeRow - kDemoScrollSoftness),
+              10)
+        << "the third line's numbers inside the view";
+    // Below the edge, left of the Animator's tile (its white border counts as text).
+    int tileLeft, tileRow;
+    ToPixel(kDemoAnimatorX + kDemoAnimatorTravel - kDemoTileHalfSize, kDemoAnimatorY, tileLeft, tileRow);
+    EXPECT_EQ(CountTextPixels(last, lineLeft, edgeRow, tileLeft - 2, kHeight / 2 - int(tenthY) + 8), 0)
+        << "numbers below the view's lower edge";
+    const int inputX = kWidth / 2 + int(kDemoInputX);
+    const int inputY = kHeight / 2 - int(kDemoInputY);
+    EXPECT_GT(CountTextPixels(last, inputX - kDemoInputWidth / 2 + kDemoFrameBorder, inputY - 8,
+                              inputX + kDemoInputWidth / 2 - kDemoFrameBorder, inputY + 8),
+              60)
+        << "the input field's default text";
+}
+
+// The executable with the run command's options: exit status 0 (a leak or a crash in the
+// sanitizer build fails it), the screenshots where it says, the frame log on the console.
+TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    const std::string out = m_Folder + "/console.txt";
+    const std::string run =
+        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        " --frames 3 --headless --manual-clock --screenshot-frames 2,3 --screenshot-dir " + ShotFolder() +
+        " > " + out + " 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(ShotFolder() + "/frame-0001.png"));
+    Picture shot;
+    for (const char* name : {"/frame-0002.png", "/frame-0003.png"})
+        EXPECT_TRUE(ReadPng(ShotFolder() + name, shot) && shot.width == kWidth) << name;
+    const std::string console = ReadText(out);
+    EXPECT_NE(console.find("DemoSpinner frame 1\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("Screenshot of frame 3 written to " + ShotFolder() + "/frame-0003.png"),
+              std::string::npos)
+        << console;
+
+    // Asked for a window where no display exists, it says so and runs headless.
+    const std::string windowed = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZEMRA_PLAYER_EXECUTABLE) +
+                                 " --data " + DataFolder() + " --frames 1 --manual-clock --window > " + out +
+                                 " 2>&1";
+    const int windowStatus = std::system(windowed.c_str());
+    EXPECT_TRUE(WIFEXITED(windowStatus) && WEXITSTATUS(windowStatus) == 0);
+    EXPECT_NE(ReadText(out).find("player: no window (no display"), std::string::npos) << ReadText(out);
+
+    // Bad options are refused with a message and status 1.
+    for (const char* options :
+         {"--device vulkan", "--screenshot-frames 0", "--screenshot-frames 1,,2", "--audio-wav"})
+    {
+        const std::string bad = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                                " --frames 1 " + options + " > /dev/null 2>&1";
+        const int refused = std::system(bad.c_str());
+        EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << options;
+    }
+}
+
+// "--screenshot-marks FILE": lines appended while the player runs are read at the next frame,
+// an unfinished line once it is finished; each saves NAME.png FRAMES frames later; a line
+// that is not "NAME FRAMES" (or whose name would leave the folder) is ignored with a warning.
+TEST_F(DemoRunTest, ScreenshotMarksAppendedWhileThePlayerRunsSaveNamedScreenshots)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    const std::string marks = m_Folder + "/marks.txt";
+    const auto append = [&](const char* text) { std::ofstream(marks, std::ios::app) << text; };
+    append("start 0\n../escape 1\nlater 2\n");
+    AppOptions options = RunOptions(6, {});
+    options.graphics.screenshotMarks = marks;
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        ASSERT_TRUE(app.Refresh()); // frame 1: start.png; later.png is due at frame 3
+        append("half");
+        ASSERT_TRUE(app.Refresh()); // frame 2: an unfinished line waits
+        append("way 1\n");
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetFramesRun(), 6);
+    }
+    SetLogOutputHook(nullptr);
+    Picture shot;
+    for (const char* name : {"/start.png", "/later.png", "/halfway.png"})
+        EXPECT_TRUE(ReadPng(ShotFolder() + name, shot) && shot.width == kWidth) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/escape.png"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the screenshot mark '../escape 1'"));
+    EXPECT_NE(Console().find("Screenshot of mark later written to " + ShotFolder() + "/later.png"),
+              std::string::npos)
+        << Console();
+    ExpectNoErrors(log);
+
+    std::string name;
+    int64_t frames = 0;
+    EXPECT_TRUE(ParseScreenshotMark("login_1 30", name, frames) && name == "login_1" && frames == 30);
+    for (const char* bad : {"", "login", " login 1", "login -1", "login +1", "login 1x", "log.in 1", "a/b 1",
+                            "login 100001", "login 1 2"})
+        EXPECT_FALSE(ParseScreenshotMark(bad, name, frames)) << bad;
+}
+
+// "--audio-wav FILE": the mix of the demo's looping tone, written as it plays (the player paced
+// at 60 Hz for half a second).
+TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    const std::string wav = m_Folder + "/mix.wav";
+    const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                            " --frames 30 --headless --audio-wav " + wav + " > /dev/null 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    SF_INFO info{};
+    std::vector<float> mix;
+    ASSERT_TRUE(ReadWav(wav, info, mix));
+    ASSERT_EQ(info.channels, 2);
+    // The tone starts once the first scene is awake and fills the mix until the player shuts
+    // down; the writer goes on mixing silence until its output closes, which takes longer on a
+    // busy machine, so the tone is measured between its first and last sound.
+    const long first = AudioKitTest::FirstAbove(mix, 0, 0.05f);
+    const size_t from = size_t(std::max(first, 0L)), to = size_t(AudioKitTest::LastAbove(mix, 0, 0.05f) + 1);
+    ASSERT_GT(to, from + size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
+    EXPECT_NEAR(AudioKitTest::Peak(mix, 0, from, to), 0.5f * kDemoToneVolume, 0.01f);
+    EXPECT_NEAR(AudioKitTest::Frequency(mix, 0, info.samplerate, from, to), kDemoToneHz, 10.0f);
+}
+
+// The pads' messages in the log (hover messages from the device's mouse path aside).
+std::vector<std::string> TouchPadMessages(const LogCapture& log)
+{
+    std::vector<std::string> heard;
+    for (const CapturedLogEntry& entry : log.Entries())
+        if (entry.text.rfind("DemoTouchPad ", 0) == 0 && entry.text.find(" OnHover ") == std::string::npos)
+            heard.push_back(entry.text.substr(0, entry.text.find('\n')));
+    return heard;
+}
+
+// The scripted UI's pointer record of the touch now down, or null: the event system's current
+// module must be its touch module.
+ZemraEngine::EventSystems::PointerEventData* ScriptedUITouchRecord()
+{
+    using namespace ZemraEngine::EventSystems;
+    EventSystem* system = EventSystem::current();
+    if (system == nullptr || ZemraEngine::Input::touchCount() != 1)
+        return nullptr;
+    auto* module = zrt::Cast<TouchInputModule>(system->currentInputModule());
+    return module != nullptr ? module->GetLastPointerEventData(ZemraEngine::Input::GetTouch(0).fingerId())
+                             : nullptr;
+}
+
+// A scripted timeline of the window's finger (what `player --window` makes of the left mouse
+// button) goes through the shell's touch table to the toolkit's event system in the player: a
+// click on the left touch pad, then a drag from the right pad onto the left one. The pads log
+// what they hear (hover messages from the device's mouse path aside). Then the finger presses
+// the scripted UI canvas's pie: the scripted event system's touch module (the device's module)
+// finds it through the canvas's graphic raycaster and holds it as the object under the finger
+// until the finger lifts; the toolkit's press misses its widgets there and only takes the
+// selection from the right pad.
+TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    // Screen pixels, origin at the bottom left, of the pads' centres.
+    const float padY = kHeight / 2 + kDemoPadY;
+    const float leftX = kWidth / 2 + kDemoLeftPadX;
+    const float rightX = kWidth / 2 + kDemoRightPadX;
+    struct Step
+    {
+        int64_t frame; // reported after this many player frames
+        TouchPhase phase;
+        float x;
+    };
+    const Step timeline[] = {
+        {3, TouchPhase::kBegan, leftX},   {4, TouchPhase::kEnded, leftX},
+        {10, TouchPhase::kBegan, rightX}, {11, TouchPhase::kMoved, rightX - 50},
+        {12, TouchPhase::kMoved, leftX},  {13, TouchPhase::kEnded, leftX},
+    };
+
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(RunOptions(20, {}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        for (const Step& step : timeline)
+        {
+            while (app.GetFramesRun() < step.frame && app.Refresh())
+            {
+            }
+            ShellTouchEvent touch;
+            touch.touchKey = kShellMouseTouchKey;
+            touch.position = Vector2f(step.x, padY);
+            touch.phase = step.phase;
+            touch.timestamp = static_cast<double>(step.frame) / 60.0;
+            ShellWindowInput input;
+            input.touches.push_back(touch);
+            app.HandleWindowInput(input);
+        }
+
+        const float pieX =
+            kWidth / 2 - kDemoCanvasPanelWidth / 2 + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
+        const float pieY = kHeight - kDemoCanvasPanelTop - kDemoCanvasPanelHeight / 2;
+        const auto pressPie = [&](int64_t frame, TouchPhase phase)
+        {
+            while (app.GetFramesRun() < frame && app.Refresh())
+            {
+            }
+            ShellTouchEvent touch;
+            touch.touchKey = kShellMouseTouchKey;
+            touch.position = Vector2f(pieX, pieY);
+            touch.phase = phase;
+            touch.timestamp = static_cast<double>(frame) / 60.0;
+            ShellWindowInput input;
+            input.touches.push_back(touch);
+            app.HandleWindowInput(input);
+        };
+        pressPie(15, TouchPhase::kBegan);
+        while (app.GetFramesRun() < 17 && app.Refresh())
+        {
+        }
+        ZemraEngine::EventSystems::PointerEventData* record = ScriptedUITouchRecord();
+        ASSERT_NE(record, nullptr) << "no touch record of the scripted event system";
+        ZemraEngine::GameObject* pie = ZemraEngine::GameObject::Find("Demo Canvas/Panel/Pie");
+        ASSERT_NE(pie, nullptr);
+        ASSERT_TRUE(ZemraEngine::Object::Alive(record->pointerEnter));
+        EXPECT_EQ(record->pointerEnter->GetInstanceID(), pie->GetInstanceID());
+        const int32_t finger = ZemraEngine::Input::GetTouch(0).fingerId();
+        EXPECT_TRUE(ZemraEngine::EventSystems::EventSystem::current()->IsPointerOverGameObject(finger));
+        pressPie(17, TouchPhase::kEnded);
+        while (app.GetFramesRun() < 19 && app.Refresh())
+        {
+        }
+        EXPECT_EQ(ZemraEngine::Input::touchCount(), 0);
+        EXPECT_FALSE(ZemraEngine::EventSystems::EventSystem::current()->IsPointerOverGameObject(finger));
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetExitStatus(), 0);
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+
+    const std::vector<std::string> expected = {
+        "DemoTouchPad Left Pad OnPress True",
+        "DemoTouchPad Left Pad OnSelect True",
+        "DemoTouchPad Left Pad OnPress False",
+        "DemoTouchPad Left Pad OnClick",
+        "DemoTouchPad Right Pad OnPress True",
+        "DemoTouchPad Left Pad OnSelect False",
+        "DemoTouchPad Right Pad OnSelect True",
+        "DemoTouchPad Right Pad OnDragStart",
+        "DemoTouchPad Right Pad OnDragOver Right Pad",
+        "DemoTouchPad Right Pad OnDrag -50,0",
+        "DemoTouchPad Right Pad OnDragOut Right Pad",
+        "DemoTouchPad Left Pad OnDragOver Right Pad",
+        "DemoTouchPad Right Pad OnDrag " + std::to_string(static_cast<int>(leftX - rightX + 50)) + ",0",
+        "DemoTouchPad Left Pad OnDragOut Right Pad",
+        "DemoTouchPad Right Pad OnDragEnd",
+        "DemoTouchPad Right Pad OnPress False",
+        "DemoTouchPad Left Pad OnDrop Right Pad",
+        "DemoTouchPad Right Pad OnSelect False",
+    };
+    EXPECT_EQ(TouchPadMessages(log), expected) << Console();
+}
+
+// "click FRAMES PATH" lines of the marks file press the widget at the path as a finger on the
+// screen does: down on its collider's centre for a frame, then up, through the toolkit's event
+// system; clicks due together take turns; a path without an object, or naming one without a
+// collider (the camera at the screen's centre, where a press would reach another widget), is
+// skipped with a warning.
+TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    const std::string marks = m_Folder + "/marks.txt";
+    std::ofstream(marks) << "click 2 UI Root/Left Pad\nclick 2 UI Root/No Pad\nclick 2 UI Root/Camera\n"
+                            "click 2 UI Root/Right Pad\nclick soon UI Root/Left Pad\n";
+    AppOptions options = RunOptions(12, {});
+    options.graphics.screenshotMarks = marks;
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.Refresh())
+        {
+        }
+    }
+    SetLogOutputHook(nullptr);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click at 'UI Root/No Pad': no active object"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click at 'UI Root/Camera': it has no collider"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click mark 'click soon UI Root/Left Pad'"));
+    const std::vector<std::string> expected = {
+        "DemoTouchPad Left Pad OnPress True",   "DemoTouchPad Left Pad OnSelect True",
+        "DemoTouchPad Left Pad OnPress False",  "DemoTouchPad Left Pad OnClick",
+        "DemoTouchPad Right Pad OnPress True",  "DemoTouchPad Left Pad OnSelect False",
+        "DemoTouchPad Right Pad OnSelect True", "DemoTouchPad Right Pad OnPress False",
+        "DemoTouchPad Right Pad OnClick",
+    };
+    EXPECT_EQ(TouchPadMessages(log), expected) << Console();
+    ExpectNoErrors(log);
+
+    std::string path;
+    int64_t frames = 0;
+    EXPECT_TRUE(ParseClickMark("click 30 UI Root/Hall Panel/Btn_Club", path, frames) &&
+                path == "UI Root/Hall Panel/Btn_Club" && frames == 30);
+    for (const char* bad :
+         {"click", "click 30", "click 30 ", "click -1 A", "click 100001 A", "click x A", "clack 1 A"})
+        EXPECT_FALSE(ParseClickMark(bad, path, frames)) << bad;
+}
+
+// A window resized between two frames: the next frame is drawn at the new size, the scene
+// fitted to it, the scripted UI's canvas scaled with it.
+TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(RunOptions(2, {1, 2}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.GetFramesRun() < 1 && app.Refresh())
+        {
+        }
+        ShellWindowInput input;
+        input.resized = true;
+        input.width = 800;
+        input.height = 600;
+        app.HandleWindowInput(input);
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetExitStatus(), 0);
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    Picture before, after;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", before)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0002.png", after)) << Console();
+    EXPECT_EQ(before.width, kWidth);
+    // Larger than the first framebuffer: its far corner is drawn only when the surface grew.
+    ASSERT_EQ(after.width, 800);
+    ASSERT_EQ(after.height, 600);
+    EXPECT_TRUE(Near(after.At(400, 300), kDemoQuadRGB)) << Describe(after.At(400, 300));
+    EXPECT_TRUE(Near(after.At(3, 3), kDemoBackgroundRGB)) << Describe(after.At(3, 3));
+    EXPECT_TRUE(Near(after.At(796, 596), kDemoBackgroundRGB)) << Describe(after.At(796, 596));
+    // The canvas's scaler keeps its layout matched to the screen's height: the panel a quarter
+    // larger at the top centre, its rim, and the stripe cut at its right edge.
+    const float scale = 600.0f / kDemoCanvasReferenceHeight;
+    const int middle = int(scale * (kDemoCanvasPanelTop + kDemoCanvasPanelHeight / 2.0f));
+    const int left = int(400 - scale * kDemoCanvasPanelWidth / 2.0f);
+    const int right = int(400 + scale * kDemoCanvasPanelWidth / 2.0f);
+    EXPECT_TRUE(Near(after.At(left + 2, middle), kDemoCanvasPanelRGB, 8))
+        << Describe(after.At(left + 2, middle));
+    EXPECT_TRUE(Near(after.At(left - 4, middle), kDemoBackgroundRGB)) << Describe(after.At(left - 4, middle));
+    EXPECT_TRUE(Near(after.At(right - 7, middle), kDemoCanvasStripeRGB, 8))
+        << Describe(after.At(right - 7, middle));
+    EXPECT_TRUE(Near(after.At(right + 7, middle), kDemoBackgroundRGB))
+        << Describe(after.At(right + 7, middle));
+}
+
+// The OpenGL ES 3.0 device runs the same data with the built-in shaders' ES 3.0 programs and
+// draws what the ES 2.0 device draws.
+TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    Picture shots[2];
+    const char* devices[2] = {"gles2", "gles3"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string folder = ShotFolder() + "-" + devices[i];
+        const std::string out = m_Folder + "/console-" + devices[i] + ".txt";
+        const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                                " --device " + devices[i] +
+                                " --frames 5 --manual-clock --screenshot-frames 5 --screenshot-dir " +
+                                folder + " > " + out + " 2>&1";
+        const int status = std::system(run.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << devices[i] << "\n" << ReadText(out);
+        ASSERT_TRUE(ReadPng(folder + "/frame-0005.png", shots[i])) << devices[i] << "\n" << ReadText(out);
+        ASSERT_EQ(shots[i].width, kWidth);
+        ASSERT_EQ(shots[i].height, kHeight);
+    }
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Rgb want = shots[0].At(x, y);
+            const unsigned char wanted[3] = {uint8_t(want.r), uint8_t(want.g), uint8_t(want.b)};
+            if (!Near(shots[1].At(x, y), wanted, 8))
+                ++differing;
+        }
+    // Rasterisation may differ along edges, never in whole areas.
+    EXPECT_LE(differing, kWidth * kHeight / 200);
+    // Both frames show the scene, not a cleared screen.
+    int cx, cy;
+    ToPixel(0, 0, cx, cy);
+    EXPECT_TRUE(Near(shots[1].At(cx, cy), kDemoQuadRGB)) << Describe(shots[1].At(cx, cy));
+}
+
+// Every slot the running player's areas declare, with its kind and whether it is filled, as
+// the stored list says (Tests/PlayerSeams.txt; ZEMRA_WRITE_PLAYER_SEAMS=1 writes it anew):
+// a slot added, dropped, or left empty by a start-up change shows here. No required slot is
+// empty in the running player.
+TEST_F(DemoRunTest, EverySlotOfTheRunningPlayerIsAsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    std::string seams;
+    {
+        AppController app(RunOptions(2, {}));
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        while (app.GetFramesRun() < 1 && app.Refresh())
+        {
+        }
+        seams = Seams::Describe();
+    }
+    EXPECT_TRUE(Seams::List().empty()) << "the shutdown forgets every declaration";
+    EXPECT_EQ(seams.find("| required | empty |"), std::string::npos) << seams;
+    if (const char* write = std::getenv("ZEMRA_WRITE_PLAYER_SEAMS"); write != nullptr && *write == '1')
+    {
+        std::ofstream(ZEMRA_PLAYER_SEAMS_FILE) << seams;
+        return;
+    }
+    EXPECT_EQ(seams, ReadText(ZEMRA_PLAYER_SEAMS_FILE));
+}
+
+// What the engine, the shader system, the preload queue, the script layer and the game's
+// network layer keep between starts: nothing once the player has shut down.
+void ExpectNothingLeftRunning()
+{
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
+    EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 0);
+    EXPECT_TRUE(Seams::List().empty());
+    for (int32_t stage = 0; stage < static_cast<int32_t>(FrameStage::Count); ++stage)
+        EXPECT_EQ(FrameHooks::GetHookCount(static_cast<FrameStage>(stage)), 0) << stage;
+    EXPECT_FALSE(IsGfxDevicePresent());
+    EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
+    EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
+    EXPECT_EQ(GetScriptingObjectBindings(), nullptr);
+    EXPECT_FALSE(GameNet::HasMainThreadPoster());
+    EXPECT_FALSE(Response::HasEventSink());
+    EXPECT_FALSE(JsonEvent::HasLiveClientQuery());
+}
+
+// The player started and stopped twice in one process: the second run starts from nothing
+// the first left behind and plays the same frames, logs and slots.
+TEST_F(DemoRunTest, ASecondStartInTheSameProcessPlaysLikeTheFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    SetLogOutputHook(&KeepConsole);
+    std::string consoles[2], seams[2];
+    Picture shots[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Console().clear();
+        const AppOptions options = RunOptions(30, {30});
+        {
+            AppController app(options);
+            ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+            ASSERT_TRUE(app.DidBecomeActive()) << Console();
+            while (app.Refresh())
+            {
+                if (app.GetFramesRun() == 1)
+                    seams[run] = Seams::Describe();
+            }
+            EXPECT_EQ(app.GetExitStatus(), 0);
+            EXPECT_EQ(app.GetFramesRun(), 30);
+        }
+        ExpectNothingLeftRunning();
+        consoles[run] = Console();
+        ASSERT_TRUE(ReadPng(options.graphics.screenshotDir + "/frame-0030.png", shots[run])) << Console();
+    }
+    SetLogOutputHook(nullptr);
+    EXPECT_NE(consoles[0].find("DemoSpinner frame 1\n"), std::string::npos) << consoles[0];
+    EXPECT_EQ(consoles[1], consoles[0]);
+    EXPECT_EQ(seams[1], seams[0]);
+    EXPECT_EQ(shots[1].rgba, shots[0].rgba);
+}
+} // namespace

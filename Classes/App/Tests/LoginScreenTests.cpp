@@ -1,0 +1,390 @@
+// The game's screens as the player draws them from the game's data: the start scene reaches the
+// fake servers of a flow, which lead it on; the scenario's mark saves the screen's screenshot,
+// compared with the stored reference; and the game's sound in the mix it writes. The login screen (login
+// flow; ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference), the hall (hall flow;
+// ZEMRA_WRITE_HALL_REFERENCE=1) and the main game's entry screen the hall flow's presses lead on to
+// (ZEMRA_WRITE_MAINGAME_REFERENCE=1), with the screens those presses open on the way.
+
+#include "Classes/App/AppController.h"
+#include "Classes/App/Tests/Screenshots.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "platform/prefs/TypedKeyValueStore.h"
+#include "testing/player/PreferenceFile.h"
+#include "tools/demo-data/GameMedia.h"
+#include "tools/demo-data/GameScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using namespace DemoShots;
+
+std::string ReadLoginText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The fake servers of a scenario as a child process: its process ID and the web service's port
+// are its first lines.
+class FakeServersProcess
+{
+public:
+    FakeServersProcess(const std::string& scenario, const std::string& marks)
+    {
+        const std::string command = "echo $$; exec " + std::string(ZEMRA_FAKE_GAME_SERVER_EXECUTABLE) + " " +
+                                    scenario + " --marks " + marks + " 2>&1";
+        m_Output = popen(command.c_str(), "r");
+        if (m_Output == nullptr)
+            return;
+        char line[512];
+        if (std::fgets(line, sizeof line, m_Output) != nullptr)
+            m_Pid = std::atoi(line);
+        const std::string prefix = "web service on 127.0.0.1:";
+        while (m_WebPort.empty() && std::fgets(line, sizeof line, m_Output) != nullptr)
+        {
+            const std::string text(line);
+            if (text.rfind(prefix, 0) == 0)
+                m_WebPort = text.substr(prefix.size(), text.find_first_of("\r\n") - prefix.size());
+        }
+    }
+    ~FakeServersProcess()
+    {
+        if (m_Pid > 0)
+            kill(m_Pid, SIGTERM);
+        if (m_Output != nullptr)
+            pclose(m_Output);
+    }
+    FakeServersProcess(const FakeServersProcess&) = delete;
+    FakeServersProcess& operator=(const FakeServersProcess&) = delete;
+    const std::string& WebPort() const { return m_WebPort; }
+
+private:
+    FILE* m_Output = nullptr;
+    pid_t m_Pid = 0;
+    std::string m_WebPort;
+};
+
+// A run of the game's data against the fake servers of a scenario: the folder
+// "zemra-NAME-PID" in the temporary folder with its "shots" folder, the data written into "Data",
+// the empty marks file the servers append to, and the servers started.
+struct GameRun
+{
+    std::filesystem::path folder;
+    std::string data;
+    std::string marks;
+    std::unique_ptr<FakeServersProcess> servers;
+};
+
+// False when the data could not be written or the servers did not start.
+bool StartGameRun(const std::string& name, const std::string& scenario, GameRun& run)
+{
+    run.folder = std::filesystem::temp_directory_path() / ("zemra-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(run.folder);
+    std::filesystem::create_directories(run.folder / "shots");
+    run.data = (run.folder / "Data").string();
+    // A fresh preference file: no account remembered from an earlier run.
+    PlayerTesting::UsePreferenceFile((run.folder / "PlayerPrefs").string());
+    if (std::system(
+            (std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + run.data + " --game > /dev/null").c_str()) != 0)
+        return false;
+    run.marks = (run.folder / "marks").string();
+    std::ofstream(run.marks).close();
+    run.servers = std::make_unique<FakeServersProcess>(scenario, run.marks);
+    return !run.servers->WebPort().empty();
+}
+
+// A box of the screenshot, in pixels from its top left.
+struct ScreenBox
+{
+    const char* name;
+    int x, y, width, height;
+};
+
+// How many pixels of `box` differ by more than 24 in a channel: text edges may differ by a font
+// rasterizer's rounding; the shapes, colours and places may not.
+int PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
+{
+    int off = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+        {
+            const Rgb a = got.At(x, y), b = want.At(x, y);
+            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24)
+                ++off;
+        }
+    return off;
+}
+
+// Plays the game's data from the start scene against the fake servers of `scenario` and
+// compares the screenshot of its mark `mark` with `reference`: at most one pixel in a hundred
+// off on the whole screen, and one in twenty inside each of `details` (the places where a
+// small difference matters, such as the labels the server fills). With the environment variable
+// `writeVariable` set the screenshot is stored as the new reference. `manualClock` runs the
+// frames as fast as the machine draws them; without it they follow the wall clock, as the
+// servers' delayed pushes do. `alsoCheck` looks at the run's other screenshots (in the folder it
+// is given).
+void ExpectScreenAsReference(const std::string& scenario, const std::string& mark, int frames,
+                             const std::string& reference, const char* writeVariable,
+                             std::initializer_list<ScreenBox> details = {}, bool manualClock = true,
+                             const std::function<void(const std::filesystem::path&)>& alsoCheck = {})
+{
+    GameRun game;
+    ASSERT_TRUE(StartGameRun(mark + "-screen", scenario, game));
+    const std::filesystem::path& folder = game.folder;
+    const std::string& port = game.servers->WebPort();
+
+    // The start scene finds the web service through its server name's candidate addresses.
+    const std::string console = (folder / "console.txt").string();
+    const std::string run =
+        "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port +
+        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + port + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " + game.data +
+        " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " + std::to_string(frames) +
+        " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + game.marks +
+        " --screenshot-dir " + (folder / "shots").string() + " > " + console + " 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
+
+    const std::string shot = (folder / "shots" / (mark + ".png")).string();
+    Picture got, want;
+    ASSERT_TRUE(ReadPng(shot, got)) << ReadLoginText(console);
+    if (std::getenv(writeVariable) != nullptr)
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(ReadPng(reference, want));
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+
+    const int off = PixelsOff(got, want, {"screen", 0, 0, got.width, got.height});
+    EXPECT_LE(off, got.width * got.height / 100) << "pixels off: " << off << ", screenshot " << shot;
+    for (const ScreenBox& box : details)
+    {
+        const int boxOff = PixelsOff(got, want, box);
+        EXPECT_LE(boxOff, box.width * box.height / 20)
+            << box.name << ": pixels off: " << boxOff << ", screenshot " << shot;
+    }
+    if (alsoCheck)
+        alsoCheck(folder / "shots");
+    if (!::testing::Test::HasFailure())
+        std::filesystem::remove_all(folder);
+}
+
+// The login scene is there within a few dozen frames of the servers' answers.
+TEST(LoginScreenTest, TheLoginScreenLooksAsTheStoredReference)
+{
+    ExpectScreenAsReference(ZEMRA_LOGIN_SCENARIO, "login", 600, ZEMRA_LOGIN_REFERENCE,
+                            "ZEMRA_WRITE_LOGIN_REFERENCE");
+}
+
+// The hall after the login: the labels hold what the server's replies said (name, ID, level,
+// points), the experience bar stands at its target (half), the VIP mark shows, the buttons the
+// configuration switches on and the binding offer's absence. The scenario's server accepts the
+// login 0.3 s after the configuration; the frames run as fast as the machine draws them, so
+// the player runs long enough for that wait on a fast machine.
+TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
+{
+    ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "hall", 1500, ZEMRA_HALL_REFERENCE,
+                            "ZEMRA_WRITE_HALL_REFERENCE",
+                            {{"name and ID", 10, 10, 120, 56},
+                             {"level", 195, 10, 30, 24},
+                             {"experience bar", 120, 32, 170, 20},
+                             {"points", 310, 24, 140, 32}});
+}
+
+// The main game's entry screen, which the hall flow reaches by pressing the hall's buttons as a
+// finger does (the scenario's click lines, through the toolkit's touch and collider path): the
+// strongbox, the guild, the props shop, the VIP panel, the activities with a bulletin's text,
+// the phone binding, the pay choice from the shop's points row, the five-suit game and back, the
+// stone game and back, the dice game (its entry window, a room created, a round played) and
+// back, then the start button. The entry screen shows the last points (total, today, slot) in
+// the top labels, five lines and the count the entry sets. Each screen a press opened has its
+// screenshot (the strongbox's, the guild's, the activities', the five-suit game's, the stone
+// game's, the dice game's and the video panel's marked only once the request that press sends
+// has reached the server), which shows the screen's own colour where the hall (or the main
+// game, or the dice entry window) shows another: a background, the activity row's receive
+// button, the first channel the pay choice lays out. The tour goes on from the video panel to a
+// bet whose round wins the bonus game: its board with the five options and the parked ball, and
+// after its begin the fall's end with the clearing panel and the dragon ball. The frames follow
+// the wall clock, as the servers' delayed pushes do.
+TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
+{
+    const auto pressedScreens = [](const std::filesystem::path& shots)
+    {
+        struct Opened
+        {
+            const char* mark;
+            int x, y;
+            Rgb background;
+        };
+        for (const Opened& opened :
+             {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 140, {40, 50, 80}},
+              Opened{"shop", 60, 380, {40, 50, 80}}, Opened{"vip", 110, 370, {45, 40, 75}},
+              Opened{"activity", 410, 170, {240, 170, 40}}, Opened{"binding", 120, 370, {40, 55, 90}},
+              Opened{"paychoice", 170, 240, {60, 130, 200}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},
+              Opened{"stone", 320, 100, {50, 40, 70}}, Opened{"dicelogin", 320, 400, {24, 84, 60}},
+              Opened{"diceroom", 100, 150, {20, 70, 100}}, Opened{"video", 320, 300, {30, 44, 80}},
+              Opened{"bonus", 560, 300, {30, 24, 60}}, Opened{"bonusend", 170, 160, {40, 50, 90}}})
+        {
+            Picture picture;
+            ASSERT_TRUE(ReadPng((shots / (std::string(opened.mark) + ".png")).string(), picture))
+                << opened.mark;
+            const Rgb got = picture.At(opened.x, opened.y);
+            EXPECT_TRUE(std::abs(got.r - opened.background.r) <= 6 &&
+                        std::abs(got.g - opened.background.g) <= 6 &&
+                        std::abs(got.b - opened.background.b) <= 6)
+                << opened.mark << ": (" << got.r << ", " << got.g << ", " << got.b << ")";
+        }
+        const auto near = [](const Rgb& got, const Rgb& want) {
+            return std::abs(got.r - want.r) <= 6 && std::abs(got.g - want.g) <= 6 &&
+                   std::abs(got.b - want.b) <= 6;
+        };
+        // The bonus game: the ball parked over the top peg, and an option's text on each of the
+        // five slots (110 pixels apart, the middle one under the ball).
+        Picture bonus;
+        ASSERT_TRUE(ReadPng((shots / "bonus.png").string(), bonus));
+        EXPECT_TRUE(near(bonus.At(320, 13), {250, 120, 40}));
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            int text = 0;
+            for (int y = 405; y < 430; ++y)
+                for (int x = 320 + 109 * (slot - 2) - 40; x < 320 + 109 * (slot - 2) + 40; ++x)
+                    text += bonus.At(x, y).r > 200 && bonus.At(x, y).b > 200 ? 1 : 0;
+            EXPECT_GT(text, 20) << "slot " << slot;
+        }
+        // After the fall: the clearing panel (above) and the dragon ball under the won slot.
+        Picture end;
+        ASSERT_TRUE(ReadPng((shots / "bonusend.png").string(), end));
+        bool dragonBall = false;
+        for (int x = 0; x < end.width; ++x)
+            dragonBall |= near(end.At(x, 458), {250, 210, 60});
+        EXPECT_TRUE(dragonBall);
+    };
+    ExpectScreenAsReference(
+        ZEMRA_HALL_SCENARIO, "maingame", 3600, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
+        {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false, pressedScreens);
+}
+// The amplitude of the frequency `hz` in `count` samples at `rate` (a sine of amplitude A near
+// that frequency gives about A).
+float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
+{
+    const double coefficient = 2.0 * std::cos(6.283185307179586 * hz / rate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double s0 = samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return float(2.0 * std::sqrt(std::max(0.0, power)) / double(count));
+}
+
+// The game plays the hall's music, the five-suit draw's card sound and the win's call (the scenario
+// "sounds.scenario": the login, the hall, the five-suit card's press, the draw, the win), with the
+// music and sound switches on as the settings panel leaves them. The player runs in this
+// process (its preference file written before it starts; the null device: the sound needs no pictures),
+// refreshed 60 times a second of wall time, the pace of the mix it writes into a WAV file. The mix, cut into
+// windows of about 20 ms: the music's notes sound in at least two seconds of them; the card's sound (its
+// glide lies above every note of the music) in at least one, and so does the win's call.
+TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
+{
+    GameRun game;
+    ASSERT_TRUE(StartGameRun("sound", ZEMRA_SOUNDS_SCENARIO, game));
+    const std::filesystem::path& folder = game.folder;
+    setenv("ZEMRA_WEB_CANDIDATES_TAVO11", "127.0.0.1", 1);
+    setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", game.servers->WebPort().c_str(), 1);
+    setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + game.servers->WebPort()).c_str(), 1);
+    // The run's preference file holds both switches on, as the settings panel leaves them.
+    {
+        TypedKeyValueStore prefs;
+        ASSERT_TRUE(prefs.Open((folder / "PlayerPrefs").string()));
+        prefs.SetString("Toggle_Music", "True");
+        prefs.SetString("Toggle_Sound", "True");
+        ASSERT_TRUE(prefs.Sync());
+    }
+    const std::string wav = (folder / "mix.wav").string();
+    AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
+    {
+        AppOptions options;
+        options.dataFolder = game.data;
+        options.frames = 360;
+        options.graphics.device = PlayerDevice::Null;
+        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        options.graphics.screenshotMarks = game.marks;
+        options.graphics.screenshotDir = (folder / "shots").string();
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        auto next = std::chrono::steady_clock::now();
+        while (app.Refresh())
+        {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
+    PlayerTesting::ForgetPreferenceFile();
+
+    SF_INFO info{};
+    std::vector<float> mix;
+    ASSERT_TRUE(ReadWav(wav, info, mix));
+    ASSERT_GT(info.channels, 0);
+    std::vector<float> left(size_t(info.frames));
+    for (size_t f = 0; f < left.size(); ++f)
+        left[f] = mix[f * size_t(info.channels)];
+
+    const GameMusicTrack& hall = GameMusicTracks().front();
+    const GameSound* card = nullptr;
+    for (const GameSound& sound : GameSounds())
+        if (sound.path == "MusicPrefabs/Open")
+            card = &sound;
+    ASSERT_NE(card, nullptr);
+    ASSERT_GT(std::min(card->fromHz, card->toHz),
+              *std::max_element(hall.notes.begin(), hall.notes.end()) * 2);
+    // The win's call, from its panel's sound player: its upper half lies above the music too and
+    // below the card's glide.
+    const GameSound* win = nullptr;
+    for (const GameSoundPlayer& player : GameSoundPlayers())
+        if (player.path == "UI Root/FivePanel/Go_WinInfo")
+            win = &player.sound;
+    ASSERT_NE(win, nullptr);
+    const float winFrom = (win->fromHz + win->toHz) / 2;
+    ASSERT_GT(winFrom, *std::max_element(hall.notes.begin(), hall.notes.end()) * 2);
+    ASSERT_LT(win->toHz, card->fromHz);
+    constexpr size_t kWindow = 1024;
+    size_t musicWindows = 0, cardWindows = 0, winWindows = 0;
+    for (size_t start = 0; start + kWindow <= left.size(); start += kWindow)
+    {
+        float music = 0, glide = 0;
+        for (float hz : hall.notes)
+            music = std::max(music, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
+        for (float hz = card->fromHz; hz <= card->toHz; hz += 20.0f)
+            glide = std::max(glide, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
+        float call = 0;
+        for (float hz = winFrom; hz <= win->toHz; hz += 20.0f)
+            call = std::max(call, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
+        musicWindows += music > 0.02f ? 1 : 0;
+        cardWindows += glide > 0.1f ? 1 : 0;
+        winWindows += call > 0.1f ? 1 : 0;
+    }
+    EXPECT_GE(musicWindows * kWindow, size_t(2 * info.samplerate)) << "the hall's music";
+    EXPECT_GE(cardWindows, 1u) << "the card's sound";
+    EXPECT_GE(winWindows, 1u) << "the win's call";
+    if (!::testing::Test::HasFailure())
+        std::filesystem::remove_all(folder);
+}
+} // namespace

@@ -1,0 +1,233 @@
+#include "Runtime/Camera/Culling/Intersection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+float Axis(const Vector3f& v, int k)
+{
+    return k == 0 ? v.x : (k == 1 ? v.y : v.z);
+}
+} // namespace
+
+float SqrDistancePointAABB(const Vector3f& point, const AABB& box)
+{
+    float total = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float d = Axis(point, k) - Axis(box.m_Center, k);
+        const float e = Axis(box.m_Extent, k);
+        if (d < -e)
+            total += (d + e) * (d + e);
+        else if (d > e)
+            total += (d - e) * (d - e);
+    }
+    return total;
+}
+
+bool AABBContains(const AABB& box, const Vector3f& p)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const float c = Axis(box.m_Center, k), e = Axis(box.m_Extent, k), v = Axis(p, k);
+        if (v < c - e || v > c + e)
+            return false;
+    }
+    return true;
+}
+
+void AABBEncapsulate(AABB& box, const Vector3f& p)
+{
+    const Vector3f low = Min(box.GetMin(), p);
+    const Vector3f high = Max(box.GetMax(), p);
+    box.m_Center = (low + high) * 0.5f;
+    box.m_Extent = (high - low) * 0.5f;
+}
+
+bool IntersectAABBAABBExclusive(const AABB& a, const AABB& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(Axis(a.m_Center, k) - Axis(b.m_Center, k)) <
+              Axis(a.m_Extent, k) + Axis(b.m_Extent, k)))
+            return false;
+    return true;
+}
+
+bool IntersectAABBSphere(const AABB& box, const Vector3f& center, float radius)
+{
+    return SqrDistancePointAABB(center, box) < radius * radius;
+}
+
+AABB TransformAABB(const AABB& box, const Matrix4x4f& m)
+{
+    const Vector3f center = m.MultiplyPoint3(box.m_Center);
+    Vector3f extent;
+    float* out[3] = {&extent.x, &extent.y, &extent.z};
+    for (int i = 0; i < 3; ++i)
+        *out[i] = std::fabs(m.Get(i, 0) * box.m_Extent.x) + std::fabs(m.Get(i, 1) * box.m_Extent.y) +
+                  std::fabs(m.Get(i, 2) * box.m_Extent.z);
+    return AABB(center, extent);
+}
+
+AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& m)
+{
+    MinMaxAABB bounds;
+    for (int k = 0; k < 8; ++k)
+    {
+        const Vector3f corner(box.m_Center.x + ((k & 1) ? box.m_Extent.x : -box.m_Extent.x),
+                              box.m_Center.y + ((k & 2) ? box.m_Extent.y : -box.m_Extent.y),
+                              box.m_Center.z + ((k & 4) ? box.m_Extent.z : -box.m_Extent.z));
+        bounds.Encapsulate(m.MultiplyPoint3(corner));
+    }
+    return AABB((bounds.m_Max + bounds.m_Min) * 0.5f, (bounds.m_Max - bounds.m_Min) * 0.5f);
+}
+
+bool IsEmpty(const MinMaxAABB& box)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) ||
+           (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
+}
+
+MinMaxAABB CombineMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
+{
+    MinMaxAABB result;
+    if (!IsEmpty(a))
+        result = a;
+    if (!IsEmpty(b))
+    {
+        result.m_Min = Min(result.m_Min, Min(b.m_Min, b.m_Max));
+        result.m_Max = Max(result.m_Max, Max(b.m_Min, b.m_Max));
+    }
+    return result;
+}
+
+namespace
+{
+bool BoxOutsidePlane(const AABB& box, const Plane& plane)
+{
+    const Vector3f& n = plane.normal;
+    const float distance = Dot(n, box.m_Center) + plane.distance;
+    const float radius =
+        std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
+    return distance + radius < 0.0f;
+}
+} // namespace
+
+bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (BoxOutsidePlane(box, planes[i]))
+            return false;
+    return true;
+}
+
+bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask)
+{
+    for (int k = 0; k < 32 && (uint64_t(1) << k) <= mask; ++k)
+        if ((mask & (1u << k)) != 0 && BoxOutsidePlane(box, planes[k]))
+            return false;
+    return true;
+}
+
+float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count)
+{
+    bool found = false;
+    float largest = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float d = Dot(planes[i].normal, point) + planes[i].distance;
+        if (d < 0.0f && (!found || d > largest))
+        {
+            largest = d;
+            found = true;
+        }
+    }
+    return found ? -largest : 0.0f;
+}
+
+bool IntersectRayPlane(const Ray& ray, const Plane& plane, float* outT)
+{
+    const float den = Dot(plane.normal, ray.direction);
+    if (std::fabs(den) < 1e-6f)
+        return false;
+    const float t = (-Dot(plane.normal, ray.origin) - plane.distance) / den;
+    *outT = t;
+    return t > 0.0f;
+}
+
+bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane, Vector3f* outPoint)
+{
+    const Vector3f ab = b - a;
+    const float m = Dot(plane.normal, ab);
+    if (std::fabs(m) < 1e-6f)
+        return false;
+    const float t = (-Dot(plane.normal, a) - plane.distance) / m;
+    if (t < 0.0f || t > 1.0f)
+        return false;
+    *outPoint = a + ab * t;
+    return true;
+}
+
+bool IntersectRayAABBEntryExit(const Ray& ray, const AABB& box, float* outEnter, float* outExit)
+{
+    float enter = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 3; ++k)
+    {
+        const float inverse = 1.0f / Axis(ray.direction, k);
+        const float offset = Axis(box.m_Center, k) - Axis(ray.origin, k);
+        const float t1 = inverse * (offset + Axis(box.m_Extent, k));
+        const float t2 = inverse * (offset - Axis(box.m_Extent, k));
+        exit = std::min(exit, std::max(t1, t2));
+        enter = std::max(enter, std::min(t1, t2));
+        if (exit < enter || exit < 0.0f)
+            return false;
+    }
+    *outEnter = enter;
+    *outExit = exit;
+    return true;
+}
+
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float* outEnter)
+{
+    float exit;
+    return IntersectRayAABBEntryExit(ray, box, outEnter, &exit);
+}
+
+bool IntersectRayTriangleWithDistance(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c,
+                                      float* outT)
+{
+    const Vector3f e1 = b - a, e2 = c - a;
+    const Vector3f p = Cross(ray.direction, e2);
+    const float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-6f)
+        return false;
+    const Vector3f t = ray.origin - a;
+    const float u = Dot(t, p) / det;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const Vector3f q = Cross(t, e1);
+    const float w = Dot(ray.direction, q) / det;
+    if (w < 0.0f || u + w > 1.0f)
+        return false;
+    const float distance = Dot(e2, q) / det;
+    if (distance < 0.0f)
+        return false;
+    *outT = distance;
+    return true;
+}
+
+bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    float t;
+    return IntersectRayTriangleWithDistance(ray, a, b, c, &t);
+}
+
+float CalculateTriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    const Vector3f n = Cross(b - a, c - a);
+    return std::sqrt(Dot(n, n)) * 0.5f;
+}

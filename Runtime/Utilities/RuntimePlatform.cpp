@@ -1,6 +1,0 @@
-#include "Runtime/Utilities/RuntimePlatform.h"
-
-int32_t GetRuntimePlatform()
-{
-    return kRuntimePlatformCode;
-}

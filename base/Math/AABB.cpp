@@ -1,0 +1,30 @@
+#include "base/Math/AABB.h"
+
+bool IntersectAABBAABB(const AABB& a, const AABB& b)
+{
+    const Vector3f d = a.m_Center - b.m_Center;
+    return std::fabs(d.x) <= a.m_Extent.x + b.m_Extent.x && std::fabs(d.y) <= a.m_Extent.y + b.m_Extent.y &&
+           std::fabs(d.z) <= a.m_Extent.z + b.m_Extent.z;
+}
+
+MinMaxAABB CalculatePointsAABB(const PointPairRecord* records, size_t count)
+{
+    MinMaxAABB box;
+    for (size_t i = 0; i < count; ++i)
+    {
+        box.Encapsulate(records[i].a);
+        box.Encapsulate(records[i].b);
+    }
+    return box;
+}
+
+bool TestAABBAgainstAABBs(const BoxRecord& record, const AABB* boxes, size_t count)
+{
+    const AABB box((record.min + record.max) * 0.5f, Abs((record.max - record.min) * 0.5f));
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (IntersectAABBAABB(box, boxes[i]))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// An engine thread: an entry function on a POSIX thread with a stack size and a
+// priority. Every engine thread gets its temporary allocator when it starts and
+// gives it back when it ends, through the start and end hooks the memory manager
+// installs.
+
+#include "base/Utilities/CurrentThread.h"
+
+#include <atomic>
+#include <cstdint>
+
+class Thread
+{
+public:
+    using EntryPoint = void* (*)(void* userData);
+
+    // Priorities: 0 lowest, 1 reduced, 2 normal, 4 highest; other values act like 0.
+    enum
+    {
+        kLowPriority = 0,
+        kBelowNormalPriority = 1,
+        kNormalPriority = 2,
+        kHighPriority = 4
+    };
+
+    Thread();
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    // stackSize 0 means the platform's default; processor -1 means any.
+    void Run(EntryPoint entry, void* userData, uint32_t stackSize = 0, int32_t processor = -1);
+    void WaitForExit(bool signalQuit = false);
+    void SetPriority(int32_t priority);
+    int32_t GetPriority() const { return m_Priority; }
+
+    bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
+    bool IsQuitSignaled() const { return m_QuitSignaled.load(std::memory_order_acquire); }
+    void SetName(const char* name) { m_Name = name; }
+    const char* GetName() const { return m_Name; }
+    // The operating system's default priority of the thread once it was created.
+    int32_t GetDefaultPriority() const { return m_DefaultPriority; }
+
+    static void Sleep(double seconds);
+    static ThreadId GetCurrentThreadId() { return CurrentThread::GetID(); }
+    static void RecordMainThread() { CurrentThread::RecordMainThread(); }
+    static ThreadId GetMainThreadId() { return CurrentThread::GetMainThreadID(); }
+
+    // Per-thread set-up and tear-down run on every engine thread around its entry
+    // function: the memory manager's temporary allocator, the script heap's thread
+    // registration. Start hooks run in the order they were added, end hooks in reverse.
+    // Adding a pair that is already there changes nothing; at most kMaxThreadHooks pairs.
+    using ThreadHook = void (*)();
+    static constexpr int kMaxThreadHooks = 4;
+    static bool AddThreadHooks(ThreadHook onStart, ThreadHook onEnd);
+    static void RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd);
+    static bool HasThreadHooks();
+
+    // The scheduling calls, replaceable so tests can give a policy its own range.
+    struct SchedulingInterface
+    {
+        int (*getSchedParam)(pthread_t thread, int* policy, int* priority);
+        int (*setSchedParam)(pthread_t thread, int policy, int priority);
+        int (*priorityMin)(int policy);
+        int (*priorityMax)(int policy);
+    };
+    static void SetSchedulingInterface(const SchedulingInterface* scheduling); // null restores POSIX
+    // False while the POSIX calls are in use.
+    static bool HasSchedulingInterface();
+
+private:
+    static void* ThreadWrapper(void* self);
+    void ApplyPriority();
+
+    // platform part
+    pthread_t m_Thread;
+    bool m_HasThread;
+    int32_t m_DefaultPriority;
+    int32_t m_Processor;
+
+    void* m_UserData;
+    EntryPoint m_EntryPoint;
+    std::atomic<bool> m_Running;
+    std::atomic<bool> m_QuitSignaled;
+    int32_t m_Priority;
+    const char* m_Name;
+};

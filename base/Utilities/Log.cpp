@@ -1,0 +1,230 @@
+#include "base/Utilities/Log.h"
+
+#include "base/Utilities/CurrentThread.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+std::atomic<LogMessagePreprocessor> gPreprocessor{nullptr};
+std::atomic<ScriptLogCallback> gScriptCallback{nullptr};
+std::atomic<bool> gScriptCallbackOffMainThread{false};
+std::atomic<LogOutputHook> gOutputHook{nullptr};
+std::atomic<LogEntryObserver> gEntryObserver{nullptr};
+std::atomic<void*> gEntryObserverData{nullptr};
+std::atomic<FILE*> gConsoleStream{nullptr};
+
+// Set while the thread is inside the log core.
+thread_local bool tInsideLog = false;
+
+void PrintConsoleAtLevel(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+struct ReentryScope
+{
+    ReentryScope() { tInsideLog = true; }
+    ~ReentryScope() { tInsideLog = false; }
+};
+} // namespace
+
+LogType LogTypeFromMode(int mode)
+{
+    if (mode & 0x20000)
+        return LogType_Exception;
+    if (mode & 0x102951)
+        return LogType_Error;
+    if (mode & 0x2)
+        return LogType_Assert;
+    if (mode & 0x1280)
+        return LogType_Warning;
+    return LogType_Log;
+}
+
+int ConsoleLevelFromMode(int mode)
+{
+    if (mode & 0x404)
+        return 3;
+    if (mode & 0x280)
+        return 2;
+    if (mode & 0x2)
+        return 1;
+    return 0;
+}
+
+void LogMessage(const char* message, int errorCode, const char* file, int line, int mode, int instanceId,
+                int identifier)
+{
+    LogMessagePreprocessor preprocessor = gPreprocessor.load(std::memory_order_acquire);
+    if (preprocessor == nullptr)
+    {
+        FormatAndPrintLogMessage(message, "", "", errorCode, file, line, mode, instanceId, identifier);
+        return;
+    }
+    std::string messageCopy(message != nullptr ? message : "");
+    std::string fileCopy(file != nullptr ? file : "");
+    std::string stripped;
+    std::string full;
+    int lineCopy = line;
+    preprocessor(messageCopy, stripped, full, errorCode, fileCopy, lineCopy, mode, instanceId);
+    FormatAndPrintLogMessage(messageCopy.c_str(), stripped.c_str(), full.c_str(), errorCode, fileCopy.c_str(),
+                             lineCopy, mode, instanceId, identifier);
+}
+
+void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrace, const char* fullStackTrace,
+                              int errorCode, const char* file, int line, int mode, int instanceId,
+                              int /*identifier*/)
+{
+    if (tInsideLog)
+        return;
+    ReentryScope scope;
+
+    if (message == nullptr)
+        message = "";
+    if (strippedStackTrace == nullptr)
+        strippedStackTrace = "";
+    if (fullStackTrace == nullptr)
+        fullStackTrace = "";
+    if (file == nullptr)
+        file = "";
+
+    const LogType type = LogTypeFromMode(mode);
+    const int level = ConsoleLevelFromMode(mode);
+
+    ScriptLogCallback callback = gScriptCallback.load(std::memory_order_acquire);
+    if (callback != nullptr &&
+        (gScriptCallbackOffMainThread.load(std::memory_order_acquire) || CurrentThread::IsMainThread()))
+    {
+        callback(message, strippedStackTrace, type);
+    }
+
+    std::string consoleText;
+    consoleText.reserve(std::strlen(message) + 1 + std::strlen(fullStackTrace));
+    consoleText.append(message);
+    consoleText.push_back('\n');
+    consoleText.append(fullStackTrace);
+
+    LogEntryObserver observer = gEntryObserver.load(std::memory_order_acquire);
+    if (observer != nullptr &&
+        observer(mode, consoleText.c_str(), level, instanceId, gEntryObserverData.load()))
+        return;
+
+    if (errorCode != 0)
+        PrintConsoleAtLevel(level, "%s \n(Error: %li Filename: %s Line: %li)\n\n", consoleText.c_str(),
+                            static_cast<long>(errorCode), file, static_cast<long>(line));
+    else
+        PrintConsoleAtLevel(level, "%s \n(Filename: %s Line: %li)\n\n", consoleText.c_str(), file,
+                            static_cast<long>(line));
+}
+
+void SetLogMessageCallback(LogMessagePreprocessor preprocessor)
+{
+    gPreprocessor.store(preprocessor, std::memory_order_release);
+}
+
+bool HasLogMessageCallback()
+{
+    return gPreprocessor.load(std::memory_order_acquire) != nullptr;
+}
+
+void SetScriptLogCallback(ScriptLogCallback callback, bool allowOffMainThread)
+{
+    gScriptCallbackOffMainThread.store(allowOffMainThread, std::memory_order_release);
+    gScriptCallback.store(callback, std::memory_order_release);
+}
+
+bool HasScriptLogCallback()
+{
+    return gScriptCallback.load(std::memory_order_acquire) != nullptr;
+}
+
+void SetLogOutputHook(LogOutputHook hook)
+{
+    gOutputHook.store(hook, std::memory_order_release);
+}
+
+bool HasLogOutputHook()
+{
+    return gOutputHook.load(std::memory_order_acquire) != nullptr;
+}
+
+void SetLogEntryObserver(LogEntryObserver observer, void* userData)
+{
+    gEntryObserverData.store(userData, std::memory_order_release);
+    gEntryObserver.store(observer, std::memory_order_release);
+}
+
+bool HasLogEntryObserver()
+{
+    return gEntryObserver.load(std::memory_order_acquire) != nullptr;
+}
+
+void ConsoleVPrintf(int level, const char* format, va_list arguments)
+{
+    LogOutputHook hook = gOutputHook.load(std::memory_order_acquire);
+    if (hook != nullptr)
+    {
+        va_list copy;
+        va_copy(copy, arguments);
+        const int pass = hook(level, format, copy);
+        va_end(copy);
+        if (pass == 0)
+            return;
+    }
+    FILE* stream = gConsoleStream.load(std::memory_order_acquire);
+    if (stream == nullptr)
+    {
+        stream = stdout;
+        if (stream == nullptr)
+            return;
+        gConsoleStream.store(stream, std::memory_order_release);
+    }
+    std::vfprintf(stream, format, arguments);
+    std::fflush(stream);
+}
+
+namespace
+{
+void PrintConsoleAtLevel(int level, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ConsoleVPrintf(level, format, arguments);
+    va_end(arguments);
+}
+} // namespace
+
+void PrintConsole(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ConsoleVPrintf(kPrintConsoleLevel, format, arguments);
+    va_end(arguments);
+}
+
+void PrintConsoleLines(const char* text, int maxLineLength)
+{
+    if (text == nullptr)
+        return;
+    if (maxLineLength == -1)
+        maxLineLength = 1023;
+    if (maxLineLength <= 0)
+        return;
+
+    auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    const char* p = text;
+    while (isBreak(*p))
+        ++p;
+    std::string line;
+    while (*p != '\0')
+    {
+        const char* end = p;
+        while (*end != '\0' && !isBreak(*end) && end - p < maxLineLength)
+            ++end;
+        line.assign(p, end);
+        PrintConsole("%s\n", line.c_str());
+        p = end;
+        while (isBreak(*p))
+            ++p;
+    }
+}

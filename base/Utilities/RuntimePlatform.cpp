@@ -1,0 +1,6 @@
+#include "base/Utilities/RuntimePlatform.h"
+
+int32_t GetRuntimePlatform()
+{
+    return kRuntimePlatformCode;
+}

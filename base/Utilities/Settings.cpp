@@ -1,0 +1,179 @@
+#include "base/Utilities/Settings.h"
+
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+namespace
+{
+std::mutex gLock;
+bool gFileLoaded = false;
+// Looked up by string_view (std::less<>): a look-up makes no string of its key.
+std::map<std::string, std::string, std::less<>> gFileValues;
+std::map<std::string, std::string, std::less<>> gOverrides;
+
+std::string Trim(const std::string& text)
+{
+    const char* spaces = " \t\r\n";
+    const size_t first = text.find_first_not_of(spaces);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(spaces);
+    return text.substr(first, last - first + 1);
+}
+
+void LoadFileLocked()
+{
+    if (gFileLoaded)
+        return;
+    gFileLoaded = true;
+    gFileValues.clear();
+    const char* path = std::getenv("ZEMRA_SETTINGS_FILE");
+    if (path == nullptr || *path == '\0')
+        return;
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr)
+    {
+        ErrorString(FormatString("Settings file '%s' could not be opened (errno:%d)", path, errno));
+        return;
+    }
+    char buffer[4096];
+    int lineNumber = 0;
+    while (std::fgets(buffer, sizeof(buffer), file) != nullptr)
+    {
+        ++lineNumber;
+        const std::string line = Trim(buffer);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+        {
+            // The line itself may hold a secret: report only where it is.
+            ErrorString(FormatString("Settings file '%s' line %d: expected 'key = value'", path, lineNumber));
+            continue;
+        }
+        gFileValues[Trim(line.substr(0, equals))] = Trim(line.substr(equals + 1));
+    }
+    std::fclose(file);
+}
+
+// The letters of a key's environment variable after "ZEMRA_" (see EnvironmentNameForKey).
+char EnvironmentLetter(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char>(c - 'a' + 'A');
+    if (c == '.' || c == '-')
+        return '_';
+    return c;
+}
+
+// getenv of the key's environment variable; the name is made on the stack for the usual
+// short keys (settings are read per network frame).
+const char* GetEnvironmentForKey(const char* key)
+{
+    static constexpr char kPrefix[] = "ZEMRA_";
+    char name[128];
+    const size_t length = std::strlen(key);
+    if (sizeof(kPrefix) + length > sizeof(name))
+        return std::getenv(Settings::EnvironmentNameForKey(key).c_str());
+    std::memcpy(name, kPrefix, sizeof(kPrefix) - 1);
+    for (size_t i = 0; i < length; ++i)
+        name[sizeof(kPrefix) - 1 + i] = EnvironmentLetter(key[i]);
+    name[sizeof(kPrefix) - 1 + length] = '\0';
+    return std::getenv(name);
+}
+
+std::optional<std::string> Lookup(const char* key)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    if (auto it = gOverrides.find(std::string_view(key)); it != gOverrides.end())
+        return it->second;
+    if (const char* fromEnvironment = GetEnvironmentForKey(key))
+        return std::string(fromEnvironment);
+    LoadFileLocked();
+    if (auto it = gFileValues.find(std::string_view(key)); it != gFileValues.end())
+        return it->second;
+    return std::nullopt;
+}
+} // namespace
+
+namespace Settings
+{
+std::string EnvironmentNameForKey(const char* key)
+{
+    std::string name = "ZEMRA_";
+    for (const char* p = key; *p != '\0'; ++p)
+        name.push_back(EnvironmentLetter(*p));
+    return name;
+}
+
+std::string GetString(const char* key, const char* defaultValue)
+{
+    if (auto value = Lookup(key))
+        return *value;
+    return defaultValue != nullptr ? defaultValue : "";
+}
+
+int64_t GetInt(const char* key, int64_t defaultValue)
+{
+    auto value = Lookup(key);
+    if (!value || value->empty())
+        return defaultValue;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(value->c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0')
+        return defaultValue;
+    return parsed;
+}
+
+bool GetBool(const char* key, bool defaultValue)
+{
+    auto value = Lookup(key);
+    if (!value)
+        return defaultValue;
+    const char* text = value->c_str();
+    for (const char* yes : {"1", "true", "yes", "on"})
+    {
+        if (StrICmp(text, yes) == 0)
+            return true;
+    }
+    for (const char* no : {"0", "false", "no", "off"})
+    {
+        if (StrICmp(text, no) == 0)
+            return false;
+    }
+    return defaultValue;
+}
+
+bool Has(const char* key)
+{
+    return Lookup(key).has_value();
+}
+
+void Reload()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    gFileLoaded = false;
+}
+
+void SetOverrideForTests(const char* key, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    gOverrides[key] = value;
+}
+
+void ClearOverridesForTests()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    gOverrides.clear();
+}
+} // namespace Settings

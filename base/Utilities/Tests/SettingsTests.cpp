@@ -1,0 +1,71 @@
+#include "base/Utilities/Settings.h"
+
+#include "base/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zemra-settings-XXXXXX";
+        const int fd = mkstemp(pattern);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        m_Path = pattern;
+        setenv("ZEMRA_SETTINGS_FILE", m_Path.c_str(), 1);
+        Settings::Reload();
+    }
+    void TearDown() override
+    {
+        unsetenv("ZEMRA_SETTINGS_FILE");
+        unsetenv("ZEMRA_NET_PORT");
+        Settings::ClearOverridesForTests();
+        Settings::Reload();
+        std::remove(m_Path.c_str());
+    }
+    void Write(const char* text)
+    {
+        FILE* file = std::fopen(m_Path.c_str(), "w");
+        std::fputs(text, file);
+        std::fclose(file);
+        Settings::Reload();
+    }
+    std::string m_Path;
+};
+} // namespace
+
+TEST_F(SettingsTest, FileEnvironmentAndOverridesInTheirOrder)
+{
+    Write("# comment\n net.host = 127.0.0.1 \nnet.port=9000\nflag = Yes\nbad = 12x\n");
+    EXPECT_EQ(Settings::GetString("net.host", "example"), "127.0.0.1");
+    EXPECT_EQ(Settings::GetInt("net.port", 1), 9000);
+    EXPECT_TRUE(Settings::GetBool("flag", false));
+    EXPECT_EQ(Settings::GetInt("bad", 5), 5);
+    EXPECT_EQ(Settings::GetString("missing", "dflt"), "dflt");
+    EXPECT_FALSE(Settings::Has("missing"));
+
+    setenv("ZEMRA_NET_PORT", "9100", 1);
+    EXPECT_EQ(Settings::GetInt("net.port", 1), 9100);
+    Settings::SetOverrideForTests("net.port", "9200");
+    EXPECT_EQ(Settings::GetInt("net.port", 1), 9200);
+    EXPECT_EQ(Settings::EnvironmentNameForKey("net.payload-key"), "ZEMRA_NET_PAYLOAD_KEY");
+}
+
+TEST_F(SettingsTest, MalformedLineIsReportedWithoutItsContent)
+{
+    Write("secret-without-equals-sign\nk = v\n");
+    LogCapture log;
+    EXPECT_EQ(Settings::GetString("k", ""), "v");
+    EXPECT_TRUE(log.Contains(LogModeError, "line 1: expected 'key = value'"));
+    EXPECT_FALSE(log.ContainsText("secret-without"));
+}

@@ -1,1 +1,0 @@
-#include "Runtime/Utilities/Log.h"

@@ -1,0 +1,1 @@
+#include "base/Utilities/Log.h"

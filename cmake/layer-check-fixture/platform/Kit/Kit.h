@@ -1,0 +1,3 @@
+#pragma once
+#include "Runtime/Camera/Camera.h"
+#include "base/Utilities/Log.h"

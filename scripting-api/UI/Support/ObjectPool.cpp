@@ -1,0 +1,17 @@
+#include "scripting-api/UI/Support/ObjectPool.h"
+
+#include "scripting-api/UI/UIAssembly.h"
+
+namespace ZemraEngine::UI
+{
+namespace PoolDetail
+{
+zrt::Class* PoolDefinition()
+{
+    static zrt::Class* const s_Definition = zrt::detail::CreateGenericDefinition(
+        ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace, "ObjectPool`1", zrt::GetCoreClasses().object,
+        int32_t(sizeof(ObjectPool<zrt::List<Component*>*>)));
+    return s_Definition;
+}
+} // namespace PoolDetail
+} // namespace ZemraEngine::UI

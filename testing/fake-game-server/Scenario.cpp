@@ -1,0 +1,280 @@
+#include "testing/fake-game-server/Scenario.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace FakeServers
+{
+namespace
+{
+bool ParseScenarioNumber(const std::string& text, long minimum, long maximum, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]" without the word "web".
+bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
+{
+    web.Operation = FakeGameServer::NextWord(rest);
+    if (web.Operation.empty())
+    {
+        problem = "web needs an operation";
+        return false;
+    }
+    enum class Form
+    {
+        Result,
+        Fault,
+        Raw,
+        List,
+    };
+    Form form = Form::Result;
+    for (;;)
+    {
+        std::string peek = rest;
+        const std::string word = FakeGameServer::NextWord(peek);
+        if (word.rfind("status=", 0) == 0)
+        {
+            if (!ParseScenarioNumber(word.substr(7), 100, 599, web.Reply.status))
+            {
+                problem = "bad status '" + word.substr(7) + "'";
+                return false;
+            }
+        }
+        else if (word.rfind("delay=", 0) == 0)
+        {
+            if (!ParseScenarioNumber(word.substr(6), 0, 600000, web.Reply.delayMs))
+            {
+                problem = "bad delay '" + word.substr(6) + "'";
+                return false;
+            }
+        }
+        else if (word == "fault")
+            form = Form::Fault;
+        else if (word == "raw")
+            form = Form::Raw;
+        else if (word == "list")
+            form = Form::List;
+        else
+            break;
+        rest = peek;
+    }
+    switch (form)
+    {
+    case Form::Fault:
+        if (rest.empty())
+        {
+            problem = "a fault needs its text";
+            return false;
+        }
+        web.Reply.faultString = rest;
+        break;
+    case Form::Raw:
+        web.Reply.rawBody = rest;
+        web.Reply.useRawBody = true;
+        break;
+    case Form::List:
+        web.ServerList = true;
+        web.Reply.result = rest;
+        break;
+    case Form::Result:
+        web.Reply.result = rest;
+        break;
+    }
+    return true;
+}
+
+// "MAINID [frames=N]" of a mark's "after MAINID [frames=N]"; `what` names the mark in the
+// problem.
+bool ParseMarkMoment(std::string rest, const std::string& what, PlayerMark& mark, std::string& problem)
+{
+    const std::string mainId = FakeGameServer::NextWord(rest);
+    if (!ParseScenarioNumber(mainId, 0, 2147483647, mark.MainID))
+    {
+        problem = what + " needs 'after MAINID'";
+        return false;
+    }
+    const std::string frames = FakeGameServer::NextWord(rest);
+    if (!frames.empty() && (frames.rfind("frames=", 0) != 0 ||
+                            !ParseScenarioNumber(frames.substr(7), 0, 100000, mark.Frames) || !rest.empty()))
+    {
+        problem = "bad " + what.substr(0, what.find(' ')) + " option '" + frames + "'";
+        return false;
+    }
+    return true;
+}
+
+// "screenshot NAME after MAINID [frames=N]" without the word "screenshot".
+bool ParseScreenshotLine(std::string rest, PlayerMark& mark, std::string& problem)
+{
+    mark.Name = FakeGameServer::NextWord(rest);
+    // The name becomes a file name in the player's screenshot folder.
+    const bool nameOk =
+        !mark.Name.empty() && mark.Name.size() <= 64 &&
+        mark.Name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
+            std::string::npos;
+    if (!nameOk)
+    {
+        problem = "a screenshot needs a name of letters, digits, '-' or '_'";
+        return false;
+    }
+    const std::string what = "screenshot " + mark.Name;
+    if (FakeGameServer::NextWord(rest) != "after")
+    {
+        problem = what + " needs 'after MAINID'";
+        return false;
+    }
+    return ParseMarkMoment(rest, what, mark, problem);
+}
+
+// "click PATH after MAINID [frames=N]" without the word "click": the path is everything before
+// the last word "after" (its names may hold spaces).
+bool ParseClickLine(const std::string& rest, PlayerMark& mark, std::string& problem)
+{
+    mark.Click = true;
+    const size_t after = (" " + rest + " ").rfind(" after ");
+    mark.Name = after == std::string::npos ? rest : rest.substr(0, after);
+    while (!mark.Name.empty() && (mark.Name.back() == ' ' || mark.Name.back() == '\t'))
+        mark.Name.pop_back();
+    // The player reads one mark a line.
+    if (mark.Name.empty() || mark.Name.find_first_of("\r\n") != std::string::npos)
+    {
+        problem = "a click needs the path of a widget";
+        return false;
+    }
+    const std::string what = "click " + mark.Name;
+    if (after == std::string::npos)
+    {
+        problem = what + " needs 'after MAINID'";
+        return false;
+    }
+    return ParseMarkMoment(after + 6 <= rest.size() ? rest.substr(after + 6) : "", what, mark, problem);
+}
+
+std::string WithGameAddress(std::string text, const std::string& gameAddress)
+{
+    const std::string mark = "{game}";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + gameAddress.size()))
+        text.replace(at, mark.size(), gameAddress);
+    return text;
+}
+} // namespace
+
+bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error)
+{
+    scenario = Scenario();
+    // The web lines leave empty lines behind, so that the game server's script reports its
+    // faults at the file's own line numbers.
+    std::istringstream lines(text);
+    std::string line;
+    std::string gameText;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        std::string rest = line;
+        const std::string first = FakeGameServer::NextWord(rest);
+        if (first != "web" && first != "screenshot" && first != "click")
+        {
+            gameText += line + "\n";
+            continue;
+        }
+        gameText += "\n";
+        std::string problem;
+        if (first == "screenshot" || first == "click")
+        {
+            PlayerMark mark;
+            if (!(first == "click" ? ParseClickLine(rest, mark, problem)
+                                   : ParseScreenshotLine(rest, mark, problem)))
+            {
+                error = "line " + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            scenario.Marks.push_back(mark);
+            continue;
+        }
+        WebReply web;
+        if (!ParseWebLine(rest, web, problem))
+        {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        scenario.Web.push_back(web);
+    }
+    return FakeGameServer::ParseScript(gameText, scenario.Game, error);
+}
+
+bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open scenario file";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseScenario(text.str(), scenario, error);
+}
+
+std::unique_ptr<FakeGameServer::FakeGameServer> StartScenarioGameServer(const std::string& path,
+                                                                        std::string& error)
+{
+    Scenario scenario;
+    if (!LoadScenarioFile(path, scenario, error))
+        return nullptr;
+    auto server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+    if (!server->Start())
+    {
+        error = "the fake game server did not start";
+        return nullptr;
+    }
+    return server;
+}
+
+std::vector<std::string> DuePlayerMarks(const Scenario& scenario, int mainId, std::vector<bool>& given)
+{
+    given.resize(scenario.Marks.size(), false);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < scenario.Marks.size(); ++i)
+    {
+        const PlayerMark& mark = scenario.Marks[i];
+        if (given[i] || mark.MainID != mainId)
+            continue;
+        given[i] = true;
+        lines.push_back(mark.Click ? "click " + std::to_string(mark.Frames) + " " + mark.Name
+                                   : mark.Name + " " + std::to_string(mark.Frames));
+    }
+    return lines;
+}
+
+void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, Testing::FakeSoapService& web)
+{
+    std::map<std::string, size_t> last;
+    for (size_t i = 0; i < scenario.Web.size(); ++i)
+        last[scenario.Web[i].Operation] = i;
+    for (size_t i = 0; i < scenario.Web.size(); ++i)
+    {
+        const WebReply& step = scenario.Web[i];
+        Testing::FakeSoapReply reply = step.Reply;
+        reply.result = WithGameAddress(reply.result, gameAddress);
+        reply.rawBody = WithGameAddress(reply.rawBody, gameAddress);
+        reply.faultString = WithGameAddress(reply.faultString, gameAddress);
+        if (step.ServerList)
+            reply.result = Testing::FakeSoapService::EncryptedServerList(reply.result);
+        if (last[step.Operation] == i)
+            web.SetReply(step.Operation, reply);
+        else
+            web.QueueReply(step.Operation, reply);
+    }
+}
+} // namespace FakeServers

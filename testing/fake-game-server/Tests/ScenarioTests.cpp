@@ -1,0 +1,299 @@
+// Scenario files: the web service's replies beside the game server's script, and the login
+// flow's scenario played through by a client that speaks as the game does (its web-service
+// requests, its frame codec and payload key).
+
+#include "game/Net/JsonEvent.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "game/Net/ServiceTV.h"
+#include "game/Net/SocketCalculate.h"
+#include "game/Net/SocketWork.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/Scenario.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+using FakeServers::Scenario;
+
+TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("# a flow\n"
+                                           "web GetData list {game}\n"
+                                           "encrypt off\n"
+                                           "web UserReg status=200 delay=5 {\"Code\":\"200\"}\n"
+                                           "on connect\n"
+                                           "    send 10009 a%b\n"
+                                           "web ThirdLogin status=503 fault busy now\n"
+                                           "web ApplePay raw <x/>\n"
+                                           "web GetMoneyByTpOrderNo\n"
+                                           "screenshot login after 91\n"
+                                           "screenshot hall-1 after 90 frames=0\n"
+                                           "click UI Root/Hall Panel/Btn_Club after 90 frames=60\n"
+                                           "  click UI Root/after/Btn after 91\n",
+                                           scenario, error))
+        << error;
+    ASSERT_EQ(scenario.Marks.size(), 4u);
+    EXPECT_EQ(scenario.Marks[0].Name, "login");
+    EXPECT_EQ(scenario.Marks[0].MainID, 91);
+    EXPECT_EQ(scenario.Marks[0].Frames, 30);
+    EXPECT_EQ(scenario.Marks[1].Frames, 0);
+    EXPECT_FALSE(scenario.Marks[1].Click);
+    EXPECT_TRUE(scenario.Marks[2].Click);
+    EXPECT_EQ(scenario.Marks[3].Name, "UI Root/after/Btn");
+    // Each mark falls due once, at the first frame of its MainID, as the player's marks file
+    // reads it, in the file's order.
+    std::vector<bool> given;
+    EXPECT_TRUE(FakeServers::DuePlayerMarks(scenario, 10009, given).empty());
+    EXPECT_EQ(FakeServers::DuePlayerMarks(scenario, 90, given),
+              (std::vector<std::string>{"hall-1 0", "click 60 UI Root/Hall Panel/Btn_Club"}));
+    EXPECT_TRUE(FakeServers::DuePlayerMarks(scenario, 90, given).empty());
+    EXPECT_EQ(FakeServers::DuePlayerMarks(scenario, 91, given),
+              (std::vector<std::string>{"login 30", "click 30 UI Root/after/Btn"}));
+    EXPECT_FALSE(scenario.Game.Encrypt);
+    ASSERT_EQ(scenario.Game.Rules.size(), 1u);
+    ASSERT_EQ(scenario.Web.size(), 5u);
+    EXPECT_EQ(scenario.Web[0].Operation, "GetData");
+    EXPECT_TRUE(scenario.Web[0].ServerList);
+    EXPECT_EQ(scenario.Web[0].Reply.result, "{game}");
+    EXPECT_EQ(scenario.Web[1].Reply.result, "{\"Code\":\"200\"}");
+    EXPECT_EQ(scenario.Web[1].Reply.delayMs, 5);
+    EXPECT_EQ(scenario.Web[2].Reply.status, 503);
+    EXPECT_EQ(scenario.Web[2].Reply.faultString, "busy now");
+    EXPECT_TRUE(scenario.Web[3].Reply.useRawBody);
+    EXPECT_EQ(scenario.Web[3].Reply.rawBody, "<x/>");
+    EXPECT_EQ(scenario.Web[4].Reply.result, "");
+
+    // Faults name the file's own line, whichever side the line belongs to.
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"web\n", "line 1: web needs an operation"},
+          Case{"\nweb GetData status=99 x\n", "line 2: bad status '99'"},
+          Case{"web GetData delay=soon x\n", "line 1: bad delay 'soon'"},
+          Case{"web ThirdLogin fault\n", "line 1: a fault needs its text"},
+          Case{"web GetData list x\non connect\n  dance\n", "line 3: unknown statement 'dance'"},
+          Case{"screenshot ../x after 1\n",
+               "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
+          Case{"screenshot\n", "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
+          Case{"screenshot a before 1\n", "line 1: screenshot a needs 'after MAINID'"},
+          Case{"screenshot a after\n", "line 1: screenshot a needs 'after MAINID'"},
+          Case{"screenshot a after 1 frames=-1\n", "line 1: bad screenshot option 'frames=-1'"},
+          Case{"screenshot a after 1 frames=2 x\n", "line 1: bad screenshot option 'frames=2'"},
+          Case{"click\n", "line 1: a click needs the path of a widget"},
+          Case{"click after 5\n", "line 1: a click needs the path of a widget"},
+          Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
+          Case{"click UI Root/Btn after\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
+          Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"}})
+    {
+        EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+// The game's own request of the server list, its reply decrypted as the connection manager
+// decrypts it.
+std::vector<std::string> RequestServerList(int& calls)
+{
+    std::mutex lock;
+    std::vector<std::string> replies;
+    WebService::SendMsgForWebService::GetData_ServerIp("serial-1",
+                                                       [&](const std::string& reply)
+                                                       {
+                                                           std::lock_guard<std::mutex> guard(lock);
+                                                           replies.push_back(reply);
+                                                       });
+    WebService::SendMsgForWebService::WaitForRequests();
+    ++calls;
+    std::vector<std::string> lists;
+    for (const std::string& reply : replies)
+    {
+        std::string json;
+        ServerListReply list;
+        if (AES::DecryptBase64(reply, WebService::SendMsgForWebService::ThroughPsw(), json, nullptr) &&
+            ReadServerListReply(json, list))
+            lists.push_back(list.Msg);
+    }
+    return lists;
+}
+
+TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("web GetData list 127.0.0.1:7\n"
+                                           "web GetData list {game},127.0.0.1:9\n",
+                                           scenario, error))
+        << error;
+    Testing::FakeSoapService web;
+    ASSERT_TRUE(web.Listening());
+    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
+    WebService::SetWebName(web.Address());
+    int calls = 0;
+    EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:7"});
+    EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:8,127.0.0.1:9"});
+    EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:8,127.0.0.1:9"});
+    ASSERT_EQ(web.Requests().size(), 3u);
+    for (const Testing::FakeSoapRequest& request : web.Requests())
+        EXPECT_EQ(request.checkError, "");
+    WebService::ResetWebName();
+}
+
+// A client connection speaking the game's frames with the game's payload key.
+class ScenarioClient
+{
+public:
+    explicit ScenarioClient(const std::string& address)
+    {
+        const size_t colon = address.find(':');
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
+        inet_pton(AF_INET, address.substr(0, colon).c_str(), &target.sin_addr);
+        m_Socket = socket(AF_INET, SOCK_STREAM, 0);
+        m_Connected = connect(m_Socket, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0;
+    }
+    ~ScenarioClient() { close(m_Socket); }
+    bool Connected() const { return m_Connected; }
+
+    bool Send(int32_t mainId, const std::string& json)
+    {
+        ByteArray frame;
+        if (!SocketClass::SocketCalculate::PackageMyMessage(mainId, ByteArray(json.begin(), json.end()), true,
+                                                            SocketClass::SocketCalculate::PayloadKey(),
+                                                            frame))
+            return false;
+        return send(m_Socket, frame.data(), frame.size(), 0) == ssize_t(frame.size());
+    }
+
+    // The next frame (its payload as text); false when none comes within the wait.
+    bool Receive(int32_t& mainId, std::string& text)
+    {
+        uint8_t header[12];
+        if (!ReadExactly(header, sizeof(header)))
+            return false;
+        const int32_t length = SocketClass::ReadInt32LE(header);
+        if (length < 12)
+            return false;
+        ByteArray frame(header, header + sizeof(header));
+        frame.resize(size_t(length));
+        if (!ReadExactly(frame.data() + 12, size_t(length) - 12))
+            return false;
+        SocketClass::MessageStruct message;
+        std::string error;
+        if (!SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), true,
+                                                          SocketClass::SocketCalculate::PayloadKey(), message,
+                                                          &error))
+            return false;
+        mainId = message.MainID;
+        text = message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string();
+        return true;
+    }
+
+private:
+    bool ReadExactly(uint8_t* into, size_t count)
+    {
+        while (count > 0)
+        {
+            pollfd waitFor{m_Socket, POLLIN, 0};
+            if (poll(&waitFor, 1, 10000) != 1)
+                return false;
+            const ssize_t got = recv(m_Socket, into, count, 0);
+            if (got <= 0)
+                return false;
+            into += got;
+            count -= size_t(got);
+        }
+        return true;
+    }
+
+    int m_Socket = -1;
+    bool m_Connected = false;
+};
+
+// The fields of a '%'-separated payload, empty ones dropped, as the login scene reads them.
+std::vector<std::string> PayloadFields(const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('%', start), text.size());
+        if (end > start)
+            fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The login scenario played as the start and login scenes play it: the server list names the
+// scenario's game server, which asks for the serial, sends a configuration with every member
+// the login scene reads (leading to the login scene), and accepts the login request.
+TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/login.scenario",
+                                              scenario, error))
+        << error;
+    FakeGameServer::FakeGameServer game(scenario.Game);
+    ASSERT_TRUE(game.Start());
+    Testing::FakeSoapService web;
+    ASSERT_TRUE(web.Listening());
+    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(game.Port()), web);
+    WebService::SetWebName(web.Address());
+
+    int calls = 0;
+    const std::vector<std::string> lists = RequestServerList(calls);
+    WebService::ResetWebName();
+    ASSERT_EQ(lists.size(), 1u);
+    ScenarioClient client(lists[0]);
+    ASSERT_TRUE(client.Connected()) << lists[0];
+
+    int32_t mainId = 0;
+    std::string text;
+    ASSERT_TRUE(client.Receive(mainId, text));
+    EXPECT_EQ(mainId, 10009);
+    EXPECT_NE(text.find('%'), std::string::npos) << "the serial request is a field list";
+
+    ASSERT_TRUE(client.Send(91, R"({"UniqueSerial":"serial-1"})"));
+    ASSERT_TRUE(client.Receive(mainId, text));
+    EXPECT_EQ(mainId, 91);
+    const nlohmann::json configuration = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(configuration.is_object()) << text;
+    for (const char* key : {"IsRelease", "UpdateContent", "UpdateURL", "ServiceQQ", "IsDebug"})
+        EXPECT_TRUE(configuration.contains(key) && configuration[key].is_string()) << key;
+    for (const char* key : {"UpdateType", "LoginWay", "ButtonType", "PayWay", "QuitGameType", "SDKType"})
+        EXPECT_TRUE(configuration.contains(key) && configuration[key].is_number_integer()) << key;
+    // On to the login scene without an update offer.
+    EXPECT_TRUE(configuration["IsRelease"] == "False" || configuration["UpdateType"] == 1);
+
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":"5f4dcc3b5aa765d61d8327deb882cf99",)"
+                                R"("mac":"","ptid":"-1","deviceID":"device","token":"serial-1"})"));
+    ASSERT_TRUE(client.Receive(mainId, text));
+    EXPECT_EQ(mainId, 90);
+    const std::vector<std::string> fields = PayloadFields(text);
+    ASSERT_GE(fields.size(), 10u) << text;
+    EXPECT_EQ(fields[2], "0") << "success";
+    EXPECT_EQ(fields[3], "1001");
+    EXPECT_EQ(fields[9], "0") << "not a dice-room relink";
+    game.Stop();
+}
+} // namespace

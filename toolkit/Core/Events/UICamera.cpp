@@ -1,0 +1,800 @@
+#include "toolkit/Core/Events/UICamera.h"
+
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Physics2D.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Tools/RealTime.h"
+#include "toolkit/Core/Tools/TolkDebug.h"
+#include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
+
+#include <cmath>
+#include <limits>
+
+using ZemraEngine::Camera;
+using ZemraEngine::GameObject;
+using ZemraEngine::KeyCode;
+using ZemraEngine::Object;
+using ZemraEngine::Vector2;
+using ZemraEngine::Vector3;
+
+ZRT_BEGIN_ENUM(UICamera::EventType, zrt::kGameAssemblyName, "UICamera")
+    ZRT_ENUM_VALUE(World_3D);
+    ZRT_ENUM_VALUE(UI_3D);
+    ZRT_ENUM_VALUE(World_2D);
+    ZRT_ENUM_VALUE(UI_2D);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(UICamera::ControlScheme, zrt::kGameAssemblyName, "UICamera")
+    ZRT_ENUM_VALUE(Mouse);
+    ZRT_ENUM_VALUE(Touch);
+    ZRT_ENUM_VALUE(Controller);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(UICamera::ClickNotification, zrt::kGameAssemblyName, "UICamera")
+    ZRT_ENUM_VALUE(None);
+    ZRT_ENUM_VALUE(Always);
+    ZRT_ENUM_VALUE(BasedOnDelta);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_CLASS(UICamera::MouseOrTouch, zrt::kGameAssemblyName, "UICamera")
+    ZRT_FIELD(pos);
+    ZRT_FIELD(lastPos);
+    ZRT_FIELD(delta);
+    ZRT_FIELD(totalDelta);
+    ZRT_FIELD(pressedCam);
+    ZRT_FIELD(last);
+    ZRT_FIELD(current);
+    ZRT_FIELD(pressed);
+    ZRT_FIELD(dragged);
+    ZRT_FIELD(pressTime);
+    ZRT_FIELD(clickTime);
+    ZRT_FIELD(clickNotification);
+    ZRT_FIELD(touchBegan);
+    ZRT_FIELD(pressStarted);
+    ZRT_FIELD(dragStarted);
+    ZRT_METHOD_NAMED("get_deltaTime", deltaTime);
+    ZRT_METHOD_NAMED("get_isOverUI", isOverUI);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_STRUCT(UICamera::DepthEntry, zrt::kGameAssemblyName, "UICamera")
+    ZRT_FIELD(depth);
+    ZRT_FIELD(hit);
+    ZRT_FIELD(point);
+    ZRT_FIELD(go);
+ZRT_END_CLASS()
+
+#define ZEMRA_UICAMERA_CALLBACK(Type)                                                                        \
+    ZRT_BEGIN_CLASS(UICamera::Type, zrt::kGameAssemblyName, "UICamera")                                      \
+    ZRT_END_CLASS()
+ZEMRA_UICAMERA_CALLBACK(OnScreenResize)
+ZEMRA_UICAMERA_CALLBACK(OnCustomInput)
+ZEMRA_UICAMERA_CALLBACK(MoveDelegate)
+ZEMRA_UICAMERA_CALLBACK(VoidDelegate)
+ZEMRA_UICAMERA_CALLBACK(BoolDelegate)
+ZEMRA_UICAMERA_CALLBACK(FloatDelegate)
+ZEMRA_UICAMERA_CALLBACK(VectorDelegate)
+ZEMRA_UICAMERA_CALLBACK(ObjectDelegate)
+ZEMRA_UICAMERA_CALLBACK(KeyCodeDelegate)
+#undef ZEMRA_UICAMERA_CALLBACK
+
+ZRT_BEGIN_CLASS(UICamera, zrt::kGameAssemblyName, "")
+    ZemraEngine::RequireComponent::On<Camera>(zrt_builder);
+    ZRT_FIELD(eventType);
+    ZRT_FIELD(eventReceiverMask);
+    ZRT_FIELD(debug);
+    ZRT_FIELD(useMouse);
+    ZRT_FIELD(useTouch);
+    ZRT_FIELD(allowMultiTouch);
+    ZRT_FIELD(useKeyboard);
+    ZRT_FIELD(useController);
+    ZRT_FIELD(stickyTooltip);
+    ZRT_FIELD(tooltipDelay);
+    ZRT_FIELD(mouseDragThreshold);
+    ZRT_FIELD(mouseClickThreshold);
+    ZRT_FIELD(touchDragThreshold);
+    ZRT_FIELD(touchClickThreshold);
+    ZRT_FIELD(rangeDistance);
+    ZRT_FIELD(scrollAxisName);
+    ZRT_FIELD(verticalAxisName);
+    ZRT_FIELD(horizontalAxisName);
+    ZRT_FIELD(submitKey0);
+    ZRT_FIELD(submitKey1);
+    ZRT_FIELD(cancelKey0);
+    ZRT_FIELD(cancelKey1);
+    ZRT_FIELD(mTooltip).Private().NotSerialized();
+    ZRT_FIELD(mCam).Private().NotSerialized();
+    ZRT_FIELD(mTooltipTime).Private().NotSerialized();
+    ZRT_FIELD(mNextRaycast).Private().NotSerialized();
+    ZRT_METHOD_NAMED("get_cachedCamera", cachedCamera);
+    ZRT_METHOD_NAMED("get_handlesEvents", handlesEvents);
+    ZRT_METHOD_NAMED("get_stickyPress", stickyPress);
+    ZRT_METHOD(FindCameraForLayer);
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDisable);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(LateUpdate);
+    ZRT_METHOD(OnApplicationPause);
+    ZRT_METHOD(ProcessTouches);
+    ZRT_METHOD(ProcessMouse);
+    ZRT_METHOD(ProcessOthers);
+    ZRT_METHOD(ProcessTouch);
+    ZRT_METHOD(ProcessFakeTouches);
+    ZRT_METHOD(ShowTooltip);
+    ZRT_METHOD(ChangeSelection).Private();
+ZRT_END_CLASS()
+
+namespace
+{
+bool EngineGetKeyDown(KeyCode key)
+{
+    return ZemraEngine::Input::GetKeyDown(key);
+}
+bool EngineGetKeyUp(KeyCode key)
+{
+    return ZemraEngine::Input::GetKeyUp(key);
+}
+bool EngineGetKey(KeyCode key)
+{
+    return ZemraEngine::Input::GetKey(key);
+}
+float EngineGetAxis(zrt::String* axisName)
+{
+    return ZemraEngine::Input::GetAxis(axisName);
+}
+
+// The rigidbody that owns a hit object in the world modes: the walk up ends at a panel.
+template <class Body> Body* FindRootBody(ZemraEngine::Transform* trans)
+{
+    while (Object::Alive(trans))
+    {
+        if (Object::Alive(trans->GetComponent<UIPanel>()))
+            return nullptr;
+        Body* body = trans->GetComponent<Body>();
+        if (Object::Alive(body))
+            return body;
+        trans = trans->parent();
+    }
+    return nullptr;
+}
+
+// Clears the delivery flag however the delivery ends.
+struct NotifyingScope
+{
+    bool& flag;
+    explicit NotifyingScope(bool& f) : flag(f) { flag = true; }
+    ~NotifyingScope() { flag = false; }
+    NotifyingScope(const NotifyingScope&) = delete;
+    NotifyingScope& operator=(const NotifyingScope&) = delete;
+};
+} // namespace
+
+UICamera::GetKeyStateFunc UICamera::GetKeyDown = &EngineGetKeyDown;
+UICamera::GetKeyStateFunc UICamera::GetKeyUp = &EngineGetKeyUp;
+UICamera::GetKeyStateFunc UICamera::GetKey = &EngineGetKey;
+UICamera::GetAxisFunc UICamera::GetAxis = &EngineGetAxis;
+UICamera::OnScreenResize* UICamera::onScreenResize = nullptr;
+UICamera::OnCustomInput* UICamera::onCustomInput = nullptr;
+bool UICamera::showTooltips = true;
+Vector2 UICamera::lastTouchPosition;
+Vector3 UICamera::lastWorldPosition;
+ZemraEngine::RaycastHit UICamera::lastHit;
+UICamera* UICamera::current = nullptr;
+Camera* UICamera::currentCamera = nullptr;
+UICamera::ControlScheme UICamera::currentScheme = UICamera::ControlScheme::Mouse;
+int32_t UICamera::currentTouchID = -1;
+KeyCode UICamera::currentKey = KeyCode::None;
+UICamera::MouseOrTouch* UICamera::currentTouch = nullptr;
+bool UICamera::inputHasFocus = false;
+GameObject* UICamera::fallThrough = nullptr;
+UICamera::VoidDelegate* UICamera::onClick = nullptr;
+UICamera::VoidDelegate* UICamera::onDoubleClick = nullptr;
+UICamera::BoolDelegate* UICamera::onHover = nullptr;
+UICamera::BoolDelegate* UICamera::onPress = nullptr;
+UICamera::BoolDelegate* UICamera::onSelect = nullptr;
+UICamera::FloatDelegate* UICamera::onScroll = nullptr;
+UICamera::VoidDelegate* UICamera::onDragStart = nullptr;
+UICamera::VectorDelegate* UICamera::onDrag = nullptr;
+UICamera::ObjectDelegate* UICamera::onDragOver = nullptr;
+UICamera::ObjectDelegate* UICamera::onDragOut = nullptr;
+UICamera::VoidDelegate* UICamera::onDragEnd = nullptr;
+UICamera::ObjectDelegate* UICamera::onDrop = nullptr;
+UICamera::KeyCodeDelegate* UICamera::onKey = nullptr;
+UICamera::BoolDelegate* UICamera::onTooltip = nullptr;
+UICamera::MoveDelegate* UICamera::onMouseMove = nullptr;
+bool UICamera::isDragging = false;
+GameObject* UICamera::hoveredObject = nullptr;
+BetterList<UICamera*>* UICamera::s_List = nullptr;
+GameObject* UICamera::mGenericHandler = nullptr;
+GameObject* UICamera::mCurrentSelection = nullptr;
+GameObject* UICamera::mNextSelection = nullptr;
+UICamera::ControlScheme UICamera::mNextScheme = UICamera::ControlScheme::Controller;
+int32_t UICamera::mSettledChanges = 0;
+zrt::Array<UICamera::MouseOrTouch*>* UICamera::mMouse = nullptr;
+GameObject* UICamera::mHover = nullptr;
+UICamera::MouseOrTouch* UICamera::s_Controller = nullptr;
+float UICamera::mNextEvent = 0.0f;
+BetterList<int32_t>* UICamera::mTouchIDs = nullptr;
+BetterList<UICamera::MouseOrTouch*>* UICamera::mTouches = nullptr;
+int32_t UICamera::mWidth = 0;
+int32_t UICamera::mHeight = 0;
+BetterList<UICamera::DepthEntry>* UICamera::mHits = nullptr;
+ZemraEngine::Plane UICamera::m2DPlane(Vector3(0.0f, 0.0f, -1.0f), 0.0f);
+bool UICamera::mNotifying = false;
+
+// ---- Pointer records ----
+
+float UICamera::MouseOrTouch::deltaTime()
+{
+    return touchBegan ? RealTime::time() - pressTime : 0.0f;
+}
+
+bool UICamera::MouseOrTouch::isOverUI()
+{
+    return ZemraEngine::Object::Alive(current) && !ZemraEngine::Object::Equals(current, fallThrough) &&
+           ZemraEngine::Object::Alive(TolkTools::FindInParents<UIRoot>(current));
+}
+
+// ---- Class state ----
+
+void UICamera::ResetClassState()
+{
+    GetKeyDown = &EngineGetKeyDown;
+    GetKeyUp = &EngineGetKeyUp;
+    GetKey = &EngineGetKey;
+    GetAxis = &EngineGetAxis;
+    onScreenResize = nullptr;
+    onCustomInput = nullptr;
+    showTooltips = true;
+    lastTouchPosition = Vector2();
+    lastWorldPosition = Vector3();
+    lastHit = ZemraEngine::RaycastHit();
+    current = nullptr;
+    currentCamera = nullptr;
+    currentScheme = ControlScheme::Mouse;
+    currentTouchID = -1;
+    currentKey = KeyCode::None;
+    currentTouch = nullptr;
+    inputHasFocus = false;
+    fallThrough = nullptr;
+    onClick = onDoubleClick = onDragStart = onDragEnd = nullptr;
+    onHover = onPress = onSelect = onTooltip = nullptr;
+    onScroll = nullptr;
+    onDrag = nullptr;
+    onDragOver = onDragOut = onDrop = nullptr;
+    onKey = nullptr;
+    onMouseMove = nullptr;
+    isDragging = false;
+    hoveredObject = nullptr;
+    s_List = nullptr;
+    mGenericHandler = nullptr;
+    mCurrentSelection = nullptr;
+    mNextSelection = nullptr;
+    mNextScheme = ControlScheme::Controller;
+    mSettledChanges = 0;
+    mMouse = nullptr;
+    mHover = nullptr;
+    s_Controller = nullptr;
+    mNextEvent = 0.0f;
+    mTouchIDs = nullptr;
+    mTouches = nullptr;
+    mWidth = mHeight = 0;
+    mHits = nullptr;
+    mNotifying = false;
+}
+
+BetterList<UICamera*>* UICamera::list()
+{
+    if (s_List == nullptr)
+        s_List = BetterList<UICamera*>::New();
+    return s_List;
+}
+
+UICamera::MouseOrTouch* UICamera::controller()
+{
+    if (s_Controller == nullptr)
+        s_Controller = zrt::New<MouseOrTouch>();
+    return s_Controller;
+}
+
+UICamera::MouseOrTouch* UICamera::GetMouse(int32_t button)
+{
+    if (mMouse == nullptr)
+    {
+        mMouse = zrt::Array<MouseOrTouch*>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+            (*mMouse)[i] = zrt::New<MouseOrTouch>();
+    }
+    return (*mMouse)[button];
+}
+
+UICamera::MouseOrTouch* UICamera::GetTouch(int32_t id)
+{
+    if (id < 0)
+        return GetMouse(-id - 1);
+    if (mTouchIDs == nullptr)
+    {
+        mTouchIDs = BetterList<int32_t>::New();
+        mTouches = BetterList<MouseOrTouch*>::New();
+    }
+    for (int32_t i = 0; i < mTouchIDs->size; ++i)
+        if ((*mTouchIDs)[i] == id)
+            return (*mTouches)[i];
+    MouseOrTouch* touch = zrt::New<MouseOrTouch>();
+    touch->pressTime = RealTime::time();
+    touch->touchBegan = true;
+    mTouchIDs->Add(id);
+    mTouches->Add(touch);
+    return touch;
+}
+
+void UICamera::RemoveTouch(int32_t id)
+{
+    if (mTouchIDs == nullptr)
+        return;
+    for (int32_t i = 0; i < mTouchIDs->size; ++i)
+    {
+        if ((*mTouchIDs)[i] == id)
+        {
+            mTouchIDs->RemoveAt(i);
+            mTouches->RemoveAt(i);
+            return;
+        }
+    }
+}
+
+// ---- Cameras ----
+
+Camera* UICamera::cachedCamera()
+{
+    if (!Object::Alive(mCam))
+        mCam = camera();
+    return mCam;
+}
+
+UICamera* UICamera::FindCameraForLayer(int32_t layer)
+{
+    const int32_t mask = TolkTools::LayerBit(layer);
+    BetterList<UICamera*>* cameras = list();
+    for (int32_t i = 0; i < cameras->size; ++i)
+    {
+        UICamera* eventCamera = (*cameras)[i];
+        if (!Object::Alive(eventCamera))
+            continue;
+        Camera* own = eventCamera->cachedCamera();
+        if (Object::Alive(own) && (own->cullingMask() & mask) != 0)
+            return eventCamera;
+    }
+    return nullptr;
+}
+
+int32_t UICamera::CompareFunc(UICamera* a, UICamera* b)
+{
+    const float depthA = a->cachedCamera()->depth();
+    const float depthB = b->cachedCamera()->depth();
+    if (depthA < depthB)
+        return 1;
+    if (depthA > depthB)
+        return -1;
+    return 0;
+}
+
+UICamera* UICamera::eventHandler()
+{
+    BetterList<UICamera*>* cameras = list();
+    for (int32_t i = 0; i < cameras->size; ++i)
+    {
+        UICamera* eventCamera = (*cameras)[i];
+        if (TolkTools::GetActive(eventCamera))
+            return eventCamera;
+    }
+    return nullptr;
+}
+
+Camera* UICamera::mainCamera()
+{
+    UICamera* handler = eventHandler();
+    return handler != nullptr ? handler->cachedCamera() : nullptr;
+}
+
+ZemraEngine::Ray UICamera::currentRay()
+{
+    if (Object::Alive(currentCamera) && currentTouch != nullptr)
+        return currentCamera->ScreenPointToRay(Vector3(currentTouch->pos.x, currentTouch->pos.y, 0.0f));
+    return ZemraEngine::Ray();
+}
+
+bool UICamera::isOverUI()
+{
+    if (currentTouch != nullptr)
+        return currentTouch->isOverUI();
+    if (!Object::Alive(hoveredObject) || Object::Equals(hoveredObject, fallThrough))
+        return false;
+    return Object::Alive(TolkTools::FindInParents<UIRoot>(hoveredObject));
+}
+
+// ---- Queries ----
+
+bool UICamera::IsPressed(GameObject* go)
+{
+    return CountRecords([go](MouseOrTouch* record) { return Object::Equals(record->pressed, go); }) > 0;
+}
+
+bool UICamera::IsHighlighted(GameObject* go)
+{
+    switch (currentScheme)
+    {
+    case ControlScheme::Mouse:
+        return Object::Equals(hoveredObject, go);
+    case ControlScheme::Controller:
+        return Object::Equals(mCurrentSelection, go);
+    case ControlScheme::Touch:
+        break;
+    }
+    return false;
+}
+
+int32_t UICamera::touchCount()
+{
+    return CountRecords([](MouseOrTouch* record) { return Object::Alive(record->pressed); });
+}
+
+int32_t UICamera::dragCount()
+{
+    return CountRecords([](MouseOrTouch* record) { return Object::Alive(record->dragged); });
+}
+
+ZemraEngine::Rigidbody* UICamera::FindRootRigidbody(ZemraEngine::Transform* trans)
+{
+    return FindRootBody<ZemraEngine::Rigidbody>(trans);
+}
+
+ZemraEngine::Rigidbody2D* UICamera::FindRootRigidbody2D(ZemraEngine::Transform* trans)
+{
+    return FindRootBody<ZemraEngine::Rigidbody2D>(trans);
+}
+
+// ---- Ray casts ----
+
+bool UICamera::PassesFilter(GameObject* go, const Vector3& point)
+{
+    UIWidget* widget = go->GetComponent<UIWidget>();
+    if (Object::Alive(widget))
+        return widget->isVisible() && (widget->hitCheck == nullptr || widget->hitCheck->Invoke(point));
+    UIRect* rect = TolkTools::FindInParents<UIRect>(go);
+    return !Object::Alive(rect) || rect->finalAlpha >= 0.001f;
+}
+
+bool UICamera::IsVisible(const Vector3& worldPoint, GameObject* go)
+{
+    UIPanel* panel = TolkTools::FindInParents<UIPanel>(go);
+    while (Object::Alive(panel))
+    {
+        if (!panel->IsVisible(worldPoint))
+            return false;
+        panel = panel->parentPanel();
+    }
+    return true;
+}
+
+bool UICamera::IsVisible(const DepthEntry& de)
+{
+    return IsVisible(de.point, de.go);
+}
+
+int32_t UICamera::CompareDepth(DepthEntry a, DepthEntry b)
+{
+    // Highest depth first; the list's sort swaps only on a positive answer, so equal depths
+    // keep the query's order.
+    if (a.depth < b.depth)
+        return 1;
+    if (a.depth > b.depth)
+        return -1;
+    return 0;
+}
+
+bool UICamera::PickTopHit(DepthEntry& winner)
+{
+    mHits->Sort(&CompareDepth);
+    bool found = false;
+    for (int32_t i = 0; i < mHits->size; ++i)
+    {
+        if (IsVisible((*mHits)[i]))
+        {
+            winner = (*mHits)[i];
+            found = true;
+            break;
+        }
+    }
+    mHits->Clear();
+    return found;
+}
+
+void UICamera::AddCandidate(GameObject* go, const Vector3& point, const ZemraEngine::RaycastHit* hit)
+{
+    if (!PassesFilter(go, point))
+        return;
+    // The largest depth stands for an object whose widgets are all disabled.
+    const int32_t depth = TolkTools::CalculateRaycastDepth(go);
+    if (depth == std::numeric_limits<int32_t>::max())
+        return;
+    DepthEntry entry;
+    entry.depth = depth;
+    if (hit != nullptr)
+        entry.hit = *hit;
+    entry.point = point;
+    entry.go = go;
+    mHits->Add(entry);
+}
+
+bool UICamera::Raycast(const Vector3& inPos)
+{
+    if (mHits == nullptr)
+        mHits = BetterList<DepthEntry>::New();
+    BetterList<UICamera*>* cameras = list();
+    for (int32_t i = 0; i < cameras->size; ++i)
+    {
+        UICamera* cam = (*cameras)[i];
+        if (!TolkTools::GetActive(cam))
+            continue;
+        currentCamera = cam->cachedCamera();
+        const Vector3 viewport = currentCamera->ScreenToViewportPoint(inPos);
+        // NaN fails both comparisons.
+        if (!(viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f))
+            continue;
+        const ZemraEngine::Ray ray = currentCamera->ScreenPointToRay(inPos);
+        const int32_t mask = currentCamera->cullingMask() & cam->eventReceiverMask;
+        const float dist = cam->rangeDistance > 0.0f
+                               ? cam->rangeDistance
+                               : currentCamera->farClipPlane() - currentCamera->nearClipPlane();
+        switch (cam->eventType)
+        {
+        case EventType::World_3D:
+        {
+            if (!ZemraEngine::Physics::Raycast(ray, lastHit, dist, mask))
+                continue;
+            lastWorldPosition = lastHit.point();
+            hoveredObject = lastHit.collider()->gameObject();
+            ZemraEngine::Rigidbody* body = FindRootRigidbody(hoveredObject->transform());
+            if (body != nullptr)
+                hoveredObject = body->gameObject();
+            return true;
+        }
+        case EventType::UI_3D:
+        {
+            zrt::Array<ZemraEngine::RaycastHit>* hits = ZemraEngine::Physics::RaycastAll(ray, dist, mask);
+            const int32_t count = hits != nullptr ? hits->Length() : 0;
+            if (count == 0)
+                continue;
+            if (count == 1)
+            {
+                const ZemraEngine::RaycastHit& hit = (*hits)[0];
+                GameObject* go = hit.collider()->gameObject();
+                if (!PassesFilter(go, hit.point()) || !IsVisible(hit.point(), go))
+                    continue;
+                lastHit = hit;
+                lastWorldPosition = hit.point();
+                hoveredObject = go;
+                return true;
+            }
+            for (int32_t h = 0; h < count; ++h)
+            {
+                const ZemraEngine::RaycastHit& hit = (*hits)[h];
+                AddCandidate(hit.collider()->gameObject(), hit.point(), &hit);
+            }
+            DepthEntry winner;
+            if (!PickTopHit(winner))
+                continue;
+            lastHit = winner.hit;
+            hoveredObject = winner.go;
+            lastWorldPosition = winner.point;
+            return true;
+        }
+        case EventType::World_2D:
+        {
+            float enter = 0.0f;
+            if (!m2DPlane.Raycast(ray, enter))
+                continue;
+            const Vector3 point = ray.GetPoint(enter);
+            ZemraEngine::Collider2D* c =
+                ZemraEngine::Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
+            if (!Object::Alive(c))
+                continue;
+            lastWorldPosition = point;
+            hoveredObject = c->gameObject();
+            ZemraEngine::Rigidbody2D* body = FindRootRigidbody2D(hoveredObject->transform());
+            if (body != nullptr)
+                hoveredObject = body->gameObject();
+            return true;
+        }
+        case EventType::UI_2D:
+        {
+            float enter = 0.0f;
+            if (!m2DPlane.Raycast(ray, enter))
+                continue;
+            lastWorldPosition = ray.GetPoint(enter);
+            zrt::Array<ZemraEngine::Collider2D*>* colliders = ZemraEngine::Physics2D::OverlapPointAll(
+                Vector2(lastWorldPosition.x, lastWorldPosition.y), mask);
+            const int32_t count = colliders != nullptr ? colliders->Length() : 0;
+            if (count == 0)
+                continue;
+            if (count == 1)
+            {
+                GameObject* go = (*colliders)[0]->gameObject();
+                if (!PassesFilter(go, lastWorldPosition) || !IsVisible(lastWorldPosition, go))
+                    continue;
+                hoveredObject = go;
+                return true;
+            }
+            for (int32_t h = 0; h < count; ++h)
+                AddCandidate((*colliders)[h]->gameObject(), lastWorldPosition, nullptr);
+            DepthEntry winner;
+            if (!PickTopHit(winner))
+                continue;
+            hoveredObject = winner.go;
+            return true;
+        }
+        }
+    }
+    return false;
+}
+
+// ---- Delivery and selection ----
+
+void UICamera::Notify(GameObject* go, const char* funcName, zrt::Object* obj)
+{
+    if (mNotifying)
+        return;
+    NotifyingScope scope(mNotifying);
+    if (!TolkTools::GetActive(go))
+        return;
+    go->SendMessage(funcName, obj);
+    if (Object::Alive(mGenericHandler) && !Object::Equals(mGenericHandler, go))
+        mGenericHandler->SendMessage(funcName, obj);
+}
+
+void UICamera::SetSelection(GameObject* go, ControlScheme scheme)
+{
+    if (Object::Alive(mNextSelection))
+    {
+        mNextSelection = go;
+        return;
+    }
+    if (Object::Equals(mCurrentSelection, go))
+        return;
+    mNextSelection = go;
+    mNextScheme = scheme;
+    BetterList<UICamera*>* cameras = list();
+    if (cameras->size == 0)
+        return;
+    UICamera* cam = Object::Alive(go) ? FindCameraForLayer(go->layer()) : (*cameras)[0];
+    if (Object::Alive(cam))
+        cam->StartCoroutine(cam->ChangeSelection());
+}
+
+zrt::Enumerator UICamera::ChangeSelection()
+{
+    co_yield zrt::New<ZemraEngine::WaitForEndOfFrame>();
+    if (mSettledChanges > 0)
+    {
+        --mSettledChanges;
+        co_return;
+    }
+    if (onSelect != nullptr)
+        onSelect->Invoke(mCurrentSelection, false);
+    Notify(mCurrentSelection, "OnSelect", zrt::Box(false));
+    mCurrentSelection = mNextSelection;
+    mNextSelection = nullptr;
+    if (Object::Alive(mCurrentSelection))
+    {
+        current = this;
+        currentCamera = cachedCamera();
+        currentScheme = mNextScheme;
+        zrt::Class* inputClass = zrt::FindClass("", "UIInput");
+        inputHasFocus = inputClass != nullptr &&
+                        Object::Alive(mCurrentSelection->GetComponent(inputClass->GetTypeObject()));
+        if (onSelect != nullptr)
+            onSelect->Invoke(mCurrentSelection, true);
+        Notify(mCurrentSelection, "OnSelect", zrt::Box(true));
+        current = nullptr;
+    }
+    else
+    {
+        inputHasFocus = false;
+    }
+}
+
+// ---- Life cycle ----
+
+void UICamera::Awake()
+{
+    mWidth = ZemraEngine::Screen::width();
+    mHeight = ZemraEngine::Screen::height();
+    using ZemraEngine::RuntimePlatform;
+    switch (ZemraEngine::Application::platform())
+    {
+    case RuntimePlatform::IPhonePlayer:
+        useKeyboard = false;
+        useController = false;
+        useTouch = true;
+        break;
+    case RuntimePlatform::Android:
+    case RuntimePlatform::WP8Player:
+    case RuntimePlatform::BB10Player:
+        useTouch = true;
+        break;
+    case RuntimePlatform::PS3:
+    case RuntimePlatform::XBOX360:
+        useMouse = false;
+        useTouch = false;
+        useKeyboard = false;
+        useController = true;
+        break;
+    default:
+        break;
+    }
+    const Vector3 mouse = ZemraEngine::Input::mousePosition();
+    const Vector2 position(mouse.x, mouse.y);
+    GetMouse(0)->pos = position;
+    for (int32_t i = 1; i < 3; ++i)
+    {
+        GetMouse(i)->pos = position;
+        GetMouse(i)->lastPos = position;
+    }
+    lastTouchPosition = position;
+}
+
+void UICamera::OnEnable()
+{
+    list()->Add(this);
+    list()->Sort(&CompareFunc);
+}
+
+void UICamera::OnDisable()
+{
+    list()->Remove(this);
+}
+
+void UICamera::Start()
+{
+    // Orthographic transparency sorting (2) for widget cameras.
+    constexpr int32_t kOrthographicSort = 2;
+    if (eventType != EventType::World_3D && cachedCamera()->transparencySortMode() != kOrthographicSort)
+        cachedCamera()->set_transparencySortMode(kOrthographicSort);
+    if (ZemraEngine::Application::isPlaying())
+    {
+        if (!Object::Alive(fallThrough))
+        {
+            UIRoot* root = TolkTools::FindInParents<UIRoot>(gameObject());
+            if (Object::Alive(root))
+                fallThrough = root->gameObject();
+            else if (Object::Alive(transform()->parent()))
+                fallThrough = transform()->parent()->gameObject();
+            else
+                fallThrough = gameObject();
+        }
+        // The toolkit delivers the events itself: the engine sends no mouse messages of its
+        // own through this camera.
+        cachedCamera()->set_eventMask(0);
+        if (handlesEvents())
+            TolkDebug::set_debugRaycast(debug);
+    }
+}
+
+void UICamera::LateUpdate()
+{
+    if (!handlesEvents())
+        return;
+    const int32_t width = ZemraEngine::Screen::width(), height = ZemraEngine::Screen::height();
+    if (width == mWidth && height == mHeight)
+        return;
+    mWidth = width;
+    mHeight = height;
+    UIRoot::Broadcast("UpdateAnchors");
+    if (onScreenResize != nullptr)
+        onScreenResize->Invoke();
+}

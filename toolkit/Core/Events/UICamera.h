@@ -1,0 +1,367 @@
+#pragma once
+// The toolkit's event system: a behaviour on each camera that draws widgets (or world objects
+// that react to touches). The enabled one of highest camera depth (the event handler) reads
+// the frame's touches, the mouse, keys and a controller once a frame, finds the object under
+// each pointer by casting rays through the event cameras (highest depth first) into the
+// scene's colliders, and tells objects what happened by sending named messages ("OnPress",
+// "OnClick", "OnDrag", ...) to their game objects. Selection changes asked for during a frame
+// take effect at the end of that frame.
+//
+// Messages (argument): "OnHover"(bool), "OnPress"(bool), "OnSelect"(bool), "OnClick",
+// "OnDoubleClick", "OnDragStart", "OnDrag"(Vector2), "OnDragOver"(GameObject), "OnDragOut"
+// (GameObject), "OnDragEnd", "OnDrop"(GameObject), "OnScroll"(float), "OnKey"(KeyCode),
+// "OnTooltip"(bool). Receivers read the shared state below (currentTouch, currentCamera,
+// currentScheme, hoveredObject, selectedObject, ...) while they handle one.
+//
+// Times are unscaled seconds (RealTime), positions and thresholds screen pixels (origin at the
+// bottom left). Main thread only.
+
+#include "scripting-api/ZemraEngine/Camera.h"
+#include "scripting-api/ZemraEngine/Input.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "toolkit/Core/Events/MulticastCallback.h"
+#include "toolkit/Core/Tools/BetterList.h"
+
+#include <cstdint>
+
+namespace ZemraEngine
+{
+class Rigidbody2D;
+}
+
+class UICamera : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(UICamera, ZemraEngine::MonoBehaviour)
+public:
+    // How a camera finds the object under a point: 3D rays into 3D colliders or a point on
+    // the plane z = 0 tested against 2D colliders; the nearest collider (World) or the
+    // top-most visible widget (UI).
+    enum class EventType : int32_t
+    {
+        World_3D = 0,
+        UI_3D = 1,
+        World_2D = 2,
+        UI_2D = 3,
+    };
+    // The kind of input behind the current event.
+    enum class ControlScheme : int32_t
+    {
+        Mouse = 0,
+        Touch = 1,
+        Controller = 2,
+    };
+    // Whether releasing a press may still click: never, always, or while the pointer has not
+    // moved beyond the click threshold.
+    enum class ClickNotification : int32_t
+    {
+        None = 0,
+        Always = 1,
+        BasedOnDelta = 2,
+    };
+
+    // One pointer: a finger, a mouse button or the keyboard / controller.
+    class MouseOrTouch : public zrt::Object
+    {
+        ZRT_CLASS(MouseOrTouch, zrt::Object)
+    public:
+        ZemraEngine::Vector2 pos;
+        // Set only at start-up (the second and third mouse records).
+        ZemraEngine::Vector2 lastPos;
+        // Since the pointer's previous update, and since the press.
+        ZemraEngine::Vector2 delta;
+        ZemraEngine::Vector2 totalDelta;
+        // The camera of the press; the press keeps it.
+        ZemraEngine::Camera* pressedCam = nullptr;
+        // Under the pointer at the previous update and now; pressed and dragged objects.
+        ZemraEngine::GameObject* last = nullptr;
+        ZemraEngine::GameObject* current = nullptr;
+        ZemraEngine::GameObject* pressed = nullptr;
+        ZemraEngine::GameObject* dragged = nullptr;
+        // When the record was made (a touch) or the simulated touch pressed, and the last click.
+        float pressTime = 0.0f;
+        float clickTime = 0.0f;
+        ClickNotification clickNotification = ClickNotification::Always;
+        // The record is new: its first update counts as a press.
+        bool touchBegan = true;
+        bool pressStarted = false;
+        bool dragStarted = false;
+
+        // Seconds since pressTime while touchBegan holds, else 0.
+        float deltaTime();
+        // Over an object (not the fall-through one) under a UIRoot.
+        bool isOverUI();
+    };
+
+    // One hit that may win a ray cast.
+    struct DepthEntry
+    {
+        ZRT_STRUCT(DepthEntry)
+        int32_t depth = 0;
+        // 3D modes only.
+        ZemraEngine::RaycastHit hit;
+        ZemraEngine::Vector3 point;
+        ZemraEngine::GameObject* go = nullptr;
+
+        // The same object at the same depth and point (the hit is not compared).
+        bool Equals(const DepthEntry& other) const
+        {
+            return depth == other.depth && point == other.point && go == other.go;
+        }
+    };
+
+    // The generic hooks, one per message (multicast; each runs right before its message).
+    class OnScreenResize : public MulticastCallback<OnScreenResize>
+    {
+        ZRT_CLASS(OnScreenResize, zrt::MulticastDelegate)
+    };
+    class OnCustomInput : public MulticastCallback<OnCustomInput>
+    {
+        ZRT_CLASS(OnCustomInput, zrt::MulticastDelegate)
+    };
+    class MoveDelegate : public MulticastCallback<MoveDelegate, ZemraEngine::Vector2>
+    {
+        ZRT_CLASS(MoveDelegate, zrt::MulticastDelegate)
+    };
+    class VoidDelegate : public MulticastCallback<VoidDelegate, ZemraEngine::GameObject*>
+    {
+        ZRT_CLASS(VoidDelegate, zrt::MulticastDelegate)
+    };
+    class BoolDelegate : public MulticastCallback<BoolDelegate, ZemraEngine::GameObject*, bool>
+    {
+        ZRT_CLASS(BoolDelegate, zrt::MulticastDelegate)
+    };
+    class FloatDelegate : public MulticastCallback<FloatDelegate, ZemraEngine::GameObject*, float>
+    {
+        ZRT_CLASS(FloatDelegate, zrt::MulticastDelegate)
+    };
+    class VectorDelegate
+        : public MulticastCallback<VectorDelegate, ZemraEngine::GameObject*, ZemraEngine::Vector2>
+    {
+        ZRT_CLASS(VectorDelegate, zrt::MulticastDelegate)
+    };
+    class ObjectDelegate
+        : public MulticastCallback<ObjectDelegate, ZemraEngine::GameObject*, ZemraEngine::GameObject*>
+    {
+        ZRT_CLASS(ObjectDelegate, zrt::MulticastDelegate)
+    };
+    class KeyCodeDelegate
+        : public MulticastCallback<KeyCodeDelegate, ZemraEngine::GameObject*, ZemraEngine::KeyCode>
+    {
+        ZRT_CLASS(KeyCodeDelegate, zrt::MulticastDelegate)
+    };
+    // Replaceable key and axis input (the engine's queries by default).
+    using GetKeyStateFunc = bool (*)(ZemraEngine::KeyCode key);
+    using GetAxisFunc = float (*)(zrt::String* axisName);
+
+    // Stored.
+    EventType eventType = EventType::UI_3D;
+    // Layers that may receive events, with the camera's culling mask.
+    int32_t eventReceiverMask = -1;
+    // Turns the debug overlay's raycast display on or off when this is the handler at start.
+    bool debug = false;
+    bool useMouse = true;
+    bool useTouch = true;
+    // Off: every touch uses id 1 and only the first touch of a frame counts.
+    bool allowMultiTouch = true;
+    bool useKeyboard = true;
+    bool useController = true;
+    bool stickyTooltip = true;
+    float tooltipDelay = 1.0f;
+    // Pixels.
+    float mouseDragThreshold = 4.0f;
+    float mouseClickThreshold = 10.0f;
+    float touchDragThreshold = 40.0f;
+    float touchClickThreshold = 40.0f;
+    // World units; 0 or less: the camera's far minus near clip distance.
+    float rangeDistance = -1.0f;
+    zrt::String* scrollAxisName = zrt::String::New("Mouse ScrollWheel");
+    zrt::String* verticalAxisName = zrt::String::New("Vertical");
+    zrt::String* horizontalAxisName = zrt::String::New("Horizontal");
+    ZemraEngine::KeyCode submitKey0 = ZemraEngine::KeyCode::Return;
+    ZemraEngine::KeyCode submitKey1 = ZemraEngine::KeyCode::JoystickButton0;
+    ZemraEngine::KeyCode cancelKey0 = ZemraEngine::KeyCode::Escape;
+    ZemraEngine::KeyCode cancelKey1 = ZemraEngine::KeyCode::JoystickButton1;
+
+    // Run-time.
+    // The object whose tooltip is shown or pending, and when it is due (0: none).
+    ZemraEngine::GameObject* mTooltip = nullptr;
+    // The camera that cachedCamera keeps.
+    ZemraEngine::Camera* mCam = nullptr;
+    float mTooltipTime = 0.0f;
+    // The next periodic ray cast of a resting mouse.
+    float mNextRaycast = 0.0f;
+
+    // ---- Shared state ----
+    static GetKeyStateFunc GetKeyDown;
+    static GetKeyStateFunc GetKeyUp;
+    static GetKeyStateFunc GetKey;
+    static GetAxisFunc GetAxis;
+    static OnScreenResize* onScreenResize;
+    // Every frame after touch or mouse processing.
+    static OnCustomInput* onCustomInput;
+    static bool showTooltips;
+    static ZemraEngine::Vector2 lastTouchPosition;
+    static ZemraEngine::Vector3 lastWorldPosition;
+    static ZemraEngine::RaycastHit lastHit;
+    // The handler while it processes a frame, or the camera behaviour of a selection change
+    // while it sends "OnSelect"(true); null otherwise.
+    static UICamera* current;
+    static ZemraEngine::Camera* currentCamera;
+    static ControlScheme currentScheme;
+    // A finger id (or 1), -1 - button for mouse buttons, -100 for the controller.
+    static int32_t currentTouchID;
+    static ZemraEngine::KeyCode currentKey;
+    static MouseOrTouch* currentTouch;
+    // The selected object has a text input.
+    static bool inputHasFocus;
+    // Stands for an empty hit.
+    static ZemraEngine::GameObject* fallThrough;
+    static VoidDelegate* onClick;
+    static VoidDelegate* onDoubleClick;
+    static BoolDelegate* onHover;
+    static BoolDelegate* onPress;
+    static BoolDelegate* onSelect;
+    static FloatDelegate* onScroll;
+    static VoidDelegate* onDragStart;
+    static VectorDelegate* onDrag;
+    static ObjectDelegate* onDragOver;
+    static ObjectDelegate* onDragOut;
+    static VoidDelegate* onDragEnd;
+    static ObjectDelegate* onDrop;
+    static KeyCodeDelegate* onKey;
+    static BoolDelegate* onTooltip;
+    static MoveDelegate* onMouseMove;
+    // The keyboard / controller pointer.
+    static MouseOrTouch* controller();
+    // True while drag messages are being sent.
+    static bool isDragging;
+    // The result of the last ray cast (or the fall-through or generic handler).
+    static ZemraEngine::GameObject* hoveredObject;
+
+    // ---- Shared operations ----
+    // The enabled event cameras, highest camera depth first.
+    static BetterList<UICamera*>* list();
+    // Sends the message to go (active in the hierarchy) and a copy to the generic handler; a
+    // message sent while another is being delivered is dropped.
+    static void Notify(ZemraEngine::GameObject* go, const char* funcName, zrt::Object* obj);
+    // Finds the object under the screen position through the event cameras; sets
+    // hoveredObject, currentCamera, lastWorldPosition and (3D) lastHit.
+    static bool Raycast(const ZemraEngine::Vector3& inPos);
+    // The point lies inside every clipping panel above the object.
+    static bool IsVisible(const DepthEntry& de);
+    static bool IsVisible(const ZemraEngine::Vector3& worldPoint, ZemraEngine::GameObject* go);
+    static bool IsHighlighted(ZemraEngine::GameObject* go);
+    static bool IsPressed(ZemraEngine::GameObject* go);
+    // The change runs at the end of the frame.
+    static void SetSelection(ZemraEngine::GameObject* go, ControlScheme scheme);
+    static ZemraEngine::GameObject* selectedObject() { return mCurrentSelection; }
+    static void set_selectedObject(ZemraEngine::GameObject* value) { SetSelection(value, currentScheme); }
+    static ZemraEngine::GameObject* genericEventHandler() { return mGenericHandler; }
+    static void set_genericEventHandler(ZemraEngine::GameObject* value) { mGenericHandler = value; }
+    // The first existing, enabled and active entry of the list; null when none.
+    static UICamera* eventHandler();
+    static ZemraEngine::Camera* mainCamera();
+    static ZemraEngine::Ray currentRay();
+    static bool isOverUI();
+    // Pointers holding a pressed / a dragged object.
+    static int32_t touchCount();
+    static int32_t dragCount();
+    // Button 0, 1 or 2.
+    static MouseOrTouch* GetMouse(int32_t button);
+    // Below 0 a mouse button (-1 - button); else the touch's record, made when new.
+    static MouseOrTouch* GetTouch(int32_t id);
+    static void RemoveTouch(int32_t id);
+    static ZemraEngine::Rigidbody* FindRootRigidbody(ZemraEngine::Transform* trans);
+    static ZemraEngine::Rigidbody2D* FindRootRigidbody2D(ZemraEngine::Transform* trans);
+    // The first event camera of the list whose camera renders the layer (0..31); null when
+    // none does.
+    static UICamera* FindCameraForLayer(int32_t layer);
+    // Keyboard and axis steps: 1, -1 or 0.
+    static int32_t GetDirection(ZemraEngine::KeyCode up, ZemraEngine::KeyCode down);
+    static int32_t GetDirection(ZemraEngine::KeyCode up0, ZemraEngine::KeyCode up1,
+                                ZemraEngine::KeyCode down0, ZemraEngine::KeyCode down1);
+    static int32_t GetDirection(zrt::String* axis);
+
+    // ---- Instance ----
+    bool handlesEvents() { return eventHandler() == this; }
+    bool stickyPress() { return true; }
+    // The camera on this object, fetched again when the kept one is missing or destroyed.
+    ZemraEngine::Camera* cachedCamera();
+
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void Start();
+    void Update();
+    void LateUpdate();
+    // Releases every press in progress without a click (sent on pause and on resume). A pause
+    // is no movement: the presses are released as they stand, without a drag step.
+    void OnApplicationPause();
+    void ProcessTouches();
+    void ProcessMouse();
+    void ProcessOthers();
+    // The life of a press on currentTouch: press, drag, release, selection, click, drop.
+    void ProcessTouch(bool pressed, bool unpressed);
+    // The left mouse button as touch 1 (the event system never calls it).
+    void ProcessFakeTouches();
+    void ShowTooltip(bool val);
+
+    static void ResetClassState();
+
+private:
+    // Higher camera depth first.
+    static int32_t CompareFunc(UICamera* a, UICamera* b);
+    // The release part of ProcessTouch on currentTouch; the thresholds of its scheme.
+    void ProcessRelease(bool isMouse, float dragSquared);
+    void ReleaseCurrentPress();
+    // Waits for the end of the frame, then moves the selection.
+    zrt::Enumerator ChangeSelection();
+    // Widget visibility, hit check and alpha of a candidate.
+    static bool PassesFilter(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& point);
+    // Sorts mHits and answers the first visible entry.
+    static bool PickTopHit(DepthEntry& winner);
+    static int32_t CompareDepth(DepthEntry a, DepthEntry b);
+    // A touch's (or the simulated touch's) new position: its delta, the object under it, the
+    // camera of its press.
+    static void MoveCurrentTouch(const ZemraEngine::Vector2& position, bool pressed);
+    // Adds a multi-hit candidate with a widget to mHits (hit: 3D modes only).
+    static void AddCandidate(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& point,
+                             const ZemraEngine::RaycastHit* hit);
+    // Nothing hit: the fall-through object, else the generic handler.
+    static void UseFallThrough();
+    // The pointer records (mouse buttons, touches, controller) that pass the test.
+    template <class Test> static int32_t CountRecords(Test test)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            count += test(GetMouse(i)) ? 1 : 0;
+        if (mTouches != nullptr)
+            for (MouseOrTouch* touch : *mTouches)
+                count += test(touch) ? 1 : 0;
+        return count + (test(controller()) ? 1 : 0);
+    }
+
+    static BetterList<UICamera*>* s_List;
+    static ZemraEngine::GameObject* mGenericHandler;
+    static ZemraEngine::GameObject* mCurrentSelection;
+    static ZemraEngine::GameObject* mNextSelection;
+    static ControlScheme mNextScheme;
+    // Pending changes that a release settled at once: the next ones to resume do nothing.
+    static int32_t mSettledChanges;
+    static zrt::Array<MouseOrTouch*>* mMouse;
+    static ZemraEngine::GameObject* mHover;
+    static MouseOrTouch* s_Controller;
+    static float mNextEvent;
+    // The active touches: ids and their records, index for index.
+    static BetterList<int32_t>* mTouchIDs;
+    static BetterList<MouseOrTouch*>* mTouches;
+    static int32_t mWidth;
+    static int32_t mHeight;
+    static BetterList<DepthEntry>* mHits;
+    static ZemraEngine::Plane m2DPlane;
+    static bool mNotifying;
+};
+ZRT_ENUM(UICamera::EventType);
+ZRT_ENUM(UICamera::ControlScheme);
+ZRT_ENUM(UICamera::ClickNotification);

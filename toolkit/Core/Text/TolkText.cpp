@@ -1,0 +1,761 @@
+#include "toolkit/Core/Text/TolkText.h"
+
+#include "scripting-api/ZemraEngine/Mathf.h"
+#include "toolkit/Core/Text/BMFont.h"
+#include "toolkit/Core/Text/UIFont.h"
+#include "toolkit/Core/Tools/TolkMath.h"
+#include "toolkit/Core/Tools/TolkStrings.h"
+
+#include <algorithm>
+
+using ZemraEngine::Color;
+using ZemraEngine::Mathf;
+using ZemraEngine::Object;
+using ZemraEngine::Vector2;
+
+UIFont* TolkText::bitmapFont = nullptr;
+ZemraEngine::Font* TolkText::dynamicFont = nullptr;
+TolkText::GlyphInfo TolkText::glyph;
+int32_t TolkText::fontSize = 16;
+float TolkText::fontScale = 1.0f;
+float TolkText::pixelDensity = 1.0f;
+ZemraEngine::FontStyle TolkText::fontStyle = ZemraEngine::FontStyle::Normal;
+TolkText::Alignment TolkText::alignment = TolkText::Alignment::Left;
+Color TolkText::tint = Color(1.0f, 1.0f, 1.0f, 1.0f);
+int32_t TolkText::rectWidth = 1000000;
+int32_t TolkText::rectHeight = 1000000;
+int32_t TolkText::regionWidth = 1000000;
+int32_t TolkText::regionHeight = 1000000;
+int32_t TolkText::maxLines = 0;
+bool TolkText::gradient = false;
+Color TolkText::gradientBottom = Color(1.0f, 1.0f, 1.0f, 1.0f);
+Color TolkText::gradientTop = Color(1.0f, 1.0f, 1.0f, 1.0f);
+bool TolkText::encoding = false;
+float TolkText::spacingX = 0.0f;
+float TolkText::spacingY = 0.0f;
+bool TolkText::premultiply = false;
+TolkText::SymbolStyle TolkText::symbolStyle = TolkText::SymbolStyle::None;
+
+int32_t TolkText::finalSize = 0;
+float TolkText::finalSpacingX = 0.0f;
+float TolkText::finalLineHeight = 0.0f;
+float TolkText::baseline = 0.0f;
+bool TolkText::useSymbols = false;
+
+const Color TolkText::mInvisible = Color(0.0f, 0.0f, 0.0f, 0.0f);
+ZRT_BEGIN_ENUM(TolkText::Alignment, zrt::kGameAssemblyName, "TolkText")
+    ZRT_ENUM_VALUE(Automatic);
+    ZRT_ENUM_VALUE(Left);
+    ZRT_ENUM_VALUE(Center);
+    ZRT_ENUM_VALUE(Right);
+    ZRT_ENUM_VALUE(Justified);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(TolkText::SymbolStyle, zrt::kGameAssemblyName, "TolkText")
+    ZRT_ENUM_VALUE(None);
+    ZRT_ENUM_VALUE(Normal);
+    ZRT_ENUM_VALUE(Colored);
+ZRT_END_ENUM()
+
+BetterList<Color>* TolkText::mColors = nullptr;
+float TolkText::mAlpha = 1.0f;
+ZemraEngine::CharacterInfo TolkText::mTempChar;
+BetterList<float>* TolkText::mSizes = nullptr;
+ZemraEngine::Color32 TolkText::s_c0;
+ZemraEngine::Color32 TolkText::s_c1;
+const float TolkText::mBoldOffset[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
+
+namespace
+{
+// The Latin thin space, measured as half a space.
+constexpr int32_t kThinSpace = 0x2009;
+// Characters from here on are eastern: lines break anywhere.
+constexpr int32_t kFirstEasternChar = 0x3000;
+
+zrt::String* ToScriptString(const std::u16string& text)
+{
+    return zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
+}
+
+zrt::String* AsciiString(const std::string& text)
+{
+    return zrt::String::New(text);
+}
+
+// The units start..end-1 of text appended to out (nothing for an empty or reversed range).
+void AppendRange(std::u16string& out, const zrt::String* text, int32_t start, int32_t end)
+{
+    if (end > start)
+        out.append(reinterpret_cast<const char16_t*>(text->Chars()) + start, size_t(end - start));
+}
+
+bool TagIs(const zrt::String* text, int32_t index, const char* tag)
+{
+    for (int32_t i = 0; tag[i] != '\0'; ++i)
+        if (index + i >= text->Length() || text->Chars()[index + i] != uint16_t(tag[i]))
+            return false;
+    return true;
+}
+
+// Units at..at+1 as two hex digits; outside the text raises IndexOutOfRangeException.
+int32_t HexPair(const zrt::String* text, int32_t at)
+{
+    if (at < 0 || at + 1 >= text->Length())
+        zrt::RaiseIndexOutOfRangeException();
+    return (TolkMath::HexToDecimal(char16_t(text->Chars()[at])) << 4) |
+           TolkMath::HexToDecimal(char16_t(text->Chars()[at + 1]));
+}
+
+bool AllHex(const zrt::String* text, int32_t at, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (!TolkText::IsHex(char16_t(text->Chars()[at + i])))
+            return false;
+    return true;
+}
+} // namespace
+
+BetterList<Color>* TolkText::Colors()
+{
+    if (mColors == nullptr)
+        mColors = BetterList<Color>::New();
+    return mColors;
+}
+
+BetterList<float>* TolkText::Sizes()
+{
+    if (mSizes == nullptr)
+        mSizes = BetterList<float>::New();
+    return mSizes;
+}
+
+void TolkText::ResetClassState()
+{
+    bitmapFont = nullptr;
+    dynamicFont = nullptr;
+    glyph = GlyphInfo();
+    fontSize = 16;
+    fontScale = 1.0f;
+    pixelDensity = 1.0f;
+    fontStyle = ZemraEngine::FontStyle::Normal;
+    alignment = Alignment::Left;
+    tint = Color::white();
+    rectWidth = rectHeight = regionWidth = regionHeight = 1000000;
+    maxLines = 0;
+    gradient = false;
+    gradientBottom = gradientTop = Color::white();
+    encoding = false;
+    spacingX = spacingY = 0.0f;
+    premultiply = false;
+    symbolStyle = SymbolStyle::None;
+    finalSize = 0;
+    finalSpacingX = finalLineHeight = baseline = 0.0f;
+    useSymbols = false;
+    mColors = nullptr;
+    mAlpha = 1.0f;
+    mTempChar = ZemraEngine::CharacterInfo();
+    mSizes = nullptr;
+}
+
+void TolkText::Update(bool request)
+{
+    finalSize = Mathf::RoundToInt(float(fontSize) / pixelDensity);
+    finalSpacingX = spacingX * fontScale;
+    finalLineHeight = (float(fontSize) + spacingY) * fontScale;
+    useSymbols =
+        Object::Alive(bitmapFont) && bitmapFont->hasSymbols() && encoding && symbolStyle != SymbolStyle::None;
+
+    if (!Object::Alive(dynamicFont) || !request)
+        return;
+    dynamicFont->RequestCharactersInTexture(zrt::String::New(")_-"), finalSize, fontStyle);
+    if (!dynamicFont->GetCharacterInfo(u')', mTempChar, finalSize, fontStyle) ||
+        mTempChar.vert.height() == 0.0f)
+    {
+        dynamicFont->RequestCharactersInTexture(zrt::String::New("A"), finalSize, fontStyle);
+        if (!dynamicFont->GetCharacterInfo(u'A', mTempChar, finalSize, fontStyle))
+        {
+            baseline = 0.0f;
+            return;
+        }
+    }
+    const float yMax = mTempChar.vert.yMax();
+    const float yMin = mTempChar.vert.yMin();
+    baseline = float(Mathf::RoundToInt(yMax + (float(finalSize) - yMax + yMin) * 0.5f));
+}
+
+void TolkText::Prepare(zrt::String* text)
+{
+    if (Object::Alive(dynamicFont))
+        dynamicFont->RequestCharactersInTexture(text, finalSize, fontStyle);
+}
+
+// ---- Glyphs ----
+
+BMSymbol* TolkText::GetSymbol(zrt::String* text, int32_t index, int32_t textLength)
+{
+    return Object::Alive(bitmapFont) ? bitmapFont->MatchSymbol(text, index, textLength) : nullptr;
+}
+
+float TolkText::GetGlyphWidth(int32_t ch, int32_t prev)
+{
+    if (Object::Alive(bitmapFont))
+    {
+        const bool thinSpace = ch == kThinSpace;
+        BMFont* font = bitmapFont->bmFont();
+        BMGlyph* bmg = font != nullptr ? font->GetGlyph(thinSpace ? ' ' : ch) : nullptr;
+        if (bmg == nullptr)
+            return 0.0f;
+        int32_t advance = bmg->advance;
+        if (thinSpace)
+            advance >>= 1;
+        return fontScale * float(prev != 0 ? advance + bmg->GetKerning(prev) : advance);
+    }
+    if (Object::Alive(dynamicFont))
+    {
+        if (dynamicFont->GetCharacterInfo(char16_t(ch), mTempChar, finalSize, fontStyle))
+            return mTempChar.width * fontScale * pixelDensity;
+    }
+    return 0.0f;
+}
+
+TolkText::GlyphInfo* TolkText::GetGlyph(int32_t ch, int32_t prev)
+{
+    if (Object::Alive(bitmapFont))
+    {
+        const bool thinSpace = ch == kThinSpace;
+        BMFont* font = bitmapFont->bmFont();
+        BMGlyph* bmg = font != nullptr ? font->GetGlyph(thinSpace ? ' ' : ch) : nullptr;
+        if (bmg == nullptr)
+            return nullptr;
+        const int32_t kern = prev != 0 ? bmg->GetKerning(prev) : 0;
+        glyph.v0.x = float(bmg->offsetX + kern);
+        glyph.v1.y = float(-bmg->offsetY);
+        glyph.v1.x = glyph.v0.x + float(bmg->width);
+        glyph.v0.y = glyph.v1.y - float(bmg->height);
+        glyph.u0 = Vector2(float(bmg->x), float(bmg->y + bmg->height));
+        glyph.u1 = Vector2(float(bmg->x + bmg->width), float(bmg->y));
+        int32_t advance = bmg->advance;
+        if (thinSpace)
+            advance >>= 1;
+        glyph.advance = float(kern + advance);
+        glyph.channel = bmg->channel;
+        glyph.rotatedUVs = false;
+        if (fontScale != 1.0f)
+        {
+            glyph.v0 = glyph.v0 * fontScale;
+            glyph.v1 = glyph.v1 * fontScale;
+            glyph.advance *= fontScale;
+        }
+        return &glyph;
+    }
+    if (Object::Alive(dynamicFont))
+    {
+        if (!dynamicFont->GetCharacterInfo(char16_t(ch), mTempChar, finalSize, fontStyle))
+            return nullptr;
+        const ZemraEngine::Rect& vert = mTempChar.vert;
+        const ZemraEngine::Rect& uv = mTempChar.uv;
+        glyph.v0.x = vert.xMin();
+        glyph.v1.x = glyph.v0.x + vert.width();
+        glyph.v0.y = vert.yMax() - baseline;
+        glyph.v1.y = glyph.v0.y - vert.height();
+        glyph.u0 = Vector2(uv.xMin(), uv.yMin());
+        glyph.u1 = Vector2(uv.xMax(), uv.yMax());
+        glyph.advance = mTempChar.width;
+        glyph.channel = 0;
+        glyph.rotatedUVs = mTempChar.flipped;
+        glyph.v0 = Vector2(float(Mathf::RoundToInt(glyph.v0.x)), float(Mathf::RoundToInt(glyph.v0.y)));
+        glyph.v1 = Vector2(float(Mathf::RoundToInt(glyph.v1.x)), float(Mathf::RoundToInt(glyph.v1.y)));
+        const float scale = fontScale * pixelDensity;
+        if (scale != 1.0f)
+        {
+            glyph.v0 = glyph.v0 * scale;
+            glyph.v1 = glyph.v1 * scale;
+            glyph.advance *= scale;
+        }
+        return &glyph;
+    }
+    return nullptr;
+}
+
+bool TolkText::SkipTag(zrt::String* text, int32_t& i)
+{
+    if (!encoding)
+        return false;
+    int32_t after = i;
+    if (!ParseSymbol(text, after))
+        return false;
+    i = after - 1;
+    return true;
+}
+
+bool TolkText::MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width, BMSymbol*& symbol)
+{
+    symbol = useSymbols ? GetSymbol(text, i, text->Length()) : nullptr;
+    if (symbol != nullptr)
+    {
+        width = float(symbol->advance()) * fontScale;
+        return true;
+    }
+    width = GetGlyphWidth(text->Chars()[i], prev);
+    return width != 0.0f;
+}
+
+// ---- Markup ----
+
+bool TolkText::IsHex(char16_t ch)
+{
+    return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+}
+
+float TolkText::ParseAlpha(zrt::String* text, int32_t index)
+{
+    zrt::RaiseIfNull(text);
+    return Mathf::Clamp01(float(HexPair(text, index + 1)) / 255.0f);
+}
+
+Color TolkText::ParseColor24(zrt::String* text, int32_t offset)
+{
+    zrt::RaiseIfNull(text);
+    return Color(float(HexPair(text, offset)) / 255.0f, float(HexPair(text, offset + 2)) / 255.0f,
+                 float(HexPair(text, offset + 4)) / 255.0f, 1.0f);
+}
+
+Color TolkText::ParseColor32(zrt::String* text, int32_t offset)
+{
+    zrt::RaiseIfNull(text);
+    return Color(float(HexPair(text, offset)) / 255.0f, float(HexPair(text, offset + 2)) / 255.0f,
+                 float(HexPair(text, offset + 4)) / 255.0f, float(HexPair(text, offset + 6)) / 255.0f);
+}
+
+zrt::String* TolkText::EncodeColor24(const Color& c)
+{
+    return AsciiString(TolkMath::DecimalToHex24(int32_t(uint32_t(TolkMath::ColorToInt(c)) >> 8)));
+}
+
+zrt::String* TolkText::EncodeAlpha(float a)
+{
+    return AsciiString(TolkMath::DecimalToHex8(std::clamp(Mathf::RoundToInt(a * 255.0f), 0, 255)));
+}
+
+zrt::String* TolkText::EncodeColor32(const Color& c)
+{
+    return AsciiString(TolkMath::DecimalToHex32(TolkMath::ColorToInt(c)));
+}
+
+bool TolkText::ParseSymbol(zrt::String* text, int32_t& index)
+{
+    int32_t sub = 1;
+    bool bold = false, italic = false, underline = false, strike = false, ignoreColor = false;
+    return ParseSymbol(text, index, nullptr, false, sub, bold, italic, underline, strike, ignoreColor);
+}
+
+bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>* colors,
+                           bool premultiplyColors, int32_t& sub, bool& bold, bool& italic, bool& underline,
+                           bool& strike, bool& ignoreColor)
+{
+    zrt::RaiseIfNull(text);
+    const int32_t length = text->Length();
+    const uint16_t* chars = text->Chars();
+    if (index < 0 || index + 3 > length || chars[index] != '[')
+        return false;
+
+    // The style switch a tag letter names, or null.
+    auto styleFlag = [&](uint16_t letter) -> bool*
+    {
+        switch (letter)
+        {
+        case 'b':
+            return &bold;
+        case 'i':
+            return &italic;
+        case 'u':
+            return &underline;
+        case 's':
+            return &strike;
+        case 'c':
+            return &ignoreColor;
+        default:
+            return nullptr;
+        }
+    };
+
+    if (chars[index + 2] == ']')
+    {
+        if (chars[index + 1] == '-')
+        {
+            if (colors != nullptr && colors->size > 1)
+                colors->RemoveAt(colors->size - 1);
+            index += 3;
+            return true;
+        }
+        if (bool* flag = styleFlag(chars[index + 1]))
+        {
+            *flag = true;
+            index += 3;
+            return true;
+        }
+    }
+
+    if (index + 4 > length)
+        return false;
+    if (chars[index + 3] == ']')
+    {
+        bool* flag = chars[index + 1] == '/' ? styleFlag(chars[index + 2]) : nullptr;
+        if (flag != nullptr)
+        {
+            *flag = false;
+            index += 4;
+            return true;
+        }
+        if (IsHex(char16_t(chars[index + 1])) && IsHex(char16_t(chars[index + 2])))
+        {
+            mAlpha = float(HexPair(text, index + 1)) / 255.0f;
+            index += 4;
+            return true;
+        }
+    }
+
+    if (index + 5 > length)
+        return false;
+    if (chars[index + 4] == ']')
+    {
+        if (TagIs(text, index, "[sub]"))
+        {
+            sub = 1;
+            index += 5;
+            return true;
+        }
+        if (TagIs(text, index, "[sup]"))
+        {
+            sub = 2;
+            index += 5;
+            return true;
+        }
+    }
+
+    if (index + 6 > length)
+        return false;
+    if (chars[index + 5] == ']')
+    {
+        if (TagIs(text, index, "[/sub]") || TagIs(text, index, "[/sup]"))
+        {
+            sub = 0;
+            index += 6;
+            return true;
+        }
+        if (TagIs(text, index, "[/url]"))
+        {
+            index += 6;
+            return true;
+        }
+    }
+    if (TagIs(text, index, "[url="))
+    {
+        int32_t closing = index + 4;
+        while (closing < length && chars[closing] != ']')
+            ++closing;
+        index = closing < length ? closing + 1 : length;
+        return true;
+    }
+
+    if (index + 8 > length)
+        return false;
+    if (chars[index + 7] == ']' && AllHex(text, index + 1, 6))
+    {
+        Color c = ParseColor24(text, index + 1);
+        if (colors != nullptr)
+        {
+            c.a = colors->size > 0 ? (*colors)[colors->size - 1].a : 1.0f;
+            if (premultiplyColors && c.a != 1.0f)
+                c = Color::Lerp(mInvisible, c, c.a);
+            colors->Add(c);
+        }
+        index += 8;
+        return true;
+    }
+
+    if (index + 10 > length)
+        return false;
+    if (chars[index + 9] == ']' && AllHex(text, index + 1, 8))
+    {
+        Color c = ParseColor32(text, index + 1);
+        if (colors != nullptr)
+        {
+            if (premultiplyColors && c.a != 1.0f)
+                c = Color::Lerp(mInvisible, c, c.a);
+            colors->Add(c);
+        }
+        index += 10;
+        return true;
+    }
+    return false;
+}
+
+zrt::String* TolkText::StripSymbols(zrt::String* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    zrt::String* current = text;
+    for (int32_t i = 0; i < current->Length();)
+    {
+        if (current->Chars()[i] == '[')
+        {
+            int32_t end = i;
+            if (ParseSymbol(current, end))
+            {
+                std::u16string stripped(reinterpret_cast<const char16_t*>(current->Chars()),
+                                        size_t(current->Length()));
+                stripped.erase(size_t(i), size_t(end - i));
+                current = ToScriptString(stripped);
+                continue;
+            }
+        }
+        ++i;
+    }
+    return current;
+}
+
+void TolkText::EndLine(std::u16string& s)
+{
+    if (s.size() > 1 && IsSpace(s.back()))
+        s.back() = u'\n';
+    else
+        s.push_back(u'\n');
+}
+
+void TolkText::ReplaceSpaceWithNewline(std::u16string& s)
+{
+    if (s.size() > 1 && IsSpace(s.back()))
+        s.back() = u'\n';
+}
+
+// ---- Measuring and wrapping ----
+
+ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
+{
+    if (TolkStrings::IsNullOrEmpty(text))
+        return Vector2(0.0f, 0.0f);
+    if (encoding)
+        text = StripSymbols(text);
+    Prepare(text);
+
+    float x = 0.0f, y = 0.0f, maxX = 0.0f;
+    int32_t prev = 0;
+    const int32_t textLength = text->Length();
+    for (int32_t i = 0; i < textLength; ++i)
+    {
+        const int32_t ch = text->Chars()[i];
+        if (ch == '\n')
+        {
+            maxX = std::max(maxX, x);
+            x = 0.0f;
+            y += finalLineHeight;
+            continue;
+        }
+        if (ch < ' ')
+            continue;
+
+        float w;
+        BMSymbol* symbol;
+        if (!MeasureCharacter(text, i, prev, w, symbol))
+            continue;
+        w += finalSpacingX;
+        if (symbol != nullptr)
+        {
+            i += symbol->length() - 1;
+            prev = 0;
+        }
+        else
+            prev = ch;
+
+        if (Mathf::RoundToInt(x + w) > regionWidth)
+        {
+            if (x > maxX)
+                maxX = x - finalSpacingX;
+            x = w;
+            y += finalLineHeight;
+        }
+        else
+            x += w;
+    }
+    return Vector2(x > maxX ? x - finalSpacingX : maxX, y + finalLineHeight);
+}
+
+int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
+{
+    if (TolkStrings::IsNullOrEmpty(text) || regionWidth < 1)
+        return 0;
+    Prepare(text);
+
+    // One size per UTF-16 unit, so the answer is an index into the text: a symbol's further
+    // units and characters without a glyph take no room.
+    BetterList<float>* sizes = Sizes();
+    const int32_t textLength = text->Length();
+    int32_t prev = 0;
+    for (int32_t i = 0; i < textLength; ++i)
+    {
+        float w;
+        BMSymbol* symbol;
+        sizes->Add(MeasureCharacter(text, i, prev, w, symbol) ? w + finalSpacingX : 0.0f);
+        if (symbol != nullptr)
+        {
+            for (int32_t b = 1; b < symbol->length(); ++b)
+                sizes->Add(0.0f);
+            i += symbol->length() - 1;
+            prev = 0;
+        }
+        else
+            prev = text->Chars()[i];
+    }
+
+    float remaining = float(regionWidth);
+    int32_t n = sizes->size;
+    while (n > 0 && remaining > 0.0f)
+        remaining -= (*sizes)[--n];
+    sizes->Clear();
+    if (remaining < 0.0f)
+        ++n;
+    return n;
+}
+
+zrt::String* TolkText::GetEndOfLineThatFits(zrt::String* text)
+{
+    if (TolkStrings::IsNullOrEmpty(text))
+        return text;
+    const int32_t offset = CalculateOffsetToFit(text);
+    return zrt::String::NewUTF16(text->Chars() + offset, text->Length() - offset);
+}
+
+bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCharCount)
+{
+    if (regionWidth < 1 || regionHeight < 1 || finalLineHeight < 1.0f)
+    {
+        finalText = zrt::String::Empty();
+        return false;
+    }
+    const float height =
+        maxLines > 0 ? std::min(float(regionHeight), finalLineHeight * float(maxLines)) : float(regionHeight);
+    const int32_t lineLimit = Mathf::FloorToInt(
+        std::min(float(maxLines > 0 ? maxLines : 1000000), height / finalLineHeight) + 0.01f);
+    if (lineLimit == 0)
+    {
+        finalText = zrt::String::Empty();
+        return false;
+    }
+    if (TolkStrings::IsNullOrEmpty(text))
+        text = zrt::String::New(" ");
+    Prepare(text);
+
+    std::u16string out;
+    const int32_t textLength = text->Length();
+    float remaining = float(regionWidth);
+    int32_t start = 0, offset = 0, lineCount = 1, prev = 0;
+    bool lineIsEmpty = true, fits = true, eastern = false, stoppedInLine = false;
+
+    auto endLine = [&]
+    {
+        if (keepCharCount)
+            ReplaceSpaceWithNewline(out);
+        else
+            EndLine(out);
+    };
+
+    for (; offset < textLength; ++offset)
+    {
+        const int32_t ch = text->Chars()[offset];
+        if (ch >= kFirstEasternChar)
+            eastern = true;
+
+        if (ch == '\n')
+        {
+            if (lineCount == lineLimit)
+            {
+                // The limit drops the lines after this one: the text did not fit.
+                if (offset + 1 < textLength)
+                    fits = false;
+                break;
+            }
+            if (start < offset)
+                AppendRange(out, text, start, offset + 1);
+            else
+                out.push_back(u'\n');
+            remaining = float(regionWidth);
+            lineIsEmpty = true;
+            ++lineCount;
+            start = offset + 1;
+            prev = 0;
+            continue;
+        }
+
+        if (SkipTag(text, offset))
+            continue;
+        float glyphWidth;
+        BMSymbol* symbol;
+        if (!MeasureCharacter(text, offset, prev, glyphWidth, symbol))
+            continue;
+        glyphWidth += finalSpacingX;
+        remaining -= glyphWidth;
+
+        // A western word ends at a space: it joins the line with the space, which is left out
+        // on the last allowed line once that line is full.
+        if (IsSpace(ch) && !eastern && start < offset)
+        {
+            const bool dropSpace = lineCount == lineLimit && remaining <= 0.0f;
+            AppendRange(out, text, start, dropSpace ? offset : offset + 1);
+            lineIsEmpty = false;
+            start = offset + 1;
+        }
+
+        if (Mathf::RoundToInt(remaining) < 0)
+        {
+            if (!lineIsEmpty && lineCount < lineLimit)
+            {
+                // The pending word moves to the next line: measure it again from its start.
+                offset = start - 1;
+                endLine();
+                ++lineCount;
+                remaining = float(regionWidth);
+                lineIsEmpty = true;
+                prev = 0;
+                continue;
+            }
+            AppendRange(out, text, start, offset);
+            const bool space = IsSpace(ch);
+            if (!space && !eastern)
+                fits = false;
+            if (lineCount == lineLimit)
+            {
+                ++lineCount;
+                stoppedInLine = true;
+                break;
+            }
+            endLine();
+            ++lineCount;
+            lineIsEmpty = true;
+            prev = 0;
+            if (space)
+            {
+                start = offset + 1;
+                remaining = float(regionWidth);
+            }
+            else
+            {
+                start = offset;
+                remaining = float(regionWidth) - glyphWidth;
+            }
+        }
+        else
+            prev = ch;
+
+        if (symbol != nullptr)
+        {
+            offset += symbol->length() - 1;
+            prev = 0;
+        }
+    }
+
+    if (!stoppedInLine)
+        AppendRange(out, text, start, offset);
+    finalText = ToScriptString(out);
+    return fits && (offset == textLength || lineCount <= std::min(maxLines, lineLimit));
+}

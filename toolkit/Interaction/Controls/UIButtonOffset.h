@@ -1,0 +1,36 @@
+#pragma once
+// Moves a target's local position by `hover` while hovered and by `pressed` while pressed, with
+// a short eased tween, and back to where it was when the effect started. Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Interaction/Tweens/TweenPosition.h"
+
+class UIButtonOffset : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(UIButtonOffset, ZemraEngine::MonoBehaviour)
+public:
+    using Tween = TweenPosition;
+
+    // Stored. The own transform when empty.
+    ZemraEngine::Transform* tweenTarget = nullptr;
+    ZemraEngine::Vector3 hover = ZemraEngine::Vector3(0.0f, 0.0f, 0.0f);
+    ZemraEngine::Vector3 pressed = ZemraEngine::Vector3(2.0f, -2.0f, 0.0f);
+    // Seconds.
+    float duration = 0.2f;
+
+    // The target's value when the effect started.
+    ZemraEngine::Vector3 mPos;
+    bool mStarted = false;
+
+    ZemraEngine::Vector3 RestValue() const { return mPos; }
+    ZemraEngine::Vector3 HoveredValue() const { return mPos + hover; }
+    ZemraEngine::Vector3 PressedValue() const { return mPos + pressed; }
+
+    // Records the rest value once.
+    void Start();
+    void OnEnable();
+    void OnDisable();
+    void OnHover(bool isOver);
+    void OnPress(bool isPressed);
+    void OnSelect(bool isSelected);
+};

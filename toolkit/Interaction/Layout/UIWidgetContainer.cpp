@@ -1,0 +1,4 @@
+#include "toolkit/Interaction/Layout/UIWidgetContainer.h"
+
+ZRT_BEGIN_CLASS(UIWidgetContainer, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()

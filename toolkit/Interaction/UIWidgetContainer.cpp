@@ -1,4 +1,0 @@
-#include "toolkit/Interaction/UIWidgetContainer.h"
-
-ZRT_BEGIN_CLASS(UIWidgetContainer, zrt::kGameAssemblyName, "")
-ZRT_END_CLASS()
