@@ -20,7 +20,7 @@ inline void StartScriptRuntimeOnce()
     if (!s_Started)
     {
         CurrentThread::RecordMainThread();
-        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", &FuzzScriptDebugLog);
+        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", ZRT_INTERNAL_CALL(FuzzScriptDebugLog));
         zrt::Initialize();
         s_Started = true;
     }

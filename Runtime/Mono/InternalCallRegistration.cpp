@@ -95,9 +95,9 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
 
 namespace Scripting
 {
-void RegisterInternalCall(const char* name, zrt::InternalCallFunction function)
+void RegisterInternalCall(const char* name, zrt::InternalCallEntry call)
 {
-    zrt::AddInternalCall(name, function);
+    zrt::AddInternalCall(name, call);
 }
 } // namespace Scripting
 
@@ -117,7 +117,7 @@ void RegisterEngineInternalCalls()
 {
     for (const auto& [entries, count] : AllLists())
         for (size_t i = 0; i < count; ++i)
-            Scripting::RegisterInternalCall(entries[i].name, entries[i].function);
+            Scripting::RegisterInternalCall(entries[i].name, entries[i].call);
 }
 
 void RegisterEngineInternalCallsAndModules()

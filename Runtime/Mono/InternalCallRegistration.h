@@ -18,9 +18,10 @@
 struct EngineInternalCall
 {
     const char* name;
-    zrt::InternalCallFunction function;
+    zrt::InternalCallEntry call;
 };
-#define ZEMRA_INTERNAL_CALL(function) reinterpret_cast<zrt::InternalCallFunction>(&function)
+// The native function with its calling form, which the wrapper's slot checks when it resolves.
+#define ZEMRA_INTERNAL_CALL(function) ZRT_INTERNAL_CALL(function)
 // The entry "ZemraEngine.<klass>::<method>" of the function <klass>_<method>.
 #define ZEMRA_ENGINE_CALL(klass, method)                                                                     \
     {                                                                                                        \
@@ -29,12 +30,8 @@ struct EngineInternalCall
 
 namespace Scripting
 {
-// Hands the pair to the runtime's table (a registered name is replaced).
-void RegisterInternalCall(const char* name, zrt::InternalCallFunction function);
-template <class F> void RegisterInternalCall(const char* name, F* function)
-{
-    RegisterInternalCall(name, reinterpret_cast<zrt::InternalCallFunction>(function));
-}
+// Hands the entry to the runtime's table (a registered name is replaced).
+void RegisterInternalCall(const char* name, zrt::InternalCallEntry call);
 } // namespace Scripting
 
 // Keeps a list (static storage, not copied) for RegisterEngineInternalCalls; a list handed

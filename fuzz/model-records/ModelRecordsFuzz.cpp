@@ -46,7 +46,7 @@ FuzzModel* StartOnce()
     if (s_Model == nullptr)
     {
         CurrentThread::RecordMainThread();
-        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", &DebugInternalLog);
+        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", ZRT_INTERNAL_CALL(DebugInternalLog));
         zrt::Initialize();
         zrt::RegisterClasses<IEventListener, DataBase, DataBufferEntry, Model_DataBase, FuzzRecord,
                              FuzzModel>();

@@ -22,6 +22,15 @@
 #include <coroutine>
 #include <exception>
 
+// On a coroutine defined in a header: clang 14 cannot emit the sanitizer build's check of
+// indirect call types for a coroutine, and a header's coroutine may be instantiated in any
+// source (sources with coroutines of their own are compiled without the check as a whole).
+#if defined(__clang__)
+#define ZRT_COROUTINE_IN_HEADER __attribute__((no_sanitize("function")))
+#else
+#define ZRT_COROUTINE_IN_HEADER
+#endif
+
 namespace zrt
 {
 // The enumerator of a C++ coroutine: IEnumerator and IDisposable.

@@ -13,7 +13,7 @@ namespace
 struct CallTable
 {
     std::mutex mutex;
-    std::map<std::string, InternalCallFunction> calls;
+    std::map<std::string, InternalCallEntry> calls;
     size_t lookups = 0;
 };
 
@@ -23,34 +23,35 @@ CallTable& Table()
     return *s_Table;
 }
 
-InternalCallFunction Find(CallTable& table, const std::string& name)
+const InternalCallEntry* Find(CallTable& table, const std::string& name)
 {
     ++table.lookups;
     auto found = table.calls.find(name);
-    return found == table.calls.end() ? nullptr : found->second;
+    return found == table.calls.end() ? nullptr : &found->second;
 }
 } // namespace
 
-void AddInternalCall(const char* name, InternalCallFunction function)
+void AddInternalCall(const char* name, InternalCallEntry call)
 {
-    if (!name)
+    if (!name || !call.function || !call.signature)
         return;
     CallTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
-    table.calls[name] = function;
+    table.calls[name] = call;
 }
 
-InternalCallFunction ResolveInternalCall(const char* name)
+InternalCallEntry FindInternalCall(const char* name)
 {
     if (!name)
-        return nullptr;
+        return {};
     CallTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
-    if (InternalCallFunction function = Find(table, name))
-        return function;
+    if (const InternalCallEntry* entry = Find(table, name))
+        return *entry;
     if (const char* parenthesis = std::strchr(name, '('))
-        return Find(table, std::string(name, size_t(parenthesis - name)));
-    return nullptr;
+        if (const InternalCallEntry* entry = Find(table, std::string(name, size_t(parenthesis - name))))
+            return *entry;
+    return {};
 }
 
 size_t InternalCallCount()
@@ -70,6 +71,13 @@ size_t InternalCallLookupCount()
 void RaiseMissingInternalCall(const char* name)
 {
     RaiseMissingMethodException("The internal call '%s' is not registered", name ? name : "(null)");
+}
+
+void RaiseMistypedInternalCall(const char* name, const char* registered, const char* called)
+{
+    RaiseMissingMethodException("The internal call '%s' is registered as %s but called as %s",
+                                name ? name : "(null)", registered ? registered : "(no signature)",
+                                called ? called : "(no signature)");
 }
 
 } // namespace zrt

@@ -4,15 +4,6 @@
 
 namespace ZemraEngine
 {
-namespace
-{
-// The constructor's settings as one record (20 bytes), as the engine reads them.
-struct KeyboardArguments
-{
-    uint32_t keyboardType, autocorrection, multiline, secure, alert;
-};
-} // namespace
-
 ZRT_BEGIN_ENUM(TouchScreenKeyboardType, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_CLASS(TouchScreenKeyboard, zrt::kEngineAssemblyName, "ZemraEngine")

@@ -22,6 +22,12 @@ enum class TouchScreenKeyboardType : int32_t
 };
 ZRT_ENUM(TouchScreenKeyboardType);
 
+// The constructor's settings as one record (20 bytes), as the engine reads them.
+struct KeyboardArguments
+{
+    uint32_t keyboardType, autocorrection, multiline, secure, alert;
+};
+
 class TouchScreenKeyboard : public zrt::Object
 {
     ZRT_CLASS(TouchScreenKeyboard, zrt::Object)

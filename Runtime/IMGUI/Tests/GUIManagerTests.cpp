@@ -256,9 +256,9 @@ TEST_F(GUIManagerTest, ADisabledListenerLeavesTheDispatch)
         << "an enabled behaviour joins at the end";
 }
 
-template <class Signature> Signature* Call(const char* name)
+template <class Signature> zrt::BoundInternalCall<Signature> Call(const char* name)
 {
-    return reinterpret_cast<Signature*>(zrt::ResolveInternalCall(name));
+    return zrt::ResolveInternalCall<Signature>(name);
 }
 
 TEST_F(GUIManagerTest, StyleCallsReachTheNativeStyleAndRefuseIndexesOutOfRange)
@@ -267,15 +267,15 @@ TEST_F(GUIManagerTest, StyleCallsReachTheNativeStyleAndRefuseIndexesOutOfRange)
     ::GUIStyle native;
     auto* style = zrt::New<EngineImage::GUIStyle>();
     style->m_Ptr = &native;
-    auto* offsetPtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetRectOffsetPtr");
-    ASSERT_NE(offsetPtr, nullptr);
+    auto offsetPtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetRectOffsetPtr");
+    ASSERT_TRUE(offsetPtr);
     const void* expected[] = {&native.m_Border, &native.m_Margin, &native.m_Padding, &native.m_Overflow};
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(offsetPtr(style, i), expected[i]) << i;
     EXPECT_EQ(offsetPtr(style, 4), nullptr);
     EXPECT_EQ(offsetPtr(style, -1), nullptr);
 
-    auto* statePtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetStyleStatePtr");
+    auto statePtr = Call<void*(zrt::Object*, int32_t)>("ZemraEngine.GUIStyle::GetStyleStatePtr");
     EXPECT_EQ(statePtr(style, 5), &native.m_States[5]);
     EXPECT_EQ(statePtr(style, 8), nullptr);
     auto* state = zrt::New<EngineImage::GUIStyle>(); // any wrapper with a native pointer first
@@ -339,7 +339,7 @@ TEST_F(GUIManagerTest, WindowCallsDeclareMoveAndReadWindowsOfTheGUIState)
     const Rectf moved{5.0f, 5.0f, 5.0f, 5.0f};
     Call<void(int32_t, const Rectf*)>("ZemraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow")(
         7, &moved);
-    auto* getRect = Call<Rectf(int32_t)>("ZemraEngine.GUILayoutUtility::Internal_GetWindowRect");
+    auto getRect = Call<Rectf(int32_t)>("ZemraEngine.GUILayoutUtility::Internal_GetWindowRect");
     EXPECT_EQ(getRect(7).x, 5.0f);
     EXPECT_EQ(getRect(8).width, 0.0f);
 }

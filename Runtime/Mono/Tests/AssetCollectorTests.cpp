@@ -413,7 +413,7 @@ TEST_F(AssetCollectorTest, UnloadUnusedAssetsFromScriptAnswersAnOperationAndRuns
 {
     using UnloadCall = zrt::Object*();
     const auto unload = Call<UnloadCall>("ZemraEngine.Resources::UnloadUnusedAssets");
-    ASSERT_NE(unload, nullptr);
+    ASSERT_TRUE(unload);
 
     // Nothing queues it: the collection has run when the call returns.
     const int32_t dropped = CreateFromScript(ClassID(Material))->GetInstanceID();

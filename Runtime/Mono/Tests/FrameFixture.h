@@ -48,10 +48,10 @@ protected:
         FrameHooks::RunFrame();
     }
 
-    template <class Signature> static Signature* Call(const char* name)
+    template <class Signature> static zrt::BoundInternalCall<Signature> Call(const char* name)
     {
-        auto* function = reinterpret_cast<Signature*>(zrt::ResolveInternalCall(name));
-        EXPECT_NE(function, nullptr) << name;
+        auto function = zrt::ResolveInternalCall<Signature>(name);
+        EXPECT_TRUE(function) << name;
         return function;
     }
 

@@ -32,13 +32,14 @@ struct Resolved
 Resolved Resolve(const char* name)
 {
     const size_t before = zrt::InternalCallLookupCount();
-    zrt::InternalCallFunction function = zrt::ResolveInternalCall(name);
+    zrt::InternalCallFunction function = zrt::FindInternalCall(name).function;
     return Resolved{function, zrt::InternalCallLookupCount() - before};
 }
 
 TEST_F(MonoTest, NamesResolveWithAndWithoutTheirParameterList)
 {
-    Scripting::RegisterInternalCall("System.Array::GetLength(System.Int32)", &ArrayLength);
+    Scripting::RegisterInternalCall("System.Array::GetLength(System.Int32)",
+                                    ZEMRA_INTERNAL_CALL(ArrayLength));
     struct Case
     {
         const char* name;
@@ -46,13 +47,13 @@ TEST_F(MonoTest, NamesResolveWithAndWithoutTheirParameterList)
         size_t lookups;
     };
     const zrt::InternalCallFunction engineCall =
-        zrt::ResolveInternalCall("ZemraEngine.Behaviour::get_enabled");
+        zrt::FindInternalCall("ZemraEngine.Behaviour::get_enabled").function;
     ASSERT_NE(engineCall, nullptr);
     const Case cases[] = {
         // An engine name carries no list: the second look-up finds it.
         {"ZemraEngine.Behaviour::get_enabled()", engineCall, 2},
         // A runtime name carries its list: found at once, and not without it.
-        {"System.Array::GetLength(System.Int32)", ZEMRA_INTERNAL_CALL(ArrayLength), 1},
+        {"System.Array::GetLength(System.Int32)", ZEMRA_INTERNAL_CALL(ArrayLength).function, 1},
         {"System.Array::GetLength", nullptr, 1},
         // Missing without "(": one look-up, null.
         {"ZemraEngine.Nothing::Here", nullptr, 1},
@@ -75,9 +76,8 @@ TEST_F(MonoTest, LaterRegistrationWinsAndAreaListsJoinTheEngineList)
     AddEngineInternalCallList(kSecond, 1);
     EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls + 2);
     RegisterEngineInternalCalls();
-    auto function =
-        reinterpret_cast<int32_t (*)(int32_t)>(zrt::ResolveInternalCall("ZemraEngine.Test::Twice()"));
-    ASSERT_NE(function, nullptr);
+    auto function = zrt::ResolveInternalCall<int32_t(int32_t)>("ZemraEngine.Test::Twice()");
+    ASSERT_TRUE(function);
     EXPECT_EQ(function(1), 3);
     ClearEngineInternalCallListsForTests();
     EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls);

@@ -286,7 +286,7 @@ TEST_F(ObjectCallTest, EveryObjectModelCallIsReachableByItsName)
     const EngineInternalCall* calls = GetObjectModelInternalCalls(count);
     ASSERT_GT(count, 0u);
     for (size_t i = 0; i < count; ++i)
-        EXPECT_EQ(zrt::ResolveInternalCall(calls[i].name), calls[i].function) << calls[i].name;
+        EXPECT_EQ(zrt::FindInternalCall(calls[i].name).function, calls[i].call.function) << calls[i].name;
 }
 } // namespace
 

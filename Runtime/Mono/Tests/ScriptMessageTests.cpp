@@ -135,13 +135,12 @@ TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTh
 
 TEST_F(ScriptMessageTest, TheInternalCallsSendAndBroadcastFromAComponentAndIgnoreTheOptions)
 {
-    using SendCall = void (*)(zrt::Object*, zrt::String*, zrt::Object*, int32_t);
-    auto send = reinterpret_cast<SendCall>(zrt::ResolveInternalCall("ZemraEngine.Component::SendMessage"));
-    auto broadcast =
-        reinterpret_cast<SendCall>(zrt::ResolveInternalCall("ZemraEngine.Component::BroadcastMessage"));
-    ASSERT_NE(send, nullptr);
-    ASSERT_NE(broadcast, nullptr);
-    ASSERT_NE(zrt::ResolveInternalCall("ZemraEngine.GameObject::SendMessage"), nullptr);
+    using SendCall = void(zrt::Object*, zrt::String*, zrt::Object*, int32_t);
+    auto send = zrt::ResolveInternalCall<SendCall>("ZemraEngine.Component::SendMessage");
+    auto broadcast = zrt::ResolveInternalCall<SendCall>("ZemraEngine.Component::BroadcastMessage");
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(broadcast);
+    ASSERT_NE(zrt::FindInternalCall("ZemraEngine.GameObject::SendMessage").function, nullptr);
     Zemra::GameObject* root = MakeGameObject("Root");
     Zemra::GameObject* child = MakeGameObject("Child");
     Parent(child, root);

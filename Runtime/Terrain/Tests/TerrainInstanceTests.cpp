@@ -206,19 +206,19 @@ TEST_F(TerrainTest, EveryTerrainCallIsRegisteredAndWorksOnTheInstanceItIsGiven)
                            "get_activeTerrain",
                            "get_activeTerrains"};
     for (const char* name : names)
-        EXPECT_NE(zrt::ResolveInternalCall(("ZemraEngine.Terrain::" + std::string(name)).c_str()), nullptr)
+        EXPECT_NE(zrt::FindInternalCall(("ZemraEngine.Terrain::" + std::string(name)).c_str()).function,
+                  nullptr)
             << name;
 
-    auto call = [](const char* name) { return zrt::ResolveInternalCall(name); };
-    auto setSize = reinterpret_cast<void (*)(zrt::Object*, void*, int32_t)>(
-        call("ZemraEngine.Terrain::Internal_SetLightmapSize"));
-    auto getSize = reinterpret_cast<int32_t (*)(zrt::Object*, void*)>(
-        call("ZemraEngine.Terrain::Internal_GetLightmapSize"));
-    auto setShadows = reinterpret_cast<void (*)(zrt::Object*, void*, int32_t)>(
-        call("ZemraEngine.Terrain::Internal_SetCastShadows"));
-    auto setData = reinterpret_cast<void (*)(zrt::Object*, void*, zrt::Object*)>(
-        call("ZemraEngine.Terrain::Internal_SetTerrainData"));
-    auto cleanup = reinterpret_cast<void (*)(zrt::Object*, void*)>(call("ZemraEngine.Terrain::Cleanup"));
+    auto setSize = zrt::ResolveInternalCall<void(zrt::Object*, void*, int32_t)>(
+        "ZemraEngine.Terrain::Internal_SetLightmapSize");
+    auto getSize = zrt::ResolveInternalCall<int32_t(zrt::Object*, void*)>(
+        "ZemraEngine.Terrain::Internal_GetLightmapSize");
+    auto setShadows = zrt::ResolveInternalCall<void(zrt::Object*, void*, int32_t)>(
+        "ZemraEngine.Terrain::Internal_SetCastShadows");
+    auto setData = zrt::ResolveInternalCall<void(zrt::Object*, void*, zrt::Object*)>(
+        "ZemraEngine.Terrain::Internal_SetTerrainData");
+    auto cleanup = zrt::ResolveInternalCall<void(zrt::Object*, void*)>("ZemraEngine.Terrain::Cleanup");
     auto* terrain = new TerrainInstance(NewUser("terrain"));
     terrain->SetTerrainData(&NewTerrainData());
     setSize(nullptr, terrain, 512);

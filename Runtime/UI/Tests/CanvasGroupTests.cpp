@@ -198,9 +198,9 @@ protected:
     }
     static int32_t Get(const char* name, zrt::Object* self)
     {
-        auto* function = reinterpret_cast<int32_t (*)(zrt::Object*)>(zrt::ResolveInternalCall(name));
-        EXPECT_NE(function, nullptr) << name;
-        return function != nullptr ? function(self) : -1;
+        auto function = zrt::ResolveInternalCall<int32_t(zrt::Object*)>(name);
+        EXPECT_TRUE(function) << name;
+        return function ? function(self) : -1;
     }
 };
 

@@ -628,10 +628,10 @@ protected:
         LoadMonoManager();
         RegisterEngineInternalCalls();
     }
-    template <class Signature> static Signature* Call(const char* name)
+    template <class Signature> static zrt::BoundInternalCall<Signature> Call(const char* name)
     {
-        auto* function = reinterpret_cast<Signature*>(zrt::ResolveInternalCall(name));
-        EXPECT_NE(function, nullptr) << name;
+        auto function = zrt::ResolveInternalCall<Signature>(name);
+        EXPECT_TRUE(function) << name;
         return function;
     }
     GameObject* NewNode(const char* name, GameObject* parent = nullptr)

@@ -107,7 +107,7 @@ public:
     static TweenRunner* New() { return zrt::New<TweenRunner>(); }
 
     // The tween coroutine: one step at once, then one per frame; the end value after the loop.
-    static zrt::Enumerator Start(T tweenInfo)
+    ZRT_COROUTINE_IN_HEADER static zrt::Enumerator Start(T tweenInfo)
     {
         if (!tweenInfo.ValidTarget())
             co_return;

@@ -92,25 +92,27 @@ TEST_F(EngineEntryTest, ARebuiltDisplayListRunsTheHandlersOnceOnTheNextFrame)
     EXPECT_EQ(gCalls.size(), 2u);
 }
 
+int s_Record = 0;
+std::vector<void*> s_NativeEvents;
+int s_Made = 0;
+void CountingEventInit(Event* self)
+{
+    ++s_Made;
+    self->m_Ptr = &s_Record;
+}
+void EventCleanup(Event*) {}
+void KeepNativeEvent(void* record)
+{
+    s_NativeEvents.push_back(record);
+}
+
 TEST_F(EngineEntryTest, TheMasterEventIsMadeOnceAndHandedToTheNativeGUIState)
 {
-    static int s_Record = 0;
-    static std::vector<void*> s_NativeEvents;
-    static int s_Made = 0;
     s_NativeEvents.clear();
     s_Made = 0;
-    zrt::AddInternalCall(
-        "ZemraEngine.Event::Init",
-        +[](Event* self)
-        {
-            ++s_Made;
-            self->m_Ptr = &s_Record;
-        });
-    zrt::AddInternalCall(
-        "ZemraEngine.Event::Cleanup", +[](Event*) {});
-    zrt::AddInternalCall(
-        "ZemraEngine.Event::Internal_SetNativeEvent",
-        +[](void* record) { s_NativeEvents.push_back(record); });
+    zrt::AddInternalCall("ZemraEngine.Event::Init", ZRT_INTERNAL_CALL(CountingEventInit));
+    zrt::AddInternalCall("ZemraEngine.Event::Cleanup", ZRT_INTERNAL_CALL(EventCleanup));
+    zrt::AddInternalCall("ZemraEngine.Event::Internal_SetNativeEvent", ZRT_INTERNAL_CALL(KeepNativeEvent));
 
     const CoreScriptingClasses& table = GetCoreScriptingClasses();
     EXPECT_EQ(InvokeCore(table.makeMasterEventCurrent, nullptr), "");

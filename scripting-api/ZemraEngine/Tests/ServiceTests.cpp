@@ -258,9 +258,9 @@ TEST_F(ScriptingApiTest, DebugLogsAtThreeLevelsWithTheContextsInstanceID)
 
     // Any level beyond warning logs as an error.
     log.Clear();
-    auto internalLog = reinterpret_cast<void (*)(int32_t, zrt::String*, zrt::Object*)>(
-        zrt::ResolveInternalCall("ZemraEngine.Debug::Internal_Log"));
-    ASSERT_NE(internalLog, nullptr);
+    auto internalLog = zrt::ResolveInternalCall<void(int32_t, zrt::String*, zrt::Object*)>(
+        "ZemraEngine.Debug::Internal_Log");
+    ASSERT_TRUE(internalLog);
     internalLog(5, S("level five"), nullptr);
     EXPECT_TRUE(log.Contains(LogModeScriptError, "level five"));
 
