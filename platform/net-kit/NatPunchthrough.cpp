@@ -14,8 +14,9 @@ bool NatPunchthroughClient::OpenNAT(const PeerGUID& target, const SystemAddress&
     return m_Peer->Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false);
 }
 
-void NatPunchthroughServer::Update()
+int NatPunchthroughServer::Update()
 {
+    int introduced = 0;
     while (Packet* packet = m_Peer.Receive())
     {
         BitStream request(packet->data, packet->length);
@@ -25,7 +26,7 @@ void NatPunchthroughServer::Update()
         {
             const SystemAddress requester = packet->systemAddress;
             const SystemAddress found = m_Peer.GetSystemAddressFromGuid(target);
-            if (found.IsUnassigned())
+            if (found.IsUnassigned() || !m_Peer.IntroduceForPunchthrough(requester, found))
             {
                 BitStream answer;
                 answer.Write(uint8_t{kPeerNatTargetNotConnected});
@@ -33,14 +34,10 @@ void NatPunchthroughServer::Update()
                 m_Peer.Send(answer, kHighPriority, kReliableOrdered, 0, requester, false);
             }
             else
-            {
-                const uint8_t toRequester[] = {kPeerNatPunchthroughSucceeded, 1};
-                const uint8_t toTarget[] = {kPeerNatPunchthroughSucceeded, 0};
-                m_Peer.DeliverBetween(found, target, requester, toRequester, sizeof(toRequester));
-                m_Peer.DeliverBetween(requester, packet->guid, found, toTarget, sizeof(toTarget));
-            }
+                ++introduced;
         }
         m_Peer.DeallocatePacket(packet);
     }
+    return introduced;
 }
 } // namespace NetKit

@@ -36,7 +36,8 @@ public:
     explicit NatPunchthroughServer(Peer& peer) : m_Peer(peer) {}
 
     // Answers every open request waiting at the facilitator's peer; other packets are dropped.
-    void Update();
+    // Returns the number of pairs introduced.
+    int Update();
 
 private:
     Peer& m_Peer;

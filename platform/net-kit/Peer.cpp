@@ -1,6 +1,13 @@
 #include "platform/net-kit/Peer.h"
 
-#include <algorithm>
+#include "Runtime/Utilities/Settings.h"
+#include "platform/net-kit/LoopbackNetwork.h"
+#include "platform/net-kit/UdpTransport.h"
+
+#include <netdb.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -9,7 +16,6 @@ namespace NetKit
 {
 namespace
 {
-constexpr uint32_t kLoopbackAddress = 0x7F000001;
 // A call name longer than this is refused when read (the frame's length field is 16 bits).
 constexpr size_t kMaxRPCNameLength = 255;
 
@@ -19,6 +25,35 @@ uint64_t NewGuidValue()
     static const uint64_t s_Base =
         std::random_device{}() | (static_cast<uint64_t>(std::random_device{}()) << 32);
     return (s_Base ^ (++s_Counter * 0x9E3779B97F4A7C15ull)) & ~(1ull << 63);
+}
+
+PeerGUID NewGuid()
+{
+    PeerGUID guid;
+    guid.g = NewGuidValue();
+    guid.systemIndex = 0;
+    return guid;
+}
+
+// "localhost", dotted IPv4 text or a host name's first IPv4 address.
+bool ResolveHost(const std::string& host, SystemAddress& address)
+{
+    if (host == "localhost")
+    {
+        address.binaryAddress = kLoopbackAddress;
+        return true;
+    }
+    if (address.SetAddress(host))
+        return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    address.binaryAddress = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(found);
+    return true;
 }
 } // namespace
 
@@ -45,199 +80,87 @@ void WriteRPCMessage(BitStream& out, const std::string& name, const BitStream* a
         out.WriteBytes(arguments->GetData(), arguments->GetNumberOfBytesUsed());
 }
 
-LoopbackNetwork& LoopbackNetwork::Default()
+Peer::Peer() : m_Guid(NewGuid())
 {
-    static LoopbackNetwork s_Network;
-    return s_Network;
+    if (Settings::GetString(kTransportKey, "udp") == "in-process")
+        m_Transport = std::make_unique<LoopbackTransport>(LoopbackNetwork::Default(), m_Guid);
+    else
+        m_Transport = std::make_unique<UdpTransport>(m_Guid);
 }
 
-bool LoopbackNetwork::Attach(Peer& peer, uint16_t& port)
+Peer::Peer(LoopbackNetwork& network)
+    : m_Guid(NewGuid()), m_Transport(std::make_unique<LoopbackTransport>(network, m_Guid))
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (port == 0)
-    {
-        while (m_Peers.count(m_NextPort) != 0)
-            ++m_NextPort;
-        port = m_NextPort++;
-    }
-    if (m_Peers.count(port) != 0)
-        return false;
-    m_Peers[port] = &peer;
-    return true;
-}
-
-void LoopbackNetwork::Detach(Peer& peer)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    for (auto it = m_Peers.begin(); it != m_Peers.end(); ++it)
-        if (it->second == &peer)
-        {
-            m_Peers.erase(it);
-            return;
-        }
-}
-
-Peer* LoopbackNetwork::Find(const SystemAddress& address)
-{
-    if (address.binaryAddress != kLoopbackAddress)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    auto it = m_Peers.find(address.port);
-    return it != m_Peers.end() ? it->second : nullptr;
-}
-
-Peer::Peer(LoopbackNetwork& network) : m_Network(network)
-{
-    m_Guid.g = NewGuidValue();
-    m_Guid.systemIndex = 0;
 }
 
 Peer::~Peer()
 {
-    Shutdown(0);
+    m_Transport->Shutdown(0);
 }
 
 bool Peer::Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections)
 {
-    if (m_Active)
-        return false;
-    if (!m_Network.Attach(*this, port))
-        return false;
-    m_Port = port;
-    m_MaxIncoming = maxIncoming;
-    m_MaxConnections = maxConnections;
-    m_Active = true;
-    return true;
+    return m_Transport->Startup(maxIncoming, port, maxConnections);
 }
 
-void Peer::Shutdown(uint32_t /*blockMilliseconds*/, uint8_t /*orderingChannel*/, PacketPriority /*priority*/)
+void Peer::Shutdown(uint32_t blockMilliseconds, uint8_t /*orderingChannel*/, PacketPriority /*priority*/)
 {
-    if (!m_Active)
-        return;
-    const SystemAddress self = GetInternalID();
-    std::vector<Connection> connections;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        connections.swap(m_Connections);
-        m_Inbox.clear();
-    }
-    for (const Connection& connection : connections)
-        if (Peer* other = m_Network.Find(connection.address))
-        {
-            other->DropConnection(self);
-            other->Notify(self, m_Guid, kPeerDisconnectionNotification);
-        }
-    m_Network.Detach(*this);
-    m_Active = false;
-    m_Port = 0;
-    m_MaxConnections = 0;
+    m_Transport->Shutdown(blockMilliseconds);
+}
+
+bool Peer::IsActive() const
+{
+    return m_Transport->IsActive();
+}
+
+void Peer::SetMaximumIncomingConnections(uint16_t count)
+{
+    m_Transport->SetMaximumIncomingConnections(count);
+}
+
+uint16_t Peer::GetMaximumNumberOfPeers() const
+{
+    return m_Transport->GetMaximumNumberOfPeers();
 }
 
 void Peer::SetIncomingPassword(const uint8_t* data, size_t length)
 {
-    m_Password.assign(data, data + length);
+    m_Transport->SetIncomingPassword(data, length);
+}
+
+size_t Peer::GetIncomingPasswordLength() const
+{
+    return m_Transport->GetIncomingPasswordLength();
 }
 
 bool Peer::Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
-                   int /*attempts*/, int /*intervalMilliseconds*/)
+                   int attempts, int intervalMilliseconds)
 {
-    if (!m_Active)
-        return false;
     SystemAddress target(0, port);
-    if (host == "localhost")
-        target.binaryAddress = kLoopbackAddress;
-    else if (!target.SetAddress(host))
+    if (!IsActive() || !ResolveHost(host, target))
         return false;
-    Peer* other = m_Network.Find(target);
-    if (other != nullptr && IsConnected(target))
-    {
-        Notify(target, other->GetGuid(), kPeerAlreadyConnected);
-        return true;
-    }
-    if (GetConnectionCount() >= m_MaxConnections)
-        return false;
-    if (other == nullptr || other == this || !other->IsActive())
-    {
-        Notify(target, PeerGUID(), kPeerConnectionAttemptFailed);
-        return true;
-    }
-    const std::vector<uint8_t> offered(password, password + passwordLength);
-    const uint8_t answer = other->AcceptConnection(*this, offered);
-    if (answer == kPeerConnectionRequestAccepted)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Connections.push_back({target, other->GetGuid(), false});
-    }
-    Notify(target, other->GetGuid(), answer);
-    return true;
-}
-
-uint8_t Peer::AcceptConnection(Peer& from, const std::vector<uint8_t>& password)
-{
-    if (password != m_Password)
-        return kPeerInvalidPassword;
-    const SystemAddress address = from.GetInternalID();
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        const size_t incoming = static_cast<size_t>(std::count_if(
-            m_Connections.begin(), m_Connections.end(), [](const Connection& c) { return c.incoming; }));
-        if (incoming >= m_MaxIncoming || m_Connections.size() >= m_MaxConnections)
-            return kPeerNoFreeIncomingConnections;
-        m_Connections.push_back({address, from.GetGuid(), true});
-    }
-    Notify(address, from.GetGuid(), kPeerNewIncomingConnection);
-    return kPeerConnectionRequestAccepted;
-}
-
-void Peer::DropConnection(const SystemAddress& address)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
-                                       [&](const Connection& c) { return c.address == address; }),
-                        m_Connections.end());
+    return m_Transport->Connect(target, password, passwordLength, attempts, intervalMilliseconds);
 }
 
 void Peer::CloseConnection(const SystemAddress& target, bool sendNotification, uint8_t /*orderingChannel*/,
                            PacketPriority /*priority*/)
 {
-    if (!IsConnected(target))
-        return;
-    DropConnection(target);
-    if (Peer* other = m_Network.Find(target))
-    {
-        other->DropConnection(GetInternalID());
-        other->Notify(GetInternalID(), m_Guid,
-                      sendNotification ? kPeerDisconnectionNotification : kPeerConnectionLost);
-    }
+    m_Transport->CloseConnection(target, sendNotification);
 }
 
 bool Peer::IsConnected(const SystemAddress& address) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return std::any_of(m_Connections.begin(), m_Connections.end(),
-                       [&](const Connection& c) { return c.address == address; });
+    return m_Transport->IsConnected(address);
 }
 
 size_t Peer::GetConnectionCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Connections.size();
+    return m_Transport->GetConnectionCount();
 }
 
 SystemAddress Peer::GetSystemAddressFromGuid(const PeerGUID& guid) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    for (const Connection& connection : m_Connections)
-        if (connection.guid == guid)
-            return connection.address;
-    return SystemAddress();
-}
-
-void Peer::DeliverBetween(const SystemAddress& from, const PeerGUID& fromGuid, const SystemAddress& to,
-                          const uint8_t* data, size_t length)
-{
-    if (Peer* other = m_Network.Find(to))
-        other->Deliver(from, fromGuid, data, length);
+    return m_Transport->GetSystemAddressFromGuid(guid);
 }
 
 bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
@@ -247,55 +170,15 @@ bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliabil
                 target, broadcast);
 }
 
-bool Peer::Send(const uint8_t* data, size_t length, PacketPriority /*priority*/,
-                PacketReliability /*reliability*/, uint8_t /*orderingChannel*/, const SystemAddress& target,
-                bool broadcast)
+bool Peer::Send(const uint8_t* data, size_t length, PacketPriority /*priority*/, PacketReliability reliability,
+                uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
 {
-    if (!m_Active || length == 0)
-        return false;
-    std::vector<SystemAddress> targets;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const Connection& connection : m_Connections)
-            if (broadcast ? connection.address != target : connection.address == target)
-                targets.push_back(connection.address);
-    }
-    bool reached = false;
-    const SystemAddress self = GetInternalID();
-    for (const SystemAddress& address : targets)
-        if (Peer* other = m_Network.Find(address))
-        {
-            other->Deliver(self, m_Guid, data, length);
-            reached = true;
-        }
-    return reached;
-}
-
-void Peer::Deliver(const SystemAddress& from, const PeerGUID& guid, const uint8_t* data, size_t length)
-{
-    auto packet = std::make_unique<Packet>();
-    packet->systemAddress = from;
-    packet->guid = guid;
-    packet->bytes.assign(data, data + length);
-    packet->length = static_cast<uint32_t>(length);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Inbox.push_back(std::move(packet));
-}
-
-void Peer::Notify(const SystemAddress& from, const PeerGUID& guid, uint8_t id)
-{
-    Deliver(from, guid, &id, 1);
+    return m_Transport->Send(data, length, reliability, orderingChannel, target, broadcast);
 }
 
 Packet* Peer::Receive()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Inbox.empty())
-        return nullptr;
-    Packet* packet = m_Inbox.front().release();
-    m_Inbox.pop_front();
-    packet->data = packet->bytes.data();
-    return packet;
+    return m_Transport->Receive().release();
 }
 
 void Peer::DeallocatePacket(Packet* packet)
@@ -352,9 +235,14 @@ std::string Peer::HandleRPCPacket(const uint8_t* data, size_t length, const Syst
     return std::string();
 }
 
+bool Peer::IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target)
+{
+    return m_Transport->IntroduceForPunchthrough(requester, target);
+}
+
 SystemAddress Peer::GetInternalID() const
 {
-    return m_Active ? SystemAddress(kLoopbackAddress, m_Port) : SystemAddress();
+    return m_Transport->GetInternalID();
 }
 
 uint64_t Peer::GetTime()

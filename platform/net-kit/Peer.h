@@ -2,77 +2,26 @@
 // A peer of the networking kit: it listens or connects, sends messages to connected systems,
 // hands received messages out one packet at a time and carries named remote calls.
 //
-// The transport is in-process: every peer of a LoopbackNetwork is reachable at 127.0.0.1 and
-// its own port, and a message sent is at once in the receiver's queue, in order. Connection
-// set-up and tear-down produce the kit's notices (numbers in PeerMessageID) as a remote
-// system would. Peers of one network may be used from several threads: the network and each
-// queue are guarded by a mutex.
+// What carries the messages is the peer's transport: UDP sockets between processes
+// (UdpTransport.h), or the in-process network (LoopbackNetwork.h), where a message sent is at
+// once in the receiver's queue. Connection set-up and tear-down produce the kit's notices
+// (numbers in PeerMessageID) on both. A peer may be used from several threads.
 
 #include "platform/net-kit/BitStream.h"
+#include "platform/net-kit/PeerTypes.h"
 #include "platform/net-kit/SystemAddress.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace NetKit
 {
-// The kit's own message numbers (the first byte of a packet).
-enum PeerMessageID : uint8_t
-{
-    kPeerRemoteProcedureCall = 11,
-    kPeerConnectionRequestAccepted = 14,
-    kPeerConnectionAttemptFailed = 15,
-    kPeerAlreadyConnected = 16,
-    kPeerNewIncomingConnection = 17,
-    kPeerNoFreeIncomingConnections = 18,
-    kPeerDisconnectionNotification = 19,
-    kPeerConnectionLost = 20,
-    kPeerInvalidPassword = 23,
-    kPeerTimestamp = 27,
-    kPeerPong = 28,
-    kPeerNatTargetNotConnected = 69,
-    kPeerNatPunchthroughSucceeded = 74,
-};
-
-enum PacketPriority : int32_t
-{
-    kHighPriority = 1,
-    kLowPriority = 3,
-};
-
-enum PacketReliability : int32_t
-{
-    kUnreliableSequenced = 1,
-    kReliable = 2,
-    kReliableOrdered = 3,
-};
-
-// A peer's 64-bit identifier.
-struct PeerGUID
-{
-    uint64_t g = ~0ull;
-    uint16_t systemIndex = 0xFFFF;
-
-    bool operator==(const PeerGUID& other) const { return g == other.g; }
-    // Decimal digits of g.
-    std::string ToString() const;
-};
-
-struct Packet
-{
-    SystemAddress systemAddress;
-    PeerGUID guid;
-    uint32_t length = 0; // bytes
-    uint8_t* data = nullptr;
-    std::vector<uint8_t> bytes;
-};
+class LoopbackNetwork;
+class PeerTransport;
 
 // What a remote-call handler gets: the argument bits, who called and when (kit milliseconds,
 // 0 without a time stamp).
@@ -91,32 +40,15 @@ using RPCHandler = std::function<void(RPCParameters&)>;
 void WriteRPCMessage(BitStream& out, const std::string& name, const BitStream* arguments,
                      const uint64_t* timestamp);
 
-class Peer;
-class NatPunchthroughServer;
-
-// The systems that can reach one another.
-class LoopbackNetwork
-{
-public:
-    // The network of peers made with no network named.
-    static LoopbackNetwork& Default();
-
-    // Registers the peer at port (0: the next free one from 40000); false when taken.
-    bool Attach(Peer& peer, uint16_t& port);
-    void Detach(Peer& peer);
-    // The peer listening at the address, or null. Only 127.0.0.1 is served.
-    Peer* Find(const SystemAddress& address);
-
-private:
-    std::mutex m_Mutex;
-    std::map<uint16_t, Peer*> m_Peers;
-    uint16_t m_NextPort = 40000;
-};
-
 class Peer
 {
 public:
-    explicit Peer(LoopbackNetwork& network = LoopbackNetwork::Default());
+    // The setting that chooses the transport of peers made without a network named: "udp"
+    // (the default) or "in-process" (LoopbackNetwork::Default()).
+    static constexpr const char* kTransportKey = "network.transport";
+
+    Peer();
+    explicit Peer(LoopbackNetwork& network);
     ~Peer();
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
@@ -125,37 +57,41 @@ public:
     // maxConnections connections of both directions. False when running already or the port
     // is taken.
     bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections = 0xFFFF);
-    // Tells every connected system (disconnection notice) and stops; queued packets are
-    // dropped. The block time is how long a real transport would wait for the notices.
+    // Tells every connected system (disconnection notice) and stops, waiting up to the block
+    // time for the notices to be acknowledged; queued packets are dropped.
     void Shutdown(uint32_t blockMilliseconds, uint8_t orderingChannel = 0,
                   PacketPriority priority = kLowPriority);
-    bool IsActive() const { return m_Active; }
-    void SetMaximumIncomingConnections(uint16_t count) { m_MaxIncoming = count; }
-    uint16_t GetMaximumNumberOfPeers() const { return m_MaxConnections; }
+    bool IsActive() const;
+    void SetMaximumIncomingConnections(uint16_t count);
+    uint16_t GetMaximumNumberOfPeers() const;
 
     void SetIncomingPassword(const uint8_t* data, size_t length);
-    size_t GetIncomingPasswordLength() const { return m_Password.size(); }
+    size_t GetIncomingPasswordLength() const;
     void DisableSecurity() {}
-    // The kit pings connected systems every 5 seconds while set; nothing here needs it.
+    // The kit pings connected systems every 5 seconds while set; the transports keep their
+    // connections alive and their clocks compared by themselves.
     void SetOccasionalPing(bool on) { m_OccasionalPing = on; }
     bool GetOccasionalPing() const { return m_OccasionalPing; }
 
-    // Issues a connection request to host ("localhost" or dotted IPv4) and port. False when
-    // it cannot be issued (not started, host not understood, every connection taken); the answer
-    // arrives as a packet
-    // (14 accepted, 15 nobody there, 16 already connected, 18 full, 23 wrong password).
+    // Issues a connection request to host ("localhost", a dotted IPv4 address or a host name
+    // resolved to its first IPv4 address) and port. False when it cannot be issued (not
+    // started, host not resolved, every connection taken, an attempt to it on its way); the
+    // answer arrives as a packet (14 accepted, 15 nobody answered, 16 already connected, 18
+    // full, 23 wrong password).
     bool Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
                  int attempts = 12, int intervalMilliseconds = 500);
-    // Drops the connection; with notification the other side gets message 19.
+    // Drops the connection; with notification the other side gets message 19, without it the
+    // other side finds the connection lost (20).
     void CloseConnection(const SystemAddress& target, bool sendNotification, uint8_t orderingChannel = 0,
                          PacketPriority priority = kLowPriority);
+    // Connections being set up or closed do not count.
     bool IsConnected(const SystemAddress& address) const;
     size_t GetConnectionCount() const;
     // The address of the connected system with that GUID; unassigned when none is connected.
     SystemAddress GetSystemAddressFromGuid(const PeerGUID& guid) const;
 
     // The stream's bytes to the target, or to every connected system but the target when
-    // broadcast is set. False when nobody was reached.
+    // broadcast is set, on ordering channel 0 to 31. False when nobody was reached.
     bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
               uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
@@ -175,6 +111,11 @@ public:
     // "" when it ran, else the reason.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
 
+    // The facilitator's part of NAT punch-through: the two connected systems are told to open
+    // a path to each other; each then receives 74 from the other (second byte 1 at the
+    // requester, 0 at the target), or 73 when no path opened. False when either is not connected.
+    bool IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target);
+
     // This peer's own address (127.0.0.1 and its port), unassigned while not started.
     SystemAddress GetInternalID() const;
     PeerGUID GetGuid() const { return m_Guid; }
@@ -182,35 +123,9 @@ public:
     static uint64_t GetTime();
 
 private:
-    friend class LoopbackNetwork;
-    // The in-process facilitator opens a path by telling both sides: it hands the peer at `to`
-    // a packet that comes from `from`.
-    friend class NatPunchthroughServer;
-    void DeliverBetween(const SystemAddress& from, const PeerGUID& fromGuid, const SystemAddress& to,
-                        const uint8_t* data, size_t length);
-    void Deliver(const SystemAddress& from, const PeerGUID& guid, const uint8_t* data, size_t length);
-    void Notify(const SystemAddress& from, const PeerGUID& guid, uint8_t id);
-    // Answers a connection request from another peer: the message its requester gets.
-    uint8_t AcceptConnection(Peer& from, const std::vector<uint8_t>& password);
-    void DropConnection(const SystemAddress& address);
-
-    LoopbackNetwork& m_Network;
     PeerGUID m_Guid;
-    bool m_Active = false;
+    std::unique_ptr<PeerTransport> m_Transport;
     bool m_OccasionalPing = false;
-    uint16_t m_Port = 0;
-    uint16_t m_MaxIncoming = 0;
-    uint16_t m_MaxConnections = 0;
-    std::vector<uint8_t> m_Password;
-    mutable std::mutex m_Mutex;
-    struct Connection
-    {
-        SystemAddress address;
-        PeerGUID guid;
-        bool incoming;
-    };
-    std::vector<Connection> m_Connections;
-    std::deque<std::unique_ptr<Packet>> m_Inbox;
     std::map<std::string, RPCHandler> m_RPCs;
 };
 } // namespace NetKit

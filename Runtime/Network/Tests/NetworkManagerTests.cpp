@@ -31,6 +31,8 @@ class NetworkManagerTest : public ObjectModelTest
 protected:
     void ProvideAreas() override
     {
+        // The managers talk over the in-process network: every message is there at once.
+        Settings::SetOverrideForTests(NetKit::Peer::kTransportKey, "in-process");
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
     }

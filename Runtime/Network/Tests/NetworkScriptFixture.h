@@ -25,6 +25,7 @@ protected:
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
         MonoTest::SetUp();
+        Settings::SetOverrideForTests(NetKit::Peer::kTransportKey, "in-process");
         NetworkTesting::RegisterNetworkTestScripts();
         LoadMonoManager();
         NetworkTesting::Calls().clear();

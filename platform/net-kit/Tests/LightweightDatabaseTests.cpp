@@ -2,6 +2,7 @@
 // database client.
 
 #include "platform/net-kit/LightweightDatabase.h"
+#include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/Peer.h"
 #include "platform/net-kit/StringCompressor.h"
 

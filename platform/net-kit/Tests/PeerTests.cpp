@@ -1,3 +1,4 @@
+#include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
 

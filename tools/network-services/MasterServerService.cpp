@@ -1,0 +1,201 @@
+#include "tools/network-services/MasterServerService.h"
+
+#include "tools/network-services/ServiceLoop.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace NetworkServices
+{
+namespace
+{
+constexpr uint8_t kIDHostIdentifier = 200;
+constexpr size_t kAddressSlotSize = 16;
+const char* const kAddressColumn = "IP address";
+
+NetKit::DatabaseCell AddressBlock(const NetKit::SystemAddress& address)
+{
+    std::vector<uint8_t> block(kAddressSlotSize, 0);
+    const std::string text = address.ToString(false);
+    std::memcpy(block.data(), text.data(), std::min(text.size(), kAddressSlotSize - 1));
+    return NetKit::DatabaseCell::Bytes(std::move(block));
+}
+
+int64_t Now()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+} // namespace
+
+void MasterServerService::Update()
+{
+    while (NetKit::Packet* packet = m_Peer.Receive())
+    {
+        NetKit::BitStream stream(packet->data, packet->length);
+        uint8_t id = 0;
+        stream.Read(id);
+        switch (id)
+        {
+        case NetKit::kIDDatabaseUpdateRow:
+            HandleUpdate(*packet, stream);
+            break;
+        case NetKit::kIDDatabaseRemoveRow:
+            HandleRemove(*packet, stream);
+            break;
+        case NetKit::kIDDatabaseQueryTable:
+            HandleQuery(*packet, stream);
+            break;
+        case NetKit::kPeerDisconnectionNotification:
+        case NetKit::kPeerConnectionLost:
+            Forget(packet->systemAddress);
+            break;
+        default:
+            break;
+        }
+        m_Peer.DeallocatePacket(packet);
+    }
+}
+
+size_t MasterServerService::HostCount(const std::string& gameType) const
+{
+    auto it = m_Tables.find(gameType);
+    return it != m_Tables.end() ? it->second.hosts.size() : 0;
+}
+
+void MasterServerService::Reply(const NetKit::SystemAddress& to, const NetKit::BitStream& message)
+{
+    m_Peer.Send(message, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, to, false);
+}
+
+void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::BitStream& stream)
+{
+    NetKit::UpdateRowMessage update;
+    const std::string sender = packet.systemAddress.ToString();
+    if (!update.Read(stream) || update.tableName.empty())
+    {
+        Say("refused a malformed row update from %s", sender.c_str());
+        return;
+    }
+    Table& table = m_Tables[update.tableName];
+    auto existing = update.hasRowID ? table.hosts.find(update.rowID) : table.hosts.end();
+    if (existing != table.hosts.end() && existing->second.owner != packet.systemAddress)
+    {
+        Say("refused %s's update of row %u, which is not its own", sender.c_str(), update.rowID);
+        return;
+    }
+    const bool added = existing == table.hosts.end();
+    uint32_t rowID = update.rowID;
+    if (added)
+    {
+        if (!update.hasRowID || rowID < table.nextRowID)
+            rowID = table.nextRowID;
+        table.nextRowID = rowID + 1;
+        Host& host = table.hosts[rowID];
+        host.owner = packet.systemAddress;
+        host.guid = packet.guid;
+        host.registered = Now();
+        existing = table.hosts.find(rowID);
+    }
+    Host& host = existing->second;
+    host.updated = Now();
+    for (const NetKit::DatabaseCellUpdate& cell : update.cells)
+    {
+        auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                   [&](const NetKit::DatabaseTable::Column& c) { return c.name == cell.columnName; });
+        if (column == table.columns.end())
+            column = table.columns.insert(table.columns.end(), {cell.columnName, cell.columnType});
+        if (column->type != cell.columnType)
+            continue; // a cell of another type than its column's
+        host.cells[cell.columnName] = cell.value;
+    }
+    Say("%s row %u of \"%s\" for %s", added ? "added" : "updated", rowID, update.tableName.c_str(), sender.c_str());
+    if (added)
+    {
+        NetKit::BitStream identifier;
+        identifier.Write(kIDHostIdentifier);
+        identifier.Write(rowID);
+        Reply(packet.systemAddress, identifier);
+    }
+}
+
+void MasterServerService::HandleRemove(const NetKit::Packet& packet, NetKit::BitStream& stream)
+{
+    NetKit::RemoveRowMessage remove;
+    if (!remove.Read(stream))
+        return;
+    auto table = m_Tables.find(remove.tableName);
+    if (table == m_Tables.end())
+        return;
+    auto host = table->second.hosts.find(remove.rowID);
+    if (host != table->second.hosts.end() && host->second.owner == packet.systemAddress)
+    {
+        table->second.hosts.erase(host);
+        Say("removed row %u of \"%s\"", remove.rowID, remove.tableName.c_str());
+    }
+}
+
+void MasterServerService::Forget(const NetKit::SystemAddress& owner)
+{
+    for (auto& [name, table] : m_Tables)
+        for (auto host = table.hosts.begin(); host != table.hosts.end();)
+        {
+            if (host->second.owner == owner)
+            {
+                Say("removed row %u of \"%s\": its host left", host->first, name.c_str());
+                host = table.hosts.erase(host);
+            }
+            else
+                ++host;
+        }
+}
+
+void MasterServerService::HandleQuery(const NetKit::Packet& packet, NetKit::BitStream& stream)
+{
+    NetKit::QueryTableMessage query;
+    if (!query.Read(stream))
+        return;
+    auto found = m_Tables.find(query.tableName);
+    if (found == m_Tables.end())
+    {
+        NetKit::BitStream unknown;
+        unknown.Write(uint8_t{NetKit::kIDDatabaseUnknownTable});
+        Reply(packet.systemAddress, unknown);
+        return;
+    }
+    const Table& table = found->second;
+    NetKit::DatabaseTable result;
+    result.columns = {{"External IP", NetKit::kColumnString},
+                      {"External port", NetKit::kColumnNumeric},
+                      {"Registered", NetKit::kColumnNumeric},
+                      {"Updated", NetKit::kColumnNumeric}};
+    result.columns.insert(result.columns.end(), table.columns.begin(), table.columns.end());
+    result.columns.push_back({"GUID", NetKit::kColumnString});
+    for (const auto& [rowID, host] : table.hosts)
+    {
+        NetKit::DatabaseTable::Row& row = result.rows.emplace_back();
+        row.rowID = rowID;
+        uint32_t column = 0;
+        auto add = [&](NetKit::DatabaseCell cell) { row.cells.emplace_back(column++, std::move(cell)); };
+        add(NetKit::DatabaseCell::Text(host.owner.ToString(false)));
+        add(NetKit::DatabaseCell::Number(host.owner.port));
+        add(NetKit::DatabaseCell::Number(static_cast<double>(host.registered)));
+        add(NetKit::DatabaseCell::Number(static_cast<double>(host.updated)));
+        for (const NetKit::DatabaseTable::Column& hostColumn : table.columns)
+        {
+            auto cell = host.cells.find(hostColumn.name);
+            NetKit::DatabaseCell value = cell != host.cells.end() ? cell->second : NetKit::DatabaseCell();
+            if (hostColumn.name == kAddressColumn && hostColumn.type == NetKit::kColumnBinary &&
+                (value.isEmpty || value.bytes.empty()))
+                value = AddressBlock(host.owner);
+            add(std::move(value));
+        }
+        add(NetKit::DatabaseCell::Text(host.guid.ToString()));
+    }
+    NetKit::BitStream reply;
+    reply.Write(uint8_t{NetKit::kIDDatabaseQueryResult});
+    result.Write(reply);
+    Reply(packet.systemAddress, reply);
+    Say("listed %zu host(s) of \"%s\" for %s", result.rows.size(), query.tableName.c_str(),
+        packet.systemAddress.ToString().c_str());
+}
+} // namespace NetworkServices

@@ -1,0 +1,59 @@
+#pragma once
+// The master server's directory: one table per game type, one row per registered host.
+//   76 update row: a row ID the sender owns updates that row; no row ID, or one not in the
+//     table, adds a row (new ones numbered from 0), answered with 200 and the uint32 row ID.
+//     Only the system that added a row may update or remove it; others are refused.
+//   77 remove row: the owner's row goes.
+//   75 query table: answered with 78, the table: its columns are the directory's own "External
+//     IP" (text) and "External port", "Registered" and "Updated" (seconds since the epoch),
+//     then the hosts' columns in the order they first came, then "GUID" (the owner's kit GUID
+//     as text, what a client names to reach a host through the NAT facilitator); every row
+//     holds every column (empty where its host sent none). An unknown game type gets 79.
+// A host whose "IP address" block is empty (it found no address of its own) is listed with
+// the address the directory sees it at. A host's rows go when its connection closes or is lost.
+
+#include "platform/net-kit/LightweightDatabase.h"
+#include "platform/net-kit/Peer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace NetworkServices
+{
+class MasterServerService
+{
+public:
+    explicit MasterServerService(NetKit::Peer& peer) : m_Peer(peer) {}
+
+    // Handles every packet waiting at the directory's peer.
+    void Update();
+    size_t HostCount(const std::string& gameType) const;
+
+private:
+    struct Host
+    {
+        NetKit::SystemAddress owner;
+        NetKit::PeerGUID guid;
+        int64_t registered = 0;
+        int64_t updated = 0;
+        std::map<std::string, NetKit::DatabaseCell> cells; // by column name
+    };
+    struct Table
+    {
+        std::vector<NetKit::DatabaseTable::Column> columns; // the hosts' columns, first come first
+        std::map<uint32_t, Host> hosts;
+        uint32_t nextRowID = 0;
+    };
+
+    void HandleUpdate(const NetKit::Packet& packet, NetKit::BitStream& stream);
+    void HandleRemove(const NetKit::Packet& packet, NetKit::BitStream& stream);
+    void HandleQuery(const NetKit::Packet& packet, NetKit::BitStream& stream);
+    void Forget(const NetKit::SystemAddress& owner);
+    void Reply(const NetKit::SystemAddress& to, const NetKit::BitStream& message);
+
+    NetKit::Peer& m_Peer;
+    std::map<std::string, Table> m_Tables;
+};
+} // namespace NetworkServices

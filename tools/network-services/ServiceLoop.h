@@ -1,0 +1,20 @@
+#pragma once
+// What the three network services share: the command line ("--port N", default the service's
+// standard port; 0 picks a free one), a started peer listening on every interface, the line
+// "<name> listening on 127.0.0.1:<port>" once it listens, and the loop that runs the service
+// every 2 milliseconds until SIGINT or SIGTERM.
+
+#include "platform/net-kit/Peer.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace NetworkServices
+{
+// Exit status: 0 after a signal, 1 for a bad command line or a port that cannot be had.
+int RunService(int argc, char** argv, const char* name, uint16_t defaultPort,
+               const std::function<void(NetKit::Peer&)>& step);
+
+// A line on standard output, written at once (the tests read it while the service runs).
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+} // namespace NetworkServices
