@@ -1,6 +1,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkPing.h"
 #include "base/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 
@@ -51,8 +52,22 @@ void ConnectionTester::StartTest()
     if (m_TestRunning == 1)
     {
         m_Manager.NetworkLogInfo(0, "Starting NAT connection test.");
-        const uint8_t request = kIDNatTypeDetectionRequest;
-        m_Peer->Send(&request, 1, NetKit::kHighPriority, NetKit::kReliable, 0, m_Address, false);
+        // The port it asks from and the host's addresses: the tester compares them with the
+        // address it sees the request come from.
+        NetKit::BitStream request;
+        request.Write(kIDNatTypeDetectionRequest);
+        request.Write(m_Peer->GetInternalID().port);
+        char addresses[kMaxLocalIPAddresses * kLocalIPAddressLength];
+        const int count = GetLocalIPAddresses(addresses);
+        request.Write(static_cast<uint8_t>(count + 1));
+        request.Write(NetKit::kLoopbackAddress);
+        for (int index = 0; index < count; ++index)
+        {
+            NetKit::SystemAddress address;
+            address.SetAddress(addresses + index * kLocalIPAddressLength);
+            request.Write(address.binaryAddress);
+        }
+        m_Peer->Send(request, NetKit::kHighPriority, NetKit::kReliable, 0, m_Address, false);
         return;
     }
     const int32_t port = m_Manager.GetPort();
