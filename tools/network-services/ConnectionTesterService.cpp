@@ -28,26 +28,30 @@ void ConnectionTesterService::Update()
 {
     while (NetKit::Packet* packet = m_Peer.Receive())
     {
-        const uint8_t id = packet->length > 0 ? packet->data[0] : 0;
-        switch (id)
-        {
-        case kReachabilityRequest:
-            HandleReachability(*packet);
-            break;
-        case kNatTypeRequest:
-            HandleNatType(*packet);
-            break;
-        case NetKit::kPeerConnectionRequestAccepted:
-        case NetKit::kPeerConnectionAttemptFailed:
-        case NetKit::kPeerNoFreeIncomingConnections:
-        case NetKit::kPeerInvalidPassword:
-        case NetKit::kPeerAlreadyConnected:
-            HandleConnectBackAnswer(*packet);
-            break;
-        default:
-            break;
-        }
+        Handle(*packet);
         m_Peer.DeallocatePacket(packet);
+    }
+}
+
+void ConnectionTesterService::Handle(const NetKit::Packet& packet)
+{
+    switch (packet.length > 0 ? packet.data[0] : 0)
+    {
+    case kReachabilityRequest:
+        HandleReachability(packet);
+        break;
+    case kNatTypeRequest:
+        HandleNatType(packet);
+        break;
+    case NetKit::kPeerConnectionRequestAccepted:
+    case NetKit::kPeerConnectionAttemptFailed:
+    case NetKit::kPeerNoFreeIncomingConnections:
+    case NetKit::kPeerInvalidPassword:
+    case NetKit::kPeerAlreadyConnected:
+        HandleConnectBackAnswer(packet);
+        break;
+    default:
+        break;
     }
 }
 
@@ -59,7 +63,7 @@ void ConnectionTesterService::HandleReachability(const NetKit::Packet& packet)
     const NetKit::SystemAddress asker = packet.systemAddress;
     if (!stream.Read(port) || port <= 0 || port > 65535)
     {
-        Say("reachability of %s: no listen port, not reachable", asker.ToString().c_str());
+        Say(m_Report, "reachability of %s: no listen port, not reachable", asker.ToString().c_str());
         Answer(m_Peer, asker, {kNotReachable});
         return;
     }
@@ -67,7 +71,7 @@ void ConnectionTesterService::HandleReachability(const NetKit::Packet& packet)
     if (!m_Peer.Connect(target.ToString(false), target.port, nullptr, 0, kConnectBackAttempts,
                         kConnectBackInterval))
     {
-        Say("reachability of %s: cannot connect back", target.ToString().c_str());
+        Say(m_Report, "reachability of %s: cannot connect back", target.ToString().c_str());
         Answer(m_Peer, asker, {kNotReachable});
         return;
     }
@@ -84,11 +88,11 @@ void ConnectionTesterService::HandleConnectBackAnswer(const NetKit::Packet& pack
     m_ConnectBacks.erase(it);
     if (packet.data[0] == NetKit::kPeerConnectionRequestAccepted)
     {
-        Say("reachability of %s: reachable", connectBack.target.ToString().c_str());
+        Say(m_Report, "reachability of %s: reachable", connectBack.target.ToString().c_str());
         m_Peer.CloseConnection(connectBack.target, true);
         return;
     }
-    Say("reachability of %s: not reachable (%d)", connectBack.target.ToString().c_str(), packet.data[0]);
+    Say(m_Report, "reachability of %s: not reachable (%d)", connectBack.target.ToString().c_str(), packet.data[0]);
     Answer(m_Peer, connectBack.asker, {kNotReachable});
 }
 
@@ -110,7 +114,7 @@ void ConnectionTesterService::HandleNatType(const NetKit::Packet& packet)
         declaredAddress = declaredAddress || address == seen.binaryAddress;
     }
     const uint8_t type = seen.port != port ? 4 : declaredAddress ? 0 : 3;
-    Say("NAT type of %s: %u", seen.ToString().c_str(), type);
+    Say(m_Report, "NAT type of %s: %u", seen.ToString().c_str(), type);
     Answer(m_Peer, seen, {kNatTypeAnswer, type});
 }
 } // namespace NetworkServices

@@ -12,6 +12,7 @@
 
 #include "platform/net-kit/Peer.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace NetworkServices
@@ -19,8 +20,11 @@ namespace NetworkServices
 class ConnectionTesterService
 {
 public:
-    explicit ConnectionTesterService(NetKit::Peer& peer) : m_Peer(peer) {}
+    // Each request served is reported as a line on `report`.
+    explicit ConnectionTesterService(NetKit::Peer& peer, std::FILE* report = stdout) : m_Peer(peer), m_Report(report) {}
 
+    // Handles one packet that reached the peer.
+    void Handle(const NetKit::Packet& packet);
     // Handles every packet waiting at the tester's peer.
     void Update();
 
@@ -30,6 +34,7 @@ private:
     void HandleConnectBackAnswer(const NetKit::Packet& packet);
 
     NetKit::Peer& m_Peer;
+    std::FILE* m_Report;
     struct ConnectBack
     {
         NetKit::SystemAddress asker;

@@ -31,28 +31,33 @@ void MasterServerService::Update()
 {
     while (NetKit::Packet* packet = m_Peer.Receive())
     {
-        NetKit::BitStream stream(packet->data, packet->length);
-        uint8_t id = 0;
-        stream.Read(id);
-        switch (id)
-        {
-        case NetKit::kIDDatabaseUpdateRow:
-            HandleUpdate(*packet, stream);
-            break;
-        case NetKit::kIDDatabaseRemoveRow:
-            HandleRemove(*packet, stream);
-            break;
-        case NetKit::kIDDatabaseQueryTable:
-            HandleQuery(*packet, stream);
-            break;
-        case NetKit::kPeerDisconnectionNotification:
-        case NetKit::kPeerConnectionLost:
-            Forget(packet->systemAddress);
-            break;
-        default:
-            break;
-        }
+        Handle(*packet);
         m_Peer.DeallocatePacket(packet);
+    }
+}
+
+void MasterServerService::Handle(const NetKit::Packet& packet)
+{
+    NetKit::BitStream stream(packet.data, packet.length);
+    uint8_t id = 0;
+    stream.Read(id);
+    switch (id)
+    {
+    case NetKit::kIDDatabaseUpdateRow:
+        HandleUpdate(packet, stream);
+        break;
+    case NetKit::kIDDatabaseRemoveRow:
+        HandleRemove(packet, stream);
+        break;
+    case NetKit::kIDDatabaseQueryTable:
+        HandleQuery(packet, stream);
+        break;
+    case NetKit::kPeerDisconnectionNotification:
+    case NetKit::kPeerConnectionLost:
+        Forget(packet.systemAddress);
+        break;
+    default:
+        break;
     }
 }
 
@@ -73,14 +78,14 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
     const std::string sender = packet.systemAddress.ToString();
     if (!update.Read(stream) || update.tableName.empty())
     {
-        Say("refused a malformed row update from %s", sender.c_str());
+        Say(m_Report, "refused a malformed row update from %s", sender.c_str());
         return;
     }
     Table& table = m_Tables[update.tableName];
     auto existing = update.hasRowID ? table.hosts.find(update.rowID) : table.hosts.end();
     if (existing != table.hosts.end() && existing->second.owner != packet.systemAddress)
     {
-        Say("refused %s's update of row %u, which is not its own", sender.c_str(), update.rowID);
+        Say(m_Report, "refused %s's update of row %u, which is not its own", sender.c_str(), update.rowID);
         return;
     }
     const bool added = existing == table.hosts.end();
@@ -108,7 +113,7 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
             continue; // a cell of another type than its column's
         host.cells[cell.columnName] = cell.value;
     }
-    Say("%s row %u of \"%s\" for %s", added ? "added" : "updated", rowID, update.tableName.c_str(), sender.c_str());
+    Say(m_Report, "%s row %u of \"%s\" for %s", added ? "added" : "updated", rowID, update.tableName.c_str(), sender.c_str());
     if (added)
     {
         NetKit::BitStream identifier;
@@ -130,7 +135,7 @@ void MasterServerService::HandleRemove(const NetKit::Packet& packet, NetKit::Bit
     if (host != table->second.hosts.end() && host->second.owner == packet.systemAddress)
     {
         table->second.hosts.erase(host);
-        Say("removed row %u of \"%s\"", remove.rowID, remove.tableName.c_str());
+        Say(m_Report, "removed row %u of \"%s\"", remove.rowID, remove.tableName.c_str());
     }
 }
 
@@ -141,7 +146,7 @@ void MasterServerService::Forget(const NetKit::SystemAddress& owner)
         {
             if (host->second.owner == owner)
             {
-                Say("removed row %u of \"%s\": its host left", host->first, name.c_str());
+                Say(m_Report, "removed row %u of \"%s\": its host left", host->first, name.c_str());
                 host = table.hosts.erase(host);
             }
             else
@@ -195,7 +200,7 @@ void MasterServerService::HandleQuery(const NetKit::Packet& packet, NetKit::BitS
     reply.Write(uint8_t{NetKit::kIDDatabaseQueryResult});
     result.Write(reply);
     Reply(packet.systemAddress, reply);
-    Say("listed %zu host(s) of \"%s\" for %s", result.rows.size(), query.tableName.c_str(),
+    Say(m_Report, "listed %zu host(s) of \"%s\" for %s", result.rows.size(), query.tableName.c_str(),
         packet.systemAddress.ToString().c_str());
 }
 } // namespace NetworkServices

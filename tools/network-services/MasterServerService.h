@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <cstdio>
 #include <vector>
 
 namespace NetworkServices
@@ -25,8 +26,11 @@ namespace NetworkServices
 class MasterServerService
 {
 public:
-    explicit MasterServerService(NetKit::Peer& peer) : m_Peer(peer) {}
+    // Each request served is reported as a line on `report`.
+    explicit MasterServerService(NetKit::Peer& peer, std::FILE* report = stdout) : m_Peer(peer), m_Report(report) {}
 
+    // Handles one packet that reached the peer.
+    void Handle(const NetKit::Packet& packet);
     // Handles every packet waiting at the directory's peer.
     void Update();
     size_t HostCount(const std::string& gameType) const;
@@ -54,6 +58,7 @@ private:
     void Reply(const NetKit::SystemAddress& to, const NetKit::BitStream& message);
 
     NetKit::Peer& m_Peer;
+    std::FILE* m_Report;
     std::map<std::string, Table> m_Tables;
 };
 } // namespace NetworkServices

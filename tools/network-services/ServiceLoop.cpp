@@ -27,14 +27,14 @@ bool ParsePort(const char* text, uint16_t& port)
 }
 } // namespace
 
-void Say(const char* format, ...)
+void Say(std::FILE* to, const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    std::vfprintf(to, format, arguments);
     va_end(arguments);
-    std::putchar('\n');
-    std::fflush(stdout);
+    std::fputc('\n', to);
+    std::fflush(to);
 }
 
 int RunService(int argc, char** argv, const char* name, uint16_t defaultPort,
@@ -66,12 +66,12 @@ int RunService(int argc, char** argv, const char* name, uint16_t defaultPort,
         std::fprintf(stderr, "%s: cannot listen on port %u\n", name, port);
         return 1;
     }
-    Say("%s listening on %s", name, peer.GetInternalID().ToString().c_str());
+    Say(stdout, "%s listening on %s", name, peer.GetInternalID().ToString().c_str());
     const timespec pause{0, 2 * 1000 * 1000};
     while (sigtimedwait(&stopSignals, nullptr, &pause) < 0)
         step(peer);
     peer.Shutdown(100);
-    Say("%s stopped", name);
+    Say(stdout, "%s stopped", name);
     return 0;
 }
 } // namespace NetworkServices

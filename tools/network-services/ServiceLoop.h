@@ -7,6 +7,7 @@
 #include "platform/net-kit/Peer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 namespace NetworkServices
@@ -15,6 +16,6 @@ namespace NetworkServices
 int RunService(int argc, char** argv, const char* name, uint16_t defaultPort,
                const std::function<void(NetKit::Peer&)>& step);
 
-// A line on standard output, written at once (the tests read it while the service runs).
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line written at once (the tests read a service's standard output while it runs).
+void Say(std::FILE* to, const char* format, ...) __attribute__((format(printf, 2, 3)));
 } // namespace NetworkServices
