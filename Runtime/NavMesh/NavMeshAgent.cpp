@@ -322,7 +322,7 @@ void NavMeshAgent::UpdateAfterCrowd()
         m_StateBits |= kWithinStoppingDistance;
     else
         m_StateBits &= uint8_t(~kWithinStoppingDistance);
-    crowd.SetStopped(m_CrowdHandle, (m_StateBits & kWithinStoppingDistance) != 0);
+    crowd.SetStopped(m_CrowdHandle, (m_StateBits & (kWithinStoppingDistance | kStoppedByScript)) != 0);
 
     if (!m_AutoRepath || (m_StateBits & kHasDestination) == 0)
         return;
@@ -334,6 +334,74 @@ void NavMeshAgent::UpdateAfterCrowd()
         m_TargetPolygon = dtPolyHandle(-1);
         SetDestination(m_RequestedDestination);
     }
+}
+
+namespace
+{
+void ReportNotPlaced(const char* operation)
+{
+    ErrorString(std::string("\"") + operation +
+                "\" can only be called on an active agent that has been placed on a NavMesh.");
+}
+} // namespace
+
+void NavMeshAgent::Stop()
+{
+    if (m_CrowdHandle == -1)
+        return ReportNotPlaced("Stop");
+    m_StateBits |= kStoppedByScript;
+    GetNavMeshManagerPtr()->GetCrowd()->SetStopped(m_CrowdHandle, true);
+}
+
+void NavMeshAgent::Resume()
+{
+    if (m_CrowdHandle == -1)
+        return ReportNotPlaced("Resume");
+    m_StateBits &= uint8_t(~kStoppedByScript);
+    GetNavMeshManagerPtr()->GetCrowd()->SetStopped(m_CrowdHandle,
+                                                    (m_StateBits & kWithinStoppingDistance) != 0);
+}
+
+bool NavMeshAgent::Warp(const Vector3f& point)
+{
+    if (m_ManagerIndex == -1)
+    {
+        ErrorString("\"Warp\" can only be called on an active agent.");
+        return false;
+    }
+    RemoveFromCrowd();
+    Transform* transform = GetGameObject().QueryTransform();
+    // The base point lands on the point: the transform keeps its offset from the base point.
+    transform->SetPosition(point + (transform->GetPosition() - BasePoint()));
+    AddToCrowd();
+    return m_CrowdHandle != -1;
+}
+
+bool NavMeshAgent::IsPathPending()
+{
+    if (m_CrowdHandle == -1)
+    {
+        ReportNotPlaced("pathPending");
+        return false;
+    }
+    return GetNavMeshManagerPtr()->GetCrowd()->GetMember(m_CrowdHandle).requestPending != 0;
+}
+
+int32_t NavMeshAgent::GetPathStatus()
+{
+    if (m_CrowdHandle == -1)
+    {
+        ReportNotPlaced("pathStatus");
+        return 2;
+    }
+    const RouteCorridor& corridor = GetNavMeshManagerPtr()->GetCrowd()->GetMember(m_CrowdHandle).corridor;
+    return !corridor.IsValid() ? 2 : corridor.IsPartial() ? 1 : 0;
+}
+
+void NavMeshAgent::SetStoppingDistance(float distance)
+{
+    m_StoppingDistance = distance;
+    UpdateActiveAgentParameters();
 }
 
 void NavMeshAgent::AdvanceHeading(float deltaTime)

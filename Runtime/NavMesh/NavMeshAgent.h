@@ -18,6 +18,7 @@ public:
     static constexpr uint8_t kUpdatePosition = 1;
     static constexpr uint8_t kUpdateRotation = 2;
     static constexpr uint8_t kWithinStoppingDistance = 4;
+    static constexpr uint8_t kStoppedByScript = 8;
     static constexpr uint8_t kHasDestination = 32;
 
     NavMeshAgent(MemoryLabel label, ObjectCreationMode mode);
@@ -35,6 +36,21 @@ public:
 
     bool SetDestination(const Vector3f& point);
     float GetRemainingDistance();
+
+    // What game code steers an agent with (the engine API's NavMeshAgent). Outside the crowd
+    // each logs that it can only be called on a placed agent and answers as stated.
+    // The crowd member halts where it is and keeps its path until Resume.
+    void Stop();
+    void Resume();
+    // Moves the agent to the point and places it on the mesh again there (standing, its path
+    // dropped); false, with the warning of a failed placement, when the point is too far from
+    // the mesh. An agent that is not enabled and active cannot warp.
+    bool Warp(const Vector3f& point);
+    // A path search for the destination has not finished yet.
+    bool IsPathPending();
+    // 0 the path reaches the destination, 1 it ends short of it, 2 there is no valid path.
+    int32_t GetPathStatus();
+    void SetStoppingDistance(float distance);
     void SetBaseOffset(float value);
     void UpdateActiveAgentParameters();
     void AddOrRefresh();

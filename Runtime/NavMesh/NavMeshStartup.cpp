@@ -5,10 +5,12 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAsset.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/NavMeshScriptBindings.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
 {
@@ -37,5 +39,7 @@ void RegisterNavMeshStartup()
     ProvideClassImplementation(ClassID(OffMeshLink), &OffMeshLink::RegisterClass);
     ProvideClassImplementation(ClassID(NavMeshObstacle), &NavMeshObstacle::RegisterClass,
                                &NavMeshObstacle::InitializeClass);
+    StartupDriver::Register(StartupLevel::GameCode, "navigation internal calls", &AddNavMeshInternalCalls,
+                            nullptr);
 }
 } // namespace Zemra

@@ -16,6 +16,7 @@
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Particles.h"
+#include "scripting-api/ZemraEngine/Navigation.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
@@ -166,6 +167,7 @@ void RegisterScriptingApiClasses()
     RegisterDownloadClasses();
     Events::RegisterEventClasses();
     RegisterPhysicsClasses();
+    RegisterNavigationClasses();
     RegisterTerrainClasses();
     RegisterParticleClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
