@@ -2,6 +2,7 @@
 
 #include "base/Utilities/StartupDriver.h"
 #include "game/Demo/DemoTouchPad.h"
+#include "game/Demo/DemoWalker.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Particles.h"
@@ -42,7 +43,7 @@ public:
 
 void StartDemoScripts()
 {
-    zrt::RegisterClasses<DemoSpinner, DemoTouchPad>();
+    zrt::RegisterClasses<DemoSpinner, DemoTouchPad, DemoWalker>();
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
+#include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -96,14 +97,6 @@ Texture2D* NewQuadTexture(FileContents& file)
     return NewBorderedTexture(file, "DemoQuad", kDemoTextureSize, kDemoBorderTexels, kDemoQuadRGB);
 }
 
-Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Material* material)
-{
-    auto* renderer = AddComponent<Zemra::MeshRenderer>(file, go, ClassID(MeshRenderer));
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(0, MaterialPPtr(material->GetInstanceID()));
-    return renderer;
-}
-
 // A mono 16-bit WAV of the demo's tone at 22,050 Hz: kDemoToneSeconds of a kDemoToneHz sine at
 // half level, whole periods, so that it loops without a click.
 std::vector<uint8_t> DemoToneWav()
@@ -183,6 +176,7 @@ struct SharedAssets
     std::vector<std::pair<Shader*, std::string>> shaders;
     DemoTerrainAssets terrain;
     DemoCanvasAssets canvas;
+    DemoNavigationAssets navigation;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -236,6 +230,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
+    MakeDemoNavigationAssets(file, *unlit, out.navigation);
     return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
 }
 
@@ -244,7 +239,7 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     GlobalManagerContents contents;
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
     contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,       shared.uiCamera,
-                        shared.uiViewport, shared.touchPad, shared.terrain.script};
+                        shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -613,6 +608,7 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     MakeUIRoot(file, sharedFile, shared);
     MakeDemoTerrainView(file, sharedFile, shared.terrain);
     MakeDemoCanvas(file, sharedFile, shared.canvas);
+    MakeDemoNavigationView(file, shared.navigation);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)

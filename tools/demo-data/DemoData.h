@@ -274,3 +274,33 @@ constexpr int32_t kDemoCanvasFieldFontSize = 14;
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);
+
+// The navigation view (DemoNavigation.h): a kDemoNavigationSize-unit square of ground at
+// kDemoNavigationOrigin on layer kDemoNavigationLayer, crossed from south to north by a wall one
+// unit wide along x = kDemoNavigationWallX from z = kDemoNavigationWallFrom to
+// kDemoNavigationWallTo (the ground's units), which its navigation mesh leaves out; a camera
+// looks straight down on it through the viewport kDemoNavigationViewport (north up). Its walkers
+// (kDemoWalkers: start, target, colour) each walk from start to target and back, on and on,
+// arriving within kDemoWalkerStoppingDistance.
+constexpr uint32_t kDemoNavigationLayer = 9;
+inline const Vector3f kDemoNavigationOrigin{2000, 0, 2000};
+constexpr int kDemoNavigationSize = 10;
+constexpr int kDemoNavigationWallX = 5;
+constexpr int kDemoNavigationWallFrom = 2;
+constexpr int kDemoNavigationWallTo = 8;
+inline const Rectf kDemoNavigationViewport{0.76f, 0.36f, 0.23f, 0.31f};
+constexpr unsigned char kDemoNavigationGroundRGB[3] = {60, 90, 70};
+constexpr unsigned char kDemoNavigationWallRGB[3] = {30, 30, 35};
+constexpr float kDemoWalkerStoppingDistance = 0.3f;
+struct DemoWalkerPlace
+{
+    const char* name;
+    float start[2];  // x, z on the ground
+    float target[2];
+    unsigned char rgb[3];
+};
+constexpr DemoWalkerPlace kDemoWalkers[3] = {
+    {"Walker Red", {1.5f, 5.0f}, {8.5f, 5.0f}, {230, 60, 50}},
+    {"Walker Yellow", {1.0f, 1.0f}, {9.0f, 9.0f}, {240, 210, 40}},
+    {"Walker White", {8.5f, 1.0f}, {1.5f, 9.0f}, {240, 240, 240}},
+};

@@ -34,6 +34,7 @@
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Terrain/TerrainStartup.h"
@@ -226,6 +227,14 @@ Mesh* NewQuadMesh(FileContents& file, const char* name, float halfWidth, float h
     mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
+}
+
+Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Material* material)
+{
+    auto* renderer = AddComponent<Zemra::MeshRenderer>(file, go, ClassID(MeshRenderer));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, MaterialPPtr(material->GetInstanceID()));
+    return renderer;
 }
 
 Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)

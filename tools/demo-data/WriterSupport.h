@@ -27,6 +27,7 @@ class Texture2D;
 namespace Zemra
 {
 class Camera;
+class MeshRenderer;
 class ResourceManager;
 } // namespace Zemra
 
@@ -142,6 +143,8 @@ Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned 
 // its vertices coloured `rgb`, texture coordinates 0..1.
 Mesh* NewQuadMesh(FileContents& file, const char* name, float halfWidth, float halfHeight,
                   const unsigned char rgb[3]);
+// A mesh renderer drawing with the one material.
+Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Material* material);
 // A material of the shader drawing `mainTexture`.
 Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture);
 // A dynamic font `name` holding the font file at `fontFile` (its glyphs made as text needs
