@@ -1,6 +1,6 @@
 #include "platform/net-kit/Peer.h"
 
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/UdpTransport.h"
 

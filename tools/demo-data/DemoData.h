@@ -25,7 +25,7 @@
 //                          textures, tree prefab and shaders, the canvas's sprites and their
 //                          textures
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
-//                          a small green quad in the bottom right corner
+//                          a small green quad below the turning one
 //
 // The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
 // its screenshots against them.
@@ -65,9 +65,10 @@ constexpr unsigned char kDemoBackgroundRGB[3] = {20, 30, 60};
 // The label: white text centred at (0, kDemoLabelY) units.
 constexpr float kDemoLabelY = 2.0f;
 constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
-// The second level's quad: 1 x 1 unit centred at (kDemoSecondX, kDemoSecondY), green.
-constexpr float kDemoSecondX = 3.0f;
-constexpr float kDemoSecondY = -2.0f;
+// The second level's quad: 1 x 1 unit centred at (kDemoSecondX, kDemoSecondY), green, its
+// lower part under the toolkit's button.
+constexpr float kDemoSecondX = 0.25f;
+constexpr float kDemoSecondY = -1.95f;
 constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
 
 // The inset: markers at world (kDemoInsetLeft, kDemoInsetTop) and (kDemoInsetRight,
@@ -279,7 +280,8 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
 // kDemoNavigationOrigin on layer kDemoNavigationLayer, crossed from south to north by a wall one
 // unit wide along x = kDemoNavigationWallX from z = kDemoNavigationWallFrom to
 // kDemoNavigationWallTo (the ground's units), which its navigation mesh leaves out; a camera
-// looks straight down on it through the viewport kDemoNavigationViewport (north up). Its walkers
+// looks straight down on it through the viewport kDemoNavigationViewport (the lower right
+// corner, north up) on a kDemoNavigationWallRGB background. Its walkers
 // (kDemoWalkers: start, target, colour) each walk from start to target and back, on and on,
 // arriving within kDemoWalkerStoppingDistance.
 constexpr uint32_t kDemoNavigationLayer = 9;
@@ -288,7 +290,7 @@ constexpr int kDemoNavigationSize = 10;
 constexpr int kDemoNavigationWallX = 5;
 constexpr int kDemoNavigationWallFrom = 2;
 constexpr int kDemoNavigationWallTo = 8;
-inline const Rectf kDemoNavigationViewport{0.76f, 0.36f, 0.23f, 0.31f};
+inline const Rectf kDemoNavigationViewport{0.72f, 0.01f, 0.27f, 0.29f};
 constexpr unsigned char kDemoNavigationGroundRGB[3] = {60, 90, 70};
 constexpr unsigned char kDemoNavigationWallRGB[3] = {30, 30, 35};
 constexpr float kDemoWalkerStoppingDistance = 0.3f;

@@ -9,9 +9,13 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAsset.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "base/Utilities/Log.h"
 #include "game/Demo/DemoWalker.h"
 #include "testing/navmesh-tiles/NavMeshTileWriter.h"
 #include "tools/demo-data/DemoData.h"
+
+#include <cstdarg>
+#include <iterator>
 
 using namespace DemoWriter;
 
@@ -21,7 +25,7 @@ namespace
 constexpr uint32_t kFirstTileHandle = 1u << 14;
 // The camera: high above the ground's middle, showing a little more than the ground.
 constexpr float kCameraHeight = 20.0f;
-constexpr float kCameraHalfHeight = 5.6f;
+constexpr float kCameraHalfHeight = 5.4f;
 // Flat squares lie a little above the ground, the walkers above the wall.
 constexpr float kWallLift = 0.02f;
 constexpr float kWalkerLift = 0.05f;
@@ -102,10 +106,14 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
         // The agent turns its object to its heading: the flat square is a child, turned up once.
         Zemra::GameObject* walker = NewGameObject(scene, place.name, OnGround(place.start[0], place.start[1]));
         walker->SetLayer(kDemoNavigationLayer);
+        // The writer's engine has no mesh loaded: the agent's warning that it found none is the
+        // writer's, not the data's.
+        SetLogOutputHook([](int, const char*, va_list) { return 0; });
         auto* agent = AddComponent<Zemra::NavMeshAgent>(scene, walker, ClassID(NavMeshAgent));
         agent->Reset();
         agent->m_StoppingDistance = kDemoWalkerStoppingDistance;
         agent->SetEnabled(true);
+        SetLogOutputHook(nullptr);
         MonoBehaviour* behaviour = AddBehaviour(scene, walker, assets.walker);
         const Vector3f target = OnGround(place.target[0], place.target[1]);
         scene.SetScriptFields(behaviour, ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Bytes());

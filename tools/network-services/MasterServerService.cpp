@@ -2,7 +2,9 @@
 
 #include "tools/network-services/ServiceLoop.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 
 namespace NetworkServices
@@ -90,6 +92,15 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
     }
     const bool added = existing == table.hosts.end();
     uint32_t rowID = update.rowID;
+    const auto owned = std::count_if(table.hosts.begin(), table.hosts.end(),
+                                     [&](const auto& row) { return row.second.owner == packet.systemAddress; });
+    if (added && static_cast<size_t>(owned) >= kMaxRowsPerHost)
+    {
+        Say(m_Report, "refused another row of \"%s\" for %s: it holds %zu", update.tableName.c_str(), sender.c_str(),
+            kMaxRowsPerHost);
+        DropIfEmpty(update.tableName);
+        return;
+    }
     if (added)
     {
         if (!update.hasRowID || rowID < table.nextRowID)
@@ -107,10 +118,10 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
     {
         auto column = std::find_if(table.columns.begin(), table.columns.end(),
                                    [&](const NetKit::DatabaseTable::Column& c) { return c.name == cell.columnName; });
-        if (column == table.columns.end())
+        if (column == table.columns.end() && table.columns.size() < kMaxColumns)
             column = table.columns.insert(table.columns.end(), {cell.columnName, cell.columnType});
-        if (column->type != cell.columnType)
-            continue; // a cell of another type than its column's
+        if (column == table.columns.end() || column->type != cell.columnType)
+            continue; // a column too many, or a cell of another type than its column's
         host.cells[cell.columnName] = cell.value;
     }
     Say(m_Report, "%s row %u of \"%s\" for %s", added ? "added" : "updated", rowID, update.tableName.c_str(), sender.c_str());
@@ -136,22 +147,33 @@ void MasterServerService::HandleRemove(const NetKit::Packet& packet, NetKit::Bit
     {
         table->second.hosts.erase(host);
         Say(m_Report, "removed row %u of \"%s\"", remove.rowID, remove.tableName.c_str());
+        DropIfEmpty(remove.tableName);
     }
+}
+
+void MasterServerService::DropIfEmpty(const std::string& gameType)
+{
+    auto table = m_Tables.find(gameType);
+    if (table != m_Tables.end() && table->second.hosts.empty())
+        m_Tables.erase(table);
 }
 
 void MasterServerService::Forget(const NetKit::SystemAddress& owner)
 {
-    for (auto& [name, table] : m_Tables)
-        for (auto host = table.hosts.begin(); host != table.hosts.end();)
+    for (auto table = m_Tables.begin(); table != m_Tables.end();)
+    {
+        for (auto host = table->second.hosts.begin(); host != table->second.hosts.end();)
         {
             if (host->second.owner == owner)
             {
-                Say(m_Report, "removed row %u of \"%s\": its host left", host->first, name.c_str());
-                host = table.hosts.erase(host);
+                Say(m_Report, "removed row %u of \"%s\": its host left", host->first, table->first.c_str());
+                host = table->second.hosts.erase(host);
             }
             else
                 ++host;
         }
+        table = table->second.hosts.empty() ? m_Tables.erase(table) : std::next(table);
+    }
 }
 
 void MasterServerService::HandleQuery(const NetKit::Packet& packet, NetKit::BitStream& stream)
@@ -160,14 +182,8 @@ void MasterServerService::HandleQuery(const NetKit::Packet& packet, NetKit::BitS
     if (!query.Read(stream))
         return;
     auto found = m_Tables.find(query.tableName);
-    if (found == m_Tables.end())
-    {
-        NetKit::BitStream unknown;
-        unknown.Write(uint8_t{NetKit::kIDDatabaseUnknownTable});
-        Reply(packet.systemAddress, unknown);
-        return;
-    }
-    const Table& table = found->second;
+    const Table none;
+    const Table& table = found != m_Tables.end() ? found->second : none;
     NetKit::DatabaseTable result;
     result.columns = {{"External IP", NetKit::kColumnString},
                       {"External port", NetKit::kColumnNumeric},

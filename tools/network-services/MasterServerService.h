@@ -8,7 +8,10 @@
 //     IP" (text) and "External port", "Registered" and "Updated" (seconds since the epoch),
 //     then the hosts' columns in the order they first came, then "GUID" (the owner's kit GUID
 //     as text, what a client names to reach a host through the NAT facilitator); every row
-//     holds every column (empty where its host sent none). An unknown game type gets 79.
+//     holds every column (empty where its host sent none). A game type without hosts is
+//     answered with a table without rows.
+// Limits: a host holds at most kMaxRowsPerHost rows of a table and a table at most
+// kMaxColumns host columns; updates past them are refused. A table goes with its last row.
 // A host whose "IP address" block is empty (it found no address of its own) is listed with
 // the address the directory sees it at. A host's rows go when its connection closes or is lost.
 
@@ -26,6 +29,9 @@ namespace NetworkServices
 class MasterServerService
 {
 public:
+    static constexpr size_t kMaxRowsPerHost = 8;
+    static constexpr size_t kMaxColumns = 64;
+
     // Each request served is reported as a line on `report`.
     explicit MasterServerService(NetKit::Peer& peer, std::FILE* report = stdout) : m_Peer(peer), m_Report(report) {}
 
@@ -55,6 +61,7 @@ private:
     void HandleRemove(const NetKit::Packet& packet, NetKit::BitStream& stream);
     void HandleQuery(const NetKit::Packet& packet, NetKit::BitStream& stream);
     void Forget(const NetKit::SystemAddress& owner);
+    void DropIfEmpty(const std::string& gameType);
     void Reply(const NetKit::SystemAddress& to, const NetKit::BitStream& message);
 
     NetKit::Peer& m_Peer;

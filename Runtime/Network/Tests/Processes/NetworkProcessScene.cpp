@@ -12,7 +12,7 @@
 #include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Network/Tests/NetworkTestScripts.h"
 #include "Runtime/Player/Cloning.h"
-#include "Runtime/Utilities/StartupDriver.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/net-kit/StringCompressor.h"
 #include "testing/LogCapture.h"
 

@@ -12,7 +12,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
-#include "Runtime/Math/Vector3.h"
+#include "base/Math/Vector3.h"
 
 #include <string>
 #include <vector>

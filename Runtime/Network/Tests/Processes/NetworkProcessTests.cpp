@@ -11,7 +11,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Network/Tests/NetworkTestScripts.h"
 #include "Runtime/Network/Tests/Processes/NetworkProcessScene.h"
-#include "Runtime/Utilities/Settings.h"
+#include "base/Utilities/Settings.h"
 #include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
