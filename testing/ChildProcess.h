@@ -89,7 +89,8 @@ public:
         if (at == std::string::npos)
             return std::string();
         const size_t end = m_Text.find('\n', at);
-        return m_Text.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size());
+        return m_Text.substr(at + prefix.size(),
+                             end == std::string::npos ? std::string::npos : end - at - prefix.size());
     }
     // Waits for the child to end; its exit status, or -1 when it did not exit normally.
     int Wait()

@@ -359,7 +359,7 @@ void NavMeshAgent::Resume()
         return ReportNotPlaced("Resume");
     m_StateBits &= uint8_t(~kStoppedByScript);
     GetNavMeshManagerPtr()->GetCrowd()->SetStopped(m_CrowdHandle,
-                                                    (m_StateBits & kWithinStoppingDistance) != 0);
+                                                   (m_StateBits & kWithinStoppingDistance) != 0);
 }
 
 bool NavMeshAgent::Warp(const Vector3f& point)

@@ -5,8 +5,8 @@
 // started (their answers go nowhere); the directory's tables are emptied after each input by
 // a disconnection notice from every sender the inputs use.
 
-#include "fuzz/FuzzTarget.h"
 #include "fuzz/network-datagrams/NetworkDatagramsFuzz.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/Peer.h"
 #include "platform/net-kit/UdpMessages.h"
@@ -71,8 +71,8 @@ void Punch(const std::vector<uint8_t>& bytes)
         return;
     const std::vector<uint8_t> written = punch.Bytes();
     NetKit::PunchDatagram again;
-    if (!again.Read(written.data(), written.size()) || again.kind != punch.kind || again.sender != punch.sender ||
-        again.addressee != punch.addressee)
+    if (!again.Read(written.data(), written.size()) || again.kind != punch.kind ||
+        again.sender != punch.sender || again.addressee != punch.addressee)
         __builtin_trap();
 }
 } // namespace
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t at = 0; at + 2 <= bytes.size();)
         {
             const size_t length = std::min<size_t>(bytes[at] << 8 | bytes[at + 1], bytes.size() - at - 2);
-            services.directory.Handle(
-                PacketOf(std::vector<uint8_t>(bytes.begin() + at + 2, bytes.begin() + at + 2 + length), sender));
+            services.directory.Handle(PacketOf(
+                std::vector<uint8_t>(bytes.begin() + at + 2, bytes.begin() + at + 2 + length), sender));
             at += 2 + length;
         }
         for (const NetKit::SystemAddress& anyone : kSenders)

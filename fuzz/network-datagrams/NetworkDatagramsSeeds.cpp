@@ -93,8 +93,8 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     remove.tableName = "Game";
     NetKit::BitStream removeBytes;
     remove.Write(removeBytes);
-    seeds.Add("master-server-rows",
-              Input(FuzzDatagramReader::kMasterServer, Sequence({update, second, queryBytes, removeBytes, queryBytes})));
+    seeds.Add("master-server-rows", Input(FuzzDatagramReader::kMasterServer,
+                                          Sequence({update, second, queryBytes, removeBytes, queryBytes})));
 
     seeds.Add("tester-reachability", Input(FuzzDatagramReader::kConnectionTester, {253, 0, 0, 0x61, 0xA8}));
     seeds.Add("tester-nat-type",

@@ -4,8 +4,8 @@
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/UdpTransport.h"
 
-#include <netdb.h>
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -170,8 +170,9 @@ bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliabil
                 target, broadcast);
 }
 
-bool Peer::Send(const uint8_t* data, size_t length, PacketPriority /*priority*/, PacketReliability reliability,
-                uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
+bool Peer::Send(const uint8_t* data, size_t length, PacketPriority /*priority*/,
+                PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& target,
+                bool broadcast)
 {
     return m_Transport->Send(data, length, reliability, orderingChannel, target, broadcast);
 }

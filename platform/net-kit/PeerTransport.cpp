@@ -13,7 +13,8 @@ std::unique_ptr<Packet> PeerTransport::Receive()
     return packet;
 }
 
-void PeerTransport::Deliver(const SystemAddress& from, const PeerGUID& guid, const uint8_t* data, size_t length)
+void PeerTransport::Deliver(const SystemAddress& from, const PeerGUID& guid, const uint8_t* data,
+                            size_t length)
 {
     auto packet = std::make_unique<Packet>();
     packet->systemAddress = from;

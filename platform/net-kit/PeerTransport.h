@@ -37,8 +37,8 @@ public:
     virtual bool IsConnected(const SystemAddress& address) const = 0;
     virtual size_t GetConnectionCount() const = 0;
     virtual SystemAddress GetSystemAddressFromGuid(const PeerGUID& guid) const = 0;
-    virtual bool Send(const uint8_t* data, size_t length, PacketReliability reliability, uint8_t orderingChannel,
-                      const SystemAddress& target, bool broadcast) = 0;
+    virtual bool Send(const uint8_t* data, size_t length, PacketReliability reliability,
+                      uint8_t orderingChannel, const SystemAddress& target, bool broadcast) = 0;
     virtual SystemAddress GetInternalID() const = 0;
     // The facilitator's part of NAT punch-through: both connected systems are told to open a
     // path to each other; each then receives message 74 (second byte 1 at the requester) from

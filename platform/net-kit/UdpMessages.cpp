@@ -93,13 +93,14 @@ std::vector<uint8_t> PunchDatagram::Bytes() const
 
 bool PunchDatagram::Read(const uint8_t* data, size_t length)
 {
-    if (data == nullptr || length != kPunchDatagramSize || std::memcmp(data, kPunchMagic, sizeof(kPunchMagic)) != 0)
+    if (data == nullptr || length != kPunchDatagramSize ||
+        std::memcmp(data, kPunchMagic, sizeof(kPunchMagic)) != 0)
         return false;
     BitStream stream(data + sizeof(kPunchMagic), length - sizeof(kPunchMagic));
     uint8_t kindByte = 0;
     PunchDatagram read;
-    if (!stream.Read(kindByte) || (kindByte != kPunch && kindByte != kPunchAnswer) || !stream.Read(read.sender) ||
-        !stream.Read(read.addressee))
+    if (!stream.Read(kindByte) || (kindByte != kPunch && kindByte != kPunchAnswer) ||
+        !stream.Read(read.sender) || !stream.Read(read.addressee))
         return false;
     read.kind = static_cast<PunchKind>(kindByte);
     *this = read;

@@ -37,10 +37,10 @@ enum UdpControlType : uint8_t
 struct UdpControlMessage
 {
     UdpControlType type = kControlConnectionRequest;
-    uint64_t guid = 0;        // the sender's (request, answer) or the other side's (introduction)
-    uint64_t time = 0;        // the sender's kit time (request, answer)
-    uint64_t requestTime = 0; // answer: the time the request carried
-    uint8_t result = 0;       // answer
+    uint64_t guid = 0;             // the sender's (request, answer) or the other side's (introduction)
+    uint64_t time = 0;             // the sender's kit time (request, answer)
+    uint64_t requestTime = 0;      // answer: the time the request carried
+    uint8_t result = 0;            // answer
     std::vector<uint8_t> password; // request
     bool initiator = false;        // introduction
     SystemAddress other;           // introduction

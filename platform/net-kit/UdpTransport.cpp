@@ -279,8 +279,8 @@ SystemAddress UdpTransport::GetSystemAddressFromGuid(const PeerGUID& guid) const
     return SystemAddress();
 }
 
-bool UdpTransport::Send(const uint8_t* data, size_t length, PacketReliability reliability, uint8_t orderingChannel,
-                        const SystemAddress& target, bool broadcast)
+bool UdpTransport::Send(const uint8_t* data, size_t length, PacketReliability reliability,
+                        uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Host == nullptr || length == 0 || orderingChannel >= kDataChannels)
@@ -289,7 +289,8 @@ bool UdpTransport::Send(const uint8_t* data, size_t length, PacketReliability re
     bool reached = false;
     for (Link& link : m_Links)
     {
-        if (link.state != LinkState::Connected || (broadcast ? link.address == target : link.address != target))
+        if (link.state != LinkState::Connected ||
+            (broadcast ? link.address == target : link.address != target))
             continue;
         ENetPacket* packet = enet_packet_create(data, length, flags);
         if (packet == nullptr)
@@ -457,8 +458,7 @@ void UdpTransport::HandleControl(Link& link, const uint8_t* data, size_t length)
         link.guid = guid;
         // Their clock read message.time half a round trip after ours read requestTime.
         const int64_t roundTrip = static_cast<int64_t>(now - message.requestTime);
-        link.clockOffset =
-            static_cast<int64_t>(message.time - message.requestTime) - roundTrip / 2;
+        link.clockOffset = static_cast<int64_t>(message.time - message.requestTime) - roundTrip / 2;
         for (std::vector<uint8_t>& bytes : link.early)
             HandleData(link, bytes.data(), bytes.size());
         link.early.clear();
@@ -595,8 +595,10 @@ const UdpTransport::Link* UdpTransport::FindConnected(const SystemAddress& addre
 
 size_t UdpTransport::CountConnected(bool incomingOnly) const
 {
-    return static_cast<size_t>(std::count_if(m_Links.begin(), m_Links.end(), [&](const Link& link) {
-        return link.state == LinkState::Connected && (!incomingOnly || link.incoming);
-    }));
+    return static_cast<size_t>(std::count_if(m_Links.begin(), m_Links.end(),
+                                             [&](const Link& link) {
+                                                 return link.state == LinkState::Connected &&
+                                                        (!incomingOnly || link.incoming);
+                                             }));
 }
 } // namespace NetKit

@@ -52,7 +52,8 @@ bool NavMeshAgent::pathPending()
 
 NavMeshPathStatus NavMeshAgent::pathStatus()
 {
-    return static_cast<NavMeshPathStatus>(EngineCall<"NavMeshAgent::get_pathStatus", int32_t(NavMeshAgent*)>(this));
+    return static_cast<NavMeshPathStatus>(
+        EngineCall<"NavMeshAgent::get_pathStatus", int32_t(NavMeshAgent*)>(this));
 }
 
 void NavMeshAgent::Stop()
@@ -67,7 +68,7 @@ void NavMeshAgent::Resume()
 
 bool NavMeshAgent::Warp(const Vector3& position)
 {
-    return EngineCall<"NavMeshAgent::INTERNAL_CALL_Warp", int32_t(NavMeshAgent*, const Vector3*)>(this, &position) !=
-           0;
+    return EngineCall<"NavMeshAgent::INTERNAL_CALL_Warp", int32_t(NavMeshAgent*, const Vector3*)>(
+               this, &position) != 0;
 }
 } // namespace ZemraEngine

@@ -238,7 +238,7 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
     GlobalManagerContents contents;
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
-    contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,       shared.uiCamera,
+    contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,        shared.uiCamera,
                         shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :

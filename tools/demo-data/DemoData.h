@@ -297,7 +297,7 @@ constexpr float kDemoWalkerStoppingDistance = 0.3f;
 struct DemoWalkerPlace
 {
     const char* name;
-    float start[2];  // x, z on the ground
+    float start[2]; // x, z on the ground
     float target[2];
     unsigned char rgb[3];
 };

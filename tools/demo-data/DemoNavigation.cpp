@@ -3,8 +3,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAsset.h"
@@ -83,8 +83,9 @@ void MakeDemoNavigationAssets(FileContents& shared, Shader& unlit, DemoNavigatio
     out.wall = NewMaterial(shared, unlit, "DemoNavigationWall",
                            NewSolidTexture(shared, "DemoNavigationWall", kDemoNavigationWallRGB));
     for (size_t walker = 0; walker < std::size(kDemoWalkers); ++walker)
-        out.walkers[walker] = NewMaterial(shared, unlit, kDemoWalkers[walker].name,
-                                          NewSolidTexture(shared, kDemoWalkers[walker].name, kDemoWalkers[walker].rgb));
+        out.walkers[walker] =
+            NewMaterial(shared, unlit, kDemoWalkers[walker].name,
+                        NewSolidTexture(shared, kDemoWalkers[walker].name, kDemoWalkers[walker].rgb));
 }
 
 void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& assets)
@@ -96,15 +97,17 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
     const float half = kDemoNavigationSize * 0.5f;
     NewFlatSquare(scene, "Navigation Ground", OnGround(half, half), half, half, assets.square, assets.ground);
     const float wallLength = float(kDemoNavigationWallTo - kDemoNavigationWallFrom);
-    NewFlatSquare(scene, "Navigation Wall",
-                  OnGround(kDemoNavigationWallX + 0.5f, kDemoNavigationWallFrom + wallLength * 0.5f, kWallLift),
-                  0.5f, wallLength * 0.5f, assets.square, assets.wall);
+    NewFlatSquare(
+        scene, "Navigation Wall",
+        OnGround(kDemoNavigationWallX + 0.5f, kDemoNavigationWallFrom + wallLength * 0.5f, kWallLift), 0.5f,
+        wallLength * 0.5f, assets.square, assets.wall);
 
     for (size_t index = 0; index < std::size(kDemoWalkers); ++index)
     {
         const DemoWalkerPlace& place = kDemoWalkers[index];
         // The agent turns its object to its heading: the flat square is a child, turned up once.
-        Zemra::GameObject* walker = NewGameObject(scene, place.name, OnGround(place.start[0], place.start[1]));
+        Zemra::GameObject* walker =
+            NewGameObject(scene, place.name, OnGround(place.start[0], place.start[1]));
         walker->SetLayer(kDemoNavigationLayer);
         // The writer's engine has no mesh loaded: the agent's warning that it found none is the
         // writer's, not the data's.
@@ -116,14 +119,16 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
         SetLogOutputHook(nullptr);
         MonoBehaviour* behaviour = AddBehaviour(scene, walker, assets.walker);
         const Vector3f target = OnGround(place.target[0], place.target[1]);
-        scene.SetScriptFields(behaviour, ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Bytes());
-        Zemra::GameObject* body = NewFlatSquare(scene, "Body", walker->QueryTransform()->GetPosition() +
-                                                                   Vector3f(0, kWalkerLift, 0),
-                                                kWalkerHalfSize, kWalkerHalfSize, assets.square, assets.walkers[index]);
+        scene.SetScriptFields(behaviour,
+                              ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Bytes());
+        Zemra::GameObject* body = NewFlatSquare(
+            scene, "Body", walker->QueryTransform()->GetPosition() + Vector3f(0, kWalkerLift, 0),
+            kWalkerHalfSize, kWalkerHalfSize, assets.square, assets.walkers[index]);
         body->QueryTransform()->SetParent(walker->QueryTransform());
     }
 
-    Zemra::GameObject* cameraObject = NewGameObject(scene, "Navigation Camera", OnGround(half, half, kCameraHeight));
+    Zemra::GameObject* cameraObject =
+        NewGameObject(scene, "Navigation Camera", OnGround(half, half, kCameraHeight));
     cameraObject->QueryTransform()->SetLocalEulerAngles(Vector3f(90, 0, 0));
     Zemra::Camera* camera = AddCamera(scene, cameraObject, kCameraHalfHeight, Zemra::kClearSolidColor,
                                       kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);

@@ -9,11 +9,12 @@
 int main(int argc, char** argv)
 {
     std::unique_ptr<NetworkServices::ConnectionTesterService> tester;
-    return NetworkServices::RunService(argc, argv, "connection-tester", 10737,
-                                       [&](NetKit::Peer& peer)
-                                       {
-                                           if (tester == nullptr)
-                                               tester = std::make_unique<NetworkServices::ConnectionTesterService>(peer);
-                                           tester->Update();
-                                       });
+    return NetworkServices::RunService(
+        argc, argv, "connection-tester", 10737,
+        [&](NetKit::Peer& peer)
+        {
+            if (tester == nullptr)
+                tester = std::make_unique<NetworkServices::ConnectionTesterService>(peer);
+            tester->Update();
+        });
 }

@@ -92,7 +92,8 @@ void ConnectionTesterService::HandleConnectBackAnswer(const NetKit::Packet& pack
         m_Peer.CloseConnection(connectBack.target, true);
         return;
     }
-    Say(m_Report, "reachability of %s: not reachable (%d)", connectBack.target.ToString().c_str(), packet.data[0]);
+    Say(m_Report, "reachability of %s: not reachable (%d)", connectBack.target.ToString().c_str(),
+        packet.data[0]);
     Answer(m_Peer, connectBack.asker, {kNotReachable});
 }
 

@@ -21,7 +21,10 @@ class ConnectionTesterService
 {
 public:
     // Each request served is reported as a line on `report`.
-    explicit ConnectionTesterService(NetKit::Peer& peer, std::FILE* report = stdout) : m_Peer(peer), m_Report(report) {}
+    explicit ConnectionTesterService(NetKit::Peer& peer, std::FILE* report = stdout)
+        : m_Peer(peer), m_Report(report)
+    {
+    }
 
     // Handles one packet that reached the peer.
     void Handle(const NetKit::Packet& packet);

@@ -9,11 +9,12 @@
 int main(int argc, char** argv)
 {
     std::unique_ptr<NetworkServices::MasterServerService> directory;
-    return NetworkServices::RunService(argc, argv, "master-server", 23466,
-                                       [&](NetKit::Peer& peer)
-                                       {
-                                           if (directory == nullptr)
-                                               directory = std::make_unique<NetworkServices::MasterServerService>(peer);
-                                           directory->Update();
-                                       });
+    return NetworkServices::RunService(
+        argc, argv, "master-server", 23466,
+        [&](NetKit::Peer& peer)
+        {
+            if (directory == nullptr)
+                directory = std::make_unique<NetworkServices::MasterServerService>(peer);
+            directory->Update();
+        });
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <ctime>
+#include <iterator>
 
 namespace NetworkServices
 {
@@ -92,12 +92,13 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
     }
     const bool added = existing == table.hosts.end();
     uint32_t rowID = update.rowID;
-    const auto owned = std::count_if(table.hosts.begin(), table.hosts.end(),
-                                     [&](const auto& row) { return row.second.owner == packet.systemAddress; });
+    const auto owned =
+        std::count_if(table.hosts.begin(), table.hosts.end(),
+                      [&](const auto& row) { return row.second.owner == packet.systemAddress; });
     if (added && static_cast<size_t>(owned) >= kMaxRowsPerHost)
     {
-        Say(m_Report, "refused another row of \"%s\" for %s: it holds %zu", update.tableName.c_str(), sender.c_str(),
-            kMaxRowsPerHost);
+        Say(m_Report, "refused another row of \"%s\" for %s: it holds %zu", update.tableName.c_str(),
+            sender.c_str(), kMaxRowsPerHost);
         DropIfEmpty(update.tableName);
         return;
     }
@@ -116,15 +117,17 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
     host.updated = Now();
     for (const NetKit::DatabaseCellUpdate& cell : update.cells)
     {
-        auto column = std::find_if(table.columns.begin(), table.columns.end(),
-                                   [&](const NetKit::DatabaseTable::Column& c) { return c.name == cell.columnName; });
+        auto column =
+            std::find_if(table.columns.begin(), table.columns.end(),
+                         [&](const NetKit::DatabaseTable::Column& c) { return c.name == cell.columnName; });
         if (column == table.columns.end() && table.columns.size() < kMaxColumns)
             column = table.columns.insert(table.columns.end(), {cell.columnName, cell.columnType});
         if (column == table.columns.end() || column->type != cell.columnType)
             continue; // a column too many, or a cell of another type than its column's
         host.cells[cell.columnName] = cell.value;
     }
-    Say(m_Report, "%s row %u of \"%s\" for %s", added ? "added" : "updated", rowID, update.tableName.c_str(), sender.c_str());
+    Say(m_Report, "%s row %u of \"%s\" for %s", added ? "added" : "updated", rowID, update.tableName.c_str(),
+        sender.c_str());
     if (added)
     {
         NetKit::BitStream identifier;

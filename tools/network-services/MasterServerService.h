@@ -19,9 +19,9 @@
 #include "platform/net-kit/Peer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
-#include <cstdio>
 #include <vector>
 
 namespace NetworkServices
@@ -33,7 +33,10 @@ public:
     static constexpr size_t kMaxColumns = 64;
 
     // Each request served is reported as a line on `report`.
-    explicit MasterServerService(NetKit::Peer& peer, std::FILE* report = stdout) : m_Peer(peer), m_Report(report) {}
+    explicit MasterServerService(NetKit::Peer& peer, std::FILE* report = stdout)
+        : m_Peer(peer), m_Report(report)
+    {
+    }
 
     // Handles one packet that reached the peer.
     void Handle(const NetKit::Packet& packet);

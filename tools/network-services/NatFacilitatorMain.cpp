@@ -12,6 +12,7 @@ int main(int argc, char** argv)
                                        {
                                            NetKit::NatPunchthroughServer facilitator(peer);
                                            if (const int introduced = facilitator.Update())
-                                               NetworkServices::Say(stdout, "introduced %d pair(s)", introduced);
+                                               NetworkServices::Say(stdout, "introduced %d pair(s)",
+                                                                    introduced);
                                        });
 }

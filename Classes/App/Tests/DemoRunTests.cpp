@@ -663,6 +663,68 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
     }
 }
 
+// The navigation view's walkers, steered by the game's DemoWalker through the engine API: each
+// reaches its target and comes back to its start, and the screenshots show them elsewhere by
+// frame 120 than in frame 1.
+TEST_F(DemoRunTest, TheWalkersReachTheirTargetsAndComeBackToTheirStarts)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    const std::string out = m_Folder + "/console.txt";
+    const std::string run =
+        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        " --frames 400 --headless --manual-clock --screenshot-frames 1,120 --screenshot-dir " + ShotFolder() +
+        " > " + out + " 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string console = ReadText(out);
+    for (const DemoWalkerPlace& walker : kDemoWalkers)
+        for (const char* end : {" arrived at target\n", " arrived at start\n"})
+        {
+            const std::string line = std::string("DemoWalker ") + walker.name + end;
+            EXPECT_NE(console.find(line), std::string::npos) << line << console;
+        }
+    EXPECT_EQ(console.find("has no way to its destination"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Failed to create agent"), std::string::npos) << console;
+
+    // Each walker's square: the middle of the pixels of its colour inside the view.
+    const int left = int(kDemoNavigationViewport.x * kWidth);
+    const int right = int((kDemoNavigationViewport.x + kDemoNavigationViewport.width) * kWidth);
+    const int top = kHeight - int((kDemoNavigationViewport.y + kDemoNavigationViewport.height) * kHeight);
+    const int bottom = kHeight - int(kDemoNavigationViewport.y * kHeight);
+    auto middle = [&](const Picture& picture, const unsigned char rgb[3], float& x, float& y)
+    {
+        int count = 0;
+        x = y = 0.0f;
+        for (int py = top; py < bottom; ++py)
+            for (int px = left; px < right; ++px)
+                if (Near(picture.At(px, py), rgb, 8))
+                {
+                    x += float(px);
+                    y += float(py);
+                    ++count;
+                }
+        if (count > 0)
+        {
+            x /= float(count);
+            y /= float(count);
+        }
+        return count;
+    };
+    Picture first, later;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", first));
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0120.png", later));
+    for (const DemoWalkerPlace& walker : kDemoWalkers)
+    {
+        float x0, y0, x1, y1;
+        EXPECT_GT(middle(first, walker.rgb, x0, y0), 20) << walker.name << " in frame 1";
+        EXPECT_GT(middle(later, walker.rgb, x1, y1), 20) << walker.name << " in frame 120";
+        EXPECT_GT(std::hypot(x1 - x0, y1 - y0), 15.0f) << walker.name << " moved";
+    }
+}
+
 // "--screenshot-marks FILE": lines appended while the player runs are read at the next frame,
 // an unfinished line once it is finished; each saves NAME.png FRAMES frames later; a line
 // that is not "NAME FRAMES" (or whose name would leave the folder) is ignored with a warning.

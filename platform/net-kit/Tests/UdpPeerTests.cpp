@@ -56,7 +56,8 @@ bool ConnectTo(Peer& client, const Peer& server, const std::string& password = "
                int interval = 500)
 {
     return client.Connect("127.0.0.1", server.GetInternalID().port,
-                          reinterpret_cast<const uint8_t*>(password.data()), password.size(), attempts, interval);
+                          reinterpret_cast<const uint8_t*>(password.data()), password.size(), attempts,
+                          interval);
 }
 } // namespace
 
@@ -116,7 +117,8 @@ TEST(UdpPeer, APairConnectsDeliversInOrderAndHearsTheCloseAndTheShutdown)
     stamped.Write(uint8_t{27});
     stamped.Write(moment);
     stamped.Write(uint8_t{127});
-    ASSERT_TRUE(client.Send(stamped, NetKit::kHighPriority, NetKit::kUnreliableSequenced, 0, serverAddress, false));
+    ASSERT_TRUE(
+        client.Send(stamped, NetKit::kHighPriority, NetKit::kUnreliableSequenced, 0, serverAddress, false));
     const std::vector<Received> stampedArrival = Take(server, 1);
     ASSERT_EQ(stampedArrival.size(), 1u);
     BitStream reading(stampedArrival[0].bytes.data(), stampedArrival[0].bytes.size());

@@ -33,13 +33,15 @@ protected:
         // A 10 x 10 unit mesh of one-unit squares at the origin, as the scene's settings load it.
         NavTiles::GridTileSpec grid;
         grid.cells = 10;
-        const std::vector<uint8_t> tiles =
-            NavTiles::WriteTileSet(NavTiles::TileSetSetup{}, {{1u << 14, NavTiles::MakeGridTile(grid).Build()}});
-        m_Asset = static_cast<Zemra::NavMesh*>(CreateObjectByClassId(ClassID(NavMesh), 0, kMemBaseObject, CreateDefault));
+        const std::vector<uint8_t> tiles = NavTiles::WriteTileSet(
+            NavTiles::TileSetSetup{}, {{1u << 14, NavTiles::MakeGridTile(grid).Build()}});
+        m_Asset = static_cast<Zemra::NavMesh*>(
+            CreateObjectByClassId(ClassID(NavMesh), 0, kMemBaseObject, CreateDefault));
         m_Asset->SetMeshData(tiles);
         if (GetGameManager(ManagerContext_NavMeshLayers) == nullptr)
             SetGameManager(ManagerContext_NavMeshLayers, CreateGameManagerFromCode(ClassID(NavMeshLayers)));
-        m_Settings = static_cast<Zemra::NavMeshSettings*>(CreateGameManagerFromCode(ClassID(NavMeshSettings)));
+        m_Settings =
+            static_cast<Zemra::NavMeshSettings*>(CreateGameManagerFromCode(ClassID(NavMeshSettings)));
         SetGameManager(ManagerContext_NavMeshSettings, m_Settings);
         m_Settings->m_NavMesh = m_Asset;
         m_Settings->AwakeAfterLoad(kDidLoadFromDisk);
@@ -59,10 +61,7 @@ protected:
             Zemra::RegisterNavMeshStartup();
         };
     }
-    static float Flat(const Vector3& a, const Vector3& b)
-    {
-        return std::hypot(a.x - b.x, a.z - b.z);
-    }
+    static float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
     Zemra::NavMesh* m_Asset = nullptr;
     Zemra::NavMeshSettings* m_Settings = nullptr;
@@ -110,13 +109,15 @@ TEST_F(NavigationScriptTest, GameCodeWalksAnAgentToItsDestinationStopsResumesAnd
     EXPECT_FALSE(agent->SetDestination(Vector3(50, 0, 50))) << "no polygon near the destination";
     LogCapture log;
     EXPECT_FALSE(agent->Warp(Vector3(50, 0, 50)));
-    EXPECT_TRUE(log.Contains(LogModeWarning, "Failed to create agent because it is not close enough to the NavMesh"));
+    EXPECT_TRUE(
+        log.Contains(LogModeWarning, "Failed to create agent because it is not close enough to the NavMesh"));
     EXPECT_TRUE(std::isinf(agent->remainingDistance()));
     EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathInvalid);
     agent->Stop();
     EXPECT_TRUE(log.ContainsText(
         "\"GetRemainingDistance\" can only be called on an active agent that has been placed on a NavMesh."));
-    EXPECT_TRUE(log.ContainsText("\"Stop\" can only be called on an active agent that has been placed on a NavMesh."));
+    EXPECT_TRUE(log.ContainsText(
+        "\"Stop\" can only be called on an active agent that has been placed on a NavMesh."));
     agent->set_enabled(false);
     EXPECT_FALSE(agent->Warp(Vector3(5, 0, 5)));
     EXPECT_TRUE(log.ContainsText("\"Warp\" can only be called on an active agent."));

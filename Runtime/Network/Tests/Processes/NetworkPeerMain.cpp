@@ -145,7 +145,8 @@ int main(int argc, char** argv)
         std::map<uint32_t, int> present;
         for (NetworkView* view : NetworkProcess::ShipViews(scene))
         {
-            const int unit = static_cast<int>(std::floor(view->GetGameObject().QueryTransform()->GetPosition().x));
+            const int unit =
+                static_cast<int>(std::floor(view->GetGameObject().QueryTransform()->GetPosition().x));
             const uint32_t number = view->GetViewID().m_ID;
             present[number] = unit;
             auto known = shipUnits.find(number);
@@ -162,7 +163,7 @@ int main(int argc, char** argv)
             const uint32_t first = manager.GetViewIDAllocator().GetReceivedBatches().at(0) *
                                    manager.GetViewIDAllocator().GetBatchSize();
             ownShip = NetworkProcess::InstantiateShip(scene, NetworkViewID::MakeAllocatedID(first),
-                                                     Vector3f(kShipStartX, 0, 0));
+                                                      Vector3f(kShipStartX, 0, 0));
             spawned = now;
         }
         if (ownShip != nullptr)

@@ -90,8 +90,8 @@ bool StartScene(Scene& scene)
         CreateObjectByClassId(ClassID(MasterServerInterface), 0, kMemBaseObject, CreateDefault));
     SetGameManager(ManagerContext_MasterServerInterface, scene.masterServer);
     scene.beacon = NewNetworkedObject("Beacon", NetworkViewID::MakeSceneID(1), Vector3f(0, 0, 0), {});
-    scene.shipPrefab =
-        NewNetworkedObject("Ship", NetworkViewID::MakeSceneID(2), Vector3f(0, -100, 0), {"Spawned", "Receiver"});
+    scene.shipPrefab = NewNetworkedObject("Ship", NetworkViewID::MakeSceneID(2), Vector3f(0, -100, 0),
+                                          {"Spawned", "Receiver"});
     scene.manager->m_AssetToPrefab[ShipAsset()] = PPtr<Zemra::GameObject>(scene.shipPrefab);
     return true;
 }
@@ -115,8 +115,8 @@ Zemra::GameObject* InstantiateShip(const Scene& scene, const NetworkViewID& view
                                &payload);
     }
     else
-        manager.GetPeer().RPC(kRPCNetworkInstantiate, &payload, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
-                              manager.GetServerAddress(), false, &now);
+        manager.GetPeer().RPC(kRPCNetworkInstantiate, &payload, NetKit::kHighPriority,
+                              NetKit::kReliableOrdered, 0, manager.GetServerAddress(), false, &now);
     payload.ResetReadPointer();
     return dynamic_cast<Zemra::GameObject*>(
         manager.InstantiateReceived(payload, manager.GetPeer().GetInternalID(), now));
@@ -139,8 +139,8 @@ void TellEveryone(const Scene& scene, const NetworkViewID& viewID, const std::st
     payload.WriteBits(&mode, 3);
     NetKit::WriteCompressedString(payload, text, 4096);
     const uint64_t now = NetworkManager::GetTimestamp();
-    scene.manager->BroadcastRPC("Tell", &payload, NetKit::kHighPriority, NetKit::UnassignedSystemAddress(), &now,
-                                0);
+    scene.manager->BroadcastRPC("Tell", &payload, NetKit::kHighPriority, NetKit::UnassignedSystemAddress(),
+                                &now, 0);
 }
 
 std::vector<NetworkView*> ShipViews(const Scene& scene)

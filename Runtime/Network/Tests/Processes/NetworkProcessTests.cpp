@@ -57,7 +57,8 @@ TEST(NetworkBetweenProcesses, AServerAndTwoClientsShareHostsStateCallsAndObjects
     ASSERT_FALSE(master.port.empty()) << master.process.Output();
     ASSERT_FALSE(facilitator.port.empty()) << facilitator.process.Output();
     ASSERT_FALSE(tester.port.empty()) << tester.process.Output();
-    PointAt(MasterServerInterface::kMasterServerHostKey, MasterServerInterface::kMasterServerPortKey, master.port);
+    PointAt(MasterServerInterface::kMasterServerHostKey, MasterServerInterface::kMasterServerPortKey,
+            master.port);
     PointAt(NetworkManager::kFacilitatorHostKey, NetworkManager::kFacilitatorPortKey, facilitator.port);
     PointAt(NetworkManager::kConnectionTesterHostKey, NetworkManager::kConnectionTesterPortKey, tester.port);
 
@@ -71,16 +72,27 @@ TEST(NetworkBetweenProcesses, AServerAndTwoClientsShareHostsStateCallsAndObjects
     };
     ASSERT_TRUE(server.InitializeServer(8, 0));
     // The server's own ships take their view IDs from a batch of its own.
-    const uint32_t shipNumber = server.GetViewIDAllocator().AllocateBatch(0) * server.GetViewIDAllocator().GetBatchSize();
+    const uint32_t shipNumber =
+        server.GetViewIDAllocator().AllocateBatch(0) * server.GetViewIDAllocator().GetBatchSize();
     // Reachable through the facilitator, listed at the master server.
     const NetKit::SystemAddress facilitatorAddress(NetKit::kLoopbackAddress,
                                                    static_cast<uint16_t>(std::stoi(facilitator.port)));
     server.SetFacilitatorAddress(facilitatorAddress);
     ASSERT_TRUE(server.GetPeer().Connect("127.0.0.1", facilitatorAddress.port, nullptr, 0));
     scene.masterServer->RegisterHost(NetworkProcess::kGameType, "Process game", "three processes");
-    ASSERT_TRUE(WaitUntil([&] { frame(); return scene.masterServer->GetHostIdentifier() != -1; }));
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            frame();
+            return scene.masterServer->GetHostIdentifier() != -1;
+        }));
     ASSERT_TRUE(server.StartConnectionTest(2));
-    ASSERT_TRUE(WaitUntil([&] { frame(); return server.GetConnectionTesterStatus() != -1; }));
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            frame();
+            return server.GetConnectionTesterStatus() != -1;
+        }));
     EXPECT_EQ(server.GetConnectionTesterStatus(), 2) << "a listening server is reachable";
 
     ChildProcess direct(ZEMRA_NETWORK_TEST_PEER_EXECUTABLE, {"--spawn", "--test-mode", "2"});
@@ -127,7 +139,8 @@ TEST(NetworkBetweenProcesses, AServerAndTwoClientsShareHostsStateCallsAndObjects
 
     // The first client's own ship moves along x: the server takes its state, and passes ship
     // and positions on to the second client.
-    const NetworkViewID ownID = NetworkViewID::MakeAllocatedID(server.GetViewIDAllocator().GetBatchSize() * 1);
+    const NetworkViewID ownID =
+        NetworkViewID::MakeAllocatedID(server.GetViewIDAllocator().GetBatchSize() * 1);
     EXPECT_TRUE(throughFacilitator.WaitForOutput("ship " + ownID.ToString() + " 20", frame))
         << throughFacilitator.Output();
     EXPECT_TRUE(throughFacilitator.WaitForOutput("ship " + ownID.ToString() + " 23", frame))
