@@ -101,7 +101,12 @@ public:
         Poll();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    void Stop() { kill(m_Pid, SIGTERM); }
+    // Sends the signal and waits for the child to end; its exit status as Wait's.
+    int Signal(int signal)
+    {
+        kill(m_Pid, signal);
+        return Wait();
+    }
     const std::string& Output() const { return m_Text; }
 
 private:

@@ -9,12 +9,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace NetworkServices
 {
 // Exit status: 0 after a signal, 1 for a bad command line or a port that cannot be had.
 int RunService(int argc, char** argv, const char* name, uint16_t defaultPort,
                const std::function<void(NetKit::Peer&)>& step);
+
+// RunService for a service object made over the started peer (its constructor takes the peer)
+// whose Update handles what came.
+template <class Service> int RunPacketService(int argc, char** argv, const char* name, uint16_t defaultPort)
+{
+    std::unique_ptr<Service> service;
+    return RunService(argc, argv, name, defaultPort,
+                      [&](NetKit::Peer& peer)
+                      {
+                          if (service == nullptr)
+                              service = std::make_unique<Service>(peer);
+                          service->Update();
+                      });
+}
 
 // A line written at once (the tests read a service's standard output while it runs).
 void Say(std::FILE* to, const char* format, ...) __attribute__((format(printf, 2, 3)));

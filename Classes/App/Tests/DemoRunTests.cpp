@@ -158,6 +158,22 @@ protected:
     }
     std::string DataFolder() const { return m_Folder + "/Data"; }
     std::string ShotFolder() const { return m_Folder + "/shots"; }
+    // The data folder written by the demo-data executable.
+    void WriteDataWithTheTool() const
+    {
+        const std::string write =
+            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(write.c_str()), 0);
+    }
+    // The player executable on the data folder with the options; its console goes to `out`.
+    // Its exit status (-1 when it did not exit).
+    int RunPlayerExecutable(const std::string& options, const std::string& out) const
+    {
+        const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " " +
+                                options + " > " + out + " 2>&1";
+        const int status = std::system(run.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // Writes the demo data; the options run it in this process on OpenGL ES 2.0.
     void WriteData()
     {
@@ -623,17 +639,13 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
 // sanitizer build fails it), the screenshots where it says, the frame log on the console.
 TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
 {
-    const std::string write =
-        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
+    WriteDataWithTheTool();
     const std::string out = m_Folder + "/console.txt";
-    const std::string run =
-        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
-        " --frames 3 --headless --manual-clock --screenshot-frames 2,3 --screenshot-dir " + ShotFolder() +
-        " > " + out + " 2>&1";
-    const int status = std::system(run.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(
+        RunPlayerExecutable("--frames 3 --headless --manual-clock --screenshot-frames 2,3 --screenshot-dir " +
+                                ShotFolder(),
+                            out),
+        0);
     EXPECT_FALSE(std::filesystem::exists(ShotFolder() + "/frame-0001.png"));
     Picture shot;
     for (const char* name : {"/frame-0002.png", "/frame-0003.png"})
@@ -668,17 +680,13 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
 // frame 120 than in frame 1.
 TEST_F(DemoRunTest, TheWalkersReachTheirTargetsAndComeBackToTheirStarts)
 {
-    const std::string write =
-        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(write.c_str()), 0);
+    WriteDataWithTheTool();
     const std::string out = m_Folder + "/console.txt";
-    const std::string run =
-        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
-        " --frames 400 --headless --manual-clock --screenshot-frames 1,120 --screenshot-dir " + ShotFolder() +
-        " > " + out + " 2>&1";
-    const int status = std::system(run.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunPlayerExecutable(
+                  "--frames 400 --headless --manual-clock --screenshot-frames 1,120 --screenshot-dir " +
+                      ShotFolder(),
+                  out),
+              0);
     const std::string console = ReadText(out);
     for (const DemoWalkerPlace& walker : kDemoWalkers)
         for (const char* end : {" arrived at target\n", " arrived at start\n"})

@@ -1,6 +1,7 @@
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,20 @@ std::vector<std::pair<uint8_t, SystemAddress>> DrainPeer(Peer& peer)
         ids.emplace_back(packet->data[0], packet->systemAddress);
         peer.DeallocatePacket(packet);
     }
+    return ids;
+}
+
+// The packets of DrainPeer once at least `count` came (UDP delivers on its network thread).
+std::vector<std::pair<uint8_t, SystemAddress>> WaitForPackets(Peer& peer, size_t count)
+{
+    std::vector<std::pair<uint8_t, SystemAddress>> ids;
+    WaitUntil(
+        [&]
+        {
+            for (const auto& id : DrainPeer(peer))
+                ids.push_back(id);
+            return ids.size() >= count;
+        });
     return ids;
 }
 
@@ -78,6 +93,7 @@ TEST(Peer, AConnectedPairExchangesMessagesAndNoticesInOrder)
         pair.client.Send(message, NetKit::kHighPriority, NetKit::kReliable, 0, serverAddress, false));
 }
 
+// The same answers over both transports: the in-process network and UDP on 127.0.0.1.
 TEST(Peer, RefusedConnectionsAnswerWithTheirNotice)
 {
     struct Case
@@ -95,24 +111,39 @@ TEST(Peer, RefusedConnectionsAnswerWithTheirNotice)
         {"already connected", "", "", 4, true, 16},
         {"right password", "secret", "secret", 4, false, 14},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        PeerPair pair(c.maxIncoming);
-        pair.server.SetIncomingPassword(reinterpret_cast<const uint8_t*>(c.serverPassword.data()),
-                                        c.serverPassword.size());
-        if (c.connectTwice)
+    LoopbackNetwork inProcess;
+    for (bool udp : {false, true})
+        for (const Case& c : cases)
         {
-            ASSERT_TRUE(pair.Connect(c.offered));
-            DrainPeer(pair.client);
+            SCOPED_TRACE(std::string(c.name) + (udp ? " over UDP" : " in process"));
+            auto server = udp ? std::make_unique<Peer>() : std::make_unique<Peer>(inProcess);
+            auto client = udp ? std::make_unique<Peer>() : std::make_unique<Peer>(inProcess);
+            ASSERT_TRUE(server->Startup(c.maxIncoming, 0));
+            ASSERT_TRUE(client->Startup(0, 0));
+            server->SetIncomingPassword(reinterpret_cast<const uint8_t*>(c.serverPassword.data()),
+                                        c.serverPassword.size());
+            auto connect = [&]
+            {
+                return client->Connect("127.0.0.1", server->GetInternalID().port,
+                                       reinterpret_cast<const uint8_t*>(c.offered.data()), c.offered.size());
+            };
+            if (c.connectTwice)
+            {
+                ASSERT_TRUE(connect());
+                ASSERT_EQ(WaitForPackets(*client, 1).at(0).first, 14);
+            }
+            ASSERT_TRUE(connect());
+            const auto answers = WaitForPackets(*client, 1);
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0].first, c.answer);
+            const size_t connected = c.answer == 14 || c.connectTwice ? 1u : 0u;
+            EXPECT_EQ(client->GetConnectionCount(), connected);
+            EXPECT_TRUE(WaitUntil([&] { return server->GetConnectionCount() == connected; }));
         }
-        ASSERT_TRUE(pair.Connect(c.offered));
-        const auto answers = DrainPeer(pair.client);
-        ASSERT_EQ(answers.size(), 1u);
-        EXPECT_EQ(answers[0].first, c.answer);
-        EXPECT_EQ(pair.server.GetConnectionCount(), c.answer == 14 || c.connectTwice ? 1u : 0u);
-    }
+}
 
+TEST(Peer, ARequestToNobodyFailsAndAHostNotUnderstoodIsNotIssued)
+{
     // Nobody listening: the request goes out and fails; a host not understood is not issued.
     LoopbackNetwork network;
     Peer lonely(network);

@@ -1,4 +1,4 @@
-// Peers over UDP sockets on 127.0.0.1: the handshake and its refusals, reliable ordered
+// Peers over UDP sockets on 127.0.0.1 (the refusals: PeerTests.cpp): the handshake, reliable ordered
 // delivery (a large message among many small ones), notices of closed connections and of a
 // stopped peer, time stamps, and NAT punch-through through a facilitator.
 
@@ -142,44 +142,8 @@ TEST(UdpPeer, APairConnectsDeliversInOrderAndHearsTheCloseAndTheShutdown)
     EXPECT_TRUE(taken.Startup(1, serverAddress.port));
 }
 
-TEST(UdpPeer, RefusedConnectionsAnswerWithTheirNotice)
+TEST(UdpPeer, ARequestNobodyAnswersFailsOnceTheAttemptsAreOver)
 {
-    struct Case
-    {
-        const char* name;
-        std::string serverPassword;
-        std::string offered;
-        uint16_t maxIncoming;
-        bool connectTwice;
-        uint8_t answer;
-    };
-    const Case cases[] = {
-        {"wrong password", "secret", "guess", 4, false, 23},
-        {"no free slot", "", "", 0, false, 18},
-        {"already connected", "", "", 4, true, 16},
-        {"right password", "secret", "secret", 4, false, 14},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Peer server;
-        Peer client;
-        ASSERT_TRUE(server.Startup(c.maxIncoming, 0));
-        ASSERT_TRUE(client.Startup(0, 0));
-        server.SetIncomingPassword(reinterpret_cast<const uint8_t*>(c.serverPassword.data()),
-                                   c.serverPassword.size());
-        if (c.connectTwice)
-        {
-            ASSERT_TRUE(ConnectTo(client, server, c.offered));
-            ASSERT_EQ(IDs(Take(client, 1)), std::vector<uint8_t>{14});
-        }
-        ASSERT_TRUE(ConnectTo(client, server, c.offered));
-        EXPECT_EQ(IDs(Take(client, 1)), std::vector<uint8_t>{c.answer});
-        const bool connected = c.answer == 14 || c.connectTwice;
-        EXPECT_EQ(client.GetConnectionCount(), connected ? 1u : 0u);
-        EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == (connected ? 1u : 0u); }));
-    }
-
     // Nobody listening: the request goes out and fails once the attempts' time is over.
     Peer lonely;
     ASSERT_TRUE(lonely.Startup(0, 0));

@@ -1,4 +1,5 @@
 #include "game/Net/SocketCalculate.h"
+#include "testing/ChildProcess.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -21,81 +22,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 // The tool as a child process whose stdout and stderr go to one pipe.
-class ToolProcess
+class ToolProcess : public ChildProcess
 {
 public:
     explicit ToolProcess(std::vector<std::string> arguments)
+        : ChildProcess(FAKE_GAME_SERVER_TOOL, std::move(arguments))
     {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        arguments.insert(arguments.begin(), FAKE_GAME_SERVER_TOOL);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        m_Started = posix_spawn(&m_Pid, FAKE_GAME_SERVER_TOOL, &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        m_Output = pipeEnds[0];
     }
-    ~ToolProcess()
-    {
-        if (m_Started && !m_Reaped)
-        {
-            kill(m_Pid, SIGKILL);
-            waitpid(m_Pid, nullptr, 0);
-        }
-        close(m_Output);
-    }
-    bool Started() const { return m_Started; }
-    // Reads output until it holds `text` (the deadline only ends a wait for text that never comes).
-    bool WaitForOutput(const std::string& text)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
-        while (m_Text.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        {
-            pollfd waitFor{m_Output, POLLIN, 0};
-            if (poll(&waitFor, 1, 50) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = read(m_Output, buffer, sizeof(buffer));
-            if (n <= 0)
-                break;
-            m_Text.append(buffer, static_cast<size_t>(n));
-        }
-        return m_Text.find(text) != std::string::npos;
-    }
-    int Signal(int signal)
-    {
-        kill(m_Pid, signal);
-        return Wait();
-    }
-    int Wait()
-    {
-        int status = 0;
-        waitpid(m_Pid, &status, 0);
-        m_Reaped = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& Text() const { return m_Text; }
-
-private:
-    pid_t m_Pid = -1;
-    int m_Output = -1;
-    bool m_Started = false;
-    bool m_Reaped = false;
-    std::string m_Text;
 };
 
 std::string WriteScript(const std::string& name, const std::string& text)
@@ -115,8 +51,8 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     ToolProcess tool({script, "--marks", marks});
     ASSERT_TRUE(tool.Started());
     ASSERT_TRUE(tool.WaitForOutput("web service on 127.0.0.1:"));
-    const size_t at = tool.Text().find("127.0.0.1:") + 10;
-    const int port = std::atoi(tool.Text().c_str() + at);
+    const size_t at = tool.Output().find("127.0.0.1:") + 10;
+    const int port = std::atoi(tool.Output().c_str() + at);
     ASSERT_GT(port, 0);
 
     const int client = socket(AF_INET, SOCK_STREAM, 0);
