@@ -38,22 +38,60 @@ template <class T, class = void> struct Canonical;
 template <class T> using CanonicalType = typename Canonical<std::remove_cv_t<T>>::Type;
 
 template <size_t Size, bool Signed> struct IntegerOf;
-template <> struct IntegerOf<1, true> { using Type = int8_t; };
-template <> struct IntegerOf<1, false> { using Type = uint8_t; };
-template <> struct IntegerOf<2, true> { using Type = int16_t; };
-template <> struct IntegerOf<2, false> { using Type = uint16_t; };
-template <> struct IntegerOf<4, true> { using Type = int32_t; };
-template <> struct IntegerOf<4, false> { using Type = uint32_t; };
-template <> struct IntegerOf<8, true> { using Type = int64_t; };
-template <> struct IntegerOf<8, false> { using Type = uint64_t; };
+template <> struct IntegerOf<1, true>
+{
+    using Type = int8_t;
+};
+template <> struct IntegerOf<1, false>
+{
+    using Type = uint8_t;
+};
+template <> struct IntegerOf<2, true>
+{
+    using Type = int16_t;
+};
+template <> struct IntegerOf<2, false>
+{
+    using Type = uint16_t;
+};
+template <> struct IntegerOf<4, true>
+{
+    using Type = int32_t;
+};
+template <> struct IntegerOf<4, false>
+{
+    using Type = uint32_t;
+};
+template <> struct IntegerOf<8, true>
+{
+    using Type = int64_t;
+};
+template <> struct IntegerOf<8, false>
+{
+    using Type = uint64_t;
+};
 
-template <> struct Canonical<void> { using Type = void; };
-template <> struct Canonical<bool> { using Type = bool; };
-template <> struct Canonical<float> { using Type = float; };
-template <> struct Canonical<double> { using Type = double; };
-template <> struct Canonical<std::nullptr_t> { using Type = void*; };
-template <class T>
-struct Canonical<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+template <> struct Canonical<void>
+{
+    using Type = void;
+};
+template <> struct Canonical<bool>
+{
+    using Type = bool;
+};
+template <> struct Canonical<float>
+{
+    using Type = float;
+};
+template <> struct Canonical<double>
+{
+    using Type = double;
+};
+template <> struct Canonical<std::nullptr_t>
+{
+    using Type = void*;
+};
+template <class T> struct Canonical<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
 {
     using Type = typename IntegerOf<sizeof(T), std::is_signed_v<T>>::Type;
 };
@@ -61,12 +99,22 @@ template <class T> struct Canonical<T, std::enable_if_t<std::is_enum_v<T>>>
 {
     using Type = CanonicalType<std::underlying_type_t<T>>;
 };
-template <class T> struct Canonical<T*> { using Type = void*; };
-template <class T> struct Canonical<T&> { using Type = void*; };
-template <class T> struct Canonical<T&&> { using Type = void*; };
+template <class T> struct Canonical<T*>
+{
+    using Type = void*;
+};
+template <class T> struct Canonical<T&>
+{
+    using Type = void*;
+};
+template <class T> struct Canonical<T&&>
+{
+    using Type = void*;
+};
 template <class T> struct Canonical<T, std::enable_if_t<std::is_class_v<T> || std::is_union_v<T>>>
 {
-    static_assert(std::is_trivially_copyable_v<T>, "a class crossing an internal call by value must be trivially copyable");
+    static_assert(std::is_trivially_copyable_v<T>,
+                  "a class crossing an internal call by value must be trivially copyable");
     using Type = Bytes<sizeof(T), alignof(T)>;
 };
 
@@ -106,19 +154,58 @@ template <class T> T FromCanonical(CanonicalType<T> value)
 
 // The text of one canonical type (see the top).
 template <class C> struct Code;
-template <> struct Code<void> { static constexpr std::array<char, 1> text{'v'}; };
-template <> struct Code<bool> { static constexpr std::array<char, 1> text{'b'}; };
-template <> struct Code<int8_t> { static constexpr std::array<char, 1> text{'c'}; };
-template <> struct Code<uint8_t> { static constexpr std::array<char, 1> text{'C'}; };
-template <> struct Code<int16_t> { static constexpr std::array<char, 1> text{'s'}; };
-template <> struct Code<uint16_t> { static constexpr std::array<char, 1> text{'S'}; };
-template <> struct Code<int32_t> { static constexpr std::array<char, 1> text{'i'}; };
-template <> struct Code<uint32_t> { static constexpr std::array<char, 1> text{'I'}; };
-template <> struct Code<int64_t> { static constexpr std::array<char, 1> text{'l'}; };
-template <> struct Code<uint64_t> { static constexpr std::array<char, 1> text{'L'}; };
-template <> struct Code<float> { static constexpr std::array<char, 1> text{'f'}; };
-template <> struct Code<double> { static constexpr std::array<char, 1> text{'d'}; };
-template <> struct Code<void*> { static constexpr std::array<char, 1> text{'p'}; };
+template <> struct Code<void>
+{
+    static constexpr std::array<char, 1> text{'v'};
+};
+template <> struct Code<bool>
+{
+    static constexpr std::array<char, 1> text{'b'};
+};
+template <> struct Code<int8_t>
+{
+    static constexpr std::array<char, 1> text{'c'};
+};
+template <> struct Code<uint8_t>
+{
+    static constexpr std::array<char, 1> text{'C'};
+};
+template <> struct Code<int16_t>
+{
+    static constexpr std::array<char, 1> text{'s'};
+};
+template <> struct Code<uint16_t>
+{
+    static constexpr std::array<char, 1> text{'S'};
+};
+template <> struct Code<int32_t>
+{
+    static constexpr std::array<char, 1> text{'i'};
+};
+template <> struct Code<uint32_t>
+{
+    static constexpr std::array<char, 1> text{'I'};
+};
+template <> struct Code<int64_t>
+{
+    static constexpr std::array<char, 1> text{'l'};
+};
+template <> struct Code<uint64_t>
+{
+    static constexpr std::array<char, 1> text{'L'};
+};
+template <> struct Code<float>
+{
+    static constexpr std::array<char, 1> text{'f'};
+};
+template <> struct Code<double>
+{
+    static constexpr std::array<char, 1> text{'d'};
+};
+template <> struct Code<void*>
+{
+    static constexpr std::array<char, 1> text{'p'};
+};
 
 constexpr size_t DecimalLength(size_t value)
 {
@@ -139,7 +226,8 @@ template <size_t Size, size_t Align> struct Code<Bytes<Size, Align>>
         std::array<char, kLength> text{};
         size_t at = 0;
         text[at++] = 'B';
-        auto put = [&](size_t value) {
+        auto put = [&](size_t value)
+        {
             const size_t digits = DecimalLength(value);
             for (size_t i = 0; i < digits; ++i)
             {
@@ -159,8 +247,8 @@ template <size_t Size, size_t Align> struct Code<Bytes<Size, Align>>
 // "r(a,b,...)" with a terminating zero.
 template <class R, class... A> struct SignatureText
 {
-    static constexpr size_t kLength =
-        Code<R>::text.size() + 2 + (Code<A>::text.size() + ... + 0) + (sizeof...(A) > 0 ? sizeof...(A) - 1 : 0) + 1;
+    static constexpr size_t kLength = Code<R>::text.size() + 2 + (Code<A>::text.size() + ... + 0) +
+                                      (sizeof...(A) > 0 ? sizeof...(A) - 1 : 0) + 1;
     static constexpr std::array<char, kLength> Make()
     {
         std::array<char, kLength> text{};
@@ -169,7 +257,8 @@ template <class R, class... A> struct SignatureText
             text[at++] = c;
         text[at++] = '(';
         size_t index = 0;
-        auto append = [&](const auto& code) {
+        auto append = [&](const auto& code)
+        {
             if (index++ > 0)
                 text[at++] = ',';
             for (char c : code)
@@ -187,9 +276,14 @@ template <class Signature> struct FunctionTraits;
 template <class R, class... A> struct FunctionTraits<R(A...)>
 {
     using CanonicalFunction = CanonicalType<R>(CanonicalType<A>...);
-    static constexpr const char* Signature() { return SignatureText<CanonicalType<R>, CanonicalType<A>...>::text.data(); }
+    static constexpr const char* Signature()
+    {
+        return SignatureText<CanonicalType<R>, CanonicalType<A>...>::text.data();
+    }
 };
-template <class R, class... A> struct FunctionTraits<R(A...) noexcept> : FunctionTraits<R(A...)> {};
+template <class R, class... A> struct FunctionTraits<R(A...) noexcept> : FunctionTraits<R(A...)>
+{
+};
 
 // The thunk of native function F: the canonical form in, F's own types on the call.
 template <auto F> struct Thunk;
@@ -215,7 +309,11 @@ template <class R, class... A, R (*F)(A...) noexcept> struct Thunk<F>
 };
 
 template <auto F> struct NativeTraits;
-template <class R, class... A, R (*F)(A...)> struct NativeTraits<F> : FunctionTraits<R(A...)> {};
-template <class R, class... A, R (*F)(A...) noexcept> struct NativeTraits<F> : FunctionTraits<R(A...)> {};
+template <class R, class... A, R (*F)(A...)> struct NativeTraits<F> : FunctionTraits<R(A...)>
+{
+};
+template <class R, class... A, R (*F)(A...) noexcept> struct NativeTraits<F> : FunctionTraits<R(A...)>
+{
+};
 } // namespace icall
 } // namespace zrt

@@ -25,7 +25,7 @@ namespace
 constexpr uint32_t kFirstTileHandle = 1u << 14;
 // The camera: high above the ground's middle, showing a little more than the ground.
 constexpr float kCameraHeight = 20.0f;
-constexpr float kCameraHalfHeight = 5.4f;
+constexpr float kNavigationCameraHalfHeight = 5.4f;
 // Flat squares lie a little above the ground, the walkers above the wall.
 constexpr float kWallLift = 0.02f;
 constexpr float kWalkerLift = 0.05f;
@@ -130,8 +130,9 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
     Zemra::GameObject* cameraObject =
         NewGameObject(scene, "Navigation Camera", OnGround(half, half, kCameraHeight));
     cameraObject->QueryTransform()->SetLocalEulerAngles(Vector3f(90, 0, 0));
-    Zemra::Camera* camera = AddCamera(scene, cameraObject, kCameraHalfHeight, Zemra::kClearSolidColor,
-                                      kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);
+    Zemra::Camera* camera =
+        AddCamera(scene, cameraObject, kNavigationCameraHalfHeight, Zemra::kClearSolidColor,
+                  kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);
     camera->SetFar(50.0f);
     camera->SetNormalizedViewportRect(kDemoNavigationViewport);
 }

@@ -79,14 +79,14 @@ TEST(EngineCallsTest, EveryCallTheEngineApiMakesIsRegisteredWithTheSignatureItIs
         ASSERT_TRUE(app.DidFinishLaunching());
         for (const EngineCallList& list : kEngineCallLists)
             for (const EngineCallUse& use : std::span(list.uses, list.count))
-        {
-            const zrt::InternalCallEntry entry = zrt::FindInternalCall(use.name);
-            if (!entry.function)
-                missing.push_back(use.name);
-            else if (std::string(entry.signature) != use.signature)
-                mistyped.push_back(std::string(use.name) + ": registered as " + entry.signature + ", called as " +
-                                   use.signature);
-        }
+            {
+                const zrt::InternalCallEntry entry = zrt::FindInternalCall(use.name);
+                if (!entry.function)
+                    missing.push_back(use.name);
+                else if (std::string(entry.signature) != use.signature)
+                    mistyped.push_back(std::string(use.name) + ": registered as " + entry.signature +
+                                       ", called as " + use.signature);
+            }
     }
     AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
     PlayerTesting::ForgetPreferenceFile();
@@ -104,6 +104,7 @@ TEST(EngineCallsTest, EveryCallTheEngineApiMakesIsRegisteredWithTheSignatureItIs
     for (const std::string& line : mistyped)
         mistypedText += "\n  " + line;
     EXPECT_TRUE(missing.empty()) << missing.size() << " calls are not registered:" << missingText;
-    EXPECT_TRUE(mistyped.empty()) << mistyped.size() << " calls are registered with another signature:" << mistypedText;
+    EXPECT_TRUE(mistyped.empty()) << mistyped.size()
+                                  << " calls are registered with another signature:" << mistypedText;
 }
 } // namespace
