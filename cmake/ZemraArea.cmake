@@ -254,6 +254,13 @@ function(zemra_coroutine_sources)
     endforeach()
 endfunction()
 
+# The area's folder ("Runtime/Input") as ZEMRA_AREA_FOLDER: the owner of the seams it declares
+# (ZEMRA_DECLARE_SEAM, base/Utilities/Seams.h).
+function(zemra_area_folder target)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(${target} PRIVATE ZEMRA_AREA_FOLDER="${folder}")
+endfunction()
+
 function(zemra_area)
     cmake_parse_arguments(A "" "NAME" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     zemra_coroutine_sources(${A_SOURCES})
@@ -270,6 +277,7 @@ function(zemra_area)
     add_library(${A_NAME} STATIC ${A_SOURCES})
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    zemra_area_folder(${A_NAME})
     zemra_cold_layer_options(${A_NAME})
     zemra_batched(${A_NAME})
     zemra_record_target(${A_NAME} ${A_SOURCES})
@@ -291,6 +299,7 @@ function(zemra_area_tests)
     cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST" "SOURCES;DEPS" ${ARGN})
     zemra_coroutine_sources(${A_SOURCES})
     add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
+    zemra_area_folder(${A_NAME})
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
     # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
     # test bodies costs several times more to optimise than the tests gain at run time (the

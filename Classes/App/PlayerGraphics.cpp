@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Terrain/TerrainStartup.h"
 #include "Runtime/UI/UIStartup.h"
+#include "Runtime/iPhone/DeviceKeychain.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "base/Math/Rectf.h"
 #include "base/Utilities/Log.h"
@@ -34,6 +35,7 @@
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
@@ -57,6 +59,22 @@
 
 namespace
 {
+// The login's secure credential store: the device's keychain.
+class KeychainCredentialStore : public ICredentialStore
+{
+public:
+    explicit KeychainCredentialStore(DeviceKeychain& keychain) : m_Keychain(keychain) {}
+    std::optional<std::string> Read(const std::string& name) override { return m_Keychain.Read(name); }
+    bool Write(const std::string& name, const std::string& secret) override
+    {
+        return m_Keychain.Write(name, secret);
+    }
+    void Erase(const std::string& name) override { m_Keychain.Erase(name); }
+
+private:
+    DeviceKeychain& m_Keychain;
+};
+
 struct GraphicsState
 {
     PlayerGraphicsOptions options;
@@ -71,6 +89,9 @@ struct GraphicsState
     std::multimap<int64_t, std::string> clicks;
     bool fingerDown = false;
     Vector2f fingerAt;
+    // The keychain and the login's store over it, while the lobby's shell events are connected.
+    std::unique_ptr<DeviceKeychain> keychain;
+    std::unique_ptr<KeychainCredentialStore> credentials;
 };
 
 // The touch identity of the marks' finger (the window's mouse is another).
@@ -318,9 +339,18 @@ void ConnectLobbyShellEvents()
     PluginsSDK::SetShellEntryPoints(&kShellEntryPoints);
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
     AnonymousTipsPanelBehaviour::SetUuidRequester(&PluginsSDK::GetiOSUUID);
+    GraphicsState& state = State();
+    state.keychain = std::make_unique<DeviceKeychain>();
+    // A keychain without its file keeps the secrets of this run only; Open said why.
+    (void)state.keychain->Open();
+    state.credentials = std::make_unique<KeychainCredentialStore>(*state.keychain);
+    LoginAccounts::SetCredentialStore(state.credentials.get());
 }
 void DisconnectLobbyShellEvents()
 {
+    LoginAccounts::SetCredentialStore(nullptr);
+    State().credentials.reset();
+    State().keychain.reset();
     GlobalPanelBehaviour::SetShellEventSender(nullptr);
     AnonymousTipsPanelBehaviour::SetUuidRequester(nullptr);
     SetSendMessageFilter(nullptr);

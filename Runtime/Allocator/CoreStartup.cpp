@@ -3,11 +3,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "base/Threads/Thread.h"
+#include "base/Threads/ThreadSeams.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
-#include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/UtilitiesSeams.h"
 
 #include <malloc.h>
 
@@ -33,38 +34,13 @@ void KeepFreedHeapMapped()
     mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
 }
 
-// The slots of the utilities and threads, which have no start-up function of their own.
-void DeclareCoreSeams()
-{
-    Seams::Declare({"SetLogMessageCallback", "base/Utilities", SeamKind::Optional, StartupLevel::Scripting,
-                    &HasLogMessageCallback,
-                    "the scripting manager's stack traces of logged messages (when it wakes); empty: none"});
-    Seams::Declare({"SetScriptLogCallback", "base/Utilities", SeamKind::Optional, StartupLevel::Scripting,
-                    &HasScriptLogCallback,
-                    "the player's internal calls, while scripts listen to log messages; empty: none listen"});
-    Seams::Declare(
-        {"SetLogOutputHook", "base/Utilities", SeamKind::Optional, StartupLevel::Core, &HasLogOutputHook,
-         "tools and tests keeping or quietening console lines; empty: standard output (the player)"});
-    Seams::Declare({"SetLogEntryObserver", "base/Utilities", SeamKind::Optional, StartupLevel::Core,
-                    &HasLogEntryObserver, "tests capturing log entries (LogCapture); empty: none"});
-    Seams::Declare(
-        {"SetMonotonicClockSource", "base/Utilities", SeamKind::Optional, StartupLevel::Core,
-         &HasMonotonicClockSource,
-         "the player's clock option (the shell's manual clock) or a test's clock; empty: CLOCK_MONOTONIC"});
-    Seams::Declare(
-        {"Thread::AddThreadHooks", "base/Threads", SeamKind::Optional, StartupLevel::Scripting,
-         &Thread::HasThreadHooks,
-         "the memory manager's temporary allocator and the script heap's thread registration per thread; "
-         "empty: threads use the fallback heap and make no script objects"});
-    Seams::Declare({"Thread::SetSchedulingInterface", "base/Threads", SeamKind::Unfilled, StartupLevel::Core,
-                    &Thread::HasSchedulingInterface,
-                    "the POSIX scheduling calls serve the player; only tests replace them"});
-}
 } // namespace
 
 void RegisterCoreStartup()
 {
-    DeclareCoreSeams();
+    // The utilities and threads have no start-up function of their own.
+    DeclareUtilitiesSeams();
+    DeclareThreadSeams();
     StartupDriver::Register(StartupLevel::Core, "main thread", &RecordMainThread, nullptr);
     StartupDriver::Register(StartupLevel::Core, "C heap", &KeepFreedHeapMapped, nullptr);
     StartupDriver::Register(StartupLevel::Core, "memory pools", &MemoryPool::StaticInitialize,

@@ -111,10 +111,6 @@ void StopAudio()
     FrameHooks::Remove(FrameStage::AudioFixedUpdate, "audio fixed update");
 }
 
-bool IsAudioModuleInstalled()
-{
-    return GetAudioModuleInterface() != nullptr;
-}
 } // namespace
 
 namespace Zemra
@@ -141,10 +137,5 @@ void RegisterAudioStartup()
     // At the game-code level: the internal calls are in their table before the script runtime
     // starts.
     StartupDriver::Register(StartupLevel::GameCode, "audio", &StartAudio, &StopAudio);
-    Seams::Declare(
-        {"SetAudioModuleInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::GameCode,
-         &IsAudioModuleInstalled,
-         "the audio area's start-up (the player's pause, script behaviours' audio filters); empty: "
-         "pausing and script behaviours skip audio"});
 }
 } // namespace Zemra

@@ -88,11 +88,6 @@ void StopMessages()
     CleanupMessageHandlerTable();
 }
 
-bool HasSerializedReferenceMapping()
-{
-    return GetSerializedReferenceMapping() != nullptr;
-}
-
 bool HasPersistentManagerInterface()
 {
     return GetPersistentManagerInterface() != nullptr;
@@ -105,15 +100,13 @@ bool HasScriptingObjectBindings()
 
 void DeclareObjectModelSeams()
 {
-    Seams::Declare({"SetSerializedReferenceMapping", "Runtime/Serialize", SeamKind::Required,
-                    StartupLevel::Objects, &HasSerializedReferenceMapping,
-                    "the object model's statics (instance IDs to file identifiers)"});
-    Seams::Declare({"SetPersistentManagerInterface", "Runtime/BaseClasses", SeamKind::Optional,
-                    StartupLevel::Serialization, &HasPersistentManagerInterface,
-                    "the loading area's persistent manager; empty: nothing is read on demand"});
-    Seams::Declare({"SetScriptingObjectBindings", "Runtime/BaseClasses", SeamKind::Optional,
-                    StartupLevel::Scripting, &HasScriptingObjectBindings,
-                    "the script bridge when the runtime starts; empty: objects have no script wrappers"});
+    DeclareSerializeSeams();
+    ZEMRA_DECLARE_SEAM(SetPersistentManagerInterface, SeamKind::Optional, StartupLevel::Serialization,
+                       &HasPersistentManagerInterface,
+                       "the loading area's persistent manager; empty: nothing is read on demand");
+    ZEMRA_DECLARE_SEAM(SetScriptingObjectBindings, SeamKind::Optional, StartupLevel::Scripting,
+                       &HasScriptingObjectBindings,
+                       "the script bridge when the runtime starts; empty: objects have no script wrappers");
 }
 } // namespace
 

@@ -31,21 +31,20 @@ namespace Zemra
 {
 void RegisterCameraStartup()
 {
-    Seams::Declare({"SetRendererBatchRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
-                    &HasMeshBatchRoutine,
-                    "the MeshRenderer, SpriteRenderer and ParticleSystemRenderer class start-ups (batched "
-                    "drawing per renderer type); empty: renderers draw alone"});
-    Seams::Declare({"SetDrawMeshRoutine", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
-                    &HasDrawMeshRoutine,
-                    "the mesh area's Mesh class start-up (the deferred lights' volume meshes); empty: point "
-                    "and spot lights of deferred cameras draw nothing"});
-    Seams::Declare({"SetGUILayerRenderer", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
-                    &HasGUILayerRenderer,
-                    "the immediate GUI's GUILayer class start-up; empty: cameras draw no GUI elements"});
-    Seams::Declare({"SetITerrainManager", "Runtime/Camera", SeamKind::Optional, StartupLevel::Objects,
-                    &HasTerrainManager,
-                    "the terrain asset's class start-up (terrains prepared before each camera culls); empty: "
-                    "cameras skip terrain work"});
+    ZEMRA_DECLARE_SEAM(SetRendererBatchRoutine, SeamKind::Optional, StartupLevel::Objects,
+                       &HasMeshBatchRoutine,
+                       "the MeshRenderer, SpriteRenderer and ParticleSystemRenderer class start-ups (batched "
+                       "drawing per renderer type); empty: renderers draw alone");
+    ZEMRA_DECLARE_SEAM(
+        SetDrawMeshRoutine, SeamKind::Optional, StartupLevel::Objects, &HasDrawMeshRoutine,
+        "the mesh area's Mesh class start-up (the deferred lights' volume meshes); empty: point "
+        "and spot lights of deferred cameras draw nothing");
+    ZEMRA_DECLARE_SEAM(SetGUILayerRenderer, SeamKind::Optional, StartupLevel::Objects, &HasGUILayerRenderer,
+                       "the immediate GUI's GUILayer class start-up; empty: cameras draw no GUI elements");
+    ZEMRA_DECLARE_SEAM(
+        SetITerrainManager, SeamKind::Optional, StartupLevel::Objects, &HasTerrainManager,
+        "the terrain asset's class start-up (terrains prepared before each camera culls); empty: "
+        "cameras skip terrain work");
     RegisterGameCodeStartup();
     RegisterGraphicsStartup();
     RegisterCameraClasses();

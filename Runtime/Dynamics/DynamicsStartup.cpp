@@ -63,10 +63,5 @@ void RegisterDynamicsStartup()
     ProvideClassImplementation(ClassID(WheelCollider), &WheelCollider::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
                             nullptr);
-    Seams::Declare({"SetPhysicsModuleInterface", "Runtime/GameCode", SeamKind::Optional,
-                    StartupLevel::Objects, [] { return GetPhysicsModuleInterface() != nullptr; },
-                    "the PhysicsManager class start-up once the kit's SDK runs (meshes' collision meshes, "
-                    "particle gravity, terrain height fields, audio velocities, network body states, "
-                    "collision script objects); empty: callers skip physics"});
 }
 } // namespace Zemra

@@ -17,10 +17,10 @@ namespace Zemra
 {
 void RegisterFiltersStartup()
 {
-    Seams::Declare({"SetMeshFilterMeshHook", "Runtime/Filters", SeamKind::Optional, StartupLevel::GameCode,
-                    &HasMeshFilterMeshHook,
-                    "the particles area's start-up (mesh particle emitters follow their MeshFilter); empty: "
-                    "nothing but the MeshRenderer follows it"});
+    ZEMRA_DECLARE_SEAM(
+        SetMeshFilterMeshHook, SeamKind::Optional, StartupLevel::GameCode, &HasMeshFilterMeshHook,
+        "the particles area's start-up (mesh particle emitters follow their MeshFilter); empty: "
+        "nothing but the MeshRenderer follows it");
     RegisterCameraStartup();
     RegisterFiltersClasses();
 }

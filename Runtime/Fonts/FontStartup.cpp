@@ -27,12 +27,12 @@ namespace Zemra
 void RegisterFontStartup()
 {
     RegisterFiltersStartup();
-    Seams::Declare({"SetFontTextureRebuiltCallback", "Runtime/Fonts", SeamKind::Required,
-                    StartupLevel::Graphics, &HasFontTextureRebuiltCallback,
-                    "the font area's start-up (the font's script object hears of a rebuilt texture)"});
-    Seams::Declare({"SetApplyAllTextMeshesHook", "Runtime/Fonts", SeamKind::Required, StartupLevel::Objects,
-                    &HasApplyAllTextMeshesHook,
-                    "the TextMesh class start-up (text meshes follow a rebuilt font)"});
+    ZEMRA_DECLARE_SEAM(SetFontTextureRebuiltCallback, SeamKind::Required, StartupLevel::Graphics,
+                       &HasFontTextureRebuiltCallback,
+                       "the font area's start-up (the font's script object hears of a rebuilt texture)");
+    ZEMRA_DECLARE_SEAM(SetApplyAllTextMeshesHook, SeamKind::Required, StartupLevel::Objects,
+                       &HasApplyAllTextMeshesHook,
+                       "the TextMesh class start-up (text meshes follow a rebuilt font)");
     RegisterFontClasses();
     StartupDriver::Register(StartupLevel::Graphics, "built-in font", &StartBuiltinFont, &StopBuiltinFont);
 }

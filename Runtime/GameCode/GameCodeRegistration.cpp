@@ -1,11 +1,14 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/AnimationNetworkProvider.h"
 #include "Runtime/GameCode/AssetBundle.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -54,22 +57,40 @@ bool HasAnimationNetworkProvider()
 void RegisterGameCodeStartup()
 {
     RegisterSerializedFileStartup();
-    Seams::Declare({"SetRaycastInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Objects,
-                    [] { return GetRaycastInterface() != nullptr; },
-                    "the 3D physics start-up (particle collisions cast through it); empty: particles pass "
-                    "through everything"});
-    Seams::Declare(
-        {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
-         &HasScriptComponentQueries,
-         "the script bridge when the runtime starts; empty: no script answers the component rules"});
-    Seams::Declare({"Zemra::UI::SetReapplyDrivenPropertiesHook", "Runtime/GameCode", SeamKind::Optional,
-                    StartupLevel::Scripting, [] { return UI::GetReapplyDrivenPropertiesHook() != nullptr; },
-                    "the script bridge when the runtime starts (RectTransform.SendReapplyDrivenProperties); "
-                    "empty: driven rect transform properties are not re-applied"});
-    Seams::Declare({"Zemra::SetAnimationNetworkProvider", "Runtime/GameCode", SeamKind::Optional,
-                    StartupLevel::Objects, &HasAnimationNetworkProvider,
-                    "the Animation class start-up (legacy animation states of network views); empty: no "
-                    "animation state is synchronised"});
+    ZEMRA_DECLARE_SEAM(
+        SetRaycastInterface, SeamKind::Optional, StartupLevel::Objects,
+        [] { return GetRaycastInterface() != nullptr; },
+        "the 3D physics start-up (particle collisions cast through it); empty: particles pass "
+        "through everything");
+    ZEMRA_DECLARE_SEAM(
+        Zemra::SetScriptComponentQueries, SeamKind::Optional, StartupLevel::Scripting,
+        &HasScriptComponentQueries,
+        "the script bridge when the runtime starts; empty: no script answers the component rules");
+    ZEMRA_DECLARE_SEAM(
+        Zemra::UI::SetReapplyDrivenPropertiesHook, SeamKind::Optional, StartupLevel::Scripting,
+        [] { return UI::GetReapplyDrivenPropertiesHook() != nullptr; },
+        "the script bridge when the runtime starts (RectTransform.SendReapplyDrivenProperties); "
+        "empty: driven rect transform properties are not re-applied");
+    ZEMRA_DECLARE_SEAM(Zemra::SetAnimationNetworkProvider, SeamKind::Optional, StartupLevel::Objects,
+                       &HasAnimationNetworkProvider,
+                       "the Animation class start-up (legacy animation states of network views); empty: no "
+                       "animation state is synchronised");
+    ZEMRA_DECLARE_SEAM(
+        SetAudioModuleInterface, SeamKind::Optional, StartupLevel::GameCode,
+        [] { return GetAudioModuleInterface() != nullptr; },
+        "the audio area's start-up (the player's pause, script behaviours' audio filters); empty: "
+        "pausing and script behaviours skip audio");
+    ZEMRA_DECLARE_SEAM(
+        SetPhysicsModuleInterface, SeamKind::Optional, StartupLevel::Objects,
+        [] { return GetPhysicsModuleInterface() != nullptr; },
+        "the PhysicsManager class start-up once the kit's SDK runs (meshes' collision meshes, "
+        "particle gravity, terrain height fields, audio velocities, network body states, "
+        "collision script objects); empty: callers skip physics");
+    ZEMRA_DECLARE_SEAM(
+        SetAnimationInterface, SeamKind::Optional, StartupLevel::Objects,
+        [] { return GetAnimationInterface() != nullptr; },
+        "the Animator class start-up (skinned meshes' bone matrices from an animator's "
+        "skeleton); empty: such meshes keep their bind pose");
     RegisterGameCodeClasses();
     RegisterComponentRequirementStartup();
     RegisterTagManagerStartup();

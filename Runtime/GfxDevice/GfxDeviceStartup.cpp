@@ -65,22 +65,20 @@ bool HasReleaseAllRenderTexturesHook()
 
 void RegisterGfxDeviceStartup()
 {
-    Seams::Declare({"SetGfxDevice", "Runtime/GfxDevice", SeamKind::Required, StartupLevel::Graphics,
-                    &IsGfxDevicePresent,
-                    "the graphics device step (the selected device, else the null one)"});
-    Seams::Declare(
-        {"RegisterGfxDeviceFactory", "Runtime/GfxDevice", SeamKind::Optional, StartupLevel::Graphics,
-         &HasAnyGfxDeviceFactory,
-         "the OpenGL ES devices' start-up (or a test's recording device); empty: the null device"});
-    Seams::Declare({"RegisterGpuProgramFactory", "Runtime/GfxDevice", SeamKind::Optional,
-                    StartupLevel::Graphics, &HasGLESGpuProgramFactory,
-                    "the OpenGL ES devices' GLSL programs; empty: every program text is refused"});
-    Seams::Declare({"RegisterRenderPluginEventCallback", "Runtime/GfxDevice", SeamKind::Unfilled,
-                    StartupLevel::Graphics, &HasRenderPluginEventCallbacks,
-                    "no native rendering plug-ins exist on this platform"});
-    Seams::Declare({"SetReleaseAllRenderTexturesHook", "Runtime/GfxDevice", SeamKind::Optional,
-                    StartupLevel::Graphics, &HasReleaseAllRenderTexturesHook,
-                    "the render textures' class start-up (RenderTexture::ReleaseAll, for the threaded device "
-                    "when its state turns invalid); empty: no render texture is released then"});
+    ZEMRA_DECLARE_SEAM(SetGfxDevice, SeamKind::Required, StartupLevel::Graphics, &IsGfxDevicePresent,
+                       "the graphics device step (the selected device, else the null one)");
+    ZEMRA_DECLARE_SEAM(
+        RegisterGfxDeviceFactory, SeamKind::Optional, StartupLevel::Graphics, &HasAnyGfxDeviceFactory,
+        "the OpenGL ES devices' start-up (or a test's recording device); empty: the null device");
+    ZEMRA_DECLARE_SEAM(RegisterGpuProgramFactory, SeamKind::Optional, StartupLevel::Graphics,
+                       &HasGLESGpuProgramFactory,
+                       "the OpenGL ES devices' GLSL programs; empty: every program text is refused");
+    ZEMRA_DECLARE_SEAM(RegisterRenderPluginEventCallback, SeamKind::Unfilled, StartupLevel::Graphics,
+                       &HasRenderPluginEventCallbacks, "no native rendering plug-ins exist on this platform");
+    ZEMRA_DECLARE_SEAM(
+        SetReleaseAllRenderTexturesHook, SeamKind::Optional, StartupLevel::Graphics,
+        &HasReleaseAllRenderTexturesHook,
+        "the render textures' class start-up (RenderTexture::ReleaseAll, for the threaded device "
+        "when its state turns invalid); empty: no render texture is released then");
     StartupDriver::Register(StartupLevel::Graphics, "graphics device", &StartGfxDevice, &StopGfxDevice);
 }

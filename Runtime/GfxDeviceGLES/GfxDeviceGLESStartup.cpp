@@ -56,11 +56,6 @@ void StartGLESContext()
     SetSelectedRenderingAPI(major);
 }
 
-bool HasGLApi()
-{
-    return GetGLApi() != nullptr;
-}
-
 void StopGLESContext()
 {
     GLESStartupState& state = StartupState();
@@ -76,10 +71,9 @@ void StopGLESContext()
 
 void RegisterGLESDeviceStartup(const GLESDeviceStartupOptions& options)
 {
-    Seams::Declare({"SetGLApi", "platform/gles", SeamKind::Required, StartupLevel::Graphics, &HasGLApi,
-                    "the OpenGL ES context step (the real GL function table)"});
-    Seams::Declare({"SetGLESMainContext", "Runtime/GfxDeviceGLES", SeamKind::Required, StartupLevel::Graphics,
-                    &HasGLESMainContext, "the OpenGL ES context step (the app framebuffer's context)"});
+    DeclareGLApiSeams();
+    ZEMRA_DECLARE_SEAM(SetGLESMainContext, SeamKind::Required, StartupLevel::Graphics, &HasGLESMainContext,
+                       "the OpenGL ES context step (the app framebuffer's context)");
     StartupState().options = options;
     StartupDriver::Register(StartupLevel::Graphics, "OpenGL ES context", &StartGLESContext, &StopGLESContext);
     RegisterGfxDeviceStartup();

@@ -27,11 +27,6 @@ void StartMetalInterface()
     SetSelectedRenderingAPI(4);
 }
 
-bool HasMetalShellDevice()
-{
-    return GetMetalShell().device != nullptr;
-}
-
 void StopMetalInterface()
 {
     RegisterGpuProgramFactory(kGpuProgramMetal, nullptr);
@@ -41,13 +36,11 @@ void StopMetalInterface()
 
 void RegisterMetalDeviceStartup()
 {
-    Seams::Declare({"GetMetalShell", "platform/metal", SeamKind::Optional, StartupLevel::Graphics,
-                    &HasMetalShellDevice,
-                    "the shell's Metal device, queue and screen size; empty: no Metal device can be made"});
-    Seams::Declare({"SetMetalClearQuadFunction", "Runtime/GfxDeviceMetal", SeamKind::Optional,
-                    StartupLevel::Objects, &HasMetalClearQuadFunction,
-                    "the rendering area's Camera class start-up (the clear shader's quad); empty: a clear "
-                    "inside an open render pass draws nothing"});
+    DeclareMetalShellSeams();
+    ZEMRA_DECLARE_SEAM(SetMetalClearQuadFunction, SeamKind::Optional, StartupLevel::Objects,
+                       &HasMetalClearQuadFunction,
+                       "the rendering area's Camera class start-up (the clear shader's quad); empty: a clear "
+                       "inside an open render pass draws nothing");
     (void)StartupDriver::Register(StartupLevel::Graphics, "Metal interface", &StartMetalInterface,
                                   &StopMetalInterface);
     RegisterGfxDeviceStartup();

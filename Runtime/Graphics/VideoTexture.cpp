@@ -385,6 +385,7 @@ int32_t FindWebCamDeviceIndex(const std::string& name)
 
 void RegisterVideoTextureClasses()
 {
+    DeclareCameraCaptureSeams();
     ProvideClassImplementation(ClassID(WebCamTexture), &WebCamTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::Graphics, "video textures", &StartVideoTextures,
                             &StopVideoTextures);

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/Preferences.h"
+#include "base/Utilities/Seams.h"
 
 #include <atomic>
 
@@ -54,4 +55,11 @@ bool GetBoolPreference(const char* key, bool defaultValue)
 void SetBoolPreference(const char* key, bool value)
 {
     SetStringPreference(key, value ? "yes" : "no");
+}
+
+void DeclarePreferenceSeams()
+{
+    ZEMRA_DECLARE_SEAM(SetPreferenceStore, SeamKind::Optional, StartupLevel::GameCode, &HasPreferenceStore,
+                       "the device layer's step \"player preferences\" (the preference file); empty: engine "
+                       "preferences (the quality level) answer their defaults and writes are skipped");
 }

@@ -31,3 +31,6 @@ int GetIntPreference(const char* key, int defaultValue);
 // key) answers defaultValue.
 bool GetBoolPreference(const char* key, bool defaultValue);
 void SetBoolPreference(const char* key, bool value);
+
+// The preference store's slot; the settings' start-up declares it.
+void DeclarePreferenceSeams();

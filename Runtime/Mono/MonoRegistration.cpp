@@ -78,31 +78,31 @@ namespace Zemra
 {
 void RegisterMonoClasses()
 {
-    Seams::Declare({"SetScriptCollisionConverter(Collision)", "Runtime/Mono", SeamKind::Optional,
-                    StartupLevel::Scripting, &HasCollisionConverter,
-                    "the 3D physics start-up (Collision objects); empty: collision messages skip scripts"});
-    Seams::Declare(
-        {"SetScriptCollisionConverter(Collision2D)", "Runtime/Mono", SeamKind::Optional,
-         StartupLevel::Scripting, &HasCollision2DConverter,
-         "the 2D physics start-up (Collision2D objects); empty: 2D collision messages skip scripts"});
-    Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
-                    StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
-                    "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
-    Seams::Declare({"SetRPCMethodCallback", "Runtime/Mono", SeamKind::Optional, StartupLevel::GameCode,
-                    &HasRPCMethodCallback,
-                    "the NetworkView class start-up (script methods marked RPC become remote calls); "
-                    "empty: no script method can be called by a peer"});
-    Seams::Declare({"SetGUIScriptAdder", "Runtime/Mono", SeamKind::Optional, StartupLevel::GameCode,
-                    &HasGUIScriptAdder,
-                    "the immediate GUI's start-up (the GUI manager); empty: OnGUI is never called"});
-    Seams::Declare({"SetImageFilterScriptHook", "Runtime/Mono", SeamKind::Optional, StartupLevel::Objects,
-                    &HasImageFilterScriptHook,
-                    "the rendering area's Camera class start-up (behaviours with OnRenderImage join their "
-                    "camera's image filters); empty: OnRenderImage is never called"});
-    Seams::Declare({"SetRenderObjectScriptAdder", "Runtime/Mono", SeamKind::Optional, StartupLevel::Objects,
-                    &HasRenderObjectScriptAdder,
-                    "the rendering area's Camera class start-up (behaviours with OnRenderObject join the "
-                    "render manager's list); empty: OnRenderObject is never called"});
+    ZEMRA_DECLARE_SEAM_FOR(
+        SetScriptCollisionConverter, "(Collision)", SeamKind::Optional, StartupLevel::Scripting,
+        &HasCollisionConverter,
+        "the 3D physics start-up (Collision objects); empty: collision messages skip scripts");
+    ZEMRA_DECLARE_SEAM_FOR(
+        SetScriptCollisionConverter, "(Collision2D)", SeamKind::Optional, StartupLevel::Scripting,
+        &HasCollision2DConverter,
+        "the 2D physics start-up (Collision2D objects); empty: 2D collision messages skip scripts");
+    ZEMRA_DECLARE_SEAM(Zemra::SetUnloadUnusedAssetsOperationFactory, SeamKind::Optional,
+                       StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
+                       "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once");
+    ZEMRA_DECLARE_SEAM(SetRPCMethodCallback, SeamKind::Optional, StartupLevel::GameCode,
+                       &HasRPCMethodCallback,
+                       "the NetworkView class start-up (script methods marked RPC become remote calls); "
+                       "empty: no script method can be called by a peer");
+    ZEMRA_DECLARE_SEAM(SetGUIScriptAdder, SeamKind::Optional, StartupLevel::GameCode, &HasGUIScriptAdder,
+                       "the immediate GUI's start-up (the GUI manager); empty: OnGUI is never called");
+    ZEMRA_DECLARE_SEAM(SetImageFilterScriptHook, SeamKind::Optional, StartupLevel::Objects,
+                       &HasImageFilterScriptHook,
+                       "the rendering area's Camera class start-up (behaviours with OnRenderImage join their "
+                       "camera's image filters); empty: OnRenderImage is never called");
+    ZEMRA_DECLARE_SEAM(SetRenderObjectScriptAdder, SeamKind::Optional, StartupLevel::Objects,
+                       &HasRenderObjectScriptAdder,
+                       "the rendering area's Camera class start-up (behaviours with OnRenderObject join the "
+                       "render manager's list); empty: OnRenderObject is never called");
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);

@@ -24,10 +24,10 @@ bool HasTerrainHeightSampler()
 
 void RegisterNavMeshStartup()
 {
-    Seams::Declare({"SetTerrainHeightSampler", "Runtime/NavMesh", SeamKind::Optional, StartupLevel::GameCode,
-                    &HasTerrainHeightSampler,
-                    "the terrain area's start-up (heights of the terrains a NavMesh lists); empty: listed "
-                    "terrains give no heights"});
+    ZEMRA_DECLARE_SEAM(SetTerrainHeightSampler, SeamKind::Optional, StartupLevel::GameCode,
+                       &HasTerrainHeightSampler,
+                       "the terrain area's start-up (heights of the terrains a NavMesh lists); empty: listed "
+                       "terrains give no heights");
     RegisterGameCodeStartup();
     ProvideClassImplementation(ClassID(NavMeshLayers), &NavMeshLayers::RegisterClass);
     ProvideClassImplementation(ClassID(NavMesh), &NavMesh::RegisterClass);

@@ -44,10 +44,9 @@ bool HasNetworkInstantiateCloner()
 void RegisterNetworkStartup()
 {
     Zemra::RegisterGameCodeStartup();
-    Seams::Declare(
-        {"SetNetworkInstantiateCloner", "Runtime/Network", SeamKind::Optional, StartupLevel::GameCode,
-         &HasNetworkInstantiateCloner,
-         "the player start-up's \"network cloning\" step; empty: Network.Instantiate calls are refused"});
+    ZEMRA_DECLARE_SEAM(
+        SetNetworkInstantiateCloner, SeamKind::Optional, StartupLevel::GameCode, &HasNetworkInstantiateCloner,
+        "the player start-up's \"network cloning\" step; empty: Network.Instantiate calls are refused");
     ProvideClassImplementation(ClassID(NetworkManager), &NetworkManager::RegisterClass);
     ProvideClassImplementation(ClassID(MasterServerInterface), &MasterServerInterface::RegisterClass);
     ProvideClassImplementation(ClassID(NetworkView), &NetworkView::RegisterClass,

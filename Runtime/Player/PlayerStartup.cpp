@@ -291,17 +291,17 @@ bool HasPresentHook()
 
 void DeclarePlayerSeams()
 {
-    Seams::Declare(
-        {"SetPlayerShellHooks", "Runtime/Player", SeamKind::Optional, StartupLevel::Shell, &HasPresentHook,
-         "the shell's present, frame-rate and input hooks; empty entries are skipped (a headless run "
-         "without screenshots)"});
-    Seams::Declare({"SetLightmapSettingsOperations", "Runtime/Player", SeamKind::Required,
-                    StartupLevel::GameCode, &HasLightmapSettingsOperations,
-                    "the player start-up's \"lightmap operations\" step: an additive level's lightmaps "
-                    "join the scene's"});
-    Seams::Declare(
-        {"SetURLOpener", "Runtime/Player", SeamKind::Unfilled, StartupLevel::Shell, &HasURLOpener,
-         "Application.OpenURL hands checked addresses to the system's opener; only tests replace it"});
+    ZEMRA_DECLARE_SEAM(
+        SetPlayerShellHooks, SeamKind::Optional, StartupLevel::Shell, &HasPresentHook,
+        "the shell's present, frame-rate and input hooks; empty entries are skipped (a headless run "
+        "without screenshots)");
+    ZEMRA_DECLARE_SEAM(SetLightmapSettingsOperations, SeamKind::Required, StartupLevel::GameCode,
+                       &HasLightmapSettingsOperations,
+                       "the player start-up's \"lightmap operations\" step: an additive level's lightmaps "
+                       "join the scene's");
+    ZEMRA_DECLARE_SEAM(
+        SetURLOpener, SeamKind::Unfilled, StartupLevel::Shell, &HasURLOpener,
+        "Application.OpenURL hands checked addresses to the system's opener; only tests replace it");
 }
 
 void RegisterPlayerSteps(const PlayerStartupOptions& options)

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/Seams.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -394,4 +395,12 @@ std::vector<const char*> GetFormerFieldNames(const char* className, const char* 
 void ClearFieldRenames()
 {
     Renames().clear();
+}
+
+void DeclareSerializeSeams()
+{
+    ZEMRA_DECLARE_SEAM(
+        SetSerializedReferenceMapping, SeamKind::Required, StartupLevel::Objects,
+        [] { return GetSerializedReferenceMapping() != nullptr; },
+        "the object model's statics (instance IDs to file identifiers)");
 }

@@ -492,3 +492,7 @@ void RegisterFieldRename(const char* className, const char* oldName, const char*
 // The former names of a field, empty when none.
 std::vector<const char*> GetFormerFieldNames(const char* className, const char* fieldName);
 void ClearFieldRenames();
+
+// The transfer core's slot; the object model's start-up declares it (the transfer core has no
+// start-up of its own).
+void DeclareSerializeSeams();

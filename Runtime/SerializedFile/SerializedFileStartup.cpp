@@ -18,13 +18,13 @@ bool HasUnloadUnusedAssetsHandlerInstalled()
 void RegisterSerializedFileStartup()
 {
     RegisterObjectModelStartup();
-    Seams::Declare({"SetUnloadUnusedAssetsHandler", "Runtime/SerializedFile", SeamKind::Optional,
-                    StartupLevel::GameCode, &HasUnloadUnusedAssetsHandlerInstalled,
-                    "the player's preload queue (unused assets collected after replacing level loads)"});
-    Seams::Declare(
-        {"AwakeFromLoadQueue::SetExecutionOrderCallback", "Runtime/SerializedFile", SeamKind::Optional,
-         StartupLevel::Objects, &AwakeFromLoadQueue::HasExecutionOrderCallback,
-         "the MonoBehaviour class start-up (scripts' execution order); empty: every behaviour is 0"});
+    ZEMRA_DECLARE_SEAM(SetUnloadUnusedAssetsHandler, SeamKind::Optional, StartupLevel::GameCode,
+                       &HasUnloadUnusedAssetsHandlerInstalled,
+                       "the player's preload queue (unused assets collected after replacing level loads)");
+    ZEMRA_DECLARE_SEAM(
+        AwakeFromLoadQueue::SetExecutionOrderCallback, SeamKind::Optional, StartupLevel::Objects,
+        &AwakeFromLoadQueue::HasExecutionOrderCallback,
+        "the MonoBehaviour class start-up (scripts' execution order); empty: every behaviour is 0");
     StartupDriver::Register(StartupLevel::Serialization, "persistent manager", &InitPersistentManager,
                             &CleanupPersistentManager);
 }

@@ -19,19 +19,13 @@ namespace Zemra
 {
 void RegisterSettingsClasses()
 {
-    Seams::Declare(
-        {"SetSettingsGraphicsServices", "Runtime/Settings", SeamKind::Optional, StartupLevel::Graphics,
-         &HasSettingsGraphicsServices,
-         "the texture area's start-up (quality levels reach the texture limits); empty: they reach "
-         "nothing"});
+    ZEMRA_DECLARE_SEAM(
+        SetSettingsGraphicsServices, SeamKind::Optional, StartupLevel::Graphics, &HasSettingsGraphicsServices,
+        "the texture area's start-up (quality levels reach the texture limits); empty: they reach "
+        "nothing");
     // The slots of math and misc, which have no start-up function of their own.
-    Seams::Declare({"SetActiveColorSpaceProvider", "base/Math", SeamKind::Optional, StartupLevel::Objects,
-                    &HasActiveColorSpaceProvider,
-                    "the PlayerSettings class start-up (the project's colour space); empty: gamma space"});
-    Seams::Declare({"SetPreferenceStore", "Runtime/Misc", SeamKind::Optional, StartupLevel::GameCode,
-                    &HasPreferenceStore,
-                    "the device layer's step \"player preferences\" (the preference file); empty: engine "
-                    "preferences (the quality level) answer their defaults and writes are skipped"});
+    DeclareColorSpaceSeams();
+    DeclarePreferenceSeams();
     ProvideClassImplementation(ClassID(PlayerSettings), &PlayerSettings::RegisterClass,
                                &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass,
                                &PlayerSettings::CleanupClass);

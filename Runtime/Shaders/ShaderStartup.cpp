@@ -75,20 +75,20 @@ bool HasDefaultRuntimeShader()
 
 void DeclareShaderSeams()
 {
-    Seams::Declare({"ShaderLab::SetShaderLookup", "Runtime/Shaders", SeamKind::Required,
-                    StartupLevel::Objects, &ShaderLab::HasShaderLookup,
-                    "the Shader class start-up (UsePass and fallbacks by name)"});
-    Seams::Declare({"SetSavedTextureResolver", "Runtime/Shaders", SeamKind::Optional, StartupLevel::Graphics,
-                    &HasSavedTextureResolver,
-                    "the texture area's start-up (materials' saved textures); empty: they apply as none"});
-    Seams::Declare({"ShaderLab::SetGrabPassHook", "Runtime/Shaders", SeamKind::Optional,
-                    StartupLevel::Objects, &ShaderLab::HasGrabPassHook,
-                    "the rendering area's scene settings (grab passes); empty: skipped"});
-    Seams::Declare(
-        {"ShaderLab::SetDefaultRuntimeShader", "Runtime/Shaders", SeamKind::Optional, StartupLevel::Graphics,
-         &HasDefaultRuntimeShader,
-         "the built-in error shader (when the built-in shaders load); empty: a failed shader draws "
-         "nothing"});
+    ZEMRA_DECLARE_SEAM(ShaderLab::SetShaderLookup, SeamKind::Required, StartupLevel::Objects,
+                       &ShaderLab::HasShaderLookup,
+                       "the Shader class start-up (UsePass and fallbacks by name)");
+    ZEMRA_DECLARE_SEAM(SetSavedTextureResolver, SeamKind::Optional, StartupLevel::Graphics,
+                       &HasSavedTextureResolver,
+                       "the texture area's start-up (materials' saved textures); empty: they apply as none");
+    ZEMRA_DECLARE_SEAM(ShaderLab::SetGrabPassHook, SeamKind::Optional, StartupLevel::Objects,
+                       &ShaderLab::HasGrabPassHook,
+                       "the rendering area's scene settings (grab passes); empty: skipped");
+    ZEMRA_DECLARE_SEAM(
+        ShaderLab::SetDefaultRuntimeShader, SeamKind::Optional, StartupLevel::Graphics,
+        &HasDefaultRuntimeShader,
+        "the built-in error shader (when the built-in shaders load); empty: a failed shader draws "
+        "nothing");
 }
 
 void StopShaderSystem()

@@ -106,24 +106,23 @@ bool HasSendMessageScripts()
 
 void RegisterDeviceStartup()
 {
-    Seams::Declare({"SetTouchMouseInput", "Runtime/iPhone", SeamKind::Required, StartupLevel::GameCode,
-                    &HasTouchMouseInput, "the device layer's start-up (touches hold the mouse buttons)"});
-    Seams::Declare({"SetSendMessageScripts", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Shell,
-                    &HasSendMessageScripts,
-                    "the game's start-up once scripting runs (the shell's answers reach the scripts); empty: "
-                    "they are dropped"});
-    Seams::Declare(
-        {"SetSendMessageFilter", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Shell,
-         &HasSendMessageFilter,
-         "the player's shell step (the game's entry points by object); empty: every method is reached"});
-    Seams::Declare({"SetApplicationEventInvoker", "Runtime/iPhone", SeamKind::Optional,
-                    StartupLevel::Scripting, &HasApplicationEventInvoker,
-                    "the player's scripting step (static script methods by name)"});
-    Seams::Declare({"SetGameCenterScripts", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Scripting,
-                    &HasGameCenterScripts, "the player's scripting step (GameCenterPlatform's callbacks)"});
-    Seams::Declare({"SetHardwareStatsSender", "Runtime/iPhone", SeamKind::Unfilled, StartupLevel::Graphics,
-                    &HasHardwareStatsSender,
-                    "the hardware report goes out through libcurl; only tests record it"});
+    ZEMRA_DECLARE_SEAM(SetTouchMouseInput, SeamKind::Required, StartupLevel::GameCode, &HasTouchMouseInput,
+                       "the device layer's start-up (touches hold the mouse buttons)");
+    ZEMRA_DECLARE_SEAM(
+        SetSendMessageScripts, SeamKind::Optional, StartupLevel::Shell, &HasSendMessageScripts,
+        "the game's start-up once scripting runs (the shell's answers reach the scripts); empty: "
+        "they are dropped");
+    ZEMRA_DECLARE_SEAM(
+        SetSendMessageFilter, SeamKind::Optional, StartupLevel::Shell, &HasSendMessageFilter,
+        "the player's shell step (the game's entry points by object); empty: every method is reached");
+    ZEMRA_DECLARE_SEAM(SetApplicationEventInvoker, SeamKind::Optional, StartupLevel::Scripting,
+                       &HasApplicationEventInvoker,
+                       "the player's scripting step (static script methods by name)");
+    ZEMRA_DECLARE_SEAM(SetGameCenterScripts, SeamKind::Optional, StartupLevel::Scripting,
+                       &HasGameCenterScripts, "the player's scripting step (GameCenterPlatform's callbacks)");
+    ZEMRA_DECLARE_SEAM(SetHardwareStatsSender, SeamKind::Unfilled, StartupLevel::Graphics,
+                       &HasHardwareStatsSender,
+                       "the hardware report goes out through libcurl; only tests record it");
     // Below the game-code level: the quality settings read their level from the preferences
     // as they load, and the file is written last, after every script's quit handler.
     StartupDriver::Register(StartupLevel::Serialization, "player preferences", &OpenPlayerPrefs,

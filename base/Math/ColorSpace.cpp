@@ -1,4 +1,5 @@
 #include "base/Math/ColorSpace.h"
+#include "base/Utilities/Seams.h"
 
 #include <atomic>
 
@@ -21,4 +22,11 @@ int GetActiveColorSpace()
 {
     const ActiveColorSpaceProvider provider = g_ActiveColorSpaceProvider.load();
     return provider ? provider() : -1;
+}
+
+void DeclareColorSpaceSeams()
+{
+    ZEMRA_DECLARE_SEAM(SetActiveColorSpaceProvider, SeamKind::Optional, StartupLevel::Objects,
+                       &HasActiveColorSpaceProvider,
+                       "the PlayerSettings class start-up (the project's colour space); empty: gamma space");
 }

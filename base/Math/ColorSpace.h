@@ -8,3 +8,6 @@ using ActiveColorSpaceProvider = int (*)();
 void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider);
 bool HasActiveColorSpaceProvider();
 int GetActiveColorSpace();
+
+// The colour space's slot; the settings' start-up declares it (math has no start-up of its own).
+void DeclareColorSpaceSeams();

@@ -1,13 +1,17 @@
 #pragma once
 // Declared seams: every slot, hook or interface pointer through which one area reaches
-// another that may be absent. The area that owns a slot (the one whose code calls through
-// it) declares it from its start-up function, saying whether the slot must be filled
-// (Required), may stay empty (Optional) or is left empty on purpose (Unfilled, with the
+// another that may be absent. The area that owns a slot (the one that defines its setter and
+// whose code calls through it) declares it from its start-up, saying whether the slot must be
+// filled (Required), may stay empty (Optional) or is left empty on purpose (Unfilled, with the
 // reason). The declaration carries a probe that answers whether the slot holds something
-// now, so the list always shows the live state:
+// now, so the list always shows the live state. It names the seam from the setter itself and
+// takes the owner from the area the declaration is compiled in (its folder, ZEMRA_AREA_FOLDER,
+// which the build defines for every area):
 //
-//   Seams::Declare({"SetTouchMouseInput", "Runtime/Input", SeamKind::Required, StartupLevel::Shell,
-//                   [] { return GetTouchMouseInput() != nullptr; }, "the device layer's touches"});
+//   ZEMRA_DECLARE_SEAM(SetTouchMouseInput, SeamKind::Required, StartupLevel::Shell,
+//                      [] { return GetTouchMouseInput() != nullptr; }, "the device layer's touches");
+//
+// scripts/check-seams (run by the test command) fails on a slot setter that no area declares.
 //
 // A required slot is due by a start-up level: once the driver has run that level, debug
 // builds log an error for each required slot still empty (so a fixture or the player that
@@ -28,6 +32,16 @@ enum class SeamKind : int32_t
 };
 
 const char* GetSeamKindName(SeamKind kind);
+
+// The seam of `setter` (a function the declaration names, checked by the compiler), owned by
+// the area compiling the declaration.
+#define ZEMRA_DECLARE_SEAM(setter, kind, dueBy, probe, note)                                                 \
+    ::Seams::Declare({(static_cast<void>(&setter), #setter), ZEMRA_AREA_FOLDER, kind, dueBy, probe, note})
+// One of several seams a setter fills, told apart by what it is given: "PrefabTest::SetTableGame"
+// "(Stone)".
+#define ZEMRA_DECLARE_SEAM_FOR(setter, qualifier, kind, dueBy, probe, note)                                  \
+    ::Seams::Declare(                                                                                        \
+        {(static_cast<void>(&setter), #setter qualifier), ZEMRA_AREA_FOLDER, kind, dueBy, probe, note})
 
 namespace Seams
 {

@@ -45,13 +45,13 @@ void StopBridge()
 
 void RegisterBridgeStartup()
 {
-    Seams::Declare({"PluginsSDK::SetShellEntryPoints", "game/Bridge", SeamKind::Optional, StartupLevel::Shell,
-                    &PluginsSDK::HasShellEntryPoints,
-                    "the player's shell bridge; empty: each shell call is logged as not sent"});
-    Seams::Declare({"PluginsSDK::SetAnalytics", "game/Bridge", SeamKind::Required, StartupLevel::Scripting,
-                    &PluginsSDK::HasAnalytics,
-                    "the bridge step (the analytics kit, which keeps the reports)"});
-    Seams::Declare({"OperatorAlerts::Set", "game/Bridge", SeamKind::Required, StartupLevel::Scripting,
-                    &OperatorAlerts::Has, "the bridge step (HttpWeb's engine web requests)"});
+    ZEMRA_DECLARE_SEAM(PluginsSDK::SetShellEntryPoints, SeamKind::Optional, StartupLevel::Shell,
+                       &PluginsSDK::HasShellEntryPoints,
+                       "the player's shell bridge; empty: each shell call is logged as not sent");
+    ZEMRA_DECLARE_SEAM(PluginsSDK::SetAnalytics, SeamKind::Required, StartupLevel::Scripting,
+                       &PluginsSDK::HasAnalytics,
+                       "the bridge step (the analytics kit, which keeps the reports)");
+    ZEMRA_DECLARE_SEAM(OperatorAlerts::Set, SeamKind::Required, StartupLevel::Scripting, &OperatorAlerts::Has,
+                       "the bridge step (HttpWeb's engine web requests)");
     StartupDriver::Register(StartupLevel::Scripting, "bridge", &StartBridge, &StopBridge);
 }

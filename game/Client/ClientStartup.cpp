@@ -1,5 +1,6 @@
 #include "game/Client/ClientStartup.h"
 
+#include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Client/ListRows.h"
 #include "game/Client/VedioBehaviours.h"
@@ -23,5 +24,10 @@ void StopClient()
 
 void RegisterClientStartup()
 {
+    ZEMRA_DECLARE_SEAM(
+        VedioPanelBehaviour::SetMainGameHooks, SeamKind::Optional, StartupLevel::Shell,
+        &VedioPanelBehaviour::HasMainGameHooks,
+        "the main game's controller while \"3_TAVO\" runs (the panel's close, tips, upload panel "
+        "and slot); empty: the video panel outside the main game reaches none of them");
     StartupDriver::Register(StartupLevel::Scripting, "client", &StartClient, &StopClient);
 }

@@ -404,6 +404,11 @@ VedioPanel* VedioPanelBehaviour::Panel()
     return VedioState().panel.get();
 }
 
+bool VedioPanelBehaviour::HasMainGameHooks()
+{
+    return static_cast<bool>(VedioState().hooks.closeVedioPanel);
+}
+
 void VedioPanelBehaviour::SetMainGameHooks(VedioPanelHooks hooks)
 {
     VedioEngineState& state = VedioState();

@@ -216,6 +216,11 @@ void BindingPanelBehaviour::UpdateInfo()
         s_BindingPanel->UpdateInfo();
 }
 
+bool BindingPanelBehaviour::HasMainGameHooks()
+{
+    return static_cast<bool>(s_MainGameHooks.showTip);
+}
+
 void BindingPanelBehaviour::SetMainGameHooks(BindingServices hooks)
 {
     s_MainGameHooks = std::move(hooks);

@@ -44,6 +44,7 @@ public:
     // What the main game lends the panel in "3_TAVO": its tip panel and its newbie guide. The
     // main game fills them while it lives and empties them when it goes.
     static void SetMainGameHooks(BindingServices hooks);
+    static bool HasMainGameHooks();
 };
 
 void RegisterBindingClasses();

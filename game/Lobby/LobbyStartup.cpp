@@ -109,55 +109,62 @@ IPrefabTestLoginReturn& LobbyLoginReturn()
 
 void RegisterLobbyStartup()
 {
-    Seams::Declare({"ServerMsg::SetSceneLoader", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
-                    &ServerMsg::HasSceneLoader, "the lobby step (the engine's level loader)"});
-    Seams::Declare({"TipsPanel::SetReconnector", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
-                    &TipsPanel::HasReconnector, "the lobby step (the connection manager's connect)"});
-    Seams::Declare({"LoginEvent::SetDeviceIdSource", "game/Lobby", SeamKind::Required,
-                    StartupLevel::Scripting, &LoginEvent::HasDeviceIdSource,
-                    "the lobby step (the engine's device identifier)"});
-    Seams::Declare({"GlobalPanelBehaviour::SetShellEventSender", "game/Lobby", SeamKind::Optional,
-                    StartupLevel::Shell, &GlobalPanelBehaviour::HasShellEventSender,
-                    "the player's shell bridge; empty: the start-up event is logged as missing"});
-    Seams::Declare({"GlobalPanelBehaviour::SetLostConnectionHandler", "game/Lobby", SeamKind::Required,
-                    StartupLevel::Scripting, &GlobalPanelBehaviour::HasLostConnectionHandler,
-                    "the lobby step (the hall's lost-connection tip)"});
-    Seams::Declare({"LoginAccounts::SetPreferences", "game/Lobby", SeamKind::Required,
-                    StartupLevel::Scripting, &LoginAccounts::HasPreferences,
-                    "the lobby step (the engine's player preferences)"});
-    Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
-                    StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
-                    "the device's secure credential store; empty: only the account name is remembered"});
-    Seams::Declare({"LoginAlerts::SetSender", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
-                    &LoginAlerts::HasSender, "the lobby step (the bridge's operator alert client)"});
-    Seams::Declare(
-        {"AnonymousTipsPanelBehaviour::SetUuidRequester", "game/Lobby", SeamKind::Optional,
-         StartupLevel::Shell, &AnonymousTipsPanelBehaviour::HasUuidRequester,
-         "the player's shell bridge (GetiOSUUID); empty: the guest login is logged as unavailable"});
-    Seams::Declare({"AnonymousPanelBehaviour::SetHallTip", "game/Lobby", SeamKind::Required,
-                    StartupLevel::Scripting, &AnonymousPanelBehaviour::HasHallTip,
-                    "the lobby step (the hall's timed tip; without a hall the text is logged)"});
-    Seams::Declare({"PropsPanelBehaviour::SetMainGameCloseCheck", "game/Lobby", SeamKind::Optional,
-                    StartupLevel::Scripting, &PropsPanelBehaviour::HasMainGameCloseCheck,
-                    "the main game's start-up (its auto-play check); empty: closing the shop in the "
-                    "main game logs that its controls stay as they are"});
-    Seams::Declare({"SetHallHook(OpenStrongbox)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
-                    [] { return HasHallHook(HallHook::OpenStrongbox); },
-                    "the strongbox's start-up (its window on the deposit page); empty: the hall's "
-                    "strongbox button logs that it is not available"});
-    Seams::Declare(
-        {"SetHallHook(OpenPropsShop)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
-         [] { return HasHallHook(HallHook::OpenPropsShop); },
-         "the props shop's start-up; empty: the hall's mall button logs that it is not available"});
-    Seams::Declare({"SetHallHook(OpenPayChoice)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
-                    [] { return HasHallHook(HallHook::OpenPayChoice); },
-                    "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
-                    "buttons log that it is not available"});
-    Seams::Declare(
-        {"SetRoomNumberSink", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
-         "the dice game's join-room screen; empty: a clipboard room number is logged and dropped"});
-    Seams::Declare({"PayResults::SetDicePayError", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
-                    &PayResults::HasDicePayError,
-                    "the dice game's dialog while its scene runs; empty: a failed payment there is logged"});
+    ZEMRA_DECLARE_SEAM(
+        BindingPanelBehaviour::SetMainGameHooks, SeamKind::Optional, StartupLevel::Shell,
+        &BindingPanelBehaviour::HasMainGameHooks,
+        "the main game's controller while \"3_TAVO\" runs (its tip panel and newbie guide); empty: "
+        "the binding panel shows its tips through the loaded scene's own tip panel");
+    ZEMRA_DECLARE_SEAM(ServerMsg::SetSceneLoader, SeamKind::Required, StartupLevel::Scripting,
+                       &ServerMsg::HasSceneLoader, "the lobby step (the engine's level loader)");
+    ZEMRA_DECLARE_SEAM(TipsPanel::SetReconnector, SeamKind::Required, StartupLevel::Scripting,
+                       &TipsPanel::HasReconnector, "the lobby step (the connection manager's connect)");
+    ZEMRA_DECLARE_SEAM(LoginEvent::SetDeviceIdSource, SeamKind::Required, StartupLevel::Scripting,
+                       &LoginEvent::HasDeviceIdSource, "the lobby step (the engine's device identifier)");
+    ZEMRA_DECLARE_SEAM(GlobalPanelBehaviour::SetShellEventSender, SeamKind::Optional, StartupLevel::Shell,
+                       &GlobalPanelBehaviour::HasShellEventSender,
+                       "the player's shell bridge; empty: the start-up event is logged as missing");
+    ZEMRA_DECLARE_SEAM(GlobalPanelBehaviour::SetLostConnectionHandler, SeamKind::Required,
+                       StartupLevel::Scripting, &GlobalPanelBehaviour::HasLostConnectionHandler,
+                       "the lobby step (the hall's lost-connection tip)");
+    ZEMRA_DECLARE_SEAM(LoginAccounts::SetPreferences, SeamKind::Required, StartupLevel::Scripting,
+                       &LoginAccounts::HasPreferences, "the lobby step (the engine's player preferences)");
+    ZEMRA_DECLARE_SEAM(LoginAccounts::SetCredentialStore, SeamKind::Optional, StartupLevel::Shell,
+                       &LoginAccounts::HasCredentialStore,
+                       "the player's shell bridge (the device's keychain); empty: only the account name is "
+                       "remembered");
+    ZEMRA_DECLARE_SEAM(LoginAlerts::SetSender, SeamKind::Required, StartupLevel::Scripting,
+                       &LoginAlerts::HasSender, "the lobby step (the bridge's operator alert client)");
+    ZEMRA_DECLARE_SEAM(
+        AnonymousTipsPanelBehaviour::SetUuidRequester, SeamKind::Optional, StartupLevel::Shell,
+        &AnonymousTipsPanelBehaviour::HasUuidRequester,
+        "the player's shell bridge (GetiOSUUID); empty: the guest login is logged as unavailable");
+    ZEMRA_DECLARE_SEAM(AnonymousPanelBehaviour::SetHallTip, SeamKind::Required, StartupLevel::Scripting,
+                       &AnonymousPanelBehaviour::HasHallTip,
+                       "the lobby step (the hall's timed tip; without a hall the text is logged)");
+    ZEMRA_DECLARE_SEAM(PropsPanelBehaviour::SetMainGameCloseCheck, SeamKind::Optional,
+                       StartupLevel::Scripting, &PropsPanelBehaviour::HasMainGameCloseCheck,
+                       "the main game's start-up (its auto-play check); empty: closing the shop in the "
+                       "main game logs that its controls stay as they are");
+    ZEMRA_DECLARE_SEAM_FOR(
+        SetHallHook, "(OpenStrongbox)", SeamKind::Optional, StartupLevel::Scripting,
+        [] { return HasHallHook(HallHook::OpenStrongbox); },
+        "the strongbox's start-up (its window on the deposit page); empty: the hall's "
+        "strongbox button logs that it is not available");
+    ZEMRA_DECLARE_SEAM_FOR(
+        SetHallHook, "(OpenPropsShop)", SeamKind::Optional, StartupLevel::Scripting,
+        [] { return HasHallHook(HallHook::OpenPropsShop); },
+        "the props shop's start-up; empty: the hall's mall button logs that it is not available");
+    ZEMRA_DECLARE_SEAM_FOR(
+        SetHallHook, "(OpenPayChoice)", SeamKind::Optional, StartupLevel::Scripting,
+        [] { return HasHallHook(HallHook::OpenPayChoice); },
+        "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
+        "buttons log that it is not available");
+    ZEMRA_DECLARE_SEAM(
+        SetRoomNumberSink, SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
+        "the dice game's join-room screen; empty: a clipboard room number is logged and dropped");
+    ZEMRA_DECLARE_SEAM(
+        PayResults::SetDicePayError, SeamKind::Optional, StartupLevel::Scripting,
+        &PayResults::HasDicePayError,
+        "the dice game's dialog while its scene runs; empty: a failed payment there is logged");
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

@@ -13,6 +13,7 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
+#include "game/Framework/FrameworkSeams.h"
 #include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/ModelData.h"
@@ -25,9 +26,11 @@
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/NetSeams.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
+#include "game/NetScripts/NetScriptsSeams.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Stone/StoneStartup.h"
@@ -89,63 +92,9 @@ void StopGame()
 // The slots of the game's libraries, which start from here.
 void DeclareGameSeams()
 {
-    Seams::Declare({"GameNet::SetMainThreadPoster", "game/Net", SeamKind::Required, StartupLevel::Scripting,
-                    &GameNet::HasMainThreadPoster, "the game code step (the game's main-thread queue)"});
-    Seams::Declare({"GameNet::SetDelayedCaller", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
-                    &GameNet::HasDelayedCaller,
-                    "the network layer's own queue with a due time serves the delayed connects"});
-    Seams::Declare({"Response::SetEventSink", "game/Net", SeamKind::Required, StartupLevel::Scripting,
-                    &Response::HasEventSink, "the game code step (server messages raised on the event bus)"});
-    Seams::Declare({"Response::SetLoadedSceneNameSource", "game/Net", SeamKind::Required,
-                    StartupLevel::Scripting, &Response::HasLoadedSceneNameSource,
-                    "the game code step (the loaded level's name)"});
-    Seams::Declare(
-        {"SocketWork::SetDiceGameConnection", "game/Net", SeamKind::Optional, StartupLevel::Shell,
-         &SocketWork::HasDiceGameConnection,
-         "the dice game's controller while its scene runs; empty: its lost-connection notice is skipped"});
-    Seams::Declare(
-        {"SetServerMessageTap", "game/NetScripts", SeamKind::Optional, StartupLevel::Shell,
-         &HasServerMessageTap,
-         "the dice game's message bus while its scene runs; empty: messages reach the event bus only"});
-    Seams::Declare({"JsonEvent::SetLiveClientQuery", "game/Net", SeamKind::Optional, StartupLevel::Shell,
-                    &JsonEvent::HasLiveClientQuery,
-                    "the connection manager from its first connect; empty: a send is refused with an error"});
-    Seams::Declare({"AndroidEvent::SetHostResolver", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
-                    &AndroidEvent::HasHostResolver, "the system resolver serves; only tests replace it"});
-    Seams::Declare({"AndroidEvent::SetApplicationQuitter", "game/Net", SeamKind::Unfilled,
-                    StartupLevel::Scripting, &AndroidEvent::HasApplicationQuitter,
-                    "the headless shell keeps running after an empty start-up answer"});
-    Seams::Declare({"AndroidEvent::SetAnySdkStarter", "game/Net", SeamKind::Required, StartupLevel::Scripting,
-                    &AndroidEvent::HasAnySdkStarter,
-                    "the bridge step (the aggregation SDK's hooks choose their credential set)"});
-    Seams::Declare({"ServerClassBehaviour::SetGameSpeedApplier", "game/NetScripts", SeamKind::Required,
-                    StartupLevel::Scripting, &ServerClassBehaviour::HasGameSpeedApplier,
-                    "the game code step (the framework's PieceSpeed sets the main game's timing table)"});
-    Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Required,
-                    StartupLevel::Scripting, &ServerClassBehaviour::HasAnalyticsStarter,
-                    "the bridge step (the SDK gateway's analytics start)"});
-    Seams::Declare({"SetGameAppServices", "game/Framework", SeamKind::Required, StartupLevel::Scripting,
-                    &HasGameAppServices, "the dice game step (its room model Model_DHCGame)"});
-    Seams::Declare({"PrefabTest::SetLoginReturn", "game/Framework", SeamKind::Optional,
-                    StartupLevel::Scripting, &PrefabTest::HasLoginReturn,
-                    "the lobby step (the login scene's refill, the analytics' failed level); empty: the "
-                    "developer key 5's button only loads the login scene"});
-    Seams::Declare({"PrefabTest::SetTableGame(Stone)", "game/Framework", SeamKind::Optional,
-                    StartupLevel::Scripting, [] { return PrefabTest::HasTableGame(TableGame::Stone); },
-                    "the stone game step (its controller's TestConnection); empty: the developer key 3 logs "
-                    "that no controller is registered"});
-    Seams::Declare({"PrefabTest::SetTableGame(FiveSuit)", "game/Framework", SeamKind::Optional,
-                    StartupLevel::Scripting, [] { return PrefabTest::HasTableGame(TableGame::FiveSuit); },
-                    "the five-suit game step (its controller's TestConnection); empty: the developer key 4 "
-                    "logs that no controller is registered"});
-    Seams::Declare({"PrefabTest::SetTableGame(Dice)", "game/Framework", SeamKind::Optional,
-                    StartupLevel::Scripting, [] { return PrefabTest::HasTableGame(TableGame::Dice); },
-                    "the dice game's start-up (its controller's TestConnection); empty: the developer key 6 "
-                    "logs that no controller is registered"});
-    Seams::Declare(
-        {"debug::SetScreenListFactory", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
-         &debug::HasScreenListFactory,
-         "the default list of the resources prefab \"showDebugForWin\" serves; only tests replace it"});
+    DeclareGameNetSeams();
+    DeclareNetScriptsSeams();
+    DeclareFrameworkSeams();
 }
 } // namespace
 

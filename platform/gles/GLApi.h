@@ -186,3 +186,6 @@ GLApi* GetGLApi();
 void SetGLApi(GLApi* api);
 // The process's real table (one instance, never freed before exit).
 GLApi& GetRealGLApi();
+
+// The GL table's slot; the OpenGL ES device's start-up declares it.
+void DeclareGLApiSeams();

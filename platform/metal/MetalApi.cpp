@@ -1,4 +1,5 @@
 #include "platform/metal/MetalApi.h"
+#include "base/Utilities/Seams.h"
 
 #include <algorithm>
 #include <atomic>
@@ -313,4 +314,12 @@ MetalShell& GetMetalShell()
 {
     static MetalShell shell;
     return shell;
+}
+
+void DeclareMetalShellSeams()
+{
+    ZEMRA_DECLARE_SEAM(
+        GetMetalShell, SeamKind::Optional, StartupLevel::Graphics,
+        [] { return GetMetalShell().device != nullptr; },
+        "the shell's Metal device, queue and screen size; empty: no Metal device can be made");
 }

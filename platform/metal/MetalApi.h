@@ -339,3 +339,6 @@ struct MetalShell
     std::function<void()> presentFrame;
 };
 MetalShell& GetMetalShell();
+
+// The shell's Metal hand-over as a seam; the Metal device's start-up declares it.
+void DeclareMetalShellSeams();

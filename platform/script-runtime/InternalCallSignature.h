@@ -257,7 +257,7 @@ template <class R, class... A> struct SignatureText
             text[at++] = c;
         text[at++] = '(';
         size_t index = 0;
-        auto append = [&](const auto& code)
+        [[maybe_unused]] auto append = [&](const auto& code)
         {
             if (index++ > 0)
                 text[at++] = ',';

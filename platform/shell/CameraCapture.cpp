@@ -1,5 +1,7 @@
 #include "platform/shell/CameraCapture.h"
 
+#include "base/Utilities/Seams.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,15 @@ CaptureState& Capture()
 void SetCameraCaptureFrameHandler(CameraCaptureFrameHandler handler)
 {
     Capture().frameHandler = handler;
+}
+
+void DeclareCameraCaptureSeams()
+{
+    ZEMRA_DECLARE_SEAM(
+        SetCameraCaptureFrameHandler, SeamKind::Optional, StartupLevel::Graphics,
+        [] { return Capture().frameHandler != nullptr; },
+        "the video textures' step (webcam textures take each captured frame); empty: frames "
+        "reach no texture");
 }
 
 void SetVideoCaptureDevices(std::vector<VideoCaptureDevice> devices)

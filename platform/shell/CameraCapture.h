@@ -14,6 +14,8 @@ struct CameraCaptureController;
 // frame, the record given at Init and the frame's device texture (0: none).
 using CameraCaptureFrameHandler = void (*)(const void* frame, void* record, intptr_t nativeTexture);
 void SetCameraCaptureFrameHandler(CameraCaptureFrameHandler handler);
+// Declares the frame handler's slot; the engine's video textures declare it as they register.
+void DeclareCameraCaptureSeams();
 
 using VideoCaptureDeviceCallback = void (*)(const char* name, bool frontFacing, void* context);
 // Calls back once per capture device, in device order.

@@ -70,16 +70,17 @@ void StopToolkitCore()
 
 void RegisterToolkitCoreStartup()
 {
-    Seams::Declare({"ValueControlHooks::Set", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
-                    &ValueControlHooks::IsSet,
-                    "toolkit/Interaction's value controls (progress bars, scroll bars, popup lists); empty: "
-                    "labels ignore their reports and text lists scroll without a bar"});
-    Seams::Declare({"UIPanel::SetSpringStarter", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
-                    [] { return UIPanel::GetSpringStarter() != nullptr; },
-                    "the interaction layer's position spring; empty: constrained content moves at once"});
-    Seams::Declare({"ScrollViewHooks::Set", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
-                    &ScrollViewHooks::IsSet,
-                    "toolkit/Interaction's scroll views; empty: panels have no scroll view to refresh"});
+    ZEMRA_DECLARE_SEAM(
+        ValueControlHooks::Set, SeamKind::Optional, StartupLevel::Scripting, &ValueControlHooks::IsSet,
+        "toolkit/Interaction's value controls (progress bars, scroll bars, popup lists); empty: "
+        "labels ignore their reports and text lists scroll without a bar");
+    ZEMRA_DECLARE_SEAM(
+        UIPanel::SetSpringStarter, SeamKind::Optional, StartupLevel::Scripting,
+        [] { return UIPanel::GetSpringStarter() != nullptr; },
+        "the interaction layer's position spring; empty: constrained content moves at once");
+    ZEMRA_DECLARE_SEAM(ScrollViewHooks::Set, SeamKind::Optional, StartupLevel::Scripting,
+                       &ScrollViewHooks::IsSet,
+                       "toolkit/Interaction's scroll views; empty: panels have no scroll view to refresh");
     StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
                             &StopToolkitCore);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 
+#include "Runtime/iPhone/DeviceKeychain.h"
+
 #include "Runtime/Misc/Preferences.h"
 #include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
@@ -172,4 +174,29 @@ TEST_F(PlayerPrefsIPhoneTest, TheDefaultPreferenceFileMakesTheDocumentsFolderItL
     ReleasePlayerPrefsIPhone();
     Settings::ClearOverridesForTests();
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+}
+
+// The keychain sits beside the preferences in a file of its own that only the user can read, and
+// keeps its secrets across a restart; the preference file never holds them.
+TEST_F(PlayerPrefsIPhoneTest, TheKeychainKeepsSecretsInAUserOnlyFileApartFromThePreferences)
+{
+    EXPECT_EQ(GetDeviceKeychainPath(), m_Path + ".keychain");
+    {
+        DeviceKeychain keychain;
+        ASSERT_TRUE(keychain.Open());
+        EXPECT_EQ(keychain.Read("password"), std::nullopt);
+        ASSERT_TRUE(keychain.Write("password", "s3cret"));
+        ASSERT_TRUE(keychain.Write("other", "x"));
+        keychain.Erase("other");
+    }
+    struct stat info = {};
+    ASSERT_EQ(::stat((m_Path + ".keychain").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    PlayerPrefsIPhone::Sync();
+    EXPECT_FALSE(PlayerPrefsIPhone::HasKey("password"));
+
+    DeviceKeychain reopened;
+    ASSERT_TRUE(reopened.Open());
+    EXPECT_EQ(reopened.Read("password"), std::optional<std::string>("s3cret"));
+    EXPECT_EQ(reopened.Read("other"), std::nullopt);
 }

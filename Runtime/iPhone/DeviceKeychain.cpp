@@ -1,0 +1,46 @@
+#include "Runtime/iPhone/DeviceKeychain.h"
+
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
+
+std::string GetDeviceKeychainPath()
+{
+    // Beside the preference file the player opened, else where it would open one.
+    const std::string& opened = PlayerPrefsIPhone::GetStore().GetPath();
+    const std::string preferences = opened.empty() ? GetPlayerPrefsIPhonePath() : opened;
+    const std::string fallback = preferences.empty() ? std::string() : preferences + ".keychain";
+    return Settings::GetString("keychain.file", fallback.c_str());
+}
+
+bool DeviceKeychain::Open(const std::string& path)
+{
+    const std::string file = path.empty() ? GetDeviceKeychainPath() : path;
+    if (file.empty())
+    {
+        ErrorString("The keychain has no file (no preference file and no setting \"keychain.file\"); secrets "
+                    "are kept until the player ends");
+        return false;
+    }
+    return m_Store.Open(file);
+}
+
+std::optional<std::string> DeviceKeychain::Read(const std::string& name)
+{
+    const std::optional<TypedKeyValueStore::Value> value = m_Store.Get(name);
+    if (!value || value->type != TypedKeyValueStore::ValueType::kString)
+        return std::nullopt;
+    return value->stringValue;
+}
+
+bool DeviceKeychain::Write(const std::string& name, const std::string& secret)
+{
+    m_Store.SetString(name, secret);
+    return m_Store.Sync();
+}
+
+void DeviceKeychain::Erase(const std::string& name)
+{
+    if (m_Store.Remove(name) && !m_Store.Sync())
+        ErrorString("The keychain could not forget a secret on disk");
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The device's secure credential store (the keychain), as this platform offers it: secrets by
+// name in a store file of their own, apart from the preferences, readable by the user only
+// (platform/prefs writes its files with mode 0600, by rename). There is no system secret service
+// under the player here, so the secrets are as safe as that file. Main thread only.
+
+#include "platform/prefs/TypedKeyValueStore.h"
+
+#include <optional>
+#include <string>
+
+// The keychain's file: the setting "keychain.file", else "<preference file>.keychain" (the file
+// the preferences were opened from, or would be); empty when there is no preference file.
+std::string GetDeviceKeychainPath();
+
+class DeviceKeychain
+{
+public:
+    // Binds the keychain to its file (GetDeviceKeychainPath() when `path` is empty); false, with
+    // the reason logged, when there is no path or the file could not be read (the keychain
+    // then keeps its secrets in memory only).
+    [[nodiscard]] bool Open(const std::string& path = std::string());
+    std::optional<std::string> Read(const std::string& name);
+    // Stores the secret and writes the file at once; false when the file could not be written.
+    [[nodiscard]] bool Write(const std::string& name, const std::string& secret);
+    void Erase(const std::string& name);
+
+private:
+    TypedKeyValueStore m_Store;
+};

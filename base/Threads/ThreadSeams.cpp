@@ -1,0 +1,15 @@
+#include "base/Threads/ThreadSeams.h"
+
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Seams.h"
+
+void DeclareThreadSeams()
+{
+    ZEMRA_DECLARE_SEAM(
+        Thread::AddThreadHooks, SeamKind::Optional, StartupLevel::Scripting, &Thread::HasThreadHooks,
+        "the memory manager's temporary allocator and the script heap's thread registration per thread; "
+        "empty: threads use the fallback heap and make no script objects");
+    ZEMRA_DECLARE_SEAM(Thread::SetSchedulingInterface, SeamKind::Unfilled, StartupLevel::Core,
+                       &Thread::HasSchedulingInterface,
+                       "the POSIX scheduling calls serve the player; only tests replace them");
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The framework's slots; the game's start-up declares them.
+
+void DeclareFrameworkSeams();
