@@ -7,7 +7,9 @@
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/animation-clips/AnimationClipClasses.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -15,8 +17,9 @@ std::vector<uint8_t> Seed(uint8_t choice, Object& object)
 {
     const std::vector<uint8_t> stream =
         WriteFuzzTransfer([&](WriteTransfer& transfer) { object.TransferWrite(transfer); });
-    std::vector<uint8_t> bytes{choice};
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    std::vector<uint8_t> bytes(stream.size() + 1);
+    bytes[0] = choice;
+    std::copy(stream.begin(), stream.end(), bytes.begin() + 1);
     return bytes;
 }
 

@@ -7,14 +7,16 @@
 #include "platform/net-kit/LightweightDatabase.h"
 #include "platform/net-kit/UdpMessages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
 {
 std::vector<uint8_t> Input(FuzzDatagramReader reader, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> input = {static_cast<uint8_t>(reader), 0};
-    input.insert(input.end(), bytes.begin(), bytes.end());
+    std::vector<uint8_t> input(bytes.size() + 2);
+    input[0] = static_cast<uint8_t>(reader);
+    std::copy(bytes.begin(), bytes.end(), input.begin() + 2);
     return input;
 }
 
