@@ -16,6 +16,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "testing/StartupOrAbort.h"
 #include "testing/player/PreferenceFile.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -68,7 +69,7 @@ private:
         Zemra::RegisterSettingsClasses();
         Zemra::RegisterMonoClasses();
         Zemra::RegisterGameCodeStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         SerializedFileBuilder builder;
         std::vector<Object*> made;
         int64_t local = 1;

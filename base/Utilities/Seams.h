@@ -34,14 +34,23 @@ enum class SeamKind : int32_t
 const char* GetSeamKindName(SeamKind kind);
 
 // The seam of `setter` (a function the declaration names, checked by the compiler), owned by
-// the area compiling the declaration.
+// the area compiling the declaration. A declaration Declare refuses (logged) fails the start-up.
 #define ZEMRA_DECLARE_SEAM(setter, kind, dueBy, probe, note)                                                 \
-    ::Seams::Declare({(static_cast<void>(&setter), #setter), ZEMRA_AREA_FOLDER, kind, dueBy, probe, note})
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!::Seams::Declare(                                                                               \
+                {(static_cast<void>(&setter), #setter), ZEMRA_AREA_FOLDER, kind, dueBy, probe, note}))       \
+            ::StartupDriver::Fail();                                                                         \
+    } while (false)
 // One of several seams a setter fills, told apart by what it is given: "PrefabTest::SetTableGame"
 // "(Stone)".
 #define ZEMRA_DECLARE_SEAM_FOR(setter, qualifier, kind, dueBy, probe, note)                                  \
-    ::Seams::Declare(                                                                                        \
-        {(static_cast<void>(&setter), #setter qualifier), ZEMRA_AREA_FOLDER, kind, dueBy, probe, note})
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!::Seams::Declare({(static_cast<void>(&setter), #setter qualifier), ZEMRA_AREA_FOLDER, kind,     \
+                               dueBy, probe, note}))                                                         \
+            ::StartupDriver::Fail();                                                                         \
+    } while (false)
 
 namespace Seams
 {
@@ -74,7 +83,7 @@ struct State
 
 // False (and an error logged) for a declaration without a name, owner, probe or note, or a
 // name already declared with other values; true when declared, or declared before alike.
-bool Declare(const Declaration& declaration);
+[[nodiscard]] bool Declare(const Declaration& declaration);
 bool IsDeclared(const char* name);
 // Every declared seam with its state now, by name.
 std::vector<State> List();

@@ -55,31 +55,32 @@ const char* GetStartupLevelName(StartupLevel level)
 
 namespace StartupDriver
 {
-bool Register(StartupLevel level, const char* name, Function startUp, Function cleanUp)
+void Register(StartupLevel level, const char* name, Function startUp, Function cleanUp)
 {
     const int32_t index = static_cast<int32_t>(level);
+    DriverState& state = State();
     if (index < 0 || index >= static_cast<int32_t>(StartupLevel::Count) || name == nullptr)
     {
         ErrorString(FormatString("Start-up step '%s' refused: level %d does not exist",
                                  name != nullptr ? name : "", index));
-        return false;
+        state.failed = true;
+        return;
     }
-    DriverState& state = State();
     for (const Step& step : state.steps)
     {
         if (std::strcmp(step.name, name) != 0)
             continue;
         if (step.level == level && step.startUp == startUp && step.cleanUp == cleanUp)
-            return true;
+            return;
         ErrorString(FormatString("Start-up step '%s' refused: the name is already registered at level '%s' "
                                  "with other functions",
                                  name, GetStartupLevelName(step.level)));
-        return false;
+        state.failed = true;
+        return;
     }
     state.steps.push_back(Step{level, name, startUp, cleanUp});
     if (index <= state.reached)
         StartStep(state.steps.size() - 1);
-    return true;
 }
 
 bool Run(StartupLevel upTo)

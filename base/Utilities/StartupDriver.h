@@ -38,17 +38,19 @@ namespace StartupDriver
 {
 using Function = void (*)();
 
-// False (and an error logged) for an invalid level or a name registered with other
-// functions; true when registered or already registered with the same functions.
-bool Register(StartupLevel level, const char* name, Function startUp, Function cleanUp);
+// Registers the step, or nothing when it is registered already with the same functions. An
+// invalid level or a name registered with other functions is refused: an error is logged and
+// the start-up fails (HasFailed; Run answers false), so no step is lost unnoticed.
+void Register(StartupLevel level, const char* name, Function startUp, Function cleanUp);
 // Starts every level up to and including upTo that has not run yet; in debug builds each
 // completed level then reports its required seams left empty (Seams.h). False when a step
 // reported a failure with Fail (now or in an earlier Run): nothing after that step runs
 // until Shutdown.
-bool Run(StartupLevel upTo);
+[[nodiscard]] bool Run(StartupLevel upTo);
 // Called by a start-up function that cannot go on (it has printed its message): the steps
 // after it do not run and Run answers false. The failed step counts as started, so its
-// clean-up runs at Shutdown and must cope with a partial start.
+// clean-up runs at Shutdown and must cope with a partial start. Called before Run (a refused
+// registration or seam declaration), no step runs.
 void Fail();
 bool HasFailed();
 // Cleans up every step that ran, last first, empties the frame hook table and forgets

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ struct ObjectModel
     {
         RegisterMemoryManagerStartup();
         RegisterObjectModelStartup();
-        StartupDriver::Run(StartupLevel::Objects);
+        RunStartupOrAbort(StartupLevel::Objects);
         objects.reserve(kLiveObjects);
         for (int i = 0; i < kLiveObjects; ++i)
             objects.push_back(

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ void StartEngine()
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
-    StartupDriver::Run(StartupLevel::Objects);
+    RunStartupOrAbort(StartupLevel::Objects);
     InitBuiltinShaderParamNames();
     static RecordingGfxDevice device;
     SetGfxDevice(&device);

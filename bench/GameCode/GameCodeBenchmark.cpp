@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,7 @@ struct World
     {
         RegisterGameCodeStartup();
         ProvideClassImplementation(ClassID(Light), &CountingBehaviour::RegisterClass);
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
     }
     ~World()
     {

@@ -19,6 +19,7 @@
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include "testing/ReadWholeFile.h"
+#include "testing/StartupOrAbort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ struct Fixture
     {
         RegisterSerializedFileStartup();
         RegisterGraphicsClasses();
-        StartupDriver::Run(StartupLevel::Serialization);
+        RunStartupOrAbort(StartupLevel::Serialization);
         device = new BenchDevice;
         SetGfxDevice(device);
 

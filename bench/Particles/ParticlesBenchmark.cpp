@@ -15,6 +15,7 @@
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@ struct Effects
         static const bool s_Started = []
         {
             Zemra::RegisterParticlesStartup();
-            StartupDriver::Run(StartupLevel::GameCode);
+            RunStartupOrAbort(StartupLevel::GameCode);
             SetGameManager(ManagerContext_TimeManager, CreateGameManagerFromCode(ClassID(TimeManager)));
             return true;
         }();

@@ -19,6 +19,7 @@
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include "testing/ReadWholeFile.h"
+#include "testing/StartupOrAbort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +105,7 @@ struct Fixture
         folder = mkdtemp(pattern);
         small = Write("sharedassets0.assets", std::vector<size_t>(kObjectCount, kPayloadBytes));
         large = Write("sharedassets1.assets", LargePayloadSizes());
-        StartupDriver::Run(StartupLevel::Serialization);
+        RunStartupOrAbort(StartupLevel::Serialization);
     }
     ~Fixture()
     {
@@ -228,7 +229,7 @@ int RunFreshProcessStep(const std::string& step, const std::string& path)
         return 0;
     }
     RegisterBenchClasses();
-    StartupDriver::Run(StartupLevel::Serialization);
+    RunStartupOrAbort(StartupLevel::Serialization);
     PersistentManager& manager = GetPersistentManager();
     const auto start = std::chrono::steady_clock::now();
     manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, true, nullptr);

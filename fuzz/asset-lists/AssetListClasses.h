@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ inline Object* CreateFuzzAssetList(int32_t classId)
     static const bool s_Started = []
     {
         Zemra::RegisterGameCodeStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         return true;
     }();
     (void)s_Started;

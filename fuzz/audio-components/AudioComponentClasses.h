@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 #include <iterator>
@@ -47,7 +48,7 @@ inline void StartAudioComponentsOnce()
         Settings::SetOverrideForTests("audio.max_decoded_sample_bytes", "4194304");
         AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
         Zemra::RegisterAudioStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         Object* manager = CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault);
         manager->Reset();
         SetGameManager(ManagerContext_AudioManager, manager);

@@ -10,6 +10,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ inline void StartGameManagerObjectModelOnce()
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         return true;
     }();
     (void)s_Started;

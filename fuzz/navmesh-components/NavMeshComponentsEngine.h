@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/NavMesh/NavMeshStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ inline Object* CreateFuzzNavMeshObject(int32_t classId)
     static const bool s_Started = []
     {
         Zemra::RegisterNavMeshStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         return true;
     }();
     (void)s_Started;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 
@@ -22,7 +23,7 @@ inline Object* CreateFuzzParticleObject(int32_t classId)
     static const bool s_Started = []
     {
         Zemra::RegisterParticlesStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         SetGameManager(ManagerContext_TimeManager, CreateGameManagerFromCode(ClassID(TimeManager)));
         return true;
     }();

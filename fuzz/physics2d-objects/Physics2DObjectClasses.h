@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ inline void StartPhysics2DFuzzEngine()
     {
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterPhysics2DStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         SetGameManager(ManagerContext_Physics2DSettings,
                        CreateGameManagerFromCode(ClassID(Physics2DSettings)));
         auto* time = static_cast<Zemra::TimeManager*>(CreateGameManagerFromCode(ClassID(TimeManager)));

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Shader.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 enum FuzzProceduralReader : uint8_t
 {
@@ -28,7 +29,7 @@ inline void StartFuzzProceduralObjectModel()
         Zemra::RegisterMonoClasses();
         Zemra::RegisterShaderClasses();
         RegisterGraphicsClasses();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         return true;
     }();
     (void)s_Started;

@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/UIStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <cstdint>
 
@@ -38,7 +39,7 @@ inline Object* CreateFuzzRenderAsset(int32_t classId)
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
         Zemra::RegisterUIClasses();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         return true;
     }();
     (void)s_Started;

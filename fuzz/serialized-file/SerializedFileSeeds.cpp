@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
+#include "testing/StartupOrAbort.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 using namespace Zemra;
@@ -34,7 +35,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     RegisterObjectModelStartup();
     RegisterGameCodeStartup();
-    StartupDriver::Run(StartupLevel::GameCode);
+    RunStartupOrAbort(StartupLevel::GameCode);
     GameObject* root = NewNode("root", nullptr);
     GameObject* child = NewNode("child", root->QueryTransform());
     child->QueryTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));

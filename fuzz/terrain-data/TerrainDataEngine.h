@@ -9,6 +9,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 inline Zemra::TerrainData* CreateFuzzTerrainData()
 {
@@ -17,7 +18,7 @@ inline Zemra::TerrainData* CreateFuzzTerrainData()
         RegisterGfxDeviceStartup();
         Zemra::RegisterFiltersStartup();
         Zemra::RegisterTerrainStartup();
-        StartupDriver::Run(StartupLevel::Graphics);
+        RunStartupOrAbort(StartupLevel::Graphics);
         return true;
     }();
     (void)s_Started;

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <limits>
@@ -33,7 +34,7 @@ void InitializeFontFuzzing()
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
-    StartupDriver::Run(StartupLevel::Objects);
+    RunStartupOrAbort(StartupLevel::Objects);
     InitBuiltinShaderParamNames();
     static RecordingGfxDevice device;
     SetGfxDevice(&device);

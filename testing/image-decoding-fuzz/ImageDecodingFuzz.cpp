@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ void StartObjectModelOnce()
     {
         RegisterObjectModelStartup();
         RegisterGraphicsClasses();
-        StartupDriver::Run(StartupLevel::Objects);
+        RunStartupOrAbort(StartupLevel::Objects);
         return true;
     }();
     (void)s_Started;

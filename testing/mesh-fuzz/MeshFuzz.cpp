@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 #include <vector>
 
@@ -24,7 +25,7 @@ void InitializeMeshTestingObjectModel()
     Zemra::RegisterGameCodeClasses();
     Zemra::RegisterCameraClasses();
     Zemra::RegisterFiltersClasses();
-    StartupDriver::Run(StartupLevel::Objects);
+    RunStartupOrAbort(StartupLevel::Objects);
 }
 
 void FillQuads(Mesh& mesh, int quads, float x0)

@@ -20,7 +20,7 @@ protected:
     {
         RegisterObjectModelStartup();
         ProvideAreas();
-        StartupDriver::Run(TopLevel());
+        ASSERT_TRUE(StartupDriver::Run(TopLevel()));
         SetInstanceIdCounterForTests(-10);
     }
     void TearDown() override

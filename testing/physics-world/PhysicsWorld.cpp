@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/StartupOrAbort.h"
 
 namespace PhysicsTesting
 {
@@ -13,7 +14,7 @@ void StartPhysicsWorldOnce()
     {
         Zemra::RegisterFiltersStartup();
         Zemra::RegisterDynamicsStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        RunStartupOrAbort(StartupLevel::GameCode);
         SetGameManager(ManagerContext_TimeManager, CreateGameManagerFromCode(ClassID(TimeManager)));
         SetGameManager(ManagerContext_PhysicsManager, CreateGameManagerFromCode(ClassID(PhysicsManager)));
         return true;

@@ -219,7 +219,7 @@ protected:
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
         Zemra::RegisterGameCodeStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     }
     void EndWriting()
     {

@@ -32,7 +32,7 @@ protected:
     {
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterMonoClasses();
-        StartupDriver::Run(StartupLevel::GameCode);
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
         SetInstanceIdCounterForTests(-10);
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =

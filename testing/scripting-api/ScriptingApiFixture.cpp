@@ -35,7 +35,7 @@ void ScriptingApiTest::SetUp()
     Zemra::RegisterTagManagerStartup();
     Zemra::RegisterMonoClasses();
     Zemra::RegisterSettingsClasses();
-    StartupDriver::Run(StartupLevel::GameCode);
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     SetInstanceIdCounterForTests(-10);
     StartScriptingApiOnce();
     m_Time = static_cast<Zemra::TimeManager*>(

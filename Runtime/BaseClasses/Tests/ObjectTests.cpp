@@ -479,7 +479,7 @@ TEST_F(ObjectTest, DeletedObjectsGiveTheirMemoryBackAtOnceAndTheirTableEntriesBy
         StartupDriver::Shutdown();
         const size_t stopped = GetMemoryManager().GetAllocatedMemorySize();
         RegisterObjectModelStartup();
-        StartupDriver::Run(TopLevel());
+        EXPECT_TRUE(StartupDriver::Run(TopLevel()));
         return stopped;
     };
     const size_t stoppedWithNoted = restart();

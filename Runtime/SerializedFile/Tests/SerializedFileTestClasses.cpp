@@ -152,7 +152,7 @@ void SerializedFileTest::SetUp()
 {
     RegisterSerializedFileStartup();
     ProvideClasses();
-    StartupDriver::Run(TopLevel());
+    ASSERT_TRUE(StartupDriver::Run(TopLevel()));
     SetInstanceIdCounterForTests(-10);
     AwakeLog().clear();
     ConsistencyLog().clear();

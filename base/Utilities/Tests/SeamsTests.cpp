@@ -98,10 +98,10 @@ TEST_F(SeamsTest, DeclaringTwiceAlikeCountsOnceAndConflictsOrGapsAreRefusedAloud
 TEST_F(SeamsTest, ARequiredSeamLeftEmptyIsReportedOnceItsLevelHasRun)
 {
     LogCapture log;
-    Seams::Declare(RequiredByGameCode());
-    StartupDriver::Run(StartupLevel::Serialization);
+    ASSERT_TRUE(Seams::Declare(RequiredByGameCode()));
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::Serialization));
     EXPECT_EQ(log.Count(), 0u);
-    StartupDriver::Run(StartupLevel::GameCode);
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     EXPECT_TRUE(log.Contains(LogModeError,
                              "Required seam 'SetExampleSlot' of Runtime/Example is empty after the "
                              "'game code' start-up level (the example area)"));
@@ -110,7 +110,7 @@ TEST_F(SeamsTest, ARequiredSeamLeftEmptyIsReportedOnceItsLevelHasRun)
 TEST_F(SeamsTest, ARequiredSeamFilledByAStepOfItsLevelIsNotReported)
 {
     LogCapture log;
-    Seams::Declare(RequiredByGameCode());
+    ASSERT_TRUE(Seams::Declare(RequiredByGameCode()));
     StartupDriver::Register(StartupLevel::GameCode, "fills the example slot", &FillSlot, nullptr);
     EXPECT_TRUE(StartupDriver::Run(StartupLevel::Shell));
     EXPECT_EQ(log.Count(), 0u);
@@ -119,7 +119,7 @@ TEST_F(SeamsTest, ARequiredSeamFilledByAStepOfItsLevelIsNotReported)
 
 TEST_F(SeamsTest, ShutdownForgetsEveryDeclaration)
 {
-    Seams::Declare(RequiredByGameCode());
+    ASSERT_TRUE(Seams::Declare(RequiredByGameCode()));
     StartupDriver::Shutdown();
     EXPECT_FALSE(Seams::IsDeclared("SetExampleSlot"));
     EXPECT_TRUE(Seams::List().empty());

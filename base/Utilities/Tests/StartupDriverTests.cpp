@@ -39,11 +39,11 @@ TEST_F(StartupDriverTest, LevelsStartInOrderAndStopInReverse)
     StartupDriver::Register(StartupLevel::Shell, "shell", &Trace<'X'>, &Trace<'x'>);
     EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
 
-    StartupDriver::Run(StartupLevel::Objects);
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::Objects));
     EXPECT_EQ(gTrace, "MRS");
     EXPECT_EQ(StartupDriver::GetReachedLevel(), static_cast<int32_t>(StartupLevel::Objects));
     // A later Run goes on from where the last one stopped.
-    StartupDriver::Run(StartupLevel::Graphics);
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::Graphics));
     EXPECT_EQ(gTrace, "MRSG");
     gTrace.clear();
     StartupDriver::Shutdown();
@@ -56,7 +56,7 @@ TEST_F(StartupDriverTest, StepsRegisteredWhileRunningJoinInStartOrder)
 {
     StartupDriver::Register(StartupLevel::Core, "core", &Trace<'C'>, &Trace<'c'>);
     StartupDriver::Register(StartupLevel::Objects, "registers more", &RegistersAnObjectsStep, nullptr);
-    StartupDriver::Run(StartupLevel::Objects);
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::Objects));
     EXPECT_EQ(gTrace, "CrL");
     // A step registered at a level that already ran starts at once ...
     StartupDriver::Register(StartupLevel::Core, "late core", &Trace<'K'>, &Trace<'k'>);
@@ -70,20 +70,27 @@ TEST_F(StartupDriverTest, StepsRegisteredWhileRunningJoinInStartOrder)
 TEST_F(StartupDriverTest, NamesAreRegisteredOnceAndConflictsAreRefusedAloud)
 {
     LogCapture log;
-    EXPECT_TRUE(StartupDriver::Register(StartupLevel::Core, "threads", &Trace<'T'>, &Trace<'t'>));
-    EXPECT_TRUE(StartupDriver::Register(StartupLevel::Core, "threads", &Trace<'T'>, &Trace<'t'>));
+    StartupDriver::Register(StartupLevel::Core, "threads", &Trace<'T'>, &Trace<'t'>);
+    StartupDriver::Register(StartupLevel::Core, "threads", &Trace<'T'>, &Trace<'t'>);
     EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 1);
     EXPECT_TRUE(log.Entries().empty());
+    EXPECT_FALSE(StartupDriver::HasFailed());
 
-    EXPECT_FALSE(StartupDriver::Register(StartupLevel::Objects, "threads", &Trace<'T'>, &Trace<'t'>));
+    // A refused registration fails the start-up: no step runs, and Run says so.
+    StartupDriver::Register(StartupLevel::Objects, "threads", &Trace<'T'>, &Trace<'t'>);
     EXPECT_TRUE(log.Contains(LogModeError,
                              "Start-up step 'threads' refused: the name is already registered at "
                              "level 'core' with other functions"));
-    EXPECT_FALSE(StartupDriver::Register(StartupLevel::Count, "nowhere", &Trace<'N'>, nullptr));
+    EXPECT_TRUE(StartupDriver::HasFailed());
+    StartupDriver::Register(StartupLevel::Count, "nowhere", &Trace<'N'>, nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "Start-up step 'nowhere' refused: level 7 does not exist"));
+    EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 1);
 
-    StartupDriver::Run(StartupLevel::Shell);
-    EXPECT_EQ(gTrace, "T");
+    EXPECT_FALSE(StartupDriver::Run(StartupLevel::Shell));
+    EXPECT_EQ(gTrace, "");
+    // Shutdown forgets the failure with the registrations.
+    StartupDriver::Shutdown();
+    EXPECT_FALSE(StartupDriver::HasFailed());
 }
 
 TEST_F(StartupDriverTest, ManyStepsAreNeverDropped)
@@ -92,8 +99,9 @@ TEST_F(StartupDriverTest, ManyStepsAreNeverDropped)
     for (int i = 0; i < 100; ++i)
         owned.push_back("step " + std::to_string(i));
     for (const std::string& name : owned)
-        ASSERT_TRUE(StartupDriver::Register(StartupLevel::Core, name.c_str(), &Trace<'.'>, &Trace<','>));
-    StartupDriver::Run(StartupLevel::Core);
+        StartupDriver::Register(StartupLevel::Core, name.c_str(), &Trace<'.'>, &Trace<','>);
+    EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 100);
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::Core));
     EXPECT_EQ(gTrace, std::string(100, '.'));
     gTrace.clear();
     StartupDriver::Shutdown();
