@@ -92,14 +92,17 @@ TEST_F(TweenTest, EasingMethodsShapeTheFactor)
         {M::Linear, false, 0.3f, 0.3f},
         {M::Linear, false, 1.7f, 1.0f}, // clamped first
         {M::EaseIn, false, 0.5f, 1.0f - std::sin(0.7853982f)},
-        {M::EaseIn, true, 0.5f, 0.25f},
+        // The steeper variants square the sine easing's result.
+        {M::EaseIn, true, 0.5f, (1.0f - std::sin(0.7853982f)) * (1.0f - std::sin(0.7853982f))},
         {M::EaseOut, false, 0.5f, std::sin(0.7853982f)},
-        {M::EaseOut, true, 0.5f, 0.75f},
+        {M::EaseOut, true, 0.5f, 1.0f - (1.0f - std::sin(0.7853982f)) * (1.0f - std::sin(0.7853982f))},
         {M::EaseInOut, false, 0.25f, 0.25f - 1.0f / 6.2831855f},
         {M::EaseInOut, false, 0.5f, 0.5f},
         {M::EaseInOut, true, 0.5f, 0.5f},
-        {M::EaseInOut, true, 0.25f, 0.125f},
-        {M::EaseInOut, true, 0.75f, 0.875f},
+        {M::EaseInOut, true, 0.0f, 0.0f},
+        {M::EaseInOut, true, 1.0f, 1.0f},
+        {M::EaseInOut, true, 0.25f, 0.0165f},
+        {M::EaseInOut, true, 0.75f, 0.9835f},
         {M::BounceIn, false, 0.2f, 7.5625f * 0.04f},
         {M::BounceIn, false, 1.0f, 1.0f},
         {M::BounceOut, false, 0.5f, 1.0f - (7.5625f * 0.045454f * 0.045454f + 0.75f)},
@@ -114,6 +117,21 @@ TEST_F(TweenTest, EasingMethodsShapeTheFactor)
         EXPECT_NEAR(tween->last, c.expected, 2e-4f)
             << "method " << int(c.method) << (c.steeper ? " steeper" : "") << " at " << c.factor;
     }
+
+    // Steeper means sharper: each steeper variant lies farther from the straight line than the
+    // plain easing it squares.
+    for (M method : {M::EaseIn, M::EaseOut, M::EaseInOut})
+        for (float factor : {0.25f, 0.4f, 0.75f})
+        {
+            tween->method = method;
+            tween->steeperCurves = false;
+            tween->Sample(factor, false);
+            const float plain = tween->last;
+            tween->steeperCurves = true;
+            tween->Sample(factor, false);
+            EXPECT_GT(std::fabs(tween->last - factor), std::fabs(plain - factor))
+                << "method " << int(method) << " at " << factor;
+        }
 
     // The bounce's four arcs meet: no jump where one range gives way to the next.
     for (float edge : {0.363636f, 0.727272f, 0.90909f})
@@ -158,11 +176,14 @@ TEST_F(TweenTest, OnceStopsAtTheEndLoopWrapsAndPingPongTurns)
     Frame(0.5);
     EXPECT_FLOAT_EQ(loop->tweenFactor(), 0.25f);
     EXPECT_TRUE(loop->enabled());
-    // Backwards a loop never wraps: the factor falls below 0 and samples as 0.
+    // Backwards a loop wraps below 0 as it does above 1 and keeps running.
     loop->mAmountPerDelta = -1.0f;
     Frames(2, 0.25);
-    EXPECT_FLOAT_EQ(loop->tweenFactor(), -0.25f);
-    EXPECT_EQ(loop->last, 0.0f);
+    EXPECT_FLOAT_EQ(loop->tweenFactor(), 0.75f);
+    EXPECT_NEAR(loop->last, 0.75f, 1e-4f);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(loop->tweenFactor(), 0.25f);
+    EXPECT_NEAR(loop->last, 0.25f, 1e-4f);
     EXPECT_TRUE(loop->enabled());
 
     RecordingTween* pingPong = Running(UITweener::Style::PingPong, 0.8f);

@@ -133,8 +133,9 @@ void UITweener::Update()
     mFactor += amountPerDelta() * delta;
     if (style == Style::Loop)
     {
-        // Only forward play wraps; in reverse the factor keeps falling and samples as 0.
-        if (mFactor > 1.0f)
+        // Both ways round: played in reverse, a factor below 0 comes back in from 1, so the
+        // loop keeps running instead of resting on its start value.
+        if (mFactor > 1.0f || mFactor < 0.0f)
             mFactor -= std::floor(mFactor);
     }
     else if (style == Style::PingPong)
@@ -191,13 +192,19 @@ void UITweener::Sample(float factor, bool isFinished)
     float val = std::clamp(factor, 0.0f, 1.0f);
     switch (method)
     {
+    // The steeper variants square the sine easing's result, so they are sharper than it.
     case Method::EaseIn:
-        val = steeperCurves ? val * val : 1.0f - std::sin(kHalfPi * (1.0f - val));
+        val = 1.0f - std::sin(kHalfPi * (1.0f - val));
+        if (steeperCurves)
+            val = val * val;
         break;
     case Method::EaseOut:
-        val = steeperCurves ? 1.0f - (1.0f - val) * (1.0f - val) : std::sin(kHalfPi * val);
+        val = std::sin(kHalfPi * val);
+        if (steeperCurves)
+            val = 1.0f - (1.0f - val) * (1.0f - val);
         break;
     case Method::EaseInOut:
+        val = val - std::sin(kTwoPi * val) / kTwoPi;
         if (steeperCurves)
         {
             const float t = 2.0f * val - 1.0f;
@@ -205,8 +212,6 @@ void UITweener::Sample(float factor, bool isFinished)
             const float rest = 1.0f - std::fabs(t);
             val = sign * (1.0f - rest * rest) * 0.5f + 0.5f;
         }
-        else
-            val = val - std::sin(kTwoPi * val) / kTwoPi;
         break;
     case Method::BounceIn:
         val = BounceLogic(val);
