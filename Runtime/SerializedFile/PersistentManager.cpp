@@ -579,7 +579,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
         return false;
     }
     SerializedFile* file = OpenStream(identifier.fileIndex);
-    if (file == nullptr || !file->IsAvailable(identifier.localId))
+    if (file == nullptr || !file->CanProduceObject(identifier.localId))
     {
         ErrorString("Trying to reload asset but can't find object on disk");
         return false;
@@ -600,7 +600,7 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceId)
     if (!m_Remapper.Lookup(instanceId, identifier))
         return false;
     SerializedFile* file = OpenStream(identifier.fileIndex);
-    return file != nullptr && file->IsAvailable(identifier.localId);
+    return file != nullptr && file->CanProduceObject(identifier.localId);
 }
 
 void PersistentManager::MarkDestroyedInFile(int32_t instanceId)

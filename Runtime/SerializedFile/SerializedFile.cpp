@@ -356,6 +356,12 @@ bool SerializedFile::CanProduce(const SerializedObjectEntry& entry) const
 bool SerializedFile::IsAvailable(int32_t localId) const
 {
     const SerializedObjectEntry* entry = FindEntry(localId);
+    return entry != nullptr && entry->destroyed == 0;
+}
+
+bool SerializedFile::CanProduceObject(int32_t localId) const
+{
+    const SerializedObjectEntry* entry = FindEntry(localId);
     return entry != nullptr && CanProduce(*entry);
 }
 

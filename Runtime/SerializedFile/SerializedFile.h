@@ -70,13 +70,16 @@ public:
     // (registered at once unless threaded); an existing object is read into.
     void ReadObject(int32_t localId, int32_t instanceId, bool threaded, bool persistent, Object** object);
 
+    // True when the file holds an entry of that ID that is not destroyed, whatever its class
+    // or byte order.
+    bool IsAvailable(int32_t localId) const;
     // True when ReadObject can produce the object: its entry is live, its class has a
     // factory and the file's data is in this platform's byte order. The persistent
-    // manager's answers (IsObjectAvailable, ListObjectIDs) are this one.
-    bool IsAvailable(int32_t localId) const;
+    // manager's answers (IsObjectAvailable, ListObjectIDs, ReloadFromDisk) are this one.
+    bool CanProduceObject(int32_t localId) const;
     // -1 when the file has no entry of that ID.
     int32_t GetClassID(int32_t localId) const;
-    // Table order; the local IDs IsAvailable accepts.
+    // Table order; the local IDs CanProduceObject accepts.
     void ListObjectIDs(std::vector<int32_t>& out) const;
     // True when the entry existed; otherwise a destroyed placeholder entry is inserted.
     bool MarkDestroyed(int32_t localId);

@@ -423,9 +423,10 @@ TEST_F(PersistentManagerTest, FileQueriesOfTheGameManagerLoader)
     manager->Unlock();
 }
 
-// What the file queries promise is what a read produces, and the file and the manager give
-// the same answer: objects whose data is in the other byte order are refused by the reader,
-// so they are neither available nor listed; nor is an object of a class without a factory.
+// What the file's production query and the manager promise is what a read produces: objects
+// whose data is in the other byte order are refused by the reader, so they are neither
+// available to the manager nor listed; nor is an object of a class without a factory. The
+// file's has-object query still answers for every live entry of its table.
 TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
 {
     for (const bool bigEndian : {false, true})
@@ -445,7 +446,8 @@ TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
         for (const int32_t local : {1, 2, 3})
         {
             const bool expected = local != 3 && !bigEndian;
-            EXPECT_EQ(file->IsAvailable(local), expected) << local;
+            EXPECT_TRUE(file->IsAvailable(local)) << local;
+            EXPECT_EQ(file->CanProduceObject(local), expected) << local;
             EXPECT_EQ(Manager().IsObjectAvailable(Manager().GetInstanceIDForPathAndLocalID(path, local)),
                       expected)
                 << local;

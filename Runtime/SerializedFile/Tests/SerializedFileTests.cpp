@@ -392,7 +392,9 @@ TEST_F(SerializedFileReaderTest, BigEndianObjectsAreRefused)
     builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder(true).I32(1).I32(2).I32(3).Data());
     auto file = Open(builder);
     ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(file->IsAvailable(1)); // what the reader can give, not what the table lists
+    // The table holds it; the reader cannot give it.
+    EXPECT_TRUE(file->IsAvailable(1));
+    EXPECT_FALSE(file->CanProduceObject(1));
 
     LogCapture log;
     Object* object = nullptr;
@@ -426,6 +428,8 @@ TEST_F(SerializedFileReaderTest, DestroyedEntriesAndMarking)
     EXPECT_EQ(file->GetObjects()[2].localId, 5);
     EXPECT_FALSE(file->IsAvailable(5));
     EXPECT_TRUE(file->IsAvailable(2));
+    EXPECT_TRUE(file->CanProduceObject(2));
+    EXPECT_FALSE(file->CanProduceObject(6));
 }
 
 // Entries of a table of consecutive IDs are found by their offset: IDs beside the run are
