@@ -216,6 +216,9 @@ void HallPanelController_Phone::Sign_Vip_Info()
 
 void HallPanelController_Phone::RequestTip(const std::string& code, bool resetTime, bool showPanel)
 {
+    // The signed-in-elsewhere notice stays until it is answered.
+    if (m_SignedInElsewhere)
+        return;
     m_ErrorCause = code;
     hallClass.isshowTip = true;
     if (resetTime)
@@ -482,8 +485,11 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
             RequestTip("12", true, true);
         return;
     case 10002:
-        m_View.ShowTipsPanel("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。",
-                             true);
+        // Its own confirm leaves for the login, whatever tip showed before; a payment error it
+        // replaces is no longer the open tip.
+        PayState::isPayError = false;
+        ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+        m_SignedInElsewhere = true;
         return;
     default:
         return;
@@ -668,8 +674,21 @@ void HallPanelController_Phone::ShowPayError(const std::string& text)
 
 void HallPanelController_Phone::ShowTimedTip(const std::string& text, float seconds)
 {
+    if (m_SignedInElsewhere)
+        return;
     m_View.ShowTipsPanel(text, false);
     m_CloseTipsAt = m_Clock + seconds;
+}
+
+void HallPanelController_Phone::ShowNotice(const std::string& text)
+{
+    if (m_SignedInElsewhere)
+        return;
+    // The tip in progress and a timed close would rewrite or hide the notice.
+    hallClass.isshowTip = false;
+    hallClass.f_publicTime = 0;
+    m_CloseTipsAt = -1;
+    m_View.ShowTipsPanel(text, true);
 }
 
 void HallPanelController_Phone::ShowHallTip(const std::string& text, float seconds)
@@ -832,8 +851,12 @@ void HallPanelController_Phone::Update(float deltaTime)
     if (PayState::isPayiOS)
     {
         PayState::isPayiOS = false;
-        RequestTip(PayState::str_PayiOSError, true, true);
-        PayState::isPayError = true;
+        // The verification's answer stays with its confirm button until it is answered.
+        if (!m_SignedInElsewhere)
+        {
+            ShowNotice(PayState::str_PayiOSError);
+            PayState::isPayError = true;
+        }
     }
     if (PayState::isShowPayTip)
     {
@@ -931,6 +954,18 @@ void HallPanelController_Phone::OnBtn_ReceiveHallClick()
 void HallPanelController_Phone::OnBtn_TipsSureClick()
 {
     static const char* const kClosingTips[] = {"30", "31", "32", "33", "34", "14"};
+    if (m_SignedInElsewhere)
+    {
+        LoginClass::isclearEdit = true;
+        LoadScene("1_Login");
+        return;
+    }
+    if (PayState::isPayError)
+    {
+        PayState::isPayError = false;
+        m_View.HideTipsPanel();
+        return;
+    }
     if (std::find(std::begin(kClosingTips), std::end(kClosingTips), m_ErrorCause) != std::end(kClosingTips))
     {
         m_View.HideTipsPanel();

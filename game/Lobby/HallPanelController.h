@@ -102,8 +102,9 @@ public:
     void OnBtn_DiceClick();
     // The sign-in panel's receive button: the day's sign-in (122).
     void OnBtn_ReceiveHallClick();
-    // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
-    // other (the lost connection, the take-over notice) goes back to the login scene.
+    // The tip panel's confirm button: the take-over notice (10002) goes back to the login
+    // scene whatever tip came before it; a payment error or a payment or sign-in tip only
+    // closes the panel; any other (the lost connection) goes back to the login scene.
     void OnBtn_TipsSureClick();
     // The settings' logout: by the server's LogOutType, the platform's logout (shell event
     // 4000) and/or the game's own (LogoutGame).
@@ -120,6 +121,9 @@ public:
     void ShowPayError(const std::string& text);
     // A text on the tip panel without its confirm button, hidden `seconds` later.
     void ShowTimedTip(const std::string& text, float seconds);
+    // A text on the tip panel with its confirm button, kept until it is answered: the tip in
+    // progress and a timed close end. Nothing replaces the take-over notice (10002) once shown.
+    void ShowNotice(const std::string& text);
     // The hall's timed tip when a hall runs; otherwise the text is only logged (the hall's
     // tip for the panels that stand in the hall).
     static void ShowHallTip(const std::string& text, float seconds);
@@ -190,4 +194,6 @@ private:
     std::string m_ActivityId;
     // The bulletin texts fetched during this hall visit, by bulletin id.
     std::map<std::string, std::string> m_BulletinTexts;
+    // The account was signed in elsewhere (10002): its notice holds the tip panel.
+    bool m_SignedInElsewhere = false;
 };

@@ -197,7 +197,9 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
         [code, message]
         {
             ZemraEngine::Debug::Log("申请回调==Code " + code + " Msg " + message);
-            TipsPanel::ShowRegistrationAnswer(code == "200", message);
+            // The server's message is the outcome, whatever the code: "注册成功！" hands the
+            // new account over to the login when its tip runs out.
+            TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, message);
         });
 }
 

@@ -60,17 +60,24 @@ struct TipsPanelState
 {
     ITipsView* view = nullptr;
     double now = 0; // seconds of the panel's clock
-    // Due time -> the step: its generation and its action (none: the expiry of the tip then
-    // showing). Equal times keep their order.
-    std::multimap<double, std::pair<unsigned, std::function<void()>>> pending;
+    struct Step
+    {
+        unsigned generation;
+        // The tip an expiry step belongs to; an action runs whatever tip shows.
+        unsigned tip;
+        // None: the expiry of the tip `tip`.
+        std::function<void()> action;
+    };
+    // Due time -> the step. Equal times keep their order.
+    std::multimap<double, Step> pending;
     std::function<void()> reconnect;
     std::function<void()> handOver;
-    // The tip showing is an accepted registration's answer: its expiry hands over to the login.
-    bool registrationAccepted = false;
     std::string lbTips;
     bool shown = false;
     // Raised by every hide: steps started before it find a different value and do nothing.
     unsigned generation = 0;
+    // Raised by every tip shown: an expiry step of an earlier tip does nothing.
+    unsigned tip = 0;
 };
 
 TipsPanelState& PanelState()
@@ -117,9 +124,9 @@ void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
     state.lbTips = label ? *label : EnumUtility::GetDescription(code);
     if (state.view != nullptr)
         state.view->SetText(state.lbTips);
-    state.registrationAccepted = false;
+    ++state.tip;
     if (seconds != kNoExpiry)
-        state.pending.emplace(state.now + seconds, std::make_pair(state.generation, std::function<void()>()));
+        state.pending.emplace(state.now + seconds, TipsPanelState::Step{state.generation, state.tip, {}});
     WarningString("Label_Tips___" + state.lbTips);
 }
 
@@ -130,14 +137,14 @@ void TipsPanel::Update(float deltaTime)
     while (!state.pending.empty() && state.pending.begin()->first <= until)
     {
         const double due = state.pending.begin()->first;
-        auto [generation, action] = std::move(state.pending.begin()->second);
+        TipsPanelState::Step step = std::move(state.pending.begin()->second);
         state.pending.erase(state.pending.begin());
         state.now = due;
-        if (generation != state.generation)
+        if (step.generation != state.generation)
             continue;
-        if (action)
-            action();
-        else
+        if (step.action)
+            step.action();
+        else if (step.tip == state.tip)
             Expire();
     }
     state.now = until;
@@ -147,9 +154,8 @@ void TipsPanel::Expire()
 {
     TipsPanelState& state = PanelState();
     const std::string& text = state.lbTips;
-    if (state.registrationAccepted)
+    if (text == "注册成功！")
     {
-        state.registrationAccepted = false;
         if (state.handOver)
             state.handOver();
         else
@@ -181,12 +187,6 @@ void TipsPanel::Expire()
         ShowPanel(false);
 }
 
-void TipsPanel::ShowRegistrationAnswer(bool accepted, const std::string& message)
-{
-    SetTipsPanel(TipsEnum::ID2009, 2, 0, message);
-    PanelState().registrationAccepted = accepted;
-}
-
 void TipsPanel::SetRegistrationHandOver(std::function<void()> handOver)
 {
     PanelState().handOver = std::move(handOver);
@@ -195,7 +195,8 @@ void TipsPanel::SetRegistrationHandOver(std::function<void()> handOver)
 void TipsPanel::After(double seconds, std::function<void()> action)
 {
     TipsPanelState& state = PanelState();
-    state.pending.emplace(state.now + seconds, std::make_pair(state.generation, std::move(action)));
+    state.pending.emplace(state.now + seconds,
+                          TipsPanelState::Step{state.generation, state.tip, std::move(action)});
 }
 
 void TipsPanel::ClosePanel()

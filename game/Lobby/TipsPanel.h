@@ -1,8 +1,9 @@
 #pragma once
 // The shared tip panel of the start and login scenes: one message at a time, a table text or
-// the caller's own, with a chosen set of buttons. When a tip's time runs out, the text showing
-// then chooses the next step: a login without an answer becomes a time-out, a time-out a
-// reconnection, and so the connection and login flows get their time-outs from the tips.
+// the caller's own, with a chosen set of buttons. When a tip's time runs out, its text chooses
+// the next step: a login without an answer becomes a time-out, a time-out a reconnection, and
+// so the connection and login flows get their time-outs from the tips. A tip that another one
+// replaced before its time ran out takes no step.
 //
 // The panel's widgets stay behind ITipsView (the panel's behaviour fills it when it wakes), and
 // its expiry steps wait on the panel's own clock, which the behaviour advances by the frame
@@ -75,13 +76,11 @@ public:
 
     // Shows a tip: `label` when given, else the member's text. Buttons: 1 Yes only, 2 Sure and
     // Cancel, anything else none. Every call with a time other than kNoExpiry starts its own
-    // expiry step; earlier steps keep running and act on whatever text shows when they run.
+    // expiry step, which acts only on the tip it was started for: a step whose tip another
+    // one has replaced since does nothing. The text of the tip chooses the step; "注册成功！"
+    // hands the registration over to the login (SetRegistrationHandOver).
     static void SetTipsPanel(TipsEnum code, int seconds, int buttonState,
                              const std::optional<std::string>& label = std::nullopt);
-    // A registration's answer: the web service's message for 2 s. When the registration was
-    // accepted (decided by the reply's code, not by the message), its expiry hands over to
-    // the login (SetRegistrationHandOver); otherwise the tip just closes.
-    static void ShowRegistrationAnswer(bool accepted, const std::string& message);
     static void SetRegistrationHandOver(std::function<void()> handOver);
     // Runs `action` after `seconds` of the panel's clock, unless the panel hides first.
     static void After(double seconds, std::function<void()> action);

@@ -187,15 +187,16 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     EXPECT_FALSE(log.ContainsText("pw-9"));
 }
 
-TEST_F(GuestFlowTest, TheReplysCodeDecidesWhetherARegistrationLogsIn)
+TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
 {
     LogCapture log;
     const std::pair<const char*, bool> cases[] = {
-        {R"({"Code":"1","Msg":"注册成功！","Value":"","Data":""})", false},
-        {R"({"Code":"200","Msg":"欢迎加入","Value":"","Data":""})", true},
+        {R"({"Code":"1","Msg":"注册成功！","Value":"","Data":""})", true},
+        {R"({"Code":"200","Msg":"欢迎加入","Value":"","Data":""})", false},
     };
     for (const auto& [reply, logsIn] : cases)
     {
+        Type(LoginPanelBehaviour::LoginUI.Input_Account, "");
         Fill("second", "Nick", "pw-5", "pw-5", true);
         RegisterPanelBehaviour::RegMsgCall(reply);
         Pump([] { return TipsPanel::Lb_Tips() != "申请注册中,请稍等" && TipsPanel::IsShown(); });

@@ -272,23 +272,15 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
 
 TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOver)
 {
-    // The take-over notice keeps the tip code before it; with no payment or sign-in tip
-    // pending the confirm goes back to the login.
-    Receive(10002, "");
-    EXPECT_EQ(m_View.notice, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
-    EXPECT_TRUE(m_View.sure);
-    m_Hall->OnBtn_TipsSureClick();
-    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
-    EXPECT_TRUE(LoginClass::isclearEdit);
-    LoginClass::isclearEdit = false;
-
     // The connection test reaches the hall only while the hall is the loaded scene.
     HallPanelController_Phone::OnLostConnection("3_TAVO");
     EXPECT_EQ(m_Hall->TipCode(), "");
     HallPanelController_Phone::OnLostConnection("2_Hall");
     EXPECT_EQ(m_Hall->TipCode(), "3");
     m_Hall->OnBtn_TipsSureClick();
-    EXPECT_EQ(m_Loads.size(), 2u);
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    LoginClass::isclearEdit = false;
 
     // Payment results map to their tips, which the confirm only closes.
     const std::pair<const char*, const char*> pays[] = {
@@ -303,19 +295,57 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
         m_Hall->OnBtn_TipsSureClick();
         EXPECT_TRUE(m_View.notice.empty()) << cause;
     }
-    EXPECT_EQ(m_Loads.size(), 2u);
+    EXPECT_EQ(m_Loads.size(), 1u);
 
-    // The shell's outcome reaches the hall's next frame: a cancel keeps its own code, and a
-    // verification answer shows its message.
+    // The shell's outcome reaches the hall's next frame: a cancel keeps its own code.
     PayResults::PayFailure("6001");
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_Hall->TipCode(), "33");
     EXPECT_FALSE(PayState::isShowPayTip);
+    // A verification answer shows its message with the confirm button and stays, even over a
+    // tip in progress, until the confirm closes it.
+    m_Hall->RequestTip("13", true, true);
+    m_Hall->Update(0.02f);
     PayState::str_PayiOSError = "充值成功";
     PayState::isPayiOS = true;
     m_Hall->Update(0.02f);
-    EXPECT_EQ(m_Hall->TipCode(), "充值成功");
+    EXPECT_EQ(m_View.notice, "充值成功");
+    EXPECT_TRUE(m_View.sure);
     EXPECT_TRUE(PayState::isPayError);
+    for (int frame = 0; frame < 400; ++frame)
+        m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "充值成功");
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_TRUE(m_View.notice.empty());
+    EXPECT_FALSE(PayState::isPayError);
+    EXPECT_EQ(m_Loads.size(), 1u);
+    PayState::Reset();
+}
+
+// The take-over notice has its own confirm, which leaves for the login whatever tip came
+// before it (here a payment tip, whose confirm alone only closes the panel, and a pending
+// payment error); it ends the tip in progress and no later tip replaces it.
+TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLogin)
+{
+    PayInfo::str_Pay_errorCause = "4000";
+    m_Hall->OnPayResult();
+    EXPECT_EQ(m_Hall->TipCode(), "32");
+    PayState::isPayError = true;
+    m_Hall->Update(0.02f);
+    Receive(10002, "");
+    const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    EXPECT_EQ(m_View.notice, notice);
+    EXPECT_TRUE(m_View.sure);
+    Receive(201, "201%five%1");
+    m_Hall->ShowTimedTip("其他", 1.0f);
+    for (int frame = 0; frame < 400; ++frame)
+        m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, notice);
+    EXPECT_TRUE(m_View.sure);
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    LoginClass::isclearEdit = false;
     PayState::Reset();
 }
 

@@ -57,7 +57,7 @@ TEST(TipsPanelTest, UnansweredLoginTimesOutThenReconnects)
     EXPECT_TRUE(log.ContainsText("3333333333333333333333333333"));
 }
 
-TEST(TipsPanelTest, EveryStepActsOnTheTextShowingWhenItRuns)
+TEST(TipsPanelTest, TheConnectedTipHidesThePanelAndATipWithoutExpiryStays)
 {
     LogCapture log;
     TipClock clock;
@@ -74,6 +74,56 @@ TEST(TipsPanelTest, EveryStepActsOnTheTextShowingWhenItRuns)
     clock.Advance(1000);
     EXPECT_TRUE(TipsPanel::IsShown());
     EXPECT_EQ(TipsPanel::Lb_Tips(), "自定义");
+}
+// A step acts only on the tip it was started for. A check tip's step must not hand a
+// registration over that arrived after it, a registration tip's step must not time out the
+// login that follows, and of two accepted answers in a row only the last one hands over.
+TEST(TipsPanelTest, AStepActsOnlyOnTheTipItWasStartedFor)
+{
+    LogCapture log;
+    TipClock clock;
+    int handOvers = 0;
+    int logins = 0;
+    TipsPanel::SetRegistrationHandOver(
+        [&]
+        {
+            ++handOvers;
+            TipsPanel::After(1.0,
+                             [&]
+                             {
+                                 ++logins;
+                                 TipsPanel::SetTipsPanel(TipsEnum::ID1005, 5, 0);
+                             });
+        });
+    TipsPanel::SetTipsPanel(TipsEnum::ID2004, 2, 0); // a check tip, 2 s
+    clock.Advance(0.5f);
+    TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0); // the request's tip, 6 s (due at 6.5)
+    clock.Advance(0.5f);
+    TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, std::string("注册成功！")); // due at 3.0
+    clock.Advance(1.0f);
+    EXPECT_EQ(handOvers, 0) << "the check tip's step found another tip";
+    EXPECT_TRUE(TipsPanel::IsShown());
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "注册成功！");
+    clock.Advance(1.0f);
+    EXPECT_EQ(handOvers, 1);
+    clock.Advance(1.0f);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
+    clock.Advance(2.5f); // 6.5: the request tip's step
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
+    EXPECT_EQ(clock.Reconnects(), 0);
+    clock.Advance(2.5f); // 9.0: the login's own step
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "连接超时，请检查网络");
+
+    // Two accepted answers 0.2 s apart: the first one's step finds the second tip and does
+    // nothing, so the second's hand-over and its login stand.
+    TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, std::string("注册成功！"));
+    clock.Advance(0.2f);
+    TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, std::string("注册成功！"));
+    clock.Advance(3.0f);
+    EXPECT_EQ(handOvers, 2);
+    EXPECT_EQ(logins, 2);
+    TipsPanel::SetRegistrationHandOver(nullptr);
 }
 } // namespace
 
