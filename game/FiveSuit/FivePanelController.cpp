@@ -51,6 +51,7 @@ constexpr float kMarqueeDelay = 2.6f;
 constexpr float kFireDelay = 2.0f;
 constexpr float kLoudSpeakerBgDelay = 1.0f;
 constexpr const char* kFiveMaintenance = "游戏正在维护中...\r\n不接受投注！";
+constexpr const char* kFiveLostConnection = "您已断线，请重新登录！";
 constexpr const char* kFivePurchaseQuestion = "确定购买？";
 // The draw's steps, in seconds after the card starts opening: the corners show, the marker's
 // own animation starts, the marker flies to its record (one second) and the draw ends. The
@@ -734,7 +735,9 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
         m_View.HideTipsPanel();
         return;
     }
-    if (FiveClass::str_SystemMaintenance == "0")
+    // Under maintenance the confirm leaves the game through the server, except the lost
+    // connection's notice: nothing would carry the request, so that one goes to the login.
+    if (FiveClass::str_SystemMaintenance == "0" && m_View.TipsText() != kFiveLostConnection)
     {
         OnBtn_QuitFiveClick();
         return;
@@ -790,7 +793,7 @@ void FivePanelController_Phone::OnDelayAnswer()
 
 void FivePanelController_Phone::TestConnection()
 {
-    ShowTip("您已断线，请重新登录！", true, -1);
+    ShowTip(kFiveLostConnection, true, -1);
 }
 
 void FivePanelController_Phone::OnLostConnection(const std::string& sceneName)

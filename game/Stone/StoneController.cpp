@@ -250,6 +250,12 @@ void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string
         m_LoudSpeakerVip = fields[6];
         return;
     case 10002:
+        // The notice is the player's only way out: the tip showing ends, and no short tip's
+        // pass rewrites or hides the box after it.
+        m_SignedInElsewhere = true;
+        stoneClass.isshowTip = false;
+        stoneClass.isLoginArenaWrong = false;
+        stoneClass.f_publicTime = 0;
         m_View.ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true);
         return;
     default:
@@ -371,6 +377,8 @@ void StoneController_Phone::Update(float deltaTime)
 
 void StoneController_Phone::StepTip(float deltaTime)
 {
+    if (m_SignedInElsewhere)
+        return;
     if (stoneClass.isshowTip)
     {
         const auto [text, closeAfter] = TipText(m_ErrorCause);

@@ -237,6 +237,9 @@ private:
     // The id of the arena the prompt's password was typed for.
     std::string m_PasswordArena;
     bool m_ConnectionLost = false;
+    // The account was signed in elsewhere (10002): its notice holds the tip box until its
+    // confirm button is pressed; no other tip shows over it.
+    bool m_SignedInElsewhere = false;
     // The loudspeaker: texts waiting, the labels on screen (their widths) and the running
     // ticker, which first moves in the frame after it was started. The colour, type and VIP
     // flag of the last message 154.

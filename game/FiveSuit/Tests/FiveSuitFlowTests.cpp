@@ -30,8 +30,11 @@ using namespace std::chrono_literals;
 namespace
 {
 SocketClass::SocketClass* gFiveClient = nullptr;
+// Every send asks for the live connection once: the frames the game has sent.
+size_t gFiveSends = 0;
 SocketClass::SocketClass* FiveClient()
 {
+    ++gFiveSends;
     return gFiveClient;
 }
 
@@ -463,7 +466,6 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     Frames(1, 0.02f);
     EXPECT_EQ(m_View.tip, "游戏正在维护中...\r\n不接受投注！");
     EXPECT_TRUE(m_View.sure);
-    m_Five->TestConnection();
     m_Five->OnBtn_TipsSureClick();
     ASSERT_TRUE(RunFramesUntil([&] { return ReceivedIds().back() == 207; }));
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
@@ -474,11 +476,16 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     Frames(1, 0.02f);
     EXPECT_TRUE(m_View.tip.empty());
 
-    // The lost connection's confirm goes back to the login scene.
+    // The lost connection's confirm goes back to the login scene, under maintenance too,
+    // without a request over the lost connection.
+    Receive("205%round%20,0%0");
+    Frames(1, 0.02f);
+    const size_t sent = gFiveSends;
     FivePanelController_Phone::OnLostConnection("6_VURU");
     EXPECT_EQ(m_View.tip, "您已断线，请重新登录！");
     m_Five->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_EQ(gFiveSends, sent) << "nothing sent over the lost connection";
     EXPECT_TRUE(LoginClass::isclearEdit);
     EXPECT_EQ(m_FailedLevels, std::vector<std::string>{"Five_Phone"});
     EXPECT_EQ(m_WindowsClosed, 1);

@@ -482,6 +482,36 @@ TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
     EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "fail 5_Stone", "windows closed"}));
 }
 
+// The signed-in-elsewhere notice replaces a short tip that is still running and stays until
+// it is answered: neither that tip's nor a later tip's pass rewrites or hides it.
+TEST_F(StoneFlowTest, TheSignedInElsewhereNoticeReplacesAnyTipAndStaysUntilConfirmed)
+{
+    m_Stone->Start();
+    const auto receive = [&](int32_t mainId, const std::string& payload)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = mainId;
+        message.Data = ByteArray(payload.begin(), payload.end());
+        m_Stone->OnExtensionResponse(message);
+    };
+    receive(306, "306%a%0%0");
+    RunSeconds(0.5f);
+    EXPECT_EQ(m_View.tip, "擂台名不能为空");
+    receive(10002, "10002%kick");
+    const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    RunSeconds(3);
+    EXPECT_EQ(m_View.tip, notice);
+    EXPECT_TRUE(m_View.sure);
+    receive(306, "306%a%0%11");
+    m_Up = false; // the server closed the connection after its notice
+    RunSeconds(5);
+    EXPECT_EQ(m_View.tip, notice);
+    EXPECT_TRUE(m_View.sure);
+    m_Stone->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(LoginClass::isclearEdit);
+}
+
 TEST_F(StoneFlowTest, OwnArenasAndLeaving)
 {
     StartWithList();
