@@ -91,12 +91,15 @@ SocketClass::SocketClass* LiveClient()
     return s_PySocket.get();
 }
 
-void OnServerListFailed(uint64_t request)
+// Request `request` ended without a list. A failed call is asked again after the back-off;
+// a refusal only while a back-off runs: a retry that found this request on its way gave way to
+// it, and the chain goes on from here rather than ending with it.
+void OnServerListFailed(uint64_t request, bool refused)
 {
     double delay = 0;
     {
         std::lock_guard<std::mutex> lock(s_Lock);
-        if (request != s_ListRequest)
+        if (request != s_ListRequest || (refused && s_RetryDelay <= 0))
             return;
         if (s_RetryDelay <= 0)
             s_RetryDelay = FirstRetryDelay();
@@ -122,6 +125,9 @@ void OnServerListFailed(uint64_t request)
                                });
         });
 }
+// The server-list reply: the list and the index taken from it and the first server asked, or
+// false when the reply brought no list (nothing changes then).
+bool TakeServerListReply(const std::string& _str);
 } // namespace
 
 bool ReadServerListReply(const std::string& json, ServerListReply& reply)
@@ -195,30 +201,42 @@ void SocketWork::SocketConnect()
     if (!GameInfoForConfig::UniqueSerial)
         return;
     WebService::SendMsgForWebService::GetData_ServerIp(
-        *GameInfoForConfig::UniqueSerial, SocketConnectForWebIp,
-        [request](const std::string&) { OnServerListFailed(request); });
+        *GameInfoForConfig::UniqueSerial,
+        [request](const std::string& reply)
+        {
+            if (!TakeServerListReply(reply))
+                OnServerListFailed(request, true);
+        },
+        [request](const std::string&) { OnServerListFailed(request, false); });
     LogString("SocketConnect____GetIpInfo");
 }
 
 void SocketWork::SocketConnectForWebIp(const std::string& _str)
 {
+    TakeServerListReply(_str);
+}
+
+namespace
+{
+bool TakeServerListReply(const std::string& _str)
+{
     LogString("请求IP回调==" + _str);
     if (_str.find("本地报错") != std::string::npos)
-        return;
+        return false;
     std::string plain;
     ServerListReply reply;
     if (!AES::DecryptBase64(_str, WebService::SendMsgForWebService::ThroughPsw(), plain) ||
         !ReadServerListReply(plain, reply))
     {
         ErrorString("请求IP回调出错: the reply is not an encrypted JSON object");
-        return;
+        return false;
     }
     for (const std::string* member : {&reply.Code, &reply.Msg, &reply.Value, &reply.Data})
         LogString(*member);
     if (reply.Code != "200")
     {
         ErrorString("请求IP回调出错");
-        return;
+        return false;
     }
     LogString("LoginServer");
     {
@@ -229,8 +247,10 @@ void SocketWork::SocketConnectForWebIp(const std::string& _str)
         s_ServerIpID = 0;
         s_RetryDelay = 0;
     }
-    LoginServer();
+    SocketWork::LoginServer();
+    return true;
 }
+} // namespace
 
 void SocketWork::LoginServer()
 {

@@ -12,8 +12,9 @@
 // An attempt is started only by SocketConnect. The one exception is a server-list request
 // that fails (no answer from the web service): it is asked again after a back-off of
 // web.server_list_retry_s seconds (default 1), doubled after each further failure up to
-// web.server_list_retry_max_s (default 30), until a reply arrives or SocketConnect is called
-// again.
+// web.server_list_retry_max_s (default 30), until a list arrives. A retry that finds a newer
+// request on its way gives way to it; that request carries the back-off on when it ends
+// without a list, refused or failed.
 
 #include "game/Net/SocketClass.h"
 

@@ -369,6 +369,48 @@ TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
     EXPECT_EQ(ListRequests(), 4u);
 }
 
+// A retry that finds a newer request on its way gives way to it; when that request is
+// refused, the back-off goes on, so the list is asked for again once the service answers.
+TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
+{
+    FakeSoapReply down;
+    down.faultString = "service down";
+    m_Soap.SetReply("GetData", down);
+    GameInfoForConfig::UniqueSerial = "abc";
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() == 1; }));
+
+    // A caller asks again before the retry is due, and the service refuses that request.
+    FakeSoapReply refusal;
+    std::string refused;
+    ASSERT_TRUE(
+        AES::EncryptBase64(R"({"Code":"500","Msg":"","Value":"","Data":""})", "MarblinqMarblinq", refused));
+    refusal.result = refused;
+    m_Soap.SetReply("GetData", refusal);
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains(LogModeError, "请求IP回调出错"); }));
+    RunDelayed(0); // the retry gives way to the request that was on its way
+    EXPECT_EQ(ListRequests(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() == 2; }));
+    EXPECT_EQ(m_Delayed[1].first, 2.0);
+
+    auto server = StartGameServer();
+    ServeList(Entry(server->Port()));
+    RunDelayed(1);
+    ASSERT_TRUE(WaitForConnected());
+    EXPECT_EQ(ListRequests(), 3u);
+
+    // Without a back-off running, a refusal alone asks nothing again.
+    SocketWork::Shutdown();
+    m_Delayed.clear();
+    m_Soap.SetReply("GetData", refusal);
+    SocketWork::SocketConnect();
+    EXPECT_EQ(ListRequests(), 4u);
+    for (int frame = 0; frame < 20; ++frame)
+        SocketWork::Update();
+    EXPECT_TRUE(m_Delayed.empty());
+}
+
 TEST_F(SocketWorkTest, NothingIsAskedWithoutAUniqueSerial)
 {
     SocketWork::SocketConnect();
