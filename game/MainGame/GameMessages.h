@@ -20,7 +20,8 @@ public:
     virtual void NewRoundArrived() = 0;
     // A new video of the player's (186).
     virtual void ShowVedioTip() = 0;
-    // The tip panel with this text and its confirm button, until confirmed (10002).
+    // The signed-in-elsewhere notice (10002): the tip panel with this text and its confirm
+    // button, until confirmed.
     virtual void ShowNotice(const std::string& text) = 0;
 
 protected:

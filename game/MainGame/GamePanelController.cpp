@@ -697,6 +697,12 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
 {
     const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
     const bool payment = code == "30" || code == "31" || code == "32" || code == "33" || code == "34";
+    if (m_SignedInElsewhere)
+    {
+        LoginClass::isclearEdit = true;
+        LeaveFor("1_Login");
+        return;
+    }
     if (PayState::isPayError)
         PayState::isPayError = false;
     else if (code == "1")
@@ -1491,15 +1497,11 @@ void GamePanelController_Phone::ShowTaskInfo()
     }
 }
 
-void GamePanelController_Phone::EndAutoPlay()
-{
-    gameClass.isAutoPay = false;
-    SetShown(E::GameUI_Btn_Trusteeship, true);
-    SetShown(E::GameUI_Btn_TrusteeshipCancel, false);
-}
-
 void GamePanelController_Phone::StartTip(const std::string& code, bool showSure, bool resetTime)
 {
+    // The signed-in-elsewhere notice stays until it is answered.
+    if (m_SignedInElsewhere)
+        return;
     SetShown(E::TipsUI_TipsPanel, true);
     SetShown(E::TipsUI_Btn_TipsSure, showSure);
     gameClass.str_errorCause = Text(code);
@@ -1521,7 +1523,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         if (!gameClass.isshowTip)
             co_return;
         if (gameClass.f_publicTime == 0 && gameClass.isAutoPay)
-            EndAutoPlay();
+            OnBtn_TrusteeshipCancelClick(nullptr);
         const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
         const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop);
         if (code == "7")
@@ -1563,8 +1565,9 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         if (tip.group != GameTips::Group::Balance && tip.group != GameTips::Group::Disconnect)
             SetShown(E::TipsUI_TipsPanel, false);
         gameClass.isshowTip = false;
-        if (GameTips::EndsAutoPlay(tip.group))
-            gameClass.isAutoPay = false;
+        // Auto play switched on while the tip showed ends with it, its marker and notice too.
+        if (GameTips::EndsAutoPlay(tip.group) && gameClass.isAutoPay)
+            OnBtn_TrusteeshipCancelClick(nullptr);
         gameClass.f_publicTime = 0;
         if (tip.group == GameTips::Group::Prop)
         {
@@ -1604,7 +1607,7 @@ public:
     explicit ControllerScene(GamePanelController_Phone& game) : m_Game(game) {}
     void NewRoundArrived() override { m_Game.NewRoundArrived(); }
     void ShowVedioTip() override { m_Game.SetShown(E::GameUI_Go_VedioTip1, true); }
-    void ShowNotice(const std::string& text) override { m_Game.ShowNotice(text); }
+    void ShowNotice(const std::string& text) override { m_Game.ShowSignedInElsewhere(text); }
 
 private:
     GamePanelController_Phone& m_Game;
@@ -1638,9 +1641,23 @@ void GamePanelController_Phone::NewRoundArrived()
 
 void GamePanelController_Phone::ShowNotice(const std::string& text)
 {
+    if (m_SignedInElsewhere)
+        return;
     SetShown(E::TipsUI_TipsPanel, true);
     SetLabelText(E::TipsUI_Label_Tips, text);
     SetShown(E::TipsUI_Btn_TipsSure, true);
+}
+
+void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)
+{
+    // The tip showing ends: its pass chain would write its own text again and close the panel.
+    StopCoroutine("ShowTip");
+    gameClass.isshowTip = false;
+    gameClass.f_publicTime = 0;
+    // A payment error the notice replaces is no longer the open tip.
+    PayState::isPayError = false;
+    ShowNotice(text);
+    m_SignedInElsewhere = true;
 }
 
 void GamePanelController_Phone::CancelRoundSteps()

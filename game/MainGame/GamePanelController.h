@@ -46,6 +46,9 @@ public:
     zrt::String* str_NewBit_102 = nullptr;
     // The widgets were all found: the scene is the main game's.
     bool m_Ready = false;
+    // The account was signed in elsewhere (10002): its notice holds the tip panel until its
+    // confirm button leaves for the login.
+    bool m_SignedInElsewhere = false;
 
     ZemraEngine::GameObject* UI(GameElement element) const;
 
@@ -234,7 +237,12 @@ public:
     void PlayRoundText(const std::string& text);
     // What a message changes in the scene itself (GameMessages.h).
     void NewRoundArrived();
+    // A notice with its confirm button that stays until it is answered (nothing while the
+    // signed-in-elsewhere notice holds the panel).
     void ShowNotice(const std::string& text);
+    // The signed-in-elsewhere notice (10002): it ends the tip showing, balance tips too, and
+    // no later tip replaces it; its confirm leaves for the login whatever tip came before.
+    void ShowSignedInElsewhere(const std::string& text);
 
     // Label texts as plain text (empty for a missing widget).
     std::string LabelText(GameElement element) const;
@@ -261,8 +269,6 @@ private:
     void OpenShop(bool propsPage);
     // Leaves for another scene: the board and every pending call go first.
     void LeaveFor(const char* scene);
-    // Auto play ends: its button back, the cancel button hidden.
-    void EndAutoPlay();
     // The schedule's steps of the last round; a new round cancels what is left of them.
     void CancelRoundSteps();
     // Every live piece follows the board after a clear: cleared ones go, the rest are headed

@@ -601,6 +601,67 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     LoginClass::Reset();
 }
 
+// The signed-in-elsewhere notice has its own confirm, which leaves for the login whatever tip
+// came before it: here the balance tip (whose confirm alone opens the shop and stays in the
+// game) with a payment error pending (whose confirm alone only closes the panel). It ends the
+// balance tip's pass chain, and no later tip replaces it.
+TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsConfirmLeaves)
+{
+    LogCapture log;
+    GameObject* shop = GameObject::New("PropsPanel");
+    PropsPanelBehaviour::PropsUI.Go_PropsPanel = shop;
+    shop->SetActive(false);
+    SDKType::bShowShop = true;
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    auto shownTip = [&] { return m_Controller->LabelText(E::TipsUI_Label_Tips); };
+    Receive("105%funds%", 105);
+    Run(1.0);
+    EXPECT_EQ(shownTip(), "您余额不足，请充值！");
+    PayState::isPayError = true;
+    Receive("10002%kick", 10002);
+    const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    Run(4.0);
+    EXPECT_EQ(shownTip(), notice);
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    EXPECT_FALSE(PayState::isPayError) << "the payment error is no longer the open tip";
+    Receive("153%use%9%0", 153);
+    m_Controller->TestConnection();
+    Run(3.0);
+    EXPECT_EQ(shownTip(), notice);
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(shop->activeSelf()) << "the shop does not open";
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+    LoginClass::Reset();
+    PayState::Reset();
+    PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
+}
+
+// A tip that ends auto play ends it wholly, as its cancel button would: the marker and the
+// notice go, the bet and auto-play buttons come back.
+TEST_F(MainGameSceneTest, APropTipThatEndsAutoPlayHidesItsMarkerAndNotice)
+{
+    LogCapture log;
+    UserInfo::str_UserLevel = "2";
+    LoadScene();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(m_Controller->gameClass.isAutoPay);
+    ASSERT_TRUE(m_Controller->UI(E::GameUI_Go_Bg_Trusteeship)->activeSelf());
+    ASSERT_TRUE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    Receive("153%use%9%0", 153);
+    Run(0.1);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "使用道具成功！");
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_Bg_Trusteeship)->activeSelf());
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Trusteeship)->activeSelf());
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
+}
+
 TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
 {
     LogCapture log;
