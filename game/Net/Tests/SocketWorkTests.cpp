@@ -112,6 +112,14 @@ protected:
         m_Soap.SetReply("GetData", reply);
     }
 
+    // The web service answers every server-list request with a fault.
+    void ServeFault()
+    {
+        FakeSoapReply down;
+        down.faultString = "service down";
+        m_Soap.SetReply("GetData", down);
+    }
+
     // Runs frames (as the game's per-frame behaviour would) until `done` holds.
     static bool PumpUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds timeout = kTestWaitDeadline)
@@ -343,9 +351,7 @@ TEST_F(SocketWorkTest, RepliesOtherThanSuccessLeaveTheListAsItWas)
 
 TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
 {
-    FakeSoapReply down;
-    down.faultString = "service down";
-    m_Soap.SetReply("GetData", down);
+    ServeFault();
     GameInfoForConfig::UniqueSerial = "abc";
 
     SocketWork::SocketConnect();
@@ -373,9 +379,7 @@ TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
 // refused, the back-off goes on, so the list is asked for again once the service answers.
 TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
 {
-    FakeSoapReply down;
-    down.faultString = "service down";
-    m_Soap.SetReply("GetData", down);
+    ServeFault();
     GameInfoForConfig::UniqueSerial = "abc";
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() == 1; }));
