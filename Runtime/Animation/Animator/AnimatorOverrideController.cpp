@@ -133,9 +133,13 @@ void AnimatorOverrideController::BuildAnimationSetBindings()
     ClearAnimationSetBindings();
     RuntimeAnimatorController* controller = ResolveController();
     const kinemot::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-    // Without a loaded base controller the overrides are kept for when it is there.
+    // Without a base controller, or one without a constant, there is nothing to play and the
+    // override pairs go with their memory.
     if (constant == nullptr)
+    {
+        std::vector<AnimationClipOverride>().swap(m_Clips);
         return;
+    }
     LinkAnimationClipUsers();
     m_AnimationSetBindings = CreateAnimationSetBindings(constant, GetAnimationClips(), m_BindingAllocator);
 }

@@ -89,23 +89,23 @@ TEST_F(OverrideControllerTest, OverridesReplaceClips)
     EXPECT_NE(override->GetAnimationSetBindings(), nullptr);
 }
 
-TEST_F(OverrideControllerTest, WithoutABaseControllerTheOverridesAreKept)
+TEST_F(OverrideControllerTest, WithoutABaseControllerTheBindingsRequestEmptiesTheOverrides)
 {
     AnimationClip* a = NewClip();
     AnimationClip* x = NewClip();
     AnimatorOverrideController* override = NewOverride();
     override->GetOverrides() = {{PPtr<AnimationClip>(a), PPtr<AnimationClip>(x)}};
-    EXPECT_EQ(override->GetAnimationSetBindings(), nullptr);
     EXPECT_EQ(override->GetAsset(), nullptr);
     EXPECT_EQ(override->GetAnimationClipCount(), 0u);
     EXPECT_EQ(override->StringFromID(1), "");
-    EXPECT_EQ(override->GetOverrides().size(), 1u) << "kept for when the base controller is loaded";
+    EXPECT_EQ(override->GetOverrides().size(), 1u) << "nothing asked for the bindings yet";
+    EXPECT_EQ(override->GetAnimationSetBindings(), nullptr);
+    EXPECT_TRUE(override->GetOverrides().empty());
 
-    // Once the base controller is there, the kept overrides apply.
+    // A base controller given later plays its own clips.
     override->SetController(NewBase({a}));
-    AnimationSetBindings* bindings = override->GetAnimationSetBindings();
-    ASSERT_NE(bindings, nullptr);
-    EXPECT_EQ(override->GetAnimationClips()[0], PPtr<AnimationClip>(x));
+    ASSERT_NE(override->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(override->GetAnimationClips()[0], PPtr<AnimationClip>(a));
 }
 
 TEST_F(OverrideControllerTest, StoredFormAndBaseChanges)
