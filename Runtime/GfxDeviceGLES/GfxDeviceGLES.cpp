@@ -136,10 +136,9 @@ void GlesStateCache::Invalidate()
     std::fill(&materialColors[0][0], &materialColors[0][0] + 16, -1.0f);
     shininess = -1.0f;
     std::fill(ffColor, ffColor + 4, -1.0f);
-    // The blend state is forgotten too: with the mask, factors and enable flag reset
-    // above, keeping it would let a repeated SetBlendState skip GL entirely and leave
-    // GL's real blend state unknown.
-    currentBlend = nullptr;
+    // The current blend, stencil and raster objects stay: a SetBlendState with the object and
+    // alpha reference in force is still skipped, while any other one meets the reset mask,
+    // factors and enable flag above and issues its GL calls.
 }
 
 GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)

@@ -161,8 +161,8 @@ struct GlesStateCache
     float ffColor[4];
 
     GlesStateCache();
-    // The after-invalidation values; the state maps, the current stencil and raster objects and
-    // the stored viewport and scissor rectangles are kept.
+    // The after-invalidation values; the state maps, the current blend, stencil and raster
+    // objects and the stored viewport and scissor rectangles are kept.
     void Invalidate();
 };
 

@@ -127,8 +127,9 @@ TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDisable", GL_DEPTH_TEST)));
     m_GL.ClearLog();
     applyAll();
-    // The same blend object after the invalidation reaches GL again (its mask, factors
-    // and enable flag were forgotten with it).
+    // The same blend object with its alpha reference reaches GL again: the cached reference
+    // was reset, so the call is not skipped, and the mask, factors and enable flag it meets
+    // were reset too.
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBlendFuncSeparate", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
                                             GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)));
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glEnable", GL_BLEND)));
@@ -143,6 +144,17 @@ TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
     m_GL.ClearLog();
     device->DisableScissor();
     EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glDisable", GL_SCISSOR_TEST)));
+
+    // The current blend object is kept through an invalidation: asked for again with the
+    // cached alpha reference (-1 after the reset) it issues nothing; another object issues
+    // its whole state, the colour mask included.
+    device->InvalidateState();
+    m_GL.ClearLog();
+    device->SetBlendState(blend, -1.0f);
+    EXPECT_TRUE(m_GL.Log().empty());
+    device->SetBlendState(device->CreateBlendState(Blend(1, 0, 1, 0)), -1.0f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 1, 1, 1)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDisable", GL_BLEND)));
     TextureIdMap::Cleanup();
 }
 
