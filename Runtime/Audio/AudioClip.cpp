@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Downloads/WWW.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -141,8 +142,13 @@ ZEMRA_IMPLEMENT_SERIALIZE(AudioClip)
 void AudioClip::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
-    // Also after a threaded read: the sound is made here, on the main thread, not by the
-    // loading thread.
+    if ((mode & kDidLoadThreaded) == 0)
+        LoadSound();
+}
+
+void AudioClip::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
     LoadSound();
 }
 
@@ -215,7 +221,7 @@ bool AudioClip::LoadSound()
     // a clip asking for it keeps its sound like any other stream.) A streamed download has no
     // instances: each play opens it again.
     if ((mode & kModeCreateStream) != 0 && !IsStreamedDownload())
-        m_Instances.push_back(Instance{m_Sound, Channel()});
+        m_Instances.push_back(Instance{m_Sound, Channel(), 0});
     SoundType type = kSoundTypeUnknown;
     SoundFormat format = kSoundFormatNone;
     int channels = 0;
@@ -257,7 +263,7 @@ void AudioClip::ReleaseSounds()
     m_LoadState = kNotLoaded;
 }
 
-Channel AudioClip::CreateChannel()
+Channel AudioClip::CreateChannel(AudioSource* source)
 {
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || m_Sound == nullptr)
@@ -278,20 +284,26 @@ Channel AudioClip::CreateChannel()
     }
     else
     {
-        // A finished instance plays again; its former channel's handle (a generation behind)
-        // answers "invalid handle" to whoever still holds it. When every instance is busy, a
-        // new one joins them.
+        // A finished instance plays again; the source its former channel was made for
+        // forgets that channel first. When every instance is busy, a new one joins them.
+        const int32_t owner = source != nullptr ? source->GetInstanceID() : 0;
         auto free = std::find_if(m_Instances.begin(), m_Instances.end(),
                                  [](const Instance& instance) { return !IsChannelBusy(instance.channel); });
         if (free != m_Instances.end())
         {
+            const Channel former = free->channel;
+            const int32_t formerOwner = free->owner;
+            free->owner = 0;
+            if (auto* previous = dynamic_cast<AudioSource*>(FindObjectNoLock(formerOwner)))
+                previous->ChannelFinished(former);
             channel = manager->PlaySound(free->sound, true);
             free->channel = channel;
+            free->owner = owner;
         }
         else if (Sound* sound = CreateMainSound(mode))
         {
             channel = manager->PlaySound(sound, true);
-            m_Instances.push_back(Instance{sound, channel});
+            m_Instances.push_back(Instance{sound, channel, owner});
         }
     }
     if (channel)

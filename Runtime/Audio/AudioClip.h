@@ -17,7 +17,8 @@
 //
 // Stored form (version 4): m_Name, m_Format, m_Type, m_3D, m_UseHardware, align, m_Stream,
 // then the bytes (a count and the bytes, align) or, for m_Stream 2 with a resource file
-// beside the serialized file, the data's size and offset in that file. Main thread only.
+// beside the serialized file, the data's size and offset in that file. Main thread only, except
+// the threaded wake-up, which makes the sound on the thread that read the clip.
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "platform/audio-kit/AudioKit.h"
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class AudioSource;
 class WWW;
 
 // The type code of a file extension ("ogg" 14, "mp2" and "mp3" 13, "wav" 20, "it" 10, "xm" 21,
@@ -54,8 +56,11 @@ public:
     AudioClip(MemoryLabel label, ObjectCreationMode mode);
     ~AudioClip() override;
 
-    // Loads the sound (once: an awake after a threaded read keeps a sound already made).
+    // Loads the sound, unless the clip was read by a threaded read (kDidLoadThreaded), whose
+    // threaded wake-up made it already.
     void AwakeAfterLoad(int32_t mode) override;
+    // Loads the sound whatever the mode: the wake-up on the reading thread.
+    void AwakeAfterLoadThreaded() override;
 
     // (Re)creates the main kit sound; false when none results (the kit's text is the
     // manager's last kit error; nothing is logged).
@@ -63,7 +68,9 @@ public:
     // Releases every stream instance and the main sound.
     void ReleaseSounds();
     // A new paused channel playing the clip, in 3D or 2D by m_3D; a null handle without sound.
-    AudioKit::Channel CreateChannel();
+    // `source` is the one that plays it: when a stream instance is played again, the source
+    // its earlier channel was made for forgets that channel (AudioSource::ChannelFinished).
+    AudioKit::Channel CreateChannel(AudioSource* source = nullptr);
     void Set3D(bool is3D);
     bool Get3D() const { return m_3D; }
     // Seconds; 0 without sound.
@@ -103,6 +110,8 @@ private:
     {
         AudioKit::Sound* sound = nullptr;
         AudioKit::Channel channel;
+        // The instance ID of the source the channel was made for; 0 for none.
+        int32_t owner = 0;
     };
 
     // A sound of the download, the bytes or the streamed resource opened with the mode; null

@@ -229,7 +229,14 @@ ZEMRA_IMPLEMENT_SERIALIZE(AudioManager)
 
 void AudioManager::NoteKitError(Result result)
 {
+    std::lock_guard<std::mutex> lock(m_LastKitErrorMutex);
     m_LastKitErrorText = GetResultText(result);
+}
+
+std::string AudioManager::GetLastKitErrorText() const
+{
+    std::lock_guard<std::mutex> lock(m_LastKitErrorMutex);
+    return m_LastKitErrorText;
 }
 
 bool AudioManager::CheckInit(Result result, const char* message)
@@ -248,7 +255,7 @@ bool AudioManager::InitAudioSystem()
     {
         Memory_Initialize(&AllocateKitMemory, &ReallocateKitMemory, &FreeKitMemory);
         System* system = nullptr;
-        if (!CheckInit(System_Create(&system), "AudioKit failed to initialize ... "))
+        if (!CheckInit(System_Create(&system), "FMOD failed to initialize ... "))
             return false;
         m_System = system;
         const ConfiguredOutput& choice = OutputChoice();
@@ -260,29 +267,26 @@ bool AudioManager::InitAudioSystem()
         }
     }
     // A failing step leaves no system behind: the manager then runs without audio.
-    const bool ready = SetUpDriverAndSpeakers() &&
-                       CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes),
-                                 "AudioKit failed to initialize ... ") &&
-                       CheckInit(m_System->SetCallback(&DeviceListChanged),
-                                 "AudioKit failed to setup system callbacks ... ") &&
-                       CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff),
-                                 "AudioKit failed to setup channel callbacks ... ");
+    const bool ready =
+        SetUpDriverAndSpeakers() &&
+        CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes),
+                  "FMOD failed to initialize ... ") &&
+        CheckInit(m_System->SetCallback(&DeviceListChanged), "FMOD failed to setup system callbacks ... ") &&
+        CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff),
+                  "FMOD failed to setup channel callbacks ... ");
     bool groups = ready && CheckInit(m_System->GetMasterChannelGroup(&m_MasterGroup),
-                                     "AudioKit failed to setup channel groups ... ");
+                                     "FMOD failed to setup channel groups ... ");
     for (auto [name, group] :
          {std::pair{"FX_IgnoreVol", &m_FXIgnoreVolume}, std::pair{"FX_UseVol", &m_FXUseVolume},
           std::pair{"NoFX_IgnoreVol", &m_NoFXIgnoreVolume}, std::pair{"NoFX_UseVol", &m_NoFXUseVolume}})
         groups = groups && CheckInit(m_System->CreateChannelGroup(name, group),
-                                     "AudioKit failed to setup channel groups ... ");
-    groups = groups &&
-             CheckInit(m_MasterGroup->AddGroup(m_FXIgnoreVolume),
-                       "AudioKit failed to setup channel groups ... ") &&
-             CheckInit(m_FXIgnoreVolume->AddGroup(m_FXUseVolume),
-                       "AudioKit failed to setup channel groups ... ") &&
-             CheckInit(m_MasterGroup->AddGroup(m_NoFXIgnoreVolume),
-                       "AudioKit failed to setup channel groups ... ") &&
-             CheckInit(m_NoFXIgnoreVolume->AddGroup(m_NoFXUseVolume),
-                       "AudioKit failed to setup channel groups ... ");
+                                     "FMOD failed to setup channel groups ... ");
+    groups =
+        groups &&
+        CheckInit(m_MasterGroup->AddGroup(m_FXIgnoreVolume), "FMOD failed to setup channel groups ... ") &&
+        CheckInit(m_FXIgnoreVolume->AddGroup(m_FXUseVolume), "FMOD failed to setup channel groups ... ") &&
+        CheckInit(m_MasterGroup->AddGroup(m_NoFXIgnoreVolume), "FMOD failed to setup channel groups ... ") &&
+        CheckInit(m_NoFXIgnoreVolume->AddGroup(m_NoFXUseVolume), "FMOD failed to setup channel groups ... ");
     if (!groups)
     {
         m_System->Release();
@@ -298,17 +302,17 @@ bool AudioManager::InitAudioSystem()
 bool AudioManager::SetUpDriverAndSpeakers()
 {
     int drivers = 0;
-    if (!CheckInit(m_System->GetNumDrivers(&drivers), "AudioKit failed to get number of drivers ... "))
+    if (!CheckInit(m_System->GetNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
         return false;
     if ((drivers == 0 || m_DisableAudio) &&
-        !CheckInit(m_System->SetOutput(kOutputNoSound), "AudioKit failed to initialize nosound device ... "))
+        !CheckInit(m_System->SetOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... "))
         return false;
     int driver = 0;
     uint32_t caps = 0;
     SpeakerMode driverMode = kSpeakerModeStereo;
-    if (!CheckInit(m_System->GetDriver(&driver), "AudioKit failed to get driver capabilities ... ") ||
+    if (!CheckInit(m_System->GetDriver(&driver), "FMOD failed to get driver capabilities ... ") ||
         !CheckInit(m_System->GetDriverCaps(driver, &caps, nullptr, &driverMode),
-                   "AudioKit failed to get driver capabilities ... "))
+                   "FMOD failed to get driver capabilities ... "))
         return false;
     // A device with fewer speakers than asked for plays on its own layout; the stereo-encoded
     // surround mode is always asked for as it is.
@@ -318,18 +322,16 @@ bool AudioManager::SetUpDriverAndSpeakers()
     m_ActiveSpeakerMode = chosen;
     if (m_System->SetSpeakerMode(SpeakerMode(chosen)) != kResultOk)
     {
-        ErrorString(
-            "AudioKit could not set speaker mode to the one specified in the project settings. Falling "
-            "back to stereo.");
+        ErrorString("FMOD could not set speaker mode to the one specified in the project settings. Falling "
+                    "back to stereo.");
         m_ActiveSpeakerMode = kSpeakerModeStereo;
-        if (!CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo),
-                       "AudioKit failed to set speaker mode ... "))
+        if (!CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo), "FMOD failed to set speaker mode ... "))
             return false;
     }
     const uint32_t flags = HasCommandLineArgument("fmodprofiler") ? kInitEnableProfile : kInitNormal;
     AudioSessionData session = MakeAudioSessionData();
     if (m_DSPBufferSize != 0 && !CheckInit(m_System->SetDSPBufferSize(uint32_t(m_DSPBufferSize), 4),
-                                           "AudioKit failed to set DSP Buffer size ... "))
+                                           "FMOD failed to set DSP Buffer size ... "))
         return false;
     Result result = m_System->Init(100, flags, &session);
     OutputType output = kOutputNoSound;
@@ -342,7 +344,7 @@ bool AudioManager::SetUpDriverAndSpeakers()
         m_System->SetOutput(kOutputNoSound);
         result = m_System->Init(100, flags, &session);
     }
-    return CheckInit(result, "AudioKit failed to initialize ... ");
+    return CheckInit(result, "FMOD failed to initialize ... ");
 }
 
 void AudioManager::CloseAudioSystem()

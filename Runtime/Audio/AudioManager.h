@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Zemra
@@ -117,8 +118,9 @@ public:
     bool IsAudioDisabled() const { return m_DisableAudio; }
     // Mixer-clock ticks spent paused since the start.
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
-    // The kit's text for the last failed kit call made through the manager.
-    const std::string& GetLastKitErrorText() const { return m_LastKitErrorText; }
+    // The kit's text for the last failed kit call made through the manager. Any thread: a
+    // clip read on the loading thread makes its sound there.
+    std::string GetLastKitErrorText() const;
     void NoteKitError(AudioKit::Result result);
 
     // The output a new kit system is made with (the player's choice: the device, or a WAV
@@ -150,6 +152,7 @@ private:
     int32_t m_DefaultSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_ActiveSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_DSPBufferSize = 0;
+    mutable std::mutex m_LastKitErrorMutex;
     std::string m_LastKitErrorText;
     std::unique_ptr<ScriptBuffers> m_ScriptBuffers;
     uint64_t m_PausedDSPTicks = 0;

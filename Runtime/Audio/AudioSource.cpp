@@ -256,7 +256,7 @@ void AudioSource::Play(double delay)
         Stop(false);
     }
     if (clip != nullptr)
-        m_Channel = clip->CreateChannel();
+        m_Channel = clip->CreateChannel(this);
     else if (!PlayFilterDirectly())
         return;
     if (!m_Channel)
@@ -318,7 +318,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     if (!clip.EnsureLoaded())
         return;
     auto* oneShot = new OneShot;
-    oneShot->channel = clip.CreateChannel();
+    oneShot->channel = clip.CreateChannel(this);
     AttachCustomFilters();
     if (!oneShot->channel)
     {
@@ -391,6 +391,25 @@ void AudioSource::Stop(bool stopOneShots)
 {
     StopChannels(stopOneShots);
     DetachWhenSilent();
+}
+
+void AudioSource::ChannelFinished(Channel channel)
+{
+    if (m_Channel && m_Channel == channel)
+        StopChannels(false);
+    else
+    {
+        const auto found =
+            std::find_if(m_OneShots.begin(), m_OneShots.end(),
+                         [&channel](const OneShot* oneShot) { return oneShot->channel == channel; });
+        if (found == m_OneShots.end())
+            return;
+        (*found)->channel.Stop();
+        delete *found;
+        m_OneShots.erase(found);
+    }
+    if (!m_Channel)
+        DetachWhenSilent();
 }
 
 void AudioSource::Pause()

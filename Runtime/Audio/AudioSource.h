@@ -69,6 +69,10 @@ public:
     void Play(double delay = 0.0);
     void PlayOneShot(AudioClip& clip, float volumeScale = 1.0f);
     void Stop(bool stopOneShots);
+    // A clip plays one of its stream instances again whose channel was this source's main
+    // channel or a one-shot's: that channel is stopped and forgotten (a main channel as Stop
+    // does), and with nothing left playing the source leaves the manager's lists.
+    void ChannelFinished(AudioKit::Channel channel);
     void Pause();
     bool IsPlaying() const;
     // Ends at this absolute audio time in seconds (not counting time spent paused).

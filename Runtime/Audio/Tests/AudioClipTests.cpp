@@ -3,6 +3,7 @@
 // the sound instances of a streamed clip.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 
 namespace
 {
@@ -126,14 +127,57 @@ TEST_F(AudioClipTest, AStreamedClipPlaysOnOneInstancePerPlayAndReusesAFinishedOn
     // Three instances mix: three times the level.
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.75f, 0.003f);
     Render(kRate / 5);
-    m_Audio->Update();
-    for (AudioSource* source : sources)
-        EXPECT_FALSE(source->IsPlaying());
+    // All three have ended; before the manager's update notices, a fourth play reuses the first
+    // instance, and the source that instance played for forgets its channel at once.
     AudioSource* fourth = NewSource(clip);
     fourth->Play();
     EXPECT_TRUE(fourth->IsPlaying());
     EXPECT_EQ(clip->GetSoundInstanceCount(), 3u);
+    EXPECT_FALSE(sources[0]->GetMainChannel());
+    EXPECT_FALSE(sources[0]->GetManagerNode().IsInList());
+    EXPECT_TRUE(sources[1]->GetMainChannel()) << "the others wait for the manager's update";
+    m_Audio->Update();
+    for (AudioSource* source : sources)
+        EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(fourth->IsPlaying());
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.25f, 0.002f);
+
+    // A one-shot's instance played again goes the same way: its record is dropped.
+    AudioClip* shot = NewClip(LevelWav(0.25f, kRate / 10), AudioClip::kStreaming);
+    AudioSource* shooter = NewSource(nullptr);
+    shooter->PlayOneShot(*shot);
+    ASSERT_EQ(shooter->GetOneShotCount(), 1u);
+    Render(kRate / 5);
+    NewSource(shot)->Play();
+    EXPECT_EQ(shot->GetSoundInstanceCount(), 1u);
+    EXPECT_EQ(shooter->GetOneShotCount(), 0u);
+    EXPECT_FALSE(shooter->GetManagerNode().IsInList());
+}
+
+// A clip read by a threaded read makes its sound in the threaded wake-up, on the reading
+// thread; the awake that follows on the main thread leaves it alone. Any other awake makes it.
+TEST_F(AudioClipTest, TheThreadedWakeUpMakesTheSoundAndTheAwakeAfterItDoesNot)
+{
+    AudioClip* stored = NewClip(LevelWav(0.5f, 4800), AudioClip::kStreaming);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*stored, bytes, 0);
+    AudioClip* read = CreateObjectFromCode<AudioClip>();
+    ReadObjectFromVector(*read, bytes, 0);
+    read->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+    EXPECT_EQ(read->GetSound(), nullptr);
+    EXPECT_EQ(read->GetLoadState(), AudioClip::kNotLoaded);
+    read->AwakeAfterLoadThreaded();
+    ASSERT_NE(read->GetSound(), nullptr);
+    // Made again, the sound would stop the channels of its instances.
+    Channel channel = read->CreateChannel();
+    read->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+    bool paused = false;
+    EXPECT_EQ(channel.GetPaused(&paused), kResultOk) << "the sound is kept, not made again";
+
+    AudioClip* again = CreateObjectFromCode<AudioClip>();
+    ReadObjectFromVector(*again, bytes, 0);
+    again->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_NE(again->GetSound(), nullptr);
 }
 
 TEST_F(AudioClipTest, TheThreeDimensionalFlagReachesTheSoundAndItsChannels)

@@ -128,9 +128,8 @@ TEST_F(AudioManagerTest, SpeakerModeFollowsTheDriverExceptTheStereoEncodedModeAn
         SpeakerMode mode = kSpeakerModeRaw;
         Kit()->GetSpeakerMode(&mode);
         EXPECT_EQ(mode, c.expected);
-        EXPECT_EQ(log.Contains(LogModeError,
-                               "AudioKit could not set speaker mode to the one specified in the "
-                               "project settings. Falling back to stereo."),
+        EXPECT_EQ(log.Contains(LogModeError, "FMOD could not set speaker mode to the one specified in the "
+                                             "project settings. Falling back to stereo."),
                   c.refused);
         EXPECT_EQ(log.Count(), c.refused ? 1u : 0u);
     }
