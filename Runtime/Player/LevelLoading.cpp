@@ -24,6 +24,7 @@
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/StringUtilities.h"
@@ -76,6 +77,16 @@ void ApplyQualitySettings()
         quality->ApplySettings();
 }
 
+// The loaded level's particle systems and emitters take their first step, and its renderers
+// their update, before the level's first frame is drawn: a one-shot burst shows in that frame.
+void UpdateSceneAfterLevelLoad()
+{
+    FrameHooks::RunStage(FrameStage::ParticlesBeginUpdate);
+    FrameHooks::RunStage(FrameStage::ParticlesEndUpdate);
+    FrameHooks::RunStage(FrameStage::LegacyParticles);
+    Zemra::UpdatePendingRenderers();
+}
+
 void AfterLevelLoaded()
 {
     // The text-mesh cache and the particle and physics areas join through the level-loaded
@@ -89,7 +100,7 @@ void AfterLevelLoaded()
         GetGfxDevice().InvalidateState();
     if (GetMonoManagerPtr() != nullptr)
         Scripting::GCCollect();
-    Zemra::UpdatePendingRenderers();
+    UpdateSceneAfterLevelLoad();
     RunDelayedCallsAfterLevelLoad();
     ApplyQualitySettings();
 }

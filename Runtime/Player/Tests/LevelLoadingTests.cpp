@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
@@ -163,6 +164,41 @@ TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyR
     EXPECT_EQ(FindGameObject("Keeper"), keeper);
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 2 Keeper"));
     EXPECT_EQ(GetLoadedLevelName(), "Third");
+}
+
+// A replacing load brings the new level's particles up to date before its first frame: the
+// particle systems' update, then the legacy emitters', then the renderers', all before the
+// level's notice goes out.
+TEST_F(LevelLoadingTest, AReplacingLoadStepsTheParticlesBeforeTheLevelsFirstFrame)
+{
+    FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "test",
+                    [] { Trace().push_back("particle systems begin"); });
+    FrameHooks::Add(FrameStage::ParticlesEndUpdate, "test",
+                    [] { Trace().push_back("particle systems end"); });
+    FrameHooks::Add(FrameStage::LegacyParticles, "test", [] { Trace().push_back("particle emitters"); });
+    ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelReplacing));
+    const std::vector<std::string> steps = {"particle systems begin", "particle systems end",
+                                            "particle emitters"};
+    std::vector<std::string> seen;
+    size_t notice = Trace().size();
+    for (size_t i = 0; i < Trace().size(); ++i)
+    {
+        if (Trace()[i].rfind("particle", 0) == 0)
+            seen.push_back(Trace()[i]);
+        else if (Trace()[i].rfind("OnLevelWasLoaded", 0) == 0 && notice == Trace().size())
+            notice = i;
+    }
+    EXPECT_EQ(seen, steps);
+    ASSERT_LT(notice, Trace().size());
+    EXPECT_LT(std::find(Trace().begin(), Trace().end(), "particle emitters") - Trace().begin(),
+              std::ptrdiff_t(notice));
+    // An additive load integrates without it.
+    Trace().clear();
+    ASSERT_TRUE(LoadLevelNow("", 2, kLoadLevelAdditive));
+    EXPECT_THAT(Trace(), Not(Contains("particle emitters")));
+    for (FrameStage stage :
+         {FrameStage::ParticlesBeginUpdate, FrameStage::ParticlesEndUpdate, FrameStage::LegacyParticles})
+        FrameHooks::Remove(stage, "test");
 }
 
 TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsTheSceneAndSendsNoLevelNotice)
