@@ -92,6 +92,8 @@ struct GraphicsState
     // The keychain and the login's store over it, while the lobby's shell events are connected.
     std::unique_ptr<DeviceKeychain> keychain;
     std::unique_ptr<KeychainCredentialStore> credentials;
+    // The screenshots asked of the capture, by path: what the console line names.
+    std::map<std::string, std::string> requestedShots;
 };
 
 // The touch identity of the marks' finger (the window's mouse is another).
@@ -202,18 +204,27 @@ void ReportClickTouch(const Vector2f& at, TouchPhase phase)
     ReportShellTouchEvent(touch);
 }
 
-// Saves the frame as `fileName` in the screenshot folder; `what` names it in the console line.
-void WriteScreenshot(const std::string& fileName, const std::string& what,
-                     const std::vector<uint8_t>& bottomUp, int width, int height)
+// The capture's answer for one of the player's screenshots.
+void ScreenshotStored(const std::string& path, bool saved)
 {
-    const GraphicsState& state = State();
-    // The encoder writes the bottom row last, as the read-back delivers it first.
-    ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(bottomUp.data()));
-    const std::string path = (std::filesystem::path(state.options.screenshotDir) / fileName).string();
-    if (!SaveImageAsPNG(image, path))
-        ErrorString(("Could not write the screenshot " + path).c_str());
-    else
+    GraphicsState& state = State();
+    const auto requested = state.requestedShots.find(path);
+    const std::string what = requested != state.requestedShots.end() ? requested->second : path;
+    if (requested != state.requestedShots.end())
+        state.requestedShots.erase(requested);
+    // A failure was logged by the capture.
+    if (saved)
         PrintConsole("Screenshot of %s written to %s\n", what.c_str(), path.c_str());
+}
+
+// Asks the engine's screenshot capture for the frame as `fileName` in the screenshot folder;
+// `what` names it in the console line.
+void RequestPlayerScreenshot(const std::string& fileName, const std::string& what)
+{
+    GraphicsState& state = State();
+    const std::string path = (std::filesystem::path(state.options.screenshotDir) / fileName).string();
+    state.requestedShots[path] = what;
+    RequestScreenshot(path, 1, &ScreenshotStored);
 }
 
 // The shell's present: the frame is complete in the app framebuffer.
@@ -226,11 +237,22 @@ void PresentFrame(const ZemraFrameStats*)
     const bool screenshot = state.options.screenshotFrames.count(frame) != 0;
     const auto [markedFrom, markedTo] = state.marked.equal_range(frame);
     const bool show = state.window && state.window->IsOpen();
-    if ((!screenshot && markedFrom == markedTo && !show) || !IsGfxDevicePresent())
-    {
-        state.marked.erase(markedFrom, markedTo);
+    if (!screenshot && markedFrom == markedTo && !show && !IsScreenshotRequested())
         return;
+    if (screenshot)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%04lld.png", static_cast<long long>(frame));
+        RequestPlayerScreenshot(name, "frame " + std::to_string(frame));
     }
+    for (auto mark = markedFrom; mark != markedTo; ++mark)
+        RequestPlayerScreenshot(mark->second + ".png", "mark " + mark->second);
+    state.marked.erase(markedFrom, markedTo);
+    // The present's preparation: screenshots asked for are captured before the frame goes out.
+    if (IsScreenshotRequested())
+        UpdateCaptureScreenshot();
+    if (!show || !IsGfxDevicePresent())
+        return;
     const int width = state.options.width, height = state.options.height;
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
     if (!GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba.data()))
@@ -238,17 +260,7 @@ void PresentFrame(const ZemraFrameStats*)
         ErrorString("Could not read the frame back from the device");
         return;
     }
-    if (screenshot)
-    {
-        char name[32];
-        std::snprintf(name, sizeof(name), "frame-%04lld.png", static_cast<long long>(frame));
-        WriteScreenshot(name, "frame " + std::to_string(frame), rgba, width, height);
-    }
-    for (auto mark = markedFrom; mark != markedTo; ++mark)
-        WriteScreenshot(mark->second + ".png", "mark " + mark->second, rgba, width, height);
-    state.marked.erase(markedFrom, markedTo);
-    if (show)
-        state.window->Present(rgba.data(), width, height);
+    state.window->Present(rgba.data(), width, height);
 }
 
 // Makes the folder and proves a file can be written in it (a read-only file system, or a
@@ -281,6 +293,7 @@ void StartShell()
     state.marksRead = 0;
     state.marksPartial.clear();
     state.marked.clear();
+    state.requestedShots.clear();
     state.clicks.clear();
     state.fingerDown = false;
     if (!state.options.screenshotFrames.empty() || !state.options.screenshotMarks.empty())

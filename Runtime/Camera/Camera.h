@@ -93,6 +93,8 @@ public:
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     // The projection follows the camera's parameters again.
     void ResetProjectionMatrix();
+    // False while an explicit projection is set.
+    bool HasImplicitProjection() const { return m_ImplicitProjection; }
 
     // Where the camera draws while it has no target texture: `count` (1 to 4) colour surfaces,
     // a depth surface and, per colour surface, the render texture it belongs to (null for

@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -12,7 +14,11 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -28,7 +34,9 @@
 #include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/VersionString.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -42,6 +50,13 @@ struct PlayerState
     int32_t frameIndex = 0;
     PlayerFrameStats frameStats;
     PlayerShellHooks shell;
+    struct ScreenshotRequest
+    {
+        std::string path;
+        int32_t superSize = 1;
+        ScreenshotSaved saved = nullptr;
+    };
+    std::vector<ScreenshotRequest> screenshots;
 };
 
 PlayerState& PlayerLoopState()
@@ -442,12 +457,134 @@ void SetTargetFrameRate(int32_t rate)
         PlayerLoopState().shell.framerateChanged(rate);
 }
 
-bool IsScreenshotRequested()
+void RequestScreenshot(const std::string& path, int32_t superSize, ScreenshotSaved saved)
 {
-    return false;
+    PlayerLoopState().screenshots.push_back({path, std::max(superSize, 1), saved});
 }
 
-void UpdateCaptureScreenshot() {}
+bool IsScreenshotRequested()
+{
+    return !PlayerLoopState().screenshots.empty();
+}
+
+namespace
+{
+// Each camera's projection narrowed to one tile of a superSize x superSize grid (tile 0, 0 at
+// the lower left), for the time of one tile's rendering; the destructor gives each camera its
+// own projection back.
+class TileProjections
+{
+public:
+    TileProjections(int32_t superSize, int32_t tileX, int32_t tileY)
+    {
+        if (superSize <= 1)
+            return;
+        const float size = float(superSize);
+        Matrix4x4f tile;
+        tile.Get(0, 0) = size;
+        tile.Get(1, 1) = size;
+        tile.Get(0, 3) = size - 1.0f - 2.0f * float(tileX);
+        tile.Get(1, 3) = size - 1.0f - 2.0f * float(tileY);
+        for (int32_t id : Zemra::GetRenderManager().GetCameraIDs())
+        {
+            Object* object = PPtrToObject(id);
+            if (object == nullptr || !object->IsDerivedFromClassID(ClassID(Camera)))
+                continue;
+            auto* camera = static_cast<Zemra::Camera*>(object);
+            m_Cameras.push_back({id, camera->GetProjectionMatrix(), camera->HasImplicitProjection()});
+            Matrix4x4f narrowed = tile;
+            narrowed.MultiplyInPlace(m_Cameras.back().projection);
+            camera->SetProjectionMatrix(narrowed);
+        }
+    }
+    ~TileProjections()
+    {
+        for (const Saved& saved : m_Cameras)
+        {
+            Object* object = PPtrToObject(saved.id);
+            if (object == nullptr || !object->IsDerivedFromClassID(ClassID(Camera)))
+                continue;
+            auto* camera = static_cast<Zemra::Camera*>(object);
+            if (saved.implicit)
+                camera->ResetProjectionMatrix();
+            else
+                camera->SetProjectionMatrix(saved.projection);
+        }
+    }
+    TileProjections(const TileProjections&) = delete;
+    TileProjections& operator=(const TileProjections&) = delete;
+
+private:
+    struct Saved
+    {
+        int32_t id;
+        Matrix4x4f projection;
+        bool implicit;
+    };
+    std::vector<Saved> m_Cameras;
+};
+
+// Renders the request's tiles and reads each back into `image` (row 0 the bottom row).
+bool CaptureTiles(GfxDevice& device, int32_t width, int32_t height, int32_t superSize, ImageReference& image)
+{
+    std::vector<uint8_t> tile(size_t(width) * size_t(height) * 4);
+    for (int32_t tileY = 0; tileY < superSize; ++tileY)
+        for (int32_t tileX = 0; tileX < superSize; ++tileX)
+        {
+            {
+                TileProjections projections(superSize, tileX, tileY);
+                Zemra::GetRenderManager().RenderCameras();
+            }
+            FrameHooks::RunStage(FrameStage::GUIRepaint);
+            FrameHooks::RunStage(FrameStage::CanvasRenderOverlays);
+            if (!device.CaptureScreenshot(0, 0, width, height, tile.data()))
+                return false;
+            image.BlitImageRegion(tileX * width, tileY * height,
+                                  ImageReference(width, height, width * 4, kTexFormatRGBA32, tile.data()));
+        }
+    return true;
+}
+} // namespace
+
+void UpdateCaptureScreenshot()
+{
+    ASSERT_MAIN_THREAD("UpdateCaptureScreenshot");
+    std::vector<PlayerState::ScreenshotRequest> requests;
+    requests.swap(PlayerLoopState().screenshots);
+    if (requests.empty())
+        return;
+    const bool canRender = IsGfxDevicePresent() && Zemra::RenderManagerExists();
+    const Rectf window = canRender ? Zemra::GetRenderManager().GetWindowRect() : Rectf{};
+    const int32_t width = int32_t(window.width), height = int32_t(window.height);
+    int minAniso = 1, maxAniso = 1;
+    Texture::GetAnisoLimits(minAniso, maxAniso);
+    Texture::SetAnisoLimits(16, 16);
+    GfxDevice* device = canRender ? &GetGfxDevice() : nullptr;
+    const bool beganFrame = device != nullptr && !device->IsInsideFrame();
+    if (beganFrame)
+        device->BeginFrame();
+    for (const PlayerState::ScreenshotRequest& request : requests)
+    {
+        bool saved = false;
+        if (device != nullptr && width > 0 && height > 0 && device->IsValidState())
+        {
+            Image captured(width * request.superSize, height * request.superSize, kTexFormatRGBA32);
+            if (CaptureTiles(*device, width, height, request.superSize, captured))
+            {
+                Image rgb(captured.GetWidth(), captured.GetHeight(), kTexFormatRGB24);
+                rgb.BlitImage(captured);
+                saved = SaveImageAsPNG(rgb, request.path);
+            }
+        }
+        if (!saved)
+            ErrorString("Failed to store screen shot");
+        if (request.saved != nullptr)
+            request.saved(request.path, saved);
+    }
+    if (beganFrame)
+        device->EndFrame();
+    Texture::SetAnisoLimits(minAniso, maxAniso);
+}
 
 int32_t GetPlayerFrameIndex()
 {

@@ -7,6 +7,7 @@
 // (base/Utilities/FrameHooks.h) at their places, an empty stage costing one test.
 
 #include <cstdint>
+#include <string>
 
 // Durations in ticks of the monotonic clock (nanoseconds here), summed over one frame.
 struct PlayerFrameStats
@@ -90,7 +91,14 @@ void SendApplicationFocus(bool focused);
 
 int32_t GetTargetFrameRate();
 void SetTargetFrameRate(int32_t rate);
-// Nothing files a screenshot request: always false; the update returns at once.
+// Screenshots. A request waits for the shell's next present, which asks IsScreenshotRequested
+// and then calls UpdateCaptureScreenshot: the cameras, the immediate GUI and the overlay
+// canvases are rendered again into the frame and read back, as superSize x superSize tiles
+// (each camera's projection narrowed to its tile) for an image superSize times the screen's
+// size, and saved as an RGB PNG at `path` ("Failed to store screen shot" when that fails).
+// `saved`, when given, hears each request's outcome. Main thread only.
+using ScreenshotSaved = void (*)(const std::string& path, bool saved);
+void RequestScreenshot(const std::string& path, int32_t superSize = 1, ScreenshotSaved saved = nullptr);
 bool IsScreenshotRequested();
 void UpdateCaptureScreenshot();
 

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 #include <type_traits>
@@ -675,10 +676,14 @@ void RecordingGfxDevice::ImmediateEnd()
 {
     Record("ImmediateEnd", static_cast<int>(m_ImmediateVertices.size() / 3));
 }
-bool RecordingGfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t*)
+bool RecordingGfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     Record("CaptureScreenshot", left, bottom, width, height);
-    return false;
+    if (!m_CaptureSucceeds || rgba32 == nullptr || width <= 0 || height <= 0)
+        return false;
+    for (size_t pixel = 0; pixel < size_t(width) * size_t(height); ++pixel)
+        std::copy(m_CaptureColor, m_CaptureColor + 4, rgba32 + pixel * 4);
+    return true;
 }
 bool RecordingGfxDevice::ReadbackImage(ImageReference&, int left, int bottom, int width, int height,
                                        int destX, int destY)

@@ -262,6 +262,11 @@ public:
     // Vertices collected between ImmediateBegin and ImmediateEnd (x, y, z each).
     std::vector<float> m_ImmediateVertices;
 
+    // When set, CaptureScreenshot fills its buffer with this RGBA colour and answers true;
+    // unset (the default), it answers false and leaves the buffer alone.
+    bool m_CaptureSucceeds = false;
+    uint8_t m_CaptureColor[4] = {0, 0, 0, 0};
+
 private:
     template <class... Args> void Record(const char* name, const Args&... args);
     void KeepTextureData(TextureID texture, const uint8_t* data, int dataSize);

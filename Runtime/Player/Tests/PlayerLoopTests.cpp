@@ -1,9 +1,18 @@
 // One frame of the player: the stage order, fixed steps, the time-stopped hook, frame
 // statistics, the recursion guard, pause, focus and quit.
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStartup.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Utilities/FrameHooks.h"
 #include "platform/shell/ShellTouches.h"
@@ -13,9 +22,13 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <utility>
 
 using PlayerTesting::Trace;
+using ::testing::Contains;
 
 namespace
 {
@@ -58,9 +71,19 @@ protected:
         ASSERT_TRUE(WriteFile("mainData", objects));
         EndWriting();
     }
-    bool StartWithDevice()
+    // `cameras`: the camera area starts too (the render manager, cameras to render).
+    bool StartWithDevice(bool cameras = false)
     {
-        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
+        m_RegisterAreas = [cameras]
+        {
+            RegisterRecordingGfxDeviceStartup();
+            if (!cameras)
+                return;
+            ShaderStartupOptions shaders;
+            shaders.builtinShaders = false;
+            Zemra::RegisterShaderStartup(shaders);
+            Zemra::RegisterCameraStartup();
+        };
         PlayerShellHooks shell;
         shell.presentFrame = &RecordPresent;
         SetPlayerShellHooks(shell);
@@ -396,3 +419,126 @@ TEST_F(PlayerLoopTest, ATouchBecomesTheMouse)
     SetShellTouchesForFrame({});
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string>& SavedShots()
+{
+    static std::vector<std::string> shots;
+    return shots;
+}
+void RecordShot(const std::string& path, bool saved)
+{
+    SavedShots().push_back(path + (saved ? " saved" : " failed"));
+}
+// What the GUI and the overlay passes of a capture see: their order and the anisotropy limits.
+void RecordGuiPass()
+{
+    int minimum = 0, maximum = 0;
+    Texture::GetAnisoLimits(minimum, maximum);
+    Trace().push_back("gui " + std::to_string(minimum) + "," + std::to_string(maximum));
+}
+void RecordOverlayPass()
+{
+    Trace().push_back("overlays");
+}
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// A screenshot request waits for the shell's present preparation, which renders the cameras,
+// the immediate GUI and the overlay canvases again into the frame, tile by tile, reads each
+// tile back and saves an RGB picture of the whole; a request that cannot be saved is logged.
+TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnRgbPicture)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice(true));
+    ASSERT_TRUE(Zemra::RenderManagerExists());
+    Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 8, 4});
+    m_Device->m_CaptureSucceeds = true;
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    std::copy(colour, colour + 4, m_Device->m_CaptureColor);
+    Zemra::GameObject* eye = Zemra::CreateGameObjectWithComponents("Eye", {"Camera"});
+    Zemra::Camera* implicit = eye->QueryComponent<Zemra::Camera>();
+    Zemra::Camera* fixed =
+        Zemra::CreateGameObjectWithComponents("Fixed", {"Camera"})->QueryComponent<Zemra::Camera>();
+    Matrix4x4f own;
+    own.Get(0, 0) = 0.5f;
+    fixed->SetProjectionMatrix(own);
+    FrameHooks::Add(FrameStage::GUIRepaint, "trace", &RecordGuiPass);
+    FrameHooks::Add(FrameStage::CanvasRenderOverlays, "trace", &RecordOverlayPass);
+    Texture::SetAnisoLimits(1, 9);
+    SavedShots().clear();
+
+    EXPECT_FALSE(IsScreenshotRequested());
+    UpdateCaptureScreenshot(); // nothing asked: nothing captured
+    EXPECT_EQ(std::count(m_Device->Log().begin(), m_Device->Log().end(), "CaptureScreenshot(0,0,8,4)"), 0);
+
+    const std::string single = m_DataFolder + "/single.png";
+    const std::string tiled = m_DataFolder + "/tiled.png";
+    RequestScreenshot(single, 1, &RecordShot);
+    RequestScreenshot(tiled, 2, &RecordShot);
+    EXPECT_TRUE(IsScreenshotRequested());
+    Trace().clear();
+    m_Device->ClearLog();
+    UpdateCaptureScreenshot();
+    EXPECT_FALSE(IsScreenshotRequested());
+    EXPECT_EQ(SavedShots(), (std::vector<std::string>{single + " saved", tiled + " saved"}));
+    // One pass for the single picture, four tiles for the doubled one; the GUI before the
+    // overlays in each, with the anisotropy limits at 16 while capturing.
+    std::vector<std::string> passes;
+    for (int i = 0; i < 5; ++i)
+    {
+        passes.push_back("gui 16,16");
+        passes.push_back("overlays");
+    }
+    EXPECT_EQ(Trace(), passes);
+    const std::vector<std::string>& calls = m_Device->Log();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CaptureScreenshot(0,0,8,4)"), 5);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("Clear(", 0) == 0; }),
+              10)
+        << "both cameras in each of the five passes";
+    // The tiles narrow each projection: the fixed camera's, doubled, moved by one screen to the
+    // lower-left tile's side and to the upper-right tile's.
+    EXPECT_THAT(calls, Contains("SetProjectionMatrix([1 0 0 0 0 2 0 0 0 0 1 0 1 1 0 1])"));
+    EXPECT_THAT(calls, Contains("SetProjectionMatrix([1 0 0 0 0 2 0 0 0 0 1 0 -1 -1 0 1])"));
+    int minimum = 0, maximum = 0;
+    Texture::GetAnisoLimits(minimum, maximum);
+    EXPECT_EQ(minimum, 1);
+    EXPECT_EQ(maximum, 9);
+    // Each camera has its own projection back.
+    EXPECT_TRUE(implicit->HasImplicitProjection());
+    EXPECT_FALSE(fixed->HasImplicitProjection());
+    EXPECT_EQ(fixed->GetProjectionMatrix().Get(0, 0), 0.5f);
+
+    for (const auto& [path, width, height] : {std::tuple{single, 8, 4}, std::tuple{tiled, 16, 8}})
+    {
+        SCOPED_TRACE(path);
+        Image expected(width, height, kTexFormatRGB24);
+        expected.ClearImage(colour[0], colour[1], colour[2], colour[3]);
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodePNG(expected, png));
+        EXPECT_EQ(FileBytes(path), png);
+    }
+
+    // A path that cannot be written, or a read-back the device refuses: the request fails.
+    LogCapture log;
+    RequestScreenshot(m_DataFolder + "/missing/folder/shot.png", 1, &RecordShot);
+    UpdateCaptureScreenshot();
+    m_Device->m_CaptureSucceeds = false;
+    RequestScreenshot(m_DataFolder + "/refused.png", 1, &RecordShot);
+    UpdateCaptureScreenshot();
+    size_t failures = 0;
+    for (const CapturedLogEntry& entry : log.Entries())
+        failures +=
+            (entry.mode & LogModeError) != 0 && entry.text.rfind("Failed to store screen shot", 0) == 0;
+    EXPECT_EQ(failures, 2u);
+    EXPECT_EQ(SavedShots()[SavedShots().size() - 2], m_DataFolder + "/missing/folder/shot.png failed");
+    EXPECT_EQ(SavedShots().back(), m_DataFolder + "/refused.png failed");
+    FrameHooks::Remove(FrameStage::GUIRepaint, "trace");
+    FrameHooks::Remove(FrameStage::CanvasRenderOverlays, "trace");
+}
