@@ -294,7 +294,8 @@ Channel AudioClip::CreateChannel(AudioSource* source)
             const Channel former = free->channel;
             const int32_t formerOwner = free->owner;
             free->owner = 0;
-            if (auto* previous = dynamic_cast<AudioSource*>(FindObjectNoLock(formerOwner)))
+            if (auto* previous =
+                    formerOwner != 0 ? dynamic_cast<AudioSource*>(FindObjectNoLock(formerOwner)) : nullptr)
                 previous->ChannelFinished(former);
             channel = manager->PlaySound(free->sound, true);
             free->channel = channel;
