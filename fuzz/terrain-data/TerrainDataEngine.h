@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainStartup.h"
 #include "base/Utilities/StartupDriver.h"
@@ -15,6 +16,7 @@ inline Zemra::TerrainData* CreateFuzzTerrainData()
 {
     static const bool s_Started = []
     {
+        ShaderLab::SetBuiltinResourcesFolder(ZEMRA_BUILTIN_RESOURCES_DIR);
         RegisterGfxDeviceStartup();
         Zemra::RegisterFiltersStartup();
         Zemra::RegisterTerrainStartup();
