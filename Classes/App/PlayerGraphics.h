@@ -39,16 +39,16 @@ struct PlayerGraphicsOptions
 };
 
 // "null", "gles2" or "gles3"; false for anything else.
-bool ParsePlayerDevice(const std::string& text, PlayerDevice& device);
+[[nodiscard]] bool ParsePlayerDevice(const std::string& text, PlayerDevice& device);
 // "1,60,120": ascending or not, each a frame number of at least 1; false for anything else.
-bool ParseFrameList(const std::string& text, std::set<int64_t>& frames);
+[[nodiscard]] bool ParseFrameList(const std::string& text, std::set<int64_t>& frames);
 
 // One line of the marks file: NAME of 1 to 64 letters, digits, '-' or '_', then FRAMES from 0
 // to 100000; false for anything else.
-bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& frames);
+[[nodiscard]] bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& frames);
 // A click line of the marks file: "click FRAMES PATH", FRAMES as above, PATH a scene path of
 // names from a top-level object ("UI Root/HallPanel/Btn_Club"); false for anything else.
-bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames);
+[[nodiscard]] bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames);
 
 // Registers the areas' start-up and the shell's step "player present" (shell level: the
 // screenshot folder, which must be writable when screenshots are asked for, the window, the

@@ -142,14 +142,15 @@ ZEMRA_IMPLEMENT_SERIALIZE(AudioClip)
 void AudioClip::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    // A clip whose sound cannot be made stays silent; the kit's text is the manager's last error.
     if ((mode & kDidLoadThreaded) == 0)
-        LoadSound();
+        (void)LoadSound();
 }
 
 void AudioClip::AwakeAfterLoadThreaded()
 {
     Super::AwakeAfterLoadThreaded();
-    LoadSound();
+    (void)LoadSound(); // as in AwakeAfterLoad
 }
 
 uint32_t AudioClip::GetSoundMode() const
@@ -396,7 +397,7 @@ bool AudioClip::InitFromDownload(WWW& download, bool stream, bool compressed, in
     m_AudioData.clear();
     m_StreamedPath.clear();
     // A download still arriving makes its sound later (EnsureLoaded).
-    LoadSound();
+    (void)LoadSound();
     return true;
 }
 

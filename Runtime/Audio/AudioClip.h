@@ -64,7 +64,7 @@ public:
 
     // (Re)creates the main kit sound; false when none results (the kit's text is the
     // manager's last kit error; nothing is logged).
-    bool LoadSound();
+    [[nodiscard]] bool LoadSound();
     // Releases every stream instance and the main sound.
     void ReleaseSounds();
     // A new paused channel playing the clip, in 3D or 2D by m_3D; a null handle without sound.
@@ -99,7 +99,7 @@ public:
     // kept, a reference taken and the download points back to the clip, then the sound is
     // loaded if it can be yet. False with an error (the clip as context) for a type that is
     // unknown, a tracker module asked to stream, or Ogg Vorbis not streamed; nothing is bound then.
-    bool InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type);
+    [[nodiscard]] bool InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type);
     // For a clip bound to a download without a sound: loads it now. False while no sound can
     // be made (a download not yet done, or bytes not arrived); true for every other clip.
     bool EnsureLoaded();

@@ -377,13 +377,13 @@ void AudioManager::CloseAudioSystem()
 void AudioManager::ReloadAudioSystem()
 {
     CloseAudioSystem();
-    InitAudioSystem();
+    (void)InitAudioSystem(); // a failing step is logged; the clips below then stay silent
     for (AudioClip* clip : LiveObjects<AudioClip>())
     {
         // A clip whose bytes were freed after decoding (or that lives in a resource file) is
         // read again; a clip made at run time without its bytes stays silent.
         if (!clip->GetAudioData().empty() || !clip->GetStreamedResourcePath().empty())
-            clip->LoadSound();
+            (void)clip->LoadSound();
         else if (clip->IsPersistent())
             GetPersistentManager().ReloadFromDisk(clip);
     }
@@ -406,7 +406,7 @@ void AudioManager::AwakeAfterLoad(int32_t mode)
     Super::AwakeAfterLoad(mode);
     if (m_System == nullptr)
     {
-        InitAudioSystem();
+        (void)InitAudioSystem(); // logged; the test below stops here
         m_IsPaused = false;
         if (m_System == nullptr)
             return;

@@ -46,7 +46,7 @@ public:
 
     // Creates (when missing) and initialises the kit system and the route groups. A failing
     // step logs its message followed by the kit's text and answers false.
-    bool InitAudioSystem();
+    [[nodiscard]] bool InitAudioSystem();
     // Every source, listener filter, reverb zone, route group and clip gives up its kit
     // objects, then the kit system is closed (not released).
     void CloseAudioSystem();

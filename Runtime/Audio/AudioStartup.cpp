@@ -97,8 +97,10 @@ void FixedUpdateAudio()
 void StartAudio()
 {
     Zemra::AddAudioInternalCalls();
-    FrameHooks::Add(FrameStage::AudioFixedUpdate, "audio fixed update", &FixedUpdateAudio);
-    FrameHooks::Add(FrameStage::Audio, "audio", &UpdateAudio);
+    if (!FrameHooks::Add(FrameStage::AudioFixedUpdate, "audio fixed update", &FixedUpdateAudio))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::Audio, "audio", &UpdateAudio))
+        StartupDriver::Fail();
     SetAudioModuleInterface(&Module());
 }
 

@@ -46,7 +46,8 @@ void CreateObjectStatics()
     CreateObjectEventPool();
     CreateCommonStringTable();
     // The instance-ID table's deferred erases are all done by the end of each frame.
-    FrameHooks::Add(FrameStage::PostRender, kPendingEraseHook, &FlushPendingInstanceIdErases);
+    if (!FrameHooks::Add(FrameStage::PostRender, kPendingEraseHook, &FlushPendingInstanceIdErases))
+        StartupDriver::Fail();
 }
 
 void DestroyObjectStatics()

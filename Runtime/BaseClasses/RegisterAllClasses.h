@@ -11,4 +11,4 @@ void RegisterAllClasses();
 // factory producing an object of the nearest implemented base that reports the class's
 // ID (resolved by RegisterAllClassesPass). Answers false for IDs that are not in the
 // class lists.
-bool RegisterPlaceholderClass(int32_t classId);
+[[nodiscard]] bool RegisterPlaceholderClass(int32_t classId);

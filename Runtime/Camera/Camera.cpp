@@ -1119,8 +1119,7 @@ void Camera::RenderImageFiltersAfterOpaque()
         return;
     if (next != filters.GetFirstTexture() && filters.GetFirstTexture() != nullptr)
     {
-        if (!next->IsCreated())
-            next->Create();
+        next->CreateIfNeeded();
         RenderSurfaceBase* color = next->GetColorSurface();
         RenderTexture* textures[1] = {next};
         RenderTexture::SetActiveSurfaces(1, &color, filters.GetFirstTexture()->GetDepthSurface(), textures, 0,

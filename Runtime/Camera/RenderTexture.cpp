@@ -472,7 +472,7 @@ RenderTexture* RenderTexture::GetCreatedOrNull(RenderTexture* texture)
         return texture;
     if (texture->m_DepthSurface == nullptr)
     {
-        texture->Create();
+        (void)texture->Create(); // the surface test below tells
         if (texture->m_ColorSurface != nullptr)
             return texture;
     }
@@ -658,12 +658,17 @@ void RenderTexture::DiscardAllContents()
         DiscardContents(this, true, true);
 }
 
+void RenderTexture::CreateIfNeeded()
+{
+    if (!IsCreated())
+        (void)Create();
+}
+
 void RenderTexture::GrabPixels(int x, int y, int width, int height)
 {
     if (!IsGfxDevicePresent())
         return;
-    if (!IsCreated())
-        Create();
+    CreateIfNeeded();
     RenderSurfaceBase* destination = m_AntiAliasing > 1 ? m_ResolveSurface : m_ColorSurface;
     if (destination == nullptr)
         return;

@@ -50,7 +50,7 @@ public:
     int32_t RuntimeMemorySize() const override;
 
     int GetDimension() const override { return m_Dimension; }
-    bool ExtractImage(ImageReference*, int) const override { return false; }
+    [[nodiscard]] bool ExtractImage(ImageReference*, int) const override { return false; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     bool HasMipMap() const override { return m_MipMap; }
@@ -99,7 +99,10 @@ public:
     // True when the device can render into textures; every device entry point checks it.
     static bool IsEnabled();
     // Creates the device surfaces; false (logged) when the description cannot be made.
-    bool Create();
+    [[nodiscard]] bool Create();
+    // Creates the surfaces when they are not created yet, for a pass that draws into them; a
+    // failure is logged by Create and leaves the surfaces empty, which every user checks.
+    void CreateIfNeeded();
     // The texture when it has (or now gets) surfaces; null when it cannot be created.
     static RenderTexture* GetCreatedOrNull(RenderTexture* texture);
     void ReleaseSurfaces();

@@ -75,13 +75,16 @@ void StartCameras()
     SetImageFilterScriptHook(&JoinScriptImageFilter);
     SetRenderObjectScriptAdder(&AddRenderObjectScript);
     InstallMetalClearQuad();
-    FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
+    if (!FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras))
+        StartupDriver::Fail();
     new TempRenderTexturePool();
-    FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
-                    [] { GetSceneIntermediateRenderers().Clear(); });
+    if (!FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
+                         [] { GetSceneIntermediateRenderers().Clear(); }))
+        StartupDriver::Fail();
     // Temporary render textures nobody asked for during 15 frames are destroyed.
-    FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
-                    [] { GetTempRenderTexturePool()->GarbageCollect(15); });
+    if (!FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
+                         [] { GetTempRenderTexturePool()->GarbageCollect(15); }))
+        StartupDriver::Fail();
 }
 
 void StopCameras()

@@ -12,7 +12,7 @@ class BigEndianReader
 public:
     BigEndianReader(const uint8_t* begin, const uint8_t* end) : m_Position(begin), m_End(end) {}
 
-    bool ReadU32(uint32_t& value)
+    [[nodiscard]] bool ReadU32(uint32_t& value)
     {
         if (m_End - m_Position < 4)
             return false;
@@ -23,7 +23,7 @@ public:
     }
 
     // The bytes up to the next NUL, which is skipped; false when no NUL lies ahead.
-    bool ReadText(std::string& text)
+    [[nodiscard]] bool ReadText(std::string& text)
     {
         const void* nul = std::memchr(m_Position, 0, static_cast<size_t>(m_End - m_Position));
         if (nul == nullptr)

@@ -243,7 +243,8 @@ void BundleCache::Open(const std::string& name, bool rescan)
     WaitForScan();
     m_Name = name;
     m_ExpirationTime.store(CurrentUnixTime() + m_ExpirationPeriod);
-    ReadFolderInfo();
+    // Without a valid record of its own the cache keeps the expiration set above.
+    (void)ReadFolderInfo();
     if (!rescan)
     {
         m_ScanDone.store(true, std::memory_order_release);

@@ -67,7 +67,7 @@ public:
     // Writes the cache's own "__info" when its folder exists; renew moves the expiration.
     void WriteFolderInfo(bool renew);
     // Reads the cache's own "__info" (its expiration time); true when the record is valid.
-    bool ReadFolderInfo();
+    [[nodiscard]] bool ReadFolderInfo();
 
     uint64_t GetUsedBytes();
     uint64_t GetMaximumBytes();
@@ -139,7 +139,8 @@ std::string GetCacheEntryName(const std::string& url, int32_t version);
 
 // An entry's "__info": "-1", the time written (seconds since 1970, as an int32), the file
 // count and one line per file name. False when the record is missing or not valid.
-bool ReadCacheInfoFile(const std::string& folder, uint64_t* time, std::vector<std::string>* names);
+[[nodiscard]] bool ReadCacheInfoFile(const std::string& folder, uint64_t* time,
+                                     std::vector<std::string>* names);
 // Answers the record's byte length, 0 when it could not be written.
 size_t WriteCacheInfoFile(const std::string& folder, const std::vector<std::string>& names, uint64_t time);
 size_t WriteCacheInfoFileNow(const std::string& folder, const std::vector<std::string>& names);

@@ -12,7 +12,8 @@ constexpr const char* kWebStreamHook = "web streams";
 
 void StartDownloads()
 {
-    FrameHooks::Add(FrameStage::Initialization, kWebStreamHook, &WebStreamManager::Update);
+    if (!FrameHooks::Add(FrameStage::Initialization, kWebStreamHook, &WebStreamManager::Update))
+        StartupDriver::Fail();
 }
 
 void StopDownloads()

@@ -48,7 +48,8 @@ struct WebDirectoryEntry
 
 // Reads the directory from the bytes available. False (entries empty) when an item lies
 // beyond them or a name is refused.
-bool ParseWebDirectory(const uint8_t* bytes, size_t length, std::vector<WebDirectoryEntry>& entries);
+[[nodiscard]] bool ParseWebDirectory(const uint8_t* bytes, size_t length,
+                                     std::vector<WebDirectoryEntry>& entries);
 // A directory name after normalisation; empty when the name is refused.
 std::string NormaliseWebFileName(const std::string& name);
 
@@ -70,7 +71,7 @@ public:
     void Reserve(uint64_t expectedSize);
     // Copies the bytes at the position; false (a console message printed) when a block
     // cannot be allocated or the bytes lie beyond the reserved size.
-    bool Write(uint64_t position, const uint8_t* bytes, size_t length);
+    [[nodiscard]] bool Write(uint64_t position, const uint8_t* bytes, size_t length);
     uint8_t** GetBlocks() { return m_Blocks.get(); }
     size_t GetBlockCount() const { return m_BlockCount; }
     // The CRC-32 (IEEE) of [start, end), continued from `crc`.
@@ -117,7 +118,7 @@ public:
     virtual uint8_t** GetMemoryBlocks() { return nullptr; }
 
     // Reads the directory and adds its entries under the mutex; false with the error set.
-    bool ReadWebDirectory(const uint8_t* bytes, size_t length);
+    [[nodiscard]] bool ReadWebDirectory(const uint8_t* bytes, size_t length);
 
     bool HasError();
     std::string GetError();

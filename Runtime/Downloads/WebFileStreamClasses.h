@@ -28,7 +28,7 @@ protected:
 
 private:
     struct Decoder;
-    bool ReadLzmaHeader(const uint8_t* bytes, size_t length);
+    [[nodiscard]] bool ReadLzmaHeader(const uint8_t* bytes, size_t length);
 
     bool m_HeaderRead = false;
     std::unique_ptr<Decoder> m_Decoder;
@@ -68,7 +68,7 @@ public:
     // offset for writing.
     bool SetLayout(const std::vector<WebFileEntry>& entries, uint64_t expectedSize);
     // Writes payload bytes [position, position + length) into the files they belong to.
-    bool Write(uint64_t position, const uint8_t* bytes, size_t length, std::string& error);
+    [[nodiscard]] bool Write(uint64_t position, const uint8_t* bytes, size_t length, std::string& error);
     // Writes the entry's "__info" and moves the folder into the cache; false with the error.
     bool Commit(std::string& error);
     // Deletes the cache's folder of this entry when there is one.
@@ -153,7 +153,7 @@ private:
 
 // The disk-cache kinds' steps shared by both: the directory from the first data, then
 // the room and the layout; false with the error set on the stream.
-bool ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes, size_t length,
-                        uint64_t expectedSize);
+[[nodiscard]] bool ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes,
+                                      size_t length, uint64_t expectedSize);
 void CommitCacheEntry(FileStream& stream, CacheEntryWriter& writer);
 void AbortCacheEntry(FileStream& stream, CacheEntryWriter& writer);

@@ -99,7 +99,7 @@ private:
     bool FeedFileStream(const uint8_t* bytes, size_t length);
     void CheckCompletion();
     void Fail(const std::string& error);
-    bool RegisterCompletedFiles();
+    [[nodiscard]] bool RegisterCompletedFiles();
     void GiveBack(uint8_t* buffer);
 
     WebStreamListNode m_Node;

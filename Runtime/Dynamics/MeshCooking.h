@@ -23,8 +23,8 @@ namespace Zemra
 // `remap` (optional) gets each original vertex's welded index. False for a mesh without
 // vertices (nothing logged), one whose vertex data is not readable or one with a submesh
 // that is neither triangles nor a triangle strip (both logged).
-bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices,
-                          std::vector<int32_t>* remap);
+[[nodiscard]] bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& vertices,
+                                        std::vector<uint16_t>& indices, std::vector<int32_t>* remap);
 // Cooks the mesh into the stream: a convex hull of its vertices (convex) or its triangles.
 // With scale-type bits other than 0 the vertices are multiplied by the matrix's 3x3 part (its
 // translation is not applied); bit 4 (a mirroring scale) flips the triangles' winding.

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>
@@ -234,18 +235,24 @@ void PhysicsManager::InitializeClass()
     // Up to four cloth scenes per processor, at most 32, so that their steps run side by side.
     gWorld->clothScenes.assign(
         std::min<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))), nullptr);
-    PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors);
+    if (!PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors))
+        ErrorString("The physics kit's mesh cooking could not start: mesh colliders get no collision meshes");
     CreateControllerManager();
     CreatePhysicsModule();
-    FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
-                    &RunOnManager<&PhysicsManager::FixedUpdate>);
-    FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
-                    &RunOnManager<&PhysicsManager::RestoreBodyPoses>);
-    FrameHooks::Add(FrameStage::PhysicsInterpolation, "physics interpolation",
-                    &RunOnManager<&PhysicsManager::InterpolateBodies>);
-    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step",
-                    &RunOnManager<&PhysicsManager::SimulateZeroTimeScale>);
-    FrameHooks::Add(FrameStage::Cloth, "cloth scenes", &RunClothScenes);
+    if (!FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
+                         &RunOnManager<&PhysicsManager::FixedUpdate>))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
+                         &RunOnManager<&PhysicsManager::RestoreBodyPoses>))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::PhysicsInterpolation, "physics interpolation",
+                         &RunOnManager<&PhysicsManager::InterpolateBodies>))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step",
+                         &RunOnManager<&PhysicsManager::SimulateZeroTimeScale>))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::Cloth, "cloth scenes", &RunClothScenes))
+        StartupDriver::Fail();
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Register(&ResetDynamicsSceneIfEmpty);
 }
 

@@ -37,12 +37,12 @@ public:
     File& operator=(const File&) = delete;
 
     // Closes what was open first. path is kept as passed, for messages.
-    bool Open(const std::string& path, int32_t permission, int32_t flags = 0);
+    [[nodiscard]] bool Open(const std::string& path, int32_t permission, int32_t flags = 0);
     // Always true; a failure to close is logged.
     bool Close();
 
     // At the current stream position (for kAppendPermission: the end of the file).
-    bool Write(const void* data, int32_t size);
+    [[nodiscard]] bool Write(const void* data, int32_t size);
     bool WriteAt(int32_t offset, const void* data, int32_t size);
     // Answers the number of bytes read, fewer at the end of the file; 0 on error.
     int32_t ReadNext(void* buffer, int32_t size);
@@ -82,9 +82,9 @@ bool IsFileCreated(const std::string& path);
 bool IsDirectoryCreated(const std::string& path);
 // False when a regular file has the name; true when the directory exists or was made
 // (permission bits 0755).
-bool CreateDirectory(const std::string& path);
+[[nodiscard]] bool CreateDirectory(const std::string& path);
 // Creates every missing directory along the path.
-bool CreateDirectoryRecursive(const std::string& path);
+[[nodiscard]] bool CreateDirectoryRecursive(const std::string& path);
 // Inserts AppendPathName(path, name) for every entry except ".", "..", names that are
 // empty, start with '.', equal "cvs" in any case, end with '~' or end with ".tmp" in
 // any case. False when the folder cannot be opened.
@@ -105,8 +105,8 @@ bool SetNoBackupAttribute(const std::string& path);
 // 0 when the file cannot be opened.
 int64_t GetFileLength(const std::string& path);
 // True when the file is at least size bytes long and its first size bytes were read.
-bool ReadFileBytes(const std::string& path, void* buffer, int32_t size);
+[[nodiscard]] bool ReadFileBytes(const std::string& path, void* buffer, int32_t size);
 // The whole file into the string (emptied on failure).
-bool ReadStringFromFile(std::string* data, const std::string& path);
+[[nodiscard]] bool ReadStringFromFile(std::string* data, const std::string& path);
 // Creates or truncates the file and writes the bytes; File's messages on failure.
-bool WriteBytesToFile(const void* data, int32_t size, const std::string& path);
+[[nodiscard]] bool WriteBytesToFile(const void* data, int32_t size, const std::string& path);

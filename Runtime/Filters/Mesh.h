@@ -215,7 +215,7 @@ public:
     void SetPendingFence(int fence);
     void GetVertexStreamsDescription(VertexBufferData& out, uint32_t channelMask);
     void GetIndexBufferInfo(IndexBufferData& out) const;
-    bool ExtractVertexStreams(uint32_t channelMask, VertexStreamsReceiver& receiver);
+    [[nodiscard]] bool ExtractVertexStreams(uint32_t channelMask, VertexStreamsReceiver& receiver);
     void AddDefaultColorsIfNeeded(uint32_t channelMask);
     const VertexStreamsLayout& GetStreamsLayout() const;
     const VertexChannelsLayout& GetChannelsLayout() const;

@@ -34,4 +34,4 @@ void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level);
 // Replaces the mesh's indices, vertices, bind poses (when stored) and bone weights. A record
 // whose lists do not hold what its counts promise leaves the mesh without vertices and
 // indices, logs an error and answers false.
-bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
+[[nodiscard]] bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);

@@ -23,6 +23,7 @@
 #include "base/Math/MatrixKernels.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -195,7 +196,8 @@ void SkinnedMeshRenderer::StaticInitialize()
     RegisterMessageHandler(kClassID, kOnDidModifyMesh, &HandleSkinnedMeshChanged, 0);
     RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleSkinnedTransformChanged,
                            kMessageParameterInt);
-    FrameHooks::Add(FrameStage::Skinning, kSkinningHook, &RunSkinningPass);
+    if (!FrameHooks::Add(FrameStage::Skinning, kSkinningHook, &RunSkinningPass))
+        StartupDriver::Fail();
 }
 
 void SkinnedMeshRenderer::StaticCleanup()
@@ -646,7 +648,8 @@ bool SkinnedMeshRenderer::PrepareVertexBuffer(bool skinned, bool blended, bool o
 void SkinnedMeshRenderer::CopyMeshDataToBuffer(bool meshUsed)
 {
     BufferFiller filler(*m_VBO);
-    m_CachedMesh->ExtractVertexStreams(m_SourceChannelMask, filler);
+    if (!m_CachedMesh->ExtractVertexStreams(m_SourceChannelMask, filler))
+        ErrorString("The skinned mesh's vertex streams could not be read for skinning");
     if (meshUsed)
         m_MeshChanged = false;
 }

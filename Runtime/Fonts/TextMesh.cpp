@@ -55,7 +55,8 @@ void TextMesh::StaticInitialize()
     RegisterMessageHandler(kClassID, kOnDidAddComponent, &HandleDidAddComponent,
                            kOnDidAddComponent.parameterClassId);
     SetApplyAllTextMeshesHook(&ApplyEveryTextMesh);
-    FrameHooks::Add(FrameStage::PostRender, kTextMeshGeneratorCollectHook, &CollectTextMeshGenerators);
+    if (!FrameHooks::Add(FrameStage::PostRender, kTextMeshGeneratorCollectHook, &CollectTextMeshGenerators))
+        StartupDriver::Fail();
 }
 
 void TextMesh::StaticCleanup()

@@ -287,8 +287,8 @@ public:
     virtual void ImmediateBegin(int topology) = 0;
     virtual void ImmediateEnd() = 0;
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
-    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                               int destY) = 0;
+    [[nodiscard]] virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width,
+                                             int height, int destX, int destY) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
                                        int width, int height) = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;

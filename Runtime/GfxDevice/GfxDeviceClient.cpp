@@ -129,17 +129,20 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags, size_t queueBytes
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker, size_t queueBytes, void* sharedHeader)
     : m_Threaded(threaded), m_Serialize(threaded), m_CurrentQueue(&m_LiveQueue)
 {
-    m_RecordingQueue.Create(CommandRingBuffer::kModeGrowable, 0);
+    if (!m_RecordingQueue.Create(CommandRingBuffer::kModeGrowable, 0))
+        ErrorString("The device client's recording queue could not be made");
     m_Contexts[0].queue = &m_LiveQueue;
     m_Contexts[1].queue = &m_RecordingQueue;
     if (threaded)
     {
         const uint32_t size =
             static_cast<uint32_t>(queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes);
-        if (sharedHeader != nullptr)
-            m_LiveQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, size, sharedHeader);
-        else
-            m_LiveQueue.Create(CommandRingBuffer::kModeThreaded, size);
+        const bool created =
+            sharedHeader != nullptr
+                ? m_LiveQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, size, sharedHeader)
+                : m_LiveQueue.Create(CommandRingBuffer::kModeThreaded, size);
+        if (!created)
+            ErrorString("The device client's command queue could not be made");
         m_DynamicVBO = new ThreadedDynamicVBO(*this);
     }
     std::copy(kClientIdentity, kClientIdentity + 16, m_WorldMatrix);

@@ -132,7 +132,7 @@ public:
     // Receives an answer of any length from the executing side, in chunks of chunkSize bytes
     // that it writes into space reserved in the queue; false (logged) for a chunk size that
     // the queue cannot hold. The caller has written the asking command.
-    bool ReadbackData(std::vector<uint8_t>& out, int chunkSize);
+    [[nodiscard]] bool ReadbackData(std::vector<uint8_t>& out, int chunkSize);
     // Asks the executing side for its capabilities and takes their plain values.
     void ReadbackGraphicsCaps();
     // Writes length bytes of bulk data behind the command just written: in place when they fit
@@ -172,9 +172,10 @@ public:
     // A length word and the data in chunks (GfxStreamChunkBytes), each published at once.
     void WriteStreamedData(const void* data, uint32_t size)
     {
-        m_CurrentQueue->WriteStreamingData(
-            data, size, 4,
-            GfxStreamChunkBytes(m_CurrentQueue->GetBufferSize(), m_CurrentQueue != &m_LiveQueue));
+        if (!m_CurrentQueue->WriteStreamingData(
+                data, size, 4,
+                GfxStreamChunkBytes(m_CurrentQueue->GetBufferSize(), m_CurrentQueue != &m_LiveQueue)))
+            ErrorString("The device client's queue refused a block of streamed data");
     }
     void Submit() { m_CurrentQueue->SubmitWrittenData(); }
     // Publishes and waits for the worker's answer (no wait without a worker thread).
@@ -357,8 +358,8 @@ public:
     void ImmediateBegin(int topology) override;
     void ImmediateEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                       int destY) override;
+    [[nodiscard]] bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                     int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall(bool immediateMode) override;

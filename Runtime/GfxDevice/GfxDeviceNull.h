@@ -151,7 +151,7 @@ public:
     void ImmediateBegin(int) override {}
     void ImmediateEnd() override {}
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    [[nodiscard]] bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall(bool) override {}
     bool IsPositionRequiredByTexGen(int) const override { return false; }

@@ -53,10 +53,11 @@ public:
     const uint8_t* ReadBulkData(CommandRingBuffer& queue, uint32_t size);
     // A streamed block of size bytes into destination (null: consumed and dropped); false when
     // the stream ended early.
-    bool ReadStreamed(CommandRingBuffer& queue, void* destination, uint32_t size);
+    [[nodiscard]] bool ReadStreamed(CommandRingBuffer& queue, void* destination, uint32_t size);
     // A streamed block of the given size into the scratch array (data null when empty); false
     // for a size beyond the bulk limit (reported) or a stream that ended early.
-    bool ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size, const uint8_t*& data, uint64_t& outSize);
+    [[nodiscard]] bool ReadStreamedBlock(CommandRingBuffer& queue, uint64_t size, const uint8_t*& data,
+                                         uint64_t& outSize);
     // Answers an in-place read-back whose capacity was just read from the queue.
     void WriteReplyData(CommandRingBuffer& queue, uint32_t capacity, const void* source, uint32_t size);
 

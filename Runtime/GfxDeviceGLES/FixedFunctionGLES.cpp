@@ -601,14 +601,14 @@ FixedFunctionProgramGLES& FixedFunctionCachesGLES::GetProgram(const FixedFunctio
     if (vertex == m_VertexShaders.end())
     {
         const GLuint shader = gl.CreateShader(GL_VERTEX_SHADER);
-        CompileGlslShader(gl, shader, 0, vertexText);
+        (void)CompileGlslShader(gl, shader, 0, vertexText); // its log is printed; the link below fails
         vertex = m_VertexShaders.emplace(key, shader).first;
     }
     auto fragment = m_FragmentShaders.find(key);
     if (fragment == m_FragmentShaders.end())
     {
         const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
-        CompileGlslShader(gl, shader, 1, GenerateFixedFunctionFragmentShader(key, version));
+        (void)CompileGlslShader(gl, shader, 1, GenerateFixedFunctionFragmentShader(key, version));
         fragment = m_FragmentShaders.emplace(key, shader).first;
     }
     auto program =

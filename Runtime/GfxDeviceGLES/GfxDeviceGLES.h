@@ -309,8 +309,8 @@ public:
     void ImmediateBegin(int mode) override;
     void ImmediateEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                       int destY) override;
+    [[nodiscard]] bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                     int destX, int destY) override;
     // Copies a rectangle of the current target (from x, y) to the origin of a colour surface.
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;

@@ -74,8 +74,8 @@ public:
     GLuint GetVertexShader(int fogMode) const { return m_VertexShaders[fogMode]; }
 
 private:
-    bool CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
-                        VertexChannelMap* channels);
+    [[nodiscard]] bool CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
+                                      VertexChannelMap* channels);
     bool BindAttributes(GLuint program, const std::string& vertex, VertexChannelMap* channels);
     void CopyAttributeBindings(int variant);
     void EnumerateUniforms(GLuint program, GpuProgramParameters& params, bool withTextures);
@@ -108,7 +108,7 @@ void ComputeFogParamsGLES(const GfxFogParams& fog, float out[4]);
 void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std::string& vertex);
 
 // Compiles `text` into `shader` (kind 0 vertex, 1 fragment); prints the log on failure.
-bool CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text);
+[[nodiscard]] bool CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text);
 // Prints a shader (kind 0, 1) or program (kind 2) info log; with source text, the
 // source too.
 void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text);

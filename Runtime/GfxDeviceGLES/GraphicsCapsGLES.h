@@ -104,7 +104,7 @@ void InitGLES20Caps(GLApi& gl, GraphicsCapsGLES& caps);
 void InitGLES30Caps(GLApi& gl, GraphicsCapsGLES& caps);
 
 // Whether linked programs may be cached; prepares the cache folder (private to the user).
-bool InitProgramBinaryCache(GLApi& gl, const GraphicsCapsGLES& caps);
+[[nodiscard]] bool InitProgramBinaryCache(GLApi& gl, const GraphicsCapsGLES& caps);
 // The cache folder ending in '/', empty while the cache is off.
 const std::string& GetProgramBinaryCacheFolder();
 void ResetProgramBinaryCacheFolder();

@@ -434,8 +434,8 @@ public:
     void ImmediateBegin(int topology) override;
     void ImmediateEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                       int destY) override;
+    [[nodiscard]] bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                     int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall(bool immediateMode) override;

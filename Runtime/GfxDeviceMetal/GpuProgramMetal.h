@@ -31,7 +31,7 @@ public:
 
     // The function `name` of the library into the variant slot (the previous one released);
     // false, with a console line, when the library has none.
-    bool LoadFunction(MetalLibrary* library, const char* name, int variant);
+    [[nodiscard]] bool LoadFunction(MetalLibrary* library, const char* name, int variant);
     // The function to draw with under a fog mode (0 or less: no fog). A fog variant is made
     // the first time it is asked for; one that cannot be made is not tried again and the
     // unfogged function serves.

@@ -73,7 +73,11 @@ void MakeClamp(Texture2D* texture)
 Texture3D* CreateVolume(int width, int height, int depth, int format, const uint8_t* texels)
 {
     Texture3D* texture = NewBuiltin<Texture3D>();
-    texture->InitTexture3D(width, height, depth, format, false);
+    if (!texture->InitTexture3D(width, height, depth, format, false))
+    {
+        ErrorString("A built-in volume texture could not be made");
+        return texture;
+    }
     std::memcpy(texture->GetImageData(), texels, texture->GetDataSize());
     return texture;
 }
@@ -93,7 +97,11 @@ Texture2D* CreateBuiltinTexture2D(int width, int height, int format, const Built
                                   bool mipMaps)
 {
     Texture2D* texture = NewBuiltin<Texture2D>();
-    texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0);
+    if (!texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0))
+    {
+        ErrorString("A built-in texture could not be made");
+        return texture;
+    }
     const int bytes = GetBytesFromTextureFormat(format);
     uint8_t* data = texture->GetRawImageData();
     for (int y = 0; y < height; ++y)
@@ -212,10 +220,14 @@ void Create()
         state.default3D = volume->GetInstanceID();
     }
     Cubemap* cube = NewBuiltin<Cubemap>();
-    cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0);
-    for (int face = 0; face < 6; ++face)
-        std::memcpy(cube->GetRawImageData(face), grey128, 4);
-    cube->UploadTexture(false);
+    if (cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0))
+    {
+        for (int face = 0; face < 6; ++face)
+            std::memcpy(cube->GetRawImageData(face), grey128, 4);
+        cube->UploadTexture(false);
+    }
+    else
+        ErrorString("The built-in grey cube map could not be made");
     MakeClamp(cube);
     state.defaultCube = cube->GetInstanceID();
     if (has3D)

@@ -91,5 +91,9 @@ void Cubemap::RebuildMipMap()
         return;
     }
     for (int face = 0; face < kCubeFaceCount; ++face)
-        CreateMipMap(GetRawImageData(face), m_Width, m_Width, 1, m_TextureFormat);
+        if (!CreateMipMap(GetRawImageData(face), m_Width, m_Width, 1, m_TextureFormat))
+        {
+            ErrorStringObject("Rebuilding mipmaps of this texture format is not supported", GetInstanceID());
+            return;
+        }
 }

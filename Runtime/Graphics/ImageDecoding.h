@@ -26,7 +26,7 @@ constexpr uint64_t kMaxDecodedImagePixels = 32u * 1024u * 1024u;
 
 // 8-bit RGB for RGB24 and RGB565 images, 8-bit RGBA for other plain formats. Appends to output.
 bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output);
-bool SaveImageAsPNG(const ImageReference& image, const std::string& path);
+[[nodiscard]] bool SaveImageAsPNG(const ImageReference& image, const std::string& path);
 
 // The 192 bytes of the error picture, storage row 0 first.
 const uint8_t* GetErrorPictureRGB24();

@@ -16,7 +16,7 @@ public:
     LowerResBlitTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
 
     int GetDimension() const override { return kTexDim2D; }
-    bool ExtractImage(ImageReference*, int) const override { return false; }
+    [[nodiscard]] bool ExtractImage(ImageReference*, int) const override { return false; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     bool HasMipMap() const override { return false; }

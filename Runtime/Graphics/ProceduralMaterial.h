@@ -170,7 +170,7 @@ public:
     void ApplyInputValue(const std::string& name, const SubstanceInputValue& value);
 
     // Generation step (procedural worker thread).
-    bool StartComputation(std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs);
+    [[nodiscard]] bool StartComputation(std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs);
     void ApplyInputs(bool& changed, int pass, std::set<uint32_t>& altered);
     void SelectOutputs(bool& changed, int pass, std::set<uint32_t>& altered,
                        const std::set<uint32_t>& cached);
@@ -229,11 +229,11 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials);
 // The disk cache of generated outputs (loading behaviours 4 and 5).
 std::string GetProceduralCacheFolder(ProceduralMaterial& material);
 std::string GetProceduralCacheEntryName(const Hash128& hash);
-bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached);
+[[nodiscard]] bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached);
 bool ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
                       std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs, std::string& path);
 void SaveOutputsToCache(ProceduralMaterial& material,
                         std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs,
                         const std::set<uint32_t>& cached);
-bool WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
-                       const SubstanceOutputDesc& output, std::string& path);
+[[nodiscard]] bool WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
+                                     const SubstanceOutputDesc& output, std::string& path);

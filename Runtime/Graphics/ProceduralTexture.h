@@ -59,7 +59,7 @@ public:
     void AwakeAfterLoadThreaded() override;
 
     int GetDimension() const override { return kTexDim2D; }
-    bool ExtractImage(ImageReference*, int) const override { return false; }
+    [[nodiscard]] bool ExtractImage(ImageReference*, int) const override { return false; }
     int GetDataWidth() const override { return m_UploadedWidth; }
     int GetDataHeight() const override { return m_UploadedHeight; }
     bool HasMipMap() const override { return m_UploadedMipCount != 1; }

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <cstring>
 
@@ -40,7 +41,8 @@ void CreateSubstanceSystem()
     if (g_SubstanceSystem != nullptr)
         return;
     g_SubstanceSystem = new SubstanceSystem();
-    FrameHooks::Add(FrameStage::Initialization, kSubstanceUpdateHook, &UpdateSubstanceSystem);
+    if (!FrameHooks::Add(FrameStage::Initialization, kSubstanceUpdateHook, &UpdateSubstanceSystem))
+        StartupDriver::Fail();
 }
 
 void DestroySubstanceSystem()

@@ -23,7 +23,7 @@ public:
     void SetPackageData(std::vector<uint8_t> bytes) { m_PackageData = std::move(bytes); }
 
     // False (with a warning) when the name is stored already or the block cannot be allocated.
-    bool SaveLinkedData(const std::string& prototypeName, const void* data, size_t count);
+    [[nodiscard]] bool SaveLinkedData(const std::string& prototypeName, const void* data, size_t count);
     bool HasLinkedData(const std::string& prototypeName) const;
     // Null for a name without linked data.
     const uint8_t* GetLinkedData(const std::string& prototypeName) const;

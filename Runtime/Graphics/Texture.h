@@ -49,7 +49,10 @@ public:
     // 2 (2D), 3 (3D) or 4 (cube).
     int GetDimension() const override = 0;
     // Copies the pixels, scaled to the image's size; false when there are none.
-    virtual bool ExtractImage(ImageReference* /*image*/, int /*imageIndex*/) const { return false; }
+    [[nodiscard]] virtual bool ExtractImage(ImageReference* /*image*/, int /*imageIndex*/) const
+    {
+        return false;
+    }
     TextureID GetTextureID() const override { return m_TexID; }
     virtual bool IsNPOTUploadAllowed() const { return false; }
     virtual int GetGLWidth() const { return GetDataWidth(); }

@@ -324,7 +324,11 @@ void Texture2D::RebuildMipMap()
         return;
     }
     for (int i = 0; i < m_ImageCount; ++i)
-        CreateMipMap(GetRawImageData(i), m_Width, m_Height, 1, m_TextureFormat);
+        if (!CreateMipMap(GetRawImageData(i), m_Width, m_Height, 1, m_TextureFormat))
+        {
+            ErrorStringObject("Rebuilding mipmaps of this texture format is not supported", GetInstanceID());
+            return;
+        }
 }
 
 void Texture2D::RebuildMipsAndUpload()

@@ -53,7 +53,7 @@ public:
     int32_t RuntimeMemorySize() const override { return static_cast<int32_t>(sizeof(Texture2D)); }
 
     int GetDimension() const override { return m_TextureDimension; }
-    bool ExtractImage(ImageReference* image, int imageIndex) const override;
+    [[nodiscard]] bool ExtractImage(ImageReference* image, int imageIndex) const override;
     TextureID GetTextureID() const override { return m_PaddedUploaded ? m_PaddedTexID : m_TexID; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
@@ -69,8 +69,8 @@ public:
     virtual void UploadTexture(bool dontUseSubImage);
     // width and height up to kMaxTextureEdge; false (texture unchanged) otherwise, for an
     // invalid format, or when the sizes overflow 32 bits.
-    virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
-                             int32_t imageCount = 1, intptr_t nativeTexture = 0);
+    [[nodiscard]] virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
+                                           int32_t imageCount = 1, intptr_t nativeTexture = 0);
     virtual void RebuildMipsAndUpload();
     virtual void UploadWithoutMipRebuild() { UploadTexture(false); }
     virtual void RebuildMipMap();
@@ -100,7 +100,8 @@ public:
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 
     // Copies (scaled, or top-left with repeated edges) a level of one image into destination.
-    bool ExtractImageInternal(const ImageReference& destination, bool scaled, int imageIndex) const;
+    [[nodiscard]] bool ExtractImageInternal(const ImageReference& destination, bool scaled,
+                                            int imageIndex) const;
     void DestroyGfxTextures();
     void UpdatePOTStatus();
     int CountMipmaps() const;

@@ -133,7 +133,8 @@ void Texture2D::FillUploadMip(const TextureUploadData& record, int imageIndex, i
     }
     const ImageReference target(width, height, width * GetBytesFromTextureFormat(record.format),
                                 record.format, destination);
-    ExtractImageInternal(target, !padded, imageIndex);
+    if (!ExtractImageInternal(target, !padded, imageIndex))
+        ErrorStringObject("A level of the texture could not be copied for its upload", GetInstanceID());
 }
 
 bool Texture2D::ExtractImage(ImageReference* image, int imageIndex) const

@@ -209,7 +209,8 @@ void Texture3D::RebuildMipMap()
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
         return;
     }
-    CreateMipMap(m_Data, m_Width, m_Height, m_Depth, static_cast<int32_t>(m_Format));
+    if (!CreateMipMap(m_Data, m_Width, m_Height, m_Depth, static_cast<int32_t>(m_Format)))
+        ErrorStringObject("Rebuilding mipmaps of this texture format is not supported", GetInstanceID());
 }
 
 void Texture3D::UploadTexture3D(bool force)

@@ -21,7 +21,7 @@ public:
     int32_t RuntimeMemorySize() const override { return static_cast<int32_t>(m_DataSize); }
 
     int GetDimension() const override { return kTexDim3D; }
-    bool ExtractImage(ImageReference* image, int imageIndex) const override;
+    [[nodiscard]] bool ExtractImage(ImageReference* image, int imageIndex) const override;
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     bool HasMipMap() const override { return m_MipMap; }
@@ -30,7 +30,8 @@ public:
     void UploadToGfxDevice() override { UploadTexture3D(true); }
 
     // Power-of-two sizes up to 1024, formats 1-9; false (texture unchanged) otherwise.
-    bool InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipMap);
+    [[nodiscard]] bool InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format,
+                                     bool mipMap);
     void Apply(bool updateMipmaps);
     void RebuildMipMap();
     void UploadTexture3D(bool force);

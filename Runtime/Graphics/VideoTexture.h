@@ -37,7 +37,7 @@ public:
     virtual bool CanSetReadable(bool readable) { return readable; }
 
     int GetDimension() const override { return kTexDim2D; }
-    bool ExtractImage(ImageReference* image, int imageIndex) const override;
+    [[nodiscard]] bool ExtractImage(ImageReference* image, int imageIndex) const override;
     int GetDataWidth() const override { return m_VideoWidth; }
     int GetDataHeight() const override { return m_VideoHeight; }
     bool HasMipMap() const override { return false; }

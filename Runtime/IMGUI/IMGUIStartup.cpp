@@ -41,9 +41,12 @@ void StartIMGUI()
     Zemra::CreateInputEventQueue();
     Zemra::InitGUIManager();
     Zemra::InitGUIState();
-    FrameHooks::Add(FrameStage::GUIEvents, kGUIEventsHook, &SendQueuedGUIEvents);
-    FrameHooks::Add(FrameStage::GUIRepaint, kGUIRepaintHook, &RepaintGUI);
-    FrameHooks::Add(FrameStage::InputEventQueueEnd, kInputEventQueueHook, &EndInputEventQueueFrame);
+    if (!FrameHooks::Add(FrameStage::GUIEvents, kGUIEventsHook, &SendQueuedGUIEvents))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::GUIRepaint, kGUIRepaintHook, &RepaintGUI))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::InputEventQueueEnd, kInputEventQueueHook, &EndInputEventQueueFrame))
+        StartupDriver::Fail();
 }
 
 void StopIMGUI()

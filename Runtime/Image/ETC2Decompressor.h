@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-bool DecompressETC2RGB(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                       int32_t height, int32_t dstWidth, int32_t dstHeight);
-bool DecompressETC2RGBA1(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                         int32_t height, int32_t dstWidth, int32_t dstHeight);
-bool DecompressETC2RGBA8(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                         int32_t height, int32_t dstWidth, int32_t dstHeight);
+[[nodiscard]] bool DecompressETC2RGB(uint8_t* destination, const uint8_t* source, size_t sourceSize,
+                                     int32_t width, int32_t height, int32_t dstWidth, int32_t dstHeight);
+[[nodiscard]] bool DecompressETC2RGBA1(uint8_t* destination, const uint8_t* source, size_t sourceSize,
+                                       int32_t width, int32_t height, int32_t dstWidth, int32_t dstHeight);
+[[nodiscard]] bool DecompressETC2RGBA8(uint8_t* destination, const uint8_t* source, size_t sourceSize,
+                                       int32_t width, int32_t height, int32_t dstWidth, int32_t dstHeight);
 
 // Decodes one colour block (a 64-bit word whose first byte is most significant) into 16 RGB
 // triples in row-major order and, when alphaOut is given, 16 alpha bytes (0 or 255).

@@ -11,13 +11,14 @@
 // for sizes the decoders cannot handle: PVRTC needs power-of-two sizes, a destination of at
 // least width x height texels, and sourceSize covering the whole block grid (at least 2 x 2
 // blocks). A height of 0 or less answers true at once; a width of 0 or less writes nothing.
-bool DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_t* source, size_t sourceSize,
-                     int32_t dstWidth, int32_t dstHeight, uint8_t* destination);
+[[nodiscard]] bool DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_t* source,
+                                   size_t sourceSize, int32_t dstWidth, int32_t dstHeight,
+                                   uint8_t* destination);
 
 // The entry used by textures; the fourth argument is ignored.
-bool DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t ignored,
-                          const uint8_t* source, size_t sourceSize, int32_t dstWidth, int32_t dstHeight,
-                          uint8_t* destination);
+[[nodiscard]] bool DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t ignored,
+                                        const uint8_t* source, size_t sourceSize, int32_t dstWidth,
+                                        int32_t dstHeight, uint8_t* destination);
 
 // Bytes of the block grid DecompressPVRTC reads for a PVRTC image (0 for other formats).
 size_t PVRTCBlockGridBytes(int32_t format, int32_t width, int32_t height);

@@ -57,10 +57,10 @@ public:
     CommandRingBuffer& operator=(const CommandRingBuffer&) = delete;
 
     // mode kModeThreaded or kModeGrowable; size in bytes (may be 0 for a growable buffer).
-    bool Create(int32_t mode, uint32_t size);
+    [[nodiscard]] bool Create(int32_t mode, uint32_t size);
     // mode kModeThreaded or kModeSharedHeader over the caller's block (16-byte aligned),
     // which must outlive the ring buffer.
-    bool CreateWithSharedHeader(int32_t mode, uint32_t blockSize, void* block);
+    [[nodiscard]] bool CreateWithSharedHeader(int32_t mode, uint32_t blockSize, void* block);
     // Reads size bytes of the caller's data in place.
     void CreateFromMemory(const void* data, uint32_t size);
     // Restarts a growable buffer at offset 0, keeping its storage.
@@ -89,7 +89,8 @@ public:
     // An int32 size word, then the data in chunks of at most chunkSize bytes, each
     // followed by the marker 1234 and published at once, so a block larger than the
     // buffer passes while the reader takes the first chunks.
-    bool WriteStreamingData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize);
+    [[nodiscard]] bool WriteStreamingData(const void* data, uint32_t size, uint32_t alignment,
+                                          uint32_t chunkSize);
 
     // Reader side, the mirror of the writer's.
     const void* GetReadDataPointer(uint32_t size, uint32_t alignment);
@@ -105,7 +106,7 @@ public:
     void ReleaseReadData();
     bool HandleReadOverflow(uint32_t& start, uint32_t& end);
     // buffer may be null to skip the data.
-    bool ReadStreamingData(void* buffer, uint32_t size, uint32_t alignment, uint32_t chunkSize);
+    [[nodiscard]] bool ReadStreamingData(void* buffer, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
     void SignalReader();
     void SignalWriter();

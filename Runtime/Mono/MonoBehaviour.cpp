@@ -16,6 +16,7 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/GC.h"
 
@@ -177,7 +178,8 @@ void MonoBehaviour::InitializeClass()
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterMonoBehaviourPropertyBinding();
     AwakeFromLoadQueue::SetExecutionOrderCallback(&BehaviourExecutionOrder);
-    FrameHooks::Add(FrameStage::PostRender, kScriptFinalizersHook, &RunPendingScriptFinalizers);
+    if (!FrameHooks::Add(FrameStage::PostRender, kScriptFinalizersHook, &RunPendingScriptFinalizers))
+        StartupDriver::Fail();
 }
 
 void MonoBehaviour::CleanupClass()

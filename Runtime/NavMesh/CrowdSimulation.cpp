@@ -1,5 +1,7 @@
 #include "Runtime/NavMesh/CrowdSimulation.h"
 
+#include "base/Utilities/Log.h"
+
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 
@@ -287,7 +289,8 @@ bool CrowdSimulation::GrowObstacles(int capacity)
 
 void CrowdSimulation::RebuildGrid()
 {
-    m_Grid.InitGrid(4 * (m_Capacity + m_ObstacleCapacity));
+    if (!m_Grid.InitGrid(4 * (m_Capacity + m_ObstacleCapacity)))
+        ErrorString("The crowd's neighbour grid could not be made: agents do not see each other");
 }
 
 // Members.

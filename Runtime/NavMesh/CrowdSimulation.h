@@ -143,7 +143,7 @@ public:
     CrowdSimulation(const CrowdSimulation&) = delete;
     CrowdSimulation& operator=(const CrowdSimulation&) = delete;
 
-    bool InitCrowd(int capacity, int searchBudget);
+    [[nodiscard]] bool InitCrowd(int capacity, int searchBudget);
     // radius: sets the extents of the nearest-polygon look-ups to (2r, 1.5r, 2r).
     bool AttachNavMesh(const dtNavMesh* mesh, float radius);
     void SetHeightProvider(const dtHeightQuery* provider);

@@ -10,6 +10,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <new>
 
@@ -69,7 +70,8 @@ void InitializeNavMeshManager()
     if (g_NavMeshManager != nullptr)
         return;
     g_NavMeshManager = new NavMeshManager();
-    FrameHooks::Add(FrameStage::NavMeshUpdate, kNavMeshHookName, &NavMeshManagerUpdateHook);
+    if (!FrameHooks::Add(FrameStage::NavMeshUpdate, kNavMeshHookName, &NavMeshManagerUpdateHook))
+        StartupDriver::Fail();
 }
 
 void CleanupNavMeshManager()

@@ -21,7 +21,7 @@ public:
     NeighbourGrid& operator=(const NeighbourGrid&) = delete;
 
     // Room for min(poolSize, 65535) cell entries; false (an empty grid) when memory runs out.
-    bool InitGrid(int poolSize);
+    [[nodiscard]] bool InitGrid(int poolSize);
     void ClearGrid(float cellWidth, float cellDepth);
     // Registers the id in every cell the box touches, while the pool lasts.
     void AddItem(uint16_t id, float minX, float minZ, float maxX, float maxZ);

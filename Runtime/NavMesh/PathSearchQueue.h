@@ -41,7 +41,7 @@ public:
     PathSearchQueue& operator=(const PathSearchQueue&) = delete;
 
     // Drops every request; false when the query or a path buffer cannot be made.
-    bool InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh* mesh);
+    [[nodiscard]] bool InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh* mesh);
     // Handle of the new request; 0 when every slot is busy.
     uint32_t RequestPath(dtPolyHandle startPoly, dtPolyHandle endPoly, const float* startPosition,
                          const float* endPosition, const dtQueryFilter& filter, bool capture);

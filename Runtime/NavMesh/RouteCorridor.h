@@ -43,7 +43,7 @@ public:
     RouteCorridor(RouteCorridor&& other) noexcept;
 
     // Allocates room for `capacity` polygons; false when that fails.
-    bool InitCorridor(const dtNavMesh* mesh, int capacity);
+    [[nodiscard]] bool InitCorridor(const dtNavMesh* mesh, int capacity);
     void ReleaseCorridor();
     void ResetCorridor(dtPolyHandle polygon, const float* position);
     void SetCorridor(const float* target, const dtNavMeshQuery& query, const dtPolyHandle* path, int count,

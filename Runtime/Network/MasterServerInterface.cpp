@@ -362,8 +362,8 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
         m_QueryClient.QueryTable(query, m_MasterServerAddress);
         return;
     }
-    ConnectForQuery();
-    m_PendingQuery = true;
+    // A failed connect has told the scripts (OnFailedToConnectToMasterServer); nothing is pending.
+    m_PendingQuery = ConnectForQuery();
 }
 
 void MasterServerInterface::UnregisterHost()

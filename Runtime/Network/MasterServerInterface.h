@@ -45,7 +45,8 @@ struct HostData
 // row-ID order. False when the table does not decode. A row without a game name, an address
 // block, a port or the extra text is logged and left out; an address block that is not a whole
 // number of 16-byte slots is logged and the row kept without addresses.
-bool ReadHostList(NetKit::BitStream& stream, const std::string& gameType, std::vector<HostData>& hosts);
+[[nodiscard]] bool ReadHostList(NetKit::BitStream& stream, const std::string& gameType,
+                                std::vector<HostData>& hosts);
 
 class MasterServerInterface : public GlobalGameManager
 {
@@ -96,10 +97,10 @@ public:
 
 private:
     void ResolveMasterServerAddress();
-    bool ConnectForQuery();
+    [[nodiscard]] bool ConnectForQuery();
     // True when the manager's peer is connected to the master server; otherwise a connection is
     // requested and the registration waits for it.
-    bool ConnectForRegistration();
+    [[nodiscard]] bool ConnectForRegistration();
     // Reads the current values into the host record; false when they equal the record's.
     bool RefreshHostRecord();
     void SendHostRow(bool withRowID);

@@ -153,7 +153,11 @@ void NetworkManager::RPCNetworkInstantiate(NetKit::RPCParameters& call)
 {
     NetKit::BitStream arguments = NetKit::BitStream::FromBits(call.input, call.numberOfBitsOfData);
     int32_t group = 0;
-    arguments.Read(group);
+    if (!arguments.Read(group))
+    {
+        ErrorString("Network.Instantiate was ignored: its call holds no group");
+        return;
+    }
     if (!MayReceiveFromPlayer(call.sender, group))
     {
         NetworkLogInfo(0, "Network.Instantiate was ignored since the group of the network view is disabled.");

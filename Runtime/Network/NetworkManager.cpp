@@ -707,7 +707,11 @@ void NetworkManager::HandleNatMessage(uint8_t messageID)
     case kIDNatConnectionToTargetLost:
     {
         NetKit::PeerGUID target;
-        stream.Read(target.g);
+        if (!stream.Read(target.g))
+        {
+            NetworkLogUnfilteredError("A NAT facilitator's notice without its target was ignored");
+            break;
+        }
         if (messageID == kIDNatTargetNotConnected)
             NetworkLogUnfilteredError(FormatString("NAT target %s not connected to NAT facilitator %s\n",
                                                    target.ToString().c_str(), AddressText(sender).c_str()));
@@ -945,7 +949,8 @@ void NetworkManager::HandleRelayedMessage()
     {
         int32_t proxyVersion = 0;
         m_BitStream.IgnoreBits(8);
-        m_BitStream.Read(proxyVersion);
+        // An old proxy sends no version: it counts as 0.
+        (void)m_BitStream.Read(proxyVersion);
         NetworkLogFull(0, "Proxy version %d", proxyVersion);
         RegisterNewClient(client);
         break;
@@ -995,7 +1000,8 @@ void NetworkManager::RegisterNewClient(const NetKit::SystemAddress& proxiedAddre
         m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
         m_BitStream.IgnoreBits(8);
     }
-    m_BitStream.Read(version);
+    // A peer that sends no version counts as version 0, as before it had one.
+    (void)m_BitStream.Read(version);
     NetworkLogFull(0, "Network protocol version %d connected", version);
 
     NetworkPlayerInfo player;
@@ -1173,7 +1179,11 @@ void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters& call)
 {
     NetKit::BitStream arguments = NetKit::BitStream::FromBits(call.input, call.numberOfBitsOfData);
     NetworkViewID viewID;
-    viewID.Read(arguments);
+    if (!viewID.Read(arguments))
+    {
+        NetworkLogUnfilteredError("Network.Destroy was ignored: its call holds no view ID");
+        return;
+    }
     NetworkLogFull(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
     int32_t group = 0;
     if (NetworkView* view = FindView(viewID))

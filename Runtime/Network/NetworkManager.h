@@ -109,7 +109,7 @@ public:
     // ConnectToServer). 0 issued, -3 the request to the facilitator could not be issued.
     int32_t ConnectToServerByGUID(const NetKit::PeerGUID& target, const std::string& password);
     // Listens at port for up to maxConnections clients and becomes the server.
-    bool InitializeServer(int32_t maxConnections, uint16_t port);
+    [[nodiscard]] bool InitializeServer(int32_t maxConnections, uint16_t port);
 
     // Packet handling; the packet in hand is the current packet.
     void HandlePacket(uint8_t messageID);
@@ -204,7 +204,7 @@ public:
     const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     // Starts a connection test against the tester address (mode 1: NAT type, else
     // reachability); the status follows every frame. False when it could not be started.
-    bool StartConnectionTest(int32_t testMode);
+    [[nodiscard]] bool StartConnectionTest(int32_t testMode);
     void SetConnectionTesterAddress(const NetKit::SystemAddress& address)
     {
         m_ConnectionTesterAddress = address;

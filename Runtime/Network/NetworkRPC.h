@@ -68,5 +68,6 @@ bool InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetKit
 // Fills one pointer per parameter of the method (the Invoke convention: value types by address,
 // strings and arrays as references) from the stream; values live in the allocator. False on a
 // mismatch or a payload that ends early.
-bool DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
-                        const NetworkMessageInfo& info, LinearAllocator& allocator, void** pointers);
+[[nodiscard]] bool DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
+                                      const NetworkMessageInfo& info, LinearAllocator& allocator,
+                                      void** pointers);

@@ -27,7 +27,8 @@ void UpdateNetworkManagers()
 
 void StartNetwork()
 {
-    FrameHooks::Add(FrameStage::Network, kNetworkHookName, &UpdateNetworkManagers);
+    if (!FrameHooks::Add(FrameStage::Network, kNetworkHookName, &UpdateNetworkManagers))
+        StartupDriver::Fail();
 }
 
 void StopNetwork()

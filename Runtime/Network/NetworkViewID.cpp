@@ -18,7 +18,7 @@ void WriteViewIDBits(NetKit::BitStream& stream, uint32_t value, uint32_t bitCoun
 uint32_t ReadViewIDBits(NetKit::BitStream& stream, uint32_t bitCount)
 {
     uint8_t bytes[4] = {0, 0, 0, 0};
-    stream.ReadBits(bytes, bitCount);
+    (void)stream.ReadBits(bytes, bitCount); // its callers count the bits first
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
@@ -78,16 +78,16 @@ bool NetworkViewID::Read(NetKit::BitStream& stream)
     if (stream.GetNumberOfUnreadBits() < 16)
         return false;
     bool longForm = false;
-    stream.ReadBit(longForm);
+    (void)stream.ReadBit(longForm); // the bits are counted above
     bool widest = false;
     if (longForm)
     {
-        stream.ReadBit(widest);
+        (void)stream.ReadBit(widest);
         if (stream.GetNumberOfUnreadBits() < (widest ? 62u : 30u))
             return false;
     }
     bool allocated = false;
-    stream.ReadBit(allocated);
+    (void)stream.ReadBit(allocated);
     m_Type = allocated ? kAllocatedID : kSceneID;
     if (widest)
         return true;

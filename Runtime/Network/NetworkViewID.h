@@ -46,7 +46,7 @@ struct NetworkViewID
     // is sent as the all-zero ID with an error in the log.
     void Write(NetKit::BitStream& stream) const;
     // Starts from the all-zero ID; false when the stream holds too few bits.
-    bool Read(NetKit::BitStream& stream);
+    [[nodiscard]] bool Read(NetKit::BitStream& stream);
 
     static const char* GetTypeString() { return "NetworkViewID"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -56,7 +56,7 @@ private:
     void TakePrevious(void* value, int32_t size);
     void AppendNewBaseline(const void* value, int32_t size);
     // Reads the change bit; false when the value is unchanged or the stream ran out.
-    bool ReadChangeBit();
+    [[nodiscard]] bool ReadChangeBit();
     template <class Type, class Unchanged, class WriteForm, class ReadForm>
     void SerializeValue(Type& value, Unchanged unchanged, WriteForm writeForm, ReadForm readForm);
 

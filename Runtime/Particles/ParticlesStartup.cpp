@@ -22,12 +22,16 @@ void StartLegacyParticles()
     ResetAutoRandomSeed();
     Zemra::AddParticleInternalCalls();
     Zemra::SetMeshFilterMeshHook(&Zemra::FollowMeshFilter);
-    FrameHooks::Add(FrameStage::LegacyParticles, "particle emitters",
-                    &Zemra::ParticleEmitter::UpdateAllParticleEmitters);
+    if (!FrameHooks::Add(FrameStage::LegacyParticles, "particle emitters",
+                         &Zemra::ParticleEmitter::UpdateAllParticleEmitters))
+        StartupDriver::Fail();
     Zemra::ParticleSystem::ResetActiveList();
-    FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "particle systems",
-                    &Zemra::ParticleSystem::BeginUpdateAll);
-    FrameHooks::Add(FrameStage::ParticlesEndUpdate, "particle systems", &Zemra::ParticleSystem::EndUpdateAll);
+    if (!FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "particle systems",
+                         &Zemra::ParticleSystem::BeginUpdateAll))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::ParticlesEndUpdate, "particle systems",
+                         &Zemra::ParticleSystem::EndUpdateAll))
+        StartupDriver::Fail();
 }
 
 void StopLegacyParticles()

@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <box2d/box2d.h>
 
@@ -316,8 +317,11 @@ void InitializePhysics2D()
     s_Physics2D.filter = new ContactFilter2D();
     s_Physics2D.manager = new Physics2DManager();
     CreateWorld2D(Vector2f(0.0f, -9.81f));
-    FrameHooks::Add(FrameStage::Physics2DFixedStep, kFixedStepHookName, &RunPhysics2DFixedStep);
-    FrameHooks::Add(FrameStage::Physics2DInterpolation, kInterpolationHookName, &RunPhysics2DInterpolation);
+    if (!FrameHooks::Add(FrameStage::Physics2DFixedStep, kFixedStepHookName, &RunPhysics2DFixedStep))
+        StartupDriver::Fail();
+    if (!FrameHooks::Add(FrameStage::Physics2DInterpolation, kInterpolationHookName,
+                         &RunPhysics2DInterpolation))
+        StartupDriver::Fail();
 }
 
 void CleanupPhysics2D()

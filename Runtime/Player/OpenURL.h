@@ -10,7 +10,7 @@
 using URLOpener = bool (*)(const std::string& url);
 
 // False (and an error logged) when the address is refused or the opener fails.
-bool OpenURLIOS(const std::string& url);
+[[nodiscard]] bool OpenURLIOS(const std::string& url);
 bool IsOpenableURL(const std::string& url);
 // Null restores the system opener.
 void SetURLOpener(URLOpener opener);

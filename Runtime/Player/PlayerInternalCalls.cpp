@@ -70,7 +70,7 @@ zrt::String* Application_get_streamingAssetsPath()
 
 void Application_OpenURL(zrt::String* url)
 {
-    OpenURLIOS(ScriptingStringArg{url}.ToUTF8());
+    (void)OpenURLIOS(ScriptingStringArg{url}.ToUTF8()); // scripts are not told whether it opened
 }
 
 void Application_set_targetFrameRate(int32_t value)

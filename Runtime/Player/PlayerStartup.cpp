@@ -150,7 +150,8 @@ AsyncOperation* QueueUnloadUnusedAssets()
 // for each Resources.UnloadUnusedAssets, in order with the level loads.
 void StartPreloading()
 {
-    FrameHooks::Add(FrameStage::Initialization, "preloading", &UpdatePreloading);
+    if (!FrameHooks::Add(FrameStage::Initialization, "preloading", &UpdatePreloading))
+        StartupDriver::Fail();
     SetUnloadUnusedAssetsHandler(&UnloadUnusedAssetsNow);
     Zemra::SetUnloadUnusedAssetsOperationFactory(&QueueUnloadUnusedAssets);
 }

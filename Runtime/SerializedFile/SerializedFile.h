@@ -99,7 +99,7 @@ public:
     std::string GetPathName() const;
 
 private:
-    bool ReadHeader();
+    [[nodiscard]] bool ReadHeader();
     bool ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
     const SerializedObjectEntry* FindEntry(int32_t localId) const;
     bool CanProduce(const SerializedObjectEntry& entry) const;

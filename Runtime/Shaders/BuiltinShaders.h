@@ -23,7 +23,7 @@ const char* FindBuiltinShaderFileName(const std::string& shaderName);
 // soft-occlusion pair with their imposter forms); null for every other name.
 const char* FindEngineShaderFileName(const std::string& shaderName);
 // Reads a file of the folder; false (with an error) when it cannot be read.
-bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
+[[nodiscard]] bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
 
 // Graphics level, after the device and the shader system exist: parses
 // "Internal-ErrorShader.shader" into the shared default runtime shader and

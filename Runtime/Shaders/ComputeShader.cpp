@@ -69,7 +69,7 @@ void ComputeShader::AwakeAfterLoad(int32_t mode)
 {
     NamedObject::AwakeAfterLoad(mode);
     DestroyRuntimeData();
-    CreateRuntimeData();
+    (void)CreateRuntimeData(); // logged; the shader then has no kernels to dispatch
 }
 
 namespace

@@ -101,7 +101,7 @@ public:
 
 private:
     // False, with an error and no runtime data, when the data exceeds the runtime layout.
-    bool CreateRuntimeData();
+    [[nodiscard]] bool CreateRuntimeData();
     void DestroyRuntimeData();
 
     std::vector<ComputeShaderKernel> m_Kernels;

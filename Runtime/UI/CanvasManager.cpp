@@ -21,6 +21,7 @@
 #include "Runtime/iPhone/ScreenManager.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
 #include <memory>
@@ -165,7 +166,8 @@ void CreateCanvasManager()
         return;
     s_CanvasManager = new CanvasManager();
     for (const CanvasHook& hook : kCanvasHooks)
-        FrameHooks::Add(hook.stage, hook.name, hook.function);
+        if (!FrameHooks::Add(hook.stage, hook.name, hook.function))
+            StartupDriver::Fail();
 }
 
 void DestroyCanvasManager()

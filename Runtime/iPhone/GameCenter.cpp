@@ -133,8 +133,8 @@ bool GetShowDefaultAchievementBanner()
 Texture2D* CreateBlankUserImage()
 {
     Texture2D* image = CreateObjectFromCode<Texture2D>();
-    if (image != nullptr)
-        image->InitTexture(kUserImageSize, kUserImageSize, kTexFormatARGB32);
+    if (image != nullptr && !image->InitTexture(kUserImageSize, kUserImageSize, kTexFormatARGB32))
+        ErrorString("Game Center's blank user image could not be made");
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include "base/Utilities/Guid.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void DeleteAll()
 
 void Sync()
 {
-    GetStore().Sync();
+    (void)GetStore().Sync(); // the store logs a write that failed and keeps its values
 }
 } // namespace PlayerPrefsIPhone
 
@@ -123,8 +124,9 @@ bool InitPlayerPrefsIPhone(const std::string& path)
     // is made here, or no preference would ever be written. A file named by the settings is
     // taken as it is.
     const std::string documents = GetDocumentsFolderPath();
-    if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs")
-        CreateDirectoryRecursive(documents);
+    if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs" &&
+        !CreateDirectoryRecursive(documents))
+        ErrorString(FormatString("The documents folder '%s' could not be made", documents.c_str()));
     bool opened = false;
     if (file.empty())
         ErrorString(

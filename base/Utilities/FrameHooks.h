@@ -70,7 +70,7 @@ using Function = void (*)();
 
 // Appends the hook to the stage; hooks of a stage run in the order added. False (and an
 // error logged) for an invalid stage or a name the stage already holds.
-bool Add(FrameStage stage, const char* name, Function function);
+[[nodiscard]] bool Add(FrameStage stage, const char* name, Function function);
 // False when the stage holds no hook of that name. A hook may remove itself or others
 // while its stage runs.
 bool Remove(FrameStage stage, const char* name);

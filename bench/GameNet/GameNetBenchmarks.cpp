@@ -108,9 +108,13 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
     SocketClass::SocketClass client("127.0.0.1", server.Port(), false);
     bool connected = false;
     size_t delivered = 0;
-    client.StartSocket([&connected](SocketClass::ConnectErrorType cet)
-                       { connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
-                       nullptr, [&delivered](const ByteArray&) { ++delivered; }, nullptr);
+    if (!client.StartSocket([&connected](SocketClass::ConnectErrorType cet)
+                            { connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
+                            nullptr, [&delivered](const ByteArray&) { ++delivered; }, nullptr))
+    {
+        state.SkipWithError("client did not start");
+        return;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!connected && std::chrono::steady_clock::now() < deadline)
     {

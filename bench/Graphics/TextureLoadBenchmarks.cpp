@@ -57,7 +57,8 @@ public:
         if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
         {
             m_Decoded.resize(size_t(width) * height * 4);
-            DecompressPVRTC(format, width, height, data, size_t(dataSize), width, height, m_Decoded.data());
+            benchmark::DoNotOptimize(DecompressPVRTC(format, width, height, data, size_t(dataSize), width,
+                                                     height, m_Decoded.data()));
             data = m_Decoded.data();
             dataSize = static_cast<int>(m_Decoded.size());
             format = kTexFormatRGBA32;

@@ -43,8 +43,8 @@ void BM_DecompressPVRTC4bpp(benchmark::State& state)
     std::vector<uint8_t> destination(size_t(kSize) * kSize * 4);
     for (auto _ : state)
     {
-        DecompressPVRTC(kTexFormatPVRTC_RGBA4, kSize, kSize, source.data(), source.size(), kSize, kSize,
-                        destination.data());
+        benchmark::DoNotOptimize(DecompressPVRTC(kTexFormatPVRTC_RGBA4, kSize, kSize, source.data(),
+                                                 source.size(), kSize, kSize, destination.data()));
         benchmark::DoNotOptimize(destination.data());
     }
     SetPixelRate(state);
@@ -72,7 +72,8 @@ void BM_DecompressETC2(benchmark::State& state)
     std::vector<uint8_t> destination(size_t(kSize) * kSize * 4);
     for (auto _ : state)
     {
-        DecompressPVRTC(format, kSize, kSize, source.data(), source.size(), kSize, kSize, destination.data());
+        benchmark::DoNotOptimize(DecompressPVRTC(format, kSize, kSize, source.data(), source.size(), kSize,
+                                                 kSize, destination.data()));
         benchmark::DoNotOptimize(destination.data());
     }
     SetPixelRate(state);
@@ -87,7 +88,7 @@ void BM_CreateMipMapRGBA32(benchmark::State& state)
     std::vector<uint8_t> chain = RandomBytes(CalculateImageMipMapSize(kSize, kSize, kTexFormatRGBA32));
     for (auto _ : state)
     {
-        CreateMipMap(chain.data(), kSize, kSize, 1, kTexFormatRGBA32);
+        benchmark::DoNotOptimize(CreateMipMap(chain.data(), kSize, kSize, 1, kTexFormatRGBA32));
         benchmark::DoNotOptimize(chain.data());
     }
     SetPixelRate(state);

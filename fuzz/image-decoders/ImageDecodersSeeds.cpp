@@ -7,14 +7,16 @@
 #include "fuzz/FuzzTarget.h"
 #include "testing/image-decoding-fuzz/TestJPEG.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
 {
 std::vector<uint8_t> WithChoice(uint8_t choice, const std::vector<uint8_t>& file)
 {
-    std::vector<uint8_t> bytes{choice};
-    bytes.insert(bytes.end(), file.begin(), file.end());
+    std::vector<uint8_t> bytes(file.size() + 1);
+    bytes[0] = choice;
+    std::copy(file.begin(), file.end(), bytes.begin() + 1);
     return bytes;
 }
 

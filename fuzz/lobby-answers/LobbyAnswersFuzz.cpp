@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     case 5:
-        LoginEvent::Read360UserInfo(text);
+        (void)LoginEvent::Read360UserInfo(text);
         break;
     default:
         PayResults::AnySDKPayMsg(text);

@@ -302,7 +302,7 @@ void ReadFuzzEngineMessage(const std::vector<uint8_t>& message)
     case kIDRemoveRPCs:
     {
         RemoveRPCsMessage remove;
-        remove.Read(stream);
+        (void)remove.Read(stream);
         break;
     }
     case kIDProxyInit:

@@ -37,7 +37,8 @@ template <class Desc> Desc BoxDesc(bool sixteenBit)
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
-    InitCooking();
+    if (!InitCooking())
+        std::abort(); // no seed can be cooked
     for (const bool sixteenBit : {false, true})
     {
         MemoryStream triangles, cloth;

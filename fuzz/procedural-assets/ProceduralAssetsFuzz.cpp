@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* archive = CreateObjectFromCode<SubstanceArchive>();
         ReadStored(*archive, bytes);
         LinkAndGenerate(archive->GetBufferData(), archive->GetBufferSize());
-        archive->SaveLinkedData("graph", archive->GetBufferData(), archive->GetBufferSize());
+        (void)archive->SaveLinkedData("graph", archive->GetBufferData(), archive->GetBufferSize());
         WriteFuzzTransfer([&](WriteTransfer& transfer) { archive->TransferWrite(transfer); });
         DeleteObject(archive);
         break;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     int32_t number = 0;
     float ratio = 0.0f;
-    SaveDate::ParseInt(text, number);
+    (void)SaveDate::ParseInt(text, number);
     SaveDate::ParseFloat(text, ratio);
     // What decodes writes back to a value that decodes to the same text.
     std::string key, again, back;

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
     }
     WebService::SoapRequestView request;
-    WebService::ParseSoapRequest(body, namespaceUrl, request, error);
+    (void)WebService::ParseSoapRequest(body, namespaceUrl, request, error);
     StartupAnswer answer;
-    ParseStartupAnswer(body, answer, error);
+    (void)ParseStartupAnswer(body, answer, error);
     ServerListReply servers;
-    ReadServerListReply(body, servers);
+    (void)ReadServerListReply(body, servers);
     return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      size_t(dstHeight > 0 ? dstHeight : 0) * 4);
     // The block data in its own allocation, so reading past it is caught too.
     const std::vector<uint8_t> blocks(input.Rest(), input.Rest() + input.RestSize());
-    DecompressPVRTCImage(format, width, height, 0, blocks.data(), blocks.size(), dstWidth, dstHeight,
-                         destination.data());
+    (void)DecompressPVRTCImage(format, width, height, 0, blocks.data(), blocks.size(), dstWidth, dstHeight,
+                               destination.data());
     return 0;
 }

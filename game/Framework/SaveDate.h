@@ -34,11 +34,11 @@ public:
     // The text of a stored value of the preference `key`: the empty text for an empty one;
     // false (with the fault in `error`, nothing logged) for a name without a key or a value
     // that is not Base64 or does not decrypt under the name's key.
-    static bool DecodeValue(const std::string& key, const std::string& stored, std::string& text,
-                            std::string* error = nullptr);
+    [[nodiscard]] static bool DecodeValue(const std::string& key, const std::string& stored,
+                                          std::string& text, std::string* error = nullptr);
     // Numbers as stored: a decimal integer, or a float's text (also "NaN", "Infinity" and
     // "-Infinity"); the whole text must be the number.
-    static bool ParseInt(const std::string& text, int32_t& value);
+    [[nodiscard]] static bool ParseInt(const std::string& text, int32_t& value);
     static bool ParseFloat(const std::string& text, float& value);
     // The text a float is stored as: up to seven significant digits, the shortest form
     // ("0.1", "1.5", "1E-05", "1.234568E+08", "Infinity", "NaN").

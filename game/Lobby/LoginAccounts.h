@@ -24,7 +24,7 @@ class ICredentialStore
 public:
     virtual ~ICredentialStore() = default;
     virtual std::optional<std::string> Read(const std::string& name) = 0;
-    virtual bool Write(const std::string& name, const std::string& secret) = 0;
+    [[nodiscard]] virtual bool Write(const std::string& name, const std::string& secret) = 0;
     virtual void Erase(const std::string& name) = 0;
 };
 

@@ -33,7 +33,7 @@ public:
     // Reads the platform's answer: its "id" and "name" (texts, or numbers in their JSON form)
     // into UserInfo's platform account. False (nothing stored) for an answer that is not an
     // object with both.
-    static bool Read360UserInfo(const std::string& text);
+    [[nodiscard]] static bool Read360UserInfo(const std::string& text);
 };
 
 class LoginPanel

@@ -11,7 +11,7 @@ namespace ShopTables
 // "0"); else field 2 lists "<id>,<count>" entries joined by ';' into GameClass::str_PropsId and
 // str_PropsAmount. False when the reply lacks its list or an entry lacks its count; the tables
 // keep the entries read before it.
-bool ReadOwnProps(const std::vector<std::string>& fields);
+[[nodiscard]] bool ReadOwnProps(const std::vector<std::string>& fields);
 // Reply 158 as its '%' fields: field 2 "1" makes the player a VIP (TaskClass::str_VIPStatus
 // "1") with field 3 his days left, another value not. True when the player is a VIP whose days
 // were read.

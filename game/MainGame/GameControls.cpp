@@ -38,9 +38,7 @@ bool ToggleOn(GameObject* go)
 
 int32_t LabelNumber(const std::string& text)
 {
-    int32_t value = 0;
-    RoundTexts::ParseInt32(text, value);
-    return value;
+    return RoundTexts::ParseInt32OrZero(text);
 }
 } // namespace
 

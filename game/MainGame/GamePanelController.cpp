@@ -496,8 +496,7 @@ void GamePanelController_Phone::Game_InitSet()
 
 void GamePanelController_Phone::Show_Go_Label_Line()
 {
-    int32_t lines = 0;
-    RoundTexts::ParseInt32(LabelText(E::GameUI_Label_Line), lines);
+    const int32_t lines = RoundTexts::ParseInt32OrZero(LabelText(E::GameUI_Label_Line));
     for (int32_t i = 0; i < 5; ++i)
     {
         SetShown(kLineMarkers[i], i < lines);
@@ -658,8 +657,7 @@ void GamePanelController_Phone::ControllerCount()
 
 void GamePanelController_Phone::OnBtn_AddlineClick(GameObject*)
 {
-    int32_t lines = 0;
-    RoundTexts::ParseInt32(LabelText(E::GameUI_Label_Line), lines);
+    const int32_t lines = RoundTexts::ParseInt32OrZero(LabelText(E::GameUI_Label_Line));
     SetLabelText(E::GameUI_Label_Line, std::to_string(BetRules::AddLine(lines)));
     Show_Go_Label_Line();
     if (UserInfo::isNewbie && LabelText(E::GameUI_Label_Line) == "5")
@@ -668,8 +666,7 @@ void GamePanelController_Phone::OnBtn_AddlineClick(GameObject*)
 
 void GamePanelController_Phone::OnBtn_MinuslineClick(GameObject*)
 {
-    int32_t lines = 0;
-    RoundTexts::ParseInt32(LabelText(E::GameUI_Label_Line), lines);
+    const int32_t lines = RoundTexts::ParseInt32OrZero(LabelText(E::GameUI_Label_Line));
     SetLabelText(E::GameUI_Label_Line, std::to_string(BetRules::MinusLine(lines)));
     Show_Go_Label_Line();
 }
@@ -1176,10 +1173,8 @@ void GamePanelController_Phone::ShowGroupExplosion()
         return;
     for (const PStruct& cell : cells)
     {
-        int32_t x = 0;
-        int32_t y = 0;
-        RoundTexts::ParseInt32(cell.x, x);
-        RoundTexts::ParseInt32(cell.y, y);
+        const int32_t x = RoundTexts::ParseInt32OrZero(cell.x);
+        const int32_t y = RoundTexts::ParseInt32OrZero(cell.y);
         if (Object::Alive(gameClass.Go_ani_obj))
             aniList->Add(Object::Instantiate(gameClass.Go_ani_obj,
                                              Vector3(BoardRules::ColumnX(x, GameClass::int_level),

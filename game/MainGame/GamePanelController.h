@@ -92,7 +92,7 @@ public:
     void FallBallance();
     void DiggerFallBallance();
     // False (logged) when the round's texts do not make a board; nothing is left scheduled.
-    bool CreateAndShow(const std::string& initStr, const std::string& supplimentStr);
+    [[nodiscard]] bool CreateAndShow(const std::string& initStr, const std::string& supplimentStr);
     void ShowUpFall();
     void FallSoundStop();
 

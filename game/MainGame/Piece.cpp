@@ -36,9 +36,7 @@ namespace
 {
 int32_t PieceNumber(const zrt::String* text)
 {
-    int32_t value = 0;
-    RoundTexts::ParseInt32(zrt::String::ToUTF8(text), value);
-    return value;
+    return RoundTexts::ParseInt32OrZero(zrt::String::ToUTF8(text));
 }
 
 bool IsNamed(ZemraEngine::Object* object, const char* name)

@@ -38,7 +38,7 @@ namespace RoundReplies
 // The '%'-separated field list, empty fields removed.
 std::vector<std::string> Fields(const std::string& text);
 
-bool Read(const std::string& text, RoundReply& reply);
+[[nodiscard]] bool Read(const std::string& text, RoundReply& reply);
 
 // The recording of a round: the whole text, "@", and the local time in 100-nanosecond ticks
 // since the start of the year 1.

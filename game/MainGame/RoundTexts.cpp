@@ -124,6 +124,12 @@ bool ParseInt32(const std::string& text, int32_t& value)
     return ParseWholeInteger(text, value);
 }
 
+int32_t ParseInt32OrZero(const std::string& text)
+{
+    int32_t value = 0;
+    return ParseWholeInteger(text, value) ? value : 0;
+}
+
 bool ParseInt64(const std::string& text, int64_t& value)
 {
     return ParseWholeInteger(text, value);

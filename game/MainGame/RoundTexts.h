@@ -43,7 +43,9 @@ std::string PieceName(int32_t x, int32_t y);
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
 
 // A whole decimal 32-bit or 64-bit integer (optional sign), nothing around it.
-bool ParseInt32(const std::string& text, int32_t& value);
+[[nodiscard]] bool ParseInt32(const std::string& text, int32_t& value);
+// The same, where a text that is no such number counts as 0 (a label's or cell's number).
+int32_t ParseInt32OrZero(const std::string& text);
 bool ParseInt64(const std::string& text, int64_t& value);
 
 // The starting layout: rows split on ';' from the bottom, types on ',' from column 0.

@@ -55,15 +55,15 @@ struct SoapRequestView
 
 // Reads a request envelope (the fake service's side). False with `error` when the bytes are
 // not a SOAP 1.1 envelope with one body element in `namespaceUrl`.
-bool ParseSoapRequest(const std::string& body, const std::string& namespaceUrl, SoapRequestView& request,
-                      std::string& error);
+[[nodiscard]] bool ParseSoapRequest(const std::string& body, const std::string& namespaceUrl,
+                                    SoapRequestView& request, std::string& error);
 
 // Reads a reply envelope from outside bytes. True with the text of "<operation>Result"; false
 // with `error` for a fault (its code and string), a body of another operation, or bytes that
 // are not a SOAP envelope. A missing result element is an error, an empty one an empty text.
 // With `header`, a "MySoapHeader" of the reply is read into it (left as it is when the reply
 // carries none); its attributes keep the names IsHeaderAttributeName accepts.
-bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl, const std::string& operation,
-                       std::string& result, std::string& error,
-                       std::optional<MySoapHeader>* header = nullptr);
+[[nodiscard]] bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl,
+                                     const std::string& operation, std::string& result, std::string& error,
+                                     std::optional<MySoapHeader>* header = nullptr);
 } // namespace WebService

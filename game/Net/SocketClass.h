@@ -121,7 +121,7 @@ protected:
 
 private:
     void IoThreadMain();
-    bool ConnectWithStop(std::string& error);
+    [[nodiscard]] bool ConnectWithStop(std::string& error);
     void callBackConnect(bool connected, const std::string& error);
     void ReceiveMsgFunction();
     bool ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t _length);
@@ -145,8 +145,8 @@ public:
     // Keeps the callbacks (the send callback is accepted and never called), creates the
     // socket and starts connecting. Answers false (logged) without a usable address or
     // when already started; no connect result follows then.
-    bool StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _callBackSend,
-                     dCallBackReceive _callBackReceive, dCallBackColse _callBackColse);
+    [[nodiscard]] bool StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _callBackSend,
+                                   dCallBackReceive _callBackReceive, dCallBackColse _callBackColse);
 
     // The main-thread poll, once per rendered frame: the pending connect result, then at
     // most one received frame, then the pending close reason.

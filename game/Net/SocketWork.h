@@ -34,7 +34,7 @@ struct ServerListReply
     std::vector<std::string> Server_prot;
 };
 // False when `json` is not a JSON object.
-bool ReadServerListReply(const std::string& json, ServerListReply& reply);
+[[nodiscard]] bool ReadServerListReply(const std::string& json, ServerListReply& reply);
 
 // The dice game's lost-connection notice, registered by its controller while it lives.
 class IDiceGameConnection

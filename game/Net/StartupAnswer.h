@@ -15,4 +15,4 @@ struct StartupAnswer
 // False with `error` for an empty answer (checked before anything is parsed: the device
 // gave no serial), text that is not a JSON object, or members of the wrong type. Absent
 // "UniqueSerial" or "ServerName" read as empty texts.
-bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::string& error);
+[[nodiscard]] bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::string& error);

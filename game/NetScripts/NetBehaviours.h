@@ -104,6 +104,6 @@ void RegisterNetScriptClasses();
 // "AndroidEvent" and "SocketWork", each with its behaviour and kept across scene loads.
 // Objects of those names that already exist are kept and not made again. False (logged)
 // when a behaviour cannot be added.
-bool CreateNetworkObjects();
+[[nodiscard]] bool CreateNetworkObjects();
 
 void ResetNetScripts();

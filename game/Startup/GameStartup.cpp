@@ -50,7 +50,7 @@ constexpr const char* kNetworkObjectsHook = "game network objects";
 void CreateNetworkObjectsOnce()
 {
     FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
-    CreateNetworkObjects();
+    (void)CreateNetworkObjects(); // a behaviour that cannot be added is logged
 }
 
 void StartGame()
@@ -69,7 +69,8 @@ void StartGame()
         { speed == GameSpeed::Quick ? PieceSpeed::SetQuickSpeed() : PieceSpeed::SetSlowSpeed(); });
     // Messages of the hall and the games reach the event bus as well as their controllers.
     InstallServerMessageEvents();
-    FrameHooks::Add(FrameStage::Initialization, kNetworkObjectsHook, &CreateNetworkObjectsOnce);
+    if (!FrameHooks::Add(FrameStage::Initialization, kNetworkObjectsHook, &CreateNetworkObjectsOnce))
+        StartupDriver::Fail();
 }
 
 // Everything the game kept for the process goes back to its start, so a new start of the

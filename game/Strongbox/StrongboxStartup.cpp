@@ -20,9 +20,11 @@ void GuardBankPassword()
 void StartStrongbox()
 {
     BankPasswordGuard::Reset();
-    FrameHooks::Add(FrameStage::Update, kBankPasswordHook, &GuardBankPassword);
+    if (!FrameHooks::Add(FrameStage::Update, kBankPasswordHook, &GuardBankPassword))
+        StartupDriver::Fail();
     RegisterBankWindowClasses();
-    FrameHooks::Add(FrameStage::Update, kBankWindowHook, &UpdateBankWindow);
+    if (!FrameHooks::Add(FrameStage::Update, kBankWindowHook, &UpdateBankWindow))
+        StartupDriver::Fail();
     SetHallHook(HallHook::OpenStrongbox, &OpenStrongboxFromHall);
 }
 

@@ -220,7 +220,7 @@ private:
 class ReverbEngine
 {
 public:
-    bool Init(int sampleRate);
+    [[nodiscard]] bool Init(int sampleRate);
     void SetProperties(const ReverbProperties& properties);
     // Adds the wet signal of the stereo input into `out` (both `frames` stereo frames).
     void Process(const float* in, float* out, unsigned frames);
@@ -258,7 +258,7 @@ class DSPImpl : public DSP
 public:
     DSPImpl(SystemImpl* system, DSPType type);
     ~DSPImpl();
-    bool InitState();
+    [[nodiscard]] bool InitState();
     // Processes `frames` stereo frames in place.
     void Process(float* buffer, unsigned frames);
     void Generate(float* out, unsigned frames); // for a unit played on a channel

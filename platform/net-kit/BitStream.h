@@ -41,16 +41,16 @@ public:
     void Write(uint64_t value);
     void Write(float value);
 
-    bool ReadBit(bool& value);
+    [[nodiscard]] bool ReadBit(bool& value);
     // The inverse of WriteBits: the bitCount % 8 trailing bits land in the low bits of the
     // last byte, whose other bits are cleared.
-    bool ReadBits(uint8_t* data, uint32_t bitCount);
+    [[nodiscard]] bool ReadBits(uint8_t* data, uint32_t bitCount);
     bool ReadBytes(uint8_t* data, size_t byteCount);
-    bool Read(uint8_t& value);
+    [[nodiscard]] bool Read(uint8_t& value);
     bool Read(uint16_t& value);
-    bool Read(int32_t& value);
+    [[nodiscard]] bool Read(int32_t& value);
     bool Read(uint32_t& value);
-    bool Read(uint64_t& value);
+    [[nodiscard]] bool Read(uint64_t& value);
     bool Read(float& value);
     // Moves the read position on by bitCount bits; false (and no move) past the end.
     bool IgnoreBits(size_t bitCount);

@@ -81,7 +81,7 @@ struct DatabaseCell
     void Write(BitStream& stream, DatabaseColumnType type) const;
     // False (the cell unchanged) when the stream ends first, the type is unknown or a binary
     // value is longer than kMaxBinaryCellLength.
-    bool Read(BitStream& stream, DatabaseColumnType type);
+    [[nodiscard]] bool Read(BitStream& stream, DatabaseColumnType type);
 };
 
 // One cell of an update-row message: the column it goes to and its value.
@@ -104,7 +104,7 @@ struct QueryTableMessage
     void Write(BitStream& stream) const;
     // After the ID byte. Refuses a password or any column, filter or row-ID selection (this
     // kit sends none).
-    bool Read(BitStream& stream);
+    [[nodiscard]] bool Read(BitStream& stream);
 };
 
 struct UpdateRowMessage
@@ -117,7 +117,7 @@ struct UpdateRowMessage
     std::vector<DatabaseCellUpdate> cells;
 
     void Write(BitStream& stream) const;
-    bool Read(BitStream& stream);
+    [[nodiscard]] bool Read(BitStream& stream);
 };
 
 struct RemoveRowMessage
@@ -126,7 +126,7 @@ struct RemoveRowMessage
     uint32_t rowID = 0;
 
     void Write(BitStream& stream) const;
-    bool Read(BitStream& stream);
+    [[nodiscard]] bool Read(BitStream& stream);
 };
 
 // A query result: the columns, then the rows, each with the cells it has.
@@ -152,7 +152,7 @@ struct DatabaseTable
     // a row with more cells than there are columns, a cell of a column that does not exist, or
     // a stream that ends first. Binary cells are padded to byte boundaries of the stream: the
     // stream read must start where the written one did (at the message's ID byte).
-    bool Read(BitStream& stream);
+    [[nodiscard]] bool Read(BitStream& stream);
 };
 
 // Sends the database messages through the peer it is attached to, each to one target with

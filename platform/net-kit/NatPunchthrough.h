@@ -24,7 +24,7 @@ public:
     bool IsAttached() const { return m_Peer != nullptr; }
 
     // False when detached or the facilitator was not reached.
-    bool OpenNAT(const PeerGUID& target, const SystemAddress& facilitator);
+    [[nodiscard]] bool OpenNAT(const PeerGUID& target, const SystemAddress& facilitator);
 
 private:
     Peer* m_Peer = nullptr;

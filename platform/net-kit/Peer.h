@@ -56,7 +56,7 @@ public:
     // Listens at port (0 picks one) and accepts up to maxIncoming connections; it holds at most
     // maxConnections connections of both directions. False when running already or the port
     // is taken.
-    bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections = 0xFFFF);
+    [[nodiscard]] bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections = 0xFFFF);
     // Tells every connected system (disconnection notice) and stops, waiting up to the block
     // time for the notices to be acknowledged; queued packets are dropped.
     void Shutdown(uint32_t blockMilliseconds, uint8_t orderingChannel = 0,
@@ -78,8 +78,8 @@ public:
     // started, host not resolved, every connection taken, an attempt to it on its way); the
     // answer arrives as a packet (14 accepted, 15 nobody answered, 16 already connected, 18
     // full, 23 wrong password).
-    bool Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
-                 int attempts = 12, int intervalMilliseconds = 500);
+    [[nodiscard]] bool Connect(const std::string& host, uint16_t port, const uint8_t* password,
+                               size_t passwordLength, int attempts = 12, int intervalMilliseconds = 500);
     // Drops the connection; with notification the other side gets message 19, without it the
     // other side finds the connection lost (20).
     void CloseConnection(const SystemAddress& target, bool sendNotification, uint8_t orderingChannel = 0,

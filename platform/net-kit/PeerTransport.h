@@ -23,7 +23,7 @@ public:
     PeerTransport(const PeerTransport&) = delete;
     PeerTransport& operator=(const PeerTransport&) = delete;
 
-    virtual bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections) = 0;
+    [[nodiscard]] virtual bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections) = 0;
     virtual void Shutdown(uint32_t blockMilliseconds) = 0;
     virtual bool IsActive() const = 0;
     virtual void SetMaximumIncomingConnections(uint16_t count) = 0;
@@ -31,8 +31,8 @@ public:
     virtual void SetIncomingPassword(const uint8_t* data, size_t length) = 0;
     virtual size_t GetIncomingPasswordLength() const = 0;
     // The target's address is resolved; false when the request cannot be issued.
-    virtual bool Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
-                         int attempts, int intervalMilliseconds) = 0;
+    [[nodiscard]] virtual bool Connect(const SystemAddress& target, const uint8_t* password,
+                                       size_t passwordLength, int attempts, int intervalMilliseconds) = 0;
     virtual void CloseConnection(const SystemAddress& target, bool sendNotification) = 0;
     virtual bool IsConnected(const SystemAddress& address) const = 0;
     virtual size_t GetConnectionCount() const = 0;

@@ -113,7 +113,7 @@ public:
         for (uint32_t length = 1; length <= kMaxCodeLength && available > 0; ++length)
         {
             bool bit = false;
-            stream.ReadBit(bit);
+            (void)stream.ReadBit(bit); // within the bits counted available
             --available;
             code = (code << 1) | (bit ? 1u : 0u);
             if (m_Count[length] != 0 && code >= m_FirstCode[length] &&
@@ -173,7 +173,7 @@ bool ReadCompressed(BitStream& stream, uint32_t& value)
     for (uint32_t index = 0; index < byteCount; ++index)
     {
         uint8_t byte = 0;
-        stream.Read(byte);
+        (void)stream.Read(byte); // the bytes are counted above
         read = (read << 8) | byte;
     }
     value = read;

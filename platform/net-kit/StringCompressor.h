@@ -15,11 +15,11 @@
 namespace NetKit
 {
 void WriteCompressed(BitStream& stream, uint32_t value);
-bool ReadCompressed(BitStream& stream, uint32_t& value);
+[[nodiscard]] bool ReadCompressed(BitStream& stream, uint32_t& value);
 
 // Codes at most maxLength - 1 bytes of the text (a longer text is cut; maxLength 0 codes none).
 void WriteCompressedString(BitStream& stream, const std::string& text, size_t maxLength);
 // False when the stream ends inside the string or its bits end inside a character. Keeps at
 // most maxLength - 1 bytes; the bits of the rest are read past.
-bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength);
+[[nodiscard]] bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength);
 } // namespace NetKit

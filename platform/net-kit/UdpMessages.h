@@ -48,7 +48,7 @@ struct UdpControlMessage
     void Write(BitStream& stream) const;
     // False (the message unchanged) for an unknown type, a result other than 14, 18 or 23,
     // a password over the limit or a message that ends early.
-    bool Read(BitStream& stream);
+    [[nodiscard]] bool Read(BitStream& stream);
 };
 
 enum PunchKind : uint8_t
@@ -67,6 +67,6 @@ struct PunchDatagram
 
     std::vector<uint8_t> Bytes() const;
     // False for anything but a whole punch datagram of a known kind.
-    bool Read(const uint8_t* data, size_t length);
+    [[nodiscard]] bool Read(const uint8_t* data, size_t length);
 };
 } // namespace NetKit

@@ -39,15 +39,15 @@ public:
     explicit UdpTransport(const PeerGUID& guid);
     ~UdpTransport() override;
 
-    bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections) override;
+    [[nodiscard]] bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections) override;
     void Shutdown(uint32_t blockMilliseconds) override;
     bool IsActive() const override { return m_Active; }
     void SetMaximumIncomingConnections(uint16_t count) override;
     uint16_t GetMaximumNumberOfPeers() const override;
     void SetIncomingPassword(const uint8_t* data, size_t length) override;
     size_t GetIncomingPasswordLength() const override;
-    bool Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength, int attempts,
-                 int intervalMilliseconds) override;
+    [[nodiscard]] bool Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
+                               int attempts, int intervalMilliseconds) override;
     void CloseConnection(const SystemAddress& target, bool sendNotification) override;
     bool IsConnected(const SystemAddress& address) const override;
     size_t GetConnectionCount() const override;

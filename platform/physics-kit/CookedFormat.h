@@ -48,6 +48,6 @@ void WriteCookedMesh(Stream& stream, uint32_t tag, uint32_t flags, const std::ve
                      const std::vector<uint32_t>& indices);
 // False for a wrong tag or version, counts out of range, an index past the vertices or a
 // missing end tag.
-bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh);
+[[nodiscard]] bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh);
 
 } // namespace PhysicsKit

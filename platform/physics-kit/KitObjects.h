@@ -713,7 +713,7 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOut
 void ReleasePhysicsSDK(PhysicsSDK& sdk);
 PhysicsSDK* GetPhysicsSDK();
 
-bool InitCooking(UserAllocator* allocator = nullptr, UserOutputStream* outputStream = nullptr);
+[[nodiscard]] bool InitCooking(UserAllocator* allocator = nullptr, UserOutputStream* outputStream = nullptr);
 void CloseCooking();
 // Our cooked formats: see Cooking.cpp. Each answers false (with a message) for bad input.
 bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);

@@ -43,7 +43,7 @@ public:
     // that cannot be read as a store is logged, moved aside to "<path>.bad" (so the next
     // Sync does not destroy it) and the store starts empty; the answer is then false. A
     // file that exists but cannot be read leaves the store unbound (kept in memory only).
-    bool Open(const std::string& path);
+    [[nodiscard]] bool Open(const std::string& path);
     // Forgets the file and every value (the store becomes an unbound, empty one).
     void Close();
     const std::string& GetPath() const { return m_Path; }
@@ -58,11 +58,11 @@ public:
 
     // Writes the store to its file (nothing to do when no file is bound). False, with an
     // error logged, when the file could not be written; the old file is then untouched.
-    bool Sync();
+    [[nodiscard]] bool Sync();
 
     // The file's bytes for these values, and their reading (false for malformed bytes).
     static std::string Serialize(const std::map<std::string, Value>& values);
-    static bool Parse(std::string_view bytes, std::map<std::string, Value>& values);
+    [[nodiscard]] static bool Parse(std::string_view bytes, std::map<std::string, Value>& values);
 
 private:
     void Put(const std::string& key, Value value);

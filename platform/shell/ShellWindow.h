@@ -57,7 +57,7 @@ public:
     // False with the reason in Error() when no display is reachable or SDL cannot make
     // the window. A display is a DISPLAY or WAYLAND_DISPLAY, or a video driver named in
     // SDL_VIDEODRIVER (such as "dummy", which shows nothing).
-    bool Open(const char* title, int width, int height);
+    [[nodiscard]] bool Open(const char* title, int width, int height);
     void Close();
     bool IsOpen() const { return m_Window != nullptr; }
     // Shows one frame of width x height RGBA8 pixels whose first row is the bottom one (as

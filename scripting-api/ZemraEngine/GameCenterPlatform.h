@@ -133,7 +133,7 @@ public:
                     int32_t timeScope);
     // The scores of these players only (the first ten, all players' scope).
     void LoadScoresWithUsers(zrt::String* category, int32_t timeScope, zrt::Array<zrt::String*>* userIDs);
-    bool Loading();
+    [[nodiscard]] bool Loading();
     void Dispose();
 
     void* m_InternalLeaderboard = nullptr;

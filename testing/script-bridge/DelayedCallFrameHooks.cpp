@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <iterator>
 
@@ -35,7 +36,8 @@ namespace Zemra
 void AddDelayedCallFrameHooks()
 {
     for (const Pass& pass : kPasses)
-        FrameHooks::Add(pass.stage, pass.name, pass.function);
+        if (!FrameHooks::Add(pass.stage, pass.name, pass.function))
+            StartupDriver::Fail();
 }
 
 void RemoveDelayedCallFrameHooks()

@@ -41,6 +41,7 @@
 #include "Runtime/UI/UIStartup.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/Metadata.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
@@ -191,7 +192,8 @@ Texture2D* NewTexture(FileContents& file, const char* name, int size, int format
 {
     auto* texture = file.Add(static_cast<Texture2D*>(Make(ClassID(Texture2D))));
     texture->SetName(name);
-    texture->InitTexture(size, size, format, 0, 1);
+    if (!texture->InitTexture(size, size, format, 0, 1))
+        ErrorString(FormatString("The texture '%s' could not be made", name));
     return texture;
 }
 

@@ -42,7 +42,8 @@ void MasterServerService::Handle(const NetKit::Packet& packet)
 {
     NetKit::BitStream stream(packet.data, packet.length);
     uint8_t id = 0;
-    stream.Read(id);
+    if (!stream.Read(id))
+        return; // an empty datagram says nothing
     switch (id)
     {
     case NetKit::kIDDatabaseUpdateRow:

@@ -164,7 +164,7 @@ TEST_F(AppControllerTest, GameCodeAskingToQuitEndsTheApplicationWithStatusZero)
     ASSERT_TRUE(app.DidFinishLaunching());
     ASSERT_TRUE(app.DidBecomeActive());
     gFramesBeforeQuit = 0;
-    FrameHooks::Add(FrameStage::Update, "quit", &QuitsAfterThreeFrames);
+    ASSERT_TRUE(FrameHooks::Add(FrameStage::Update, "quit", &QuitsAfterThreeFrames));
     int refreshes = 0;
     while (app.Refresh() && refreshes < 100)
         ++refreshes;

@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <cmath>
 
@@ -71,7 +72,8 @@ void AnimatorManager::Initialize()
         return;
     gAnimatorManager = new AnimatorManager();
     for (const HookEntry& hook : kHooks)
-        FrameHooks::Add(hook.stage, kAnimatorHook, hook.function);
+        if (!FrameHooks::Add(hook.stage, kAnimatorHook, hook.function))
+            StartupDriver::Fail();
 }
 
 void AnimatorManager::Cleanup()

@@ -31,8 +31,8 @@ void MergeComponentCurve(const AnimationCurve& source, int component, AnimationC
 // where the range cuts a segment, shifted so that `from` becomes time 0. False (destination
 // untouched) for a source of fewer than two keys or a clamped range shorter than 0.001 s.
 template <class T>
-bool ExtractCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float from,
-                       float to);
+[[nodiscard]] bool ExtractCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination,
+                                     float from, float to);
 
 // A key at `time` repeating the first key, then smooth slopes at both ends (fewer than two
 // keys: nothing).

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,8 @@ void LegacyAnimationManager::Initialize()
     if (gLegacyAnimationManager != nullptr)
         return;
     gLegacyAnimationManager = new LegacyAnimationManager();
-    FrameHooks::Add(FrameStage::LegacyAnimation, kLegacyAnimationHook, &LegacyAnimationManager::Update);
+    if (!FrameHooks::Add(FrameStage::LegacyAnimation, kLegacyAnimationHook, &LegacyAnimationManager::Update))
+        StartupDriver::Fail();
     gNetworkProvider = new AnimationStateNetworkProvider();
     SetAnimationNetworkProvider(gNetworkProvider);
 }

@@ -252,14 +252,13 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesOpaqueTexture, 
 void ImageFilters::GetSurfacesForTarget(RenderTexture* target, RenderSurfaceBase*& outColor,
                                         RenderSurfaceBase*& outDepth)
 {
-    if (target != nullptr && !target->IsCreated())
-        target->Create();
+    if (target != nullptr)
+        target->CreateIfNeeded();
     const FilterStage& stage = CurrentFilterStage();
     if (stage.inFilter && target != nullptr && target == stage.destination && stage.source != nullptr &&
         target->GetWidth() == stage.source->GetWidth() && target->GetHeight() == stage.source->GetHeight())
     {
-        if (!stage.source->IsCreated())
-            stage.source->Create();
+        stage.source->CreateIfNeeded();
         outColor = target->GetColorSurface();
         outDepth = stage.source->GetDepthSurface();
         return;

@@ -85,8 +85,7 @@ RenderTexture* TakePrePassTexture(int width, int height, int depthFormat, int co
 
 void BindWithTargetDepth(RenderTexture* colour, RenderTexture* target)
 {
-    if (!colour->IsCreated())
-        colour->Create();
+    colour->CreateIfNeeded();
     RenderSurfaceBase* colourSurface = colour->GetColorSurface();
     RenderSurfaceBase* depth =
         target ? target->GetDepthSurface() : GetGfxDevice().GetBackBufferDepthSurface();
@@ -421,8 +420,7 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
     }
     if (receivers.empty())
         return;
-    if (!depthSource->IsCreated())
-        depthSource->Create();
+    depthSource->CreateIfNeeded();
     RenderSurfaceBase* colour = depthSource->GetColorSurface();
     RenderSurfaceBase* depth = separate ? depthSource->GetDepthSurface()
                                : target ? target->GetDepthSurface()
@@ -1143,8 +1141,8 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
                            LinearIf(linear, ambient[2]), ambient[3]);
 
     RenderTexture* target = RenderTexture::GetActive();
-    if (target && !target->IsCreated())
-        target->Create();
+    if (target)
+        target->CreateIfNeeded();
 
     int layerTable[32];
     uint32_t excluded = 0;
@@ -1189,8 +1187,7 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
         if (resolved)
         {
             resolved->SetFilterMode(0);
-            if (!resolved->IsCreated())
-                resolved->Create();
+            resolved->CreateIfNeeded();
             loop.AddRenderLoopTempBuffer(resolved);
             device.ResolveDepthIntoTexture(resolved->GetColorSurface(), resolved->GetDepthSurface());
             depthTexture = resolved;

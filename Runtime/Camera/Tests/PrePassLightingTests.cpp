@@ -444,7 +444,7 @@ TEST_F(PrePassTest, SpotLightUsesTheDefaultCookieWithoutChangingIt)
     settings->Reset();
     SetGameManager(ManagerContext_RenderSettings, settings);
     auto* cookie = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    cookie->InitTexture(16, 16, kTexFormatAlpha8);
+    EXPECT_TRUE(cookie->InitTexture(16, 16, kTexFormatAlpha8));
     settings->SetSpotCookie(cookie);
     NewQuad("lit", NewMaterial(*ShaderFrom(kPrePassShader), "prepass"), Vector3f(0, 0, 5));
     NewLight(Zemra::kLightSpot, Vector3f(0, 0, 1), 20);

@@ -97,7 +97,7 @@ protected:
     Texture2D* NewTexture(int width, int height)
     {
         auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-        texture->InitTexture(width, height, kTexFormatAlpha8);
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatAlpha8));
         return texture;
     }
     std::vector<float> Vector(const char* name)

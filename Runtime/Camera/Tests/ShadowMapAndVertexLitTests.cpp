@@ -392,7 +392,7 @@ TEST_F(ShadowLoopTest, VertexLitLoopPicksPassesByLightmapState)
     settings->Reset();
     SetGameManager(ManagerContext_LightmapSettings, settings);
     auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    texture->InitTexture(4, 4, kTexFormatAlpha8);
+    EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatAlpha8));
     LightmapData entry;
     entry.m_Lightmap = texture;
     settings->SetLightmaps({entry, LightmapData()});

@@ -40,7 +40,7 @@ protected:
     static std::string Read(const std::string& path)
     {
         std::string text;
-        ReadStringFromFile(&text, path);
+        EXPECT_TRUE(ReadStringFromFile(&text, path));
         return text;
     }
     static std::vector<uint8_t> Bytes(const std::string& path)

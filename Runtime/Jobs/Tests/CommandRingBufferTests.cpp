@@ -221,7 +221,7 @@ TEST(CommandRingBuffer, StreamingPassesABlockLargerThanTheBuffer)
     EXPECT_EQ(received, block);
 
     // The same again, skipped by the reader, leaves both sides in step.
-    std::thread again([&] { ring.WriteStreamingData(block.data(), 5000, 16, 1000); });
+    std::thread again([&] { EXPECT_TRUE(ring.WriteStreamingData(block.data(), 5000, 16, 1000)); });
     EXPECT_TRUE(ring.ReadStreamingData(nullptr, 5000, 16, 1000));
     again.join();
     ring.WriteValueType<int32_t>(99);
@@ -384,7 +384,7 @@ TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
                 if (i % 11 == 0)
                     readerSide.ReleaseReadData();
             }
-            readerSide.ReadStreamingData(received.data(), 5000, 4, 100);
+            EXPECT_TRUE(readerSide.ReadStreamingData(received.data(), 5000, 4, 100));
         });
 
     // The reader waits on the empty ring until the writer's ring publishes.
@@ -406,7 +406,7 @@ TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
         if (i % 3 == 0)
             writerSide.SubmitWrittenData();
     }
-    writerSide.WriteStreamingData(streamed.data(), 5000, 4, 100);
+    EXPECT_TRUE(writerSide.WriteStreamingData(streamed.data(), 5000, 4, 100));
     release.join();
     reader.join();
     EXPECT_EQ(mismatches, 0);

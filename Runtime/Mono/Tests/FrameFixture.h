@@ -20,18 +20,21 @@ protected:
         s_Time = m_Time;
         s_Frame = 0;
         FrameHooks::Clear();
-        FrameHooks::Add(FrameStage::Initialization, "time",
-                        []
-                        {
-                            s_Time->Update();
-                            GameImage::ScriptCalls().push_back("frame " + std::to_string(++s_Frame));
-                        });
-        FrameHooks::Add(FrameStage::FixedUpdate, "fixed behaviours",
-                        [] { Zemra::GetFixedBehaviourManager().Update(); });
-        FrameHooks::Add(FrameStage::Update, "behaviours", [] { Zemra::GetBehaviourManager().Update(); });
-        FrameHooks::Add(FrameStage::LateUpdate, "late behaviours",
-                        [] { Zemra::GetLateBehaviourManager().Update(); });
-        FrameHooks::Add(FrameStage::Render, "render", [] { GameImage::ScriptCalls().push_back("Render"); });
+        EXPECT_TRUE(FrameHooks::Add(FrameStage::Initialization, "time",
+                                    []
+                                    {
+                                        s_Time->Update();
+                                        GameImage::ScriptCalls().push_back("frame " +
+                                                                           std::to_string(++s_Frame));
+                                    }));
+        EXPECT_TRUE(FrameHooks::Add(FrameStage::FixedUpdate, "fixed behaviours",
+                                    [] { Zemra::GetFixedBehaviourManager().Update(); }));
+        EXPECT_TRUE(
+            FrameHooks::Add(FrameStage::Update, "behaviours", [] { Zemra::GetBehaviourManager().Update(); }));
+        EXPECT_TRUE(FrameHooks::Add(FrameStage::LateUpdate, "late behaviours",
+                                    [] { Zemra::GetLateBehaviourManager().Update(); }));
+        EXPECT_TRUE(FrameHooks::Add(FrameStage::Render, "render",
+                                    [] { GameImage::ScriptCalls().push_back("Render"); }));
         Zemra::AddDelayedCallFrameHooks();
     }
 

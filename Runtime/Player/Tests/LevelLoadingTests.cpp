@@ -171,11 +171,12 @@ TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyR
 // level's notice goes out.
 TEST_F(LevelLoadingTest, AReplacingLoadStepsTheParticlesBeforeTheLevelsFirstFrame)
 {
-    FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "test",
-                    [] { Trace().push_back("particle systems begin"); });
-    FrameHooks::Add(FrameStage::ParticlesEndUpdate, "test",
-                    [] { Trace().push_back("particle systems end"); });
-    FrameHooks::Add(FrameStage::LegacyParticles, "test", [] { Trace().push_back("particle emitters"); });
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "test",
+                                [] { Trace().push_back("particle systems begin"); }));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::ParticlesEndUpdate, "test",
+                                [] { Trace().push_back("particle systems end"); }));
+    EXPECT_TRUE(
+        FrameHooks::Add(FrameStage::LegacyParticles, "test", [] { Trace().push_back("particle emitters"); }));
     ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelReplacing));
     const std::vector<std::string> steps = {"particle systems begin", "particle systems end",
                                             "particle emitters"};

@@ -39,7 +39,8 @@ template <int N> void RecordStage()
 
 template <int... N> void AddEveryStage(std::integer_sequence<int, N...>)
 {
-    (FrameHooks::Add(static_cast<FrameStage>(N), "trace", &RecordStage<N>), ...);
+    const bool added = (FrameHooks::Add(static_cast<FrameStage>(N), "trace", &RecordStage<N>) && ...);
+    EXPECT_TRUE(added);
 }
 
 PlayerFrameStats gPresented;
@@ -230,7 +231,7 @@ TEST_P(StoredTimeManagerTest, TheStoredValuesAreRepairedBeforeTheManagerWakes)
     EndWriting();
     ASSERT_TRUE(StartWithDevice());
     FixedSteps().clear();
-    FrameHooks::Add(FrameStage::FixedUpdate, "fixed steps", &RecordFixedStep);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::FixedUpdate, "fixed steps", &RecordFixedStep));
 
     Zemra::TimeManager& time = Zemra::GetTimeManager();
     EXPECT_EQ(time.GetFixedDeltaTime(), c.expectedFixed);
@@ -258,8 +259,8 @@ TEST_F(PlayerLoopTest, TimeStoppedHookRunsOnlyWhileTheTimeScaleIsZero)
 {
     WriteHierarchyData();
     ASSERT_TRUE(StartWithDevice());
-    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "trace",
-                    &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStopped)>);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::PhysicsTimeStopped, "trace",
+                                &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStopped)>));
     for (float scale : {0.0f, 0.5f, 1.0f})
     {
         SCOPED_TRACE(scale);
@@ -280,9 +281,9 @@ TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheOuterFrameCompletes)
 {
     WriteHierarchyData();
     ASSERT_TRUE(StartWithDevice());
-    FrameHooks::Add(FrameStage::Update, "recursion", &CallsThePlayerLoop);
-    FrameHooks::Add(FrameStage::ShaderReload, "last",
-                    &RecordStage<static_cast<int>(FrameStage::ShaderReload)>);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "recursion", &CallsThePlayerLoop));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::ShaderReload, "last",
+                                &RecordStage<static_cast<int>(FrameStage::ShaderReload)>));
     Trace().clear();
     LogCapture log;
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));
@@ -297,8 +298,10 @@ TEST_F(PlayerLoopTest, WithoutGraphicsTheFrameRunsTheScriptPassesAndRendersNothi
     WriteHierarchyData();
     ASSERT_TRUE(Start(false));
     // No scene was loaded without graphics; a behaviour made now takes part.
-    FrameHooks::Add(FrameStage::Render, "render", &RecordStage<static_cast<int>(FrameStage::Render)>);
-    FrameHooks::Add(FrameStage::Update, "update", &RecordStage<static_cast<int>(FrameStage::Update)>);
+    EXPECT_TRUE(
+        FrameHooks::Add(FrameStage::Render, "render", &RecordStage<static_cast<int>(FrameStage::Render)>));
+    EXPECT_TRUE(
+        FrameHooks::Add(FrameStage::Update, "update", &RecordStage<static_cast<int>(FrameStage::Update)>));
     Trace().clear();
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));
     EXPECT_EQ(Trace(), std::vector<std::string>{"stage Update"});
@@ -399,7 +402,7 @@ TEST_F(PlayerLoopTest, ATouchBecomesTheMouse)
 {
     WriteHierarchyData();
     ASSERT_TRUE(StartWithDevice());
-    FrameHooks::Add(FrameStage::Update, "mouse", &RecordMouse);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "mouse", &RecordMouse));
     ShellTouch touch;
     touch.position = Vector2f(120.0f, 340.0f);
     touch.phase = TouchPhase::kBegan;
@@ -468,8 +471,8 @@ TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnR
     Matrix4x4f own;
     own.Get(0, 0) = 0.5f;
     fixed->SetProjectionMatrix(own);
-    FrameHooks::Add(FrameStage::GUIRepaint, "trace", &RecordGuiPass);
-    FrameHooks::Add(FrameStage::CanvasRenderOverlays, "trace", &RecordOverlayPass);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::GUIRepaint, "trace", &RecordGuiPass));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::CanvasRenderOverlays, "trace", &RecordOverlayPass));
     Texture::SetAnisoLimits(1, 9);
     SavedShots().clear();
 

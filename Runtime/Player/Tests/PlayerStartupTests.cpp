@@ -144,7 +144,7 @@ TEST_F(PlayerStartupTest, WithoutAChosenRenderingInterfaceTheNullDeviceStandsIn)
     ASSERT_TRUE(Start(true));
     ASSERT_TRUE(IsGfxDevicePresent());
     EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererNone);
-    FrameHooks::Add(FrameStage::Render, "count", &CountsRenders);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Render, "count", &CountsRenders));
     PlayerTesting::Trace().clear();
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));

@@ -49,7 +49,7 @@ enum RenderingPath
 
 // "BACKGROUND" 1000, "GEOMETRY" 2000, "ALPHATEST" 2450, "TRANSPARENT" 3000, "OVERLAY"
 // 4000, each optionally followed by a signed decimal offset ("Geometry-1" = 1999).
-bool ParseRenderQueue(const std::string& text, int& outValue);
+[[nodiscard]] bool ParseRenderQueue(const std::string& text, int& outValue);
 
 // The tag IDs the runtime asks for, interned on first use.
 int TagIDQueue();

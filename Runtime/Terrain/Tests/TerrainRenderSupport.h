@@ -72,7 +72,8 @@ protected:
     Texture2D* NewSolidTexture(int32_t width, int32_t height, const ColorRGBAf& color, bool mipMaps = false)
     {
         auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-        texture->InitTexture(width, height, kTexFormatRGBA32, mipMaps ? kTextureInitMipMaps : 0, 1);
+        EXPECT_TRUE(
+            texture->InitTexture(width, height, kTexFormatRGBA32, mipMaps ? kTextureInitMipMaps : 0, 1));
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 texture->SetPixel(0, x, y, color);

@@ -62,7 +62,7 @@ protected:
     Texture2D* NewRowsTexture(const std::vector<ColorRGBAf>& rows)
     {
         auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-        texture->InitTexture(2, int(rows.size()), kTexFormatRGBA32, 0, 1);
+        EXPECT_TRUE(texture->InitTexture(2, int(rows.size()), kTexFormatRGBA32, 0, 1));
         for (size_t y = 0; y < rows.size(); ++y)
             for (int x = 0; x < 2; ++x)
                 texture->SetPixel(0, x, int(y), rows[y]);

@@ -65,7 +65,7 @@ protected:
     Texture2D* NewTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
         auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-        texture->InitTexture(2, 2, kTexFormatRGBA32);
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
         for (int i = 0; i < 4; ++i)
         {
             uint8_t* texel = texture->GetRawImageData() + i * 4;

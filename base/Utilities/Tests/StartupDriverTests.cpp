@@ -144,10 +144,10 @@ void RemovesTheUpdateHookOfB()
 
 TEST_F(StartupDriverTest, FrameHooksRunByStageSkipEmptyStagesAndToleratesRemoval)
 {
-    FrameHooks::Add(FrameStage::Render, "render", &Trace<'R'>);
-    FrameHooks::Add(FrameStage::Update, "remover", &RemovesTheUpdateHookOfB);
-    FrameHooks::Add(FrameStage::Update, "b", &Trace<'b'>);
-    FrameHooks::Add(FrameStage::EarlyUpdate, "input", &Trace<'I'>);
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Render, "render", &Trace<'R'>));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "remover", &RemovesTheUpdateHookOfB));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "b", &Trace<'b'>));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::EarlyUpdate, "input", &Trace<'I'>));
     FrameHooks::RunFrame();
     EXPECT_EQ(gTrace, "IrR"); // "b" was removed by a hook before it in the same stage
     EXPECT_EQ(FrameHooks::GetHookCount(FrameStage::Update), 1);

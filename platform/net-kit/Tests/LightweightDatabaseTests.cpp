@@ -33,7 +33,7 @@ BitStream Cut(const BitStream& stream, size_t bits)
     for (size_t i = 0; i < bits; ++i)
     {
         bool bit = false;
-        source.ReadBit(bit);
+        EXPECT_TRUE(source.ReadBit(bit));
         cut.WriteBit(bit);
     }
     return cut;

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        InitCooking(&m_Allocator, &m_Output);
+        EXPECT_TRUE(InitCooking(&m_Allocator, &m_Output));
     }
     void TearDown() override
     {

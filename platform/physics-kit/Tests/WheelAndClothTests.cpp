@@ -134,7 +134,7 @@ TEST_F(KitFixture, WheelInTheAirHasNoContactAndLateralFrictionHolds)
 
 TEST_F(KitFixture, ClothKeepsItsDescriptorAndParameters)
 {
-    InitCooking();
+    EXPECT_TRUE(InitCooking());
     const float points[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
     const uint16_t triangles[] = {0, 1, 2, 0, 2, 3};
     ClothMeshDesc meshDesc;

@@ -29,7 +29,7 @@ public:
     bool canRead() const { return m_Offset < m_Buffer.size(); }
 
     // The next line into `line`; false at the end of the data.
-    bool ReadLine(std::string& line, bool skipEmptyLines = true);
+    [[nodiscard]] bool ReadLine(std::string& line, bool skipEmptyLines = true);
 
     // Every remaining line of the key = value form: "//" starts a comment; a line is split at
     // its first '=' with empty parts dropped and kept only when two parts remain; key and value

@@ -142,8 +142,9 @@ void Localization::set_dictionary(const TableDictionary* value)
 
 const std::vector<std::string>& Localization::knownLanguages()
 {
+    // A saved language without a dictionary leaves the list as it is.
     if (!State().localizationHasBeenSet)
-        LoadDictionary(SavedLanguage("English"));
+        (void)LoadDictionary(SavedLanguage("English"));
     return State().languages;
 }
 

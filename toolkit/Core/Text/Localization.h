@@ -62,14 +62,14 @@ public:
     static void Set(const std::string& languageName, const uint8_t* bytes, size_t size);
     static void Set(const std::string& languageName, const TextDictionary& dictionary);
     // A table; false (and nothing changes) without bytes or a header of two fields or more.
-    static bool LoadCSV(ZemraEngine::TextAsset* asset);
+    [[nodiscard]] static bool LoadCSV(ZemraEngine::TextAsset* asset);
     static bool LoadCSV(const uint8_t* bytes, size_t size);
 
     // Back to nothing loaded (start-up clean-up, tests).
     static void ResetClassState();
 
 private:
-    static bool LoadDictionary(const std::string& name);
+    [[nodiscard]] static bool LoadDictionary(const std::string& name);
     static bool LoadAndSelect(const std::string& name);
     static bool SelectLanguage(const std::string& name);
     static void AddCSV(const std::vector<std::string>& row);

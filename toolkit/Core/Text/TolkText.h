@@ -134,12 +134,13 @@ public:
     static zrt::String* EncodeAlpha(float a);
     static zrt::String* EncodeColor32(const ZemraEngine::Color& c);
     // Whether a tag starts at `index`; when so, `index` moves past it.
-    static bool ParseSymbol(zrt::String* text, int32_t& index);
+    [[nodiscard]] static bool ParseSymbol(zrt::String* text, int32_t& index);
     // The same, applying the tag to the colour stack (null: none) and the style flags; sub is
     // 0 normal, 1 subscript, 2 superscript.
-    static bool ParseSymbol(zrt::String* text, int32_t& index, BetterList<ZemraEngine::Color>* colors,
-                            bool premultiply, int32_t& sub, bool& bold, bool& italic, bool& underline,
-                            bool& strike, bool& ignoreColor);
+    [[nodiscard]] static bool ParseSymbol(zrt::String* text, int32_t& index,
+                                          BetterList<ZemraEngine::Color>* colors, bool premultiply,
+                                          int32_t& sub, bool& bold, bool& italic, bool& underline,
+                                          bool& strike, bool& ignoreColor);
     static bool IsHex(char16_t ch);
     // Null stays null.
     static zrt::String* StripSymbols(zrt::String* text);

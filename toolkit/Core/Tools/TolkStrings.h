@@ -26,7 +26,7 @@ inline bool Equals(const zrt::String* a, const zrt::String* b)
 }
 
 // Whether the text begins with the prefix, unit by unit; every text begins with no text.
-inline bool StartsWith(const zrt::String* s, const zrt::String* prefix)
+[[nodiscard]] inline bool StartsWith(const zrt::String* s, const zrt::String* prefix)
 {
     if (IsNullOrEmpty(prefix))
         return true;

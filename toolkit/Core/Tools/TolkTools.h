@@ -176,7 +176,7 @@ public:
     static bool fileAccess();
     // Writes the bytes to the file in the persistent data folder through a temporary file
     // renamed over it; null deletes the file. False (with an error) when it cannot.
-    static bool Save(const std::string& fileName, zrt::Array<uint8_t>* bytes);
+    [[nodiscard]] static bool Save(const std::string& fileName, zrt::Array<uint8_t>* bytes);
     // The file's whole content; null when it does not exist or cannot be read.
     static zrt::Array<uint8_t>* Load(const std::string& fileName);
     static std::string clipboard();

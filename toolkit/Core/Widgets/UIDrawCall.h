@@ -135,7 +135,7 @@ public:
     void UpdateGeometry(int32_t count);
     // Uploads the positions written over in the kept storage, the other streams kept; false
     // (nothing uploaded) when the mesh no longer holds the kept storage's vertices.
-    bool UploadPatchedPositions();
+    [[nodiscard]] bool UploadPatchedPositions();
 
     void OnWillRenderObject();
     void OnEnable();

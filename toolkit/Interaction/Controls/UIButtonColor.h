@@ -70,6 +70,6 @@ public:
 
 protected:
     // Initialised when needed; false when there is nothing to tint or the button is off.
-    bool ReadyForEvents();
+    [[nodiscard]] bool ReadyForEvents();
 };
 ZRT_ENUM(UIButtonColor::State);
