@@ -38,23 +38,19 @@ function(zemra_batched target)
 endfunction()
 
 # How the source may be batched: "alone" when it must compile on its own (listed as an
-# exception, carrying compile settings of its own, or using the script API's namespace), else the group of sources it may share a
+# exception or using the script API's namespace), else the group of sources it may share a
 # translation unit with: "" for sources without a file-scope using-directive (other than of a
 # std namespace), and for the others a key of their directives, so that only sources with the
-# same directives share one (a directive then changes nothing in the sources after it).
+# same directives share one (a directive then changes nothing in the sources after it). A
+# source with compile settings of its own also compiles alone (zemra_has_own_settings), but
+# those settings belong to one configuration (the sanitizer's) and the source shares a batch in
+# the others.
 function(zemra_batch_group source path result)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
     if(relative IN_LIST ZEMRA_BATCH_EXCLUSIONS)
         set(${result} alone PARENT_SCOPE)
         return()
     endif()
-    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
-        get_source_file_property(value ${source} ${property})
-        if(value)
-            set(${result} alone PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
     set(group "")
     if(EXISTS ${path})
         file(STRINGS ${path} directives REGEX "^using namespace ")
@@ -76,6 +72,17 @@ function(zemra_batch_group source path result)
     set(${result} "${group}" PARENT_SCOPE)
 endfunction()
 
+function(zemra_has_own_settings source result)
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${source} ${property})
+        if(value)
+            set(${result} ON PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${result} OFF PARENT_SCOPE)
+endfunction()
+
 # Replaces the target's batchable sources by generated files that include ZEMRA_BATCH_SIZE of
 # them each, in the order the target lists them (C and C++ apart). A batch file is written only
 # when its contents change, so reconfiguring rebuilds nothing.
@@ -87,10 +94,20 @@ function(zemra_write_batches target)
     set(lists cxx c)
     set(c)
     set(cxx)
+    # Every source that shares a batch in some configuration, for scripts/check-batches.
+    set(candidates)
     foreach(source ${sources})
         if(NOT source MATCHES "^\\$<" AND source MATCHES "\\.(cpp|c)$")
             get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
             zemra_batch_group(${source} ${path} group)
+            if(NOT group STREQUAL "alone")
+                file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+                string(APPEND candidates "${relative}\n")
+                zemra_has_own_settings(${source} own)
+                if(own)
+                    set(group alone)
+                endif()
+            endif()
             if(NOT group STREQUAL "alone")
                 if(source MATCHES "\\.c$")
                     set(list c)
@@ -110,6 +127,7 @@ function(zemra_write_batches target)
         list(APPEND kept ${source})
     endforeach()
     set(folder ${CMAKE_CURRENT_BINARY_DIR}/batches/${target})
+    file(CONFIGURE OUTPUT ${folder}/candidates.txt CONTENT "${candidates}" @ONLY)
     set(index 0)
     foreach(language ${lists})
         set(extension cpp)
@@ -297,6 +315,9 @@ function(zemra_area_tests)
         return()
     endif()
     cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST" "SOURCES;DEPS" ${ARGN})
+    if(ZEMRA_TEST_TARGETS AND NOT A_NAME IN_LIST ZEMRA_TEST_TARGETS)
+        return()
+    endif()
     zemra_coroutine_sources(${A_SOURCES})
     add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     zemra_area_folder(${A_NAME})

@@ -5,3 +5,11 @@ extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
+
+// The ThreadSanitizer build (an unused hook elsewhere): a second stack for each lock of a
+// lock-order report, and any report (a race, a lock-order inversion, a thread never joined)
+// fails the executable.
+extern "C" const char* __tsan_default_options()
+{
+    return "second_deadlock_stack=1:report_thread_leaks=1:exitcode=66";
+}

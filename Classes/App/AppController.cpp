@@ -10,6 +10,7 @@
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellTouches.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,15 +22,17 @@ namespace
 {
 constexpr uint64_t kRefreshNanoseconds = 1000000000ull / 60;
 
-uint64_t& ManualNanoseconds()
+// Advanced by the main thread's refresh, read by every thread that asks the time (downloads,
+// web requests, the loading thread).
+std::atomic<uint64_t>& ManualNanoseconds()
 {
-    static uint64_t now = 0;
+    static std::atomic<uint64_t> now{0};
     return now;
 }
 
 uint64_t ManualClock()
 {
-    return ManualNanoseconds();
+    return ManualNanoseconds().load(std::memory_order_relaxed);
 }
 
 // The drawable surface made at launch; the shell-level step hands its size to the screen

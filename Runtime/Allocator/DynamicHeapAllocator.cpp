@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 
+#include "Runtime/Allocator/BitHelpers.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/tlsf.h"
 #include "base/Utilities/CurrentThread.h"
@@ -30,11 +31,6 @@ public:
 private:
     Mutex* m_Mutex;
 };
-
-int HighestBit(size_t value)
-{
-    return 63 - __builtin_clzll(static_cast<unsigned long long>(value));
-}
 
 struct HistogramState
 {

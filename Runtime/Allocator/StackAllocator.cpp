@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/StackAllocator.h"
 
+#include "Runtime/Allocator/BitHelpers.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
@@ -15,11 +16,6 @@ size_t HeaderSizeFor(size_t alignment)
     if (alignment <= kHeaderBytes)
         return kHeaderBytes;
     return (alignment - 1 + kHeaderBytes) & ~(alignment - 1);
-}
-
-uintptr_t AlignUp(uintptr_t value, size_t alignment)
-{
-    return (value + alignment - 1) & ~(uintptr_t(alignment) - 1);
 }
 
 int32_t OverflowAlignment(int32_t alignment)

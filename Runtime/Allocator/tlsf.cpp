@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/tlsf.h"
 
+#include "Runtime/Allocator/BitHelpers.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -37,11 +39,6 @@ struct Control
 
 static_assert(sizeof(Control) == kTlsfControlSize, "control structure layout");
 static_assert(kTlsfControlSize + kPoolOverhead + kBlockSizeMin == kTlsfMinimumRegionSize, "smallest region");
-
-int HighestBit(size_t value)
-{
-    return 63 - __builtin_clzll(static_cast<unsigned long long>(value));
-}
 
 int LowestBit(uint32_t value)
 {
@@ -119,11 +116,6 @@ void MarkAsUsed(BlockHeader* block)
     BlockHeader* next = BlockNext(block);
     SetPrevFree(next, false);
     SetFree(block, false);
-}
-
-size_t AlignUp(size_t value, size_t alignment)
-{
-    return (value + (alignment - 1)) & ~(alignment - 1);
 }
 
 size_t AdjustRequestSize(size_t size)

@@ -234,8 +234,7 @@ BundleCache::~BundleCache()
 
 void BundleCache::WaitForScan()
 {
-    if (m_ScanThread.IsRunning())
-        m_ScanThread.WaitForExit();
+    m_ScanThread.WaitForExit();
 }
 
 void BundleCache::Open(const std::string& name, bool rescan)

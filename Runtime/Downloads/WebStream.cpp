@@ -102,8 +102,7 @@ struct WebStreamLinks
     {
         stream.m_Quit.store(true, std::memory_order_release);
         stream.m_QueueChanged.notify_all();
-        if (stream.m_Thread.IsRunning())
-            stream.m_Thread.WaitForExit();
+        stream.m_Thread.WaitForExit();
     }
 };
 
@@ -467,8 +466,7 @@ void WebStream::LoadCompletedFiles()
 
 void WebStream::CompleteLoading()
 {
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit();
+    m_Thread.WaitForExit();
     Mutex::AutoLock lock(StreamListLock());
     LoadCompletedFiles();
 }

@@ -126,8 +126,7 @@ iPhoneWWW::iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t po
 iPhoneWWW::~iPhoneWWW()
 {
     m_Cancelled.store(true, std::memory_order_release);
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit();
+    m_Thread.WaitForExit();
 }
 
 void* iPhoneWWW::TransferThread(void* self)
@@ -357,8 +356,7 @@ std::string iPhoneWWW::GetResponseHeaders()
 
 void iPhoneWWW::BlockUntilDone()
 {
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit();
+    m_Thread.WaitForExit();
     if (WebStream* stream = GetWebStream())
         stream->CompleteLoading();
 }

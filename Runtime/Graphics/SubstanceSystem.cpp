@@ -606,11 +606,13 @@ void SubstanceSystem::WaitForQueuedMaterials(SubstanceWaitProgress* progress)
             const auto size = static_cast<int32_t>(GetWaitingForLinkCount());
             progress->done = std::min(progress->done + (n - size), progress->total);
             n = size;
+            // An operation's progress, read by the main thread while the loading thread waits here.
             if (progress->outputFraction != nullptr)
-                *progress->outputFraction = progress->total == 0
-                                                ? 1.0f
+                std::atomic_ref<float>(*progress->outputFraction)
+                    .store(progress->total == 0 ? 1.0f
                                                 : static_cast<float>(progress->done) * progress->scale /
-                                                      static_cast<float>(progress->total);
+                                                      static_cast<float>(progress->total),
+                           std::memory_order_release);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

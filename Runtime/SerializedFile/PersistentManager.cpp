@@ -11,6 +11,7 @@
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 
@@ -114,8 +115,10 @@ void InstanceIDRemapper::SetPreallocatedRange(int32_t fileIndex, int32_t base, i
 void LoadProgress::Tick()
 {
     done = std::min(done + 1.0f, total);
+    // The output is an operation's progress, read by the main thread while this thread loads.
     if (output != nullptr)
-        *output = total == 0.0f ? 1.0f : done * weight / total;
+        std::atomic_ref<float>(*output).store(total == 0.0f ? 1.0f : done * weight / total,
+                                              std::memory_order_release);
 }
 
 // ---------------------------------------------------------------------------------

@@ -45,7 +45,14 @@ Thread::Thread()
 {
 }
 
-Thread::~Thread() = default;
+// An owner that forgets to wait still never leaves a thread unjoined: the system thread's
+// stack and its record are kept until someone joins it, and the entry function may still be
+// using the owner.
+Thread::~Thread()
+{
+    if (m_HasThread)
+        WaitForExit();
+}
 
 bool Thread::AddThreadHooks(ThreadHook onStart, ThreadHook onEnd)
 {
@@ -123,6 +130,10 @@ void* Thread::ThreadWrapper(void* selfPointer)
 
 void Thread::Run(EntryPoint entry, void* userData, uint32_t stackSize, int32_t processor)
 {
+    // A thread object started again (a cache scan run once more) first joins the thread it
+    // ran before, which has usually finished by then.
+    if (m_HasThread)
+        WaitForExit();
     m_QuitSignaled.store(false, std::memory_order_release);
     m_UserData = userData;
     m_EntryPoint = entry;

@@ -24,12 +24,16 @@ public:
     };
 
     Thread();
+    // Joins a thread that was run and not waited for.
     ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // stackSize 0 means the platform's default; processor -1 means any.
+    // stackSize 0 means the platform's default; processor -1 means any. A thread run before is
+    // joined first.
     void Run(EntryPoint entry, void* userData, uint32_t stackSize = 0, int32_t processor = -1);
+    // Joins the thread, also one that has already finished (IsRunning false): an owner calls it
+    // before it goes away whatever IsRunning says. Without a thread it does nothing.
     void WaitForExit(bool signalQuit = false);
     void SetPriority(int32_t priority);
     int32_t GetPriority() const { return m_Priority; }

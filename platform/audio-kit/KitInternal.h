@@ -445,7 +445,8 @@ public:
     Result StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut);
     int QueryDriverCount();
     void CloseSDLSubsystem();
-    Result OpenOutput();
+    Result OpenOutput();      // under the system lock; an SDL device stays paused
+    void StartOutputDevice(); // without the system lock
     void CloseOutput();
     void CloseImpl();
 

@@ -193,13 +193,21 @@ Result SystemImpl::OpenOutput()
         SDL_AudioSpec have{};
         const char* name = driver > 0 ? SDL_GetAudioDeviceName(driver, 0) : nullptr;
         // No changes allowed: SDL converts to the device's own format if it must.
+        // The device opens paused; StartOutputDevice lets it play once the system lock is free.
         out->device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (out->device == 0)
             return kResultOutputInit;
-        SDL_PauseAudioDevice(out->device, 0);
         return kResultOk;
     }
     }
+}
+
+void SystemImpl::StartOutputDevice()
+{
+    // Called without the system lock: unpausing takes the device's lock, which the device's
+    // callback holds while it waits for the system lock in Mix.
+    if (out != nullptr && out->device != 0)
+        SDL_PauseAudioDevice(out->device, 0);
 }
 
 void SystemImpl::CloseOutput()
@@ -235,8 +243,14 @@ Result System::SetDriver(int driver)
     if (!reopen)
         return kResultOk;
     s->CloseOutput();
-    Guard guard(s->lock);
-    return s->OpenOutput();
+    Result result;
+    {
+        Guard guard(s->lock);
+        result = s->OpenOutput();
+    }
+    if (result == kResultOk)
+        s->StartOutputDevice();
+    return result;
 }
 
 } // namespace AudioKit

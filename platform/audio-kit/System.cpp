@@ -275,10 +275,11 @@ Result System::SetOutputFile(const char* path)
     return kResultOk;
 }
 
-Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens nothing*/,
-                    void* /*extraDriverData*/)
+namespace
 {
-    SystemImpl* s = Impl(this);
+// The set-up under the system lock; the output device starts playing after it (System::Init).
+Result InitLocked(SystemImpl* s, int maxChannels)
+{
     SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
@@ -318,6 +319,17 @@ Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens n
     }
     s->lastDriverCount = s->QueryDriverCount();
     return kResultOk;
+}
+} // namespace
+
+Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens nothing*/,
+                    void* /*extraDriverData*/)
+{
+    SystemImpl* s = Impl(this);
+    const Result result = InitLocked(s, maxChannels);
+    if (result == kResultOk)
+        s->StartOutputDevice();
+    return result;
 }
 
 Result System::SetCallback(SystemCallback callback)

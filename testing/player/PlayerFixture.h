@@ -30,11 +30,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -127,28 +129,47 @@ inline void Tracer::RegisterMessageHandlers()
         RegisterMessageHandler(ClassID(PlayerTracer), *message, &RecordMessage, message->parameterClassId);
 }
 
-// PrintConsole output, kept instead of printed.
-inline std::string& Console()
+// PrintConsole output, kept instead of printed. Engine threads (downloads, web requests) print
+// too, so the text is kept under a lock and read as a copy.
+inline std::mutex& ConsoleLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+inline std::string& ConsoleText()
 {
     static std::string text;
     return text;
+}
+inline std::string Console()
+{
+    std::lock_guard<std::mutex> guard(ConsoleLock());
+    return ConsoleText();
+}
+inline void ClearConsole()
+{
+    std::lock_guard<std::mutex> guard(ConsoleLock());
+    ConsoleText().clear();
 }
 inline int CaptureConsole(int, const char* format, va_list arguments)
 {
     char buffer[2048];
     std::vsnprintf(buffer, sizeof(buffer), format, arguments);
-    Console() += buffer;
+    std::lock_guard<std::mutex> guard(ConsoleLock());
+    ConsoleText() += buffer;
     return 0;
 }
 
-inline uint64_t& FakeNanoseconds()
+// The engine's clock in tests: moved by the test on the main thread, read by every thread that
+// asks the time (the download threads' time-outs among them).
+inline std::atomic<uint64_t>& FakeNanoseconds()
 {
-    static uint64_t now = 0;
+    static std::atomic<uint64_t> now{0};
     return now;
 }
 inline uint64_t FakeClock()
 {
-    return FakeNanoseconds();
+    return FakeNanoseconds().load(std::memory_order_relaxed);
 }
 
 // One object of a file to write: the object and its local ID.
@@ -171,7 +192,7 @@ protected:
         m_DataFolder = pattern;
         PlayerTesting::UsePreferenceFile(m_DataFolder + "/PlayerPrefs");
         PlayerTesting::Trace().clear();
-        PlayerTesting::Console().clear();
+        PlayerTesting::ClearConsole();
         PlayerTesting::Tracer::OnQuit() = nullptr;
         PlayerTesting::FakeNanoseconds() = 1000000000ull;
         SetMonotonicClockSource(&PlayerTesting::FakeClock);

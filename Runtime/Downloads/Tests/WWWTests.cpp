@@ -6,6 +6,7 @@
 #include "Runtime/Downloads/Tests/DownloadsFixture.h"
 #include "Runtime/Downloads/WWW.h"
 #include "Runtime/Downloads/iPhoneWWW.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
 #include "testing/ConsoleCapture.h"
@@ -171,6 +172,36 @@ TEST_F(WWWTest, AWebBundleInTheBytesIsHandedToAStream)
         EXPECT_EQ(std::filesystem::exists(entry + "/CAB-two"), cached);
         www->Release();
     }
+}
+
+// A download, the web stream it hands a bundle to and the cache's scan, each left until its
+// thread has ended (the usual case), are joined all the same when they go or run again: the
+// ThreadSanitizer build fails the executable on any thread left unjoined.
+TEST_F(WWWTest, ThreadsThatHaveEndedAreStillJoinedByTheirOwners)
+{
+    Testing::WebBundleSpec spec;
+    spec.files = {{"CAB-one", BundleFile("one")}};
+    const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+    m_Server.SetReply("/level.bundle", {200, std::string(bundle.begin(), bundle.end())});
+    ConsoleCapture console;
+    WWW* www = WWW::Create(m_Server.Url("/level.bundle"), nullptr, -1, {}, true, 1,
+                           Testing::WebBundleCrc(spec.files));
+    ASSERT_TRUE(Finish(*www));
+    ASSERT_NE(www->GetWebStream(), nullptr);
+    EXPECT_EQ(www->GetWebStream()->GetError(), "");
+    Thread::Sleep(0.05); // both threads end after their last report
+    www->Release();
+
+    BundleCache& cache = *GetCachingManager().GetCurrentCache();
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        cache.WaitForScan();
+        EXPECT_TRUE(cache.IsScanDone());
+        Thread::Sleep(0.02);
+        cache.Open("Shared", true); // the same thread object scans again
+    }
+    cache.WaitForScan();
+    EXPECT_EQ(cache.GetEntries().size(), 1u);
 }
 
 TEST_F(WWWTest, TheRemainingTimeNeedsSomethingReceived)

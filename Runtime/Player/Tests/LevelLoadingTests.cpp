@@ -42,7 +42,7 @@ protected:
         m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         ASSERT_TRUE(Start(true));
         Trace().clear();
-        PlayerTesting::Console().clear();
+        PlayerTesting::ClearConsole();
     }
     void TearDown() override
     {
@@ -219,7 +219,7 @@ TEST_F(LevelLoadingTest, UnloadingAnEmptySceneStillReportsItsTime)
 {
     UnloadScene();
     EXPECT_EQ(FindGameObject("Main"), nullptr);
-    PlayerTesting::Console().clear();
+    PlayerTesting::ClearConsole();
     UnloadScene();
     EXPECT_EQ(PlayerTesting::Console().rfind("UnloadTime: ", 0), 0u);
 }

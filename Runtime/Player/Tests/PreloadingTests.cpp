@@ -134,7 +134,7 @@ protected:
         SetLightmapSettingsOperations(TestLightmapOperations());
         ASSERT_TRUE(Start(true));
         Trace().clear();
-        PlayerTesting::Console().clear();
+        PlayerTesting::ClearConsole();
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
@@ -319,6 +320,9 @@ TEST_F(HardwareStatisticsTest, TheDefaultSenderPostsTheFormOverHttp)
     EXPECT_NE(request.find("\r\nX-Zemra-Version: 4.6.6f2\r\n"), std::string::npos);
     EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), FixtureBody(GetProcessorCount()));
     EXPECT_TRUE(WaitUntil([&] { return m_Pending->IsDone(); }));
+    // The download's thread has ended by now; releasing the report still joins it (the
+    // ThreadSanitizer build fails the executable on a thread left unjoined).
+    Thread::Sleep(0.05);
     ReleaseHardwareStatsRequest(m_Pending);
 }
 

@@ -127,6 +127,36 @@ TEST(Thread, QuitSignalStopsAPollingThreadAndPlainWaitOnlyWaits)
 
 namespace
 {
+// Sleeps a little, then counts itself done: a thread that is still running when its owner waits.
+void* SleepThenCount(void* done)
+{
+    Thread::Sleep(0.03);
+    static_cast<std::atomic<int>*>(done)->fetch_add(1);
+    return nullptr;
+}
+} // namespace
+
+// A thread object that is run again or goes away joins the thread it ran, running or already
+// ended; the ThreadSanitizer build reports any thread left unjoined when the executable ends.
+TEST(Thread, RunningAgainAndDestroyingJoinTheThreadRunBefore)
+{
+    std::atomic<int> done{0};
+    {
+        Thread thread;
+        thread.Run(&SleepThenCount, &done);
+        thread.Run(&SleepThenCount, &done); // waits for the first run
+        EXPECT_EQ(done.load(), 1);
+        while (thread.IsRunning())
+            Thread::Sleep(0.001);
+        thread.WaitForExit(); // an ended thread is still joined, once
+        thread.WaitForExit();
+        thread.Run(&SleepThenCount, &done);
+    } // the destructor waits for the third run
+    EXPECT_EQ(done.load(), 3);
+}
+
+namespace
+{
 std::atomic<int> gStarted{0};
 std::atomic<int> gEnded{0};
 std::atomic<int> gStartedSeenByEntry{-1};
