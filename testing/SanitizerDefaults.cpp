@@ -13,3 +13,10 @@ extern "C" const char* __tsan_default_options()
 {
     return "second_deadlock_stack=1:report_thread_leaks=1:exitcode=66";
 }
+
+// Reports the ThreadSanitizer build leaves out: the lock-order tests take ranked locks in the
+// wrong order on purpose, to see the engine's own check report it.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "deadlock:LockOrder_ReportsATakenLowerRankAtOnce_Test\n";
+}

@@ -221,15 +221,20 @@ void Thread::WaitForExit(bool signalQuit)
     if (IsRunning() && signalQuit)
         m_QuitSignaled.store(true, std::memory_order_release);
 
-    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    const bool joiningItself = m_HasThread && pthread_equal(m_Thread, pthread_self());
+    if (joiningItself)
         ErrorString(
             FormatString("***Thread '%s' tried to join itself!***", m_Name != nullptr ? m_Name : "(null)"));
 
     if (m_HasThread)
     {
-        const int result = pthread_join(m_Thread, nullptr);
+        // A thread cannot join itself (the system answers EDEADLK): it is detached instead, so
+        // the system frees it when it ends, since nobody can join it once the handle is gone.
+        const int result = joiningItself ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (result != 0)
             ErrorString(FormatString("Error joining threads: %d", result));
+        if (joiningItself)
+            pthread_detach(m_Thread);
         m_HasThread = false;
         m_Thread = pthread_t();
     }

@@ -1,15 +1,23 @@
-// A serialized file taken from memory blocks, then every object it lists read through the
-// persistent manager with the real game-object classes (and placeholders for the classes
-// not built), awoken, and deleted again. The engine starts once; after each input every
-// object is deleted and the persistent manager replaced, so no input sees what another read.
+// A serialized file taken from memory blocks, read in two ways with the real game-object
+// classes (and placeholders for the classes not built):
+// - every object it lists read through the persistent manager one by one, awoken, and deleted
+//   again;
+// - read as a level is: all its objects on the loading thread as scene objects with
+//   preallocated IDs, awoken and activated in one sorted pass, then the scene unloaded as the
+//   next level load unloads it.
+// The engine starts once; after each input every object is deleted and the persistent manager
+// replaced, so no input sees what another read.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -21,6 +29,7 @@
 namespace
 {
 const char* const kPath = "level0";
+const char* const kLevelPath = "level1";
 
 // Components first: a game object's deletion reaches into its components.
 void DeleteEveryObject()
@@ -35,6 +44,32 @@ void DeleteEveryObject()
             DeleteObject(object);
     }
     SetPersistentManagerInterface(manager);
+}
+
+void* ReadLevelOnLoadingThread(void* queue)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadFileCompletelyThreaded(kLevelPath, nullptr, nullptr, -1, true, nullptr);
+    manager.MoveThreadLoadedToQueue(*static_cast<AwakeFromLoadQueue*>(queue));
+    return nullptr;
+}
+
+void LoadActivateAndUnloadLevel(const uint8_t* data, size_t size)
+{
+    FuzzBlocks blocks(data, size, kSerializedFileCacheBlockSize);
+    PersistentManager& manager = GetPersistentManager();
+    if (!manager.LoadStreamFromMemory(kLevelPath, blocks.Blocks(), 0, size))
+        return;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    Thread loading;
+    loading.SetName(kPreloadThreadName);
+    loading.Run(&ReadLevelOnLoadingThread, &queue, kPreloadThreadStackSize);
+    loading.WaitForExit();
+    queue.RegisterInstanceIDs();
+    AwakeQueuedObjectsForLevel(queue);
+    queue.Clear();
+    UnloadScene();
+    manager.UnloadStream(kLevelPath);
 }
 } // namespace
 
@@ -61,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteEveryObject();
         manager.UnloadStream(kPath);
     }
+    DeleteEveryObject();
+    ResetPersistentManagerForTests();
+
+    LoadActivateAndUnloadLevel(data, size);
     DeleteEveryObject();
     ResetPersistentManagerForTests();
     return 0;

@@ -27,6 +27,17 @@ constexpr auto kKeepAliveInterval = std::chrono::milliseconds(2000);
 // How often a pending connect looks for a stop request.
 constexpr int kConnectPollMilliseconds = 50;
 
+// Bytes of received frames that may wait for the main thread, which takes one a frame; a
+// server sending faster than that for long would otherwise grow the list without end.
+constexpr int64_t kDefaultMaxQueuedReceiveBytes = 64 * 1024 * 1024;
+
+size_t MaxQueuedReceiveBytesSetting()
+{
+    const int64_t value = Settings::GetInt("net.max_queued_receive_bytes", kDefaultMaxQueuedReceiveBytes);
+    return static_cast<size_t>(value < SocketCalculate::kHeaderLength ? kDefaultMaxQueuedReceiveBytes
+                                                                      : value);
+}
+
 int32_t MaxFrameLengthSetting()
 {
     const int64_t value = Settings::GetInt("net.max_frame_length", kDefaultMaxFrameLength);
@@ -90,7 +101,10 @@ const char* ConnectErrorTypeName(ConnectErrorType type)
 // ---------------------------------------------------------------------------------------
 // SocketClassHelp
 
-SocketClassHelp::SocketClassHelp() : m_Reassembly(MaxFrameLengthSetting()) {}
+SocketClassHelp::SocketClassHelp()
+    : m_MaxQueuedReceiveBytes(MaxQueuedReceiveBytesSetting()), m_Reassembly(MaxFrameLengthSetting())
+{
+}
 
 SocketClassHelp::~SocketClassHelp()
 {
@@ -223,12 +237,23 @@ bool SocketClassHelp::ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t
     }
     std::vector<ByteArray> frames;
     std::string error;
-    const bool streamOk = m_Reassembly.MsgAdd(_sBuffer, _length, frames, error);
+    bool streamOk = m_Reassembly.MsgAdd(_sBuffer, _length, frames, error);
     if (!frames.empty())
     {
         std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
         for (ByteArray& frame : frames)
+        {
+            if (socketStruct.queuedReceiveBytes + frame.size() > m_MaxQueuedReceiveBytes)
+            {
+                // The main thread cannot keep up: the connection ends as a lost one would.
+                error = "more than " + std::to_string(m_MaxQueuedReceiveBytes) +
+                        " bytes of received frames wait for the game";
+                streamOk = false;
+                break;
+            }
+            socketStruct.queuedReceiveBytes += frame.size();
             socketStruct.lst_byReceiveMsg.push_back(std::move(frame));
+        }
     }
     if (!streamOk)
     {
@@ -392,6 +417,7 @@ void SocketClassHelp::GetOnecMsg()
             return;
         bTemporary = std::move(socketStruct.lst_byReceiveMsg.front());
         socketStruct.lst_byReceiveMsg.pop_front();
+        socketStruct.queuedReceiveBytes -= bTemporary.size();
     }
     try
     {

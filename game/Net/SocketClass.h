@@ -8,6 +8,9 @@
 // reason the connection ended wait until the owner's main thread calls Update once per
 // rendered frame, and the callbacks run there.
 //
+// Received frames wait up to "net.max_queued_receive_bytes" bytes; a server that sends faster
+// than the game takes them for that long gets the connection closed (ReceiveMsgError1).
+//
 // Each close reason reaches the close callback at most once per connection, and only
 // after a successful connect; later reports are only logged. Destroying the client
 // stops and joins its threads; never destroy it from inside one of its own callbacks.
@@ -57,6 +60,7 @@ struct SocketStruct
     // Complete received frames waiting for the main thread, oldest first; guarded by
     // receiveLock, which is never held while a callback runs.
     std::deque<ByteArray> lst_byReceiveMsg;
+    size_t queuedReceiveBytes = 0; // of the frames in lst_byReceiveMsg
     std::mutex receiveLock;
 };
 
@@ -129,6 +133,7 @@ private:
     void SendMsgFunctionNull();
 
     static constexpr size_t kReceiveBufferSize = 2048;
+    const size_t m_MaxQueuedReceiveBytes; // "net.max_queued_receive_bytes"
     uint8_t sBuffer[kReceiveBufferSize];
     FrameReassembly m_Reassembly;
     ByteArray bTemporary; // the frame being delivered

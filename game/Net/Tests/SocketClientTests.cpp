@@ -13,7 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -439,6 +442,71 @@ TEST_F(SocketClientTest, NotConnectedBeforeStartAndSendBeforeConnectIsRefused)
     EXPECT_FALSE(client.IsConnect());
     EXPECT_FALSE(client.SendOneceMsg(5, ClientBytes("x"), 0));
     EXPECT_TRUE(m_Log.Contains(LogModeError, "SendMsgFunction == the socket is not connected"));
+}
+
+// A server that writes frames as fast as the socket takes them while the game takes one a frame:
+// past the configured bytes of waiting frames the client closes the connection as a lost one
+// (one close report, the reason logged) instead of growing its list without end.
+TEST_F(SocketClientTest, AFloodOfFramesPastTheQueueLimitClosesTheConnection)
+{
+    constexpr size_t kLimit = 64 * 1024;
+    constexpr size_t kFrameBytes = 1000;
+    Settings::SetOverrideForTests("net.max_queued_receive_bytes", std::to_string(kLimit));
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    ASSERT_TRUE(BindToFreeLoopbackPort(listener, address));
+    ASSERT_EQ(listen(listener, 1), 0);
+    std::atomic<size_t> framesSent{0};
+    std::atomic<bool> stop{false};
+    std::thread flood(
+        [&]
+        {
+            const int client = accept(listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            ByteArray frame(kFrameBytes, 'f');
+            const int32_t header[3] = {static_cast<int32_t>(kFrameBytes), 80, 0};
+            std::memcpy(frame.data(), header, sizeof(header));
+            // Bounded: far more frames than the limit holds, until the test has seen the close.
+            size_t sent = 0;
+            while (!stop.load() && framesSent.load() < 300000)
+            {
+                const ssize_t n =
+                    send(client, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                {
+                    std::this_thread::sleep_for(1ms);
+                    continue;
+                }
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+                if (sent == frame.size())
+                {
+                    sent = 0;
+                    ++framesSent;
+                }
+            }
+            close(client);
+        });
+    StartClient(ntohs(address.sin_port));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+    ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+    // Nothing is taken meanwhile: the frames pile up until the client gives up.
+    const bool closed = WaitUntil([this] { return !m_Client->IsConnect(); });
+    stop.store(true);
+    flood.join();
+    ASSERT_TRUE(closed);
+    close(listener);
+    EXPECT_LE(m_Client->QueuedFrameCount(), kLimit / kFrameBytes);
+    EXPECT_GT(framesSent.load(), kLimit / kFrameBytes);
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: more than 65536 bytes of "
+                                             "received frames wait for the game"));
+    m_Client->Update();
+    EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+    // The frames that fit are still delivered, one a poll.
+    EXPECT_EQ(m_Reports.frames.size(), 1u);
 }
 
 TEST_F(SocketClientTest, DestroyingAnOpenClientStopsItsThreadsPromptly)
