@@ -241,6 +241,12 @@ bool AppController::Refresh()
     BeginShellTouchFrame();
     PressDueClicks();
     ++m_FramesRun;
+    if (IsEndAfterFatalErrorRequested())
+    {
+        m_ExitStatus = 1;
+        WillTerminate();
+        return false;
+    }
     if (IsQuitRequested() || (m_Options.frames >= 0 && m_FramesRun >= m_Options.frames))
     {
         m_ExitStatus = 0;

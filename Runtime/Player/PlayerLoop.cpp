@@ -57,6 +57,7 @@ struct PlayerState
         ScreenshotSaved saved = nullptr;
     };
     std::vector<ScreenshotRequest> screenshots;
+    bool endAfterFatalError = false;
 };
 
 PlayerState& PlayerLoopState()
@@ -595,6 +596,17 @@ bool IsQuitRequested()
 {
     Zemra::InputManager* input = Zemra::GetInputManagerPtr();
     return input != nullptr && input->GetQuitRequested();
+}
+
+void EndAfterFatalError(const std::string& message)
+{
+    ErrorString(message);
+    PlayerLoopState().endAfterFatalError = true;
+}
+
+bool IsEndAfterFatalErrorRequested()
+{
+    return PlayerLoopState().endAfterFatalError;
 }
 
 void ResetPlayerLoopState()

@@ -106,6 +106,10 @@ void UpdateCaptureScreenshot();
 int32_t GetPlayerFrameIndex();
 // The quit flag game code sets (the input manager's); the shell checks it after each frame.
 bool IsQuitRequested();
+// A failure the player cannot go on after (a data file it loads missing or damaged): the
+// message is logged as an error, and the shell ends the process with status 1 after the frame.
+void EndAfterFatalError(const std::string& message);
+bool IsEndAfterFatalErrorRequested();
 
 // Back to the process-start values (pause 0, focus undecided, rate -1, frame index 0,
 // stats zero). The player's start-up and tests.

@@ -128,6 +128,14 @@ void SetDataPaths()
 
 void PreloadSettings()
 {
+    // A "mainData" that is there but cannot be read (truncated, damaged) is named as such.
+    const std::string damage = GetPersistentManager().FindDataFileDamage(kMainData);
+    if (!damage.empty())
+    {
+        PrintConsole("The data file '%s' cannot be used: %s, quitting player!\n", kMainData, damage.c_str());
+        StartupDriver::Fail();
+        return;
+    }
     const std::string error = PreloadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -211,6 +219,12 @@ void StartFirstScene()
     AwakeFromLoadQueue queue(kMemTempAlloc);
     CollectLevelGameManagers(&queue);
     PlayerLoadFirstLevel();
+    // The first scene's data files missing or damaged (logged): the player does not start.
+    if (IsEndAfterFatalErrorRequested())
+    {
+        StartupDriver::Fail();
+        return;
+    }
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
         time->ResetTime();
 }

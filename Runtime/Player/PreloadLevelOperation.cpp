@@ -2,8 +2,11 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadData.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 namespace
 {
@@ -95,18 +98,35 @@ void PreloadLevelOperation::Perform()
         SetFinished();
         return;
     }
+    // A level without shared assets has none to load; one whose file is there must read whole.
     if (!m_SharedAssetsPath.empty())
-        manager.LoadFileCompletelyThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, &progress);
+    {
+        if (manager.LoadFileCompletelyThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, &progress))
+            NoteDamage(m_SharedAssetsPath, manager.FindDataFileDamage(m_SharedAssetsPath));
+        else if (IsFileCreated(m_SharedAssetsPath))
+            NoteDamage(m_SharedAssetsPath, "it cannot be read (truncated or damaged)");
+    }
     manager.AllowIntegrationAndWait();
     {
         // Preallocated IDs make the level's objects scene objects, not persistent ones.
         ManagerLock lock(manager);
         std::vector<int32_t> ids(chosen.size(), 0);
-        manager.LoadFileCompletelyThreaded(m_LevelPath, chosen.data(), ids.data(),
-                                           static_cast<int32_t>(chosen.size()), true, &progress);
+        if (manager.LoadFileCompletelyThreaded(m_LevelPath, chosen.data(), ids.data(),
+                                               static_cast<int32_t>(chosen.size()), true, &progress))
+            NoteDamage(m_LevelPath, manager.FindDataFileDamage(m_LevelPath));
+        else
+            NoteDamage(m_LevelPath, "it is missing or cannot be read (truncated or damaged)");
         manager.MoveThreadLoadedToQueue(m_AwakeQueue);
     }
     SetProgress(kLoadingThreadProgress);
+}
+
+void PreloadLevelOperation::NoteDamage(const std::string& path, const std::string& damage)
+{
+    if (damage.empty() || !m_Damage.empty())
+        return;
+    m_Damage = FormatString("The data file '%s' cannot be used: %s. The player cannot go on without it.",
+                            path.c_str(), damage.c_str());
 }
 
 void PreloadLevelOperation::IntegrateMainThread()
@@ -136,5 +156,8 @@ void PreloadLevelOperation::IntegrateMainThread()
     }
     std::vector<int32_t>().swap(m_PreloadList);
     m_AwakeQueue.Clear();
+    // What was read is in place (and goes at shutdown); the player ends after this frame.
+    if (!m_Damage.empty())
+        EndAfterFatalError(m_Damage);
     SetFinished();
 }

@@ -46,4 +46,8 @@ private:
     LevelLoadMode m_LoadMode = kLoadLevelReplacing;
     bool m_MustCompleteNextFrame = false;
     AwakeFromLoadQueue m_AwakeQueue{kMemFile}; // filled on the loading thread, woken on the main one
+    // Keeps the first damage found (a file missing, truncated or damaged) on the loading thread;
+    // the main-thread part ends the player with it.
+    void NoteDamage(const std::string& path, const std::string& damage);
+    std::string m_Damage;
 };

@@ -67,7 +67,11 @@ int32_t InstanceIDRemapper::GetOrCreateInstanceID(const Identifier& identifier)
 {
     if (identifier.fileIndex == -1)
         return 0;
-    if (m_PreallocatedFileIndex != -1 && identifier.fileIndex == m_PreallocatedFileIndex)
+    // A reference into the preallocated file takes its place in the range; one outside it (a
+    // damaged local ID) is checked before any arithmetic and gets an ID of its own, as a
+    // reference to an object of another file does.
+    if (m_PreallocatedFileIndex != -1 && identifier.fileIndex == m_PreallocatedFileIndex &&
+        identifier.localId >= 0 && identifier.localId <= (m_PreallocatedEnd - m_PreallocatedBase) / 2)
         return m_PreallocatedBase + 2 * identifier.localId;
     auto it = m_ByIdentifier.find(identifier);
     if (it != m_ByIdentifier.end())
@@ -441,6 +445,51 @@ int32_t PersistentManager::GetOpenStreamCount()
 bool PersistentManager::HasSerializedFileForPath(const std::string& path)
 {
     return GetSerializedFileForPath(path) != nullptr;
+}
+
+namespace
+{
+bool IsDigits(const std::string& text, size_t from, size_t to)
+{
+    if (from >= to || to > text.size())
+        return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// The files of the player's data folder that other data files refer to: "mainData",
+// "level<n>" and "sharedassets<n>.assets".
+bool IsPlayerDataFileName(const std::string& name)
+{
+    static const std::string kShared = "sharedassets";
+    static const std::string kAssets = ".assets";
+    if (name == "mainData")
+        return true;
+    if (name.rfind("level", 0) == 0)
+        return IsDigits(name, 5, name.size());
+    return name.size() > kShared.size() + kAssets.size() && name.rfind(kShared, 0) == 0 &&
+           name.compare(name.size() - kAssets.size(), kAssets.size(), kAssets) == 0 &&
+           IsDigits(name, kShared.size(), name.size() - kAssets.size());
+}
+} // namespace
+
+std::string PersistentManager::FindDataFileDamage(const std::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedFile* file = OpenStream(InsertPathName(path, true));
+    if (file == nullptr)
+        return "it is missing or cannot be read (truncated or damaged)";
+    if (file->HadDamagedRead())
+        return "the data of an object runs past its stored range";
+    for (size_t i = 0; i < file->GetExternalCount(); ++i)
+    {
+        const std::string& name = file->GetExternal(i).pathName;
+        if (IsPlayerDataFileName(name) && OpenStream(InsertPathName(name, true)) == nullptr)
+            return "it refers to '" + name + "', which is missing or cannot be read (truncated or damaged)";
+    }
+    return std::string();
 }
 
 void PersistentManager::ListObjectIDs(const std::string& path, std::vector<int64_t>& out)

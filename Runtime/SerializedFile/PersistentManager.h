@@ -141,6 +141,10 @@ public:
 
     // File queries used by the game-manager loader.
     bool HasSerializedFileForPath(const std::string& path);
+    // What keeps a loaded data file from being used whole, "" when nothing: an object of it whose
+    // data ran past its stored range, or a file of the data folder it refers to (a name without
+    // a folder, such as "sharedassets0.assets") that is missing or refused as damaged.
+    std::string FindDataFileDamage(const std::string& path);
     // The local IDs of the file's objects whose class has a factory.
     void ListObjectIDs(const std::string& path, std::vector<int64_t>& out);
     int32_t GetClassIDInFile(const std::string& path, int64_t localId);
@@ -153,8 +157,12 @@ public:
     Object* LoadObject(int32_t instanceId) override;
     void LoadObjectsThreaded(const int32_t* instanceIds, int32_t count, LoadProgress* progress);
     // count -1 loads every loadable object of the file (localIds and instanceIds may be null).
-    void LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds, int32_t* instanceIds,
-                                    int32_t count, bool preallocate, LoadProgress* progress);
+    // False when the file cannot be opened (missing, or refused as damaged: logged) or, with
+    // preallocation, when its local IDs do not fit an instance-ID range (logged); nothing is
+    // read then.
+    [[nodiscard]] bool LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
+                                                  int32_t* instanceIds, int32_t count, bool preallocate,
+                                                  LoadProgress* progress);
     void AllowIntegrationAndWait();
     // Main thread.
     void IntegrateThreadedObjects(double timeBudgetSeconds);

@@ -10,6 +10,11 @@
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/StringUtilities.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace
 {
@@ -123,7 +128,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIds, int32_t 
     m_LoadingSet.clear();
 }
 
-void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
+bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
                                                    int32_t* instanceIds, int32_t count, bool preallocate,
                                                    LoadProgress* progress)
 {
@@ -131,7 +136,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     const int32_t fileIndex = InsertPathName(path, true);
     SerializedFile* file = OpenStream(fileIndex);
     if (file == nullptr)
-        return;
+        return false;
 
     std::vector<int32_t> locals;
     if (count == -1 || localIds == nullptr)
@@ -151,7 +156,17 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
         int32_t largest = 0;
         for (int32_t local : locals)
             largest = std::max(largest, local);
-        const int32_t base = m_Remapper.GetHighestInstanceID() + 2;
+        const int32_t smallest = locals.empty() ? 0 : *std::min_element(locals.begin(), locals.end());
+        const int64_t base64 = static_cast<int64_t>(m_Remapper.GetHighestInstanceID()) + 2;
+        // The range base + 2 x local ID must hold every object in positive instance IDs: a
+        // damaged object table (a negative or huge local ID) refuses the whole file.
+        if (smallest < 0 || base64 + 2 * static_cast<int64_t>(largest) > INT32_MAX - 2)
+        {
+            ErrorString(FormatString("The file '%s' is corrupted: its local ID %d is out of range.",
+                                     path.c_str(), smallest < 0 ? smallest : largest));
+            return false;
+        }
+        const int32_t base = static_cast<int32_t>(base64);
         const int32_t end = base + 2 * largest;
         m_Remapper.SetHighestInstanceID(end);
         m_Remapper.SetPreallocatedRange(fileIndex, base, end);
@@ -206,6 +221,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     }
     if (preallocate)
         m_Remapper.ResetPreallocatedRange();
+    return true;
 }
 
 void PersistentManager::SetIntegrationAllowed(bool allowed)

@@ -437,6 +437,10 @@ void SerializedFile::ReadObject(int32_t localId, int32_t instanceId, bool thread
         transfer.SetResourceImage(kind, m_ResourceImages.images[kind]);
     target.TransferRead(transfer);
     const size_t bytesRead = transfer.EndReading() - start;
+    // An object stored with no data at all keeps its defaults (files made by tools that write
+    // a manager they have no fields for); one whose data runs out in the middle is damaged.
+    if (transfer.HasFailed() && entry.byteSize > 0)
+        m_HadDamagedRead.store(true, std::memory_order_release);
 
     if (bytesRead < entry.byteSize && IsPlaceholderClass(entry.classId))
     {

@@ -13,6 +13,7 @@
 
 #include "Runtime/Serialize/Transfers.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -87,6 +88,9 @@ public:
     void AddExternalRef(const SerializedFileExternal& external) { m_Externals.push_back(external); }
     size_t GetExternalCount() const { return m_Externals.size(); }
     const SerializedFileExternal& GetExternal(size_t index) const { return m_Externals[index]; }
+    // Whether the data of an object read from the file ran past its stored range (the read's
+    // corruption message was logged): the file is damaged. Set on the reading thread.
+    bool HadDamagedRead() const { return m_HadDamagedRead.load(std::memory_order_acquire); }
 
     const std::vector<SerializedObjectEntry>& GetObjects() const { return m_Objects; }
     bool ShouldSwapEndian() const { return m_Swap != 0; }
@@ -120,4 +124,5 @@ private:
     CacheReaderBase* m_Source;
     ResourceImageGroup m_ResourceImages;
     bool m_ByteOrderRefusalLogged = false;
+    std::atomic<bool> m_HadDamagedRead{false};
 };

@@ -138,7 +138,8 @@ void BM_LoadAndUploadTextures(benchmark::State& state)
     PersistentManager& manager = GetPersistentManager();
     for (auto _ : state)
     {
-        manager.LoadFileCompletelyThreaded(fixture.paths[set], nullptr, nullptr, -1, true, nullptr);
+        if (!manager.LoadFileCompletelyThreaded(fixture.paths[set], nullptr, nullptr, -1, true, nullptr))
+            state.SkipWithError("the file did not load");
         AwakeFromLoadQueue queue(kMemTempAlloc);
         manager.MoveThreadLoadedToQueue(queue);
         const size_t count = queue.GetBucketSize(1);

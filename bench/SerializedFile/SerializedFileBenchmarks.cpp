@@ -152,7 +152,8 @@ Fixture& GetFixture()
 bool LoadAndRelease(const TestFile& file, benchmark::State* timed)
 {
     PersistentManager& manager = GetPersistentManager();
-    manager.LoadFileCompletelyThreaded(file.path, nullptr, nullptr, -1, true, nullptr);
+    if (!manager.LoadFileCompletelyThreaded(file.path, nullptr, nullptr, -1, true, nullptr))
+        return false;
     if (timed != nullptr)
         timed->PauseTiming();
     AwakeFromLoadQueue queue(kMemTempAlloc);
@@ -232,7 +233,8 @@ int RunFreshProcessStep(const std::string& step, const std::string& path)
     RunStartupOrAbort(StartupLevel::Serialization);
     PersistentManager& manager = GetPersistentManager();
     const auto start = std::chrono::steady_clock::now();
-    manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, true, nullptr);
+    if (!manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, true, nullptr))
+        return 1;
     const int64_t nanoseconds = NanosecondsSince(start);
     AwakeFromLoadQueue queue(kMemTempAlloc);
     manager.MoveThreadLoadedToQueue(queue);

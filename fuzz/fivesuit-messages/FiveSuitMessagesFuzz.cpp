@@ -48,6 +48,7 @@ public:
     bool RatioSelected() const override { return true; }
     void ShowTipsPanel(const std::string& text, bool) override { m_Tip = text; }
     void HideTipsPanel() override { m_Tip.clear(); }
+    void RaiseTipsPanel() override {}
     std::string TipsText() const override { return m_Tip; }
     int CreateMarqueeLabel(const std::string&, bool) override { return 40; }
     void PlaceMarqueeLabel(int) override {}

@@ -30,6 +30,7 @@ public:
     void ShowVIPLogo() override {}
     void ShowTipsPanel(const std::string&, bool) override {}
     void HideTipsPanel() override {}
+    void RaiseTipsPanel() override {}
 
 private:
     float m_Bar = 0;

@@ -49,8 +49,8 @@ void DeleteEveryObject()
 void* ReadLevelOnLoadingThread(void* queue)
 {
     PersistentManager& manager = GetPersistentManager();
-    manager.LoadFileCompletelyThreaded(kLevelPath, nullptr, nullptr, -1, true, nullptr);
-    manager.MoveThreadLoadedToQueue(*static_cast<AwakeFromLoadQueue*>(queue));
+    if (manager.LoadFileCompletelyThreaded(kLevelPath, nullptr, nullptr, -1, true, nullptr))
+        manager.MoveThreadLoadedToQueue(*static_cast<AwakeFromLoadQueue*>(queue));
     return nullptr;
 }
 

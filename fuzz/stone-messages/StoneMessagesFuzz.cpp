@@ -33,6 +33,7 @@ public:
     }
     void ShowTip(const std::string&, bool) override {}
     void HideTip() override {}
+    void RaiseTip() override {}
     std::string ArenaName() const override { return {}; }
     void SetArenaName(const std::string&) override {}
     std::string ArenaPassword() const override { return {}; }

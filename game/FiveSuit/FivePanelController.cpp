@@ -793,6 +793,7 @@ void FivePanelController_Phone::OnDelayAnswer()
 
 void FivePanelController_Phone::TestConnection()
 {
+    m_View.RaiseTipsPanel();
     ShowTip(kFiveLostConnection, true, -1);
 }
 

@@ -76,6 +76,8 @@ public:
     // The statistics popup shows "比率" (ratios) rather than counts.
     virtual bool RatioSelected() const = 0;
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    // The tips panel above every window (the lost-connection notice).
+    virtual void RaiseTipsPanel() = 0;
     virtual void HideTipsPanel() = 0;
     virtual std::string TipsText() const = 0;
     // The loudspeaker marquee: a new label (behind the others) with its text in markup and

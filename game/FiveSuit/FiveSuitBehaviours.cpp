@@ -5,6 +5,7 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
@@ -345,6 +346,7 @@ public:
         FiveShown(w.btn_TipsSure, showSure);
         FiveShown(w.tipsPanel, true);
     }
+    void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(w.tipsPanel); }
     void HideTipsPanel() override
     {
         FiveShown(w.tipsPanel, false);

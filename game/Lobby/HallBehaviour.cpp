@@ -207,6 +207,7 @@ public:
         LobbyWidgets::SetLabel(Hall::TipsUI.Label_Tips, text);
     }
     void HideTipsPanel() override { LobbyWidgets::Show(Hall::TipsUI.TipsPanel, false); }
+    void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(Hall::TipsUI.TipsPanel); }
     void ShowActivities() override
     {
         LobbyWidgets::Show(Hall::HallUI.Btn_Activity_Bulletin, true);

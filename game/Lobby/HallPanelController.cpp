@@ -769,6 +769,8 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
             text = "您成功抢得" + m_ActivityRedPacket + "点数的红包！";
             m_View.SetRedPacketEmitting(true);
         }
+        if (code == "2" || code == "3")
+            m_View.RaiseTipsPanel();
         m_View.ShowTipsPanel(text, tip.sure);
     }
     hallClass.f_publicTime += deltaTime;

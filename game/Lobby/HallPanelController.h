@@ -37,6 +37,8 @@ public:
     virtual void ShowVIPLogo() = 0;
     // The tip panel with `text`, its confirm button shown or hidden.
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    // The tips panel above every window (the lost-connection notices).
+    virtual void RaiseTipsPanel() = 0;
     virtual void HideTipsPanel() = 0;
     // The phone-binding offer's button.
     virtual void SetBindingButtonShown(bool) {}

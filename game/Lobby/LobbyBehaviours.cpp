@@ -139,8 +139,6 @@ constexpr int32_t kStartupShellEvent = 3000;
 
 GlobalPanelBehaviour::ShellEventSender s_ShellEvents = nullptr;
 GlobalPanelBehaviour::LostConnectionHandler s_LostConnection = nullptr;
-// A lost connection is handed on once; it counts again after the connection came back.
-bool s_ConnectionLostReported = false;
 
 // The tip panel's widgets as its plain code sees them.
 class TipsPanelView final : public ITipsView
@@ -273,15 +271,11 @@ void GlobalPanelBehaviour::Update()
     PayResults::Update(ZemraEngine::Time::deltaTime());
     if (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Escape))
         AnswerBackKey();
+    // Every frame while the connection is lost: the scene's notice is raised again each time, so
+    // it stays above any window opened after it until the player answers it.
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
     if (socket == nullptr || socket->IsConnect())
-    {
-        s_ConnectionLostReported = false;
         return;
-    }
-    if (s_ConnectionLostReported)
-        return;
-    s_ConnectionLostReported = true;
     if (s_LostConnection != nullptr)
         s_LostConnection(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
 }
@@ -621,12 +615,7 @@ void QuitPanelBehaviour::OpenQuitPanel()
         ZemraEngine::Debug::LogError(zrt::String::New("QuitPanel: no quit dialog to open"));
         return;
     }
-    if (UIMgr* windows = UIMgr::GetInstance(); windows != nullptr)
-    {
-        const int32_t layer = windows->UpDateCurrentLayerNum();
-        if (UIPanel* panel = QuitUI.Go_QuitPanel->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
-            panel->set_depth(layer);
-    }
+    LobbyWidgets::RaiseAboveEveryWindow(QuitUI.Go_QuitPanel);
     QuitUI.Go_QuitPanel->SetActive(true);
 }
 
@@ -831,7 +820,6 @@ void ResetLobbyBehaviours()
     s_UpdatePanel = nullptr;
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;
-    s_ConnectionLostReported = false;
     ResetThirdLoginPanel();
     ResetRegisterPanels();
     ResetShopPanel();

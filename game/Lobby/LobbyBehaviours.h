@@ -30,7 +30,7 @@ public:
     void Awake();
     // Advances the tip panel's clock, answers the back key (the quit dialog; in the dice game
     // its own quit event) and tests the game connection: a loss is handed to the loaded scene
-    // once per disconnection.
+    // in every frame until the connection is back or the scene changes.
     void Update();
     void OnDestroy();
     // The first quit request on a device is withheld and opens the quit dialog; a confirmed

@@ -1,9 +1,11 @@
 #include "game/Lobby/LobbyWidgets.h"
 
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
@@ -104,5 +106,15 @@ void SetInput(ZemraEngine::GameObject* go, const std::string& text)
 {
     if (UIInput* input = Widget<UIInput>(go))
         input->set_value(zrt::String::New(text));
+}
+
+void RaiseAboveEveryWindow(ZemraEngine::GameObject* go)
+{
+    UIMgr* windows = UIMgr::GetInstance();
+    if (windows == nullptr || !ZemraEngine::Object::Alive(go))
+        return;
+    const int32_t layer = windows->UpDateCurrentLayerNum();
+    if (UIPanel* panel = go->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
+        panel->set_depth(layer);
 }
 } // namespace LobbyWidgets

@@ -6,6 +6,7 @@
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/MainGame/BetRules.h"
@@ -1534,7 +1535,11 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
             SetButtonEnabled(E::GameUI_Btn_Trusteeship, false);
         }
         else if (code == "3")
+        {
+            // Each pass takes a new top layer: the notice stays above windows opened after it.
+            LobbyWidgets::RaiseAboveEveryWindow(UI(E::TipsUI_TipsPanel));
             SetShown(E::TipsUI_Btn_TipsSure, true);
+        }
         gameClass.f_publicTime += ZemraEngine::Time::deltaTime();
         if (tip.group == GameTips::Group::Payment)
         {

@@ -4,6 +4,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketWork.h"
 #include "game/Stone/StoneController.h"
@@ -351,6 +352,7 @@ public:
         SetStoneShown(widgets.tipsSure, showSure);
     }
     void HideTip() override { SetStoneShown(widgets.tipsPanel, false); }
+    void RaiseTip() override { LobbyWidgets::RaiseAboveEveryWindow(widgets.tipsPanel); }
     std::string ArenaName() const override { return StoneInputText(widgets.arenaName); }
     void SetArenaName(const std::string& text) override { SetStoneInput(widgets.arenaName, text); }
     std::string ArenaPassword() const override { return StoneInputText(widgets.arenaPassword); }

@@ -126,7 +126,6 @@ void StoneController_Phone::Start()
     StoneClass::str_loginPW.clear();
     m_PasswordArena.clear();
     m_ErrorCause = "-1";
-    m_ConnectionLost = false;
     m_View.ShowLoudSpeakerBg(false);
     ReadArenaGesture();
     JsonEvent::SendJsonMsg(113);
@@ -346,12 +345,10 @@ void StoneController_Phone::TestConnection()
 void StoneController_Phone::Update(float deltaTime)
 {
     stoneClass.issetCurrentTotalScore = false;
-    if (!m_ConnectionLost && m_Services.connected && !m_Services.connected())
-    {
-        // Once per loss: the notice stays until it is confirmed.
-        m_ConnectionLost = true;
+    // In every frame while the connection is lost: the notice is raised again each time, so it
+    // stays above any window opened after it until it is confirmed.
+    if (m_Services.connected && !m_Services.connected())
         TestConnection();
-    }
     // The ticker steps before the feed: a ticker the feed starts moves from the next frame on.
     StepTicker(deltaTime);
     FeedTicker();
@@ -382,6 +379,8 @@ void StoneController_Phone::StepTip(float deltaTime)
     if (stoneClass.isshowTip)
     {
         const auto [text, closeAfter] = TipText(m_ErrorCause);
+        if (m_ErrorCause == "2")
+            m_View.RaiseTip();
         m_View.ShowTip(text, m_ErrorCause == "2");
         stoneClass.f_publicTime += deltaTime;
         if (m_ErrorCause == "2")

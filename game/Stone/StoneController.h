@@ -79,6 +79,8 @@ public:
                               const std::vector<ArenaGestures>& gestures) = 0;
     virtual void ShowTip(const std::string& text, bool showSure) = 0;
     virtual void HideTip() = 0;
+    // The tip box above every window (the lost-connection notice).
+    virtual void RaiseTip() = 0;
     // The create panel's inputs.
     virtual std::string ArenaName() const = 0;
     virtual void SetArenaName(const std::string& text) = 0;
@@ -236,7 +238,6 @@ private:
     float m_RefreshLock = 0;
     // The id of the arena the prompt's password was typed for.
     std::string m_PasswordArena;
-    bool m_ConnectionLost = false;
     // The account was signed in elsewhere (10002): its notice holds the tip box until its
     // confirm button is pressed; no other tip shows over it.
     bool m_SignedInElsewhere = false;

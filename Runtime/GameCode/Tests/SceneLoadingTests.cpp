@@ -102,7 +102,8 @@ protected:
         std::thread loader(
             [&]
             {
-                GetPersistentManager().LoadFileCompletelyThreaded("level0", locals, m_Ids, 6, true, nullptr);
+                EXPECT_TRUE(GetPersistentManager().LoadFileCompletelyThreaded("level0", locals, m_Ids, 6,
+                                                                              true, nullptr));
                 GetPersistentManager().MoveThreadLoadedToQueue(queue);
             });
         loader.join();

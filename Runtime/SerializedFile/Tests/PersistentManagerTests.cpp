@@ -542,7 +542,7 @@ TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
     { return PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 1)); };
     const auto loadThreaded = [&]
     {
-        Manager().LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, nullptr);
+        EXPECT_TRUE(Manager().LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, nullptr));
         Manager().SetIntegrationAllowed(true);
         Manager().IntegrateAllThreadedObjects();
         Manager().SetIntegrationAllowed(false);

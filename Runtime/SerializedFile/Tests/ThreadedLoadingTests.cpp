@@ -97,7 +97,8 @@ TEST_F(ThreadedLoadingTest, IntegrationHonoursTheFlagAndTheBudget)
         [&]
         {
             const int32_t locals[3] = {1, 2, 3};
-            Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, ids, 3, false, nullptr);
+            EXPECT_TRUE(
+                Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, ids, 3, false, nullptr));
         });
     EXPECT_EQ(ids[0], 2);
     EXPECT_EQ(ids[2], 6);
@@ -135,7 +136,8 @@ TEST_F(ThreadedLoadingTest, PreallocatedIdsForALevelFile)
     RunOnPreloadThread(
         [&]
         {
-            Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, true, &progress);
+            EXPECT_TRUE(
+                Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, true, &progress));
             Manager().MoveThreadLoadedToQueue(queue);
         });
     EXPECT_EQ(Manager().GetHighestInstanceID(), 10060);
@@ -312,7 +314,8 @@ TEST_F(ThreadedLoadingTest, AWillDestroyCallbackThatReadsAFileDuringABulkLoadFin
                 // One step of a level load: the level file, then a dependency.
                 PersistentManager& manager = GetPersistentManager();
                 manager.Lock();
-                manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, nullptr);
+                EXPECT_TRUE(
+                    manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, nullptr));
                 manager.LoadObjectsThreaded(static_cast<const int32_t*>(data), 1, nullptr);
                 manager.Unlock();
                 return nullptr;
@@ -473,8 +476,8 @@ TEST_F(ThreadedLoadingTest, ObjectsReadFromFilesAreCheckedRightBeforeTheyWake)
                  {
                      const int32_t locals[] = {5, 6};
                      Manager().Lock();
-                     Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, nullptr, 2, true,
-                                                          nullptr);
+                     EXPECT_TRUE(Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, nullptr,
+                                                                      2, true, nullptr));
                      Manager().MoveThreadLoadedToQueue(queue);
                      Manager().Unlock();
                  });
@@ -570,11 +573,12 @@ TEST_F(ThreadedLoadingTest, MultiFileFixtureLoadsLikeALevel)
         [&]
         {
             Manager().LoadObjectsThreaded(&iconId, 1, nullptr);
-            Manager().LoadFileCompletelyThreaded("sharedassets1.assets", nullptr, nullptr, -1, false,
-                                                 &progress);
+            EXPECT_TRUE(Manager().LoadFileCompletelyThreaded("sharedassets1.assets", nullptr, nullptr, -1,
+                                                             false, &progress));
             Manager().AllowIntegrationAndWait();
             Manager().Lock();
-            Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, true, &progress);
+            EXPECT_TRUE(
+                Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, true, &progress));
             Manager().MoveThreadLoadedToQueue(queue);
             Manager().Unlock();
         },

@@ -87,6 +87,7 @@ struct FakeFiveView : IFiveView
     bool RatioSelected() const override { return ratio; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
     void HideTipsPanel() override { tip.clear(); }
+    void RaiseTipsPanel() override { ++raised; }
     std::string TipsText() const override { return tip; }
     int CreateMarqueeLabel(const std::string& markup, bool vip) override
     {
@@ -122,6 +123,7 @@ struct FakeFiveView : IFiveView
     std::map<int, bool> grey;
     bool betsEnabled = false, bankEnabled = false, winInfo = false, netDelay = false, ratio = false;
     bool newestHidden = false, cornerRed = false, cornerNumberShown = false, sure = false;
+    int raised = 0; // times the tips panel went above every window
     std::string timeSprite, card, cornerNumber, cornerSprite, tip;
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
@@ -481,8 +483,12 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     Receive("205%round%20,0%0");
     Frames(1, 0.02f);
     const size_t sent = gFiveSends;
+    const int raisedBefore = m_View.raised;
+    FivePanelController_Phone::OnLostConnection("6_VURU");
     FivePanelController_Phone::OnLostConnection("6_VURU");
     EXPECT_EQ(m_View.tip, "您已断线，请重新登录！");
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_EQ(m_View.raised - raisedBefore, 2); // above every window, in every frame of the loss
     m_Five->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_EQ(gFiveSends, sent) << "nothing sent over the lost connection";

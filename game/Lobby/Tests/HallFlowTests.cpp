@@ -53,6 +53,7 @@ struct FakeHallView : IHallView
     void ShowVIPLogo() override { vipLogo = true; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { notice = text, sure = showSure; }
     void HideTipsPanel() override { notice.clear(); }
+    void RaiseTipsPanel() override { ++raised; }
     void SetBindingButtonShown(bool shown) override { bindingButton = shown; }
     void ShowArenaCount(const std::string& count) override { arena = count; }
     void ShowActivities() override { activitiesShown = true; }
@@ -66,6 +67,7 @@ struct FakeHallView : IHallView
     std::vector<float> barSteps;
     std::vector<std::string> prizeTypes, prizePrices, prizeAmounts;
     std::string signedIn, signInDays, notice;
+    int raised = 0; // times the tips panel went above every window
     bool vipLogo = false;
     bool sure = false;
     std::optional<bool> bindingButton;
@@ -275,8 +277,15 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     // The connection test reaches the hall only while the hall is the loaded scene.
     HallPanelController_Phone::OnLostConnection("3_TAVO");
     EXPECT_EQ(m_Hall->TipCode(), "");
-    HallPanelController_Phone::OnLostConnection("2_Hall");
+    // Handed on in every frame of the loss, the notice goes above every window each time.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        HallPanelController_Phone::OnLostConnection("2_Hall");
+        m_Hall->Update(0.02f);
+    }
     EXPECT_EQ(m_Hall->TipCode(), "3");
+    EXPECT_EQ(m_View.notice, "您已断线，请重新登录");
+    EXPECT_EQ(m_View.raised, 3);
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);

@@ -60,6 +60,7 @@ struct FakeStoneView : IStoneView
     }
     void ShowTip(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
     void HideTip() override { tip.clear(), sure = false; }
+    void RaiseTip() override { ++raised; }
     std::string ArenaName() const override { return name; }
     void SetArenaName(const std::string& text) override { name = text; }
     std::string ArenaPassword() const override { return password; }
@@ -114,6 +115,7 @@ struct FakeStoneView : IStoneView
     std::vector<ArenaRecord> myArenas;
     std::string tip;
     bool sure = false;
+    int raised = 0; // times the tip box went above every window
     std::string name, password, stake, prompt;
     int32_t arenaGesture = -1, challengeGesture = -1;
     std::string hint;
@@ -474,8 +476,11 @@ TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
     m_Stone->Update(0.025f);
     EXPECT_EQ(m_View.tip, "您已断线，请重新登录");
     EXPECT_TRUE(m_View.sure);
+    const int raised = m_View.raised;
     RunSeconds(5);
     EXPECT_EQ(m_View.tip, "您已断线，请重新登录");
+    // Raised above every window in every frame of the loss, after its 3 s too.
+    EXPECT_GE(m_View.raised - raised, 150);
     m_Stone->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
