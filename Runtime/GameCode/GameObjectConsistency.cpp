@@ -158,6 +158,18 @@ void Component::CheckConsistency()
     ErrorStringObject(
         FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
         gameObject->GetInstanceID());
+    // A game object keeps one Transform. Joining a second one (a damaged file whose game object
+    // lost its entry and got one made for it) would leave this one's children under a Transform
+    // that goes with the game object while they stay: the one the game object has takes this
+    // one's place in the hierarchy and its children instead, and this one is left with no game
+    // object (nothing is deleted while the load still holds pointers to it).
+    Transform* existing = IsTransformKindToRepair(GetClassID()) ? gameObject->QueryTransform() : nullptr;
+    if (existing != nullptr && existing != this)
+    {
+        MergeTransformInto(*static_cast<Transform*>(this), *existing, false);
+        SetGameObjectInternal(nullptr);
+        return;
+    }
     gameObject->AddComponentInternal(this);
 }
 } // namespace Zemra

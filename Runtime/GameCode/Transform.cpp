@@ -487,6 +487,31 @@ void Transform::CheckConsistency()
     }
 }
 
+namespace
+{
+// Whether `target` is `from` or one of its fathers; a cycle of fathers (a damaged hierarchy
+// not yet repaired) ends the walk.
+bool IsAmongFathers(const Transform* from, const Transform* target)
+{
+    const Transform* slow = from;
+    for (const Transform* fast = from; fast != nullptr;)
+    {
+        if (fast == target)
+            return true;
+        fast = fast->GetParent();
+        if (fast == nullptr)
+            return false;
+        if (fast == target)
+            return true;
+        fast = fast->GetParent();
+        slow = slow->GetParent();
+        if (fast == slow)
+            return false;
+    }
+    return false;
+}
+} // namespace
+
 void MergeTransformInto(Transform& source, Transform& target, bool copyValues)
 {
     target.SetSupportsTransformChangedInternal(source.GetSupportsTransformChanged());
@@ -495,7 +520,9 @@ void MergeTransformInto(Transform& source, Transform& target, bool copyValues)
         source.SetParentInternal(nullptr);
         Transform::TransformComList& siblings = father->GetChildrenInternal();
         const int slot = father->FindChildSlot(&source);
-        if (target.GetParent() != nullptr)
+        // Taking the place under the target itself or below it would make the target its own
+        // ancestor (damaged hierarchies): the source only leaves its father then.
+        if (target.GetParent() != nullptr || IsAmongFathers(father, &target))
             father->RemoveChild(&source);
         else
         {

@@ -232,6 +232,15 @@ bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string
         sharedAssetsPath = FormatString("sharedassets%d.assets", index);
         return true;
     }
+    // A level the build lists whose file is gone: the data folder is broken, and the game would
+    // wait in the scene it is leaving.
+    if (!file.empty())
+    {
+        EndAfterFatalError(FormatString("The data file '%s' cannot be used: it is missing (level '%s', %d of "
+                                        "the build settings). The player cannot go on without it.",
+                                        file.c_str(), name.c_str(), index));
+        return false;
+    }
     ErrorString(
         FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
                      "settings.\nTo add a level to the build settings use the menu File->Build Settings...",

@@ -114,7 +114,12 @@ void RaiseAboveEveryWindow(ZemraEngine::GameObject* go)
     if (windows == nullptr || !ZemraEngine::Object::Alive(go))
         return;
     const int32_t layer = windows->UpDateCurrentLayerNum();
-    if (UIPanel* panel = go->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
+    // Its widgets draw at the depth of the nearest panel above them: an object drawn by its
+    // parent's panel gets one of its own first.
+    UIPanel* panel = go->GetComponent<UIPanel>();
+    if (!ZemraEngine::Object::Alive(panel))
+        panel = go->AddComponent<UIPanel>();
+    if (ZemraEngine::Object::Alive(panel))
         panel->set_depth(layer);
 }
 } // namespace LobbyWidgets

@@ -29,8 +29,9 @@ bool ToggleOn(ZemraEngine::GameObject* go);
 void SetToggle(ZemraEngine::GameObject* go, bool on);
 std::string InputText(ZemraEngine::GameObject* go);
 void SetInput(ZemraEngine::GameObject* go, const std::string& text);
-// Gives the object's toolkit panel the window manager's next top layer (UIMgr's
-// UpDateCurrentLayerNum), so it draws above every window open now.
+// Gives the object's toolkit panel (one of its own, added when it has none) the window
+// manager's next top layer (UIMgr's UpDateCurrentLayerNum), so it draws above every window
+// open now.
 void RaiseAboveEveryWindow(ZemraEngine::GameObject* go);
 
 // Assigns (not adds) the object's click handler to a method of `target`.

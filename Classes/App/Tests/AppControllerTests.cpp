@@ -1,6 +1,7 @@
 // The shell's life cycle and frame pump, and the player executable on a written data folder.
 
 #include "Classes/App/AppController.h"
+#include "Classes/App/Tests/PlayerProcess.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -199,32 +200,6 @@ TEST_F(AppControllerTest, AFailedStartEndsWithStatusOne)
     EXPECT_FALSE(app.DidBecomeActive());
     EXPECT_FALSE(app.Refresh());
     EXPECT_EQ(PlayerTesting::Console(), "No mainData file was found, quitting player!\n");
-}
-
-struct PlayerRun
-{
-    int status = -1;
-    std::string output;
-};
-
-// The player executable with the arguments (in `folder` when given, with the environment
-// assignments in front), its exit status and what it printed.
-PlayerRun RunPlayerIn(const std::string& folder, const std::string& arguments,
-                      const std::string& environment = "")
-{
-    std::string command = folder.empty() ? std::string() : "cd '" + folder + "' && ";
-    command += environment + " " + std::string(ZEMRA_PLAYER_EXECUTABLE) + " " + arguments + " 2>&1";
-    PlayerRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 // Launching hands the built-in resources folder, made absolute, to the loader (files may

@@ -10,9 +10,13 @@
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-soap-service/FakeSoapService.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -247,5 +251,55 @@ TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
     AnalyticsKit::Get().Clear();
     PluginsSDK::SetAnalytics(nullptr);
     LoginClass::Reset();
+}
+namespace
+{
+std::vector<std::string>& LostConnectionScenes()
+{
+    static std::vector<std::string> scenes;
+    return scenes;
+}
+} // namespace
+
+// A server that closes the connection: the loaded scene hears of the loss in every frame
+// while it lasts (so its notice is raised again above windows opened after it), not once.
+TEST_F(GlobalPanelTest, ALostConnectionIsHandedToTheSceneInEveryFrameWhileItLasts)
+{
+    LogCapture log;
+    FakeGameServer::Script script;
+    std::string error;
+    ASSERT_TRUE(FakeGameServer::ParseScript("on connect\n    close delay=20\n", script, error)) << error;
+    FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    const GlobalPanelBehaviour::LostConnectionHandler previous =
+        GlobalPanelBehaviour::GetLostConnectionHandler();
+    LostConnectionScenes().clear();
+    GlobalPanelBehaviour::SetLostConnectionHandler([](const std::string& scene)
+                                                   { LostConnectionScenes().push_back(scene); });
+    GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    EXPECT_TRUE(LostConnectionScenes().empty()); // no connection yet: nothing is lost
+
+    SocketWork::SocketConnectForWebIp(
+        Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(server.Port())));
+    EXPECT_TRUE(server.WaitForAccepted(1, kTestWaitDeadline));
+    const bool lost = WaitUntil(
+        []
+        {
+            SocketWork::Update();
+            const auto socket = SocketWork::PySocket();
+            return socket != nullptr && !socket->IsConnect();
+        });
+    const size_t before = LostConnectionScenes().size();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    const size_t handed = LostConnectionScenes().size() - before;
+    SocketWork::Shutdown();
+    GlobalPanelBehaviour::SetLostConnectionHandler(previous);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(handed, 5u);
+    ASSERT_FALSE(LostConnectionScenes().empty());
+    EXPECT_EQ(LostConnectionScenes().back(),
+              zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
 }
 } // namespace

@@ -3,6 +3,7 @@
 // that open other areas' panels through their hooks.
 
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Lobby/HallActivities.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
@@ -17,6 +18,7 @@
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -565,5 +567,29 @@ TEST_F(HallSceneTest, APanelsTextShowsInTheHallsTipForItsSeconds)
     ResetHallBehaviour();
     HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
     EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
+}
+
+// The lost-connection notice, handed to the hall in every frame of the loss, takes the window
+// manager's next top layer each time: a window opened after it (the strongbox's) is above it
+// for one frame at most.
+TEST_F(HallSceneTest, TheLostConnectionNoticeStaysAboveWindowsOpenedAfterIt)
+{
+    LogCapture log;
+    LoadHall();
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI;
+    UIMgr* windows = UIMgr::GetInstance();
+    ASSERT_NE(windows, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const int32_t window = windows->UpDateCurrentLayerNum(); // a window opens at the top
+        HallPanelController_Phone::OnLostConnection("2_Hall");
+        Frame(0.02);
+        ASSERT_TRUE(tips.TipsPanel->activeSelf());
+        EXPECT_EQ(LabelText(tips.Label_Tips), "您已断线，请重新登录");
+        EXPECT_TRUE(tips.Btn_TipsSure->activeSelf());
+        UIPanel* panel = tips.TipsPanel->GetComponent<UIPanel>();
+        ASSERT_TRUE(ZemraEngine::Object::Alive(panel));
+        EXPECT_GT(panel->depth(), window);
+    }
 }
 } // namespace
