@@ -6,6 +6,7 @@
 #include "game/FiveSuit/FiveSuitStartup.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -14,6 +15,7 @@
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
@@ -214,8 +216,13 @@ TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)
                        ->Find("TipsPanel/Label_Tips")
                        ->gameObject()
                        ->GetComponent<UILabel>();
+    const int32_t window = UIMgr::GetInstance()->UpDateCurrentLayerNum(); // a window opened before
     ReleaseKey(kAlpha4);
     EXPECT_EQ(zrt::String::ToUTF8(tip->text()), "您已断线，请重新登录！");
+    // The notice is put above every window open.
+    UIPanel* panel = tip->transform()->parent()->gameObject()->GetComponent<UIPanel>();
+    ASSERT_TRUE(ZemraEngine::Object::Alive(panel));
+    EXPECT_GT(panel->depth(), window);
 
     // Without a running game the key only logs.
     ZemraEngine::Object::DestroyImmediate(m_Behaviour->gameObject());

@@ -8,6 +8,8 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Framework/UIBaseWindow.h"
+#include "game/Framework/UIMgr.h"
+#include "toolkit/Core/UIPanel.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
@@ -594,6 +596,14 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     Run(3.5);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您已断线，请重新登录！");
+    // Handed on in every frame of the loss, it takes the top layer again above a window opened
+    // meanwhile (the strongbox's).
+    const int32_t window = UIMgr::GetInstance()->UpDateCurrentLayerNum();
+    m_Controller->TestConnection();
+    Run(0.1);
+    ::UIPanel* tipsPanel = panel->GetComponent<::UIPanel>();
+    ASSERT_TRUE(ZObject::Alive(tipsPanel));
+    EXPECT_GT(tipsPanel->depth(), window);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_TRUE(LoginClass::isclearEdit);
