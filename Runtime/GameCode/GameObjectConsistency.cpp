@@ -59,6 +59,17 @@ void GameObject::CheckConsistency()
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == this)
         {
+            // A Transform under an entry of another class would be passed over by every Transform
+            // query (one more would be made for the game object), and its children left dangling
+            // when the game object goes: the entry takes the Transform's class.
+            if (IsTransformKindToRepair(component->GetClassID()) &&
+                !IsTransformKindToRepair(m_Component[i].first))
+            {
+                ErrorStringObject(FormatString("The component list records a %s as class %d. Fixing.",
+                                               component->GetClassName(), m_Component[i].first),
+                                  GetInstanceID());
+                m_Component[i].first = component->GetClassID();
+            }
             ++i;
             continue;
         }

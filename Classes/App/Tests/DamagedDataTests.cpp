@@ -24,8 +24,8 @@ namespace
 enum class Damage
 {
     Missing,
-    Truncated,     // cut to half its length
-    RandomMiddle,  // its middle third replaced by bytes of a fixed-seed generator
+    Truncated,    // cut to half its length
+    RandomMiddle, // its middle third replaced by bytes of a fixed-seed generator
 };
 
 struct DamageCase
@@ -42,8 +42,8 @@ protected:
     {
         Folder() = fs::temp_directory_path() / ("zemra-damaged-" + std::to_string(getpid()));
         fs::remove_all(Folder());
-        const std::string command =
-            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + (Folder() / "intact").string() + " > /dev/null 2>&1";
+        const std::string command = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " +
+                                    (Folder() / "intact").string() + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     static void TearDownTestSuite() { fs::remove_all(Folder()); }
@@ -79,7 +79,8 @@ protected:
             for (size_t i = bytes.size() / 3; i < 2 * bytes.size() / 3; ++i)
                 bytes[i] = static_cast<char>(random() & 0xff);
         }
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<long>(bytes.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<long>(bytes.size()));
         return copy.string();
     }
 
@@ -104,7 +105,8 @@ TEST_F(DamagedDataTest, EachDamagedFileEndsThePlayerWithItsNameAndWhatIsWrong)
                                            "'sharedassets0.assets', which is missing or cannot be read");
     const DamageCase cases[] = {
         {"mainData", Damage::Missing, "No mainData file was found, quitting player!"},
-        {"mainData", Damage::Truncated, "The data file 'mainData' cannot be used: it is missing or cannot be read"},
+        {"mainData", Damage::Truncated,
+         "The data file 'mainData' cannot be used: it is missing or cannot be read"},
         {"mainData", Damage::RandomMiddle, "The data file 'mainData' cannot be used: "},
         {"sharedassets0.assets", Damage::Missing, shared.c_str()},
         {"sharedassets0.assets", Damage::Truncated, shared.c_str()},
