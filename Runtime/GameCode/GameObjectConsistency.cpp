@@ -59,14 +59,18 @@ void GameObject::CheckConsistency()
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == this)
         {
-            // A Transform under an entry of another class would be passed over by every Transform
-            // query (one more would be made for the game object), and its children left dangling
-            // when the game object goes: the entry takes the Transform's class.
-            if (IsTransformKindToRepair(component->GetClassID()) &&
-                !IsTransformKindToRepair(m_Component[i].first))
+            // An entry recording a class its component is not of (a damaged file): a Transform under
+            // another class would be passed over by every Transform query (one more would be made
+            // for the game object, and its children left dangling when the game object goes), and
+            // another component under the Transform's class taken for one. The entry takes the
+            // component's own class.
+            const int32_t recorded = m_Component[i].first;
+            const bool isTransform = IsTransformKindToRepair(component->GetClassID());
+            if ((isTransform && !IsTransformKindToRepair(recorded)) ||
+                (!isTransform && IsTransformKindToRepair(recorded)))
             {
                 ErrorStringObject(FormatString("The component list records a %s as class %d. Fixing.",
-                                               component->GetClassName(), m_Component[i].first),
+                                               component->GetClassName(), recorded),
                                   GetInstanceID());
                 m_Component[i].first = component->GetClassID();
             }
@@ -109,8 +113,15 @@ void GameObject::EnsureSingleTransformFirst(bool preferPlainTransform, bool forc
         }
         if (!force && IsPersistent())
             return;
-        Transform* keptTransform = static_cast<Transform*>(LoadComponentAt(kept));
-        Transform* other = static_cast<Transform*>(LoadComponentAt(i));
+        // Null for an entry whose object is not of the Transform kind it records.
+        Transform* keptTransform = static_cast<Transform*>(ResolveComponentAt(kept));
+        Transform* other = static_cast<Transform*>(ResolveComponentAt(i));
+        // The same Transform listed twice: only the extra entry goes.
+        if (other != nullptr && other == keptTransform)
+        {
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
         if (m_Component[i].first == m_Component[kept].first || mixed)
         {
             if (other != nullptr && keptTransform != nullptr)
