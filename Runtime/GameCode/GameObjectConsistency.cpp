@@ -56,6 +56,18 @@ void GameObject::CheckConsistency()
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
+        // A component listed twice (a damaged file) would be destroyed twice with the game object.
+        bool listedBefore = false;
+        for (size_t j = 0; j < i && !listedBefore; ++j)
+            listedBefore = m_Component[j].second.GetIfResolved() == component;
+        if (listedBefore)
+        {
+            ErrorStringObject(std::string("Component (") + component->GetClassName() +
+                                  ") is listed twice. Removing the extra entry!",
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == this)
         {
