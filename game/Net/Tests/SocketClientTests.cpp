@@ -503,10 +503,12 @@ TEST_F(SocketClientTest, AFloodOfFramesPastTheQueueLimitClosesTheConnection)
     EXPECT_GT(framesSent.load(), kLimit / kFrameBytes);
     EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: more than 65536 bytes of "
                                              "received frames wait for the game"));
+    const size_t delivered =
+        m_Reports.frames.size(); // the polls that waited for the connect may have taken some
     m_Client->Update();
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
     // The frames that fit are still delivered, one a poll.
-    EXPECT_EQ(m_Reports.frames.size(), 1u);
+    EXPECT_EQ(m_Reports.frames.size(), delivered + 1);
 }
 
 TEST_F(SocketClientTest, DestroyingAnOpenClientStopsItsThreadsPromptly)
