@@ -50,6 +50,12 @@ public:
     virtual MaterialPPtr GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const = 0;
     virtual bool IsStaticBatched() const { return false; }
+    // The combined mesh a statically batched renderer draws part of (its instance ID), 0 for
+    // every other renderer; the loops sort and batch by it.
+    virtual int32_t GetStaticBatchIndex() const { return 0; }
+    // The hash of the renderer's own shader property overrides, 0 without any: renderers of
+    // different hashes never share a batch.
+    virtual uint32_t GetCustomPropertiesHash() const { return 0; }
     // Whether the renderer may join a run handed to its type's batch routine; one that
     // answers false is drawn alone through Render.
     virtual bool IsBatchable() const { return true; }

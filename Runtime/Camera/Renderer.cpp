@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "base/Utilities/Log.h"
@@ -74,6 +75,16 @@ void Renderer::ComputeCustomPropertiesHash()
         m_CustomProperties->GetRecordCount() * sizeof(RendererPropertyBlock::Record));
     mix(m_CustomProperties->GetValues(), m_CustomProperties->GetValueCount() * sizeof(float));
     m_CustomPropertiesHash = hash;
+}
+
+void Renderer::ApplyCustomPropertiesToDevice() const
+{
+    // Without overrides the device is told so: nothing another renderer set and did not draw
+    // with reaches this one.
+    if (m_CustomProperties != nullptr && m_CustomProperties->GetRecordCount() != 0)
+        m_CustomProperties->ApplyToDevice(GetGfxDevice());
+    else
+        GetGfxDevice().SetMaterialProperties(MaterialPropertyBlockData{});
 }
 
 void Renderer::StaticInitialize()

@@ -124,7 +124,9 @@ public:
     RendererPropertyBlock& GetOrCreateCustomProperties();
     // Recomputes the hash of the overrides (0 without any) after they changed.
     void ComputeCustomPropertiesHash();
-    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    uint32_t GetCustomPropertiesHash() const override { return m_CustomPropertiesHash; }
+    // Hands the overrides to the device for its next draw (none when there are none).
+    void ApplyCustomPropertiesToDevice() const;
 
     static void StaticInitialize();
     static void StaticCleanup();

@@ -248,8 +248,11 @@ void DrawMeshImmediate(const VertexChannelMap& channels, Mesh& mesh, const Vecto
 
 void MeshRenderer::Render(int subsetIndex, const VertexChannelMap& channels)
 {
-    if (Mesh* mesh = GetMeshForRendering())
-        DrawMeshSubmesh(channels, *mesh, subsetIndex);
+    Mesh* mesh = GetMeshForRendering();
+    if (mesh == nullptr)
+        return;
+    ApplyCustomPropertiesToDevice();
+    DrawMeshSubmesh(channels, *mesh, subsetIndex);
 }
 
 namespace
@@ -289,6 +292,13 @@ uint32_t BatchIndexCount(const SubMesh& sub, uint32_t stripExtra)
     return sub.indexCount + (sub.topology == kPrimitiveTriangleStripDeprecated ? stripExtra : 0);
 }
 
+// The whole call draws with the first entry's property overrides (the loops hand in runs of one
+// overrides hash); the device takes them for one draw, so every draw sets them again.
+void ApplyFirstEntryProperties(const BatchInstanceData* entries)
+{
+    static_cast<const MeshRenderer*>(entries[0].renderer)->ApplyCustomPropertiesToDevice();
+}
+
 void DrawAlone(const BatchInstanceData* entries, size_t begin, size_t end, const VertexChannelMap& channels,
                float inverseScale)
 {
@@ -298,6 +308,7 @@ void DrawAlone(const BatchInstanceData* entries, size_t begin, size_t end, const
         RunStart info;
         if (!Describe(entries[i], static_cast<uint32_t>(channels.m_SourceMap), info))
             continue;
+        ApplyFirstEntryProperties(entries);
         device.SetInverseScale(inverseScale);
         device.SetWorldMatrixAndType(entries[i].matrix.GetPtr(), entries[i].transformType);
         DrawSubmeshWithVBO(*info.vbo, *info.mesh, channels, entries[i].subsetIndex);
@@ -349,6 +360,7 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             first.mesh->GetIndexBufferInfo(indices);
             if (end - i >= 2 && indices.indices != nullptr)
             {
+                ApplyFirstEntryProperties(entries);
                 device.BeginStaticBatching(channels, topology);
                 for (size_t k = i; k < end; ++k)
                 {
@@ -405,6 +417,7 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             i = end;
             continue;
         }
+        ApplyFirstEntryProperties(entries);
         const int fence = device.InsertCPUFence();
         int lastType = transformType;
         for (size_t k = i; k < end; ++k)

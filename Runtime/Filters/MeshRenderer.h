@@ -42,6 +42,7 @@ public:
     Mesh* GetMeshForRendering();
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
     int32_t GetStaticBatchMeshID() const;
+    int32_t GetStaticBatchIndex() const override { return GetStaticBatchMeshID(); }
     uint32_t GetMeshIndex() const;
 
     // Message handlers.

@@ -612,8 +612,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelMap& channe
     }
     if (m_VBO == nullptr)
         return;
-    if (const RendererPropertyBlock* properties = GetCustomProperties())
-        properties->ApplyToDevice(GetGfxDevice());
+    ApplyCustomPropertiesToDevice();
     DrawSubmeshWithVBO(*m_VBO, *m_CachedMesh, channels, subsetIndex);
 }
 

@@ -74,9 +74,7 @@ void DrawSpriteGroup(const BatchInstanceData* entries, size_t begin, size_t end,
                      uint32_t indices, const VertexChannelMap& channels)
 {
     GfxDevice& device = GetGfxDevice();
-    const auto* first = static_cast<const Zemra::SpriteRenderer*>(entries[begin].renderer);
-    if (first->HasCustomProperties())
-        first->GetCustomProperties().ApplyToDevice(device);
+    static_cast<const Zemra::SpriteRenderer*>(entries[begin].renderer)->ApplyCustomPropertiesToDevice();
     const int fence = device.InsertCPUFence();
     if (!device.BeginDynamicBatching(channels, Sprite::GetVertexChannels(uint32_t(channels.m_SourceMap)),
                                      vertices, indices, kPrimitiveTriangles))
@@ -173,8 +171,10 @@ void SpriteRenderer::RefreshTextureProperties()
         texelSize[3] = float(texture->GetDataHeight());
         textureID = uint32_t(texture->GetTextureID());
     }
-    m_CustomProperties.SetTexture(SpriteGlobals().mainTex, 2, textureID);
-    m_CustomProperties.SetVector(SpriteGlobals().mainTexTexelSize, texelSize);
+    RendererPropertyBlock& properties = GetOrCreateCustomProperties();
+    properties.SetTexture(SpriteGlobals().mainTex, 2, textureID);
+    properties.SetVector(SpriteGlobals().mainTexTexelSize, texelSize);
+    ComputeCustomPropertiesHash();
 }
 
 void SpriteRenderer::UpdateLocalAABB()
@@ -241,8 +241,7 @@ void SpriteRenderer::Render(int, const VertexChannelMap& channels)
                         SpriteGeometry(*sprite), vertexCount, data.indices.data(), indexCount,
                         GetVertexColor(m_Color), 0);
     vbo.ReleaseChunk(vertexCount, indexCount);
-    if (HasCustomProperties())
-        m_CustomProperties.ApplyToDevice(device);
+    ApplyCustomPropertiesToDevice();
     vbo.DrawChunk(channels);
 }
 

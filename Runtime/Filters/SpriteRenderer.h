@@ -40,8 +40,6 @@ public:
     // Read at every draw; nothing else is told of a change.
     const ColorRGBAf& GetColor() const { return m_Color; }
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
-    const RendererPropertyBlock& GetCustomProperties() const { return m_CustomProperties; }
-    bool HasCustomProperties() const { return m_CustomProperties.GetRecordCount() != 0; }
 
     // The colour as packed into the vertices (R, G, B, A bytes in memory order), converted to
     // linear space first when the active colour space is linear.
@@ -57,6 +55,5 @@ private:
 
     PPtr<Sprite> m_Sprite;
     ColorRGBAf m_Color{1, 1, 1, 1};
-    RendererPropertyBlock m_CustomProperties;
 };
 } // namespace Zemra

@@ -242,6 +242,17 @@ void BuiltinResourceManager::SetCreator(int32_t classId, const std::string& name
         m_PendingCreators.push_back({{classId, name}, creator});
 }
 
+void BuiltinResourceManager::SetClassCreator(int32_t classId, ClassCreator creator)
+{
+    for (auto& [id, existing] : m_ClassCreators)
+        if (id == classId)
+        {
+            existing = creator;
+            return;
+        }
+    m_ClassCreators.push_back({classId, creator});
+}
+
 Object* BuiltinResourceManager::GetResource(int32_t classId, const std::string& name)
 {
     Entry* entry = Find(classId, name);
@@ -251,10 +262,17 @@ Object* BuiltinResourceManager::GetResource(int32_t classId, const std::string& 
     if (object == nullptr && entry->creator != nullptr)
     {
         object = entry->creator();
-        // Kept under the entry from now on, as a read object would be.
-        entry->instanceId = object != nullptr ? object->GetInstanceID() : 0;
         entry->creator = nullptr;
     }
+    else if (object == nullptr)
+    {
+        for (const auto& [id, creator] : m_ClassCreators)
+            if (id == entry->classId && creator != nullptr)
+                object = creator(entry->name);
+    }
+    // Kept under the entry from now on, as a read object would be.
+    if (object != nullptr)
+        entry->instanceId = object->GetInstanceID();
     if (object != nullptr && object->IsDerivedFromClassID(classId))
         return object;
     ErrorString(("The resource " + name + " could not be loaded from the resource file!").c_str());
@@ -265,6 +283,7 @@ void BuiltinResourceManager::Clear()
 {
     m_Entries.clear();
     m_PendingCreators.clear();
+    m_ClassCreators.clear();
     m_ResourcePath.clear();
     m_Initialized = false;
 }

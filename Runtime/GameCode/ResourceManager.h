@@ -95,6 +95,10 @@ public:
     Object* GetResource(int32_t classId, const std::string& name);
     // Installs the maker of one entry's object (before or after filling).
     void SetCreator(int32_t classId, const std::string& name, Creator creator);
+    // Makes the object of any entry of one class that has no maker of its own, by the entry's
+    // name (the shader system makes its built-in shaders from their files); null clears.
+    using ClassCreator = Object* (*)(const std::string& name);
+    void SetClassCreator(int32_t classId, ClassCreator creator);
 
     const std::string& GetResourcePath() const { return m_ResourcePath; }
     const std::vector<Entry>& GetEntries() const { return m_Entries; }
@@ -107,6 +111,7 @@ private:
     std::string m_ResourcePath;
     std::vector<Entry> m_Entries;
     std::vector<std::pair<std::pair<int32_t, std::string>, Creator>> m_PendingCreators;
+    std::vector<std::pair<int32_t, ClassCreator>> m_ClassCreators;
     bool m_Initialized = false;
 };
 

@@ -23,6 +23,11 @@ struct GraphicsCapsValues
     int maxRenderTextureSize = 4096;
     int maxTextureSize = 4096;
     int maxLights = 8;
+    // Texture units one pass can sample (the OpenGL ES devices report theirs).
+    int maxTexUnits = 8;
+    // Lightmaps kept as RGBM (colour times alpha times 8) that the device's passes decode: no
+    // device here does, so the forward and vertex-lit loops choose the plain lightmap passes.
+    bool hasRGBMLightmaps = false;
     bool has3DTexture = false;
     // Non-power-of-two textures: 0 none, 1 restricted (no mips, clamp), 2 full.
     int npot = 2;

@@ -158,6 +158,7 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.maxTextureSize = m_Caps.maxTextureSize;
     caps.maxRenderTextureSize = m_Caps.maxRenderTextureSize;
     caps.maxLights = m_Caps.maxLights;
+    caps.maxTexUnits = m_Caps.maxTexUnits;
     caps.shaderLevel = m_Caps.shaderLevel;
     caps.has3DTexture = renderer == kGfxRendererOpenGLES30;
     caps.hasRenderToTexture = m_Caps.hasRenderToTexture;

@@ -21,18 +21,23 @@ RuntimeShader* s_ClearShader = nullptr;
 
 // engineOwn: the engine's own shaders, which name look-ups find without the data listing them;
 // the others the data stores (their text is read from here by the data writers).
-const struct
-{
-    const char* shaderName;
-    const char* fileName;
-    bool engineOwn;
-} kBuiltinShaders[] = {
+// resourceName: the built-in resource entry the shader stands for when it is not the file's
+// own name.
+const BuiltinShaderFile kBuiltinShaders[] = {
     {"Hidden/InternalErrorShader", "Internal-ErrorShader.shader", false},
     {"Hidden/InternalClear", "Internal-Clear.shader", false},
     {"Hidden/BlitCopy", "Internal-BlitCopy.shader", true},
     {"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader", true},
     {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader", true},
+    {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader", true},
     {"Hidden/Shadow-ScreenBlur", "Shadow-ScreenBlur.shader", true},
+    {"Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader", true},
+    {"Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader", true},
+    {"Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader", true},
+    {"Hidden/Internal-Flare", "Internal-Flare.shader", true},
+    {"Hidden/Internal-Halo", "Internal-Halo.shader", true},
+    {"Hidden/Internal-GUITextureBlit", "Internal-GUITextureBlit.shader", true},
+    {"Sprites/Default", "Sprites-Default.shader", true},
     {"UI/Default", "UI-Default.shader", true},
     {"UI/Default Font", "UI-DefaultFont.shader", true},
     {"Nature/Terrain/Diffuse", "TerrainSplatmap-FirstPass.shader", true},
@@ -54,7 +59,7 @@ const struct
     {"Hidden/Unlit/Text 1", "Unlit-Text-1.shader", false},
     {"Hidden/Unlit/Text 2", "Unlit-Text-2.shader", false},
     {"Hidden/Unlit/Text 3", "Unlit-Text-3.shader", false},
-    {"GUI/Text Shader", "GUI-Text-Shader.shader", false},
+    {"GUI/Text Shader", "GUI-Text-Shader.shader", false, "Font.shader"},
     {"Diffuse", "Normal-Diffuse.shader", false},
 };
 
@@ -104,6 +109,16 @@ const char* FindEngineShaderFileName(const std::string& shaderName)
     {
         if (entry.engineOwn && shaderName == entry.shaderName)
             return entry.fileName;
+    }
+    return nullptr;
+}
+
+const BuiltinShaderFile* FindBuiltinShaderResource(const std::string& resourceName)
+{
+    for (const auto& entry : kBuiltinShaders)
+    {
+        if (resourceName == (entry.resourceName != nullptr ? entry.resourceName : entry.fileName))
+            return &entry;
     }
     return nullptr;
 }

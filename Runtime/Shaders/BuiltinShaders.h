@@ -19,9 +19,22 @@ const std::string& GetBuiltinResourcesFolder();
 const char* FindBuiltinShaderFileName(const std::string& shaderName);
 // The same for the engine's own shaders only (those the data does not list: the image
 // filters' copy, the deferred lights and shadow collection, the screen-space shadow blur, the
-// UI's default materials, the terrain's splat, detail and billboard shaders and the trees'
+// camera's depth and depth-normals textures, lens flares, halos, GUI texture blits, sprites,
+// the UI's default materials, the terrain's splat, detail and billboard shaders and the trees'
 // soft-occlusion pair with their imposter forms); null for every other name.
 const char* FindEngineShaderFileName(const std::string& shaderName);
+// A built-in shader's names: its shader name, its file, whether it is one of the engine's
+// own, and the built-in resource entry it stands for when that is not its file's name.
+struct BuiltinShaderFile
+{
+    const char* shaderName;
+    const char* fileName;
+    bool engineOwn;
+    const char* resourceName = nullptr;
+};
+// The built-in shader a built-in resource entry of class Shader names ("Font.shader",
+// "Internal-Flare.shader"), or null.
+const BuiltinShaderFile* FindBuiltinShaderResource(const std::string& resourceName);
 // Reads a file of the folder; false (with an error) when it cannot be read.
 [[nodiscard]] bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
 

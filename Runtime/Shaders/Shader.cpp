@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
@@ -538,14 +539,40 @@ void SwitchFailedShadersToErrorShader()
 
 namespace
 {
+// The built-in resource entries of class Shader by their entry names: the engine's own shader
+// of that file (the one name look-ups find), else a hidden shader made from the file.
+Object* MakeBuiltinShaderResource(const std::string& resourceName)
+{
+    const ShaderLab::BuiltinShaderFile* file = ShaderLab::FindBuiltinShaderResource(resourceName);
+    if (file == nullptr)
+        return nullptr;
+    return file->engineOwn ? FindEngineBuiltinShader(file->shaderName)
+                           : CreateBuiltinShaderFromText(file->fileName);
+}
+
+// "Sprites-Default.mat": the sprite renderers' default material, on "Sprites/Default".
+Object* MakeDefaultSpriteMaterial()
+{
+    Shader* shader = FindEngineBuiltinShader("Sprites/Default");
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*shader, kShaderHideAndDontSave);
+    material->SetName("Sprites-Default");
+    return material;
+}
+
 void InstallShaderLookup()
 {
     ShaderLab::SetShaderLookup(&LookupRuntimeShader);
+    Zemra::BuiltinResourceManager& resources = Zemra::GetBuiltinResourceManager();
+    resources.SetClassCreator(ClassID(Shader), &MakeBuiltinShaderResource);
+    resources.SetCreator(ClassID(Material), "Sprites-Default.mat", &MakeDefaultSpriteMaterial);
 }
 
 void RemoveShaderLookup()
 {
     ShaderLab::SetShaderLookup(nullptr);
+    Zemra::GetBuiltinResourceManager().SetClassCreator(ClassID(Shader), nullptr);
     Material::ForgetDefault();
     Shader::ForgetDefault();
 }

@@ -12,15 +12,36 @@ GLApi* s_Current = nullptr;
 
 class RealGLApi final : public GLApi
 {
+    // An extension function looked up on its first call and kept (EGL's entries do not depend
+    // on the context that is current).
+    template <class Fn> Fn Entry(void*& slot, const char* name)
+    {
+        if (slot == nullptr)
+            slot = GetProcAddress(name);
+        return reinterpret_cast<Fn>(slot);
+    }
+    void* m_MapBufferRangeEXT = nullptr;
+    void* m_UnmapBufferOES = nullptr;
+    void* m_FlushMappedBufferRangeEXT = nullptr;
+    void* m_MapBufferOES = nullptr;
+    void* m_AlphaFuncQCOM = nullptr;
+    void* m_DiscardFramebufferEXT = nullptr;
+    void* m_ResolveMultisampleFramebufferAPPLE = nullptr;
+    void* m_FramebufferTexture2DMultisample = nullptr;
+
 public:
     void* GetProcAddress(const char* name) override
     {
-        // The process's own symbol scope, opened once: a name resolves only when a library
-        // the program loaded exports it, never to a dispatch stub made up on request.
+        // What the loaded libraries export first (the core functions of the context's library),
+        // then EGL's own look-up, the only road to the extension functions, which the GL
+        // libraries do not export. EGL answers any name with a dispatch entry, so callers look
+        // a name up only for an extension the context lists.
         static void* s_Self = nullptr;
         static std::once_flag s_Once;
         std::call_once(s_Once, [] { s_Self = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
-        return s_Self ? dlsym(s_Self, name) : nullptr;
+        if (void* exported = s_Self ? dlsym(s_Self, name) : nullptr)
+            return exported;
+        return reinterpret_cast<void*>(eglGetProcAddress(name));
     }
     const GLubyte* GetString(GLenum name) override { return glGetString(name); }
     void GetIntegerv(GLenum name, GLint* out) override { glGetIntegerv(name, out); }
@@ -124,21 +145,21 @@ public:
     void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) override
     {
         using Fn = void* (*)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glMapBufferRangeEXT")))
+        if (auto fn = Entry<Fn>(m_MapBufferRangeEXT, "glMapBufferRangeEXT"))
             return fn(target, offset, size, access);
         return glMapBufferRange(target, offset, size, access);
     }
     GLboolean UnmapBuffer(GLenum target) override
     {
         using Fn = GLboolean (*)(GLenum);
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glUnmapBufferOES")))
+        if (auto fn = Entry<Fn>(m_UnmapBufferOES, "glUnmapBufferOES"))
             return fn(target);
         return glUnmapBuffer(target);
     }
     void FlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr size) override
     {
         using Fn = void (*)(GLenum, GLintptr, GLsizeiptr);
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glFlushMappedBufferRangeEXT")))
+        if (auto fn = Entry<Fn>(m_FlushMappedBufferRangeEXT, "glFlushMappedBufferRangeEXT"))
             return fn(target, offset, size);
         glFlushMappedBufferRange(target, offset, size);
     }
@@ -146,7 +167,7 @@ public:
     void* MapBufferOES(GLenum target, GLenum access) override
     {
         using Fn = void* (*)(GLenum, GLenum);
-        auto fn = reinterpret_cast<Fn>(GetProcAddress("glMapBufferOES"));
+        auto fn = Entry<Fn>(m_MapBufferOES, "glMapBufferOES");
         return fn ? fn(target, access) : nullptr;
     }
     void EnableVertexAttribArray(GLuint index) override { glEnableVertexAttribArray(index); }
@@ -339,28 +360,31 @@ public:
     void AlphaFuncQCOM(GLenum func, GLclampf ref) override
     {
         using Fn = void (*)(GLenum, GLclampf);
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glAlphaFuncQCOM")))
+        if (auto fn = Entry<Fn>(m_AlphaFuncQCOM, "glAlphaFuncQCOM"))
             fn(func, ref);
     }
     void DiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) override
     {
         using Fn = void (*)(GLenum, GLsizei, const GLenum*);
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glDiscardFramebufferEXT")))
+        if (auto fn = Entry<Fn>(m_DiscardFramebufferEXT, "glDiscardFramebufferEXT"))
             fn(target, count, attachments);
     }
     void ResolveMultisampleFramebufferAPPLE() override
     {
         using Fn = void (*)();
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glResolveMultisampleFramebufferAPPLE")))
+        if (auto fn = Entry<Fn>(m_ResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE"))
             fn();
     }
     void FramebufferTexture2DMultisampleEXT(GLenum target, GLenum attachment, GLenum texTarget,
                                             GLuint texture, GLint level, GLsizei samples) override
     {
         using Fn = void (*)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
-        auto fn = reinterpret_cast<Fn>(GetProcAddress("glFramebufferTexture2DMultisampleEXT"));
-        if (!fn)
-            fn = reinterpret_cast<Fn>(GetProcAddress("glFramebufferTexture2DMultisampleIMG"));
+        // The form of the extension the context lists (EGL would answer either name).
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const bool img = !HasExtensionWord(extensions, "GL_EXT_multisampled_render_to_texture") &&
+                         HasExtensionWord(extensions, "GL_IMG_multisampled_render_to_texture");
+        auto fn = Entry<Fn>(m_FramebufferTexture2DMultisample, img ? "glFramebufferTexture2DMultisampleIMG"
+                                                                   : "glFramebufferTexture2DMultisampleEXT");
         if (fn)
             fn(target, attachment, texTarget, texture, level, samples);
     }

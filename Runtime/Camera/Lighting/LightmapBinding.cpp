@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Lighting/LightmapBinding.h"
 
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
@@ -33,6 +34,25 @@ void AssignBuiltinTexture(const char* name, TextureID texture)
                                                                               nullptr);
 }
 } // namespace
+
+bool UseRGBMLightmaps()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.maxTexUnits >= 3 && caps.hasRGBMLightmaps;
+}
+
+LightmapBindingData GetSceneLightmapBinding()
+{
+    LightmapBindingData data;
+    if (const LightmapSettings* settings = GetLightmapSettingsPtr())
+    {
+        const std::vector<TextureID>& ids = settings->GetLightmapTextureIDs();
+        for (size_t i = 0; i + 2 < ids.size(); i += 3)
+            data.entries.push_back({ids[i], ids[i + 1], ids[i + 2]});
+        data.mode = settings->GetLightmapsMode();
+    }
+    return data;
+}
 
 void InitLightmapKeywords()
 {

@@ -26,6 +26,12 @@ struct LightmapBindingData
     int mode = 0; // 0 single, 1 dual, 2 directional
 };
 
+// Whether lightmapped vertex-lit subshaders take their RGBM passes: the device decodes RGBM
+// lightmaps and has at least three texture units.
+bool UseRGBMLightmaps();
+// What the scene's lightmap settings hold (nothing without them).
+LightmapBindingData GetSceneLightmapBinding();
+
 // Creates the four keywords ("LIGHTMAP_OFF", "LIGHTMAP_ON", "DIRLIGHTMAP_OFF",
 // "DIRLIGHTMAP_ON") in that order; the Camera class start-up calls it.
 void InitLightmapKeywords();

@@ -67,12 +67,6 @@ int PrePassObjectID(const Object* object)
     return object ? object->GetInstanceID() : 0;
 }
 
-uint32_t PrePassPropertiesHash(const BaseRenderer& renderer)
-{
-    const auto* full = dynamic_cast<const Renderer*>(&renderer);
-    return full ? full->GetCustomPropertiesHash() : 0;
-}
-
 // The pre-pass textures of the camera's size: colour format, depth format.
 RenderTexture* TakePrePassTexture(int width, int height, int depthFormat, int colorFormat)
 {
@@ -185,19 +179,6 @@ Object* LightVolumeMesh(LightVolumeShape shape)
                        : nullptr;
     id = mesh ? mesh->GetInstanceID() : 0;
     return mesh;
-}
-
-LightmapBindingData PrePassLightmapBinding()
-{
-    LightmapBindingData data;
-    if (const LightmapSettings* settings = GetLightmapSettingsPtr())
-    {
-        const std::vector<TextureID>& ids = settings->GetLightmapTextureIDs();
-        for (size_t i = 0; i + 2 < ids.size(); i += 3)
-            data.entries.push_back({ids[i], ids[i + 1], ids[i + 2]});
-        data.mode = settings->GetLightmapsMode();
-    }
-    return data;
 }
 
 // Dual lightmaps (near and far) as the lightmap settings hold them.
@@ -487,7 +468,7 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
         key.subShader = subShaderIndex;
         key.inverseScale = record.node->inverseScale;
         key.lodFade = record.node->lodFade;
-        key.propertiesHash = PrePassPropertiesHash(renderer);
+        key.propertiesHash = renderer.GetCustomPropertiesHash();
         const bool continues = renderer.IsStaticBatched() && key.transformType == previous.transformType &&
                                key.material == previous.material && key.shader == previous.shader &&
                                key.subShader == previous.subShader &&
@@ -567,7 +548,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
                            LinearIf(linear, ambient[1]) * kAmbientScale,
                            LinearIf(linear, ambient[2]) * kAmbientScale};
     const LightProbes* probes = PrePassProbesExist() ? CurrentLightProbes() : nullptr;
-    const LightmapBindingData lightmaps = PrePassLightmapBinding();
+    const LightmapBindingData lightmaps = GetSceneLightmapBinding();
 
     PrePassBatchKey previous;
     int previousPass = -1;
@@ -590,7 +571,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
             renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
         key.inverseScale = record.node->inverseScale;
         key.lodFade = record.node->lodFade;
-        key.propertiesHash = PrePassPropertiesHash(renderer);
+        key.propertiesHash = renderer.GetCustomPropertiesHash();
         const bool continues =
             renderer.IsStaticBatched() && key.transformType == previous.transformType &&
             key.material == previous.material && key.shader == previous.shader &&

@@ -136,6 +136,8 @@ struct ForwardPassState
     float inverseScale = 1.0f;
     float lodFade = 0.0f;
     uint16_t lightmapIndex = 0;
+    Vector4f lightmapScaleOffset{1, 1, 0, 0};
+    uint32_t customPropertiesHash = 0;
     bool receivesShadows = false;
     const ObjectForwardLights* lights = nullptr;
 
@@ -159,7 +161,8 @@ struct ForwardPassState
                lightMode == o.lightMode && passIndex == o.passIndex &&
                std::fabs(inverseScale - o.inverseScale) <= 1e-6f &&
                std::fabs(lodFade - o.lodFade) <= 0.0625f && receivesShadows == o.receivesShadows &&
-               lightmapIndex == o.lightmapIndex;
+               lightmapIndex == o.lightmapIndex && lightmapScaleOffset == o.lightmapScaleOffset &&
+               customPropertiesHash == o.customPropertiesHash;
     }
 };
 
@@ -215,6 +218,7 @@ void RenderLoop::BuildRecords(CullResults& results)
             record.subsetIndex = static_cast<uint16_t>(renderer.GetSubsetIndex(i));
             record.materialIndex = static_cast<uint16_t>(i);
             record.lightmapIndex = renderer.GetLightmapIndex();
+            record.staticBatchIndex = renderer.GetStaticBatchIndex();
             record.sortDistance = raw - renderer.GetSortingFudge();
             record.viewDepth = -viewZ;
             record.sortingLayer = renderer.GetSortingLayerIndex();
@@ -251,7 +255,7 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
         RunPrePass(*this, m_OpaqueObjects, forwardRecords, depthTexture, shadowTexture, results.lights,
                    linear, separate);
         // The target is cleared by the final pass: the forward records draw on top.
-        RunForwardLoop(*this, forwardRecords, true, false);
+        RunForwardLoop(*this, forwardRecords, true, false, true);
     }
     else
         RunForwardLoop(*this, m_OpaqueObjects, true, true);
@@ -419,24 +423,10 @@ void RenderSceneShaderReplacement(RenderLoop& loop, const std::vector<RenderReco
 bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
                          bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights)
 {
+    if (vertexLitSubShader)
+        return IsPassUsableVertexLit(options, passOptions, lightMode, lightmapped, rgbmLightmaps);
     if ((passOptions & ~options) != 0)
         return false;
-    if (vertexLitSubShader)
-    {
-        switch (lightMode)
-        {
-        case ShaderLab::kLightModeAlways:
-            return true;
-        case ShaderLab::kLightModeVertex:
-            return !lightmapped;
-        case ShaderLab::kLightModeVertexLM:
-            return lightmapped && !rgbmLightmaps;
-        case ShaderLab::kLightModeVertexLMRGBM:
-            return lightmapped && rgbmLightmaps;
-        default:
-            return false;
-        }
-    }
     return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase ||
            (lightMode == ShaderLab::kLightModeForwardAdd && hasPixelLights);
 }
@@ -477,15 +467,26 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
     std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
     const uint32_t options = GetActivePassOptions();
     const ObjectLightOptions listOptions = ListLightOptions();
+    const bool rgbmLightmaps = UseRGBMLightmaps();
     for (size_t i = 0; i < records.size(); ++i)
     {
         const Shader* shader = records[i].shader;
         ShaderLab::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
-        ShaderLab::RuntimeSubShader* subShader = runtime ? runtime->GetActiveSubShader() : nullptr;
-        if (!subShader)
+        if (!runtime)
             continue;
+        const bool lightmapped = records[i].lightmapIndex < kLightmapIndexNone;
+        // The forward subshader; else the vertex-lit one for the object's lightmap state; a
+        // shader with neither does not draw the object.
+        int subShaderIndex = runtime->m_PathSubShaderIndex[ShaderLab::kPathForward];
+        const bool vertexLitSubShader = subShaderIndex < 0;
+        if (vertexLitSubShader)
+            subShaderIndex = runtime->m_PathSubShaderIndex[lightmapped ? ShaderLab::kPathVertexLitLightmapped
+                                                                       : ShaderLab::kPathVertexLit];
+        if (subShaderIndex < 0 || subShaderIndex >= runtime->GetSubShaderCount())
+            continue;
+        ShaderLab::RuntimeSubShader* subShader = &runtime->GetSubShader(subShaderIndex);
         if (subShaders)
-            (*subShaders)[i] = runtime->m_ActiveSubShaderIndex;
+            (*subShaders)[i] = subShaderIndex;
         auto [entry, added] = lightModes.try_emplace(subShader);
         if (added)
         {
@@ -493,14 +494,15 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
                 entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
         }
         const std::vector<int>& modes = entry->second;
-        const bool lightmapped = records[i].lightmapIndex < kLightmapIndexNone;
         bool hasPixelLights = false;
         if (results && blocks)
         {
             const VisibleNode& node = *records[i].node;
             ObjectLightOptions objectOptions = listOptions;
             objectOptions.lightmapped = lightmapped;
+            objectOptions.vertexLitSubShader = vertexLitSubShader;
             objectOptions.noAdditivePass =
+                !vertexLitSubShader &&
                 std::find(modes.begin(), modes.end(), ShaderLab::kLightModeForwardAdd) == modes.end();
             const int* indices =
                 node.lightIndexCount > 0 ? &results->lightIndices[node.lightIndexStart] : nullptr;
@@ -512,8 +514,8 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
         {
             const uint32_t passOptions =
                 static_cast<uint32_t>(subShader->GetPass(static_cast<int>(p))->m_LightModeBits);
-            return IsPassUsableForward(options, passOptions & 0xFFFFu, modes[p], lightmapped, false, false,
-                                       hasPixelLights);
+            return IsPassUsableForward(options, passOptions & 0xFFFFu, modes[p], lightmapped, rgbmLightmaps,
+                                       vertexLitSubShader, hasPixelLights);
         };
         int usableCount = 0;
         for (size_t p = 0; p < modes.size() && usableCount < 2; ++p)
@@ -665,7 +667,8 @@ void RenderForwardShadowMaps(RenderLoop& loop, const CullResults& results, Forwa
 }
 } // namespace
 
-void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst)
+void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst,
+                    bool fromPrePass)
 {
     static const CullResults s_Empty;
     const CullResults& results = loop.GetCullResults() ? *loop.GetCullResults() : s_Empty;
@@ -698,6 +701,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         device.SetAmbient(ambient);
     }
 
+    const LightmapBindingData lightmaps = GetSceneLightmapBinding();
     RenderableCursor renderables(results, loop.GetQueueMin());
     RendererBatch& batch = loop.GetBatch();
     int lastQueue = loop.GetQueueMin();
@@ -728,6 +732,9 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         state.inverseScale = record.node->inverseScale;
         state.lodFade = record.node->lodFade;
         state.lightmapIndex = record.lightmapIndex;
+        state.lightmapScaleOffset =
+            renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
         state.receivesShadows = shadows.any && renderer.GetReceiveShadows() && results.hasShadowCullData &&
                                 IsInShadowRange(results.shadowCullData, record.node->worldAABB);
         bool stateChanged = state.lightMode == ShaderLab::kLightModeForwardAdd || !(state == previous);
@@ -736,8 +743,8 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             batch.Flush();
             previous = state;
         }
-        else if (!renderer.IsStaticBatched() &&
-                 (HasSeveralPasses(pass) || (shadows.mainLight != nullptr && renderer.GetCastShadows())))
+        else if (!renderer.IsStaticBatched() && (HasSeveralPasses(pass) || fromPrePass ||
+                                                 (shadows.mainLight != nullptr && renderer.GetCastShadows())))
         {
             batch.Flush();
         }
@@ -781,15 +788,19 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         if (stateChanged)
         {
             device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+            const int lightmapIndex = renderer.GetLightmapIndexInt();
             switch (state.lightMode)
             {
             case ShaderLab::kLightModeVertex:
             case ShaderLab::kLightModeVertexLM:
             case ShaderLab::kLightModeVertexLMRGBM:
+                // Vertex-lit passes also take the lightmap's matrix.
+                SetupLightmaps(lightmaps, lightmapIndex, state.lightmapScaleOffset, true);
                 UploadVertexLights(lights.vertexLightCount, lights.lights.data() + lights.pixelLightCount);
                 break;
             case ShaderLab::kLightModeForwardBase:
                 SetBaseLightParameters(lights);
+                SetupLightmaps(lightmaps, lightmapIndex, state.lightmapScaleOffset, false);
                 if (state.receivesShadows && shadows.mainLight != nullptr &&
                     lights.mainLight == shadows.mainLight)
                 {
@@ -802,6 +813,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             default:
                 device.DisableLights(0);
                 UploadSHConstants(kNoHarmonics);
+                SetupLightmaps(lightmaps, lightmapIndex, state.lightmapScaleOffset, false);
                 break;
             }
             channels = record.material->SetPass(static_cast<int>(state.passIndex), state.subShader);

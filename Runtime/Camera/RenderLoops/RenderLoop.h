@@ -138,9 +138,12 @@ bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, 
                          bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights);
 
 // The forward loop over one list: passes selected, sorted (opaque: batch keys first;
-// transparent: back to front) and drawn, equal states batched. Lights come from the loop's
-// culling results.
-void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);
+// transparent: back to front) and drawn, equal states batched (the same material, lights,
+// lightmap and scale-offset and property overrides). Lights come from the loop's culling
+// results; `fromPrePass`: the records the deferred pre-pass left, drawn one by one unless
+// statically batched.
+void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst,
+                    bool fromPrePass = false);
 
 // One material slot drawn by replacement: sorted by sorting layer, sorting order,
 // subshader, then nearer (larger camera-space z) first, then larger distance sorting order.

@@ -46,19 +46,6 @@ int VertexLitInstanceID(const Object* object)
     return object ? object->GetInstanceID() : 0;
 }
 
-LightmapBindingData CurrentLightmapBinding()
-{
-    LightmapBindingData data;
-    if (const LightmapSettings* settings = GetLightmapSettingsPtr())
-    {
-        const std::vector<TextureID>& ids = settings->GetLightmapTextureIDs();
-        for (size_t i = 0; i + 2 < ids.size(); i += 3)
-            data.entries.push_back({ids[i], ids[i + 1], ids[i + 2]});
-        data.mode = settings->GetLightmapsMode();
-    }
-    return data;
-}
-
 struct VertexLitOrder
 {
     const std::vector<RenderRecord>& records;
@@ -161,11 +148,6 @@ private:
     std::multimap<int, Renderable*>::const_iterator m_Position;
 };
 
-uint32_t CustomPropertiesHashOf(const BaseRenderer& renderer)
-{
-    const auto* r = dynamic_cast<const Renderer*>(&renderer);
-    return r ? r->GetCustomPropertiesHash() : 0;
-}
 } // namespace
 
 bool IsPassUsableVertexLit(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
@@ -209,10 +191,9 @@ void PrepareVertexLitPasses(VertexLitLoopState& state, bool opaque, const CullRe
     state.lightLists.clear();
     state.lightLists.reserve(records.size() * 28);
     state.passes.clear();
-    const LightmapBindingData lightmaps = CurrentLightmapBinding();
+    const LightmapBindingData lightmaps = GetSceneLightmapBinding();
     const uint32_t options = GetActivePassOptions();
-    // No device here reports RGBM lightmaps.
-    const bool rgbmLightmaps = false;
+    const bool rgbmLightmaps = UseRGBMLightmaps();
     for (size_t i = 0; i < records.size(); ++i)
     {
         const RenderRecord& record = records[i];
@@ -297,7 +278,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
     static const CullResults s_NoResults;
     const CullResults& results = loop.GetCullResults() ? *loop.GetCullResults() : s_NoResults;
     VertexLitRenderableCursor renderables(results, loop.GetQueueMin());
-    const LightmapBindingData lightmaps = CurrentLightmapBinding();
+    const LightmapBindingData lightmaps = GetSceneLightmapBinding();
     RendererBatch& batch = state.batch;
     int lastQueue = loop.GetQueueMin();
     VertexLitPassState previous;
@@ -327,7 +308,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
         current.lightmapIndex = record.lightmapIndex;
         current.lightmapScaleOffset =
             renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
-        current.customPropertiesHash = CustomPropertiesHashOf(renderer);
+        current.customPropertiesHash = renderer.GetCustomPropertiesHash();
         bool restart = !(current == previous) || (!renderer.IsStaticBatched() && VertexLitHasMany(pass));
         if (restart)
         {

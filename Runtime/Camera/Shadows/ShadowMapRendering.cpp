@@ -440,13 +440,16 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCaster>& casters,
     const VertexChannelMap* channels = nullptr;
     uint64_t previousKey = 0;
     int previousType = -1;
+    uint32_t previousHash = 0;
     for (size_t i = 0; i < draws.size(); ++i)
     {
         const ShadowCasterDraw& draw = draws[i];
         Zemra::BaseRenderer& renderer = *casters[static_cast<size_t>(draw.caster)].node->renderer;
         const int type = renderer.GetRendererType();
         const uint64_t keyNoDepth = draw.key >> 14;
-        if (i == 0 || keyNoDepth != previousKey || type != previousType)
+        // A run draws with its first renderer's property overrides: other overrides start a new one.
+        const uint32_t hash = renderer.GetCustomPropertiesHash();
+        if (i == 0 || keyNoDepth != previousKey || type != previousType || hash != previousHash)
         {
             batch.Flush();
             const ShadowCasterPass& entry = passes[static_cast<size_t>(draw.pass)];
@@ -455,6 +458,7 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCaster>& casters,
                            : nullptr;
             previousKey = keyNoDepth;
             previousType = type;
+            previousHash = hash;
         }
         if (channels)
             batch.Add(renderer, passes[static_cast<size_t>(draw.pass)].subsetIndex, channels,

@@ -109,15 +109,11 @@ TEST_F(CameraTextureModeTest, LoadWarnsWhenHdrCannotBeMet)
     EXPECT_EQ(log.Count(), 2u);
 }
 
+// The engine's own "Hidden/Camera-DepthTexture" draws the depth.
 TEST_F(CameraTextureModeTest, DeferredCameraDrawsItsDepthTextureWithTheReplacementShader)
 {
     auto* mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
     SetGameManager(ManagerContext_ScriptMapper, mapper);
-    auto* depth = static_cast<Shader*>(Create(ClassID(Shader)));
-    depth->SetScript(
-        "Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
-        RenderTesting::ProgramPass() + " } }");
-    mapper->AddShader(*depth, "Hidden/Camera-DepthTexture");
     Shader* opaque = NewShader("Test/Opaque", "\"RenderType\"=\"Opaque\"");
     Shader* other = NewShader("Test/Other", "\"RenderType\"=\"Glow\"");
     NewQuad("solid", NewMaterial(*opaque, "solid"), Vector3f(0, 0, 5));

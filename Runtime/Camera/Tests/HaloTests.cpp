@@ -43,9 +43,9 @@ protected:
     {
         RenderTest::SetUp();
         m_Camera = NewCamera("main", 0);
+        // The halo material comes from the engine's own "Hidden/Internal-Halo".
         auto* mapper = static_cast<ScriptMapper*>(CreateGameManagerFromCode(ClassID(ScriptMapper)));
         SetGameManager(ManagerContext_ScriptMapper, mapper);
-        mapper->AddShader(*NewShader("Hidden/Internal-Halo"), "Hidden/Internal-Halo");
         m_Manager = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
         SetGameManager(ManagerContext_HaloManager, m_Manager);
         m_Manager->AwakeAfterLoad(0);

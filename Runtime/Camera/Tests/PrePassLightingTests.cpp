@@ -99,10 +99,8 @@ protected:
         caps.unsupportedRenderTextureFormats = 0;
         mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
         SetGameManager(ManagerContext_ScriptMapper, mapper);
-        Shader* lighting = ShaderFrom("Shader \"Hidden/Internal-PrePassLighting\" { SubShader { " +
-                                      RenderTesting::ProgramPass() + " } }");
-        mapper->AddShader(*lighting, "Hidden/Internal-PrePassLighting");
-        // The lights' volume meshes are built-in resources.
+        // The lights draw with the engine's own "Hidden/Internal-PrePassLighting"; their
+        // volume meshes are built-in resources.
         Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     }
     void TearDown() override
@@ -406,12 +404,9 @@ TEST_F(PrePassTest, ShadowedSpotLightSamplesItsMapAndGivesItBack)
     }
 }
 
+// With the engine's own "Hidden/Camera-DepthTexture".
 TEST_F(PrePassTest, ForwardShadowReceiversCompleteTheDepthUnderAShadowedSun)
 {
-    Shader* depth =
-        ShaderFrom("Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
-                   RenderTesting::ProgramPass() + " } }");
-    mapper->AddShader(*depth, "Hidden/Camera-DepthTexture");
     Material* opaque = NewMaterial(
         *ShaderFrom("Shader \"Test/ForwardOpaque\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
                     RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardBase\" }") + " } }"),

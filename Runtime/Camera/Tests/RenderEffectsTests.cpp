@@ -445,9 +445,9 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
+        // The flare material comes from the engine's own "Hidden/Internal-Flare".
         auto* mapper = static_cast<ScriptMapper*>(CreateGameManagerFromCode(ClassID(ScriptMapper)));
         SetGameManager(ManagerContext_ScriptMapper, mapper);
-        mapper->AddShader(*NewShader("Hidden/Internal-Flare"), "Hidden/Internal-Flare");
         m_Camera = NewCamera("camera", 0);
         auto* layer = Add<FlareLayer>(&m_Camera->GetGameObject(), ClassID(FlareLayer));
         layer->SetEnabled(false);
@@ -664,9 +664,9 @@ protected:
         RenderTest::SetUp();
         GetGraphicsCaps().hasRenderToTexture = true;
         FilterCalls().clear();
+        // The copies draw with the engine's own "Hidden/BlitCopy".
         auto* mapper = static_cast<ScriptMapper*>(CreateGameManagerFromCode(ClassID(ScriptMapper)));
         SetGameManager(ManagerContext_ScriptMapper, mapper);
-        mapper->AddShader(*NewShader("Hidden/BlitCopy"), "Hidden/BlitCopy");
         m_Camera = NewCamera("camera", 0);
         GetRenderManager().SetCurrentCamera(m_Camera);
     }

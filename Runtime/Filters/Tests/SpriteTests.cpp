@@ -828,7 +828,7 @@ TEST_F(SpriteRendererTest, SpriteGivesBoundsAndTextureProperties)
     Sprite* sprite = NewQuadSprite(1);
     Zemra::SpriteRenderer* renderer = NewRenderer(nullptr);
     EXPECT_EQ(renderer->GetLocalAABB().m_Extent, Vector3f(0, 0, 0));
-    EXPECT_FALSE(renderer->HasCustomProperties());
+    EXPECT_EQ(renderer->GetCustomProperties(), nullptr);
 
     renderer->GetTransform()->SetPosition(Vector3f(2, 0, 0));
     renderer->SetSprite(PPtr<Sprite>(sprite));
@@ -839,7 +839,9 @@ TEST_F(SpriteRendererTest, SpriteGivesBoundsAndTextureProperties)
     EXPECT_FLOAT_EQ(world.m_Extent.z, 0.1f);
     EXPECT_EQ(renderer->GetTransformType() & 3, 2);
 
-    const RendererPropertyBlock& block = renderer->GetCustomProperties();
+    ASSERT_NE(renderer->GetCustomProperties(), nullptr);
+    EXPECT_NE(renderer->GetCustomPropertiesHash(), 0u) << "the hash follows the texture";
+    const RendererPropertyBlock& block = *renderer->GetCustomProperties();
     const float* texel = block.FindVector(FastPropertyName::Init("_MainTex_TexelSize"));
     ASSERT_NE(texel, nullptr);
     EXPECT_EQ(std::vector<float>(texel, texel + 4), (std::vector<float>{1 / 64.0f, 1 / 64.0f, 64, 64}));

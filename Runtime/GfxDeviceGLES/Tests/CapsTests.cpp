@@ -31,8 +31,14 @@ TEST_F(MesaGLESTest, BothDevicesAreCreatedOnMesaAndPrintTheirRendererLines)
         }
         else
         {
-            // Mesa offers no OES program-binary entry point in the process's symbols.
             EXPECT_FALSE(caps.hasUniformBuffers);
+            // What the context lists is used: the extension entry points come through EGL.
+            const char* extensions = reinterpret_cast<const char*>(GetRealGLApi().GetString(GL_EXTENSIONS));
+            EXPECT_EQ(caps.hasMapBuffer, HasExtensionWord(extensions, "GL_OES_mapbuffer"));
+            EXPECT_EQ(caps.hasMapBufferRange, HasExtensionWord(extensions, "GL_EXT_map_buffer_range"));
+            EXPECT_EQ(caps.hasDiscardFramebuffer, HasExtensionWord(extensions, "GL_EXT_discard_framebuffer"));
+            EXPECT_EQ(GetGLESEntryPoints().discardFramebuffer != nullptr, caps.hasDiscardFramebuffer);
+            EXPECT_EQ(GetGLESEntryPoints().mapBuffer != nullptr, caps.hasMapBuffer);
         }
         device.reset();
         TearDown();

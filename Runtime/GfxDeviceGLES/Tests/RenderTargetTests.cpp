@@ -1056,12 +1056,14 @@ TEST_F(RecordingGLESTest, Gles20KeepsBackBufferSurfacesAndForgetsItsStateAfterEa
 }
 
 // On Mesa's OpenGL ES 2.0: the depth table's storage is what the driver makes (16 or 24 bits),
-// the frame's first bind clears the back buffer, and a discarded target comes back cleared.
+// the frame's first bind clears the back buffer, and a discarded target (dropped by the
+// driver's discard, which Mesa offers) comes back cleared.
 TEST_F(MesaGLESTest, Gles20DepthBitsAndClearsOnBindReachTheDriver)
 {
     START_MESA_CONTEXT_OR_SKIP(2);
     TextureIds ids;
     auto device = MakeDevice(2);
+    ASSERT_TRUE(device->Caps().hasDiscardFramebuffer);
     RenderSurfaceBase* color =
         device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
     for (int depthFormat : {1, 2})

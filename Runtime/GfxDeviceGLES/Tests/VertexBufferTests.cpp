@@ -844,22 +844,23 @@ TEST_F(RecordingGLESTest, PoolBufferHandedOutAgainIsBoundBeforeItsAttributes)
 }
 
 // Real pixels through each way dynamic geometry reaches GL on Mesa: OpenGL ES 2.0's rings (no
-// client memory), its dynamic streams mapped through GL, and OpenGL ES 3.0's mapped pool
-// buffers. A mapped mesh draws the red left half, a dynamic chunk the green bottom right, an
-// immediate quad the yellow top right; the clear colour is blue.
+// client memory), its dynamic streams mapped through GL (by range, or whole with the range
+// mapping switched off), and OpenGL ES 3.0's mapped pool buffers. A mapped mesh draws the red left half, a
+// dynamic chunk the green bottom right, an immediate quad the yellow top right; the clear colour is blue.
 TEST_F(MesaGLESTest, DynamicGeometryReachesThePixelsThroughRingsAndMappings)
 {
     struct Config
     {
         const char* name;
         int version;
-        bool rings, rangeMapping;
+        bool rings, wholeMapping;
     };
     constexpr int kSize = 64;
     constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kYellow = 0xFF00FFFFu, kBlue = 0xFFFF0000u;
-    for (const Config& c :
-         {Config{"OpenGL ES 2.0 rings", 2, true, false},
-          Config{"OpenGL ES 2.0 mapped streams", 2, false, true}, Config{"OpenGL ES 3.0", 3, false, false}})
+    for (const Config& c : {Config{"OpenGL ES 2.0 rings", 2, true, false},
+                            Config{"OpenGL ES 2.0 mapped streams", 2, false, false},
+                            Config{"OpenGL ES 2.0 whole mapped streams", 2, false, true},
+                            Config{"OpenGL ES 3.0", 3, false, false}})
     {
         SCOPED_TRACE(c.name);
         START_MESA_CONTEXT_OR_SKIP(c.version);
@@ -868,9 +869,14 @@ TEST_F(MesaGLESTest, DynamicGeometryReachesThePixelsThroughRingsAndMappings)
             auto device = MakeDevice(c.version);
             if (c.rings)
                 SetClientMemory(*device, false, false);
-            // Mesa offers the range mapping of an OpenGL ES 2.0 context only under the core name.
-            if (c.rangeMapping)
-                device->MutableCaps().hasMapBufferRange = true;
+            if (c.version == 2)
+            {
+                // Mesa lists both mappings; their entry points come through EGL.
+                ASSERT_TRUE(device->Caps().hasMapBufferRange);
+                ASSERT_TRUE(device->Caps().hasMapBuffer);
+            }
+            if (c.wholeMapping)
+                device->MutableCaps().hasMapBufferRange = false;
             const float blue[4] = {0, 0, 1, 1};
             BeginClearedTestFrame(*device, kSize, blue);
 
