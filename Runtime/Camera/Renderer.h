@@ -86,6 +86,7 @@ public:
     bool GetCastShadows() const override { return m_CastShadows != 0; }
     bool GetReceiveShadows() const override { return m_ReceiveShadows != 0; }
     Vector4f GetLightmapScaleOffset() const override { return m_LightmapTilingOffset; }
+    void SetLightmapScaleOffset(const Vector4f& scaleOffset) { m_LightmapTilingOffset = scaleOffset; }
     void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal) override
     {
         outWorld = GetWorldMatrix();

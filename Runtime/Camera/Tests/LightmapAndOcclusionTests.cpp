@@ -220,3 +220,45 @@ TEST_F(RenderTest, ForwardLoopSkipsPassesNeedingInactiveOptions)
     EXPECT_EQ((passes[0] >> 32) & 0xFF, 1u) << "only the second pass runs";
     EXPECT_NE((passes[0] >> 32) & (1u << 24), 0u) << "and it is the object's first";
 }
+
+// A shader without a forward subshader draws through its vertex-lit one: the plain pass for
+// an object without a lightmap, the lightmapped pass of the device's lightmap kind for one
+// with (RGBM only where the device decodes it and has three texture units); a shader with no
+// subshader for the object's lightmap state does not draw it.
+TEST_F(RenderTest, ForwardLoopDrawsVertexLitSubshadersByTheirLightmapPasses)
+{
+    auto passWithMode = [](const char* mode)
+    { return RenderTesting::ProgramPass(std::string("Tags { \"LightMode\"=\"") + mode + "\" }"); };
+    Shader* vertexLit = NewShader("Test/VertexLit");
+    vertexLit->SetScript("Shader \"Test/VertexLit\" { SubShader { " + passWithMode("Vertex") +
+                         passWithMode("VertexLM") + passWithMode("VertexLMRGBM") + " } }");
+    Shader* unlitOnly = NewShader("Test/VertexOnly");
+    unlitOnly->SetScript("Shader \"Test/VertexOnly\" { SubShader { " + passWithMode("Vertex") + " } }");
+    const GraphicsCaps saved = GetGraphicsCaps();
+    struct Case
+    {
+        Shader* shader;
+        uint16_t lightmapIndex;
+        bool rgbmCaps;
+        int textureUnits;
+        std::vector<int> passes;
+    };
+    for (const Case& c : {Case{vertexLit, 255, false, 8, {0}}, Case{vertexLit, 0, false, 8, {1}},
+                          Case{vertexLit, 0, true, 8, {2}}, Case{vertexLit, 0, true, 2, {1}},
+                          Case{unlitOnly, 255, true, 8, {0}}, Case{unlitOnly, 3, true, 8, {}}})
+    {
+        GetGraphicsCaps().hasRGBMLightmaps = c.rgbmCaps;
+        GetGraphicsCaps().maxTexUnits = c.textureUnits;
+        Material* material = NewMaterial(*c.shader, "m");
+        RenderRecord record;
+        record.material = material;
+        record.shader = c.shader;
+        record.lightmapIndex = c.lightmapIndex;
+        std::vector<int> passes;
+        for (ForwardPassRecord pass : SelectAndSortForwardPasses({record}, true))
+            passes.push_back(int((pass >> 32) & 0xFF));
+        EXPECT_EQ(passes, c.passes) << c.shader->GetName() << " lightmap " << c.lightmapIndex << " rgbm "
+                                    << c.rgbmCaps << " units " << c.textureUnits;
+    }
+    GetGraphicsCaps() = saved;
+}

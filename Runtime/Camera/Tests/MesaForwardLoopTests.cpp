@@ -1,0 +1,233 @@
+// What the forward loop hands the device, seen in the pixels on the OpenGL ES 2.0 and 3.0
+// devices on Mesa: renderers' own property overrides (alone, dynamically and statically
+// batched, in the forward and the deferred path), a shader with only vertex-lit passes, and
+// lightmaps with each renderer's scale and offset.
+
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
+#include "testing/render/MesaRenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Zemra;
+
+namespace
+{
+using RenderTesting::Mismatches;
+using RenderTesting::Probe;
+
+// A vertex and fragment program pair for both devices (GLSL ES 1.00 and 3.00) whose fragment
+// colour is `colour`, computed from the quad's first texture coordinate `uv` with `uniforms`
+// declared; `keywords` selects the variant.
+std::string ColourProgram(const std::string& keywords, const std::string& uniforms, const std::string& colour)
+{
+    auto program = [&](bool es3)
+    {
+        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
+                          vin = es3 ? "in" : "varying";
+        std::string fragment = colour;
+        if (es3)
+            for (size_t at = fragment.find("texture2D"); at != std::string::npos;
+                 at = fragment.find("texture2D"))
+                fragment.replace(at, 9, "texture");
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + keywords +
+               " Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord \"" +
+               (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") + "#ifdef VERTEX\n" + in +
+               " vec4 _glesVertex;\n" + in + " vec4 _glesMultiTexCoord0;\n" + out +
+               " mediump vec2 uv;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; "
+               "}\n"
+               "#endif\n#ifdef FRAGMENT\nprecision mediump float;\n" +
+               vin + " mediump vec2 uv;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") + uniforms +
+               "\nvoid main() { " + (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + fragment +
+               "; }\n#endif\n\" }";
+    };
+    return program(false) + " " + program(true);
+}
+
+std::string ColourPass(const char* lightMode, const std::string& programs)
+{
+    return std::string("Pass { Tags { \"LightMode\"=\"") + lightMode + "\" } Program \"vp\" { " + programs +
+           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } } "
+           "}";
+}
+
+class ForwardLoopTest : public MesaVersionTest
+{
+protected:
+    Shader* ShaderFrom(const std::string& text)
+    {
+        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+        shader->SetScript(text);
+        EXPECT_TRUE(shader->IsSupported());
+        return shader;
+    }
+    static void SetColorOverride(MeshRenderer& renderer, const float colour[4])
+    {
+        renderer.GetOrCreateCustomProperties().SetVector(FastPropertyName::Init("_Color"), colour);
+        renderer.ComputeCustomPropertiesHash();
+    }
+    void DrawQuadsWithOverrides(int renderingPath);
+};
+
+const float kRed[4] = {1, 0, 0, 1};
+const float kGreen[4] = {0, 1, 0, 1};
+const float kHalfGrey[4] = {0.5f, 0.5f, 0.5f, 1};
+
+// The quads' orange vertices (255, 128, 0) times _Color: red and green overrides, the
+// material's half grey where a renderer has none.
+const std::vector<Probe> kOverrideProbes = {{16, 48, {255, 0, 0, 255}},
+                                            {48, 48, {0, 128, 0, 255}},
+                                            {16, 16, {128, 64, 0, 255}},
+                                            {48, 16, {255, 0, 0, 255}}};
+
+// Four quads of one material in the frame's quarters: the upper two with red and green
+// overrides, the lower right with red again (it may join the upper left's batch), the lower
+// left with none. Each draws in its own colour; a changed override shows in the next frame.
+void ForwardLoopTest::DrawQuadsWithOverrides(int renderingPath)
+{
+    const float blue[4] = {0, 0, 1, 1};
+    Camera* camera = NewOrthographicCamera("main", 0, blue);
+    camera->SetRenderingPath(renderingPath);
+    Material* material = NewMaterial(*NewBuiltinShader("GUI/Text Shader"), "shared");
+    material->SetColor(FastPropertyName::Init("_Color"), kHalfGrey);
+    // Opaque: in the deferred path the pre-pass hands the objects it cannot draw to the
+    // forward loop.
+    material->SetCustomRenderQueue(2000);
+    SetColorOverride(*NewQuad("red", material, Vector3f(-1, 0, 5)), kRed);
+    MeshRenderer* green = NewQuad("green", material, Vector3f(0, 0, 5));
+    SetColorOverride(*green, kGreen);
+    NewQuad("plain", material, Vector3f(-1, -1, 5));
+    SetColorOverride(*NewQuad("red again", material, Vector3f(0, -1, 5)), kRed);
+    for (const std::string& mismatch : Mismatches(DrawFrame(), kOverrideProbes))
+        ADD_FAILURE() << mismatch;
+    SetColorOverride(*green, kRed);
+    for (const std::string& mismatch : Mismatches(DrawFrame(), {{48, 48, {255, 0, 0, 255}}}))
+        ADD_FAILURE() << "changed: " << mismatch;
+}
+
+TEST_P(ForwardLoopTest, QuadsSharingAMaterialDrawWithTheirOwnOverridesForward)
+{
+    DrawQuadsWithOverrides(1);
+}
+
+TEST_P(ForwardLoopTest, QuadsSharingAMaterialDrawWithTheirOwnOverridesDeferred)
+{
+    GetGraphicsCaps().hasHighEndGfx = true; // the OpenGL ES 2.0 device reports shader level 20
+    DrawQuadsWithOverrides(2);
+}
+
+// The same four quads as parts of one combined mesh, each renderer drawing its own submesh
+// (statically batched, standing under the identity): runs split where the overrides differ.
+TEST_P(ForwardLoopTest, StaticallyBatchedPartsOfOneMeshKeepTheirOwnOverrides)
+{
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("main", 0, blue);
+    auto* combined = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uv;
+    const float corners[4][2] = {{-1, 0}, {0, 0}, {-1, -1}, {0, -1}};
+    for (const auto& corner : corners)
+    {
+        const float x = corner[0], y = corner[1];
+        positions.insert(positions.end(), {Vector3f(x, y, 5), Vector3f(x, y + 1, 5),
+                                           Vector3f(x + 1, y + 1, 5), Vector3f(x + 1, y, 5)});
+        uv.insert(uv.end(), {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)});
+    }
+    const std::vector<ColorRGBA32> colors(positions.size(), ColorRGBA32(255, 128, 0, 255));
+    combined->SetVertices(positions.data(), uint32_t(positions.size()));
+    combined->SetUv(0, uv.data(), uint32_t(uv.size()));
+    combined->SetColors(colors.data(), uint32_t(colors.size()));
+    combined->SetSubMeshCount(4, true);
+    for (int part = 0; part < 4; ++part)
+    {
+        const int b = part * 4;
+        const int32_t triangles[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+        ASSERT_TRUE(combined->SetTriangles(triangles, 6, uint32_t(part), kPrimitiveTriangles));
+    }
+    combined->RecalculateBounds();
+
+    Material* material = NewMaterial(*NewBuiltinShader("GUI/Text Shader"), "shared");
+    material->SetColor(FastPropertyName::Init("_Color"), kHalfGrey);
+    const float* overrides[4] = {kRed, kGreen, nullptr, kRed};
+    for (int part = 0; part < 4; ++part)
+    {
+        MeshRenderer* renderer = NewQuad("part", material, Vector3f(0, 0, 0));
+        renderer->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(combined));
+        renderer->SetSubsetIndex(0, part);
+        ASSERT_EQ(renderer->GetStaticBatchIndex(), combined->GetInstanceID());
+        if (overrides[part])
+            SetColorOverride(*renderer, overrides[part]);
+    }
+    for (const std::string& mismatch : Mismatches(DrawFrame(), kOverrideProbes))
+        ADD_FAILURE() << mismatch;
+}
+
+// A shader with nothing but a "Vertex" pass draws in the forward path (its cyan).
+TEST_P(ForwardLoopTest, AShaderWithOnlyAVertexLitPassDraws)
+{
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("main", 0, blue);
+    Shader* shader =
+        ShaderFrom("Shader \"Test/VertexOnly\" { SubShader { " +
+                   ColourPass("Vertex", ColourProgram("", "", "vec4(0.0, 1.0, 1.0, 1.0)")) + " } }");
+    NewQuad("quad", NewMaterial(*shader, "vertex lit"), Vector3f(0, 0, 5));
+    for (const std::string& mismatch :
+         Mismatches(DrawFrame(), {{48, 48, {0, 255, 255, 255}}, {16, 16, {0, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
+}
+
+// Two lightmapped quads of one material on a 2 x 2 lightmap of four colours, each with its
+// own scale and offset into it: the right quad reads the lower right texel (green), the left
+// one the upper left (blue); a quad without a lightmap takes the shader's unlit variant
+// (magenta).
+TEST_P(ForwardLoopTest, LightmappedQuadsReadTheirPartOfTheLightmap)
+{
+    const float black[4] = {0, 0, 0, 1};
+    NewOrthographicCamera("main", 0, black);
+    auto* lightmap = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    lightmap->InitTexture(2, 2, kTexFormatRGBA32, 0, 1);
+    lightmap->SetPixel(0, 0, 0, ColorRGBAf(1, 0, 0, 1));
+    lightmap->SetPixel(0, 1, 0, ColorRGBAf(0, 1, 0, 1));
+    lightmap->SetPixel(0, 0, 1, ColorRGBAf(0, 0, 1, 1));
+    lightmap->SetPixel(0, 1, 1, ColorRGBAf(1, 1, 1, 1));
+    lightmap->SetFilterMode(0);
+    lightmap->SetWrapMode(1);
+    lightmap->Apply(false, false);
+    auto* settings = static_cast<LightmapSettings*>(Create(ClassID(LightmapSettings)));
+    LightmapData data;
+    data.m_Lightmap = lightmap;
+    settings->SetLightmaps({data});
+    settings->SetLightmapsMode(LightmapSettings::kSingleLightmapsMode);
+    SetGameManager(ManagerContext_LightmapSettings, settings);
+
+    const std::string lit = ColourProgram(
+        "Keywords { \"LIGHTMAP_ON\" }", "uniform sampler2D zemra_Lightmap;\nuniform vec4 zemra_LightmapST;",
+        "texture2D(zemra_Lightmap, uv * zemra_LightmapST.xy + zemra_LightmapST.zw)");
+    const std::string unlit = ColourProgram("Keywords { \"LIGHTMAP_OFF\" }", "", "vec4(1.0, 0.0, 1.0, 1.0)");
+    Shader* shader = ShaderFrom("Shader \"Test/Lightmapped\" { SubShader { " +
+                                ColourPass("ForwardBase", unlit + " " + lit) + " } }");
+    Material* material = NewMaterial(*shader, "lightmapped");
+    MeshRenderer* right = NewQuad("right", material, Vector3f(0, 0, 5));
+    right->SetLightmapIndex(0);
+    right->SetLightmapScaleOffset(Vector4f(0.5f, 0.5f, 0.5f, 0));
+    MeshRenderer* left = NewQuad("left", material, Vector3f(-1, 0, 5));
+    left->SetLightmapIndex(0);
+    left->SetLightmapScaleOffset(Vector4f(0.5f, 0.5f, 0, 0.5f));
+    NewQuad("unlit", material, Vector3f(-1, -1, 5));
+    for (const std::string& mismatch :
+         Mismatches(DrawFrame(),
+                    {{48, 48, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}}, {16, 16, {255, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ForwardLoopTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "OpenGLES" + std::to_string(info.param); });
+} // namespace
