@@ -24,8 +24,8 @@ precision highp float;
 
 vec4 PackDepth(float depth)
 {
-    vec4 packed = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
-    return packed - packed.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    vec4 steps = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
+    return steps - steps.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 void main()
 {
@@ -52,8 +52,8 @@ out mediump vec4 _glesFragColor;
 
 vec4 PackDepth(float depth)
 {
-    vec4 packed = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
-    return packed - packed.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    vec4 steps = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
+    return steps - steps.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 void main()
 {
@@ -105,8 +105,8 @@ varying mediump vec2 xlv_TEXCOORD0;
 
 vec4 PackDepth(float depth)
 {
-    vec4 packed = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
-    return packed - packed.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    vec4 steps = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
+    return steps - steps.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 void main()
 {
@@ -146,8 +146,8 @@ in mediump vec2 xlv_TEXCOORD0;
 
 vec4 PackDepth(float depth)
 {
-    vec4 packed = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
-    return packed - packed.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    vec4 steps = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * depth);
+    return steps - steps.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 void main()
 {

@@ -2,13 +2,21 @@
 // found by name without any data listing them: the image filters' copy, the deferred
 // lights and the shadow collection and blur. Frames are read back at probe pixels.
 
+#include "Runtime/Camera/Effects/Halo.h"
+#include "Runtime/Camera/Effects/LensFlare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "testing/ConsoleCapture.h"
+#include "testing/LogCapture.h"
 #include "testing/render/MesaRenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -113,13 +121,157 @@ TEST_P(BuiltinShaderTest, EveryEngineShaderBuildsOnTheDevice)
     ConsoleCapture console;
     for (const char* name :
          {"Hidden/BlitCopy", "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
-          "Hidden/Shadow-ScreenBlur", "UI/Default", "UI/Default Font"})
+          "Hidden/Internal-CombineDepthNormals", "Hidden/Shadow-ScreenBlur",
+          "Hidden/Shadow-ScreenBlurRotated", "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture",
+          "Hidden/Internal-Flare", "Hidden/Internal-Halo", "Hidden/Internal-GUITextureBlit",
+          "Sprites/Default", "UI/Default", "UI/Default Font"})
     {
         Shader* shader = FindEngineBuiltinShader(name);
         ASSERT_NE(shader, nullptr) << name;
         EXPECT_TRUE(shader->IsSupported()) << name;
     }
     EXPECT_EQ(console.Get(), "");
+}
+
+// The built-in resources of the shader and material classes load by their entry names: the
+// engine's own shaders as the objects their shader names find, the others from their files,
+// and the sprites' default material on the sprite shader, which a reset sprite renderer takes.
+TEST_P(BuiltinShaderTest, BuiltinShaderAndMaterialResourcesLoadByName)
+{
+    LogCapture log;
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    const struct
+    {
+        const char* resource;
+        const char* shaderName;
+    } entries[] = {{"Internal-ErrorShader.shader", "Hidden/InternalErrorShader"},
+                   {"Internal-Clear.shader", "Hidden/InternalClear"},
+                   {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
+                   {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"},
+                   {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+                   {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+                   {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+                   {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
+                   {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
+                   {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
+                   {"Internal-Flare.shader", "Hidden/Internal-Flare"},
+                   {"Internal-Halo.shader", "Hidden/Internal-Halo"},
+                   {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit"},
+                   {"Font.shader", "GUI/Text Shader"},
+                   {"Sprites-Default.shader", "Sprites/Default"}};
+    for (const auto& entry : entries)
+    {
+        auto* shader = static_cast<Shader*>(resources.GetResource(ClassID(Shader), entry.resource));
+        ASSERT_NE(shader, nullptr) << entry.resource;
+        EXPECT_STREQ(shader->GetName(), entry.shaderName);
+        EXPECT_TRUE(shader->IsSupported()) << entry.resource;
+        EXPECT_EQ(resources.GetResource(ClassID(Shader), entry.resource), shader) << "made once";
+        if (Shader* own = FindEngineBuiltinShader(entry.shaderName))
+            EXPECT_EQ(own, shader) << entry.resource;
+    }
+    Object* material = resources.GetResource(ClassID(Material), "Sprites-Default.mat");
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(static_cast<Material*>(material)->GetShader(), FindEngineBuiltinShader("Sprites/Default"));
+    auto* sprite = Add<SpriteRenderer>(NewGameObject("sprite"), ClassID(SpriteRenderer));
+    sprite->Reset();
+    EXPECT_EQ(sprite->GetMaterial(0).GetInstanceID(), material->GetInstanceID());
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << entry.text;
+}
+
+// A lens flare in front of the camera and a halo beside it, drawn by the engine's own flare
+// and halo shaders: the flare's element (a white image tinted orange) at its source, the
+// halo's red glow brightest at its centre and gone at its rim; black elsewhere.
+TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
+{
+    Camera* camera = NewCamera("main", 0);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+    Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->Reset();
+    SetGameManager(ManagerContext_RenderSettings, settings);
+    settings->AwakeAfterLoad(0); // the halo falloff
+    auto* halos = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
+    SetGameManager(ManagerContext_HaloManager, halos);
+    halos->AwakeAfterLoad(0);
+
+    auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+    white->Apply(false, false);
+    auto* flare = static_cast<Flare*>(Create(ClassID(Flare)));
+    flare->Reset();
+    flare->m_FlareTexture = white;
+    flare->m_UseFog = false;
+    flare->m_Elements[0].m_Size = 10; // half size 10 x 5 x 0.01 = 0.5 at 5 units: 11 pixels
+    flare->m_Elements[0].m_UseLightColor = false;
+    flare->m_Elements[0].m_Color = ColorRGBAf(1, 0.5f, 0, 1);
+    auto* lens = Add<LensFlare>(NewGameObject("flare", Vector3f(-1, 0, 5)), ClassID(LensFlare));
+    lens->Reset();
+    lens->m_Flare = flare;
+    lens->SetEnabled(false);
+    lens->SetEnabled(true);
+
+    auto* halo = Add<Halo>(NewGameObject("halo", Vector3f(1.2f, 0, 5)), ClassID(Halo));
+    halo->Reset();
+    halo->m_Color = ColorRGBA32(255, 0, 0, 255);
+    halo->m_Size = 0.8f;
+    halo->UpdateHalo();
+
+    // The flare spans pixels 10 to 33 around x = 21; the halo 23 pixels wide around x = 45.
+    const std::vector<uint8_t> frame = DrawFrame();
+    for (const std::string& mismatch : Mismatches(frame,
+                                                  {{21, 32, {255, 128, 0, 255}},
+                                                   {45, 32, {255, 0, 0, 255}},
+                                                   {32, 60, {0, 0, 0, 255}},
+                                                   {45, 52, {0, 0, 0, 255}}},
+                                                  8))
+        ADD_FAILURE() << mismatch;
+    // The glow fades towards the halo's rim.
+    const uint8_t* rim = frame.data() + (32 * RenderTesting::kMesaSize + 53) * 4;
+    EXPECT_GT(rim[0], 10);
+    EXPECT_LT(rim[0], 235);
+}
+
+// A deferred camera on a device that cannot sample depth with stencil renders a depth texture
+// with the engine's "Hidden/Camera-DepthTexture": copied to the screen, its red channel holds
+// each pixel's window depth (near 1, far 5: a quad 2 units away at 0.625, one 3 units away at
+// 0.833, the cleared background at 1).
+TEST_P(BuiltinShaderTest, ADeferredCamerasDepthTextureHoldsTheDepth)
+{
+    Camera* camera = NewDeferredCamera();
+    camera->SetNear(1);
+    camera->SetFar(5);
+    GetGraphicsCaps().hasStencilInDepthTexture = false;
+    Material* opaque = NewMaterial(*NewBuiltinShader("Diffuse"), "opaque");
+    NewQuad("near", opaque, Vector3f(-1, -0.5f, 2));
+    NewQuad("far", opaque, Vector3f(0.5f, -0.5f, 3))
+        ->GetGameObject()
+        .QueryTransform()
+        ->SetLocalScale(Vector3f(2, 1, 1));
+    (void)DrawFrame();
+    const ShaderLab::TexEnv* slot = ShaderLab::GetGlobalShaderProperties()->FindTexEnvValue(
+        FastPropertyName::Init("_CameraDepthTexture"));
+    ASSERT_NE(slot, nullptr);
+    auto* depth = dynamic_cast<RenderTexture*>(slot->m_UserTexture);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->GetColorFormat(), kRTFormatDepth);
+
+    auto* grey = static_cast<Shader*>(Create(ClassID(Shader)));
+    grey->SetScript(CopyLikeShader("Test/DepthAsGrey", "vec4(tex.rrr, 1.0)"));
+    Material* show = NewMaterial(*grey, "show depth");
+    GetGfxDevice().BeginFrame();
+    ImageFilters::BlitWithMaterial(depth, nullptr, show, -1, true);
+    GetGfxDevice().EndFrame();
+    const std::vector<uint8_t> frame = ReadFrame();
+    auto at = [&](int x, int y) { return int(frame[(y * RenderTesting::kMesaSize + x) * 4]); };
+    EXPECT_NEAR(at(24, 32), 159, 3) << "the near quad";
+    EXPECT_NEAR(at(45, 32), 212, 3) << "the far quad";
+    EXPECT_EQ(at(32, 4), 255) << "nothing drawn";
 }
 
 // The quad of the first Mesa test (half green over blue) through two filters on the screen
