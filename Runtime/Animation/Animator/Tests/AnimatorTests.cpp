@@ -1402,8 +1402,9 @@ TEST_F(AnimatorTest, SpriteCurvesSwapTheSpriteWithItsBoundsAndTexture)
     EXPECT_EQ(GetBoundCurveIntValue(bound), sprite->GetInstanceID());
     EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 1.f) << "the bounds follow at once";
     EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.y, 0.5f);
+    ASSERT_NE(renderer->GetCustomProperties(), nullptr);
     const float* texel =
-        renderer->GetCustomProperties().FindVector(FastPropertyName::Init("_MainTex_TexelSize"));
+        renderer->GetCustomProperties()->FindVector(FastPropertyName::Init("_MainTex_TexelSize"));
     ASSERT_NE(texel, nullptr);
     EXPECT_EQ(std::vector<float>(texel, texel + 4), (std::vector<float>{1 / 64.f, 1 / 32.f, 64, 32}));
 
