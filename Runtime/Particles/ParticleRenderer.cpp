@@ -451,6 +451,7 @@ void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelMap& chann
     const Matrix4x4f savedView(device.GetViewMatrix());
     const Matrix4x4f identity;
     device.SetViewMatrix(identity.GetPtr());
+    ApplyCustomPropertiesToDevice();
     vbo.DrawChunk(channels);
     device.SetViewMatrix(savedView.GetPtr());
 }

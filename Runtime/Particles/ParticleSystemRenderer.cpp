@@ -513,6 +513,7 @@ void ParticleSystemRenderer::RenderSystem(ParticleSystem& system, ParticleSystem
                 DynamicVBO& vbo = device.GetDynamicVBO();
                 vbo.ReleaseChunk(int(4 * n), 0);
                 device.SetViewMatrix(identity.GetPtr());
+                renderer.ApplyCustomPropertiesToDevice();
                 vbo.DrawChunk(channels);
                 device.SetViewMatrix(V.GetPtr());
                 first += n;
@@ -687,6 +688,7 @@ void ParticleSystemRenderer::RenderMeshParticles(ParticleSystemRenderer& rendere
         vbo.ReleaseChunk(int(vertices), int(indices));
         device.SetViewMatrix(V.GetPtr());
         device.SetWorldMatrix(W.GetPtr());
+        renderer.ApplyCustomPropertiesToDevice();
         vbo.DrawChunk(channels);
         first = end;
     }
@@ -697,8 +699,7 @@ void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* nodes, size_t 
 {
     GfxDevice& device = GetGfxDevice();
     if (const ParticleSystemRenderer* first = n > 0 ? NodeRenderer(nodes[0]) : nullptr)
-        if (const RendererPropertyBlock* properties = first->GetCustomProperties())
-            properties->ApplyToDevice(device);
+        first->ApplyCustomPropertiesToDevice();
     const Matrix4x4f V(device.GetViewMatrix());
     ParticleBillboardVertex* chunk = nullptr;
     if (total <= kMaxParticlesPerChunk)

@@ -54,6 +54,44 @@ inline std::vector<std::string> Mismatches(const std::vector<uint8_t>& frame,
     return out;
 }
 
+// A vertex and fragment program pair of a test shader, for both devices (GLSL ES 1.00 and
+// 3.00): the vertex program passes the first texture coordinate on as `uv`; the fragment's
+// value is `colour`, computed after `prelude` (statements) with `uniforms` declared, written in
+// GLSL ES 1.00 (texture2D; the 3.00 form takes texture). `binds` go before the program text
+// (keywords, texture slots).
+inline std::string ProgramPair(const std::string& binds, const std::string& uniforms,
+                               const std::string& prelude, const std::string& colour)
+{
+    auto program = [&](bool es3)
+    {
+        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
+                          vin = es3 ? "in" : "varying";
+        std::string fragment =
+            prelude + " " + (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + colour + ";";
+        if (es3)
+            for (size_t at = fragment.find("texture2D"); at != std::string::npos;
+                 at = fragment.find("texture2D"))
+                fragment.replace(at, 9, "texture");
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + binds +
+               " Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord \"" +
+               (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") + "#ifdef VERTEX\n" + in +
+               " vec4 _glesVertex;\n" + in + " vec4 _glesMultiTexCoord0;\n" + out +
+               " mediump vec2 uv;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; "
+               "}\n"
+               "#endif\n#ifdef FRAGMENT\nprecision mediump float;\n" +
+               vin + " mediump vec2 uv;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") + uniforms +
+               "\nvoid main() { " + fragment + " }\n#endif\n\" }";
+    };
+    return program(false) + " " + program(true);
+}
+
+// The empty fragment programs that go with a ProgramPair (the vertex program text holds both).
+inline std::string EmptyFragmentPrograms()
+{
+    return "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }";
+}
+
 // Swallows the console lines of device creation (driver, version, extension list).
 inline int QuietConsole(int, const char*, va_list)
 {

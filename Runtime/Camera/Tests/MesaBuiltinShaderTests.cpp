@@ -35,29 +35,12 @@ using RenderTesting::Mismatches;
 // _MainTex at the quad's texture coordinate.
 std::string CopyLikeShader(const std::string& name, const std::string& colour)
 {
-    auto program = [&](bool es3)
-    {
-        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
-                          vin = es3 ? "in" : "varying";
-        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") +
-               "\" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord SetTexture 0 [_MainTex] 2D \"" +
-               (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") + "#ifdef VERTEX\n" + in +
-               " vec4 _glesVertex;\n" + in + " vec4 _glesMultiTexCoord0;\n" + out +
-               " mediump vec2 uv;\nuniform mat4 glstate_matrix_mvp;\n"
-               "void main() { uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; "
-               "}\n"
-               "#endif\n#ifdef FRAGMENT\nprecision mediump float;\nuniform sampler2D _MainTex;\n" +
-               vin + " mediump vec2 uv;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") +
-               "void main() { vec4 tex = " + (es3 ? "texture" : "texture2D") + "(_MainTex, uv); " +
-               (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + colour + "; }\n#endif\n\" }";
-    };
     return "Shader \"" + name +
            "\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always "
            "Cull Off ZWrite Off Program \"vp\" { " +
-           program(false) + " " + program(true) +
-           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } } "
-           "} } "
-           "}";
+           RenderTesting::ProgramPair("SetTexture 0 [_MainTex] 2D", "uniform sampler2D _MainTex;",
+                                      "vec4 tex = texture2D(_MainTex, uv);", colour) +
+           " } " + RenderTesting::EmptyFragmentPrograms() + " } } }";
 }
 
 struct FilterRun

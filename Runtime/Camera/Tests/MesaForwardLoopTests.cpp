@@ -22,40 +22,16 @@ namespace
 using RenderTesting::Mismatches;
 using RenderTesting::Probe;
 
-// A vertex and fragment program pair for both devices (GLSL ES 1.00 and 3.00) whose fragment
-// colour is `colour`, computed from the quad's first texture coordinate `uv` with `uniforms`
-// declared; `keywords` selects the variant.
+// The programs of a pass whose fragments are `colour` (from `uv` and `uniforms`).
 std::string ColourProgram(const std::string& keywords, const std::string& uniforms, const std::string& colour)
 {
-    auto program = [&](bool es3)
-    {
-        const std::string in = es3 ? "in" : "attribute", out = es3 ? "out" : "varying",
-                          vin = es3 ? "in" : "varying";
-        std::string fragment = colour;
-        if (es3)
-            for (size_t at = fragment.find("texture2D"); at != std::string::npos;
-                 at = fragment.find("texture2D"))
-                fragment.replace(at, 9, "texture");
-        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + keywords +
-               " Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord \"" +
-               (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") + "#ifdef VERTEX\n" + in +
-               " vec4 _glesVertex;\n" + in + " vec4 _glesMultiTexCoord0;\n" + out +
-               " mediump vec2 uv;\nuniform mat4 glstate_matrix_mvp;\n"
-               "void main() { uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; "
-               "}\n"
-               "#endif\n#ifdef FRAGMENT\nprecision mediump float;\n" +
-               vin + " mediump vec2 uv;\n" + (es3 ? "out mediump vec4 _glesFragColor;\n" : "") + uniforms +
-               "\nvoid main() { " + (es3 ? "_glesFragColor" : "gl_FragData[0]") + " = " + fragment +
-               "; }\n#endif\n\" }";
-    };
-    return program(false) + " " + program(true);
+    return RenderTesting::ProgramPair(keywords, uniforms, "", colour);
 }
 
 std::string ColourPass(const char* lightMode, const std::string& programs)
 {
     return std::string("Pass { Tags { \"LightMode\"=\"") + lightMode + "\" } Program \"vp\" { " + programs +
-           " } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } } "
-           "}";
+           " } " + RenderTesting::EmptyFragmentPrograms() + " }";
 }
 
 class ForwardLoopTest : public MesaVersionTest
