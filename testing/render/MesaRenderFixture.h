@@ -57,10 +57,11 @@ inline std::vector<std::string> Mismatches(const std::vector<uint8_t>& frame,
 // A vertex and fragment program pair of a test shader, for both devices (GLSL ES 1.00 and
 // 3.00): the vertex program passes the first texture coordinate on as `uv`; the fragment's
 // value is `colour`, computed after `prelude` (statements) with `uniforms` declared, written in
-// GLSL ES 1.00 (texture2D; the 3.00 form takes texture). `binds` go before the program text
-// (keywords, texture slots).
-inline std::string ProgramPair(const std::string& binds, const std::string& uniforms,
-                               const std::string& prelude, const std::string& colour)
+// GLSL ES 1.00 (texture2D; the 3.00 form takes texture). `keywords` select the variant,
+// `slots` name its textures ("SetTexture 0 [_MainTex] 2D").
+inline std::string ProgramPair(const std::string& keywords, const std::string& slots,
+                               const std::string& uniforms, const std::string& prelude,
+                               const std::string& colour)
 {
     auto program = [&](bool es3)
     {
@@ -72,8 +73,8 @@ inline std::string ProgramPair(const std::string& binds, const std::string& unif
             for (size_t at = fragment.find("texture2D"); at != std::string::npos;
                  at = fragment.find("texture2D"))
                 fragment.replace(at, 9, "texture");
-        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + binds +
-               " Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord \"" +
+        return std::string("SubProgram \"") + (es3 ? "gles3 " : "gles ") + "\" { " + keywords +
+               " Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord " + slots + " \"" +
                (es3 ? "!!GLES3\n#version 300 es\n" : "!!GLES\n") + "#ifdef VERTEX\n" + in +
                " vec4 _glesVertex;\n" + in + " vec4 _glesMultiTexCoord0;\n" + out +
                " mediump vec2 uv;\nuniform mat4 glstate_matrix_mvp;\n"

@@ -38,7 +38,7 @@ std::string CopyLikeShader(const std::string& name, const std::string& colour)
     return "Shader \"" + name +
            "\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always "
            "Cull Off ZWrite Off Program \"vp\" { " +
-           RenderTesting::ProgramPair("SetTexture 0 [_MainTex] 2D", "uniform sampler2D _MainTex;",
+           RenderTesting::ProgramPair("", "SetTexture 0 [_MainTex] 2D", "uniform sampler2D _MainTex;",
                                       "vec4 tex = texture2D(_MainTex, uv);", colour) +
            " } " + RenderTesting::EmptyFragmentPrograms() + " } } }";
 }

@@ -25,7 +25,7 @@ using RenderTesting::Probe;
 // The programs of a pass whose fragments are `colour` (from `uv` and `uniforms`).
 std::string ColourProgram(const std::string& keywords, const std::string& uniforms, const std::string& colour)
 {
-    return RenderTesting::ProgramPair(keywords, uniforms, "", colour);
+    return RenderTesting::ProgramPair(keywords, "", uniforms, "", colour);
 }
 
 std::string ColourPass(const char* lightMode, const std::string& programs)
