@@ -181,7 +181,7 @@ TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
     halos->AwakeAfterLoad(0);
 
     auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
+    ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));

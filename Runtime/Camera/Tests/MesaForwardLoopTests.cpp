@@ -168,7 +168,7 @@ TEST_P(ForwardLoopTest, LightmappedQuadsReadTheirPartOfTheLightmap)
     const float black[4] = {0, 0, 0, 1};
     NewOrthographicCamera("main", 0, black);
     auto* lightmap = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    lightmap->InitTexture(2, 2, kTexFormatRGBA32, 0, 1);
+    ASSERT_TRUE(lightmap->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
     lightmap->SetPixel(0, 0, 0, ColorRGBAf(1, 0, 0, 1));
     lightmap->SetPixel(0, 1, 0, ColorRGBAf(0, 1, 0, 1));
     lightmap->SetPixel(0, 0, 1, ColorRGBAf(0, 0, 1, 1));
