@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -66,7 +67,8 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"--screenshot-marks", "FILE",
      "saves NAME.png FRAMES frames after a \"NAME FRAMES\" line is added to FILE; a \"click FRAMES "
      "PATH\" line presses the widget at the scene path PATH (\"UI Root/Panel/Btn_Ok\") FRAMES frames "
-     "later, as a finger on the screen"},
+     "later, as a finger on the screen; a \"locate PATH\" line prints where that widget is pressed in "
+     "the window (\"Located PATH at X Y\", pixels from the top left)"},
     {"--builtin-resources", "DIR", "the folder of the built-in shaders"},
     {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
     {"-batchmode", nullptr, "not an interactive session"},
@@ -219,8 +221,7 @@ void AppController::HandleWindowInput(const ShellWindowInput& input)
                          " x " + std::to_string(input.height))
                             .c_str());
     }
-    for (const ShellTouchEvent& touch : input.touches)
-        ReportShellTouchEvent(touch);
+    ReportShellWindowInput(input);
 }
 
 bool AppController::Refresh()
@@ -241,7 +242,7 @@ bool AppController::Refresh()
     BeginShellTouchFrame();
     PressDueClicks();
     ++m_FramesRun;
-    if (IsEndAfterFatalErrorRequested())
+    if (IsEndAfterFatalErrorRequested() || PlayerScreenshotFailed())
     {
         m_ExitStatus = 1;
         WillTerminate();
@@ -303,6 +304,13 @@ int RunPlayerMain(int argc, const char* const* argv)
     options.graphics.screenshotDir = GetFirstValueForArgument("-screenshot-dir");
     if (options.graphics.screenshotDir.empty())
         options.graphics.screenshotDir = "screenshots";
+    // From the working folder, as every path the user gives (the engine's own files resolve
+    // relative paths against the application's folder).
+    std::error_code absoluteError;
+    const std::filesystem::path screenshotDir =
+        std::filesystem::absolute(options.graphics.screenshotDir, absoluteError);
+    if (!absoluteError)
+        options.graphics.screenshotDir = screenshotDir.lexically_normal().string();
     options.graphics.screenshotMarks = GetFirstValueForArgument("-screenshot-marks");
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
     // The mix goes to a WAV file instead of the sound device.

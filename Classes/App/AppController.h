@@ -51,8 +51,9 @@ public:
     // orientation, and the screen size goes to the render manager's window rectangle.
     void SurfaceSizeChanged(int32_t width, int32_t height);
     // What the window's events ask: a new size remakes the drawable surface at that size
-    // (then as SurfaceSizeChanged), the mouse's finger joins the touch reports of the next
-    // frame. A size the surface cannot take is refused with an error and changes nothing.
+    // (then as SurfaceSizeChanged); the mouse's finger, the pointer, the wheel and the keys
+    // join the device's reports of the next frame (ReportShellWindowInput). A size the surface
+    // cannot take is refused with an error and changes nothing.
     void HandleWindowInput(const ShellWindowInput& input);
 
     // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the

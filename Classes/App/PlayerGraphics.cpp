@@ -94,6 +94,8 @@ struct GraphicsState
     std::unique_ptr<KeychainCredentialStore> credentials;
     // The screenshots asked of the capture, by path: what the console line names.
     std::map<std::string, std::string> requestedShots;
+    // A screenshot could not be written: the player ends after the frame.
+    bool screenshotFailed = false;
 };
 
 // The touch identity of the marks' finger (the window's mouse is another).
@@ -109,6 +111,8 @@ bool IsGLES(PlayerDevice device)
 {
     return device == PlayerDevice::GLES20 || device == PlayerDevice::GLES30;
 }
+
+void LocateWidget(const std::string& path);
 
 // The lines appended to the marks file since the last frame, each a screenshot due `frames`
 // frames from `frame`.
@@ -137,7 +141,14 @@ void ReadScreenshotMarks(int64_t frame)
         state.marksPartial.erase(0, end + 1);
         std::string name;
         int64_t frames = 0;
-        if (line.rfind("click ", 0) == 0)
+        if (line.rfind("locate ", 0) == 0)
+        {
+            if (ParseLocateMark(line, name))
+                LocateWidget(name);
+            else
+                WarningString(("Ignoring the locate mark '" + line + "': locate PATH expected").c_str());
+        }
+        else if (line.rfind("click ", 0) == 0)
         {
             if (ParseClickMark(line, name, frames))
                 state.clicks.emplace(frame + frames, name);
@@ -193,6 +204,22 @@ bool ClickPoint(const std::string& path, Vector2f& point, std::string& problem)
     return true;
 }
 
+// Prints where a finger (or the window's mouse) presses the widget at `path`, in pixels of the
+// window from its top left corner, as the frame just drawn shows it: "Located PATH at X Y";
+// else "Cannot locate PATH: reason".
+void LocateWidget(const std::string& path)
+{
+    Vector2f point;
+    std::string problem;
+    if (!ClickPoint(path, point, problem))
+    {
+        PrintConsole("Cannot locate %s: %s\n", path.c_str(), problem.c_str());
+        return;
+    }
+    const float height = static_cast<float>(State().options.height);
+    PrintConsole("Located %s at %.0f %.0f\n", path.c_str(), point.x, height - point.y);
+}
+
 void ReportClickTouch(const Vector2f& at, TouchPhase phase)
 {
     ShellTouchEvent touch;
@@ -204,7 +231,8 @@ void ReportClickTouch(const Vector2f& at, TouchPhase phase)
     ReportShellTouchEvent(touch);
 }
 
-// The capture's answer for one of the player's screenshots.
+// The capture's answer for one of the player's screenshots. One it could not write ends the
+// player (status 1) after this frame, the file and the reason printed.
 void ScreenshotStored(const std::string& path, bool saved)
 {
     GraphicsState& state = State();
@@ -212,9 +240,25 @@ void ScreenshotStored(const std::string& path, bool saved)
     const std::string what = requested != state.requestedShots.end() ? requested->second : path;
     if (requested != state.requestedShots.end())
         state.requestedShots.erase(requested);
-    // A failure was logged by the capture.
     if (saved)
+    {
         PrintConsole("Screenshot of %s written to %s\n", what.c_str(), path.c_str());
+        return;
+    }
+    // The capture logged its own failure; the file's own reason is the one the user can act on.
+    std::string reason = "it could not be saved";
+    std::error_code error;
+    const bool existed = std::filesystem::exists(path, error);
+    if (std::FILE* file = std::fopen(path.c_str(), "ab"))
+    {
+        std::fclose(file);
+        if (!existed)
+            std::filesystem::remove(path, error);
+    }
+    else
+        reason = std::strerror(errno);
+    PrintConsole("player: cannot write the screenshot %s: %s\n", path.c_str(), reason.c_str());
+    state.screenshotFailed = true;
 }
 
 // Asks the engine's screenshot capture for the frame as `fileName` in the screenshot folder;
@@ -290,6 +334,7 @@ void StartShell()
 {
     GraphicsState& state = State();
     state.presents = 0;
+    state.screenshotFailed = false;
     state.marksRead = 0;
     state.marksPartial.clear();
     state.marked.clear();
@@ -448,6 +493,15 @@ bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames)
     return true;
 }
 
+bool ParseLocateMark(const std::string& line, std::string& path)
+{
+    const std::string word = "locate ";
+    if (line.rfind(word, 0) != 0 || line.size() <= word.size())
+        return false;
+    path = line.substr(word.size());
+    return true;
+}
+
 void PressDueClicks()
 {
     GraphicsState& state = State();
@@ -514,6 +568,11 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
                                 &DisconnectLobbyShellEvents);
     }
     StartupDriver::Register(StartupLevel::Shell, "player present", &StartShell, &StopShell);
+}
+
+bool PlayerScreenshotFailed()
+{
+    return State().screenshotFailed;
 }
 
 bool PollPlayerWindow(ShellWindowInput& input)

@@ -25,13 +25,15 @@ struct PlayerGraphicsOptions
     int height = 480;
     // Folder of the built-in shader files; empty: the one this build was made from.
     std::string builtinResources;
-    // Frames (1 = the first frame the player runs) saved as "<dir>/frame-NNNN.png".
+    // Frames (1 = the first frame the player runs) saved as "<dir>/frame-NNNN.png"; a relative
+    // folder is taken from the working folder.
     std::set<int64_t> screenshotFrames;
     std::string screenshotDir;
     // A file of marks that another program (the fake game server) appends to while the player
     // runs, one line a mark: "NAME FRAMES" saves "<dir>/NAME.png" FRAMES frames after the frame
     // that finds the line (0: that frame); "click FRAMES PATH" presses the widget at the scene
-    // path PATH then (see PressDueClicks). Empty: none.
+    // path PATH then (see PressDueClicks); "locate PATH" prints where that widget is pressed
+    // (ParseLocateMark). Empty: none.
     std::string screenshotMarks;
     // Shows every frame in an SDL2 window; without a display the player runs headless
     // (with a message).
@@ -50,6 +52,11 @@ struct PlayerGraphicsOptions
 // names from a top-level object ("UI Root/HallPanel/Btn_Club"); false for anything else.
 [[nodiscard]] bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames);
 
+// A locate line of the marks file: "locate PATH", PATH as for a click. The player prints where a
+// press on that widget goes in the window ("Located PATH at X Y", pixels from the top left), so
+// that a test can press it with the real mouse; false for anything else.
+bool ParseLocateMark(const std::string& line, std::string& path);
+
 // Registers the areas' start-up and the shell's step "player present" (shell level: the
 // screenshot folder, which must be writable when screenshots are asked for, the window, the
 // present hook). The player's option `registerAreas` calls it; `scripting` adds the game's
@@ -62,6 +69,9 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting);
 // click at a time; a path without an active object is skipped with a warning. The shell calls
 // it after each player loop, when the reports of the next frame start.
 void PressDueClicks();
+// A screenshot of the last frames could not be written (the file and the reason were printed);
+// the shell ends the player with status 1.
+bool PlayerScreenshotFailed();
 // The events of the window since the last call; false (input untouched) without a window.
 bool PollPlayerWindow(ShellWindowInput& input);
 // The drawable surface takes a new size: the app framebuffer (and the device's back

@@ -219,6 +219,8 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     {
         // The shell's touches of this frame hold the mouse buttons and move the mouse.
         SimulateMouseWithTouches();
+        // Its keys, the hovering pointer and the wheel.
+        ApplyShellPointerAndKeys();
         if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
             input->ProcessInput();
     }

@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 
 #include "Runtime/iPhone/ScreenManager.h"
+#include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <algorithm>
@@ -126,4 +127,26 @@ void SimulateMouseWithTouches()
             QueueButtonEvent(input, pattern, finger, nowHeld[finger]);
         gTouchState.touchHeld[finger] = nowHeld[finger];
     }
+}
+
+void ApplyShellPointerAndKeys()
+{
+    const ShellPointerAndKeys reports = TakeShellPointerAndKeys();
+    if (gInput == nullptr)
+        return;
+    TouchMouseInput& input = *gInput;
+    for (const ShellKeyEvent& key : reports.keys)
+        input.SetKeyState(key.keyCode, key.down);
+    Vector4f delta = input.GetMouseDelta();
+    // A finger down owns the mouse; the pointer takes it back once every finger is up.
+    if (reports.hovered && gTouchState.heldCount == 0)
+    {
+        const Vector2f moved = reports.hover - input.GetMousePosition();
+        input.SetMousePosition(reports.hover);
+        delta.x = moved.x;
+        delta.y = moved.y;
+    }
+    delta.z = reports.scroll.x;
+    delta.w = reports.scroll.y;
+    input.SetMouseDelta(delta);
 }

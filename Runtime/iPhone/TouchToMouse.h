@@ -53,5 +53,11 @@ TouchMouseInput* GetTouchMouseInput();
 // Once per frame, after the shell updated its touch table (ShellTouches.h): the player loop
 // runs it before the input manager's frame.
 void SimulateMouseWithTouches();
+// Once per frame, right after SimulateMouseWithTouches: what the shell reported besides its
+// touches (ShellPointerAndKeys.h). The device's key presses become the input manager's key
+// states in report order; while no finger is down the hovering pointer moves the mouse (the
+// move is the frame's mouse delta); the wheel's steps are the frame's scroll delta. The
+// reports are taken even while the slot is empty (then they change nothing).
+void ApplyShellPointerAndKeys();
 // Forgets the fingers held and the last mean position (start-up and shutdown).
 void ResetTouchToMouseState();

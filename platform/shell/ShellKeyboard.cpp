@@ -82,6 +82,31 @@ ShellKeyboardSettings ShellKeyboardGetSettings()
     return Keyboard().settings;
 }
 
+bool ShellKeyboardInsertText(const std::string& utf8)
+{
+    KeyboardState& keyboard = Keyboard();
+    if (!keyboard.active)
+        return false;
+    keyboard.text += utf8;
+    return true;
+}
+
+bool ShellKeyboardDeleteBackward()
+{
+    KeyboardState& keyboard = Keyboard();
+    if (!keyboard.active)
+        return false;
+    std::string& text = keyboard.text;
+    if (text.empty())
+        return true;
+    // Back over the continuation bytes (10xxxxxx) to the character's first byte.
+    size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    text.erase(start);
+    return true;
+}
+
 void ShellKeyboardFinish(bool canceled)
 {
     KeyboardState& keyboard = Keyboard();

@@ -32,6 +32,11 @@ bool ShellKeyboardWasCanceled();
 // The settings of the last show.
 ShellKeyboardSettings ShellKeyboardGetSettings();
 
+// What the keyboard does with the keys the user strikes while it is active: typed text (UTF-8)
+// joins the end of its text, the delete key takes the last character (its whole UTF-8
+// sequence) off the end. False, nothing changed, while no keyboard is active.
+bool ShellKeyboardInsertText(const std::string& utf8);
+bool ShellKeyboardDeleteBackward();
 // The user finishes the input (done) or cancels it; the keyboard goes away.
 void ShellKeyboardFinish(bool canceled);
 // Forgets the keyboard (process shutdown, tests).

@@ -1,5 +1,8 @@
 #include "platform/shell/ShellWindow.h"
 
+#include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellPointerAndKeys.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -27,6 +30,36 @@ void AddMouseTouch(ShellWindowInput& input, const ShellWindowEventState& state, 
     touch.timestamp = milliseconds / 1000.0;
     touch.tapCount = state.tapCount;
     input.touches.push_back(touch);
+}
+
+void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
+{
+    input.keys.push_back(ShellWindowKey{kind, std::move(text)});
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key, ShellWindowInput& input)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    switch (key.keysym.sym)
+    {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        // A held key repeats its press; the back key counts once.
+        if (key.repeat == 0)
+            AddKey(input, down ? ShellWindowKey::Kind::BackDown : ShellWindowKey::Kind::BackUp);
+        break;
+    case SDLK_BACKSPACE:
+        if (down)
+            AddKey(input, ShellWindowKey::Kind::DeleteBackward);
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (down && key.repeat == 0)
+            AddKey(input, ShellWindowKey::Kind::Return);
+        break;
+    default:
+        break;
+    }
 }
 } // namespace
 
@@ -61,6 +94,28 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         if (state.buttonDown)
             AddMouseTouch(input, state, TouchPhase::kMoved, event.motion.x, event.motion.y,
                           event.motion.timestamp);
+        else
+        {
+            input.hovered = true;
+            input.hover = Vector2f(static_cast<float>(event.motion.x),
+                                   static_cast<float>(state.windowHeight - event.motion.y));
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+    {
+        // A "natural" wheel reports its steps the other way round.
+        const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.scroll = input.scroll + Vector2f(sign * static_cast<float>(event.wheel.x),
+                                               sign * static_cast<float>(event.wheel.y));
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKey(event.key, input);
+        break;
+    case SDL_TEXTINPUT:
+        if (event.text.text[0] != '\0')
+            AddKey(input, ShellWindowKey::Kind::Text, event.text.text);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT || !state.buttonDown)
@@ -79,6 +134,46 @@ void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& inpu
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         TranslateShellWindowEvent(event, state, input);
+}
+
+void ReportShellWindowInput(const ShellWindowInput& input)
+{
+    for (const ShellTouchEvent& touch : input.touches)
+        ReportShellTouchEvent(touch);
+    if (input.hovered)
+        ReportShellPointerHover(input.hover);
+    if (input.scroll.x != 0.0f || input.scroll.y != 0.0f)
+        ReportShellScroll(input.scroll);
+    // An Escape that cancelled the keyboard is the keyboard's: its release goes nowhere either.
+    bool backTakenByKeyboard = false;
+    for (const ShellWindowKey& key : input.keys)
+    {
+        switch (key.kind)
+        {
+        case ShellWindowKey::Kind::Text:
+            (void)ShellKeyboardInsertText(key.text);
+            break;
+        case ShellWindowKey::Kind::DeleteBackward:
+            (void)ShellKeyboardDeleteBackward();
+            break;
+        case ShellWindowKey::Kind::Return:
+            if (ShellKeyboardIsActive())
+                ShellKeyboardFinish(false);
+            break;
+        case ShellWindowKey::Kind::BackDown:
+            backTakenByKeyboard = ShellKeyboardIsActive();
+            if (backTakenByKeyboard)
+                ShellKeyboardFinish(true);
+            else
+                ReportShellKeyEvent(kShellBackKeyCode, true);
+            break;
+        case ShellWindowKey::Kind::BackUp:
+            if (!backTakenByKeyboard)
+                ReportShellKeyEvent(kShellBackKeyCode, false);
+            backTakenByKeyboard = false;
+            break;
+        }
+    }
 }
 
 ShellWindow::~ShellWindow()

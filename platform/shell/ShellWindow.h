@@ -3,7 +3,9 @@
 // size of the app framebuffer, which the user may resize. Headless stays the default; where
 // no display exists Open fails with the reason and the caller goes on without a window.
 // The window's events reach the application as ShellWindowInput: its new size, the left
-// mouse button as one finger, and the close request. Main thread only.
+// mouse button as one finger, the pointer hovering with no button held and the wheel, the
+// keys the on-screen keyboard and the device's back key take, and the close request.
+// Main thread only.
 
 #include "platform/shell/ShellTouches.h"
 
@@ -15,6 +17,21 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+
+// A keyboard event of the window that the device has a counterpart for, in event order.
+struct ShellWindowKey
+{
+    enum class Kind
+    {
+        Text,           // typed text (SDL's text input, UTF-8): what the on-screen keyboard types
+        DeleteBackward, // Backspace: the on-screen keyboard's delete key
+        Return,         // Return or keypad Enter: the on-screen keyboard's done key
+        BackDown,       // Escape pressed: the device's back key
+        BackUp,         // Escape released
+    };
+    Kind kind = Kind::Text;
+    std::string text; // Text only
+};
 
 // What the window's events since the last poll ask of the application.
 struct ShellWindowInput
@@ -28,6 +45,12 @@ struct ShellWindowInput
     // moving with the button held moves it, releasing it ends it. Pixels, origin at the
     // bottom left of the window.
     std::vector<ShellTouchEvent> touches;
+    // The pointer moved with no button held: its last place (pixels, origin at the bottom
+    // left). Steps of the wheel: x to the right, y away from the user.
+    bool hovered = false;
+    Vector2f hover;
+    Vector2f scroll;
+    std::vector<ShellWindowKey> keys;
 };
 
 // What the translation remembers between events.
@@ -45,6 +68,12 @@ constexpr uintptr_t kShellMouseTouchKey = 1;
 void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input);
 // Takes every pending event from SDL's queue (the event subsystem must be running).
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input);
+// Hands the input to the device's reports for the next frame, as the device's screen and
+// keyboard would: the finger to the touch table, the pointer and the wheel to the shell's
+// pointer reports, typed text, Backspace and Return to the on-screen keyboard while it is
+// active, and Escape to the keyboard as its cancel while it is active, else as the back key
+// (key code 27) with its release. The window's size is the caller's (it remakes the surface).
+void ReportShellWindowInput(const ShellWindowInput& input);
 
 class ShellWindow
 {

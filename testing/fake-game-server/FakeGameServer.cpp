@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace FakeGameServer
@@ -28,6 +30,20 @@ namespace
 constexpr int32_t kMaxClientFrameLength = 16 * 1024 * 1024;
 // The longest the server thread sleeps when nothing is scheduled.
 constexpr int kIdlePollMilliseconds = 1000;
+
+// A whole decimal number with an optional sign, nothing else.
+bool ParseWholeNumber(const std::string& text, int64_t& number)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    number = parsed;
+    return true;
+}
 } // namespace
 
 struct FakeGameServer::Connection
@@ -47,7 +63,7 @@ struct FakeGameServer::Connection
     std::vector<std::pair<Clock::time_point, ScriptAction>> Delayed; // run when due
 };
 
-FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)) {}
+FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)), m_Values(m_Script.Values) {}
 
 std::unique_ptr<FakeGameServer> FakeGameServer::StartScripted(const std::string& text, std::string& error)
 {
@@ -244,7 +260,7 @@ void FakeGameServer::Accept()
     {
         if (rule.trigger == ScriptRule::Trigger::Connect)
         {
-            RunActions(added, rule.Actions);
+            RunActions(added, rule.Actions, {});
             break;
         }
     }
@@ -302,20 +318,28 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     }
     m_Changed.notify_all();
 
+    // The payload's members as text: strings as they are, numbers in their JSON form.
+    std::map<std::string, std::string> members;
+    const nlohmann::json json = nlohmann::json::parse(received.Text(), nullptr, false);
+    if (json.is_object())
+    {
+        for (const auto& [key, value] : json.items())
+        {
+            if (value.is_string())
+                members[key] = value.get<std::string>();
+            else if (value.is_number())
+                members[key] = value.dump();
+        }
+    }
     for (const ScriptRule& rule : m_Script.Rules)
     {
         if (rule.trigger != ScriptRule::Trigger::Expect || rule.MainID != message.MainID)
             continue;
-        if (!rule.Key.empty())
-        {
-            const nlohmann::json json = nlohmann::json::parse(received.Text(), nullptr, false);
-            if (!json.is_object() || !json.contains(rule.Key))
-                continue;
-            if (rule.Value &&
-                (!json[rule.Key].is_string() || json[rule.Key].get<std::string>() != *rule.Value))
-                continue;
-        }
-        RunActions(connection, rule.Actions);
+        if (!std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
+                         [&](const ScriptCondition& condition)
+                         { return ConditionHolds(condition, members); }))
+            continue;
+        RunActions(connection, rule.Actions, members);
         break;
     }
     {
@@ -325,10 +349,47 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     m_Changed.notify_all();
 }
 
-void FakeGameServer::RunActions(Connection& connection, const std::vector<ScriptAction>& actions)
+void FakeGameServer::RunActions(Connection& connection, const std::vector<ScriptAction>& actions,
+                                const std::map<std::string, std::string>& members)
 {
     for (const ScriptAction& action : actions)
-        Execute(connection, action);
+    {
+        if (action.kind == ScriptAction::Kind::Set || action.kind == ScriptAction::Kind::Add)
+        {
+            ChangeValue(action, members);
+            continue;
+        }
+        ScriptAction filled = action;
+        for (FakeFrame& frame : filled.Frames)
+        {
+            if (!frame.Payload)
+                continue;
+            const std::string text = SubstituteValues(
+                std::string(frame.Payload->begin(), frame.Payload->end()), m_Values, members);
+            frame.Payload = ByteArray(text.begin(), text.end());
+        }
+        Execute(connection, filled);
+    }
+}
+
+void FakeGameServer::ChangeValue(const ScriptAction& action,
+                                 const std::map<std::string, std::string>& members)
+{
+    const std::string operand = SubstituteValues(action.Operand, m_Values, members);
+    std::string& value = m_Values[action.Name];
+    if (action.kind == ScriptAction::Kind::Set)
+    {
+        value = operand;
+        return;
+    }
+    int64_t current = 0, step = 0;
+    if (!ParseWholeNumber(value, current) || !ParseWholeNumber(operand, step))
+    {
+        ErrorString(FormatString("Fake game server cannot add '%s' to %s ('%s')", operand.c_str(),
+                                 action.Name.c_str(), value.c_str()));
+        return;
+    }
+    value = std::to_string(current + step);
 }
 
 void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)

@@ -4,10 +4,10 @@
 // It accepts any number of clients, cuts their frames out of the stream, decodes them
 // with payload encryption on or off (the script says which; the key is the client's
 // setting "net.payload_key"), records every decoded frame, and answers them as its
-// script says (the first rule that matches a frame runs): frames in one write or merged several to a write, a
-// write split into pieces that leave as separate writes, frames pushed after a delay, or a close. A client
-// frame with a bad length field closes that client (logged); one whose payload does not decode is logged,
-// counted and dropped. It binds to the loopback address only.
+// script says (the first rule that matches a frame runs, with the server's values): frames in one write or
+// merged several to a write, a write split into pieces that leave as separate writes, frames pushed after a
+// delay, or a close. A client frame with a bad length field closes that client (logged); one whose payload
+// does not decode is logged, counted and dropped. It binds to the loopback address only.
 
 #include "testing/fake-game-server/FakeGameServerScript.h"
 
@@ -79,7 +79,10 @@ private:
     void Accept();
     bool ReadFrom(Connection& connection);
     void HandleFrame(Connection& connection, const ByteArray& frame);
-    void RunActions(Connection& connection, const std::vector<ScriptAction>& actions);
+    // `members`: the client frame's members the statements' "{in.KEY}" read.
+    void RunActions(Connection& connection, const std::vector<ScriptAction>& actions,
+                    const std::map<std::string, std::string>& members);
+    void ChangeValue(const ScriptAction& action, const std::map<std::string, std::string>& members);
     void Execute(Connection& connection, const ScriptAction& action);
     bool FlushDue(Connection& connection, Clock::time_point now);
     void CloseConnection(Connection& connection);
@@ -104,5 +107,6 @@ private:
 
     // Server thread only.
     std::vector<std::unique_ptr<Connection>> m_Connections;
+    std::map<std::string, std::string> m_Values; // the script's "let" values as they are now
 };
 } // namespace FakeGameServer

@@ -1,7 +1,10 @@
 #include "testing/fake-game-server/FakeGameServerScript.h"
 
 #include "base/Utilities/StringUtilities.h"
+#include "game/Net/PayloadCiphers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -121,7 +124,88 @@ bool ParseFrame(std::string rest, int32_t assist, FakeFrame& frame, std::string&
         frame.Payload = ByteArray(rest.begin(), rest.end());
     return true;
 }
+bool IsValueName(const std::string& name)
+{
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// "KEY", "KEY=VALUE" or "KEY=md5(TEXT)".
+bool ParseCondition(const std::string& word, ScriptCondition& condition, std::string& reason)
+{
+    const size_t equals = word.find('=');
+    condition.Key = word.substr(0, equals);
+    if (condition.Key.empty())
+    {
+        reason = "expect needs a key before '='";
+        return false;
+    }
+    if (equals == std::string::npos)
+        return true;
+    std::string value = word.substr(equals + 1);
+    if (value.size() > 5 && value.rfind("md5(", 0) == 0 && value.back() == ')')
+    {
+        condition.Md5 = true;
+        value = value.substr(4, value.size() - 5);
+    }
+    condition.Value = value;
+    return true;
+}
 } // namespace
+
+std::string SubstituteValues(const std::string& text, const std::map<std::string, std::string>& values,
+                             const std::map<std::string, std::string>& frame)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t open = text.find('{', at);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
+        if (close == std::string::npos)
+            break;
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const bool member = name.rfind("in.", 0) == 0 && name.size() > 3;
+        const auto value = values.find(name);
+        out.append(text, at, open - at);
+        if (member)
+        {
+            const auto found = frame.find(name.substr(3));
+            out += found != frame.end() ? found->second : std::string();
+        }
+        else if (value != values.end())
+            out += value->second;
+        else
+        {
+            // Not ours (JSON's own braces): the brace stays and the search goes on after it.
+            out += '{';
+            at = open + 1;
+            continue;
+        }
+        at = close + 1;
+    }
+    out.append(text, std::min(at, text.size()), std::string::npos);
+    return out;
+}
+
+bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame)
+{
+    const auto found = frame.find(condition.Key);
+    if (found == frame.end())
+        return false;
+    if (!condition.Value)
+        return true;
+    if (!condition.Md5)
+        return found->second == *condition.Value;
+    const std::string digest = ToMD5::Encrypt(*condition.Value);
+    return found->second.size() == digest.size() &&
+           std::equal(digest.begin(), digest.end(), found->second.begin(),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
 
 std::string Trim(const std::string& text)
 {
@@ -196,6 +280,14 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             script.GapMilliseconds = static_cast<int32_t>(number);
             continue;
         }
+        if (verb == "let")
+        {
+            const std::string name = NextWord(rest);
+            if (!IsValueName(name))
+                return fail("let needs a NAME of letters, digits and '_'");
+            script.Values[name] = rest;
+            continue;
+        }
         if (verb == "on")
         {
             if (rest != "connect")
@@ -211,14 +303,12 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             if (!ParseInt(NextWord(rest), INT32_MIN, INT32_MAX, number))
                 return fail("expect needs a MainID");
             rule.MainID = static_cast<int32_t>(number);
-            if (!rest.empty())
+            while (!rest.empty())
             {
-                const size_t equals = rest.find('=');
-                rule.Key = Trim(rest.substr(0, equals));
-                if (equals != std::string::npos)
-                    rule.Value = Trim(rest.substr(equals + 1));
-                if (rule.Key.empty())
-                    return fail("expect needs a key before '='");
+                ScriptCondition condition;
+                if (!ParseCondition(NextWord(rest), condition, reason))
+                    return fail(reason);
+                rule.Conditions.push_back(std::move(condition));
             }
             script.Rules.push_back(std::move(rule));
             continue;
@@ -227,6 +317,19 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         if (script.Rules.empty())
             return fail("'" + verb + "' before any 'on connect' or 'expect'");
         std::vector<ScriptAction>& actions = script.Rules.back().Actions;
+        if (verb == "set" || verb == "add")
+        {
+            ScriptAction change;
+            change.kind = verb == "set" ? ScriptAction::Kind::Set : ScriptAction::Kind::Add;
+            change.Name = NextWord(rest);
+            change.Operand = rest;
+            if (script.Values.count(change.Name) == 0)
+                return fail(verb + " needs a value made by 'let'");
+            if (verb == "add" && change.Operand.empty())
+                return fail("add needs a NUMBER");
+            actions.push_back(std::move(change));
+            continue;
+        }
         Options options;
         ScriptAction action;
         if (verb == "push")

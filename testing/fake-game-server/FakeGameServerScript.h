@@ -6,10 +6,14 @@
 //
 //   encrypt on|off          payloads AES-encrypted in both directions (default on)
 //   gap MS                  pause between the writes of a split frame (default 20 ms)
+//   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
+//                           TEXT its first text; NAME is letters, digits and '_'
 //   on connect              starts a rule run when a client connects
-//   expect MAINID [KEY[=VALUE]]
+//   expect MAINID [KEY[=VALUE] ...]
 //                           starts a rule run for each client frame with that MainID whose
-//                           JSON payload has member KEY (holding the text VALUE)
+//                           JSON payload has every member KEY (holding the text VALUE; a VALUE
+//                           "md5(TEXT)" is the MD5 digest of TEXT in hexadecimal digits of
+//                           either case, as the client sends a password)
 //     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none
 //                                       gives a header-only frame
 //     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
@@ -18,6 +22,13 @@
 //       frame MAINID [PAYLOAD]          lines, up to "end", in one write
 //     end
 //     close [delay=MS]                  closes the connection after what was queued before
+//     set NAME TEXT                     the value becomes TEXT
+//     add NAME NUMBER                   the value, an integer, grows by NUMBER (shrinks
+//                                       when it is negative)
+//
+// In payloads, in TEXT and in NUMBER, "{NAME}" stands for a value as it is when the rule's
+// statement runs and "{in.KEY}" for the client frame's member KEY (empty when it has none);
+// other braces stay as they are.
 //
 // OPTIONS: split=A,B,...  cut the write into pieces of A, B, ... bytes (the rest is one
 // more piece), each its own write; delay=MS  send later; assist=N  AssistantID of the
@@ -26,6 +37,7 @@
 #include "game/Net/ByteArray.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,12 +58,24 @@ struct ScriptAction
         Send, // Frames, in one write
         Raw,  // Raw bytes as they stand
         Close,
+        Set, // Name becomes Operand
+        Add, // Name grows by Operand
     };
     Kind kind = Kind::Send;
+    std::string Name; // Set, Add: the value
+    std::string Operand;
     std::vector<FakeFrame> Frames;
     ByteArray Raw;
     std::vector<size_t> Split; // piece sizes of the write; the rest is the last piece
     int32_t DelayMilliseconds = 0;
+};
+
+// A member the client frame's JSON payload must have.
+struct ScriptCondition
+{
+    std::string Key;
+    std::optional<std::string> Value; // the member must hold this text
+    bool Md5 = false;                 // Value is the text whose MD5 digest the member holds
 };
 
 struct ScriptRule
@@ -63,8 +87,7 @@ struct ScriptRule
     };
     Trigger trigger = Trigger::Expect;
     int32_t MainID = 0;
-    std::string Key;                  // empty: no JSON predicate
-    std::optional<std::string> Value; // the member must hold this text
+    std::vector<ScriptCondition> Conditions; // all must hold; none: every frame of the MainID
     std::vector<ScriptAction> Actions;
 };
 
@@ -72,8 +95,16 @@ struct Script
 {
     bool Encrypt = true;
     int32_t GapMilliseconds = 20;
+    std::map<std::string, std::string> Values; // the first texts of the "let" values
     std::vector<ScriptRule> Rules;
 };
+
+// The text with "{NAME}" of each value in `values` and "{in.KEY}" of each member in `frame`
+// (a missing member: empty) put in; other braces stay.
+std::string SubstituteValues(const std::string& text, const std::map<std::string, std::string>& values,
+                             const std::map<std::string, std::string>& frame);
+// Whether the frame's members meet the condition (`frame` holds its string and number members as text).
+bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame);
 
 // Answers false with "line N: reason" in `error` on the first bad line.
 bool ParseScript(const std::string& text, Script& script, std::string& error);

@@ -432,7 +432,9 @@ void MakeValueControls(FileContents& file, const FileContents& sharedFile, const
     MonoBehaviour* text =
         AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", input, 0, 0), kDemoInputText,
                      kDemoGridFontSize, kDemoInputWidth - 2 * kDemoFrameBorder, kDemoInputHeight - 4, 3);
-    file.SetScriptFields(AddBehaviour(file, input, widgets.input), InputFields(file, text));
+    // What is submitted stays in the preferences for the next run.
+    file.SetScriptFields(AddBehaviour(file, input, widgets.input),
+                         InputFields(file, text, kDemoInputSavedAs));
 }
 
 // A UI root on the "UI" layer: the root and its panel, and the UI camera with its event camera

@@ -198,6 +198,8 @@ constexpr float kDemoInputY = -40.0f;
 constexpr int32_t kDemoInputWidth = 140;
 constexpr int32_t kDemoInputHeight = 26;
 constexpr const char* kDemoInputText = "输入 Input";
+// The player preference the input field keeps its submitted text in.
+constexpr const char* kDemoInputSavedAs = "DemoInput";
 
 // The scripted UI's canvas (DemoCanvas.h): an overlay canvas whose scaler keeps a
 // kDemoCanvasReferenceWidth x kDemoCanvasReferenceHeight layout matched to the screen's height

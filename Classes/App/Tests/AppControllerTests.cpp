@@ -15,6 +15,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include <sys/wait.h>
 
@@ -315,3 +319,119 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
     EXPECT_EQ(gles2.status, 0) << gles2.output;
 }
 } // namespace
+
+// Screenshots go to a folder relative to the working folder (the default "screenshots" too),
+// made when missing; a screenshot that cannot be written names its file and the reason and
+// ends the player with status 1 after that frame.
+TEST_F(AppControllerTest, ScreenshotsGoToTheWorkingFoldersFolderAndAFailedOneEndsThePlayer)
+{
+    const std::filesystem::path work = std::filesystem::path(m_DataFolder).parent_path() / "work";
+    std::filesystem::create_directories(work);
+    const std::string frames = " --frames 4 --headless --manual-clock --device gles2 --screenshot-frames 2";
+    const PlayerRun byDefault = RunPlayerIn(work.string(), "--data " + m_DataFolder + frames);
+    EXPECT_EQ(byDefault.status, 0) << byDefault.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(work / "screenshots/frame-0002.png")) << byDefault.output;
+    const PlayerRun nested =
+        RunPlayerIn(work.string(), "--data " + m_DataFolder + frames + " --screenshot-dir shots/a");
+    EXPECT_EQ(nested.status, 0) << nested.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(work / "shots/a/frame-0002.png")) << nested.output;
+
+    // The folder takes files, but the screenshot's own name is taken by a folder.
+    std::filesystem::create_directories(work / "taken/frame-0002.png");
+    const PlayerRun failed =
+        RunPlayerIn(work.string(), "--data " + m_DataFolder + frames + " --screenshot-dir taken");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    const std::string file = (work / "taken/frame-0002.png").string();
+    EXPECT_NE(failed.output.find("player: cannot write the screenshot " + file + ": Is a directory"),
+              std::string::npos)
+        << failed.output;
+    EXPECT_EQ(failed.output.find("ERROR: AddressSanitizer"), std::string::npos) << failed.output;
+}
+
+namespace
+{
+// The options a README.md list names: the items under the line starting with `heading`, up to
+// the first line that is no item; each item's backticked words before its ": " (the first word
+// of each, "--device null|gles2|gles3" giving "--device").
+std::set<std::string> ReadmeOptions(const std::string& readme, const std::string& heading)
+{
+    std::set<std::string> options;
+    size_t at = readme.find("\n" + heading);
+    if (at == std::string::npos)
+        return options;
+    at = readme.find('\n', at + 1) + 1;
+    while (at < readme.size() && (readme.compare(at, 2, "- ") == 0 || readme.compare(at, 2, "  ") == 0))
+    {
+        const size_t end = std::min(readme.find('\n', at), readme.size());
+        const std::string line = readme.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("- `", 0) != 0)
+            continue;
+        const std::string names = line.substr(0, line.find(": "));
+        for (size_t open = names.find('`'); open != std::string::npos; open = names.find('`', open + 1))
+        {
+            const size_t close = names.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            const std::string word = names.substr(open + 1, close - open - 1);
+            options.insert(word.substr(0, word.find(' ')));
+            open = close;
+        }
+    }
+    return options;
+}
+
+// The options a help text lists: its words that start with '-' at the start of a line's text.
+std::set<std::string> HelpOptions(const std::string& help)
+{
+    std::set<std::string> options;
+    std::istringstream lines(help);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first && first.size() > 1 && first[0] == '-' && first != "--" &&
+            first.find('"') == std::string::npos)
+            options.insert(first);
+    }
+    return options;
+}
+} // namespace
+
+// What README.md says of the two commands' options is what they take: every option its lists
+// name is in the command's own help, and every option of the help is in its list.
+TEST_F(AppControllerTest, TheReadmeListsExactlyTheOptionsOfTheRunScriptAndThePlayer)
+{
+    const std::string source = ZEMRA_SOURCE_DIR;
+    std::ifstream file(source + "/README.md");
+    ASSERT_TRUE(file) << source;
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string runHelp;
+    {
+        FILE* pipe = popen(("bash '" + source + "/scripts/run' --help 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[4096];
+        size_t read;
+        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            runHelp.append(buffer, read);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << runHelp;
+    }
+    const PlayerRun playerHelp = RunPlayerIn("", "--help");
+    ASSERT_EQ(playerHelp.status, 0) << playerHelp.output;
+
+    const struct
+    {
+        const char* heading;
+        std::string help;
+    } commands[] = {{"Options of `bash scripts/run`", runHelp}, {"Options of the player", playerHelp.output}};
+    for (const auto& command : commands)
+    {
+        SCOPED_TRACE(command.heading);
+        const std::set<std::string> listed = ReadmeOptions(readme, command.heading);
+        const std::set<std::string> offered = HelpOptions(command.help);
+        EXPECT_GE(listed.size(), 8u) << "README.md lists no such options";
+        EXPECT_EQ(listed, offered) << command.help;
+    }
+}

@@ -3,6 +3,7 @@
 // is held still, and the grab compared with the player's own screenshot of a frame it showed.
 
 #include "Classes/App/Tests/Screenshots.h"
+#include "Classes/App/Tests/XDisplayTesting.h"
 #include "testing/player/PreferenceFile.h"
 
 #include <gtest/gtest.h>
@@ -28,113 +29,6 @@ namespace
 {
 constexpr int kXScreenWidth = 640; // the player's framebuffer: the window covers the screen
 constexpr int kXScreenHeight = 480;
-
-// A child process with its output (stdout and stderr) on a pipe.
-struct ChildProcess
-{
-    pid_t pid = -1;
-    int output = -1;
-};
-
-// Starts `arguments` with `environment` added; output is read through ChildProcess::output
-// unless `outputFd` names the child's descriptor that gets the pipe's writing end (then the
-// child's stdout and stderr go to /dev/null).
-ChildProcess StartChild(const std::vector<std::string>& arguments,
-                        const std::vector<std::string>& environment, int outputFd = -1)
-{
-    ChildProcess child;
-    // Everything the child needs is made before the fork: it only duplicates descriptors
-    // and executes.
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-    {
-        const std::string current(*variable);
-        const bool replaced = std::any_of(
-            environment.begin(), environment.end(),
-            [&](const std::string& added)
-            { return current.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0; });
-        if (!replaced)
-            envp.push_back(*variable);
-    }
-    for (const std::string& assignment : environment)
-        envp.push_back(const_cast<char*>(assignment.c_str()));
-    envp.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return child;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        if (outputFd < 0)
-        {
-            dup2(pipeEnds[1], 1);
-            dup2(pipeEnds[1], 2);
-        }
-        else
-        {
-            // Its own talk is of no interest; only the descriptor it was given matters.
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            if (pipeEnds[1] == outputFd)
-                fcntl(outputFd, F_SETFD, 0);
-            else
-                dup2(pipeEnds[1], outputFd);
-        }
-        // Only the descriptors the child was given: the test process's own stay behind.
-        close_range(outputFd < 0 ? 3 : unsigned(outputFd) + 1, ~0u, 0);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    if (pid < 0)
-    {
-        close(pipeEnds[0]);
-        return child;
-    }
-    child.pid = pid;
-    child.output = pipeEnds[0];
-    return child;
-}
-
-// Reads the child's output up to and including the first line that starts with `prefix`
-// (the whole output when none does, at the child's end). True when the line came.
-bool ReadUntilLine(int output, const std::string& prefix, std::string& text)
-{
-    size_t lineStart = text.size();
-    char c;
-    while (read(output, &c, 1) == 1)
-    {
-        text.push_back(c);
-        if (c != '\n')
-            continue;
-        if (text.compare(lineStart, prefix.size(), prefix) == 0)
-            return true;
-        lineStart = text.size();
-    }
-    return false;
-}
-
-void ReadToEnd(int output, std::string& text)
-{
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(output, buffer, sizeof(buffer))) > 0)
-        text.append(buffer, size_t(got));
-}
-
-int WaitForExit(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // An RGB picture, first row at the top.
 struct XPicture
@@ -229,52 +123,23 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Server.pid > 0)
-        {
-            kill(m_Server.pid, SIGTERM);
-            WaitForExit(m_Server.pid);
-            close(m_Server.output);
-        }
+        m_Server.Stop();
         PlayerTesting::ForgetPreferenceFile();
         std::filesystem::remove_all(m_Folder);
     }
-    // The X server on a display number of its own choice, which it announces once it
-    // accepts clients. False, with what it said, when it cannot start.
-    bool StartXServer(std::string& display, std::string& problem)
-    {
-        const std::string screen =
-            std::to_string(kXScreenWidth) + "x" + std::to_string(kXScreenHeight) + "x24";
-        m_Server = StartChild({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, 3);
-        if (m_Server.pid < 0)
-        {
-            problem = std::strerror(errno);
-            return false;
-        }
-        std::string number;
-        if (!ReadUntilLine(m_Server.output, "", number) || number.size() < 2)
-        {
-            const int status = WaitForExit(m_Server.pid);
-            m_Server.pid = -1;
-            problem = status == 127 ? "Xvfb is not installed (scripts/install-deps installs it)"
-                                    : "Xvfb ended with status " + std::to_string(status);
-            return false;
-        }
-        number.pop_back();
-        display = ":" + number;
-        return true;
-    }
 
     std::string m_Folder;
-    ChildProcess m_Server;
+    XTesting::XServer m_Server;
 };
 
 // Frames 3 and 4 are saved; once frame 4's line is out, frame 3 is in the window and the
 // player is held (SIGSTOP) while the screen is grabbed, then let go to end on its own.
 TEST_F(WindowOnXTest, TheWindowShowsThePlayersFramesOnAnXDisplay)
 {
-    std::string display, problem;
-    if (!StartXServer(display, problem))
+    std::string problem;
+    if (!m_Server.Start(kXScreenWidth, kXScreenHeight, problem))
         GTEST_SKIP() << "no X server for the window: " << problem;
+    const std::string display = m_Server.Display();
 
     const std::string data = m_Folder + "/Data";
     const std::string shots = m_Folder + "/shots";
@@ -286,12 +151,13 @@ TEST_F(WindowOnXTest, TheWindowShowsThePlayersFramesOnAnXDisplay)
     // the player's exit is left to the headless runs: started from this test process, the
     // sanitizer's checker itself crashes now and then on a stale thread-local entry of an
     // unloaded driver library ("Tracer caught signal 11"), which is no fault of the player.
-    ChildProcess player = StartChild({ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--frames", "64",
-                                      "--screenshot-frames", "3,4", "--screenshot-dir", shots},
-                                     {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0"});
+    XTesting::ChildProcess player =
+        XTesting::StartChild({ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--frames", "64",
+                              "--screenshot-frames", "3,4", "--screenshot-dir", shots},
+                             {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(player.pid, 0);
     std::string console;
-    const bool shown = ReadUntilLine(player.output, "Screenshot of frame 4 ", console);
+    const bool shown = XTesting::ReadUntilLine(player.output, "Screenshot of frame 4 ", console);
     if (shown)
         kill(player.pid, SIGSTOP);
     std::string dump;
@@ -306,9 +172,9 @@ TEST_F(WindowOnXTest, TheWindowShowsThePlayersFramesOnAnXDisplay)
         EXPECT_EQ(pclose(grab), 0) << "xwd failed";
         kill(player.pid, SIGCONT);
     }
-    ReadToEnd(player.output, console);
+    XTesting::ReadToEnd(player.output, console);
     close(player.output);
-    const int status = WaitForExit(player.pid);
+    const int status = XTesting::WaitForExit(player.pid);
     ASSERT_TRUE(shown) << console;
     EXPECT_EQ(status, 0) << console;
     EXPECT_EQ(console.find("player: no window"), std::string::npos) << console;

@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ protected:
     {
         SetTouchMouseInput(nullptr);
         SetShellTouchesForFrame({});
+        (void)TakeShellPointerAndKeys();
         ReleaseScreenManager();
     }
 
@@ -139,4 +141,54 @@ TEST_F(TouchToMouseTest, ThirdFingerHoldsButtonTwoButQueuesNoEvent)
     EXPECT_FALSE(m_Input.keys.at(323));
     EXPECT_FALSE(m_Input.keys.at(324));
     EXPECT_FALSE(m_Input.keys.at(325));
+}
+
+// The shell's other reports: the back key's press and release in one frame, the pointer
+// moving the mouse only while no finger is down, the wheel as the frame's scroll.
+TEST_F(TouchToMouseTest, KeysThePointerAndTheWheelReachTheInputAfterTheTouches)
+{
+    std::vector<std::pair<int, bool>> keys;
+    class KeyOrder : public FakeInput
+    {
+    public:
+        explicit KeyOrder(std::vector<std::pair<int, bool>>& order) : m_Order(order) {}
+        void SetKeyState(int keyCode, bool down) override { m_Order.emplace_back(keyCode, down); }
+
+    private:
+        std::vector<std::pair<int, bool>>& m_Order;
+    } input(keys);
+    SetTouchMouseInput(&input);
+
+    ReportShellKeyEvent(kShellBackKeyCode, true);
+    ReportShellKeyEvent(kShellBackKeyCode, false);
+    ReportShellPointerHover(Vector2f(30, 40));
+    ReportShellPointerHover(Vector2f(50, 60)); // the last place counts
+    ReportShellScroll(Vector2f(0, 1));
+    ReportShellScroll(Vector2f(0, 2)); // steps add up
+    SetShellTouchesForFrame({});
+    SimulateMouseWithTouches();
+    ApplyShellPointerAndKeys();
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{27, true}, {27, false}}));
+    EXPECT_EQ(input.position, Vector2f(50, 60));
+    EXPECT_EQ(input.delta.x, 50.0f);
+    EXPECT_EQ(input.delta.y, 60.0f);
+    EXPECT_EQ(input.delta.z, 0.0f);
+    EXPECT_EQ(input.delta.w, 3.0f);
+
+    // Nothing reported: the next frame takes nothing over.
+    keys.clear();
+    input.delta = Vector4f();
+    ApplyShellPointerAndKeys();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(input.delta.w, 0.0f);
+
+    // A finger down owns the mouse: the pointer's report is dropped, the wheel still scrolls.
+    SetShellTouchesForFrame({Touch(200, 300, TouchPhase::kBegan)});
+    SimulateMouseWithTouches();
+    ReportShellPointerHover(Vector2f(5, 5));
+    ReportShellScroll(Vector2f(-1, 0));
+    ApplyShellPointerAndKeys();
+    EXPECT_EQ(input.position, Vector2f(200, 300));
+    EXPECT_EQ(input.delta.z, -1.0f);
+    SetTouchMouseInput(&m_Input);
 }

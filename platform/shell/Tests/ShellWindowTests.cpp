@@ -3,10 +3,15 @@
 
 #include "platform/shell/ShellWindow.h"
 
+#include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellPointerAndKeys.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -41,6 +46,34 @@ SDL_Event Window(uint8_t what, int width = 0, int height = 0)
     event.window.event = what;
     event.window.data1 = width;
     event.window.data2 = height;
+    return event;
+}
+
+SDL_Event Key(uint32_t type, SDL_Keycode sym, uint8_t repeat = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = sym;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event Text(const char* utf8)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+    return event;
+}
+
+SDL_Event Wheel(int x, int y, uint32_t direction = SDL_MOUSEWHEEL_NORMAL)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.x = x;
+    event.wheel.y = y;
+    event.wheel.direction = direction;
     return event;
 }
 
@@ -95,6 +128,99 @@ TEST(ShellWindowEvents, TheLeftButtonIsOneFingerWithTheOriginAtTheBottomLeft)
     EXPECT_FALSE(state.buttonDown);
     EXPECT_FALSE(input.resized);
     EXPECT_FALSE(input.closeRequested);
+    // The pointer's last place with no button held: after the release.
+    EXPECT_TRUE(input.hovered);
+    EXPECT_EQ(input.hover, Vector2f(140, 380));
+}
+
+// The keys the device has counterparts for, in order; every other key is no event of the
+// device's. The wheel's steps add up, a flipped wheel's turned back.
+TEST(ShellWindowEvents, KeysTypedTextAndTheWheelKeepTheirOrder)
+{
+    ShellWindowEventState state;
+    state.windowHeight = 480;
+    ShellWindowInput input;
+    const SDL_Event events[] = {
+        Text("你好"),
+        Key(SDL_KEYDOWN, SDLK_a), // its text arrives as text; the key itself is nothing
+        Key(SDL_KEYDOWN, SDLK_BACKSPACE),
+        Key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), // a held delete key repeats
+        Key(SDL_KEYUP, SDLK_BACKSPACE),
+        Key(SDL_KEYDOWN, SDLK_RETURN),
+        Key(SDL_KEYDOWN, SDLK_RETURN, 1), // a held Return is done once
+        Key(SDL_KEYDOWN, SDLK_KP_ENTER),
+        Key(SDL_KEYDOWN, SDLK_ESCAPE),
+        Key(SDL_KEYDOWN, SDLK_ESCAPE, 1),
+        Key(SDL_KEYUP, SDLK_ESCAPE),
+        Wheel(0, 1),
+        Wheel(1, 2),
+        Wheel(0, 1, SDL_MOUSEWHEEL_FLIPPED),
+    };
+    for (const SDL_Event& event : events)
+        TranslateShellWindowEvent(event, state, input);
+    using Kind = ShellWindowKey::Kind;
+    const std::vector<Kind> kinds = {Kind::Text,   Kind::DeleteBackward, Kind::DeleteBackward, Kind::Return,
+                                     Kind::Return, Kind::BackDown,       Kind::BackUp};
+    ASSERT_EQ(input.keys.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(input.keys[i].kind, kinds[i]) << i;
+    EXPECT_EQ(input.keys[0].text, "你好");
+    EXPECT_EQ(input.scroll, Vector2f(1, 2));
+    EXPECT_TRUE(input.touches.empty());
+}
+
+// What the keys do on the device: while the on-screen keyboard is active, text, delete and
+// done go to it and Escape cancels it (its release goes nowhere); without it, typing is lost and
+// Escape is the back key, pressed and released. The pointer and the wheel are the next
+// frame's reports.
+TEST(ShellWindowEvents, TheKeysGoToTheOnScreenKeyboardOrAreTheBackKey)
+{
+    ShellKeyboardReset();
+    (void)TakeShellPointerAndKeys();
+    using Kind = ShellWindowKey::Kind;
+    auto keys = [](std::vector<ShellWindowKey> list)
+    {
+        ShellWindowInput input;
+        input.keys = std::move(list);
+        return input;
+    };
+
+    ReportShellWindowInput(keys({{Kind::Text, "lost"}, {Kind::Return, ""}}));
+    EXPECT_FALSE(ShellKeyboardExists());
+    EXPECT_EQ(ShellKeyboardGetText(), "");
+
+    ShellKeyboardShow("ab", ShellKeyboardSettings());
+    ReportShellWindowInput(keys(
+        {{Kind::Text, "张三"}, {Kind::DeleteBackward, ""}, {Kind::Text, "四x"}, {Kind::DeleteBackward, ""}}));
+    EXPECT_EQ(ShellKeyboardGetText(), "ab张四") << "a delete takes a whole character off the end";
+    EXPECT_TRUE(ShellKeyboardIsActive());
+    ReportShellWindowInput(keys({{Kind::Return, ""}, {Kind::Text, "late"}}));
+    EXPECT_TRUE(ShellKeyboardIsDone());
+    EXPECT_FALSE(ShellKeyboardWasCanceled());
+    EXPECT_EQ(ShellKeyboardGetText(), "ab张四") << "the keyboard is gone: nothing more is typed";
+    EXPECT_TRUE(TakeShellPointerAndKeys().keys.empty());
+
+    ShellKeyboardShow("", ShellKeyboardSettings());
+    ReportShellWindowInput(keys({{Kind::DeleteBackward, ""}, {Kind::BackDown, ""}, {Kind::BackUp, ""}}));
+    EXPECT_TRUE(ShellKeyboardIsDone());
+    EXPECT_TRUE(ShellKeyboardWasCanceled());
+    EXPECT_TRUE(TakeShellPointerAndKeys().keys.empty()) << "the keyboard's cancel is no back key";
+
+    ShellWindowInput back = keys({{Kind::BackDown, ""}, {Kind::BackUp, ""}});
+    back.hovered = true;
+    back.hover = Vector2f(7, 9);
+    back.scroll = Vector2f(0, -2);
+    ReportShellWindowInput(back);
+    const ShellPointerAndKeys reports = TakeShellPointerAndKeys();
+    ASSERT_EQ(reports.keys.size(), 2u);
+    EXPECT_EQ(reports.keys[0].keyCode, 27);
+    EXPECT_TRUE(reports.keys[0].down);
+    EXPECT_EQ(reports.keys[1].keyCode, 27);
+    EXPECT_FALSE(reports.keys[1].down);
+    EXPECT_TRUE(reports.hovered);
+    EXPECT_EQ(reports.hover, Vector2f(7, 9));
+    EXPECT_EQ(reports.scroll, Vector2f(0, -2));
+    ShellKeyboardReset();
 }
 
 TEST(ShellWindowEvents, AResizeKeepsTheLastSizeAndFlipsLaterPositionsWithIt)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -126,8 +128,9 @@ expect 90 Token
 
     const ScriptRule& page = script.Rules[1];
     EXPECT_EQ(page.MainID, 182);
-    EXPECT_EQ(page.Key, "Page");
-    EXPECT_EQ(page.Value, std::optional<std::string>("3"));
+    ASSERT_EQ(page.Conditions.size(), 1u);
+    EXPECT_EQ(page.Conditions[0].Key, "Page");
+    EXPECT_EQ(page.Conditions[0].Value, std::optional<std::string>("3"));
     ASSERT_EQ(page.Actions.size(), 5u);
     EXPECT_EQ(page.Actions[0].Split, (std::vector<size_t>{2, 3}));
     EXPECT_EQ(page.Actions[0].Frames[0].AssistantID, 7);
@@ -141,8 +144,9 @@ expect 90 Token
     EXPECT_EQ(page.Actions[4].kind, ScriptAction::Kind::Close);
     EXPECT_EQ(page.Actions[4].DelayMilliseconds, 30);
 
-    EXPECT_EQ(script.Rules[2].Key, "Token");
-    EXPECT_FALSE(script.Rules[2].Value.has_value());
+    ASSERT_EQ(script.Rules[2].Conditions.size(), 1u);
+    EXPECT_EQ(script.Rules[2].Conditions[0].Key, "Token");
+    EXPECT_FALSE(script.Rules[2].Conditions[0].Value.has_value());
 }
 
 TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
@@ -163,6 +167,10 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"on connect\n  merge\n  end", "line 3: merge needs"},
         {"on connect\n  close now", "line 2: close"},
         {"on connect\n  dance", "line 2: unknown statement"},
+        {"let 9-lives 9", "line 1: let needs a NAME"},
+        {"expect 90 =x", "line 1: expect needs a key"},
+        {"on connect\n  set points 1", "line 2: set needs a value made by 'let'"},
+        {"let points 1\non connect\n  add points", "line 3: add needs a NUMBER"},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -228,6 +236,77 @@ expect 182
 }
 
 INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool());
+
+// The text forms: values and members put in, other braces kept; a password condition by its
+// digest in either case.
+TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDigest)
+{
+    const std::map<std::string, std::string> values = {{"points", "500"}, {"name", "Ann"}};
+    const std::map<std::string, std::string> frame = {{"bet", "20"}};
+    EXPECT_EQ(
+        SubstituteValues(R"({"p":"{points}","b":"{in.bet}","m":"{in.none}","k":"{other}"})", values, frame),
+        R"({"p":"500","b":"20","m":"","k":"{other}"})");
+    EXPECT_EQ(SubstituteValues("{{name}} {name", values, frame), "{Ann} {name");
+
+    ScriptCondition password{"password", "secret", true};
+    EXPECT_TRUE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee69"}}));
+    EXPECT_TRUE(ConditionHolds(password, {{"password", "5EBE2294ECD0E0F08EAB7690D2A6EE69"}}));
+    EXPECT_FALSE(ConditionHolds(password, {{"password", "secret"}}));
+    EXPECT_FALSE(ConditionHolds(password, {}));
+    Script script = MustParse("expect 90 account=ann password=md5(secret) token\n");
+    ASSERT_EQ(script.Rules[0].Conditions.size(), 3u);
+    EXPECT_TRUE(script.Rules[0].Conditions[1].Md5);
+    EXPECT_EQ(script.Rules[0].Conditions[1].Value, std::optional<std::string>("secret"));
+    EXPECT_FALSE(script.Rules[0].Conditions[2].Value.has_value());
+}
+
+// A login answered only for the listed account and password (anything else falls through to
+// the refusal), and points that a bet changes, kept across rules and clients.
+TEST(FakeGameServerScriptTest, ConditionsAllHoldAndValuesChangeAsRulesRun)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
+let points 1000
+expect 90 account=ann password=md5(pw)
+    send 90 ok%{points}
+expect 90
+    send 90 refused
+expect 102
+    add points -{in.bet}
+    push 10 102 bet {in.bet}: {points}
+    add points 7
+    send 113 now {points}
+)"));
+    ASSERT_TRUE(server.Start());
+    auto answer = [&](RawClient& client, int32_t mainId, const std::string& payload)
+    {
+        ByteArray bytes;
+        EXPECT_TRUE(server.EncodeFrame(TextFrame(mainId, payload), bytes));
+        return client.ReadExactly(bytes.size(), kTestWaitDeadline) == bytes;
+    };
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    client.Send(
+        ClientFrame(90, Bytes(R"({"account":"ann","password":"8fe4c11451281c094a6578e6ddbf5eed"})"), false));
+    EXPECT_TRUE(answer(client, 90, "ok%1000"));
+    client.Send(ClientFrame(90, Bytes(R"({"account":"ann","password":"wrong"})"), false));
+    EXPECT_TRUE(answer(client, 90, "refused"));
+    client.Send(
+        ClientFrame(90, Bytes(R"({"account":"bob","password":"8fe4c11451281c094a6578e6ddbf5eed"})"), false));
+    EXPECT_TRUE(answer(client, 90, "refused"));
+
+    client.Send(ClientFrame(102, Bytes(R"({"bet":250})"), false));
+    EXPECT_TRUE(answer(client, 113, "now 757")) << "the send sees every change made before it";
+    EXPECT_TRUE(answer(client, 102, "bet 250: 750")) << "a push carries the value of its own moment";
+    RawClient second(server.Port());
+    ASSERT_TRUE(second.Connected());
+    {
+        LogCapture log;
+        second.Send(ClientFrame(102, Bytes(R"({"bet":"lots"})"), false));
+        EXPECT_TRUE(answer(second, 113, "now 764")) << "a bet that is no number changes nothing";
+        EXPECT_TRUE(answer(second, 102, "bet lots: 757"));
+        EXPECT_TRUE(log.ContainsText("cannot add '-lots' to points"));
+    }
+}
 
 TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)
 {

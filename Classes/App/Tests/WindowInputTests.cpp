@@ -1,0 +1,274 @@
+// A person's hands on the player's window: the `player` executable windowed on an X server of
+// the test's own (Xvfb), the demo scene, and real X input events (xdotool, through the X
+// server's test extension). The mouse is the device's finger: the toolkit's touch pads hear a
+// press, a click, a double click and a drag with its drop, the pointer's hover, the wheel
+// scrolls the scroll view, and a resized window is pressed where it now draws. The keyboard is
+// the device's on-screen keyboard and back key: typed text (Chinese among it) fills the focused
+// input field, Backspace deletes, Return submits (the field keeps what it submitted in the
+// preferences), Escape cancels an open keyboard and otherwise is the back key.
+
+#include "Classes/App/Tests/Screenshots.h"
+#include "Classes/App/Tests/XDisplayTesting.h"
+#include "platform/prefs/TypedKeyValueStore.h"
+#include "testing/player/PreferenceFile.h"
+#include "tools/demo-data/DemoData.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// The X screen is larger than the window, so that the window can grow.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// How long the player may take for what a step waits on (a start under the sanitizer and Mesa
+// on a busy machine is slow).
+constexpr auto kPlayerWait = 120s;
+
+struct Point
+{
+    int x = 0, y = 0;
+};
+
+class WindowInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder =
+            (std::filesystem::temp_directory_path() / ("zemra-window-input-" + std::to_string(getpid()))).string();
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        m_Prefs = m_Folder + "/PlayerPrefs";
+        PlayerTesting::UsePreferenceFile(m_Prefs);
+    }
+    void TearDown() override
+    {
+        m_Player.reset();
+        m_Server.Stop();
+        PlayerTesting::ForgetPreferenceFile();
+        std::filesystem::remove_all(m_Folder);
+    }
+
+    // The X server, the demo data and the windowed player on it, paced by the wall clock, with
+    // a marks file the test appends to; false (the test skipped or failed) when one is missing.
+    bool StartPlayer()
+    {
+        std::string problem;
+        if (!m_Server.Start(kScreenWidth, kScreenHeight, problem))
+        {
+            ADD_FAILURE() << "no X server for the window: " << problem;
+            return false;
+        }
+        const std::string data = m_Folder + "/Data";
+        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(write.c_str()), 0);
+        m_Marks = m_Folder + "/marks";
+        std::ofstream(m_Marks).flush();
+        // The leak check at the player's exit is left to the headless runs (see WindowOnXTests).
+        m_Player = std::make_unique<XTesting::ConsoleWatch>(XTesting::StartChild(
+            {ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks", m_Marks, "--screenshot-dir",
+             m_Folder + "/shots"},
+            {"DISPLAY=" + m_Server.Display(), "LSAN_OPTIONS=detect_leaks=0"}));
+        const auto deadline = std::chrono::steady_clock::now() + kPlayerWait;
+        while (m_Window.empty() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::string found;
+            if (m_Server.Xdotool({"search", "--name", "Zemra player"}, &found) == 0)
+                m_Window = found.substr(0, found.find('\n'));
+            else
+                std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_FALSE(m_Window.empty()) << m_Player->Text();
+        return !m_Window.empty();
+    }
+
+    void AppendMark(const std::string& line) const
+    {
+        std::ofstream marks(m_Marks, std::ios::app);
+        marks << line << "\n";
+    }
+    // Where the widget at `path` is pressed in the window now (pixels from its top left), as
+    // the player tells it; {-1, -1} when it does not.
+    Point Locate(const std::string& path) const
+    {
+        const size_t from = m_Player->Size();
+        AppendMark("locate " + path);
+        const std::string line = m_Player->WaitForLine("Located " + path + " at ", kPlayerWait, from);
+        Point point{-1, -1};
+        std::istringstream(line.substr(std::min(line.size(), line.rfind(" at ") + 4))) >> point.x >> point.y;
+        return point;
+    }
+    // Frames pass: a named screenshot `frames` frames after the player read its mark.
+    bool Settle(const std::string& name, int frames = 3) const
+    {
+        const size_t from = m_Player->Size();
+        AppendMark(name + " " + std::to_string(frames));
+        return !m_Player->WaitForLine("Screenshot of mark " + name + " written", kPlayerWait, from).empty();
+    }
+    // The left button pressed at the point and released 0.2 s later.
+    void Click(Point at) const
+    {
+        EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y),
+                                    "mousedown", "1", "sleep", "0.2", "mouseup", "1"}),
+                  0);
+    }
+    // The console line of the message, said after byte `from` of the console.
+    bool Heard(const std::string& message, size_t from) const
+    {
+        return !m_Player->WaitForLine(message, kPlayerWait, from).empty();
+    }
+    // Ends the player as the window's close does (SDL turns the termination signal into its
+    // quit event) and answers its exit status.
+    int Close()
+    {
+        kill(m_Player->Pid(), SIGTERM);
+        return m_Player->Wait();
+    }
+
+    std::string m_Folder;
+    std::string m_Prefs;
+    std::string m_Marks;
+    std::string m_Window;
+    XTesting::XServer m_Server;
+    std::unique_ptr<XTesting::ConsoleWatch> m_Player;
+};
+
+TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPressedWhereItDraws)
+{
+    if (!StartPlayer())
+        return;
+    const Point left = Locate("UI Root/Left Pad");
+    const Point right = Locate("UI Root/Right Pad");
+    ASSERT_GE(left.x, 0) << m_Player->Text();
+    ASSERT_GE(right.x, 0) << m_Player->Text();
+
+    // The pointer over a pad with no button held: it hovers there.
+    size_t from = m_Player->Size();
+    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y)}), 0);
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnHover True", from)) << m_Player->Text().substr(from);
+
+    // A click: the press and the release, then the click.
+    from = m_Player->Size();
+    Click(left);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnPress True", from));
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnPress False", from));
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnClick", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("clicked"));
+
+    // A double click: the second press carries the tap count of two.
+    from = m_Player->Size();
+    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y),
+                                "click", "--repeat", "2", "--delay", "120", "1"}),
+              0);
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDoubleClick", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("doubled"));
+
+    // A drag from the right pad onto the left one, dropped there.
+    from = m_Player->Size();
+    std::vector<std::string> drag = {"mousemove", "--window", m_Window, std::to_string(right.x),
+                                     std::to_string(right.y), "mousedown", "1"};
+    for (int step = 1; step <= 6; ++step)
+    {
+        const int x = right.x + (left.x - right.x) * step / 6;
+        for (const std::string& word : {std::string("sleep"), std::string("0.1"), std::string("mousemove"),
+                                        std::string("--window"), m_Window, std::to_string(x), std::to_string(left.y)})
+            drag.push_back(word);
+    }
+    for (const char* word : {"sleep", "0.2", "mouseup", "1"})
+        drag.push_back(word);
+    EXPECT_EQ(m_Server.Xdotool(drag), 0);
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDragStart", from));
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnDrop Right Pad", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("dropped"));
+
+    // The wheel over a button of the scroll view moves its grid (the first button with it).
+    const std::string first = "UI Root/Demo Scroll View/Demo Grid/Button 1";
+    const Point before = Locate(first);
+    const Point over = Locate("UI Root/Demo Scroll View/Demo Grid/Button 5");
+    ASSERT_GE(over.x, 0) << m_Player->Text();
+    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(over.x), std::to_string(over.y),
+                                "sleep", "0.3", "click", "--repeat", "6", "--delay", "60", "5"}),
+              0);
+    ASSERT_TRUE(Settle("scrolled", 30));
+    const Point after = Locate(first);
+    EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the wheel moved nothing";
+
+    // The window grows: frames of its new size, and the pads pressed where they now are.
+    EXPECT_EQ(m_Server.Xdotool({"windowsize", m_Window, "800", "600"}), 0);
+    ASSERT_TRUE(Settle("resized", 5));
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(DemoShots::ReadPngPixels(m_Folder + "/shots/resized.png", PNG_FORMAT_RGB, width, height, rgb));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    const Point moved = Locate("UI Root/Left Pad");
+    EXPECT_NE(moved.y, left.y) << "the pad sits elsewhere in the larger window";
+    from = m_Player->Size();
+    Click(moved);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnClick", from)) << m_Player->Text().substr(from);
+
+    EXPECT_EQ(Close(), 0) << m_Player->Text();
+    EXPECT_EQ(m_Player->Text().find("ERROR: AddressSanitizer"), std::string::npos);
+}
+
+TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey)
+{
+    if (!StartPlayer())
+        return;
+    const Point input = Locate("UI Root/Demo Input");
+    const Point pad = Locate("UI Root/Left Pad");
+    ASSERT_GE(input.x, 0) << m_Player->Text();
+    ASSERT_GE(pad.x, 0) << m_Player->Text();
+
+    // The field takes the focus and opens the keyboard; the text typed (Chinese too, as the
+    // on-screen keyboard types it), one character deleted, Return submits.
+    ASSERT_TRUE(XTesting::AddKeysForText(m_Server.Display(), "你好"));
+    Click(input);
+    ASSERT_TRUE(Settle("focused"));
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "80", "你好ab"}), 0);
+    EXPECT_EQ(m_Server.Xdotool({"key", "BackSpace"}), 0);
+    ASSERT_TRUE(Settle("typed"));
+    EXPECT_EQ(m_Server.Xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(Settle("submitted"));
+
+    // Typed again, then Escape: the keyboard is cancelled and nothing is submitted.
+    Click(input);
+    ASSERT_TRUE(Settle("refocused"));
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "80", "xyz"}), 0);
+    ASSERT_TRUE(Settle("retyped"));
+    EXPECT_EQ(m_Server.Xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(Settle("cancelled"));
+
+    // With no keyboard open Escape is the back key: the event system's cancel key, which takes
+    // the selection away from the pad a press selected.
+    size_t from = m_Player->Size();
+    Click(pad);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnSelect True", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("selected"));
+    from = m_Player->Size();
+    EXPECT_EQ(m_Server.Xdotool({"key", "Escape"}), 0);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnSelect False", from)) << m_Player->Text().substr(from);
+
+    // What the field submitted is in the preferences the player wrote as it ended.
+    EXPECT_EQ(Close(), 0) << m_Player->Text();
+    std::ifstream file(m_Prefs, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::map<std::string, TypedKeyValueStore::Value> values;
+    ASSERT_TRUE(TypedKeyValueStore::Parse(bytes, values)) << m_Prefs;
+    ASSERT_EQ(values.count(kDemoInputSavedAs), 1u);
+    EXPECT_EQ(values[kDemoInputSavedAs].stringValue, "你好a");
+}
+} // namespace

@@ -1,0 +1,339 @@
+#pragma once
+// What the tests of the player's window on a real X display share: child processes with their
+// output on a pipe, an X server without a screen (Xvfb) on a display number of its own choice,
+// the player's console read line by line while it runs, and real input events sent to the X
+// server through its test extension (xdotool).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace XTesting
+{
+// A child process with its output (stdout and stderr) on a pipe.
+struct ChildProcess
+{
+    pid_t pid = -1;
+    int output = -1;
+};
+
+// Starts `arguments` with `environment` added; output is read through ChildProcess::output
+// unless `outputFd` names the child's descriptor that gets the pipe's writing end (then the
+// child's stdout and stderr go to /dev/null).
+inline ChildProcess StartChild(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment, int outputFd = -1)
+{
+    ChildProcess child;
+    // Everything the child needs is made before the fork: it only duplicates descriptors
+    // and executes.
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string current(*variable);
+        const bool replaced = std::any_of(
+            environment.begin(), environment.end(),
+            [&](const std::string& added)
+            { return current.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0; });
+        if (!replaced)
+            envp.push_back(*variable);
+    }
+    for (const std::string& assignment : environment)
+        envp.push_back(const_cast<char*>(assignment.c_str()));
+    envp.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return child;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (outputFd < 0)
+        {
+            dup2(pipeEnds[1], 1);
+            dup2(pipeEnds[1], 2);
+        }
+        else
+        {
+            // Its own talk is of no interest; only the descriptor it was given matters.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            if (pipeEnds[1] == outputFd)
+                fcntl(outputFd, F_SETFD, 0);
+            else
+                dup2(pipeEnds[1], outputFd);
+        }
+        // Only the descriptors the child was given: the test process's own stay behind.
+        close_range(outputFd < 0 ? 3 : unsigned(outputFd) + 1, ~0u, 0);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    if (pid < 0)
+    {
+        close(pipeEnds[0]);
+        return child;
+    }
+    child.pid = pid;
+    child.output = pipeEnds[0];
+    return child;
+}
+
+// Reads the child's output up to and including the first line that starts with `prefix`
+// (the whole output when none does, at the child's end). True when the line came.
+inline bool ReadUntilLine(int output, const std::string& prefix, std::string& text)
+{
+    size_t lineStart = text.size();
+    char c;
+    while (read(output, &c, 1) == 1)
+    {
+        text.push_back(c);
+        if (c != '\n')
+            continue;
+        if (text.compare(lineStart, prefix.size(), prefix) == 0)
+            return true;
+        lineStart = text.size();
+    }
+    return false;
+}
+
+inline void ReadToEnd(int output, std::string& text)
+{
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(output, buffer, sizeof(buffer))) > 0)
+        text.append(buffer, size_t(got));
+}
+
+inline int WaitForExit(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An X server of its own: started on a display number it picks (it announces it once it
+// accepts clients), stopped when this goes.
+class XServer
+{
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() { Stop(); }
+
+    // False, with what went wrong, when it cannot start.
+    bool Start(int width, int height, std::string& problem)
+    {
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        m_Server = StartChild({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, 3);
+        if (m_Server.pid < 0)
+        {
+            problem = std::strerror(errno);
+            return false;
+        }
+        std::string number;
+        if (!ReadUntilLine(m_Server.output, "", number) || number.size() < 2)
+        {
+            const int status = WaitForExit(m_Server.pid);
+            m_Server.pid = -1;
+            problem = status == 127 ? "Xvfb is not installed (scripts/install-deps installs it)"
+                                    : "Xvfb ended with status " + std::to_string(status);
+            return false;
+        }
+        number.pop_back();
+        m_Display = ":" + number;
+        return true;
+    }
+    void Stop()
+    {
+        if (m_Server.pid <= 0)
+            return;
+        kill(m_Server.pid, SIGTERM);
+        WaitForExit(m_Server.pid);
+        close(m_Server.output);
+        m_Server = ChildProcess();
+    }
+    const std::string& Display() const { return m_Display; }
+
+    // Runs xdotool (the X server's test extension: real pointer and key events, as a person's
+    // hands make them) with these arguments; its exit status, and what it printed in `output`.
+    int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) const
+    {
+        std::vector<std::string> command = {"xdotool"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ChildProcess tool = StartChild(command, {"DISPLAY=" + m_Display});
+        if (tool.pid < 0)
+            return -1;
+        std::string text;
+        ReadToEnd(tool.output, text);
+        close(tool.output);
+        if (output != nullptr)
+            *output = text;
+        return WaitForExit(tool.pid);
+    }
+
+private:
+    ChildProcess m_Server;
+    std::string m_Display;
+};
+
+// Gives the X server's keyboard keys for the characters of `text` it has none for (each on a
+// key code no key uses), as a keyboard laid out for them would have: xdotool then types them with
+// those keys. Without this it binds a spare key for each such character just while it types it,
+// and a client that looks the key up after the binding is undone (a player slow to take its
+// events) reads no character. False when the display cannot be opened or no key codes are free.
+inline bool AddKeysForText(const std::string& display, const std::string& text)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return false;
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(x, &first, &last);
+    KeySym* map = XGetKeyboardMapping(x, KeyCode(first), last - first + 1, &perCode);
+    auto unused = [&](int code)
+    {
+        for (int i = 0; i < perCode; ++i)
+            if (map[(code - first) * perCode + i] != NoSymbol)
+                return false;
+        return true;
+    };
+    bool ok = true;
+    int code = last;
+    for (size_t at = 0; at < text.size();)
+    {
+        // One UTF-8 sequence to its code point.
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int i = 1; i < length && at + i < text.size(); ++i)
+            point = point << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        at += size_t(length);
+        if (point < 0x80)
+            continue; // the keyboard has the ASCII keys
+        while (code >= first && !unused(code))
+            --code;
+        if (code < first)
+        {
+            ok = false;
+            break;
+        }
+        KeySym symbol = 0x01000000 | point;
+        XChangeKeyboardMapping(x, code, 1, &symbol, 1);
+        --code;
+    }
+    XFree(map);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return ok;
+}
+
+// A running process whose console lines a thread of this gathers, so that a test can wait for
+// a line while it drives the process.
+class ConsoleWatch
+{
+public:
+    explicit ConsoleWatch(ChildProcess child) : m_Child(child)
+    {
+        m_Reader = std::thread(
+            [this]
+            {
+                char buffer[4096];
+                ssize_t got;
+                while ((got = read(m_Child.output, buffer, sizeof(buffer))) > 0)
+                {
+                    std::lock_guard<std::mutex> lock(m_Lock);
+                    m_Text.append(buffer, size_t(got));
+                    m_Changed.notify_all();
+                }
+                std::lock_guard<std::mutex> lock(m_Lock);
+                m_Ended = true;
+                m_Changed.notify_all();
+            });
+    }
+    ConsoleWatch(const ConsoleWatch&) = delete;
+    ConsoleWatch& operator=(const ConsoleWatch&) = delete;
+    ~ConsoleWatch()
+    {
+        if (m_Child.pid > 0)
+        {
+            kill(m_Child.pid, SIGKILL);
+            (void)Wait();
+        }
+        if (m_Reader.joinable())
+            m_Reader.join();
+        close(m_Child.output);
+    }
+
+    pid_t Pid() const { return m_Child.pid; }
+    std::string Text() const
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Text;
+    }
+    // Waits for a line holding `fragment` that starts after byte `from` of the console; its
+    // text, or empty after the timeout or the process's end.
+    std::string WaitForLine(const std::string& fragment, std::chrono::milliseconds timeout, size_t from = 0) const
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        std::string line;
+        m_Changed.wait_for(lock, timeout,
+                           [&]
+                           {
+                               const size_t at = m_Text.find(fragment, from);
+                               if (at == std::string::npos)
+                                   return m_Ended;
+                               const size_t end = m_Text.find('\n', at);
+                               if (end == std::string::npos)
+                                   return m_Ended;
+                               const size_t start = m_Text.rfind('\n', at);
+                               line = m_Text.substr(start == std::string::npos ? 0 : start + 1,
+                                                    end - (start == std::string::npos ? 0 : start + 1));
+                               return true;
+                           });
+        return line;
+    }
+    size_t Size() const
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Text.size();
+    }
+    // Its exit status (once it ended).
+    int Wait()
+    {
+        const int status = WaitForExit(m_Child.pid);
+        m_Child.pid = -1;
+        return status;
+    }
+
+private:
+    ChildProcess m_Child;
+    std::thread m_Reader;
+    mutable std::mutex m_Lock;
+    mutable std::condition_variable m_Changed;
+    std::string m_Text;
+    bool m_Ended = false;
+};
+} // namespace XTesting
