@@ -206,14 +206,14 @@ bool ClickPoint(const std::string& path, Vector2f& point, std::string& problem)
 
 // Prints where a finger (or the window's mouse) presses the widget at `path`, in pixels of the
 // window from its top left corner, as the frame just drawn shows it: "Located PATH at X Y";
-// else "Cannot locate PATH: reason".
+// else "Located PATH nowhere: reason".
 void LocateWidget(const std::string& path)
 {
     Vector2f point;
     std::string problem;
     if (!ClickPoint(path, point, problem))
     {
-        PrintConsole("Cannot locate %s: %s\n", path.c_str(), problem.c_str());
+        PrintConsole("Located %s nowhere: %s\n", path.c_str(), problem.c_str());
         return;
     }
     const float height = static_cast<float>(State().options.height);

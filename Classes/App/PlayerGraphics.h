@@ -54,7 +54,8 @@ struct PlayerGraphicsOptions
 
 // A locate line of the marks file: "locate PATH", PATH as for a click. The player prints where a
 // press on that widget goes in the window ("Located PATH at X Y", pixels from the top left), so
-// that a test can press it with the real mouse; false for anything else.
+// that a test can press it with the real mouse; "Located PATH nowhere: reason" when nothing there
+// takes a press); false for anything else.
 bool ParseLocateMark(const std::string& line, std::string& path);
 
 // Registers the areas' start-up and the shell's step "player present" (shell level: the

@@ -37,10 +37,7 @@ constexpr int kScreenHeight = 768;
 // on a busy machine is slow).
 constexpr auto kPlayerWait = 120s;
 
-struct Point
-{
-    int x = 0, y = 0;
-};
+using Point = XTesting::WindowPoint;
 
 class WindowInputTest : public ::testing::Test
 {
@@ -48,7 +45,8 @@ protected:
     void SetUp() override
     {
         m_Folder =
-            (std::filesystem::temp_directory_path() / ("zemra-window-input-" + std::to_string(getpid()))).string();
+            (std::filesystem::temp_directory_path() / ("zemra-window-input-" + std::to_string(getpid())))
+                .string();
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
         m_Prefs = m_Folder + "/PlayerPrefs";
@@ -78,10 +76,10 @@ protected:
         m_Marks = m_Folder + "/marks";
         std::ofstream(m_Marks).flush();
         // The leak check at the player's exit is left to the headless runs (see WindowOnXTests).
-        m_Player = std::make_unique<XTesting::ConsoleWatch>(XTesting::StartChild(
-            {ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks", m_Marks, "--screenshot-dir",
-             m_Folder + "/shots"},
-            {"DISPLAY=" + m_Server.Display(), "LSAN_OPTIONS=detect_leaks=0"}));
+        m_Player = std::make_unique<XTesting::ConsoleWatch>(
+            XTesting::StartChild({ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks",
+                                  m_Marks, "--screenshot-dir", m_Folder + "/shots"},
+                                 {"DISPLAY=" + m_Server.Display(), "LSAN_OPTIONS=detect_leaks=0"}));
         const auto deadline = std::chrono::steady_clock::now() + kPlayerWait;
         while (m_Window.empty() && std::chrono::steady_clock::now() < deadline)
         {
@@ -121,8 +119,8 @@ protected:
     // The left button pressed at the point and released 0.2 s later.
     void Click(Point at) const
     {
-        EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y),
-                                    "mousedown", "1", "sleep", "0.2", "mouseup", "1"}),
+        EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x),
+                                    std::to_string(at.y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"}),
                   0);
     }
     // The console line of the message, said after byte `from` of the console.
@@ -157,7 +155,9 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
 
     // The pointer over a pad with no button held: it hovers there.
     size_t from = m_Player->Size();
-    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y)}), 0);
+    EXPECT_EQ(m_Server.Xdotool(
+                  {"mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y)}),
+              0);
     EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnHover True", from)) << m_Player->Text().substr(from);
 
     // A click: the press and the release, then the click.
@@ -170,21 +170,23 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
 
     // A double click: the second press carries the tap count of two.
     from = m_Player->Size();
-    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y),
-                                "click", "--repeat", "2", "--delay", "120", "1"}),
+    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x),
+                                std::to_string(right.y), "click", "--repeat", "2", "--delay", "120", "1"}),
               0);
     EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDoubleClick", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("doubled"));
 
     // A drag from the right pad onto the left one, dropped there.
     from = m_Player->Size();
-    std::vector<std::string> drag = {"mousemove", "--window", m_Window, std::to_string(right.x),
-                                     std::to_string(right.y), "mousedown", "1"};
+    std::vector<std::string> drag = {
+        "mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y),
+        "mousedown", "1"};
     for (int step = 1; step <= 6; ++step)
     {
         const int x = right.x + (left.x - right.x) * step / 6;
-        for (const std::string& word : {std::string("sleep"), std::string("0.1"), std::string("mousemove"),
-                                        std::string("--window"), m_Window, std::to_string(x), std::to_string(left.y)})
+        for (const std::string& word :
+             {std::string("sleep"), std::string("0.1"), std::string("mousemove"), std::string("--window"),
+              m_Window, std::to_string(x), std::to_string(left.y)})
             drag.push_back(word);
     }
     for (const char* word : {"sleep", "0.2", "mouseup", "1"})
@@ -199,9 +201,10 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     const Point before = Locate(first);
     const Point over = Locate("UI Root/Demo Scroll View/Demo Grid/Button 5");
     ASSERT_GE(over.x, 0) << m_Player->Text();
-    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(over.x), std::to_string(over.y),
-                                "sleep", "0.3", "click", "--repeat", "6", "--delay", "60", "5"}),
-              0);
+    EXPECT_EQ(
+        m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(over.x), std::to_string(over.y),
+                          "sleep", "0.3", "click", "--repeat", "6", "--delay", "60", "5"}),
+        0);
     ASSERT_TRUE(Settle("scrolled", 30));
     const Point after = Locate(first);
     EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the wheel moved nothing";
@@ -211,7 +214,8 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     ASSERT_TRUE(Settle("resized", 5));
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    ASSERT_TRUE(DemoShots::ReadPngPixels(m_Folder + "/shots/resized.png", PNG_FORMAT_RGB, width, height, rgb));
+    ASSERT_TRUE(
+        DemoShots::ReadPngPixels(m_Folder + "/shots/resized.png", PNG_FORMAT_RGB, width, height, rgb));
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
     const Point moved = Locate("UI Root/Left Pad");

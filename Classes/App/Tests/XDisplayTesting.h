@@ -27,6 +27,13 @@
 
 namespace XTesting
 {
+// A place in the window, pixels from its top left; x below 0 when none.
+struct WindowPoint
+{
+    int x = -1, y = -1;
+    bool Found() const { return x >= 0; }
+};
+
 // A child process with its output (stdout and stderr) on a pipe.
 struct ChildProcess
 {
@@ -295,22 +302,34 @@ public:
     }
     // Waits for a line holding `fragment` that starts after byte `from` of the console; its
     // text, or empty after the timeout or the process's end.
-    std::string WaitForLine(const std::string& fragment, std::chrono::milliseconds timeout, size_t from = 0) const
+    std::string WaitForLine(const std::string& fragment, std::chrono::milliseconds timeout,
+                            size_t from = 0) const
     {
         std::unique_lock<std::mutex> lock(m_Lock);
         std::string line;
+        // Each wake searches only what came since the last one (a chatty process's console
+        // grows to megabytes; searching it whole each time would hold the reader up).
+        size_t searched = from;
         m_Changed.wait_for(lock, timeout,
                            [&]
                            {
-                               const size_t at = m_Text.find(fragment, from);
+                               const size_t start = std::max(
+                                   from, searched > fragment.size() ? searched - fragment.size() : 0);
+                               const size_t at = m_Text.find(fragment, start);
                                if (at == std::string::npos)
+                               {
+                                   searched = m_Text.size();
                                    return m_Ended;
+                               }
                                const size_t end = m_Text.find('\n', at);
                                if (end == std::string::npos)
+                               {
+                                   searched = at + fragment.size(); // found again once its line ends
                                    return m_Ended;
-                               const size_t start = m_Text.rfind('\n', at);
-                               line = m_Text.substr(start == std::string::npos ? 0 : start + 1,
-                                                    end - (start == std::string::npos ? 0 : start + 1));
+                               }
+                               const size_t previous = m_Text.rfind('\n', at);
+                               const size_t begin = previous == std::string::npos ? 0 : previous + 1;
+                               line = m_Text.substr(begin, end - begin);
                                return true;
                            });
         return line;
