@@ -9,6 +9,7 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
+#include "platform/shell/ShellPointerAndKeys.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -77,6 +78,8 @@ InputManagerTouchMouse s_TouchMouse;
 void StartTouchToMouse()
 {
     ResetTouchToMouseState();
+    // Reports from before the start are no input of this run.
+    (void)TakeShellPointerAndKeys();
     SetTouchMouseInput(&s_TouchMouse);
 }
 
@@ -84,6 +87,7 @@ void StopTouchToMouse()
 {
     SetTouchMouseInput(nullptr);
     ResetTouchToMouseState();
+    (void)TakeShellPointerAndKeys();
 }
 
 // A preference file that cannot be opened has logged why; the player runs on with its
