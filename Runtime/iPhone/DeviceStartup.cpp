@@ -9,9 +9,9 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
-#include "platform/shell/ShellPointerAndKeys.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+#include "platform/shell/ShellPointerAndKeys.h"
 
 namespace
 {

@@ -31,7 +31,8 @@ class PlayModeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = (std::filesystem::temp_directory_path() / ("zemra-play-" + std::to_string(getpid()))).string();
+        m_Folder =
+            (std::filesystem::temp_directory_path() / ("zemra-play-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
         PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
@@ -49,8 +50,8 @@ protected:
     bool Start()
     {
         const std::string data = m_Folder + "/Data";
-        const std::string write =
-            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " --game > " + m_Folder + "/write.log 2>&1";
+        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " --game > " +
+                                  m_Folder + "/write.log 2>&1";
         if (std::system(write.c_str()) != 0)
         {
             ADD_FAILURE() << "the game's data could not be written";
@@ -76,10 +77,11 @@ protected:
         // The player finds the web service through its server name's candidates, as
         // scripts/run points them.
         m_Player = std::make_unique<XTesting::ConsoleWatch>(XTesting::StartChild(
-            {ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks", m_Marks, "--screenshot-dir",
-             m_Folder + "/shots"},
-            {"DISPLAY=" + m_X.Display(), "LSAN_OPTIONS=detect_leaks=0", "ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1",
-             "ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port, "ZEMRA_WEB_ADDRESS=127.0.0.1:" + port}));
+            {ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks", m_Marks,
+             "--screenshot-dir", m_Folder + "/shots"},
+            {"DISPLAY=" + m_X.Display(), "LSAN_OPTIONS=detect_leaks=0",
+             "ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1", "ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port,
+             "ZEMRA_WEB_ADDRESS=127.0.0.1:" + port}));
         const auto deadline = std::chrono::steady_clock::now() + kPlayWait;
         while (m_Window.empty() && std::chrono::steady_clock::now() < deadline)
         {
@@ -251,6 +253,7 @@ TEST_F(PlayModeTest, TheGuestButtonStartsTheGuestLogin)
                      << reason;
     const size_t from = m_Player->Size();
     ASSERT_TRUE(Press("UI Root/ThirdLoginPanel/Btn_Click1"));
-    EXPECT_FALSE(m_Player->WaitForLine("AnonymousLogin", kPlayWait, from).empty()) << m_Player->Text().substr(from);
+    EXPECT_FALSE(m_Player->WaitForLine("AnonymousLogin", kPlayWait, from).empty())
+        << m_Player->Text().substr(from);
 }
 } // namespace
