@@ -137,16 +137,24 @@ void ApplyShellPointerAndKeys()
     TouchMouseInput& input = *gInput;
     for (const ShellKeyEvent& key : reports.keys)
         input.SetKeyState(key.keyCode, key.down);
+    // Only what was reported changes: input set by other means this frame stays.
+    const bool hovered = reports.hovered && gTouchState.heldCount == 0;
+    const bool scrolled = reports.scroll.x != 0.0f || reports.scroll.y != 0.0f;
+    if (!hovered && !scrolled)
+        return;
     Vector4f delta = input.GetMouseDelta();
     // A finger down owns the mouse; the pointer takes it back once every finger is up.
-    if (reports.hovered && gTouchState.heldCount == 0)
+    if (hovered)
     {
         const Vector2f moved = reports.hover - input.GetMousePosition();
         input.SetMousePosition(reports.hover);
         delta.x = moved.x;
         delta.y = moved.y;
     }
-    delta.z = reports.scroll.x;
-    delta.w = reports.scroll.y;
+    if (scrolled)
+    {
+        delta.z = reports.scroll.x;
+        delta.w = reports.scroll.y;
+    }
     input.SetMouseDelta(delta);
 }

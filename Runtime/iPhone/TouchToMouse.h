@@ -56,8 +56,8 @@ void SimulateMouseWithTouches();
 // Once per frame, right after SimulateMouseWithTouches: what the shell reported besides its
 // touches (ShellPointerAndKeys.h). The device's key presses become the input manager's key
 // states in report order; while no finger is down the hovering pointer moves the mouse (the
-// move is the frame's mouse delta); the wheel's steps are the frame's scroll delta. The
-// reports are taken even while the slot is empty (then they change nothing).
+// move is the frame's mouse delta); the wheel's steps are the frame's scroll delta. Only what
+// was reported changes; the reports are taken even while the slot is empty.
 void ApplyShellPointerAndKeys();
 // Forgets the fingers held and the last mean position (start-up and shutdown).
 void ResetTouchToMouseState();

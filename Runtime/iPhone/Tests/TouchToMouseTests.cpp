@@ -175,12 +175,13 @@ TEST_F(TouchToMouseTest, KeysThePointerAndTheWheelReachTheInputAfterTheTouches)
     EXPECT_EQ(input.delta.z, 0.0f);
     EXPECT_EQ(input.delta.w, 3.0f);
 
-    // Nothing reported: the next frame takes nothing over.
+    // Nothing reported: the next frame takes nothing over, and what another source set stays.
     keys.clear();
-    input.delta = Vector4f();
+    input.delta = Vector4f(1, 2, 3, 4);
     ApplyShellPointerAndKeys();
     EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(input.delta.w, 0.0f);
+    EXPECT_EQ(input.delta.z, 3.0f);
+    EXPECT_EQ(input.delta.w, 4.0f);
 
     // A finger down owns the mouse: the pointer's report is dropped, the wheel still scrolls.
     SetShellTouchesForFrame({Touch(200, 300, TouchPhase::kBegan)});
