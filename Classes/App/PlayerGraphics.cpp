@@ -231,8 +231,8 @@ void ReportClickTouch(const Vector2f& at, TouchPhase phase)
     ReportShellTouchEvent(touch);
 }
 
-// The capture's answer for one of the player's screenshots. One it could not write ends the
-// player (status 1) after this frame, the file and the reason printed.
+// The capture's answer for one of the player's screenshots. One it could not write from a device
+// that draws ends the player (status 1) after this frame, the file and the reason printed.
 void ScreenshotStored(const std::string& path, bool saved)
 {
     GraphicsState& state = State();
@@ -245,7 +245,11 @@ void ScreenshotStored(const std::string& path, bool saved)
         PrintConsole("Screenshot of %s written to %s\n", what.c_str(), path.c_str());
         return;
     }
-    // The capture logged its own failure; the file's own reason is the one the user can act on.
+    // The capture logged its own failure. The null device draws nothing to capture: its runs
+    // go on without pictures.
+    if (!IsGLES(state.options.device))
+        return;
+    // The file's own reason is the one the user can act on.
     std::string reason = "it could not be saved";
     std::error_code error;
     const bool existed = std::filesystem::exists(path, error);
