@@ -61,14 +61,18 @@ ZemraEngine::GameObject* CopyEntry(ZemraEngine::GameObject* templ, ZemraEngine::
     return entry;
 }
 
-// The list item on `button` (a child of an entry).
+// The list item on `button` (a child of an entry); its template carries it.
 HallListItem* ItemOf(ZemraEngine::GameObject* button)
 {
     if (!ZemraEngine::Object::Alive(button))
         return nullptr;
     HallListItem* item = button->GetComponent<HallListItem>();
     if (!ZemraEngine::Object::Alive(item))
-        item = button->AddComponent<HallListItem>();
+    {
+        ZemraEngine::Debug::LogError("HallPanelController_Phone: missing widget Btn_Activity_Bulletin on " +
+                                     button->name());
+        return nullptr;
+    }
     return item;
 }
 

@@ -17,6 +17,7 @@
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
@@ -104,14 +105,14 @@ void RunHallHookByName(HallHook which, const char* what)
 namespace
 {
 
-// The filled part of the experience bar.
-UISprite* LevelExpFill()
+// The experience bar's progress bar.
+UIProgressBar* LevelExpBar()
 {
     ZemraEngine::GameObject* bar = Hall::HallUI.Pro_LevelExp;
     if (!ZemraEngine::Object::Alive(bar))
         return nullptr;
-    UISprite* fill = GameUtility::UItool::FindDeepChild<UISprite>(bar, "Foreground");
-    return ZemraEngine::Object::Alive(fill) ? fill : nullptr;
+    UIProgressBar* progress = bar->GetComponent<UIProgressBar>();
+    return ZemraEngine::Object::Alive(progress) ? progress : nullptr;
 }
 
 template <auto Method> void OnHallClick(ZemraEngine::GameObject* button, Hall* hall)
@@ -144,13 +145,13 @@ public:
     }
     float LevelExp() const override
     {
-        UISprite* fill = LevelExpFill();
-        return fill != nullptr ? fill->fillAmount() : 0.0f;
+        UIProgressBar* bar = LevelExpBar();
+        return bar != nullptr ? bar->value() : 0.0f;
     }
     void SetLevelExp(float value) override
     {
-        if (UISprite* fill = LevelExpFill())
-            fill->set_fillAmount(value);
+        if (UIProgressBar* bar = LevelExpBar())
+            bar->set_value(value);
     }
     void ShowSignInPrizes(const std::vector<std::string>& types, const std::vector<std::string>& prices,
                           const std::vector<std::string>& amounts) override
@@ -347,13 +348,6 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
     HallActivities::Find(ui, hall.Go_HallPanel);
     LobbyWidgets::Show(Hall::SettingUI.Go_SettingPanel, false);
     LobbyWidgets::Show(Hall::HelpUI.Go_HelpPanel, false);
-    // The experience bar fills from the left and starts empty; the level's reply moves it.
-    if (UISprite* fill = LevelExpFill())
-    {
-        fill->set_type(UIBasicSprite::Type::Filled);
-        fill->set_fillDirection(UIBasicSprite::FillDirection::Horizontal);
-        fill->set_fillAmount(0);
-    }
 }
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/WriterSupport.h"
@@ -151,10 +152,57 @@ struct GameWriting
     std::string scene;
     // The scene's least UI height (0: the toolkit root's usual one).
     int32_t uiHeight = 0;
+    // A prefab of the panels every scene shares.
+    bool sharedPanel = false;
 };
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
-constexpr const char* kGameInputLabel = "Label";
+constexpr const char* kGameInputLabel = kGameControlLabel;
+// The shared panels draw above the scenes' own panels, and a scene's tip box above its other
+// panels.
+constexpr int32_t kSharedPanelDepth = 20;
+constexpr int32_t kTipsPanelDepth = 10;
+// The screen height the game's screens are laid out for, in UI pixels.
+constexpr int32_t kGameScreenHeight = 480;
+
+// The thumb's name of the slider at `path`, or empty.
+std::string SliderThumb(const std::string& scene, const std::string& path)
+{
+    for (const GameControl& control : GameControls())
+        if (control.kind == GameControlKind::Slider && control.scene == scene && control.path == path)
+            return control.text;
+    return {};
+}
+
+std::vector<std::string> PopupItems(const std::string& scene, const std::string& path)
+{
+    std::vector<std::string> items;
+    for (const GameControl& control : GameControls())
+        if (control.kind == GameControlKind::PopupList && control.scene == scene && control.path == path)
+            for (size_t start = 0; start <= control.text.size();)
+            {
+                const size_t bar = std::min(control.text.find('|', start), control.text.size());
+                items.push_back(control.text.substr(start, bar - start));
+                start = bar + 1;
+            }
+    return items;
+}
+
+// UIProgressBar: the thumb (none for a bar), the background and foreground widgets, the value
+// 0, filling left to right, continuous, no change handlers; a slider's own fields follow.
+ScriptFields BarFields(const FileContents& file, Zemra::GameObject* thumb, const Object* background,
+                       const Object* foreground)
+{
+    ScriptFields fields(file);
+    fields.Reference(thumb != nullptr ? static_cast<const Object*>(thumb->QueryTransform()) : nullptr)
+        .Reference(background)
+        .Reference(foreground)
+        .Float(0.0f)
+        .Int(0)
+        .Int(0)
+        .Int(0);
+    return fields;
+}
 
 // The widget fields of `widget` for an object of `file`.
 std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& writing,
@@ -170,6 +218,26 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
                        widget.height, widget.depth);
 }
 
+// UIPopupList: the items in the game's atlas and font at 16 pixels, plain backgrounds, opening
+// where there is room, left aligned; no item data, the toolkit's padding and colours, animated,
+// not localized, opened by a click or tap; no handlers (the screens add theirs).
+std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting& writing,
+                                     const std::vector<std::string>& items)
+{
+    const FileContents* through = &file == &writing.shared ? nullptr : &writing.shared;
+    ScriptFields fields(file);
+    fields.Asset(through, writing.atlas).Reference(nullptr).Asset(through, writing.font);
+    fields.Int(16).Int(0).String("Flat").String("Flat").Int(0).Int(1);
+    fields.Int(int32_t(items.size()));
+    for (const std::string& item : items)
+        fields.String(item);
+    fields.Float(4.0f).Float(4.0f);
+    fields.Float(1).Float(1).Float(1).Float(1);
+    fields.Float(1).Float(1).Float(1).Float(1);
+    fields.Float(225 / 255.0f).Float(200 / 255.0f).Float(150 / 255.0f).Float(1);
+    return fields.Bool(true).Bool(false).Int(0).Int(0).Bytes();
+}
+
 Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
                                Zemra::Transform* parent, const GameWriting& writing, const std::string& path)
 {
@@ -178,6 +246,10 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     const Vector3f position = drawn != nullptr ? Vector3f(drawn->x, drawn->y, 0) : Vector3f(0, 0, 0);
     Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), position);
     MonoBehaviour* input = nullptr;
+    // A bar, a slider or a popup list gets its fields once its parts are written.
+    MonoBehaviour* bar = nullptr;
+    MonoBehaviour* slider = nullptr;
+    MonoBehaviour* popup = nullptr;
     go->SetLayer(kUILayer);
     go->SetSelfActiveInternal(writing.hidden.count(path) == 0);
     if (parent != nullptr)
@@ -190,10 +262,39 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             AddUICamera(file, go);
         MonoBehaviour* added = AddBehaviour(file, go, writing.scripts.at(behaviour));
         if (behaviour == "UIRoot")
+        {
             file.SetScriptFields(added, writing.uiHeight > 0 ? UIRootFields(file, writing.uiHeight)
                                                              : UIRootFields(file));
+            // Stored at the scale the root takes on the game's 480-pixel-high screen (or its
+            // least height): the start scene's shared panels take it when they wake, before
+            // the root's first update.
+            const float scale = 2.0f / float(std::max(writing.uiHeight, kGameScreenHeight));
+            go->QueryTransform()->SetLocalScale(Vector3f(scale, scale, scale));
+        }
         else if (behaviour == "UIPanel")
-            file.SetScriptFields(added, UIPanelFields(file));
+            file.SetScriptFields(added, parent == nullptr && writing.sharedPanel
+                                            ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kSharedPanelDepth})
+                                        : parent != nullptr && description.name == "TipsPanel"
+                                            ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
+                                            : UIPanelFields(file));
+        else if (behaviour == "Btn_Activity_Bulletin")
+            // The hall's list item, empty until the hall fills a copy: the activity's id and
+            // marks, the bulletin's id, nothing sent, no tab.
+            file.SetScriptFields(added, ScriptFields(file)
+                                            .String("")
+                                            .String("")
+                                            .String("")
+                                            .String("")
+                                            .String("")
+                                            .Bool(false)
+                                            .Int(0)
+                                            .Bytes());
+        else if (behaviour == "UIProgressBar")
+            bar = added;
+        else if (behaviour == "UISlider")
+            slider = added;
+        else if (behaviour == "UIPopupList")
+            popup = added;
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
         else if (behaviour == "UIInput")
@@ -228,10 +329,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                         grid->second->cellHeight, grid->second->hideInactive,
                                         grid->second->byName ? kGridSortedByName : 0));
     }
+    MonoBehaviour* widgetBehaviour = nullptr;
     if (drawn != nullptr)
     {
         MonoBehaviour* added =
             AddBehaviour(file, go, writing.scripts.at(drawn->sprite.empty() ? "UILabel" : "UISprite"));
+        widgetBehaviour = added;
         file.SetScriptFields(added, WidgetFields(file, writing, *drawn));
         if (writing.buttons.count(path) != 0)
         {
@@ -250,18 +353,36 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     }
     writing.media->AddTo(file, writing.scene, path, go);
     const auto toggle = writing.toggles.find(path);
+    const MonoBehaviour* foreground = nullptr;
+    Zemra::GameObject* thumb = nullptr;
+    const std::string thumbName = SliderThumb(writing.scene, path);
     for (const GameObjectDescription& child : description.children)
     {
         Zemra::GameObject* written =
             WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
         if (input != nullptr && child.name == kGameInputLabel)
             file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>()));
+        if (child.name == kGameBarForeground)
+            foreground = written->QueryComponent<MonoBehaviour>();
+        if (!thumbName.empty() && child.name == thumbName)
+            thumb = written;
+        if (popup != nullptr && child.name == kGameControlLabel)
+            file.SetScriptFields(popup, PopupListFields(file, writing, PopupItems(writing.scene, path)));
         // The check mark is the child's widget.
         if (toggle != writing.toggles.end() && child.name == toggle->second->check)
             file.SetScriptFields(
                 AddBehaviour(file, go, writing.scripts.at("UIToggle")),
                 ToggleFields(file, toggle->second->group, written->QueryComponent<MonoBehaviour>(), false));
     }
+    if (bar != nullptr)
+        file.SetScriptFields(bar, BarFields(file, nullptr, widgetBehaviour, foreground).Bytes());
+    if (slider != nullptr)
+        file.SetScriptFields(slider, BarFields(file, thumb, widgetBehaviour, foreground)
+                                         .Reference(nullptr)
+                                         .Float(0.0f)
+                                         .Int(2)
+                                         .Bool(false)
+                                         .Bytes());
     return go;
 }
 
@@ -347,7 +468,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, {}, nullptr, {}, 0};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, {}, nullptr, {}, 0, false};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -395,6 +516,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         ComponentAssets assets{managers.shaders.front().first, nullptr, nullptr};
         writing.componentAssets = &assets;
         writing.uiHeight = scene.uiHeight;
+        writing.sharedPanel = scene.prefab && scene.name.rfind("GlobalPanelPrefabs/", 0) == 0;
         if (scene.prefab)
         {
             for (const GameObjectDescription& root : scene.roots)

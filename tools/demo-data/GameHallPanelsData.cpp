@@ -7,6 +7,7 @@
 // Within a panel the labels keep depths of their own, which no sprite shares: the toolkit batches
 // the widgets of one depth window and material together.
 
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 
 namespace
@@ -146,12 +147,17 @@ std::vector<std::string> HallPanelDrawnPaths(const std::string& panel)
 const std::vector<GameToggle>& GameToggles()
 {
     // The VIP panel's plans and its tabs, each a radio group.
-    static const std::vector<GameToggle> toggles = {
-        {"2_Hall", "UI Root/VIPPanel/Btn_VIPMonth", 1, "Check"},
-        {"2_Hall", "UI Root/VIPPanel/Btn_VIPQuarter", 1, "Check"},
-        {"2_Hall", "UI Root/VIPPanel/Btn_VIPYear", 1, "Check"},
-        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPInfo", 2, "Check"},
-        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPPrivilege", 2, "Check"}};
+    // Then the toggles of the other screens.
+    static const std::vector<GameToggle> toggles = []
+    {
+        std::vector<GameToggle> all = {{"2_Hall", "UI Root/VIPPanel/Btn_VIPMonth", 1, "Check"},
+                                       {"2_Hall", "UI Root/VIPPanel/Btn_VIPQuarter", 1, "Check"},
+                                       {"2_Hall", "UI Root/VIPPanel/Btn_VIPYear", 1, "Check"},
+                                       {"2_Hall", "UI Root/VIPPanel/Toggle_VIPInfo", 2, "Check"},
+                                       {"2_Hall", "UI Root/VIPPanel/Toggle_VIPPrivilege", 2, "Check"}};
+        AddControlToggles(all);
+        return all;
+    }();
     return toggles;
 }
 

@@ -2,6 +2,7 @@
 // places and the behaviours they carry.
 
 #include "tools/demo-data/GameBonusData.h"
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
@@ -78,7 +79,9 @@ GameSceneDescription AwakeScene()
 {
     GameSceneDescription scene;
     scene.name = "0_Awake";
-    scene.roots = {Node("GlobalPanel", {"GlobalPanel"}),
+    // The shared panel's object lives through every scene, and with it the main-thread queue
+    // that runs the actions other threads hand over.
+    scene.roots = {Node("GlobalPanel", {"GlobalPanel", "GlobalUpdate"}),
                    Node("UI Root", {"UIRoot", "UIPanel"}, {Node("Camera", {"UICamera"}), UpdatePanel()}),
                    Node("ServerMsg", {"ServerMsg"})};
     // The device shell sends its messages to the object named "GlobalPanel"; the shared
@@ -551,6 +554,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(OnlineTimePage());
     // The dice game's window panels.
     AppendDiceGamePrefabs(scenes);
+    AddControlObjects(scenes);
     return scenes;
 }
 

@@ -1,5 +1,6 @@
 // The game's atlas, drawn at write time, and the widgets the writer adds to described objects.
 
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -324,6 +325,7 @@ const std::vector<GameObjectAt>& GameButtons()
         all.push_back({"4_VUZA", "UI Root/ClearingPanel/Btn_BackHall"});
         AddStoneButtons(all);
         AddDiceGameButtons(all);
+        AddControlButtons(all);
         return all;
     }();
     return buttons;
@@ -362,6 +364,7 @@ const std::vector<GameGrid>& GameGrids()
             {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth,
              kVedioEntryHeight, true, true}};
         AddDiceGameGrids(all);
+        AddControlGrids(all);
         return all;
     }();
     return grids;
@@ -431,6 +434,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddBonusWidgets(all);
         AddBankWidgets(all);
         AddHallPanelWidgets(all);
+        AddControlWidgets(all);
         return all;
     }();
     return widgets;

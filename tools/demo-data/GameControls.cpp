@@ -1,0 +1,777 @@
+// The controls of the game's screens, scene by scene and prefab by prefab, under the names the
+// screens find them by.
+
+#include "tools/demo-data/GameControls.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+
+namespace
+{
+using Kind = GameControlKind;
+
+// Adds controls of one scene below a path prefix.
+class Controls
+{
+public:
+    Controls(std::vector<GameControl>& all, std::string scene, std::string prefix)
+        : m_All(all), m_Scene(std::move(scene)), m_Prefix(std::move(prefix))
+    {
+    }
+    Controls& Add(Kind kind, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            m_All.push_back({m_Scene, Path(name), kind, "", 0});
+        return *this;
+    }
+    Controls& One(Kind kind, const std::string& name, std::string text = "", int32_t group = 0)
+    {
+        m_All.push_back({m_Scene, Path(name), kind, std::move(text), group});
+        return *this;
+    }
+    // `name` followed by 0 to count - 1.
+    Controls& Indexed(Kind kind, const std::string& name, int count, int32_t group = 0)
+    {
+        for (int i = 0; i < count; ++i)
+            One(kind, name + std::to_string(i), "", group);
+        return *this;
+    }
+    Controls Below(const std::string& path) const { return Controls(m_All, m_Scene, Path(path)); }
+
+private:
+    std::string Path(const std::string& name) const
+    {
+        return name.empty() ? m_Prefix : m_Prefix.empty() ? name : m_Prefix + "/" + name;
+    }
+    std::vector<GameControl>& m_All;
+    std::string m_Scene;
+    std::string m_Prefix;
+};
+
+// The update offer of the start and login scenes.
+void AddUpdatePanel(std::vector<GameControl>& all, const char* scene)
+{
+    Controls(all, scene, "UI Root/UpdatePanel")
+        .Add(Kind::Label, {"Label_Update"})
+        .Add(Kind::Button, {"Btn_Update", "Btn_Update2", "Btn_Close", "Btn_Close2"});
+}
+
+void AddLogin(std::vector<GameControl>& all)
+{
+    Controls ui(all, "1_Login", "UI Root");
+    ui.Below("ThirdLoginPanel").Indexed(Kind::Button, "Btn_Click", 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string button = "ThirdLoginPanel/Btn_Click" + std::to_string(i);
+        ui.One(Kind::Label, button + "/Label").One(Kind::Sprite, button + "/Icon", "Icon_Person");
+    }
+    ui.Below("LoginPanel")
+        .Add(Kind::Button, {"Btn_Login", "Btn_CloseLoginPanel", "Btn_Register"})
+        .One(Kind::Toggle, "Toggle_Account")
+        .One(Kind::Input, "Input_Account", "账号")
+        .One(Kind::Input, "Input_Password", "密码");
+    ui.Below("RegisterPanel")
+        .Add(Kind::Button, {"Btn_RegisterComplete", "Btn_CloseRegister", "Btn_Reset", "Btn_PrivacyPolicy",
+                            "PrivacyPolicyPanel/Btn_ClosePrivacyPolicy"})
+        .One(Kind::Input, "Input_Account", "账号")
+        .One(Kind::Input, "Input_Nickname", "昵称")
+        .One(Kind::Input, "Input_LoginPassword", "密码")
+        .One(Kind::Input, "Input_ConfirmPassword", "确认密码")
+        .One(Kind::Toggle, "Toggle_PrivacyPolicy");
+    ui.Below("AnonymousTipsPanel").Add(Kind::Button, {"Btn_AnonymousCancel", "Btn_AnonymousSure"});
+    AddUpdatePanel(all, "1_Login");
+}
+
+// The phone binding panel of the hall and the main game.
+void AddBinding(std::vector<GameControl>& all, const char* scene)
+{
+    Controls(all, scene, "UI Root/BindingPanel")
+        .Add(Kind::Button, {"Btn_GetCode", "Btn_Sure", "Btn_Close"})
+        .Add(Kind::Label, {"Btn_GetCode/Label", "Btn_Sure/Label", "Label_Tips", "Bg_Binding/Label_PhoneNum",
+                           "Bg_Binding/Label_Title"})
+        .One(Kind::Input, "Input_PhoneNum", "手机号")
+        .One(Kind::Input, "Input_SecurityCode", "验证码");
+}
+
+// Music and sound switches, the close button (and the hall's logout).
+void AddSettings(Controls settings)
+{
+    settings.Add(Kind::Toggle, {"Toggle/Toggle_Music", "Toggle/Toggle_Sound"})
+        .Add(Kind::Button, {"Btn_CloseSetting"});
+}
+
+// The help pages' controls and labels.
+void AddHelp(Controls help)
+{
+    help.Add(Kind::Button, {"Btn_CloseHelp", "Btn_PageDown", "Btn_PageUp"})
+        .Add(Kind::Label, {"Label_Pages", "Label_CurrentPage"})
+        .One(Kind::Toggle, "Toggle_Explain", "", 23)
+        .One(Kind::Toggle, "Toogle_Introduce", "", 23);
+}
+
+void AddHall(std::vector<GameControl>& all)
+{
+    Controls ui(all, "2_Hall", "UI Root");
+    ui.Below("HallPanel")
+        .Add(Kind::Button, {"Btn_Start", "Btn_SettingHall", "Btn_FeedBackHall", "Btn_Club", "Btn_Stone",
+                            "Btn_Signin", "Btn_Binding", "Btn_VIPHall", "Btn_Five", "Btn_Dice",
+                            "Btn_Activity_Bulletin", "Btn_Mall", "Bulletin Log/Go_Bulletin_Info/Button"})
+        .Add(Kind::Label, {"Label_UserAccount", "Label_UserScore", "Label_UserLevel", "Label_UserID",
+                           "Go_ArenaCount/Label", "Bulletin Log/Go_Bulletin_Info/Label_Title",
+                           "Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"})
+        .One(Kind::ProgressBar, "Pro_LevelExp")
+        .One(Kind::Sprite, "Bg_Hall", "HallBackground")
+        .One(Kind::Sprite, "Btn_Binding/Go_Sprite_Binding", "Icon_Circle")
+        .One(Kind::Grid, "Bulletin Log/BulletinPanel/Table");
+    // The hall's tip box rises above every window for the lost-connection tips.
+    ui.Below("TipsPanel").One(Kind::Panel, "").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
+    Controls signIn = ui.Below("SignInPanel");
+    signIn.Add(Kind::Button, {"Btn_CloseSignIn", "Btn_Receive"}).Add(Kind::Label, {"Label_SignInInfo"});
+    signIn.Indexed(Kind::Sprite, "Sprite_Prize/Sprite", 7)
+        .Indexed(Kind::Sprite, "Sprite_SignIn_Bg/Sprite", 7)
+        .Indexed(Kind::Label, "Label_PrizeAccount/Label", 7)
+        .Indexed(Kind::Sprite, "Tick/Sprite", 7);
+    ui.Below("VIPPanel")
+        .Add(Kind::Button, {"Btn_CloseVIP", "Btn_BecomeVIP", "Btn_NotToBeVIP", "Btn_RenewVIP"})
+        .Add(Kind::Label, {"Label_VIPTimes", "Label_VIPPrivilege", "Btn_VIPMonth/Label", "Btn_VIPQuarter/Label",
+                           "Btn_VIPYear/Label"});
+    Controls activity = ui.Below("Activity_Bulletin_Panel");
+    activity.Add(Kind::Button, {"Btn_CloseActivityPanel", "Go_Activity_Info/Btn_ReceiveActivity"})
+        .Add(Kind::Label, {"Go_Activity_Info/Label_ActivityTime", "Go_Activity_Info/Label_ActivityInfo",
+                           "Go_Activity_Info/Label_ActivityTitle"})
+        .One(Kind::Sprite, "Go_Activity_Info/Sprite_ActivityIcon", "Task_GG_icon01")
+        .One(Kind::Sprite, "Go_Activity_Info/Btn_ReceiveActivity/Background", "Rounded")
+        .One(Kind::Sprite, "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot", "Icon_Circle")
+        .One(Kind::Sprite, "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2", "Icon_Circle")
+        .One(Kind::Grid, "ActivityPanel/Grid");
+    AddSettings(ui.Below("SettingPanel"));
+    ui.Below("SettingPanel").Add(Kind::Button, {"Btn_LogOut"});
+    AddHelp(ui.Below("HelpPanel"));
+    AddBinding(all, "2_Hall");
+
+    // The guild screen: its buttons, labels, inputs, the rights popup, the lists' grids and the
+    // rows' parts.
+    Controls club = ui.Below("ClubPanel");
+    club.Below("ClubChoicePanel").Add(Kind::Button, {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"});
+    club.Below("CreatClubPanel")
+        .Add(Kind::Button, {"Btn_CloseCreatClub", "Btn_CreatMyClub"})
+        .Add(Kind::Label, {"Lb_CreatClubCost", "Lb_CreatClubLevel"})
+        .One(Kind::Input, "Input_ClubName", "公会名称");
+    club.Below("SearchClubPanel")
+        .Add(Kind::Button, {"Btn_CloseSearchClub", "Btn_JoinClub", "Btn_Search"})
+        .Add(Kind::Label, {"Lb_ClubName"})
+        .One(Kind::Input, "Input_ClubID", "公会ID");
+    Controls info = club.Below("ClubInfoPanel");
+    info.Add(Kind::Button, {"Btn_Upgrade", "Btn_CloseClubInfo", "Btn_ClubDole", "Btn_ClubTask",
+                            "Btn_Jurisdiction", "Btn_ApplicantionInfo", "Btn_ClubSignOut"})
+        .Add(Kind::Label, {"Label/Lb_MyClubName", "Label/Lb_MyClubID", "Label/Lb_MyClubMemberCount",
+                           "Label/Lb_MyClubLevel", "Btn_ApplicantionInfo/Lb_ApplicantionInfo",
+                           "Btn_ApplicantionInfo/Go_ApplyNum/Label"})
+        .Add(Kind::Grid, {"MyClubPanel/Grid", "ClubJoinPanel/Grid"});
+    info.Below("ClubMemberInfo")
+        .Add(Kind::Label, {"Lb_ID", "Lb_NickName", "Lb_Position", "Lb_Donated", "Lb_Received", "Lb_Modify"})
+        .One(Kind::Sprite, "Bg")
+        .Add(Kind::Button, {"Btn_Modify"});
+    info.Below("ClubJoinInfo")
+        .Add(Kind::Label, {"Lb_ID", "Lb_NickName", "Lb_Time", "Lb_Tips"})
+        .Add(Kind::Button, {"Btn_Yes", "Btn_No"});
+    Controls upgrade = club.Below("ClubUpgradePanel");
+    upgrade.Add(Kind::Button, {"Btn_CloseClubUpgrade", "Btn_UpgradeClub"})
+        .Add(Kind::Label, {"Lb_NextLevel", "Lb_ClubNum", "Lb_UpgradeCost", "Lb_MyScore"});
+    upgrade.Below("Go_UpgradeInfo")
+        .Add(Kind::Label, {"Lb_UpgradeName", "Lb_UpgradeNum", "Lb_Times", "Lb_EachGetPoint"});
+    club.Below("ClubTaskPanel").Add(Kind::Button, {"Btn_CloseClubTask"});
+    club.Below("SignOutClubPanel").Add(Kind::Button, {"Btn_CloseSignOut", "Btn_SignOutClub"});
+    Controls rights = club.Below("JurisdictionPanel");
+    rights.Add(Kind::Button, {"Btn_CloseJurisdictionPanel", "Btn_Setting"})
+        .One(Kind::PopupList, "UIP_JurisdictionControl", "禁止申请|需要审核|直接通过")
+        .Add(Kind::Grid, {"JurisdictionInfoPanel/Grid"});
+    rights.Below("JurisdictionInfo").Add(Kind::Label, {"Lb_Position", "Lb_Times", "Lb_EachGet"});
+    Controls positions = club.Below("PostionSettingPanel");
+    positions.Add(Kind::Button, {"Btn_ClosePostionSetting", "Btn_PostionSetting", "Btn_MemberSignOut"})
+        .Add(Kind::Grid, {"PostionPanel/Grid"});
+    positions.Below("PostionSettingInfo")
+        .Add(Kind::Label, {"Lb_Position", "Lb_Num", "Lb_Times"})
+        .One(Kind::Toggle, "Tg_PositionSetting", "", 24);
+}
+
+void AddMainGame(std::vector<GameControl>& all)
+{
+    Controls ui(all, "3_TAVO", "UI Root");
+    ui.Below("ExitPanel")
+        .Add(Kind::Button, {"Btn_CloseExit", "Btn_GiveUpExit", "Btn_KeepExit"})
+        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
+    Controls game = ui.Below("GamePanel");
+    game.Add(Kind::Button, {"Btn_Addcount", "Btn_Addline", "Btn_ExitGame", "Btn_HelpGame", "Btn_MyBank",
+                            "Btn_ClubDole", "Btn_MakeSure", "Btn_Minusline", "Btn_Minuscount", "Btn_PropsGame",
+                            "Btn_TaskGame", "Btn_VedioGame", "Btn_Ranklist", "Btn_SuperBet",
+                            "Btn_SuperBet/Btn_SuperBetSprite", "Btn_Setting", "Btn_SoltHelp", "Btn_Trusteeship",
+                            "Btn_TrusteeshipCancel", "Go_WallTips/Btn_CloseWallTips", "Btn_LoudSpeaker",
+                            "Btn_Lucky", "Pro_WallLeft/Foreground", "Pro_WallRight/Foreground",
+                            "Pro_WallButton/Foreground"})
+        .Indexed(Kind::Toggle, "Btn_SuperBet/Toggle_Count", 4, 25)
+        .Add(Kind::ProgressBar, {"Pro_WallLeft", "Pro_WallRight", "Pro_WallButton"})
+        .One(Kind::Slider, "Slider_Count", "Thumb")
+        .Add(Kind::Label, {"Label_Line", "Label_Count/Label_Count", "Label_SlotScore", "Label_TodayScore",
+                           "Label_TotalScore", "Label_LoudSpeakerAmount", "Label_LuckyAmount"})
+        .Indexed(Kind::Label, "Label_Count/Label_Count", 5);
+    Controls info = ui.Below("InfoPanel");
+    info.Add(Kind::Button, {"Bg_Trusteeship/Btn_CloseTrusteeship", "Sprite_LoudSpeakerBg",
+                            "Props_LoudSpeaker/Btn_LoudSpeakerCancel", "Props_LoudSpeaker/Btn_LoudSpeakerSure",
+                            "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"})
+        .Add(Kind::Sprite, {"Bg_Gauanqia", "Bg_GameLevel"})
+        .Add(Kind::Label, {"Go_Slot/Label_Go_Slot", "Label_WinningScore", "Sprite/Label"})
+        .One(Kind::Input, "Props_LoudSpeaker/Input_LoudSpeaker", "喇叭内容");
+    ui.Below("LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
+    ui.Below("SlotHelpPanel").Add(Kind::Button, {"Btn_CloseSlotHelp"});
+    ui.Below("Go_groupBallance")
+        .Add(Kind::Label, {"Label_groupAmount", "Label_groupScore"})
+        .Add(Kind::Sprite, {"Sprite_jewel"});
+    ui.Below("Go_NewBie")
+        .Add(Kind::Button, {"Btn_NewBieSkip", "Btn_NewBieBinding", "Btn_NoBinding"})
+        .Add(Kind::Label, {"Bg_NewBie/Label_NewBie"});
+    Controls rank = ui.Below("RanklistPanel");
+    rank.Add(Kind::Button, {"Btn_CloseRanklist", "Btn_Pay", "Btn_Receive", "RanklistInfo1/Btn_Like",
+                            "RanklistInfo1/Btn_UnLike"})
+        .Indexed(Kind::Label, "Label_RanklistPanel", 4)
+        .Indexed(Kind::Toggle, "Toggle_Ranklist", 4, 26)
+        .Add(Kind::Label, {"Label_MyRanklistInfo_CFPH", "Label_MyRanklistInfo_JRXYX_Tips",
+                           "Label_MyRanklistInfo_JRXYX", "Label_MyRanklistInfo_ZRXYX"})
+        .One(Kind::Toggle, "Toggle_JackPot", "", 27)
+        .One(Kind::Toggle, "Toggle_AwardFixed", "", 27);
+    for (int type = 0; type < 5; ++type)
+        rank.One(Kind::Grid, "RanklistPanel" + std::to_string(type) + "/Grid");
+    ui.Below("UpLoadingPanel")
+        .Add(Kind::Button, {"Btn_CloseUpLoading", "Btn_Up"})
+        .One(Kind::Input, "Input_VedioTitle", "视频标题");
+    AddHelp(ui.Below("HelpPanel"));
+    AddSettings(ui.Below("SettingPanel"));
+    ui.Below("TipsPanel").One(Kind::Panel, "").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
+    ui.Below("ClearingPanel")
+        .Add(Kind::Button, {"Btn_BackHall"})
+        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
+    ui.Below("TaskPanel")
+        .Add(Kind::Button, {"Btn_CloseTask", "Btn_ReceiveGame"})
+        .Add(Kind::Label, {"Label_ReceiveScore", "Label_ReceiveConditions", "Label_ReceiveTimes"});
+    ui.Below("ExitSurePanel")
+        .One(Kind::Slider, "Slider_Exit", "Thumb_Sure")
+        .Add(Kind::Button, {"Btn_ExitCancel"});
+    // The video panel: its tabs and buttons, the comment input and labels, the lists' grids.
+    ui.Below("VedioPanel")
+        .Add(Kind::Button, {"Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio",
+                            "Button/Btn_Send", "Button/Btn_LoadMoreComment",
+                            "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio"})
+        .One(Kind::Input, "Comment/Input_Comment", "评论")
+        .Add(Kind::Label, {"Comment/CommentPanel/Grid/Lb_CommentLabel", "Label_ShareVedioByPeople",
+                           "Comment/Label_VedioCommentTips"})
+        .Add(Kind::Grid, {"Vedio/PublicVedio/PublicVedioPanel/Grid", "Vedio/MyVedio/MyVedioPanel/Grid"});
+    AddBinding(all, "3_TAVO");
+}
+
+void AddStone(std::vector<GameControl>& all)
+{
+    Controls stone(all, "5_Stone", "UI Root/StonePanel");
+    stone.Add(Kind::Button, {"Btn_CloseStone", "Btn_MyBank", "Btn_ClubDole"})
+        .One(Kind::Toggle, "Toggle_Arena", "", 28)
+        .One(Kind::Toggle, "Toggle_Challenge", "", 28)
+        .One(Kind::Toggle, "Toggle_MyArena", "", 28);
+    Controls create = stone.Below("Panel_Arena/Arena_Challenge0");
+    create.Add(Kind::Button, {"Btn_ArenaSure", "Btn_Count0", "Btn_Count1", "Btn_Count2"})
+        .Add(Kind::Label, {"Btn_Count0/Label", "Btn_Count1/Label", "Btn_Count2/Label", "Label_PasswordTips",
+                           "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2", "Sprite/Label_ArenaCount3"})
+        .One(Kind::Input, "Input_ArenaName", "擂台名称")
+        .One(Kind::Input, "Input_ArenaPassword", "密码")
+        .One(Kind::Input, "Input_Count", "0")
+        .One(Kind::Toggle, "Toggle_Arena_Stone", "st_01", 29)
+        .One(Kind::Toggle, "Toggle_Arena_Scissor", "jd_01", 29)
+        .One(Kind::Toggle, "Toggle_Arena_Paper", "b_01", 29);
+    stone.Below("Panel_Arena/Arena_Challenge1").Add(Kind::Button, {"Btn_MyArena"});
+    Controls list = stone.Below("Panel_Challenge/Arena_Challenge2");
+    list.Add(Kind::Button, {"Btn_Challenge", "Btn_EndPage", "Btn_FirstPage", "Btn_PageDown", "Btn_PageUp",
+                            "Btn_RefreshList"})
+        .Add(Kind::Label, {"Label_Pages", "Label_CurrentPage", "ArenaInfoItem/Label_ArenaName2",
+                           "ArenaInfoItem/Label_ArenaUser2", "ArenaInfoItem/Label_ArenaCount2",
+                           "ArenaInfoItem/Label_ChallengeUser2"})
+        .Add(Kind::Sprite, {"ArenaInfoItem/Sprite_Challenge1", "ArenaInfoItem/Sprite_Challenge2"});
+    stone.Below("Panel_Challenge/Arena_Challenge3")
+        .Add(Kind::Button, {"Btn_Cancel_ArenaPassword", "Btn_Sure_ArenaPassword"})
+        .One(Kind::Input, "Input_ArenaPassword", "密码");
+    stone.Below("Panel_Challenge/Arena_Challenge4")
+        .Add(Kind::Button, {"Btn_CancelChallenge", "Btn_ChallengeSure"})
+        .Add(Kind::Label, {"Label_ArenaCount4", "Label_ArenaName4", "Label_ArenaTime4", "Label_ArenaUser4"})
+        .One(Kind::Toggle, "Toggle_Challenge_Stone", "st_01", 30)
+        .One(Kind::Toggle, "Toggle_Challenge_Scissor", "jd_01", 30)
+        .One(Kind::Toggle, "Toggle_Challenge_Paper", "b_01", 30);
+    for (const std::string panel : {"5", "6"})
+    {
+        Controls result = stone.Below("Panel_Challenge/Arena_Challenge" + panel);
+        result.One(Kind::Button, "Btn_Back" + panel);
+        for (const char* label : {"Label_ArenaName", "Label_ArenaCount", "Label_ArenaTime", "Label_ArenaUser",
+                                  "Label_ChallengeResult", "Label_Fee", "Label_ChallengeUser"})
+            result.One(Kind::Label, label + panel);
+        for (const char* sprite : {"Sprite_ArenaGesture", "Sprite_ChallengeGesture"})
+            result.One(Kind::Sprite, sprite + panel, "st_01");
+    }
+    Controls mine = stone.Below("Panel_Challenge/Arena_Challenge7");
+    mine.Below("MyArenaInfoItem")
+        .Add(Kind::Label, {"Label_ArenaName", "Label_ArenaCount", "Label_ChallengeUser", "Label_ArenaTime"})
+        .Add(Kind::Sprite, {"Sprite_Challenge1", "Sprite_Challenge2"});
+    mine.One(Kind::Grid, "Props/Grid");
+    Controls(all, "5_Stone", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
+    Controls(all, "5_Stone", "UI Root/TipsPanel").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
+}
+
+void AddFiveSuit(std::vector<GameControl>& all)
+{
+    Controls five(all, "6_VURU", "UI Root/FivePanel");
+    five.One(Kind::PopupList, "UIP_LnningControl", "局数|比率")
+        .Add(Kind::Button, {"Btn_Pay", "Btn_QuitFive", "Btn_Help", "Btn_Ranking", "Btn_MyBank", "Btn_ClubDole"})
+        .Indexed(Kind::Button, "Go_BetButton/Btn_bet", 5)
+        .Indexed(Kind::Label, "Go_BetCountLabel/Label_BetCount", 5)
+        .Indexed(Kind::Label, "Go_AllCountLabel/Label_AllCount", 5)
+        .Indexed(Kind::Label, "Go_Odds/Lb_Odds", 5)
+        .Indexed(Kind::Toggle, "Go_CountToggle/Toggle_Count", 3, 31)
+        .Indexed(Kind::Label, "Go_LabelInning/Label_Inning", 6)
+        .One(Kind::Sprite, "Sprite_LotteryRecord", "Five_poker_0")
+        .One(Kind::Sprite, "Sprite_LotteryResult", "Five_girl0")
+        .Indexed(Kind::Label, "Sprite_LotteryResult/Label_LotteryNum", 2)
+        .Indexed(Kind::Sprite, "Sprite_LotteryResult/Sprite_LotteryColor", 2)
+        .Add(Kind::Label, {"Go_Time/Label_Time", "Label_MyCount", "Go_WinInfo/Label_WinCount"})
+        .One(Kind::Sprite, "Go_Time/Sprite_Time", "Five_time_xzsj");
+    Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
+    Controls(all, "6_VURU", "UI Root/HelpPanel").Add(Kind::Button, {"Btn_CloseHelp"});
+    Controls(all, "6_VURU", "UI Root/TipsPanel")
+        .Add(Kind::Label, {"Label_Tips"})
+        .Add(Kind::Button, {"Btn_TipsSure", "Btn_BecomeVIP", "Btn_CloseTipsPanel"});
+    Controls rank(all, "6_VURU", "UI Root/RanklingPanel");
+    rank.Add(Kind::Button, {"Btn_CloseRanklist", "Btn_Receive"})
+        .Indexed(Kind::Label, "Label_RanklistPanel", 3)
+        .Indexed(Kind::Label, "Label_MyRanklistInfo", 3)
+        .Indexed(Kind::Toggle, "Toggle23/Toggle_Ranklist", 3, 32);
+    for (int i = 0; i < 3; ++i)
+        rank.One(Kind::Grid, "RanklistPanel" + std::to_string(i) + "/Grid");
+}
+
+void AddBonus(std::vector<GameControl>& all)
+{
+    Controls ui(all, "4_VUZA", "UI Root");
+    ui.Below("BtnBeginPanel").Add(Kind::Button, {"Btn_BeginSearch"});
+    ui.Below("ClearingPanel").Add(Kind::Button, {"Btn_BackHall"});
+}
+
+// The nine panels every scene shares: each root a toolkit panel of its own, so that it draws
+// and lives outside the scenes' roots.
+void AddSharedPanels(std::vector<GameControl>& all)
+{
+    const std::string prefix = "GlobalPanelPrefabs/";
+    for (const char* panel : {"PropsPanel", "PayChoicePanel", "QuitPanel", "BuyTipsPanel", "AnonymousPanel",
+                              "TipsPanel", "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"})
+        Controls(all, prefix + panel, panel).One(Kind::Panel, "");
+    Controls shop(all, prefix + "PropsPanel", "PropsPanel");
+    shop.Add(Kind::Label, {"Label_Props_NickName", "Label_Props_TotalScore", "Props3/Label_LoudSpeakerAmount",
+                           "Props3/Label_LuckyAmount"})
+        .One(Kind::Toggle, "Toggle_GameScore", "", 21)
+        .One(Kind::Toggle, "Toggle_GameVIP", "", 21)
+        .One(Kind::Toggle, "Toggle_GameProps", "", 21)
+        .One(Kind::Toggle, "Toggle_MyProps", "", 21)
+        .Add(Kind::Button, {"Btn_CloseProps", "BuyPropsInfo/Btn_MinusPropsAccount",
+                            "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_BuyProps_Score",
+                            "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP"})
+        .Add(Kind::Label, {"BuyPropsInfo/Label_Tips", "BuyPropsInfo/Label_Account"})
+        .Add(Kind::Grid, {"Props0/Grid", "Props1/Grid", "Props2/Grid"});
+    for (const char* row : {"BuyPropsInfo", "BuyScoreInfo", "BuyVIPInfo"})
+        shop.Below(row).Add(Kind::Label, {"Label_Name", "Label_Prices"}).One(Kind::Sprite, "Sprite", "Coin05");
+    Controls pay(all, prefix + "PayChoicePanel", "PayChoicePanel");
+    pay.Add(Kind::Button, {"Btn_ClosePayChoicePanel"}).Indexed(Kind::Button, "Btn_PayClick", 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string slot = "Btn_PayClick" + std::to_string(i);
+        pay.One(Kind::Label, slot + "/PayLabel").One(Kind::Sprite, slot + "/PayIcon", "Icon_Circle");
+    }
+    Controls(all, prefix + "QuitPanel", "QuitPanel")
+        .Add(Kind::Button, {"Btn_ChangeAccount", "Btn_CloseQuit", "Btn_Quit", "Btn_Back"});
+    Controls(all, prefix + "BuyTipsPanel", "BuyTipsPanel")
+        .Add(Kind::Label, {"Label_Tips"})
+        .Add(Kind::Button, {"Btn_Cancle", "Btn_Buy"});
+    Controls(all, prefix + "AnonymousPanel", "AnonymousPanel")
+        .Add(Kind::Button, {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+        .One(Kind::Input, "Input_Account", "账号")
+        .One(Kind::Input, "Input_Nickname", "昵称")
+        .One(Kind::Input, "Input_LoginPassword", "密码")
+        .One(Kind::Input, "Input_ConfirmPassword", "确认密码");
+    Controls(all, prefix + "TipsPanel", "TipsPanel")
+        .Add(Kind::Label, {"Label_Tips"})
+        .Add(Kind::Button, {"Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"});
+    Controls(all, prefix + "ClubDolePanel", "ClubDolePanel")
+        .Add(Kind::Button, {"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution", "Btn_ReceiveAll"})
+        .Add(Kind::Label, {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"});
+    Controls(all, prefix + "ReceiveClubPanel", "ReceiveClubPanel")
+        .Add(Kind::Button, {"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution"})
+        .Add(Kind::Label, {"Lb_Receive_Contribution"});
+    Controls(all, prefix + "ClubTipsPanel", "ClubTipsPanel")
+        .Add(Kind::Button, {"Btn_CloseClubTips"})
+        .Add(Kind::Label, {"Lb_ClubTips"});
+}
+
+// The strongbox window's panels.
+void AddStrongbox(std::vector<GameControl>& all)
+{
+    const std::string prefix = "UI/Bank/Skin1/";
+    Controls(all, prefix + "Panel_BankDeposit", "Panel_BankDeposit")
+        .Add(Kind::Button, {"Input", "AllMoneyBtn", "DrawToggle", "OKBtn", "CloseBtn"})
+        .Add(Kind::Label, {"ProtectPoints", "UsedPoints", "PassWord"});
+    Controls(all, prefix + "Panel_BankDrawMoney", "Panel_BankDrawMoney")
+        .One(Kind::Input, "InputPassWord", "请输入密码")
+        .Add(Kind::Label, {"InputPassWord/Tips", "InputPoints/Num", "ProtectPoints", "UsedPoints"})
+        .Add(Kind::Button, {"InputPoints", "HelpTips", "BG", "DepositToggle", "PasteBtn", "PasteBtn2",
+                            "AllMoneyBtn", "CloseBtn", "HelpBtn", "ModifyPassWordBtn", "OKBtn"})
+        .One(Kind::Toggle, "Checkbox_Rember");
+    Controls(all, prefix + "Panel_BankInputNum", "Panel_BankInputNum")
+        .One(Kind::Input, "Input", "")
+        .Add(Kind::Button, {"DeleteBtn", "KeyBoard/Sprite", "CloseBtn"})
+        .Add(Kind::Label, {"KeyBoard/Sprite/Label"})
+        .Add(Kind::Grid, {"KeyBoard"});
+    Controls(all, prefix + "Panel_BankModifyCode", "Panel_BankModifyCode")
+        .One(Kind::Input, "InputOld", "原密码")
+        .One(Kind::Input, "InputNew", "新密码")
+        .One(Kind::Input, "InputNew2", "确认新密码")
+        .Add(Kind::Label, {"Tips"})
+        .Add(Kind::Button, {"BG", "CloseBtn", "OKBtn"});
+    Controls(all, prefix + "Panel_DialogBox", "Panel_DialogBox")
+        .Add(Kind::Label, {"Label_Title", "Label_Content", "Btn_Cancle/Label", "Btn_Yes/Label", "Btn_OK/Label"})
+        .Add(Kind::Button, {"Btn_Cancle", "Btn_Yes", "Btn_OK"});
+}
+
+// The dice game's window panels: the room number input, the call panel's counts and faces,
+// the stake keypad.
+void AddDiceGame(std::vector<GameControl>& all)
+{
+    const std::string prefix = "UI/Skin1/";
+    Controls(all, prefix + "Login/Panel_JoinPrivateRoom", "Panel_JoinPrivateRoom")
+        .One(Kind::Input, "Input", "房间号")
+        .Add(Kind::Button, {"CloseBtn", "PasteBtn", "EnterBtn"});
+    Controls call(all, prefix + "Main/Panel_CallDice", "Panel_CallDice");
+    call.Add(Kind::Button, {"CloseBtn", "Up", "Down"}).Add(Kind::Label, {"LabelTitle"});
+    for (int count = 1; count <= 5; ++count)
+        call.One(Kind::Button, "NumBtn/Count" + std::to_string(count))
+            .One(Kind::Label, "NumBtn/Count" + std::to_string(count) + "/Label");
+    for (int face = 1; face <= 6; ++face)
+        call.One(Kind::Button, "DicePoint/" + std::to_string(face));
+    Controls(all, prefix + "Main/Panel_PointSetting", "Panel_PointSetting")
+        .Add(Kind::Label, {"PassWord", "AllIn_Label", "KeyBoard/Sprite/Label"})
+        .Add(Kind::Button, {"KeyBoard/Sprite", "ClearBtn", "AllInBtn", "CloseBtn"})
+        .Add(Kind::Grid, {"KeyBoard"});
+    Controls(all, prefix + "Common/Panel_DialogBox", "Panel_DialogBox")
+        .Add(Kind::Button, {"Btn_Cancle", "Btn_Yes", "Btn_OK"});
+}
+
+std::vector<GameControl> MakeControls()
+{
+    std::vector<GameControl> all;
+    AddUpdatePanel(all, "0_Awake");
+    AddLogin(all);
+    AddHall(all);
+    AddMainGame(all);
+    AddBonus(all);
+    AddStone(all);
+    AddFiveSuit(all);
+    AddSharedPanels(all);
+    AddStrongbox(all);
+    AddDiceGame(all);
+    return all;
+}
+} // namespace
+
+const std::vector<GameControl>& GameControls()
+{
+    static const std::vector<GameControl> controls = MakeControls();
+    return controls;
+}
+
+
+namespace
+{
+bool TakesTouches(GameControlKind kind)
+{
+    return kind == Kind::Button || kind == Kind::Input || kind == Kind::Toggle || kind == Kind::Slider ||
+           kind == Kind::PopupList;
+}
+
+// The toolkit behaviour a described object of the kind carries (the writer stores its fields).
+const char* DescribedBehaviour(GameControlKind kind)
+{
+    switch (kind)
+    {
+    case Kind::Input:
+        return "UIInput";
+    case Kind::Slider:
+        return "UISlider";
+    case Kind::ProgressBar:
+        return "UIProgressBar";
+    case Kind::PopupList:
+        return "UIPopupList";
+    case Kind::Panel:
+        return "UIPanel";
+    default:
+        return nullptr;
+    }
+}
+
+// The parts a control of the kind needs below it.
+std::vector<std::string> PartsOf(const GameControl& control)
+{
+    switch (control.kind)
+    {
+    case Kind::Toggle:
+        return {kGameToggleCheck};
+    case Kind::Input:
+    case Kind::PopupList:
+        return {kGameControlLabel};
+    case Kind::ProgressBar:
+        return {kGameBarForeground};
+    case Kind::Slider:
+        return {kGameBarForeground, control.text};
+    default:
+        return {};
+    }
+}
+
+GameObjectDescription* ChildOf(std::vector<GameObjectDescription>& nodes, const std::string& name)
+{
+    for (GameObjectDescription& node : nodes)
+        if (node.name == name)
+            return &node;
+    nodes.push_back(GameObjectDescription{name, {}, {}});
+    return &nodes.back();
+}
+
+// The described object at `path` (made, with the objects above it, when missing).
+GameObjectDescription& ObjectAt(GameSceneDescription& scene, const std::string& path)
+{
+    std::vector<GameObjectDescription>* nodes = &scene.roots;
+    GameObjectDescription* node = nullptr;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t slash = path.find('/', start);
+        node = ChildOf(*nodes, path.substr(start, slash - start));
+        if (slash == std::string::npos)
+            return *node;
+        nodes = &node->children;
+        start = slash + 1;
+    }
+}
+
+const GameWidget* WidgetAt(const std::vector<GameWidget>& all, const std::string& scene, const std::string& path)
+{
+    for (const GameWidget& widget : all)
+        if (widget.scene == scene && widget.path == path)
+            return &widget;
+    return nullptr;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Where the next widget without a place of its own goes inside a parent: left to right, then
+// the next line, from the parent's top left.
+struct Flow
+{
+    float width = 560, height = 360;
+    float x = 0, y = 0, line = 0;
+    bool started = false;
+};
+
+GameWidget ControlWidget(const GameControl& control, const std::string& path, int32_t depth)
+{
+    GameWidget widget{control.scene, path, 0, 0, 0, 0, depth, {255, 255, 255}, "", "", 0};
+    auto look = [&](int32_t w, int32_t h, std::initializer_list<unsigned char> rgb, std::string sprite)
+    {
+        widget.width = w;
+        widget.height = h;
+        std::copy(rgb.begin(), rgb.end(), widget.rgb);
+        widget.sprite = std::move(sprite);
+    };
+    switch (control.kind)
+    {
+    case Kind::Label:
+        widget.width = 150;
+        widget.height = 26;
+        widget.fontSize = 18;
+        widget.text = control.text.empty() ? "-" : control.text;
+        break;
+    case Kind::Sprite:
+        look(32, 32, {255, 255, 255}, control.text.empty() ? "Flat" : control.text);
+        break;
+    case Kind::Button:
+        look(100, 34, {70, 120, 190}, "Rounded");
+        break;
+    case Kind::Input:
+        look(200, 34, {250, 250, 255}, "Bordered");
+        break;
+    case Kind::Toggle:
+        if (control.text.empty())
+            look(34, 34, {90, 110, 140}, "Bordered");
+        else
+            look(40, 40, {255, 255, 255}, control.text);
+        break;
+    case Kind::Slider:
+    case Kind::ProgressBar:
+        look(180, 14, {30, 40, 50}, "Flat");
+        break;
+    case Kind::PopupList:
+        look(140, 30, {250, 250, 255}, "Bordered");
+        break;
+    case Kind::Grid:
+    case Kind::Panel:
+        break;
+    }
+    return widget;
+}
+} // namespace
+
+// The list items the row templates carry on their buttons, which the screens fill for each copy.
+struct ListItem
+{
+    const char* scene;
+    const char* path;
+    const char* behaviour;
+};
+constexpr ListItem kListItems[] = {
+    {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity", "Btn_Activity_Bulletin"},
+    {"2_Hall", "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info/Button", "Btn_Activity_Bulletin"},
+};
+
+void AddControlObjects(std::vector<GameSceneDescription>& scenes)
+{
+    for (const ListItem& item : kListItems)
+        for (GameSceneDescription& scene : scenes)
+            if (scene.name == item.scene)
+                ObjectAt(scene, item.path).behaviours.push_back(item.behaviour);
+    for (const GameControl& control : GameControls())
+        for (GameSceneDescription& scene : scenes)
+            if (scene.name == control.scene)
+            {
+                GameObjectDescription& node = ObjectAt(scene, control.path);
+                if (const char* behaviour = DescribedBehaviour(control.kind);
+                    behaviour != nullptr &&
+                    std::find(node.behaviours.begin(), node.behaviours.end(), behaviour) == node.behaviours.end())
+                    node.behaviours.push_back(behaviour);
+                for (const std::string& part : PartsOf(control))
+                    ChildOf(node.children, part);
+            }
+}
+
+void AddControlWidgets(std::vector<GameWidget>& all)
+{
+    std::map<std::string, Flow> flows;
+    for (const GameControl& control : GameControls())
+    {
+        if (control.kind == Kind::Grid || control.kind == Kind::Panel)
+            continue;
+        const GameWidget* own = WidgetAt(all, control.scene, control.path);
+        if (own == nullptr)
+        {
+            const std::string parent = ParentOf(control.path);
+            const GameWidget* box = WidgetAt(all, control.scene, parent);
+            GameWidget widget = ControlWidget(control, control.path, box != nullptr ? box->depth + 1 : 30);
+            Flow& flow = flows[control.scene + "|" + parent];
+            if (!flow.started)
+            {
+                flow.started = true;
+                if (box != nullptr && box->width > 0)
+                {
+                    flow.width = float(box->width);
+                    flow.height = float(box->height);
+                }
+                flow.x = -flow.width / 2 + 8;
+                flow.y = flow.height / 2 - 8;
+            }
+            if (flow.x + float(widget.width) > flow.width / 2 && flow.x > -flow.width / 2 + 8)
+            {
+                flow.x = -flow.width / 2 + 8;
+                flow.y -= flow.line + 8;
+                flow.line = 0;
+            }
+            widget.x = flow.x + float(widget.width) / 2;
+            widget.y = flow.y - float(widget.height) / 2;
+            flow.x += float(widget.width) + 8;
+            flow.line = std::max(flow.line, float(widget.height));
+            all.push_back(widget);
+            own = &all.back();
+        }
+        // The parts over the control's widget.
+        const GameWidget base = *own;
+        for (const std::string& part : PartsOf(control))
+        {
+            const std::string path = control.path + "/" + part;
+            if (WidgetAt(all, control.scene, path) != nullptr)
+                continue;
+            GameWidget widget{control.scene, path, 0, 0, base.width, base.height, base.depth + 1,
+                              {255, 255, 255}, "", "", 0};
+            if (part == kGameToggleCheck)
+            {
+                widget.width = widget.height = std::max(12, std::min(base.width, base.height) * 3 / 5);
+                widget.sprite = "Icon_Check";
+                widget.rgb[0] = 90;
+                widget.rgb[2] = 90;
+            }
+            else if (part == kGameControlLabel)
+            {
+                widget.width = std::max(20, base.width - 12);
+                widget.height = 26;
+                widget.fontSize = 18;
+                widget.text = control.kind == Kind::PopupList ? control.text.substr(0, control.text.find('|'))
+                                                              : control.text;
+                std::fill(widget.rgb, widget.rgb + 3, 40);
+            }
+            else if (part == kGameBarForeground)
+            {
+                widget.sprite = "Flat";
+                widget.rgb[2] = 60;
+                widget.rgb[1] = 200;
+                widget.rgb[0] = 250;
+            }
+            else
+            {
+                // A slider's thumb at the bar's right end.
+                widget.x = float(base.width) / 2;
+                widget.width = 20;
+                widget.height = std::max(24, base.height + 8);
+                widget.sprite = "Rounded";
+            }
+            all.push_back(widget);
+        }
+    }
+}
+
+void AddControlButtons(std::vector<GameObjectAt>& all)
+{
+    for (const GameControl& control : GameControls())
+        if (TakesTouches(control.kind) &&
+            std::none_of(all.begin(), all.end(), [&](const GameObjectAt& b)
+                         { return b.scene == control.scene && b.path == control.path; }))
+            all.push_back({control.scene, control.path});
+}
+
+void AddControlToggles(std::vector<GameToggle>& all)
+{
+    for (const GameControl& control : GameControls())
+        if (control.kind == Kind::Toggle &&
+            std::none_of(all.begin(), all.end(), [&](const GameToggle& t)
+                         { return t.scene == control.scene && t.path == control.path; }))
+            all.push_back({control.scene, control.path, control.group, kGameToggleCheck});
+}
+
+void AddControlGrids(std::vector<GameGrid>& all)
+{
+    for (const GameControl& control : GameControls())
+        if (control.kind == Kind::Grid &&
+            std::none_of(all.begin(), all.end(), [&](const GameGrid& g)
+                         { return g.scene == control.scene && g.path == control.path; }))
+            all.push_back({control.scene, control.path, 480, 34, true});
+}
