@@ -125,7 +125,10 @@ void AddHall(std::vector<GameControl>& all)
         .One(Kind::Sprite, "Btn_Binding/Go_Sprite_Binding", "Icon_Circle")
         .One(Kind::Grid, "Bulletin Log/BulletinPanel/Table");
     // The hall's tip box rises above every window for the lost-connection tips.
-    ui.Below("TipsPanel").One(Kind::Panel, "").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
+    ui.Below("TipsPanel")
+        .One(Kind::Panel, "")
+        .Add(Kind::Label, {"Label_Tips"})
+        .Add(Kind::Button, {"Btn_TipsSure"});
     Controls signIn = ui.Below("SignInPanel");
     signIn.Add(Kind::Button, {"Btn_CloseSignIn", "Btn_Receive"}).Add(Kind::Label, {"Label_SignInInfo"});
     signIn.Indexed(Kind::Sprite, "Sprite_Prize/Sprite", 7)
@@ -134,8 +137,8 @@ void AddHall(std::vector<GameControl>& all)
         .Indexed(Kind::Sprite, "Tick/Sprite", 7);
     ui.Below("VIPPanel")
         .Add(Kind::Button, {"Btn_CloseVIP", "Btn_BecomeVIP", "Btn_NotToBeVIP", "Btn_RenewVIP"})
-        .Add(Kind::Label, {"Label_VIPTimes", "Label_VIPPrivilege", "Btn_VIPMonth/Label", "Btn_VIPQuarter/Label",
-                           "Btn_VIPYear/Label"});
+        .Add(Kind::Label, {"Label_VIPTimes", "Label_VIPPrivilege", "Btn_VIPMonth/Label",
+                           "Btn_VIPQuarter/Label", "Btn_VIPYear/Label"});
     Controls activity = ui.Below("Activity_Bulletin_Panel");
     activity.Add(Kind::Button, {"Btn_CloseActivityPanel", "Go_Activity_Info/Btn_ReceiveActivity"})
         .Add(Kind::Label, {"Go_Activity_Info/Label_ActivityTime", "Go_Activity_Info/Label_ActivityInfo",
@@ -153,7 +156,8 @@ void AddHall(std::vector<GameControl>& all)
     // The guild screen: its buttons, labels, inputs, the rights popup, the lists' grids and the
     // rows' parts.
     Controls club = ui.Below("ClubPanel");
-    club.Below("ClubChoicePanel").Add(Kind::Button, {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"});
+    club.Below("ClubChoicePanel")
+        .Add(Kind::Button, {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"});
     club.Below("CreatClubPanel")
         .Add(Kind::Button, {"Btn_CloseCreatClub", "Btn_CreatMyClub"})
         .Add(Kind::Label, {"Lb_CreatClubCost", "Lb_CreatClubLevel"})
@@ -203,12 +207,30 @@ void AddMainGame(std::vector<GameControl>& all)
         .Add(Kind::Button, {"Btn_CloseExit", "Btn_GiveUpExit", "Btn_KeepExit"})
         .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
     Controls game = ui.Below("GamePanel");
-    game.Add(Kind::Button, {"Btn_Addcount", "Btn_Addline", "Btn_ExitGame", "Btn_HelpGame", "Btn_MyBank",
-                            "Btn_ClubDole", "Btn_MakeSure", "Btn_Minusline", "Btn_Minuscount", "Btn_PropsGame",
-                            "Btn_TaskGame", "Btn_VedioGame", "Btn_Ranklist", "Btn_SuperBet",
-                            "Btn_SuperBet/Btn_SuperBetSprite", "Btn_Setting", "Btn_SoltHelp", "Btn_Trusteeship",
-                            "Btn_TrusteeshipCancel", "Go_WallTips/Btn_CloseWallTips", "Btn_LoudSpeaker",
-                            "Btn_Lucky", "Pro_WallLeft/Foreground", "Pro_WallRight/Foreground",
+    game.Add(Kind::Button, {"Btn_Addcount",
+                            "Btn_Addline",
+                            "Btn_ExitGame",
+                            "Btn_HelpGame",
+                            "Btn_MyBank",
+                            "Btn_ClubDole",
+                            "Btn_MakeSure",
+                            "Btn_Minusline",
+                            "Btn_Minuscount",
+                            "Btn_PropsGame",
+                            "Btn_TaskGame",
+                            "Btn_VedioGame",
+                            "Btn_Ranklist",
+                            "Btn_SuperBet",
+                            "Btn_SuperBet/Btn_SuperBetSprite",
+                            "Btn_Setting",
+                            "Btn_SoltHelp",
+                            "Btn_Trusteeship",
+                            "Btn_TrusteeshipCancel",
+                            "Go_WallTips/Btn_CloseWallTips",
+                            "Btn_LoudSpeaker",
+                            "Btn_Lucky",
+                            "Pro_WallLeft/Foreground",
+                            "Pro_WallRight/Foreground",
                             "Pro_WallButton/Foreground"})
         .Indexed(Kind::Toggle, "Btn_SuperBet/Toggle_Count", 4, 25)
         .Add(Kind::ProgressBar, {"Pro_WallLeft", "Pro_WallRight", "Pro_WallButton"})
@@ -217,9 +239,10 @@ void AddMainGame(std::vector<GameControl>& all)
                            "Label_TotalScore", "Label_LoudSpeakerAmount", "Label_LuckyAmount"})
         .Indexed(Kind::Label, "Label_Count/Label_Count", 5);
     Controls info = ui.Below("InfoPanel");
-    info.Add(Kind::Button, {"Bg_Trusteeship/Btn_CloseTrusteeship", "Sprite_LoudSpeakerBg",
-                            "Props_LoudSpeaker/Btn_LoudSpeakerCancel", "Props_LoudSpeaker/Btn_LoudSpeakerSure",
-                            "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"})
+    info.Add(Kind::Button,
+             {"Bg_Trusteeship/Btn_CloseTrusteeship", "Sprite_LoudSpeakerBg",
+              "Props_LoudSpeaker/Btn_LoudSpeakerCancel", "Props_LoudSpeaker/Btn_LoudSpeakerSure",
+              "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"})
         .Add(Kind::Sprite, {"Bg_Gauanqia", "Bg_GameLevel"})
         .Add(Kind::Label, {"Go_Slot/Label_Go_Slot", "Label_WinningScore", "Sprite/Label"})
         .One(Kind::Input, "Props_LoudSpeaker/Input_LoudSpeaker", "喇叭内容");
@@ -247,7 +270,10 @@ void AddMainGame(std::vector<GameControl>& all)
         .One(Kind::Input, "Input_VedioTitle", "视频标题");
     AddHelp(ui.Below("HelpPanel"));
     AddSettings(ui.Below("SettingPanel"));
-    ui.Below("TipsPanel").One(Kind::Panel, "").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
+    ui.Below("TipsPanel")
+        .One(Kind::Panel, "")
+        .Add(Kind::Label, {"Label_Tips"})
+        .Add(Kind::Button, {"Btn_TipsSure"});
     ui.Below("ClearingPanel")
         .Add(Kind::Button, {"Btn_BackHall"})
         .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
@@ -278,8 +304,9 @@ void AddStone(std::vector<GameControl>& all)
         .One(Kind::Toggle, "Toggle_MyArena", "", 28);
     Controls create = stone.Below("Panel_Arena/Arena_Challenge0");
     create.Add(Kind::Button, {"Btn_ArenaSure", "Btn_Count0", "Btn_Count1", "Btn_Count2"})
-        .Add(Kind::Label, {"Btn_Count0/Label", "Btn_Count1/Label", "Btn_Count2/Label", "Label_PasswordTips",
-                           "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2", "Sprite/Label_ArenaCount3"})
+        .Add(Kind::Label,
+             {"Btn_Count0/Label", "Btn_Count1/Label", "Btn_Count2/Label", "Label_PasswordTips",
+              "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2", "Sprite/Label_ArenaCount3"})
         .One(Kind::Input, "Input_ArenaName", "擂台名称")
         .One(Kind::Input, "Input_ArenaPassword", "密码")
         .One(Kind::Input, "Input_Count", "0")
@@ -319,14 +346,17 @@ void AddStone(std::vector<GameControl>& all)
         .Add(Kind::Sprite, {"Sprite_Challenge1", "Sprite_Challenge2"});
     mine.One(Kind::Grid, "Props/Grid");
     Controls(all, "5_Stone", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
-    Controls(all, "5_Stone", "UI Root/TipsPanel").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
+    Controls(all, "5_Stone", "UI Root/TipsPanel")
+        .Add(Kind::Label, {"Label_Tips"})
+        .Add(Kind::Button, {"Btn_TipsSure"});
 }
 
 void AddFiveSuit(std::vector<GameControl>& all)
 {
     Controls five(all, "6_VURU", "UI Root/FivePanel");
     five.One(Kind::PopupList, "UIP_LnningControl", "局数|比率")
-        .Add(Kind::Button, {"Btn_Pay", "Btn_QuitFive", "Btn_Help", "Btn_Ranking", "Btn_MyBank", "Btn_ClubDole"})
+        .Add(Kind::Button,
+             {"Btn_Pay", "Btn_QuitFive", "Btn_Help", "Btn_Ranking", "Btn_MyBank", "Btn_ClubDole"})
         .Indexed(Kind::Button, "Go_BetButton/Btn_bet", 5)
         .Indexed(Kind::Label, "Go_BetCountLabel/Label_BetCount", 5)
         .Indexed(Kind::Label, "Go_AllCountLabel/Label_AllCount", 5)
@@ -375,13 +405,15 @@ void AddSharedPanels(std::vector<GameControl>& all)
         .One(Kind::Toggle, "Toggle_GameVIP", "", 21)
         .One(Kind::Toggle, "Toggle_GameProps", "", 21)
         .One(Kind::Toggle, "Toggle_MyProps", "", 21)
-        .Add(Kind::Button, {"Btn_CloseProps", "BuyPropsInfo/Btn_MinusPropsAccount",
-                            "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_BuyProps_Score",
-                            "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP"})
+        .Add(Kind::Button,
+             {"Btn_CloseProps", "BuyPropsInfo/Btn_MinusPropsAccount", "BuyPropsInfo/Btn_AddPropsAccount",
+              "BuyPropsInfo/Btn_BuyProps_Score", "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP"})
         .Add(Kind::Label, {"BuyPropsInfo/Label_Tips", "BuyPropsInfo/Label_Account"})
         .Add(Kind::Grid, {"Props0/Grid", "Props1/Grid", "Props2/Grid"});
     for (const char* row : {"BuyPropsInfo", "BuyScoreInfo", "BuyVIPInfo"})
-        shop.Below(row).Add(Kind::Label, {"Label_Name", "Label_Prices"}).One(Kind::Sprite, "Sprite", "Coin05");
+        shop.Below(row)
+            .Add(Kind::Label, {"Label_Name", "Label_Prices"})
+            .One(Kind::Sprite, "Sprite", "Coin05");
     Controls pay(all, prefix + "PayChoicePanel", "PayChoicePanel");
     pay.Add(Kind::Button, {"Btn_ClosePayChoicePanel"}).Indexed(Kind::Button, "Btn_PayClick", 3);
     for (int i = 0; i < 3; ++i)
@@ -405,7 +437,8 @@ void AddSharedPanels(std::vector<GameControl>& all)
         .Add(Kind::Button, {"Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"});
     Controls(all, prefix + "ClubDolePanel", "ClubDolePanel")
         .Add(Kind::Button, {"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution", "Btn_ReceiveAll"})
-        .Add(Kind::Label, {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"});
+        .Add(Kind::Label,
+             {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"});
     Controls(all, prefix + "ReceiveClubPanel", "ReceiveClubPanel")
         .Add(Kind::Button, {"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution"})
         .Add(Kind::Label, {"Lb_Receive_Contribution"});
@@ -439,7 +472,8 @@ void AddStrongbox(std::vector<GameControl>& all)
         .Add(Kind::Label, {"Tips"})
         .Add(Kind::Button, {"BG", "CloseBtn", "OKBtn"});
     Controls(all, prefix + "Panel_DialogBox", "Panel_DialogBox")
-        .Add(Kind::Label, {"Label_Title", "Label_Content", "Btn_Cancle/Label", "Btn_Yes/Label", "Btn_OK/Label"})
+        .Add(Kind::Label,
+             {"Label_Title", "Label_Content", "Btn_Cancle/Label", "Btn_Yes/Label", "Btn_OK/Label"})
         .Add(Kind::Button, {"Btn_Cancle", "Btn_Yes", "Btn_OK"});
 }
 
@@ -488,7 +522,6 @@ const std::vector<GameControl>& GameControls()
     static const std::vector<GameControl> controls = MakeControls();
     return controls;
 }
-
 
 namespace
 {
@@ -563,7 +596,8 @@ GameObjectDescription& ObjectAt(GameSceneDescription& scene, const std::string& 
     }
 }
 
-const GameWidget* WidgetAt(const std::vector<GameWidget>& all, const std::string& scene, const std::string& path)
+const GameWidget* WidgetAt(const std::vector<GameWidget>& all, const std::string& scene,
+                           const std::string& path)
 {
     for (const GameWidget& widget : all)
         if (widget.scene == scene && widget.path == path)
@@ -642,7 +676,8 @@ struct ListItem
     const char* behaviour;
 };
 constexpr ListItem kListItems[] = {
-    {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity", "Btn_Activity_Bulletin"},
+    {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity",
+     "Btn_Activity_Bulletin"},
     {"2_Hall", "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info/Button", "Btn_Activity_Bulletin"},
 };
 
@@ -658,8 +693,8 @@ void AddControlObjects(std::vector<GameSceneDescription>& scenes)
             {
                 GameObjectDescription& node = ObjectAt(scene, control.path);
                 if (const char* behaviour = DescribedBehaviour(control.kind);
-                    behaviour != nullptr &&
-                    std::find(node.behaviours.begin(), node.behaviours.end(), behaviour) == node.behaviours.end())
+                    behaviour != nullptr && std::find(node.behaviours.begin(), node.behaviours.end(),
+                                                      behaviour) == node.behaviours.end())
                     node.behaviours.push_back(behaviour);
                 for (const std::string& part : PartsOf(control))
                     ChildOf(node.children, part);
@@ -711,8 +746,8 @@ void AddControlWidgets(std::vector<GameWidget>& all)
             const std::string path = control.path + "/" + part;
             if (WidgetAt(all, control.scene, path) != nullptr)
                 continue;
-            GameWidget widget{control.scene, path, 0, 0, base.width, base.height, base.depth + 1,
-                              {255, 255, 255}, "", "", 0};
+            GameWidget widget{control.scene,   path, 0,  0, base.width, base.height, base.depth + 1,
+                              {255, 255, 255}, "",   "", 0};
             if (part == kGameToggleCheck)
             {
                 widget.width = widget.height = std::max(12, std::min(base.width, base.height) * 3 / 5);
@@ -753,7 +788,8 @@ void AddControlButtons(std::vector<GameObjectAt>& all)
 {
     for (const GameControl& control : GameControls())
         if (TakesTouches(control.kind) &&
-            std::none_of(all.begin(), all.end(), [&](const GameObjectAt& b)
+            std::none_of(all.begin(), all.end(),
+                         [&](const GameObjectAt& b)
                          { return b.scene == control.scene && b.path == control.path; }))
             all.push_back({control.scene, control.path});
 }
@@ -762,7 +798,8 @@ void AddControlToggles(std::vector<GameToggle>& all)
 {
     for (const GameControl& control : GameControls())
         if (control.kind == Kind::Toggle &&
-            std::none_of(all.begin(), all.end(), [&](const GameToggle& t)
+            std::none_of(all.begin(), all.end(),
+                         [&](const GameToggle& t)
                          { return t.scene == control.scene && t.path == control.path; }))
             all.push_back({control.scene, control.path, control.group, kGameToggleCheck});
 }
@@ -771,7 +808,8 @@ void AddControlGrids(std::vector<GameGrid>& all)
 {
     for (const GameControl& control : GameControls())
         if (control.kind == Kind::Grid &&
-            std::none_of(all.begin(), all.end(), [&](const GameGrid& g)
+            std::none_of(all.begin(), all.end(),
+                         [&](const GameGrid& g)
                          { return g.scene == control.scene && g.path == control.path; }))
             all.push_back({control.scene, control.path, 480, 34, true});
 }

@@ -272,11 +272,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             go->QueryTransform()->SetLocalScale(Vector3f(scale, scale, scale));
         }
         else if (behaviour == "UIPanel")
-            file.SetScriptFields(added, parent == nullptr && writing.sharedPanel
-                                            ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kSharedPanelDepth})
-                                        : parent != nullptr && description.name == "TipsPanel"
-                                            ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
-                                            : UIPanelFields(file));
+            file.SetScriptFields(added,
+                                 parent == nullptr && writing.sharedPanel
+                                     ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kSharedPanelDepth})
+                                 : parent != nullptr && description.name == "TipsPanel"
+                                     ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
+                                     : UIPanelFields(file));
         else if (behaviour == "Btn_Activity_Bulletin")
             // The hall's list item, empty until the hall fills a copy: the activity's id and
             // marks, the bulletin's id, nothing sent, no tab.
@@ -468,7 +469,8 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, {}, nullptr, {}, 0, false};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {},
+                        {},     {},      {},      nullptr, {}, 0,  false};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
