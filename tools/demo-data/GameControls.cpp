@@ -461,7 +461,7 @@ void AddStrongbox(std::vector<GameControl>& all)
                             "AllMoneyBtn", "CloseBtn", "HelpBtn", "ModifyPassWordBtn", "OKBtn"})
         .One(Kind::Toggle, "Checkbox_Rember");
     Controls(all, prefix + "Panel_BankInputNum", "Panel_BankInputNum")
-        .One(Kind::Input, "Input", "")
+        .One(Kind::Input, "Input", "0")
         .Add(Kind::Button, {"DeleteBtn", "KeyBoard/Sprite", "CloseBtn"})
         .Add(Kind::Label, {"KeyBoard/Sprite/Label"})
         .Add(Kind::Grid, {"KeyBoard"});

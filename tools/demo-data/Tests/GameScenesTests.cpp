@@ -33,7 +33,18 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Controls/UIProgressBar.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
@@ -173,6 +184,8 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     // The screens give their buttons click listeners when they wake; those are not the data's.
     std::vector<std::string> stored = BehavioursOf(go);
     std::erase(stored, std::string("UIEventListener"));
+    // A button the screen disables as it starts tints through a colour tween of its own.
+    std::erase(stored, std::string("TweenColor"));
     std::vector<std::string> expected = description.behaviours;
     if (std::any_of(GameGrids().begin(), GameGrids().end(),
                     [&](const GameGrid& g) { return g.scene == scene && g.path == path; }))
@@ -643,6 +656,195 @@ TEST_F(GameScenesTest, AnAnimationStoredDisabledPlaysOnceTheGameEnablesIt)
         EXPECT_TRUE(entry.text.find("nimation") == std::string::npos &&
                     entry.text.find("clip") == std::string::npos)
             << entry.text;
+}
+
+// The widget of an object: its sprite or label.
+UIWidget* WidgetOf(Zemra::GameObject& go)
+{
+    if (zrt::Object* sprite = ScriptInstance(go, "UISprite"))
+        return static_cast<UIWidget*>(sprite);
+    return static_cast<UIWidget*>(ScriptInstance(go, "UILabel"));
+}
+
+// The control's component as the loaded data holds it, kind by kind: a button, an input, a toggle,
+// a slider and a popup list take touches through a box collider of their widget's size; an input
+// shows its "Label", a toggle its "Check" in its group, a bar its "Foreground", a slider moves
+// its thumb, a popup list offers its items.
+void ExpectControl(Zemra::GameObject& go, const GameControl& control)
+{
+    using Kind = GameControlKind;
+    UIWidget* widget = WidgetOf(go);
+    const bool touched = control.kind == Kind::Button || control.kind == Kind::Input ||
+                         control.kind == Kind::Toggle || control.kind == Kind::Slider ||
+                         control.kind == Kind::PopupList;
+    if (touched)
+    {
+        ASSERT_NE(widget, nullptr);
+        const auto* collider = go.QueryComponent<Zemra::BoxCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->GetSize(), Vector3f(float(widget->width()), float(widget->height()), 0.0f));
+    }
+    auto child = [&](const std::string& name) -> UIWidget*
+    {
+        Zemra::GameObject* found = ChildNamed(go, name);
+        return found != nullptr ? WidgetOf(*found) : nullptr;
+    };
+    switch (control.kind)
+    {
+    case Kind::Label:
+        EXPECT_NE(ScriptInstance(go, "UILabel"), nullptr);
+        break;
+    case Kind::Sprite:
+        EXPECT_NE(ScriptInstance(go, "UISprite"), nullptr);
+        break;
+    case Kind::Button:
+        EXPECT_NE(ScriptInstance(go, "UIButton"), nullptr);
+        break;
+    case Kind::Input:
+    {
+        auto* input = static_cast<UIInput*>(ScriptInstance(go, "UIInput"));
+        ASSERT_NE(input, nullptr);
+        ASSERT_NE(input->label, nullptr);
+        EXPECT_EQ(static_cast<UIWidget*>(input->label), child(kGameControlLabel));
+        break;
+    }
+    case Kind::Toggle:
+    {
+        auto* toggle = static_cast<UIToggle*>(ScriptInstance(go, "UIToggle"));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->group, control.group);
+        ASSERT_NE(toggle->activeSprite, nullptr);
+        EXPECT_EQ(toggle->activeSprite, child(kGameToggleCheck));
+        break;
+    }
+    case Kind::Slider:
+    case Kind::ProgressBar:
+    {
+        auto* bar = static_cast<UIProgressBar*>(
+            ScriptInstance(go, control.kind == Kind::Slider ? "UISlider" : "UIProgressBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->foregroundWidget(), nullptr);
+        EXPECT_EQ(bar->foregroundWidget(), child(kGameBarForeground));
+        if (control.kind == Kind::Slider)
+        {
+            Zemra::GameObject* thumb = ChildNamed(go, control.text);
+            ASSERT_NE(thumb, nullptr);
+            ASSERT_TRUE(ZemraEngine::Object::Alive(bar->thumb));
+            EXPECT_EQ(bar->thumb->GetInstanceID(), thumb->QueryTransform()->GetInstanceID());
+        }
+        break;
+    }
+    case Kind::PopupList:
+    {
+        auto* popup = static_cast<UIPopupList*>(ScriptInstance(go, "UIPopupList"));
+        ASSERT_NE(popup, nullptr);
+        std::string items;
+        for (int32_t i = 0; i < popup->items->Count(); ++i)
+            items += (i > 0 ? "|" : "") + zrt::String::ToUTF8((*popup->items)[i]);
+        EXPECT_EQ(items, control.text);
+        break;
+    }
+    case Kind::Grid:
+        EXPECT_NE(ScriptInstance(go, "UIGrid"), nullptr);
+        break;
+    case Kind::Panel:
+        EXPECT_NE(ScriptInstance(go, "UIPanel"), nullptr);
+        break;
+    }
+}
+
+// Whether the object has a click handler the screen gave it.
+bool Clickable(Zemra::GameObject& go)
+{
+    auto* listener = static_cast<UIEventListener*>(ScriptInstance(go, "UIEventListener"));
+    return listener != nullptr && listener->onClick != nullptr;
+}
+
+// Every control of the table is in the loaded data with its component; in the running player
+// every button and toggle of the scenes and of the shared panels has its click handler once the
+// screens have woken, except a row template's parts (the screens wire each copy) and the controls
+// no screen wires.
+TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    const auto underTemplate = [](const GameControl& control)
+    {
+        return std::any_of(GameRowTemplates().begin(), GameRowTemplates().end(),
+                           [&](const GameObjectAt& row)
+                           {
+                               return row.scene == control.scene &&
+                                      (control.path == row.path || control.path.rfind(row.path + "/", 0) == 0);
+                           });
+    };
+    // Controls that no screen wires: the quit dialog's account change, the hall's help pages
+    // (no hall button opens them), the shop's row templates (the shop wires each copy).
+    static const std::vector<std::string> kUnwired = {"QuitPanel/Btn_ChangeAccount", "BuyPropsInfo/",
+                                                      "BuyScoreInfo/", "BuyVIPInfo/"};
+    const auto wired = [&](const GameControl& control)
+    {
+        if (control.kind != GameControlKind::Button && control.kind != GameControlKind::Toggle)
+            return false;
+        if (control.scene == "2_Hall" && control.path.rfind("UI Root/HelpPanel/", 0) == 0)
+            return false;
+        return std::none_of(kUnwired.begin(), kUnwired.end(), [&](const std::string& unwired)
+                            { return control.path.find(unwired) != std::string::npos; });
+    };
+    std::vector<std::pair<const GameControl*, Zemra::GameObject*>> shared;
+    bool first = true;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        SCOPED_TRACE(scene.name);
+        std::vector<Zemra::GameObject*> roots;
+        if (scene.prefab)
+        {
+            const Zemra::ResourceManager::Range found =
+                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
+            ASSERT_EQ(std::distance(found.first, found.second), 1);
+            roots = {dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second))};
+        }
+        else
+        {
+            if (!first)
+                ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing));
+            first = false;
+            for (int frame = 0; frame < 3; ++frame)
+                app.Refresh();
+            roots = SceneRoots();
+        }
+        for (const GameControl& control : GameControls())
+        {
+            if (control.scene != scene.name)
+                continue;
+            SCOPED_TRACE(control.path);
+            Zemra::GameObject* go = ObjectAtPath(roots, control.path);
+            ASSERT_NE(go, nullptr);
+            ExpectControl(*go, control);
+            if (!scene.prefab && wired(control) && !underTemplate(control))
+                EXPECT_TRUE(Clickable(*go)) << "no click handler";
+        }
+    }
+    // The shared panels the start scene made live on, wired, through every scene.
+    for (const GameControl& control : GameControls())
+        if (control.scene.rfind("GlobalPanelPrefabs/", 0) == 0 && wired(control) && !underTemplate(control))
+        {
+            SCOPED_TRACE(control.path);
+            Zemra::GameObject* go = nullptr;
+            std::vector<Object*> objects;
+            FindObjectsOfClassId(ClassID(GameObject), &objects, false);
+            for (Object* object : objects)
+            {
+                auto* candidate = static_cast<Zemra::GameObject*>(object);
+                if (!candidate->IsPersistent() && candidate->QueryTransform()->GetParent() == nullptr &&
+                    control.path.rfind(candidate->GetName(), 0) == 0)
+                    if (Zemra::GameObject* at = ObjectAtPath({candidate}, control.path))
+                        go = at;
+            }
+            ASSERT_NE(go, nullptr) << "the shared panel is gone";
+            EXPECT_TRUE(Clickable(*go)) << "no click handler";
+        }
 }
 
 // A widget on a path no description holds would silently be left out of the data.
