@@ -34,6 +34,8 @@ constexpr float kFiveSlowAnswer = 0.4f;
 constexpr float kFiveRetryProbe = 3.0f;
 // Self-closing tips stay this long.
 constexpr float kFiveTipSeconds = 2.0f;
+// The ranklist's tabs come back this long after the lists were asked for.
+constexpr float kFiveTabsBackSeconds = 0.8f;
 // One countdown tick, one count-up step.
 constexpr float kFiveTickSeconds = 1.0f;
 constexpr float kFiveCountUpSeconds = 0.1f;
@@ -180,6 +182,8 @@ void FivePanelController_Phone::Update(float deltaTime)
         Timeinfo();
     if (due(m_CountUpAt))
         AddMyCount();
+    if (due(m_TabsBackAt))
+        Toggle_RanklistClick();
     if (due(m_TipCloseAt))
     {
         m_View.HideTipsPanel();
@@ -887,10 +891,34 @@ void FivePanelController_Phone::OnBtn_RankingClick()
 {
     ParticlesBehind(true);
     m_View.ShowRanklist(true);
-    if (!bGetRankingMsg)
-        return;
-    bGetRankingMsg = false;
-    JsonEvent::SendJsonMsg(208);
+    m_View.SetRanklistTabOn(0);
+    OnToggle_RanklistClick();
+}
+
+void FivePanelController_Phone::OnToggle_RanklistClick()
+{
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        if (!m_View.RanklistTabOn(tab))
+            continue;
+        for (int list = 0; list < 3; ++list)
+            m_View.ShowRanklistList(list, false, false, false);
+        if (tab == 0 && bGetRankingMsg)
+        {
+            bGetRankingMsg = false;
+            JsonEvent::SendJsonMsg(208);
+            m_View.SetRanklistTabEnabled(0, false);
+            m_TabsBackAt = m_Clock + kFiveTabsBackSeconds;
+        }
+        m_View.ShowRanklistList(tab, true, bMyRankingInfo[size_t(tab)], true);
+        m_View.ShowReceiveButton(tab == 1);
+    }
+}
+
+void FivePanelController_Phone::Toggle_RanklistClick()
+{
+    for (int tab = 0; tab < 3; ++tab)
+        m_View.SetRanklistTabEnabled(tab, true);
 }
 
 void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
@@ -919,6 +947,7 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
         // Rows of no known list, without a rank or a name are skipped.
         if (!list || *list < 1 || *list > 3 || !rank)
             continue;
+        bMyRankingInfo[size_t(*list - 1)] = false;
         m_View.AddRanklistRow(*list - 1, cells[1], cells[2], cells.size() > 3 ? cells[3] : std::string());
         if (*list == 2 && cells[2] == UserInfo::str_UserNickname)
         {

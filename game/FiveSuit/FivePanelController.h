@@ -95,6 +95,14 @@ public:
                                 const std::string& count) = 0;
     virtual void SetReceiveButton(bool enabled, bool received) = 0;
     virtual void ShowRanklist(bool shown) = 0;
+    // The ranklist's tabs (0 to 2): whether tab `tab`'s toggle is on, setting it on, its button
+    // enabled or not; list `list`'s rows, its placeholder (shown while it has no row) and its
+    // header shown or not; the reward button shown or not.
+    virtual bool RanklistTabOn(int tab) const = 0;
+    virtual void SetRanklistTabOn(int tab) = 0;
+    virtual void SetRanklistTabEnabled(int tab, bool enabled) = 0;
+    virtual void ShowRanklistList(int list, bool rows, bool placeholder, bool header) = 0;
+    virtual void ShowReceiveButton(bool shown) = 0;
     // The tips panel's VIP offer: its become-VIP and close buttons.
     virtual void ShowVipOffer(bool shown) = 0;
     virtual void ShowHelp(bool shown) = 0;
@@ -160,8 +168,14 @@ public:
     // A bet button: 203 with the suit and the chosen chip; nothing before a chip is chosen.
     void OnBtn_betClick(int suit);
     void OnBtn_QuitFiveClick();
-    // The ranklist button: the lists are asked for once per visit.
+    // The ranklist button: the panel on its first tab; the lists are asked for once per visit.
     void OnBtn_RankingClick();
+    // A ranklist tab: the list of the tab that is on shows (with its placeholder while it has
+    // no row, and its header), the others hide; the first tab's first showing asks for the
+    // lists and holds the tabs' buttons for 0.8 s; the reward button shows on the second tab.
+    void OnToggle_RanklistClick();
+    // The tabs' buttons enabled again.
+    void Toggle_RanklistClick();
     // The reward button of list 2.
     void onReceiveClick();
     void onCloseRanklistClick();
@@ -245,6 +259,10 @@ private:
     std::vector<std::string> LoudSpeakerList_StrFive;
     std::vector<int> m_Marquee;
     bool bGetRankingMsg = true;
+    // Whether each ranklist still has no row (its placeholder shows), and when the tabs'
+    // buttons come back after the lists were asked for.
+    std::array<bool, 3> bMyRankingInfo{true, true, true};
+    double m_TabsBackAt = -1;
     // The marquee scrolls one step a frame while running, unless paused until m_MarqueeAt.
     bool m_MarqueeRunning = false;
     bool m_MarqueePaused = false;

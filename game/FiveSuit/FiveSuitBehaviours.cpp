@@ -41,6 +41,7 @@ ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanel
     ZRT_METHOD(OnBtn_RankingClick);
     ZRT_METHOD(onReceiveClick);
     ZRT_METHOD(onCloseRanklistClick);
+    ZRT_METHOD(OnToggle_RanklistClick);
     ZRT_METHOD(OnBtn_PayClick);
     ZRT_METHOD(OnBtn_BecomeVIPClick);
     ZRT_METHOD(OnBtn_CloseTipsPanelClick);
@@ -169,6 +170,9 @@ struct FiveWidgets
     GameObject* ranklistGrid[3] = {};
     GameObject* ranklistRow[3] = {};
     GameObject* ranklistPlaceholder[3] = {};
+    GameObject* ranklistList[3] = {};
+    GameObject* ranklistHeader[3] = {};
+    GameObject* ranklistTab[3] = {};
 };
 
 class EngineFiveView final : public IFiveView
@@ -412,6 +416,30 @@ public:
                 FiveSetLabel(found->gameObject(), count);
     }
     void ShowRanklist(bool shown) override { FiveShown(w.ranklingPanel, shown); }
+    bool RanklistTabOn(int tab) const override
+    {
+        UIToggle* toggle = TabToggle(tab);
+        return toggle != nullptr && toggle->value();
+    }
+    void SetRanklistTabOn(int tab) override
+    {
+        if (UIToggle* toggle = TabToggle(tab))
+            toggle->set_value(true);
+    }
+    void SetRanklistTabEnabled(int tab, bool enabled) override
+    {
+        if (tab >= 0 && tab < 3)
+            FiveSetButton(w.ranklistTab[tab], enabled);
+    }
+    void ShowRanklistList(int list, bool rows, bool placeholder, bool header) override
+    {
+        if (list < 0 || list > 2)
+            return;
+        FiveShown(w.ranklistList[list], rows);
+        FiveShown(w.ranklistPlaceholder[list], placeholder);
+        FiveShown(w.ranklistHeader[list], header);
+    }
+    void ShowReceiveButton(bool shown) override { FiveShown(w.btn_Receive, shown); }
     void ShowVipOffer(bool shown) override
     {
         FiveShown(w.btn_BecomeVIP, shown);
@@ -433,6 +461,12 @@ public:
 
 private:
     GameObject* Marker(int suit) const { return suit >= 0 && suit < 5 ? w.poker_Color[suit] : nullptr; }
+    UIToggle* TabToggle(int tab) const
+    {
+        GameObject* go = tab >= 0 && tab < 3 ? w.ranklistTab[tab] : nullptr;
+        UIToggle* toggle = FiveAlive(go) ? go->GetComponent<UIToggle>() : nullptr;
+        return FiveAlive(toggle) ? toggle : nullptr;
+    }
     GameObject* Find(Label which, int index) const
     {
         const auto found = w.labels.find({which, index});
@@ -574,6 +608,9 @@ void FivePanelBehaviour::Awake()
         w.ranklistGrid[i] = FiveWidgetAt(w.ranklingPanel, "RanklistPanel" + n + "/Grid");
         w.ranklistRow[i] = FiveWidgetAt(w.ranklingPanel, "RanklistInfo" + n);
         w.ranklistPlaceholder[i] = FiveWidgetAt(w.ranklingPanel, "Label_MyRanklistInfo" + n);
+        w.ranklistList[i] = FiveWidgetAt(w.ranklingPanel, "RanklistPanel" + n);
+        w.ranklistHeader[i] = FiveWidgetAt(w.ranklingPanel, "Label_RanklistPanel" + n);
+        w.ranklistTab[i] = FiveWidgetAt(w.ranklingPanel, "Toggle23/Toggle_Ranklist" + n);
     }
     FiveSetButton(w.btn_Receive, false);
     FiveShown(w.go_LoudSpeakerBg, false);
@@ -589,6 +626,8 @@ void FivePanelBehaviour::Awake()
     HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.btn_Ranking, this);
     HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.btn_Receive, this);
     HookFiveClick<&FivePanelBehaviour::onCloseRanklistClick>(w.btn_CloseRanklist, this);
+    for (GameObject* tab : w.ranklistTab)
+        HookFiveClick<&FivePanelBehaviour::OnToggle_RanklistClick>(tab, this);
     HookFiveClick<&FivePanelBehaviour::OnBtn_PayClick>(w.btn_Pay, this);
     HookFiveClick<&FivePanelBehaviour::OnBtn_BecomeVIPClick>(w.btn_BecomeVIP, this);
     HookFiveClick<&FivePanelBehaviour::OnBtn_CloseTipsPanelClick>(w.btn_CloseTipsPanel, this);
@@ -710,6 +749,7 @@ void FivePanelBehaviour::onReceiveClick(GameObject*)
             controller->Method();                                                                            \
     }
 FIVE_FORWARD(onCloseRanklistClick)
+FIVE_FORWARD(OnToggle_RanklistClick)
 FIVE_FORWARD(OnBtn_PayClick)
 FIVE_FORWARD(OnBtn_BecomeVIPClick)
 FIVE_FORWARD(OnBtn_CloseTipsPanelClick)

@@ -24,6 +24,7 @@ public:
     void OnBtn_RankingClick(ZemraEngine::GameObject* go);
     void onReceiveClick(ZemraEngine::GameObject* go);
     void onCloseRanklistClick(ZemraEngine::GameObject* go);
+    void OnToggle_RanklistClick(ZemraEngine::GameObject* go);
     void OnBtn_PayClick(ZemraEngine::GameObject* go);
     void OnBtn_BecomeVIPClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseTipsPanelClick(ZemraEngine::GameObject* go);

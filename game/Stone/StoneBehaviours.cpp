@@ -29,6 +29,12 @@ ZRT_BEGIN_CLASS_NAMED(StoneControllerBehaviour, zrt::kGameAssemblyName, "", "Sto
     ZRT_METHOD(OnToggle_ArenaClick);
     ZRT_METHOD(OnToggle_ChallengeClick);
     ZRT_METHOD(OnToggle_MyArenaClick);
+    ZRT_METHOD(OnToggle_Arena_StoneClick);
+    ZRT_METHOD(OnToggle_Arena_ScissorClick);
+    ZRT_METHOD(OnToggle_Arena_PaperClick);
+    ZRT_METHOD(OnToggle_Challenge_StoneClick);
+    ZRT_METHOD(OnToggle_Challenge_ScissorClick);
+    ZRT_METHOD(OnToggle_Challenge_PaperClick);
     ZRT_METHOD(OnBtn_CloseStoneClick);
     ZRT_METHOD(OnBtn_ArenaSureClick);
     ZRT_METHOD(OnBtn_MyArenaClick);
@@ -467,6 +473,12 @@ void StoneControllerBehaviour::Awake()
         HookStoneClick<&StoneControllerBehaviour::OnBtn_CountClick>(
             StoneWidgetAt(w.panels[0], "Btn_Count" + std::to_string(i)), this);
     }
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_StoneClick>(w.arenaToggles[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_ScissorClick>(w.arenaToggles[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_PaperClick>(w.arenaToggles[2], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_StoneClick>(w.challengeToggles[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_ScissorClick>(w.challengeToggles[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_PaperClick>(w.challengeToggles[2], this);
     w.challengePassword = StoneWidgetAt(w.panels[3], "Input_ArenaPassword");
     w.arenaInfoItem = StoneWidgetAt(w.panels[2], "ArenaInfoItem");
     w.challengeButton = StoneWidgetAt(w.panels[2], "Btn_Challenge");
@@ -620,6 +632,12 @@ void StoneControllerBehaviour::OnDestroy()
 STONE_FORWARD(OnToggle_ArenaClick)
 STONE_FORWARD(OnToggle_ChallengeClick)
 STONE_FORWARD(OnToggle_MyArenaClick)
+STONE_FORWARD(OnToggle_Arena_StoneClick)
+STONE_FORWARD(OnToggle_Arena_ScissorClick)
+STONE_FORWARD(OnToggle_Arena_PaperClick)
+STONE_FORWARD(OnToggle_Challenge_StoneClick)
+STONE_FORWARD(OnToggle_Challenge_ScissorClick)
+STONE_FORWARD(OnToggle_Challenge_PaperClick)
 STONE_FORWARD(OnBtn_CloseStoneClick)
 STONE_FORWARD(OnBtn_ArenaSureClick)
 STONE_FORWARD(OnBtn_MyArenaClick)

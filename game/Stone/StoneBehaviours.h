@@ -18,6 +18,12 @@ public:
     void OnToggle_ArenaClick(ZemraEngine::GameObject* go);
     void OnToggle_ChallengeClick(ZemraEngine::GameObject* go);
     void OnToggle_MyArenaClick(ZemraEngine::GameObject* go);
+    void OnToggle_Arena_StoneClick(ZemraEngine::GameObject* go);
+    void OnToggle_Arena_ScissorClick(ZemraEngine::GameObject* go);
+    void OnToggle_Arena_PaperClick(ZemraEngine::GameObject* go);
+    void OnToggle_Challenge_StoneClick(ZemraEngine::GameObject* go);
+    void OnToggle_Challenge_ScissorClick(ZemraEngine::GameObject* go);
+    void OnToggle_Challenge_PaperClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseStoneClick(ZemraEngine::GameObject* go);
     void OnBtn_ArenaSureClick(ZemraEngine::GameObject* go);
     void OnBtn_MyArenaClick(ZemraEngine::GameObject* go);

@@ -154,6 +154,14 @@ public:
     void OnToggle_ArenaClick();
     void OnToggle_ChallengeClick();
     void OnToggle_MyArenaClick();
+    // A gesture toggle of the create panel or of the challenge panel: the panel's gesture is
+    // read again from its toggles.
+    void OnToggle_Arena_StoneClick() { ReadArenaGesture(); }
+    void OnToggle_Arena_ScissorClick() { ReadArenaGesture(); }
+    void OnToggle_Arena_PaperClick() { ReadArenaGesture(); }
+    void OnToggle_Challenge_StoneClick() { ReadChallengeGesture(); }
+    void OnToggle_Challenge_ScissorClick() { ReadChallengeGesture(); }
+    void OnToggle_Challenge_PaperClick() { ReadChallengeGesture(); }
     void OnBtn_CloseStoneClick();
     void OnBtn_ArenaSureClick();
     void OnBtn_MyArenaClick();

@@ -42,6 +42,49 @@ void AddBankWidgets(std::vector<GameWidget>& all)
                                           {"/DrawToggle/Label", "取款"},
                                           {"/OKBtn/Label", "存入"}})
         add("Panel_BankDeposit", button, 0, 0, 120, 30, 4, {255, 255, 255}, "", caption, 20);
+    // The draw panel: the balances, the password and the amount with their buttons, the
+    // remember box, the help text, and the switch, the password change and the draw along the
+    // bottom.
+    add("Panel_BankDrawMoney", "", 0, 0, 520, 340, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankDrawMoney", "/BG", 0, 0, 500, 320, 1, {45, 60, 92}, "Flat");
+    add("Panel_BankDrawMoney", "/ProtectPoints", 60, 120, 260, 36, 3, {255, 220, 120}, "", "0", 24);
+    add("Panel_BankDrawMoney", "/UsedPoints", 60, 82, 260, 36, 3, {255, 255, 255}, "", "0", 24);
+    add("Panel_BankDrawMoney", "/InputPassWord", 30, 36, 240, 40, 3, {250, 250, 255}, "Bordered");
+    add("Panel_BankDrawMoney", "/InputPassWord/Tips", 0, -30, 240, 22, 5, {255, 110, 90}, "", "-", 16);
+    add("Panel_BankDrawMoney", "/Checkbox_Rember", -140, 36, 30, 30, 3, {90, 110, 140}, "Bordered");
+    add("Panel_BankDrawMoney", "/PasteBtn", 190, 36, 60, 36, 3, {90, 140, 210}, "Rounded");
+    add("Panel_BankDrawMoney", "/PasteBtn2", 190, 36, 60, 36, 3, {90, 140, 210}, "Rounded");
+    add("Panel_BankDrawMoney", "/InputPoints", 30, -26, 240, 40, 3, {70, 85, 120}, "Bordered");
+    add("Panel_BankDrawMoney", "/InputPoints/Num", 0, 0, 220, 30, 4, {255, 255, 255}, "", "0", 22);
+    add("Panel_BankDrawMoney", "/AllMoneyBtn", 190, -26, 60, 36, 3, {90, 140, 210}, "Rounded");
+    add("Panel_BankDrawMoney", "/Label_PassError", 0, -70, 420, 26, 3, {255, 110, 90}, "", "保险箱已锁定",
+        18);
+    add("Panel_BankDrawMoney", "/BottomInfo", 0, -70, 420, 26, 3, {200, 210, 230}, "", "每次最少取出1点", 16);
+    add("Panel_BankDrawMoney", "/Tips", 0, 100, 300, 26, 6, {255, 220, 120}, "", "-", 16);
+    add("Panel_BankDrawMoney", "/HelpBtn", -230, 140, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
+    add("Panel_BankDrawMoney", "/HelpTips", 0, 40, 400, 120, 8, {30, 40, 60}, "Rounded");
+    add("Panel_BankDrawMoney", "/DepositToggle", -170, -125, 130, 46, 3, {230, 140, 40}, "Rounded");
+    add("Panel_BankDrawMoney", "/ModifyPassWordBtn", 0, -125, 130, 46, 3, {90, 140, 210}, "Rounded");
+    add("Panel_BankDrawMoney", "/OKBtn", 170, -125, 130, 46, 3, {60, 190, 90}, "Rounded");
+    add("Panel_BankDrawMoney", "/CloseBtn", 240, 150, 40, 40, 3, {200, 70, 70}, "Icon_Cross");
+    // The keypad: the amount and its delete key above three keys a line (the grid copies its
+    // key template), the close cross in the corner.
+    add("Panel_BankInputNum", "", 0, 0, 320, 380, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankInputNum", "/Input", -35, 140, 210, 44, 1, {250, 250, 255}, "Bordered");
+    add("Panel_BankInputNum", "/Input/Label", 0, 0, 196, 30, 2, {40, 40, 40}, "", "0", 20);
+    add("Panel_BankInputNum", "/DeleteBtn", 105, 140, 70, 44, 1, {200, 90, 80}, "Rounded");
+    add("Panel_BankInputNum", "/KeyBoard/Sprite", 0, 0, 86, 50, 1, {70, 100, 150}, "Rounded");
+    add("Panel_BankInputNum", "/KeyBoard/Sprite/Label", 0, 0, 80, 34, 2, {255, 255, 255}, "", "1", 24);
+    add("Panel_BankInputNum", "/CloseBtn", 140, 175, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
+    // The password change: the three inputs, the inline error below them, the confirm.
+    add("Panel_BankModifyCode", "", 0, 0, 440, 320, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankModifyCode", "/BG", 0, 0, 420, 300, 1, {45, 60, 92}, "Flat");
+    add("Panel_BankModifyCode", "/InputOld", 0, 90, 260, 40, 3, {250, 250, 255}, "Bordered");
+    add("Panel_BankModifyCode", "/InputNew", 0, 40, 260, 40, 3, {250, 250, 255}, "Bordered");
+    add("Panel_BankModifyCode", "/InputNew2", 0, -10, 260, 40, 3, {250, 250, 255}, "Bordered");
+    add("Panel_BankModifyCode", "/Tips", 0, -52, 360, 26, 4, {255, 110, 90}, "", "-", 18);
+    add("Panel_BankModifyCode", "/OKBtn", 0, -110, 140, 46, 3, {60, 190, 90}, "Rounded");
+    add("Panel_BankModifyCode", "/CloseBtn", 200, 140, 36, 36, 3, {240, 240, 240}, "Icon_Cross");
     // The tips dialog above the panels.
     add("Panel_DialogBox", "", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("Panel_DialogBox", "/Label_Title", 0, 70, 300, 30, 101, {255, 255, 255}, "", "提示", 22);

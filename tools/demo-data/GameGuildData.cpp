@@ -39,6 +39,9 @@ const std::vector<GameObjectAt>& GameRowTemplates()
         std::vector<GameObjectAt> all = {
             {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
             {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
+            {"2_Hall", "UI Root/ClubPanel/ClubUpgradePanel/Go_UpgradeInfo"},
+            {"2_Hall", "UI Root/ClubPanel/JurisdictionPanel/JurisdictionInfo"},
+            {"2_Hall", "UI Root/ClubPanel/PostionSettingPanel/PostionSettingInfo"},
             {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo"},
             {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"},
             {"5_Stone",
@@ -51,6 +54,8 @@ const std::vector<GameObjectAt>& GameRowTemplates()
             {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table"},
             {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot"},
             {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"}};
+        // The strongbox keypad's key, which the keypad copies twelve times.
+        all.push_back({"UI/Bank/Skin1/Panel_BankInputNum", "Panel_BankInputNum/KeyBoard/Sprite"});
         AddDiceGameRowTemplates(all);
         return all;
     }();

@@ -338,6 +338,14 @@ const std::vector<GameComponent>& GameComponents()
         std::vector<GameComponent> all;
         AddBonusComponents(all);
         AddDiceGameComponents(all);
+        // The strongbox keypad's first key below the amount.
+        all.push_back({"UI/Bank/Skin1/Panel_BankInputNum",
+                       "Panel_BankInputNum/KeyBoard",
+                       GameComponentKind::Transform,
+                       -96,
+                       80,
+                       0,
+                       {}});
         return all;
     }();
     return components;
@@ -364,6 +372,9 @@ const std::vector<GameGrid>& GameGrids()
             {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth,
              kVedioEntryHeight, true, true}};
         AddDiceGameGrids(all);
+        // The strongbox keypad's keys, three a line: 1 to 9, 万, 0, 确定.
+        all.push_back(
+            {"UI/Bank/Skin1/Panel_BankInputNum", "Panel_BankInputNum/KeyBoard", 96, 58, true, false, 3});
         AddControlGrids(all);
         return all;
     }();

@@ -17,6 +17,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,8 @@ protected:
             At(rank, "RanklistPanel" + n + "/Grid");
             At(rank, "RanklistInfo" + n);
             At(rank, "Label_MyRanklistInfo" + n);
+            At(rank, "Label_RanklistPanel" + n)->AddComponent<UILabel>();
+            At(rank, "Toggle23/Toggle_Ranklist" + n)->AddComponent<UIToggle>();
         }
         m_Log.emplace();
         m_Behaviour = Child(ui, "GameController")->AddComponent<FivePanelBehaviour>();

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -109,6 +110,20 @@ struct FakeFiveView : IFiveView
         receiveEnabled = enabled, rewarded = received;
     }
     void ShowRanklist(bool shown) override { ranklist = shown; }
+    bool RanklistTabOn(int tab) const override { return tabOn[size_t(tab)]; }
+    void SetRanklistTabOn(int tab) override
+    {
+        tabOn = {};
+        tabOn[size_t(tab)] = true;
+    }
+    void SetRanklistTabEnabled(int tab, bool enabled) override { tabEnabled[size_t(tab)] = enabled; }
+    void ShowRanklistList(int list, bool rows, bool placeholder, bool header) override
+    {
+        listShown[size_t(list)] = rows;
+        placeholderShown[size_t(list)] = placeholder;
+        headerShown[size_t(list)] = header;
+    }
+    void ShowReceiveButton(bool shown) override { receiveShown = shown; }
     void ShowVipOffer(bool shown) override { vipOffer = shown; }
     void ShowHelp(bool shown) override { help = shown; }
     void SetRenderQueue(Particles which, int32_t queue) override
@@ -117,6 +132,8 @@ struct FakeFiveView : IFiveView
     }
 
     bool ranklist = false, vipOffer = false, help = false;
+    std::array<bool, 3> tabOn{}, tabEnabled{true, true, true}, listShown{}, placeholderShown{}, headerShown{};
+    bool receiveShown = true;
     int32_t fireQueue = 0, winQueue = 0;
 
     std::map<std::pair<Label, int>, std::string> labels;
@@ -576,6 +593,43 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
     UserInfo::Reset();
+}
+
+// The ranklist's tabs: the first shows its list with the placeholder while the list has no row
+// and asks for the lists once, holding its own button for 0.8 s; the second shows its list and
+// the reward button; each tab hides the others' lists, placeholders and headers.
+TEST_F(FiveSuitFlowTest, RanklistTabsShowTheirListAndAskForTheListsOnce)
+{
+    Enter();
+    m_Five->OnBtn_RankingClick();
+    EXPECT_TRUE(m_View.listShown[0] && m_View.placeholderShown[0] && m_View.headerShown[0]);
+    EXPECT_FALSE(m_View.listShown[1] || m_View.headerShown[1] || m_View.receiveShown);
+    EXPECT_FALSE(m_View.tabEnabled[0]);
+    Frames(30, 0.02f);
+    EXPECT_FALSE(m_View.tabEnabled[0]);
+    Frames(15, 0.02f);
+    EXPECT_TRUE(m_View.tabEnabled[0]);
+
+    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
+    Frames(1, 0.02f);
+    m_View.SetRanklistTabOn(1);
+    m_Five->OnToggle_RanklistClick();
+    EXPECT_TRUE(m_View.listShown[1] && m_View.headerShown[1] && m_View.receiveShown);
+    EXPECT_FALSE(m_View.placeholderShown[1]);
+    EXPECT_FALSE(m_View.listShown[0] || m_View.placeholderShown[0] || m_View.headerShown[0]);
+    m_View.SetRanklistTabOn(0);
+    m_Five->OnToggle_RanklistClick();
+    EXPECT_FALSE(m_View.placeholderShown[0]);
+    EXPECT_FALSE(m_View.receiveShown);
+    ASSERT_TRUE(RunFramesUntil(
+        [&]
+        {
+            const auto ids = ReceivedIds();
+            return std::find(ids.begin(), ids.end(), 208) != ids.end();
+        }));
+    Frames(5, 0.02f);
+    const auto ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
 }
 
 TEST(FiveSuitRules, PayloadFieldsDropEmptyPieces)

@@ -20,6 +20,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
@@ -121,14 +122,18 @@ protected:
             At(ui, "SignInPanel/Tick/Sprite" + n);
             At(ui, "SignInPanel/Label_PrizeAccount/Label" + n)->AddComponent<UILabel>();
         }
-        At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
+        // The experience bar: a progress bar filling its foreground.
+        UISprite* fill = At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
+        At(ui, "HallPanel/Pro_LevelExp")->AddComponent<UIProgressBar>()->set_foregroundWidget(fill);
         for (const char* toggle :
              {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
               "HelpPanel/Toogle_Introduce", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
               "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
-        At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button");
+        // The templates' buttons carry the list item each copy gets filled.
+        At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button")->AddComponent<HallListItem>();
+        At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity")->AddComponent<HallListItem>();
         for (const char* button :
              {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp", "SignInPanel/Btn_Receive",
               "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
@@ -178,11 +183,10 @@ TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
                                HallPanelControllerBehaviour::SettingUI.Go_SettingPanel,
                                HallPanelControllerBehaviour::SignInUI.Go_Tick[6]})
         EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
-    // The experience bar starts empty and fills from the left.
-    UISprite* fill = GameUtility::UItool::FindDeepChild<UISprite>(hall.Pro_LevelExp, "Foreground");
-    ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(fill->type(), UIBasicSprite::Type::Filled);
-    EXPECT_EQ(fill->fillAmount(), 0.0f);
+    // The experience bar is the scene's progress bar, at the value the scene gives it.
+    UIProgressBar* bar = hall.Pro_LevelExp->GetComponent<UIProgressBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 1.0f);
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.text.find("missing"), std::string::npos) << entry.text;
 }

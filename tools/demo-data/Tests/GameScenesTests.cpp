@@ -31,6 +31,7 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "platform/script-runtime/GC.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -47,6 +48,7 @@
 #include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
+#include "tools/demo-data/Tests/LoadedObjects.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,49 +64,9 @@
 
 namespace
 {
-std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-    {
-        if (go.GetComponentClassIDAtIndex(i) != ClassID(MonoBehaviour))
-            continue;
-        // A namespaced class by its full name ("DiceGame.DiceGameController").
-        const auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
-        const MonoScript* script = behaviour->GetScript();
-        const std::string nameSpace = script != nullptr ? script->GetNameSpace() : std::string();
-        names.push_back(nameSpace.empty() ? behaviour->GetScriptClassName()
-                                          : nameSpace + "." + behaviour->GetScriptClassName());
-    }
-    return names;
-}
-
-// The script object of the object's behaviour of class `name`, or null.
-zrt::Object* ScriptInstance(Zemra::GameObject& go, const char* name)
-{
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-        if (go.GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
-            if (auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
-                behaviour->GetScriptClassName() == name)
-                return behaviour->GetInstance();
-    return nullptr;
-}
-
-// The first object named `name` below `parent`: a direct child, or with `deep` depth first
-// through the whole tree, as the controllers search.
-Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name, bool deep = false)
-{
-    Zemra::Transform* transform = parent.QueryTransform();
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
-        if (name == child.GetName())
-            return &child;
-        if (Zemra::GameObject* found = deep ? ChildNamed(child, name, true) : nullptr)
-            return found;
-    }
-    return nullptr;
-}
+using GameDataTests::BehavioursOf;
+using GameDataTests::ChildNamed;
+using GameDataTests::ScriptInstance;
 
 void CollectBelow(Zemra::GameObject& go, std::vector<Zemra::GameObject*>& all)
 {
@@ -244,7 +206,14 @@ protected:
             std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + s_Folder + "/Data --game > /dev/null 2>&1";
         s_Written = std::system(write.c_str()) == 0;
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_Folder); }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(s_Folder);
+        // As the player does when its process ends: the script objects a conservative stack scan
+        // kept (a button's colour tween and its curve) give back what they hold natively.
+        if (zrt::IsInitialized())
+            zrt::FinalizeAllAtExit();
+    }
     // Each test's player runs keep their preferences apart from the other tests'.
     void SetUp() override
     {
@@ -776,20 +745,30 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
                            [&](const GameObjectAt& row)
                            {
                                return row.scene == control.scene &&
-                                      (control.path == row.path || control.path.rfind(row.path + "/", 0) == 0);
+                                      (control.path == row.path ||
+                                       control.path.rfind(row.path + "/", 0) == 0);
                            });
     };
     // Controls that no screen wires: the quit dialog's account change, the hall's help pages
-    // (no hall button opens them), the shop's row templates (the shop wires each copy).
-    static const std::vector<std::string> kUnwired = {"QuitPanel/Btn_ChangeAccount", "BuyPropsInfo/",
-                                                      "BuyScoreInfo/", "BuyVIPInfo/"};
-    const auto wired = [&](const GameControl& control)
+    // (no hall button opens them), the registration's policy box (read when it is sent); and the
+    // row templates the screens wire copy by copy (the shop's rows, the ranklists' rows, the
+    // guild's position rows).
+    static const std::vector<std::string> kUnwired = {
+        "QuitPanel/Btn_ChangeAccount", "BuyPropsInfo/",       "BuyScoreInfo/", "BuyVIPInfo/", "RanklistInfo",
+        "PostionSettingInfo/",         "Toggle_PrivacyPolicy"};
+    const auto wired = [&](const GameControl& control, Zemra::GameObject& go)
     {
         if (control.kind != GameControlKind::Button && control.kind != GameControlKind::Toggle)
             return false;
+        // The login and pay buttons stay hidden and unwired until the configuration sets them up.
+        if ((control.path.find("ThirdLoginPanel/Btn_Click") != std::string::npos ||
+             control.path.find("PayChoicePanel/Btn_PayClick") != std::string::npos) &&
+            !go.IsSelfActive())
+            return false;
         if (control.scene == "2_Hall" && control.path.rfind("UI Root/HelpPanel/", 0) == 0)
             return false;
-        return std::none_of(kUnwired.begin(), kUnwired.end(), [&](const std::string& unwired)
+        return std::none_of(kUnwired.begin(), kUnwired.end(),
+                            [&](const std::string& unwired)
                             { return control.path.find(unwired) != std::string::npos; });
     };
     std::vector<std::pair<const GameControl*, Zemra::GameObject*>> shared;
@@ -822,29 +801,31 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
             Zemra::GameObject* go = ObjectAtPath(roots, control.path);
             ASSERT_NE(go, nullptr);
             ExpectControl(*go, control);
-            if (!scene.prefab && wired(control) && !underTemplate(control))
+            if (!scene.prefab && wired(control, *go) && !underTemplate(control))
                 EXPECT_TRUE(Clickable(*go)) << "no click handler";
         }
     }
     // The shared panels the start scene made live on, wired, through every scene.
     for (const GameControl& control : GameControls())
-        if (control.scene.rfind("GlobalPanelPrefabs/", 0) == 0 && wired(control) && !underTemplate(control))
+        if (control.scene.rfind("GlobalPanelPrefabs/", 0) == 0 && !underTemplate(control))
         {
             SCOPED_TRACE(control.path);
-            Zemra::GameObject* go = nullptr;
-            std::vector<Object*> objects;
-            FindObjectsOfClassId(ClassID(GameObject), &objects, false);
-            for (Object* object : objects)
-            {
-                auto* candidate = static_cast<Zemra::GameObject*>(object);
-                if (!candidate->IsPersistent() && candidate->QueryTransform()->GetParent() == nullptr &&
-                    control.path.rfind(candidate->GetName(), 0) == 0)
-                    if (Zemra::GameObject* at = ObjectAtPath({candidate}, control.path))
-                        go = at;
-            }
+            // The panel's copy the shared panel made: "TipsPanel(Clone)".
+            const size_t slash = control.path.find('/');
+            const std::string copy =
+                control.path.substr(0, slash) + "(Clone)" +
+                (slash == std::string::npos ? std::string() : control.path.substr(slash));
+            Zemra::GameObject* go = GameDataTests::ObjectAtPath(GameDataTests::LiveRoots(), copy);
             ASSERT_NE(go, nullptr) << "the shared panel is gone";
-            EXPECT_TRUE(Clickable(*go)) << "no click handler";
+            if (wired(control, *go))
+                EXPECT_TRUE(Clickable(*go)) << "no click handler";
         }
+    // No screen reported a widget it looked for and did not find, or found without the
+    // component it needs.
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.text.find("missing") == std::string::npos &&
+                    entry.text.find("no widget") == std::string::npos)
+            << entry.text;
 }
 
 // A widget on a path no description holds would silently be left out of the data.

@@ -1,0 +1,512 @@
+// The game's screens from the game's data in the running player, against the fake game server
+// and the fake web service of the hall's flow (tools/fake-game-server/scenarios/hall.scenario,
+// with a few more answers per test): a finger presses the widgets at their scene paths through
+// the event system, text goes into the inputs, and each test sees the message the press sent
+// and the screen's change.
+
+#include "Classes/App/AppController.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "game/Lobby/TipsPanel.h"
+#include "platform/script-runtime/GC.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/Scenario.h"
+#include "testing/fake-soap-service/FakeSoapService.h"
+#include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
+#include "tools/demo-data/Tests/LoadedObjects.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+using GameDataTests::LiveRoots;
+using GameDataTests::ObjectAtPath;
+using GameDataTests::ScriptInstance;
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GameFlowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = (std::filesystem::temp_directory_path() / ("zemra-game-flow-" + std::to_string(getpid())))
+                       .string();
+        const std::string write =
+            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + s_Folder + "/Data --game > /dev/null 2>&1";
+        s_Written = std::system(write.c_str()) == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(s_Folder);
+        // As the player does when its process ends: the script objects a conservative stack scan
+        // kept (a button's colour tween and its curve) give back what they hold natively.
+        if (zrt::IsInitialized())
+            zrt::FinalizeAllAtExit();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Written);
+        m_Run = s_Folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(m_Run + "/shots");
+        PlayerTesting::UsePreferenceFile(m_Run + "/PlayerPrefs");
+        m_Marks = m_Run + "/marks";
+        std::ofstream(m_Marks).close();
+    }
+    void TearDown() override
+    {
+        m_App.reset();
+        if (m_Server != nullptr)
+            m_Server->Stop();
+        m_Server.reset();
+        m_Web.reset();
+        PlayerTesting::ForgetPreferenceFile();
+    }
+
+    // The servers of a flow's scenario with the test's answers `first` before its own (the first
+    // rule that matches a frame answers it), and the player from the start scene against them,
+    // drawing on Mesa (the presses go where the UI camera shows the widgets).
+    void Start(const std::string& scenarioFile, const std::string& first)
+    {
+        FakeServers::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::ParseScenario(first + "\n" + FileText(scenarioFile), scenario, error)) << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Server->Start(0));
+        m_Web = std::make_unique<Testing::FakeSoapService>(0);
+        ASSERT_TRUE(m_Web->Listening());
+        FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(m_Server->Port()), *m_Web);
+        const std::string port = std::to_string(m_Web->Port());
+        setenv("ZEMRA_WEB_CANDIDATES_TAVO11", "127.0.0.1", 1);
+        setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", port.c_str(), 1);
+        setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + port).c_str(), 1);
+
+        AppOptions options;
+        options.dataFolder = s_Folder + "/Data";
+        options.manualClock = true;
+        options.graphics.device = PlayerDevice::GLES20;
+        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        options.graphics.screenshotMarks = m_Marks;
+        options.graphics.screenshotDir = m_Run + "/shots";
+        m_App = std::make_unique<AppController>(options);
+        ASSERT_TRUE(m_App->DidFinishLaunching());
+        ASSERT_TRUE(m_App->DidBecomeActive());
+    }
+
+    // Frames until `done` (at most `frames` of them), the servers given a moment between frames.
+    bool RunUntil(const std::function<bool()>& done, int frames = 3000)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (done())
+                return true;
+            if (!m_App->Refresh())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void Frames(int frames)
+    {
+        RunUntil([] { return false; }, frames);
+    }
+    bool InScene(const std::string& scene)
+    {
+        return RunUntil([&] { return GetLoadedLevelName() == scene; }) && (Frames(10), true);
+    }
+
+    // The active object at `path` as a click line finds it (the path's end may start below a
+    // top-level object: "Panel_BankDeposit/OKBtn"); else the object at the whole path.
+    static Zemra::GameObject* At(const std::string& path)
+    {
+        if (Zemra::Transform* found = Zemra::FindActiveGameObjectByPath(path.c_str()))
+            return found->GetGameObjectPtr();
+        return ObjectAtPath(LiveRoots(), path);
+    }
+    static bool Shown(const std::string& path)
+    {
+        Zemra::GameObject* go = At(path);
+        return go != nullptr && go->IsActive();
+    }
+    // A finger presses the widget at `path` (as the scenarios' click lines do) and lifts.
+    void Press(const std::string& path)
+    {
+        std::ofstream(m_Marks, std::ios::app) << "click 1 " << path << "\n";
+        Frames(10);
+    }
+    // The text goes into the input at `path`, as the keyboard leaves it.
+    static void Type(const std::string& path, const std::string& text)
+    {
+        Zemra::GameObject* go = At(path);
+        ASSERT_NE(go, nullptr) << path;
+        auto* input = static_cast<UIInput*>(ScriptInstance(*go, "UIInput"));
+        ASSERT_NE(input, nullptr) << path;
+        input->set_value(zrt::String::New(text));
+    }
+    static std::string LabelText(const std::string& path)
+    {
+        Zemra::GameObject* go = At(path);
+        auto* label = go != nullptr ? static_cast<UILabel*>(ScriptInstance(*go, "UILabel")) : nullptr;
+        return label != nullptr ? zrt::String::ToUTF8(label->text()) : "(no label at " + path + ")";
+    }
+    static std::string SpriteName(const std::string& path)
+    {
+        Zemra::GameObject* go = At(path);
+        auto* sprite = go != nullptr ? static_cast<UISprite*>(ScriptInstance(*go, "UISprite")) : nullptr;
+        return sprite != nullptr ? zrt::String::ToUTF8(sprite->spriteName()) : "(no sprite at " + path + ")";
+    }
+    static bool ToggleOn(const std::string& path)
+    {
+        Zemra::GameObject* go = At(path);
+        auto* toggle = go != nullptr ? static_cast<UIToggle*>(ScriptInstance(*go, "UIToggle")) : nullptr;
+        return toggle != nullptr && toggle->value();
+    }
+    // The payloads of the frames with `mainId` the game server received, in order.
+    std::vector<nlohmann::json> Sent(int32_t mainId) const
+    {
+        std::vector<nlohmann::json> sent;
+        for (const FakeGameServer::ReceivedFrame& frame : m_Server->Received())
+            if (frame.MainID == mainId)
+                sent.push_back(frame.Text().empty() ? nlohmann::json::object()
+                                                    : nlohmann::json::parse(frame.Text(), nullptr, false));
+        return sent;
+    }
+    bool SentOnce(int32_t mainId)
+    {
+        return RunUntil([&] { return !Sent(mainId).empty(); }, 600);
+    }
+    // The hall of the hall's flow, its entry messages answered.
+    void InHall(const std::string& first = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_HALL_SCENARIO, first));
+        ASSERT_TRUE(InScene("2_Hall"));
+        ASSERT_TRUE(RunUntil([&] { return !Sent(160).empty(); }));
+        Frames(30);
+    }
+
+    static std::string s_Folder;
+    static bool s_Written;
+    std::string m_Run;
+    std::string m_Marks;
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<Testing::FakeSoapService> m_Web;
+    std::unique_ptr<AppController> m_App;
+};
+
+std::string GameFlowTest::s_Folder;
+bool GameFlowTest::s_Written = false;
+
+// The registration from the login scene: the web service's answer comes back on its request's
+// thread, and the main-thread queue on the shared panel's object puts its message on the shared
+// tip box, the one the start scene made.
+TEST_F(GameFlowTest, ARegistrationsAnswerReachesTheTipBoxThroughTheMainThreadQueue)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO,
+                                  R"(web UserReg {"Code":"500","Msg":"账号已存在","Value":"","Data":""})"));
+    ASSERT_TRUE(InScene("1_Login"));
+    ASSERT_TRUE(RunUntil([&] { return !Sent(91).empty(); }));
+    Frames(30);
+    Press("UI Root/ThirdLoginPanel/Btn_Click0");
+    ASSERT_TRUE(RunUntil([] { return Shown("UI Root/LoginPanel"); }, 60));
+    Press("UI Root/LoginPanel/Btn_Register");
+    ASSERT_TRUE(RunUntil([] { return Shown("UI Root/RegisterPanel"); }, 60));
+    Type("UI Root/RegisterPanel/Input_Account", "newbie");
+    Type("UI Root/RegisterPanel/Input_Nickname", "Newbie");
+    Type("UI Root/RegisterPanel/Input_LoginPassword", "secret1");
+    Type("UI Root/RegisterPanel/Input_ConfirmPassword", "secret1");
+    Press("UI Root/RegisterPanel/Btn_RegisterComplete");
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            for (const Testing::FakeSoapRequest& request : m_Web->Requests())
+                if (request.operation == "UserReg")
+                    return true;
+            return false;
+        },
+        600));
+    EXPECT_TRUE(RunUntil([] { return LabelText("TipsPanel(Clone)/Label_Tips") == "账号已存在"; }, 300))
+        << LabelText("TipsPanel(Clone)/Label_Tips");
+    EXPECT_TRUE(Shown("TipsPanel(Clone)"));
+}
+
+// The shared tip box lives through every scene load and shows in each scene: on its own toolkit
+// panel, which batches its text into a draw call above the scene.
+TEST_F(GameFlowTest, TheSharedTipBoxShowsInEveryScene)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, ""));
+    ASSERT_TRUE(InScene("1_Login"));
+    for (const char* scene : {"2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU", "DiceGame", "1_Login"})
+    {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(LoadLevelNow(scene, -1, kLoadLevelReplacing));
+        Frames(20);
+        const std::string text = std::string("tip in ") + scene;
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, TipsPanel::kNoExpiry, 0, text);
+        Frames(3);
+        Zemra::GameObject* box = ObjectAtPath(LiveRoots(), "TipsPanel(Clone)");
+        ASSERT_NE(box, nullptr) << "the shared tip box is gone";
+        EXPECT_TRUE(box->IsActive());
+        Zemra::GameObject* label = ObjectAtPath(LiveRoots(), "TipsPanel(Clone)/Label_Tips");
+        ASSERT_NE(label, nullptr);
+        auto* widget = static_cast<UILabel*>(ScriptInstance(*label, "UILabel"));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(zrt::String::ToUTF8(widget->text()), text);
+        EXPECT_EQ(static_cast<zrt::Object*>(widget->panel), ScriptInstance(*box, "UIPanel"));
+        EXPECT_NE(widget->drawCall, nullptr);
+    }
+}
+
+// The stone game's gestures from the screen: the create panel's paper sends gesture 2 with the
+// arena; a challenge with scissors sends gesture 1 and shows the result with the player's
+// scissors.
+TEST_F(GameFlowTest, TheStoneGamesGestureTogglesSendTheChosenGesture)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 306 GestureChoice=2
+    send 306 306%arena%1
+expect 308 GestureChoice=1
+    send 308 308%bet%1%0%1%1000%50
+)"));
+    Press("UI Root/HallPanel/Btn_Stone");
+    ASSERT_TRUE(InScene("5_Stone"));
+    ASSERT_TRUE(SentOnce(309));
+    Frames(20);
+    const std::string create = "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/";
+    Press("UI Root/StonePanel/Toggle_Arena");
+    ASSERT_TRUE(Shown(create.substr(0, create.size() - 1)));
+    Type(create + "Input_ArenaName", "Rock");
+    Press(create + "Toggle_Arena_Paper");
+    EXPECT_TRUE(ToggleOn(create + "Toggle_Arena_Paper"));
+    EXPECT_FALSE(ToggleOn(create + "Toggle_Arena_Stone"));
+    Press(create + "Toggle_Arena_Scissor");
+    Press(create + "Toggle_Arena_Paper");
+    EXPECT_FALSE(ToggleOn(create + "Toggle_Arena_Scissor"));
+    Press(create + "Btn_ArenaSure");
+    ASSERT_TRUE(SentOnce(306));
+    EXPECT_EQ(Sent(306).front().value("GestureChoice", ""), "2");
+    EXPECT_EQ(Sent(306).front().value("ArenaName", ""), "Rock");
+    EXPECT_TRUE(RunUntil([] { return Shown("UI Root/StonePanel/Panel_Arena/Arena_Challenge1"); }, 120));
+
+    Press("UI Root/StonePanel/Toggle_Challenge");
+    ASSERT_TRUE(RunUntil([&] { return Sent(309).size() >= 2 && Shown("Arena_Challenge2/Btn_Challenge0"); }));
+    Press("Arena_Challenge2/Btn_Challenge0");
+    const std::string challenge = "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/";
+    ASSERT_TRUE(RunUntil([&] { return Shown(challenge.substr(0, challenge.size() - 1)); }, 120));
+    Press(challenge + "Toggle_Challenge_Scissor");
+    Press(challenge + "Btn_ChallengeSure");
+    ASSERT_TRUE(SentOnce(308));
+    EXPECT_EQ(Sent(308).front().value("GestureChoice", ""), "1");
+    EXPECT_EQ(Sent(308).front().value("LoginID", ""), "11");
+    const std::string result = "UI Root/StonePanel/Panel_Challenge/Arena_Challenge5";
+    ASSERT_TRUE(RunUntil([&] { return Shown(result); }, 120));
+    EXPECT_EQ(SpriteName(result + "/Sprite_ChallengeGesture5"), "jd_01");
+    EXPECT_EQ(SpriteName(result + "/Sprite_ArenaGesture5"), "st_01");
+}
+
+// The strongbox from the hall: the deposit's keypad keys build the amount and cap it at the
+// wallet's points, its confirm sends the deposit; the password panel's three inputs send the
+// change as digests.
+TEST_F(GameFlowTest, TheStrongboxsKeypadAndPasswordInputsSendWhatIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 2003 point=12
+    send 2003 {"code":2003,"ret":"1","info":{"bPoint":"1234579","aPoint":"12333"}}
+expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
+    send 2002 {"code":2002,"ret":"1","info":{}}
+)"));
+    Press("UI Root/HallPanel/Btn_FeedBackHall");
+    ASSERT_TRUE(SentOnce(2001));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,345"; }, 120));
+    Press("Panel_BankDeposit/Input");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    // 9, 9 and 万 ask for 990,000: the wallet's 12,345 is all there is.
+    for (const char* key : {"9", "9", "10"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankInputNum/Input/Label"), "12,345");
+    Press("Panel_BankInputNum/DeleteBtn");
+    Press("Panel_BankInputNum/DeleteBtn");
+    Press("Panel_BankInputNum/DeleteBtn");
+    Press("Panel_BankInputNum/DeleteBtn");
+    EXPECT_EQ(LabelText("Panel_BankInputNum/Input/Label"), "1");
+    Press("Panel_BankInputNum/KeyBoard/2");
+    Press("Panel_BankInputNum/KeyBoard/12");
+    EXPECT_EQ(LabelText("Panel_BankDeposit/PassWord"), "12");
+    Press("Panel_BankDeposit/OKBtn");
+    Press("Panel_DialogBox/Btn_OK");
+    ASSERT_TRUE(SentOnce(2003));
+    EXPECT_EQ(Sent(2003).front().value("point", ""), "12");
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,333"; }, 120));
+
+    Press("Panel_BankDeposit/DrawToggle");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankDrawMoney"); }, 60));
+    Press("Panel_BankDrawMoney/ModifyPassWordBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankModifyCode"); }, 60));
+    Type("Panel_BankModifyCode/InputOld", "old123");
+    Type("Panel_BankModifyCode/InputNew", "new456");
+    Type("Panel_BankModifyCode/InputNew2", "new457");
+    Press("Panel_BankModifyCode/OKBtn");
+    EXPECT_TRUE(Shown("Panel_BankModifyCode/Tips"));
+    EXPECT_TRUE(Sent(2002).empty());
+    Type("Panel_BankModifyCode/InputNew2", "new456");
+    Press("Panel_BankModifyCode/OKBtn");
+    ASSERT_TRUE(SentOnce(2002));
+    EXPECT_EQ(Sent(2002).front().value("newPasswd", ""), "8b516b378cf02eece5885307d1e88ab9");
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_DialogBox/Label_Content") == "密码修改成功!"; }, 120));
+}
+
+// The guild from the hall: its member rows, a manager's modify button on a lower member's row,
+// the position list's choice sent with the member; the rights panel's popup list sent as the
+// admission rule.
+TEST_F(GameFlowTest, TheGuildsMemberRowsRightsAndPositionListsWorkFromTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 1013 guildID=777
+    send 1013 {"code":1013,"ret":"1","info":{"desc":"5077","positionInfo":{"1":["1","1","-1","0","0"],"2":["1","2","10","500","1000"],"3":["0","5","5","200","500"],"4":["2","50","-1","0","100"]},"members":[["1000","Ann","1","5000","0"],["1001","Me","2","1000","500"],["1002","Bob","1","300","200"],["1003","Cid","4","0","0"]]}}
+expect 1010 verifyType=2
+    send 1010 {"code":1010,"ret":"1","info":{"desc":"5042","verifyType":"2"}}
+)"));
+    Press("UI Root/HallPanel/Btn_Club");
+    const std::string info = "UI Root/ClubPanel/ClubInfoPanel";
+    ASSERT_TRUE(RunUntil([&] { return Shown(info); }, 300));
+    Zemra::GameObject* grid = ObjectAtPath(LiveRoots(), info + "/MyClubPanel/Grid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->QueryTransform()->GetChildrenCount(), 4);
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i)
+        names.push_back(LabelText(info + "/MyClubPanel/Grid/" +
+                                  std::string(grid->QueryTransform()->GetChild(i)->GetGameObject().GetName()) +
+                                  "/Lb_NickName"));
+    EXPECT_EQ(names.size(), 4u);
+    // A vice president manages the elite and the members: Bob's row is the first with the button.
+    Press("ClubMemberInfo/Btn_Modify");
+    ASSERT_TRUE(RunUntil([] { return Shown("UI Root/ClubPanel/PostionSettingPanel"); }, 60));
+    Press("PostionSettingInfo/Tg_PositionSetting");
+    Press("UI Root/ClubPanel/PostionSettingPanel/Btn_PostionSetting");
+    ASSERT_TRUE(SentOnce(1013));
+    // The member of the pressed row (one the vice president outranks) and the position of the
+    // pressed position row.
+    const std::string member = Sent(1013).front().value("memberID", "");
+    EXPECT_TRUE(member == "1002" || member == "1003") << member;
+    const std::string position = Sent(1013).front().value("position", "");
+    EXPECT_TRUE(position >= "1" && position <= "4" && position.size() == 1) << position;
+    EXPECT_TRUE(RunUntil([] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "成功设置职位"; }, 120));
+    Press("ClubTipsPanel(Clone)/Btn_CloseClubTips");
+    EXPECT_FALSE(Shown("UI Root/ClubPanel/PostionSettingPanel"));
+
+    Press(info + "/Btn_Jurisdiction");
+    const std::string rights = "UI Root/ClubPanel/JurisdictionPanel";
+    ASSERT_TRUE(RunUntil([&] { return Shown(rights); }, 60));
+    Zemra::GameObject* rows = ObjectAtPath(LiveRoots(), rights + "/JurisdictionInfoPanel/Grid");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->QueryTransform()->GetChildrenCount(), 4);
+    Press(rights + "/UIP_JurisdictionControl");
+    ASSERT_TRUE(RunUntil([] { return Shown("Drop-down List/2"); }, 60));
+    Press("Drop-down List/2");
+    Press(rights + "/Btn_Setting");
+    ASSERT_TRUE(SentOnce(1010));
+    EXPECT_EQ(Sent(1010).front().value("verifyType", ""), "2");
+    EXPECT_TRUE(RunUntil([] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "入会申请条件修改成功"; }, 120));
+}
+
+// The five-suit game: the record grid shows the four recent draws the entry carries, each at its
+// place with its suit; a chip and a bet button send the bet.
+TEST_F(GameFlowTest, TheFiveSuitRecordGridShowsItsFourRecordsAndABetGoesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 202
+    send 202 202%enter%2,3,4,5,20%100,500,1000%20,25,2,5%200,50,30,20,60,40%66,65,61,17%10000%0,0,1000,0,0%0,100;1,200;2,3000;3,400;4,50
+expect 203 PokerID=2
+    send 203 203%bet%0%9500%500%2
+)"));
+    Press("UI Root/HallPanel/Btn_Five");
+    ASSERT_TRUE(InScene("6_VURU"));
+    ASSERT_TRUE(SentOnce(202));
+    Frames(60);
+    Zemra::GameObject* records = ObjectAtPath(LiveRoots(), "UI Root/FivePanel/Go_LotteryInfo");
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->QueryTransform()->GetChildrenCount(), 4);
+    const char* const suits[] = {"Five_poker_5", "Five_poker_4", "Five_poker_3", "Five_poker_1"};
+    for (int k = 0; k < 4; ++k)
+    {
+        Zemra::GameObject& record = records->QueryTransform()->GetChild(k)->GetGameObject();
+        auto* sprite = static_cast<UISprite*>(ScriptInstance(record, "UISprite"));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(zrt::String::ToUTF8(sprite->spriteName()), suits[k]);
+        EXPECT_EQ(record.QueryTransform()->GetLocalPosition(), Vector3f(65.0f * float(k) - 125, 105, 0));
+    }
+    Press("UI Root/FivePanel/Go_CountToggle/Toggle_Count1");
+    Press("UI Root/FivePanel/Go_BetButton/Btn_bet2");
+    ASSERT_TRUE(SentOnce(203));
+    EXPECT_EQ(Sent(203).front().value("PokerID", ""), "2");
+    EXPECT_EQ(Sent(203).front().value("BetID", ""), "1");
+    EXPECT_TRUE(RunUntil([] { return LabelText("UI Root/FivePanel/Label_MyCount") == "9500"; }, 120));
+}
+
+// The dice game: the room owner's stake keypad sends the typed stake, and the call panel's count
+// and face buttons send the call.
+TEST_F(GameFlowTest, TheDiceGamesKeypadAndCallPanelSendWhatIsPressed)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 401 id=1001
+    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
+expect 404 newP=70000
+    send 404 {"code":404,"ret":"1","info":{"betP":"70000"}}
+)"));
+    Press("UI Root/HallPanel/Btn_Dice");
+    ASSERT_TRUE(InScene("DiceGame"));
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
+    Press("Panel_Login/CreateRoomBtn");
+    ASSERT_TRUE(SentOnce(403));
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
+    Press("Panel_RoomPassWord/OK");
+    // The challenger joins a second after the room.
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
+    Frames(10);
+    Press("Panel_Main/ModifyRoomBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_PointSetting/KeyBoard/10"); }, 60));
+    Press("Panel_PointSetting/KeyBoard/7");
+    Press("Panel_PointSetting/KeyBoard/10");
+    EXPECT_EQ(LabelText("Panel_PointSetting/PassWord"), "70000");
+    Press("Panel_PointSetting/KeyBoard/12");
+    ASSERT_TRUE(SentOnce(404));
+    EXPECT_EQ(Sent(404).front().value("newP", ""), "70000");
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_Main/InputRoomPoints/Label") == "70000"; }, 120));
+
+    Press("Panel_Main/ReadyBtn");
+    ASSERT_TRUE(SentOnce(406));
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_CallDice/NumBtn/3"); }, 300));
+    Press("Panel_CallDice/NumBtn/3");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_CallDice/DicePoint/5"); }, 60));
+    Press("Panel_CallDice/DicePoint/5");
+    ASSERT_TRUE(SentOnce(407));
+    EXPECT_EQ(Sent(407).front().value("bid", ""), "35");
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_Main/Owner/Piont/Label") == "3 个"; }, 120));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#pragma once
+// The game's objects as the running player holds them, for the data's tests: the script
+// classes an object carries, the script object of one of them, children by name, and objects by
+// their path from a top-level object of the scene (or of the objects kept across loads).
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+
+#include <string>
+#include <vector>
+
+namespace GameDataTests
+{
+// The script classes of the object's behaviours, a namespaced class by its full name
+// ("DiceGame.DiceGameController").
+inline std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        if (go.GetComponentClassIDAtIndex(i) != ClassID(MonoBehaviour))
+            continue;
+        const auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
+        const MonoScript* script = behaviour->GetScript();
+        const std::string nameSpace = script != nullptr ? script->GetNameSpace() : std::string();
+        names.push_back(nameSpace.empty() ? behaviour->GetScriptClassName()
+                                          : nameSpace + "." + behaviour->GetScriptClassName());
+    }
+    return names;
+}
+
+// The script object of the object's behaviour of class `name`, or null.
+inline zrt::Object* ScriptInstance(Zemra::GameObject& go, const char* name)
+{
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (go.GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+            if (auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
+                behaviour->GetScriptClassName() == name)
+                return behaviour->GetInstance();
+    return nullptr;
+}
+
+// The first object named `name` below `parent`: a direct child, or with `deep` depth first
+// through the whole tree, as the controllers search.
+inline Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name, bool deep = false)
+{
+    Zemra::Transform* transform = parent.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
+        if (name == child.GetName())
+            return &child;
+        if (Zemra::GameObject* found = deep ? ChildNamed(child, name, true) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+// The top-level objects the running player holds that no file keeps: the loaded scene's and
+// those made or kept across loads.
+inline std::vector<Zemra::GameObject*> LiveRoots()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClassId(ClassID(GameObject), &objects, false);
+    std::vector<Zemra::GameObject*> roots;
+    for (Object* object : objects)
+    {
+        auto* go = static_cast<Zemra::GameObject*>(object);
+        if (!go->IsPersistent() && go->QueryTransform()->GetParent() == nullptr)
+            roots.push_back(go);
+    }
+    return roots;
+}
+
+// "UI Root/UpdatePanel": a top-level object of `roots`, then children by name; the first
+// top-level object of the name that holds the whole path.
+inline Zemra::GameObject* ObjectAtPath(const std::vector<Zemra::GameObject*>& roots, const std::string& path)
+{
+    const size_t first = path.find('/');
+    for (Zemra::GameObject* root : roots)
+    {
+        if (path.substr(0, first) != root->GetName())
+            continue;
+        Zemra::GameObject* go = root;
+        size_t slash = first;
+        while (go != nullptr && slash != std::string::npos)
+        {
+            const size_t next = path.find('/', slash + 1);
+            go = ChildNamed(*go, path.substr(slash + 1, next - slash - 1));
+            slash = next;
+        }
+        if (go != nullptr)
+            return go;
+    }
+    return nullptr;
+}
+} // namespace GameDataTests
