@@ -158,9 +158,20 @@ struct GameWriting
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
 constexpr const char* kGameInputLabel = kGameControlLabel;
-// The shared panels draw above the scenes' own panels, and a scene's tip box above its other
-// panels.
-constexpr int32_t kSharedPanelDepth = 20;
+// The shared panels draw above the scenes' own panels (depth 0) in this order: the shop, the
+// guild's relief fund and the guest account; the pay choice over the shop (the depth it gets
+// back when it closes); the dialogs over them; the tip boxes over all. A scene's own tip box
+// draws above its other panels.
+int32_t SharedPanelDepth(const std::string& panel)
+{
+    if (panel == "PropsPanel" || panel == "ClubDolePanel" || panel == "AnonymousPanel")
+        return 4;
+    if (panel == "PayChoicePanel")
+        return 8;
+    if (panel == "TipsPanel" || panel == "ClubTipsPanel")
+        return 14;
+    return 12;
+}
 constexpr int32_t kTipsPanelDepth = 10;
 // The screen height the game's screens are laid out for, in UI pixels.
 constexpr int32_t kGameScreenHeight = 480;
@@ -272,12 +283,13 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             go->QueryTransform()->SetLocalScale(Vector3f(scale, scale, scale));
         }
         else if (behaviour == "UIPanel")
-            file.SetScriptFields(added,
-                                 parent == nullptr && writing.sharedPanel
-                                     ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kSharedPanelDepth})
-                                 : parent != nullptr && description.name == "TipsPanel"
-                                     ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
-                                     : UIPanelFields(file));
+            file.SetScriptFields(
+                added,
+                parent == nullptr && writing.sharedPanel
+                    ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)})
+                : parent != nullptr && description.name == "TipsPanel"
+                    ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
+                    : UIPanelFields(file));
         else if (behaviour == "Btn_Activity_Bulletin")
             // The hall's list item, empty until the hall fills a copy: the activity's id and
             // marks, the bulletin's id, nothing sent, no tab.

@@ -262,4 +262,35 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     }
     all.push_back(
         {"6_VURU", panel + "/Btn_QuitFive", -280, 200, 60, 40, 2, {90, 140, 210}, "Rounded", "", 0});
+    // The side buttons down the left edge (help, ranklist, shop, strongbox, relief fund), the
+    // statistics' popup above the six statistics, the record grid's frame beneath its icons.
+    const char* const side[] = {"Btn_Help", "Btn_Ranking", "Btn_Pay", "Btn_MyBank", "Btn_ClubDole"};
+    for (int i = 0; i < 5; ++i)
+        all.push_back({"6_VURU",
+                       panel + "/" + side[i],
+                       -290,
+                       120.0f - 46.0f * float(i),
+                       44,
+                       40,
+                       2,
+                       {70, 100, 90},
+                       "Bordered",
+                       "",
+                       0});
+    all.push_back(
+        {"6_VURU", panel + "/UIP_LnningControl", -60, 150, 110, 28, 2, {250, 250, 255}, "Bordered", "", 0});
+    all.push_back(
+        {"6_VURU", panel + "/UIP_LnningControl/Label", 0, 0, 100, 24, 3, {40, 40, 40}, "", "局数", 16});
+    for (int i = 0; i < 6; ++i)
+        all.push_back({"6_VURU",
+                       panel + "/Go_LabelInning/Label_Inning" + std::to_string(i),
+                       -190.0f + 60.0f * float(i),
+                       122,
+                       56,
+                       24,
+                       3,
+                       {255, 255, 255},
+                       "",
+                       "0",
+                       16});
 }

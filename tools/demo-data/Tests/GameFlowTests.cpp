@@ -14,8 +14,8 @@
 #include "testing/fake-soap-service/FakeSoapService.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Sprites/UISprite.h"
-#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "tools/demo-data/Tests/LoadedObjects.h"
@@ -96,7 +96,8 @@ protected:
     {
         FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::ParseScenario(first + "\n" + FileText(scenarioFile), scenario, error)) << error;
+        ASSERT_TRUE(FakeServers::ParseScenario(first + "\n" + FileText(scenarioFile), scenario, error))
+            << error;
         m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         ASSERT_TRUE(m_Server->Start(0));
         m_Web = std::make_unique<Testing::FakeSoapService>(0);
@@ -227,8 +228,8 @@ bool GameFlowTest::s_Written = false;
 // tip box, the one the start scene made.
 TEST_F(GameFlowTest, ARegistrationsAnswerReachesTheTipBoxThroughTheMainThreadQueue)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO,
-                                  R"(web UserReg {"Code":"500","Msg":"账号已存在","Value":"","Data":""})"));
+    ASSERT_NO_FATAL_FAILURE(
+        Start(ZEMRA_LOGIN_SCENARIO, R"(web UserReg {"Code":"500","Msg":"账号已存在","Value":"","Data":""})"));
     ASSERT_TRUE(InScene("1_Login"));
     ASSERT_TRUE(RunUntil([&] { return !Sent(91).empty(); }));
     Frames(30);
@@ -399,9 +400,9 @@ expect 1010 verifyType=2
     ASSERT_EQ(grid->QueryTransform()->GetChildrenCount(), 4);
     std::vector<std::string> names;
     for (int i = 0; i < 4; ++i)
-        names.push_back(LabelText(info + "/MyClubPanel/Grid/" +
-                                  std::string(grid->QueryTransform()->GetChild(i)->GetGameObject().GetName()) +
-                                  "/Lb_NickName"));
+        names.push_back(LabelText(
+            info + "/MyClubPanel/Grid/" +
+            std::string(grid->QueryTransform()->GetChild(i)->GetGameObject().GetName()) + "/Lb_NickName"));
     EXPECT_EQ(names.size(), 4u);
     // A vice president manages the elite and the members: Bob's row is the first with the button.
     Press("ClubMemberInfo/Btn_Modify");
@@ -415,7 +416,8 @@ expect 1010 verifyType=2
     EXPECT_TRUE(member == "1002" || member == "1003") << member;
     const std::string position = Sent(1013).front().value("position", "");
     EXPECT_TRUE(position >= "1" && position <= "4" && position.size() == 1) << position;
-    EXPECT_TRUE(RunUntil([] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "成功设置职位"; }, 120));
+    EXPECT_TRUE(
+        RunUntil([] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "成功设置职位"; }, 120));
     Press("ClubTipsPanel(Clone)/Btn_CloseClubTips");
     EXPECT_FALSE(Shown("UI Root/ClubPanel/PostionSettingPanel"));
 
@@ -431,7 +433,8 @@ expect 1010 verifyType=2
     Press(rights + "/Btn_Setting");
     ASSERT_TRUE(SentOnce(1010));
     EXPECT_EQ(Sent(1010).front().value("verifyType", ""), "2");
-    EXPECT_TRUE(RunUntil([] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "入会申请条件修改成功"; }, 120));
+    EXPECT_TRUE(RunUntil(
+        [] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "入会申请条件修改成功"; }, 120));
 }
 
 // The five-suit game: the record grid shows the four recent draws the entry carries, each at its
