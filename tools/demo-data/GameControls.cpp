@@ -784,32 +784,41 @@ void AddControlWidgets(std::vector<GameWidget>& all)
     }
 }
 
-void AddControlButtons(std::vector<GameObjectAt>& all)
+namespace
+{
+// Appends `make`(control) for each control that `wanted` picks whose object has no entry in
+// `all` yet (an entry of the table's own, with its own values, stays).
+template <class Entry, class Wanted, class Make>
+void AddMissing(std::vector<Entry>& all, Wanted wanted, Make make)
 {
     for (const GameControl& control : GameControls())
-        if (TakesTouches(control.kind) &&
+        if (wanted(control.kind) &&
             std::none_of(all.begin(), all.end(),
-                         [&](const GameObjectAt& b)
-                         { return b.scene == control.scene && b.path == control.path; }))
-            all.push_back({control.scene, control.path});
+                         [&](const Entry& entry)
+                         { return entry.scene == control.scene && entry.path == control.path; }))
+            all.push_back(make(control));
+}
+} // namespace
+
+void AddControlButtons(std::vector<GameObjectAt>& all)
+{
+    AddMissing(all, TakesTouches, [](const GameControl& c) { return GameObjectAt{c.scene, c.path}; });
 }
 
 void AddControlToggles(std::vector<GameToggle>& all)
 {
-    for (const GameControl& control : GameControls())
-        if (control.kind == Kind::Toggle &&
-            std::none_of(all.begin(), all.end(),
-                         [&](const GameToggle& t)
-                         { return t.scene == control.scene && t.path == control.path; }))
-            all.push_back({control.scene, control.path, control.group, kGameToggleCheck});
+    AddMissing(
+        all, [](GameControlKind kind) { return kind == Kind::Toggle; },
+        [](const GameControl& c) {
+            return GameToggle{c.scene, c.path, c.group, kGameToggleCheck};
+        });
 }
 
 void AddControlGrids(std::vector<GameGrid>& all)
 {
-    for (const GameControl& control : GameControls())
-        if (control.kind == Kind::Grid &&
-            std::none_of(all.begin(), all.end(),
-                         [&](const GameGrid& g)
-                         { return g.scene == control.scene && g.path == control.path; }))
-            all.push_back({control.scene, control.path, 480, 34, true});
+    AddMissing(
+        all, [](GameControlKind kind) { return kind == Kind::Grid; },
+        [](const GameControl& c) {
+            return GameGrid{c.scene, c.path, 480, 34, true};
+        });
 }

@@ -8,7 +8,6 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/TipsPanel.h"
-#include "platform/script-runtime/GC.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -53,22 +52,8 @@ std::string FileText(const std::string& path)
 class GameFlowTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Folder = (std::filesystem::temp_directory_path() / ("zemra-game-flow-" + std::to_string(getpid())))
-                       .string();
-        const std::string write =
-            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + s_Folder + "/Data --game > /dev/null 2>&1";
-        s_Written = std::system(write.c_str()) == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove_all(s_Folder);
-        // As the player does when its process ends: the script objects a conservative stack scan
-        // kept (a button's colour tween and its curve) give back what they hold natively.
-        if (zrt::IsInitialized())
-            zrt::FinalizeAllAtExit();
-    }
+    static void SetUpTestSuite() { s_Written = GameDataTests::WriteGameDataFolder("game-flow", s_Folder); }
+    static void TearDownTestSuite() { GameDataTests::RemoveGameDataFolder(s_Folder); }
 
     void SetUp() override
     {

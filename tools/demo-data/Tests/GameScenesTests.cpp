@@ -31,7 +31,6 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
-#include "platform/script-runtime/GC.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -198,22 +197,8 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
 class GameScenesTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Folder = (std::filesystem::temp_directory_path() / ("zemra-game-data-" + std::to_string(getpid())))
-                       .string();
-        const std::string write =
-            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + s_Folder + "/Data --game > /dev/null 2>&1";
-        s_Written = std::system(write.c_str()) == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove_all(s_Folder);
-        // As the player does when its process ends: the script objects a conservative stack scan
-        // kept (a button's colour tween and its curve) give back what they hold natively.
-        if (zrt::IsInitialized())
-            zrt::FinalizeAllAtExit();
-    }
+    static void SetUpTestSuite() { s_Written = GameDataTests::WriteGameDataFolder("game-data", s_Folder); }
+    static void TearDownTestSuite() { GameDataTests::RemoveGameDataFolder(s_Folder); }
     // Each test's player runs keep their preferences apart from the other tests'.
     void SetUp() override
     {
@@ -224,19 +209,7 @@ protected:
 
     // The objects of the loaded scene: those the scene's file made, the tops of their trees
     // first.
-    static std::vector<Zemra::GameObject*> SceneRoots()
-    {
-        std::vector<Object*> objects;
-        FindObjectsOfClassId(ClassID(GameObject), &objects, false);
-        std::vector<Zemra::GameObject*> roots;
-        for (Object* object : objects)
-        {
-            auto* go = static_cast<Zemra::GameObject*>(object);
-            if (!go->IsPersistent() && go->QueryTransform()->GetParent() == nullptr)
-                roots.push_back(go);
-        }
-        return roots;
-    }
+    static std::vector<Zemra::GameObject*> SceneRoots() { return GameDataTests::LiveRoots(); }
 
     static Zemra::GameObject* RootNamed(const std::vector<Zemra::GameObject*>& roots, const std::string& name)
     {

@@ -1,19 +1,47 @@
 #pragma once
-// The game's objects as the running player holds them, for the data's tests: the script
-// classes an object carries, the script object of one of them, children by name, and objects by
-// their path from a top-level object of the scene (or of the objects kept across loads).
+// The game's data for its tests: the data folder written once per test suite (by the writer's
+// executable) and given back with the script objects' native parts at the suite's end; and the
+// game's objects as the running player holds them: the script classes an object carries, the
+// script object of one of them, children by name, and objects by their path from a top-level
+// object of the scene (or of the objects kept across loads).
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "platform/script-runtime/GC.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace GameDataTests
 {
+// The folder "zemra-NAME-PID" in the temporary folder with the game's data written into its
+// "Data"; false when the writer failed.
+inline bool WriteGameDataFolder(const std::string& name, std::string& folder)
+{
+    folder = (std::filesystem::temp_directory_path() / ("zemra-" + name + "-" + std::to_string(getpid())))
+                 .string();
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + folder + "/Data --game > /dev/null 2>&1";
+    return std::system(write.c_str()) == 0;
+}
+
+// The folder gone; and, as the player does when its process ends, the script objects a
+// conservative stack scan kept (a button's colour tween and its curve) give back what they hold
+// natively.
+inline void RemoveGameDataFolder(const std::string& folder)
+{
+    std::filesystem::remove_all(folder);
+    if (zrt::IsInitialized())
+        zrt::FinalizeAllAtExit();
+}
+
 // The script classes of the object's behaviours, a namespaced class by its full name
 // ("DiceGame.DiceGameController").
 inline std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
