@@ -292,7 +292,11 @@ public:
         }
         ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
         if (!FiveAlive(animation))
-            animation = markers->AddComponent<ZemraEngine::Animation>();
+        {
+            ZemraEngine::Debug::LogError(
+                "FivePanelController_Phone: missing widget Animation on Pocker_Color");
+            return;
+        }
         animation->AddClip(clip, "anim");
         animation->Play("anim");
     }

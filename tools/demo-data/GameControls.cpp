@@ -386,8 +386,13 @@ void AddFiveSuit(std::vector<GameControl>& all)
 void AddBonus(std::vector<GameControl>& all)
 {
     Controls ui(all, "4_VUZA", "UI Root");
-    ui.Below("BtnBeginPanel").Add(Kind::Button, {"Btn_BeginSearch"});
-    ui.Below("ClearingPanel").Add(Kind::Button, {"Btn_BackHall"});
+    ui.Below("BtnBeginPanel").Add(Kind::Button, {"Btn_BeginSearch"}).Indexed(Kind::Label, "Label_winSlot", 5);
+    ui.Below("SearchPanel")
+        .Add(Kind::Label, {"Label_Slot", "Label_TodayScore", "Label_TotalScore", "Bg_Search/Label"});
+    ui.Below("ClearingPanel")
+        .Add(Kind::Button, {"Btn_BackHall"})
+        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
+    ui.Below("TipsPanel").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
 }
 
 // The nine panels every scene shares: each root a toolkit panel of its own, so that it draws

@@ -301,7 +301,10 @@ const std::vector<GameAnimation>& GameAnimations()
              card,
              {{"OpenLottery", GameClipMotion::Open, 0.4f}, {"CloseLottery", GameClipMotion::Close, 0.8f}}},
             // The fire flares while the loudspeaker's band comes in.
-            {"6_VURU", five + "Go_Fire", {{"Fire", GameClipMotion::Flare, 1.0f}}}};
+            {"6_VURU", five + "Go_Fire", {{"Fire", GameClipMotion::Flare, 1.0f}}},
+            // The suit markers' holder flies to the newest record on a clip the game makes for
+            // each draw.
+            {"6_VURU", card + "/Pocker_Color", {}}};
         // The drawn suit's marker turns about itself once the game starts it.
         for (int i = 0; i < 5; ++i)
             all.push_back({"6_VURU",
@@ -330,7 +333,9 @@ const std::vector<GameParticles>& GameParticleSystems()
         // The five-suit fire: orange flames rising all the time.
         {"6_VURU", "UI Root/FivePanel/Go_Fire", 70, 20, 14, 0.8f, 40, {255, 140, 30}, true},
         // The win burst: golden sparks the game switches on for a moment.
-        {"6_VURU", "UI Root/FivePanel/Win_Count", 90, 80, 10, 1.0f, 80, {255, 215, 60}, false}};
+        {"6_VURU", "UI Root/FivePanel/Win_Count", 90, 80, 10, 1.0f, 80, {255, 215, 60}, false},
+        // The hall's red packet: red sparks the hall switches on while its tip shows.
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Hongbao", 80, 60, 10, 1.0f, 60, {240, 60, 50}, false}};
     return systems;
 }
 

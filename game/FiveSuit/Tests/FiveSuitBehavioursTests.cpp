@@ -9,6 +9,7 @@
 #include "game/Framework/UIMgr.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Animation.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -51,6 +52,8 @@ protected:
                 ->AddComponent<UILabel>();
         for (int i = 0; i < 6; ++i)
             At(m_Panel, "Go_LabelInning/Label_Inning" + std::to_string(i))->AddComponent<UILabel>();
+        // The markers' holder flies on an animation of its own.
+        At(m_Panel, "Sprite_LotteryResult/Pocker_Color")->AddComponent<ZemraEngine::Animation>();
         for (int i = 0; i < 2; ++i)
         {
             At(m_Panel, "Sprite_LotteryResult/Label_LotteryNum" + std::to_string(i))->AddComponent<UILabel>();
