@@ -63,6 +63,11 @@ public:
     }
     void SetReceiveButton(bool, bool) override {}
     void ShowRanklist(bool) override {}
+    bool RanklistTabOn(int) const override { return false; }
+    void SetRanklistTabOn(int) override {}
+    void SetRanklistTabEnabled(int, bool) override {}
+    void ShowRanklistList(int, bool, bool, bool) override {}
+    void ShowReceiveButton(bool) override {}
     void ShowVipOffer(bool) override {}
     void ShowHelp(bool) override {}
     void SetRenderQueue(Particles, int32_t) override {}
