@@ -173,6 +173,8 @@ int32_t SharedPanelDepth(const std::string& panel)
     return 12;
 }
 constexpr int32_t kTipsPanelDepth = 10;
+// The child of a button that is its face, when it has one.
+constexpr const char* kGameButtonFace = "Background";
 // The screen height the game's screens are laid out for, in UI pixels.
 constexpr int32_t kGameScreenHeight = 480;
 
@@ -343,6 +345,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                         grid->second->byName ? kGridSortedByName : 0));
     }
     MonoBehaviour* widgetBehaviour = nullptr;
+    MonoBehaviour* button = nullptr;
     if (drawn != nullptr)
     {
         MonoBehaviour* added =
@@ -352,8 +355,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         if (writing.buttons.count(path) != 0)
         {
             AddWidgetCollider(file, go, drawn->width, drawn->height);
-            file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIButton")),
-                                 ButtonFields(file, go));
+            button = AddBehaviour(file, go, writing.scripts.at("UIButton"));
+            file.SetScriptFields(button, ButtonFields(file, go));
         }
     }
     const auto [first, last] = writing.components.equal_range(path);
@@ -379,6 +382,9 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             foreground = written->QueryComponent<MonoBehaviour>();
         if (!thumbName.empty() && child.name == thumbName)
             thumb = written;
+        // A button with a face of its own ("Background") tints that face.
+        if (button != nullptr && child.name == kGameButtonFace)
+            file.SetScriptFields(button, ButtonFields(file, written));
         if (popup != nullptr && child.name == kGameControlLabel)
             file.SetScriptFields(popup, PopupListFields(file, writing, PopupItems(writing.scene, path)));
         // The check mark is the child's widget.
