@@ -144,8 +144,8 @@ protected:
         return !m_Player->WaitForLine("Screenshot of mark " + name + " written", kPlayWait, from).empty();
     }
     // Presses the widget at `path` once it shows, as a person's finger (the left button down
-    // and up 0.2 s later).
-    bool Press(const std::string& path) const
+    // and up 0.2 s later), and lets the game take the press (not after a press that ends it).
+    bool Press(const std::string& path, bool settle = true) const
     {
         std::string reason;
         const WindowPoint at = WhenShown(path, &reason);
@@ -154,7 +154,7 @@ protected:
             return false;
         return m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y),
                             "mousedown", "1", "sleep", "0.2", "mouseup", "1"}) == 0 &&
-               Settle("pressed", 2);
+               (!settle || Settle("pressed", 2));
     }
     // Types into the text field at `path`: pressed, the text typed, Return.
     bool TypeInto(const std::string& path, const std::string& text) const
@@ -225,15 +225,16 @@ TEST_F(PlayModeTest, APersonLogsInPlaysARoundOfDiceReturnsToTheHallAndQuits)
     ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
     ASSERT_TRUE(Received("MainID=402 ", from));
     ASSERT_TRUE(Press("Panel_Login/BackBtn"));
+    // The hall may ask for the points as soon as the game is left: look from before leaving.
+    const size_t leaving = m_Servers->Size();
     ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
     ASSERT_TRUE(Received("MainID=412 ", from));
-    from = m_Servers->Size();
-    ASSERT_TRUE(Received("MainID=113 ", from)) << "the hall asks for the points again";
+    ASSERT_TRUE(Received("MainID=113 ", leaving)) << "the hall asks for the points again";
     EXPECT_TRUE(WhenShown("UI Root/HallPanel/Btn_Dice").Found());
 
     // The back key opens the quit dialog; its quit button ends the player.
     EXPECT_EQ(m_X.Xdotool({"key", "Escape"}), 0);
-    ASSERT_TRUE(Press("Btn_Quit"));
+    ASSERT_TRUE(Press("Btn_Quit", false));
     EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
 }
 } // namespace
