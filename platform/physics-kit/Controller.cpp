@@ -51,15 +51,6 @@ struct Hit
     Shape* shape = nullptr;
 };
 
-struct AabbObjects : btBroadphaseAabbCallback
-{
-    std::vector<const btCollisionObject*> objects;
-    bool process(const btBroadphaseProxy* proxy) override
-    {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
 } // namespace
 
 void Controller::updateCapsule()

@@ -77,6 +77,32 @@ struct ShapeAccess
 
 bool ShapePassesQuery(const Shape& shape, int shapeType, uint32_t groups);
 
+// Every collision object whose broadphase box meets the query's.
+struct AabbObjects : btBroadphaseAabbCallback
+{
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// A cloth particle's touch with a shape (ClothCollision.cpp): the world normal pointing out of
+// the shape and how deep the particle's sphere is in it.
+struct ClothContact
+{
+    Vector3f normal;
+    float depth = 0.0f;
+};
+// Whether a sphere of the radius at the point overlaps the solid shape.
+bool SphereShapeContact(const Shape& shape, const Vector3f& point, float radius, ClothContact& contact);
+class SceneImpl;
+// The solid shapes of the scene whose world bounds meet the box and whose group collides with
+// `group`.
+void GatherClothShapes(SceneImpl& scene, const Bounds3& bounds, uint16_t group,
+                       std::vector<const Shape*>& shapes);
+
 class DistanceConstraint;
 
 class SceneImpl

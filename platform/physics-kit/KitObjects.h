@@ -442,6 +442,13 @@ private:
     const JointDesc& desc() const;
 };
 
+// A simulated cloth: particles joined by the mesh's edges, stepped after the scene's rigid
+// bodies by position-based dynamics (ClothSolver.cpp). Particles collide with the scene's
+// solid shapes (ClothCollision.cpp), hang from the shapes they are attached to, tear along
+// overstretched edges (a particle split in two), keep an inflated volume under pressure and
+// keep apart from each other with self collision; a skinned cloth's particles stay within
+// their constraint spheres around the constrain positions. After every step the kit writes
+// positions, normals, triangles and parents into the descriptor's output buffers.
 class Cloth : public KitObject
 {
 public:
@@ -476,8 +483,14 @@ public:
     Vector3f getExternalAcceleration() const { return m_Desc.externalAcceleration; }
     void setFlags(uint32_t flags) { m_Desc.flags = flags; }
     uint32_t getFlags() const { return m_Desc.flags; }
+    // Attaches every particle inside the shape or within the cloth's thickness of it; the
+    // particles then move with the shape. Flags: 1 the cloth pulls the shape's body back
+    // (scaled by the attachment response), 2 the attachment tears off once an edge from an
+    // attached particle is stretched past the attachment tear factor.
     void attachToShape(const Shape* shape, uint32_t attachmentFlags);
-    uint32_t getNbAttachments() const { return static_cast<uint32_t>(m_Attachments.size()); }
+    // Shapes at least one particle hangs from.
+    uint32_t getNbAttachments() const;
+    bool isAttached(uint32_t particle) const;
     // Buffers of per-particle values are copied in (stride in bytes).
     void setPositions(const void* buffer, uint32_t byteStride);
     void setConstrainPositions(const void* buffer, uint32_t byteStride);
@@ -489,24 +502,88 @@ public:
     void putToSleep() { m_Sleeping = true; }
     float getWakeCounter() const { return m_WakeCounter; }
     const std::vector<Vector3f>& getPositions() const { return m_Positions; }
+    const std::vector<Vector3f>& getVelocities() const { return m_Velocities; }
+    // Three per triangle; torn triangles name the particles split off.
+    const std::vector<uint32_t>& getTriangles() const { return m_Triangles; }
+    // The particle each one was split from (its own index for the mesh's particles).
+    const std::vector<uint32_t>& getParents() const { return m_Parents; }
     const std::vector<Vector3f>& getConstrainPositions() const { return m_ConstrainPositions; }
     const std::vector<Vector3f>& getConstrainNormals() const { return m_ConstrainNormals; }
     const std::vector<float>& getConstrainCoefficients() const { return m_ConstrainCoefficients; }
+    // The volume the particles enclose now and at rest (closed meshes; 0 for flat ones).
+    float getVolume() const;
+    float getRestVolume() const { return m_RestVolume; }
 
 private:
     friend class Scene;
+    friend class SceneImpl;
     Cloth() = default;
-    ClothDesc m_Desc;
-    Scene* m_Scene = nullptr;
-    bool m_Sleeping = false;
-    float m_WakeCounter = 0.4f;
+    struct Link
+    {
+        uint32_t a, b;
+        float rest;
+    };
+    // Two triangles on a shared edge (a, b) with the corners c and d facing it: the middle of
+    // c and d keeps its rest distance from the middle of the edge, so the hinge stays as
+    // open as it was.
+    struct Hinge
+    {
+        uint32_t a, b, c, d;
+        float rest;
+    };
     struct Attachment
     {
         const Shape* shape;
         uint32_t flags;
+        std::vector<uint32_t> particles;
+        std::vector<Vector3f> local; // each particle's place in the shape's frame
     };
+
+    // Links, masses and the rest volume from the triangles and the rest positions.
+    void build();
+    float VolumeOf(const std::vector<Vector3f>& points) const;
+    // Positions (and normals), triangles and parents into the descriptor's buffers.
+    void writeOutput(bool normals);
+    void computeNormals();
+    // The most particles the output buffers (and 16-bit indices) have room for.
+    uint32_t capacity() const;
+    void detach(size_t attachment, size_t slot);
+    void forgetShape(const Shape& shape);
+    // One step of dt seconds in the scene (ClothSolver.cpp); nothing while asleep or static.
+    void step(SceneImpl& scene, float dt);
+    void substep(SceneImpl& scene, float h, const Vector3f& acceleration);
+    void solveLinks(const std::vector<Link>& links, float stiffness);
+    void solveHinges(float stiffness);
+    void dampLinks();
+    void solvePressure();
+    void solveSelfCollision();
+    void solveConstraintSpheres();
+    void collide(SceneImpl& scene, float h);
+    void pullAttachedBodies(float h);
+    bool tear();
+    void tearAttachments();
+    bool shouldWake(SceneImpl& scene) const;
+    void updateSleep(float dt);
+    float sleepVelocity() const;
+
+    ClothDesc m_Desc;
+    Scene* m_Scene = nullptr;
+    bool m_Sleeping = false;
+    float m_WakeCounter = 0.4f;
     std::vector<Attachment> m_Attachments;
     std::vector<Vector3f> m_Positions;
+    std::vector<Vector3f> m_Velocities;
+    std::vector<Vector3f> m_Predicted; // the positions being solved within a step
+    std::vector<Vector3f> m_Rest;      // rest positions (a torn particle keeps its parent's)
+    std::vector<Vector3f> m_Normals;
+    std::vector<float> m_Mass;        // density times a third of each adjacent triangle's area
+    std::vector<float> m_InverseMass; // 0 while attached
+    std::vector<uint32_t> m_Triangles;
+    std::vector<uint32_t> m_Parents;
+    std::vector<Link> m_Stretch;      // one per mesh edge
+    std::vector<Hinge> m_Bend;        // on each edge two triangles share
+    std::vector<Vector3f> m_Gradient; // the volume's gradient (pressure)
+    float m_RestVolume = 0.0f;
     std::vector<Vector3f> m_ConstrainPositions;
     std::vector<Vector3f> m_ConstrainNormals;
     std::vector<float> m_ConstrainCoefficients; // four floats per particle
@@ -635,6 +712,7 @@ public:
     void report(int code, const char* message) const;
 
 private:
+    friend class SceneImpl;
     friend PhysicsSDK* CreatePhysicsSDK(uint32_t, UserAllocator*, UserOutputStream*, const SDKDesc&);
     friend void ReleasePhysicsSDK(PhysicsSDK&);
     PhysicsSDK() = default;

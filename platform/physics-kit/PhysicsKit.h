@@ -224,6 +224,13 @@ enum ClothFlag : uint32_t
     kClothTearable = 0x1000,
 };
 
+// How a cloth hangs from a shape (Cloth::attachToShape).
+enum ClothAttachmentFlag : uint32_t
+{
+    kClothAttachmentTwoWay = 0x1,
+    kClothAttachmentTearable = 0x2,
+};
+
 enum ControllerCollisionFlag : uint32_t
 {
     kCollisionSides = 0x1,
@@ -770,7 +777,7 @@ struct HeightFieldDesc
 };
 
 // ---------------------------------------------------------------------------------------
-// Cloth: descriptors and parameters only; the kit does not simulate cloth yet.
+// Cloth: the descriptor of a simulated cloth and the buffers the kit writes its steps into.
 
 struct MeshData
 {

@@ -66,9 +66,16 @@ float Combine(int mode, float a, float b)
     }
 }
 
+// Marks a contact point whose friction differs along its two friction directions; the
+// friction across the anisotropy direction then sits in the point's contact CFM, which Bullet
+// reads only under BT_CONTACT_FLAG_HAS_CONTACT_CFM (the kit never sets it).
+constexpr int kAnisotropicContactFlag = 1 << 24;
+
 // Friction and restitution of a new contact point from the two shapes' materials. Bullet
 // has one friction coefficient: the static one while the surfaces hardly slide, else the
-// dynamic one.
+// dynamic one. A shape whose material is anisotropic gives the point two friction
+// directions: along its anisotropy direction (turned with the shape, laid into the contact
+// plane) with the material's second frictions, across it with the first ones.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int)
 {
@@ -91,14 +98,90 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     const bool sliding = SqrMagnitude(relative) > 0.01f;
     const int frictionMode = std::max(d0.frictionCombineMode, d1.frictionCombineMode);
     const int restitutionMode = std::max(d0.restitutionCombineMode, d1.restitutionCombineMode);
-    float friction = sliding ? Combine(frictionMode, d0.dynamicFriction, d1.dynamicFriction)
-                             : Combine(frictionMode, d0.staticFriction, d1.staticFriction);
-    if ((d0.flags | d1.flags) & kMaterialDisableFriction)
-        friction = 0.0f;
-    cp.m_combinedFriction = friction;
+    const auto combined = [&](float MaterialDesc::*dynamicValue, float MaterialDesc::*staticValue,
+                              const MaterialDesc& a, const MaterialDesc& b)
+    {
+        return sliding ? Combine(frictionMode, a.*dynamicValue, b.*dynamicValue)
+                       : Combine(frictionMode, a.*staticValue, b.*staticValue);
+    };
+    float friction = combined(&MaterialDesc::dynamicFriction, &MaterialDesc::staticFriction, d0, d1);
     cp.m_combinedRestitution = Combine(restitutionMode, d0.restitution, d1.restitution);
+    cp.m_contactPointFlags &= ~(kAnisotropicContactFlag | BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED);
+    if ((d0.flags | d1.flags) & kMaterialDisableFriction)
+    {
+        cp.m_combinedFriction = 0.0f;
+        return true;
+    }
+    // The first anisotropic side decides the direction; a side that is not anisotropic has
+    // the same friction along it as across it.
+    const Shape* anisotropic = (d0.flags & kMaterialAnisotropic)   ? s0
+                               : (d1.flags & kMaterialAnisotropic) ? s1
+                                                                   : nullptr;
+    if (anisotropic)
+    {
+        const MaterialDesc& own = anisotropic == s0 ? d0 : d1;
+        Vector3f direction = anisotropic->getGlobalPose().rotate(own.dirOfAnisotropy);
+        direction -= n * Dot(direction, n);
+        const float length = Magnitude(direction);
+        if (length > 1e-3f)
+        {
+            direction /= length;
+            MaterialDesc along0 = d0, along1 = d1;
+            for (MaterialDesc* d : {&along0, &along1})
+                if (d->flags & kMaterialAnisotropic)
+                {
+                    d->dynamicFriction = d->dynamicFrictionV;
+                    d->staticFriction = d->staticFrictionV;
+                }
+            cp.m_lateralFrictionDir1 = ToBt(direction);
+            cp.m_lateralFrictionDir2 = ToBt(Cross(n, direction));
+            cp.m_combinedFriction =
+                combined(&MaterialDesc::dynamicFriction, &MaterialDesc::staticFriction, along0, along1);
+            cp.m_contactCFM = friction;
+            cp.m_contactPointFlags |= kAnisotropicContactFlag | BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+            return true;
+        }
+    }
+    cp.m_combinedFriction = friction;
     return true;
 }
+
+// Contacts of anisotropic materials keep the friction directions the contact callback gave
+// them (the solver's friction-direction caching) and get a second friction row, across the
+// anisotropy direction, with its own coefficient; other contacts keep Bullet's one row.
+class ContactSolver : public btSequentialImpulseConstraintSolver
+{
+protected:
+    void convertContacts(btPersistentManifold** manifolds, int count,
+                         const btContactSolverInfo& info) override
+    {
+        btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+        std::map<const btManifoldPoint*, const btPersistentManifold*> owners;
+        for (int m = 0; m < count; ++m)
+            for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
+                if (manifolds[m]->getContactPoint(p).m_contactPointFlags & kAnisotropicContactFlag)
+                    owners[&manifolds[m]->getContactPoint(p)] = manifolds[m];
+        if (owners.empty())
+            return;
+        const int contacts = m_tmpSolverContactConstraintPool.size();
+        for (int c = 0; c < contacts; ++c)
+        {
+            const btSolverConstraint contact = m_tmpSolverContactConstraintPool[c];
+            auto* point = static_cast<btManifoldPoint*>(contact.m_originalContactPoint);
+            const auto owner = owners.find(point);
+            if (owner == owners.end())
+                continue;
+            auto* body0 = const_cast<btCollisionObject*>(owner->second->getBody0());
+            auto* body1 = const_cast<btCollisionObject*>(owner->second->getBody1());
+            const btVector3 at0 = point->getPositionWorldOnA() - body0->getWorldTransform().getOrigin();
+            const btVector3 at1 = point->getPositionWorldOnB() - body1->getWorldTransform().getOrigin();
+            btSolverConstraint& row =
+                addFrictionConstraint(point->m_lateralFrictionDir2, contact.m_solverBodyIdA,
+                                      contact.m_solverBodyIdB, c, *point, at0, at1, body0, body1, 1.0f, info);
+            row.m_friction = point->m_contactCFM;
+        }
+    }
+};
 
 } // namespace
 
@@ -107,9 +190,11 @@ SceneImpl::SceneImpl(Scene& scene) : m_Scene(scene)
     m_Configuration = new btDefaultCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Configuration);
     m_Broadphase = new btDbvtBroadphase();
-    m_Solver = new btSequentialImpulseConstraintSolver();
+    m_Solver = new ContactSolver();
     m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setForceUpdateAllAabbs(false);
+    // Anisotropic contacts keep the friction directions they were given.
+    m_World->getSolverInfo().m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     m_Filter = new OverlapFilter(*this);
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter);
     gCompoundChildShapePairCallback = ChildPairFilter;
@@ -197,6 +282,11 @@ void SceneImpl::forgetShape(Shape& shape)
             for (Shape*& s : pair.shapes)
                 if (s == &shape)
                     s = nullptr;
+    // Cloth of any scene may hang from the shape.
+    PhysicsSDK& sdk = m_Scene.getPhysicsSDK();
+    for (Scene* scene : sdk.m_Scenes)
+        for (Cloth* cloth : scene->m_Cloths)
+            cloth->forgetShape(shape);
 }
 
 void SceneImpl::preStep(float dt)
@@ -352,6 +442,9 @@ void SceneImpl::step(float dt)
         m_World->performDiscreteCollisionDetection();
     m_StepDt = dt;
     postStep(dt);
+    // Cloth after the bodies, so that it meets the shapes where this step left them.
+    for (Cloth* cloth : m_Scene.m_Cloths)
+        cloth->step(*this, dt);
 }
 
 void SceneImpl::collectReports(float dt)

@@ -340,3 +340,39 @@ TEST_F(KitFixture, ReleasingAnActorReleasesItsShapes)
     EXPECT_EQ(m_Scene->getNbActors(), 1u);
     Step();
 }
+
+namespace PhysicsKitTests
+{
+TEST_F(KitFixture, AnisotropicFrictionLetsABoxDriftAlongItsSlipperyAxis)
+{
+    // A box sliding diagonally over ground whose material is slippery along x only keeps its
+    // x speed and loses its z speed; on the plain material it loses both.
+    // The smaller friction of the two sides counts.
+    MaterialDesc plain;
+    plain.dynamicFriction = plain.staticFriction = 0.8f;
+    plain.frictionCombineMode = kCombineMin;
+    MaterialDesc slippery = plain;
+    slippery.flags = kMaterialAnisotropic;
+    slippery.dirOfAnisotropy = Vector3f(1, 0, 0);
+    slippery.dynamicFrictionV = slippery.staticFrictionV = 0.0f;
+    for (const MaterialDesc* material : {&slippery, &plain})
+    {
+        Material* ground = m_Scene->createMaterial(*material);
+        Actor* floor = CreateStaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 0.5f, 20));
+        floor->getShapes()[0]->setMaterial(ground->getMaterialIndex());
+        Actor* box = CreateDynamicBox(Vector3f(0, 0.25f, 0), Vector3f(0.25f, 0.25f, 0.25f));
+        box->setLinearVelocity(Vector3f(3, 0, 3));
+        for (int i = 0; i < 50; ++i)
+            Step(0.02f);
+        const Vector3f v = box->getLinearVelocity();
+        EXPECT_LT(std::fabs(v.z), 0.05f);
+        if (material == &slippery)
+            EXPECT_GT(v.x, 2.5f) << "no friction along the anisotropy direction";
+        else
+            EXPECT_LT(std::fabs(v.x), 0.05f);
+        m_Scene->releaseActor(*box);
+        m_Scene->releaseActor(*floor);
+        m_Scene->releaseMaterial(*ground);
+    }
+}
+} // namespace PhysicsKitTests

@@ -127,4 +127,23 @@ Actor* KitFixture::CreateGround(float y)
     return m_Scene->createActor(actor);
 }
 
+ClothMesh* KitFixture::CookTearableCloth(const std::vector<Vector3f>& points,
+                                         const std::vector<uint16_t>& triangles)
+{
+    EXPECT_TRUE(InitCooking());
+    ClothMeshDesc desc;
+    desc.numVertices = uint32_t(points.size());
+    desc.numTriangles = uint32_t(triangles.size() / 3);
+    desc.points = points.data();
+    desc.triangles = triangles.data();
+    desc.triangleStrideBytes = 6;
+    desc.flags = uint32_t(kMesh16BitIndices) | uint32_t(kClothMeshTearable);
+    ByteStream stream;
+    EXPECT_TRUE(CookClothMesh(desc, stream));
+    CloseCooking();
+    ClothMesh* mesh = m_SDK->createClothMesh(stream);
+    EXPECT_NE(mesh, nullptr);
+    return mesh;
+}
+
 } // namespace PhysicsKitTests

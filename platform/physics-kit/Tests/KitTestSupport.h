@@ -49,6 +49,9 @@ protected:
                                         float density = 1.0f, uint32_t bodyFlags = 0);
     PhysicsKit::Actor* CreateDynamicSphere(const Vector3f& position, float radius, float density = 1.0f);
     PhysicsKit::Actor* CreateGround(float y = 0.0f);
+    // A tearable cloth mesh cooked from the points and 16-bit triangles.
+    PhysicsKit::ClothMesh* CookTearableCloth(const std::vector<Vector3f>& points,
+                                             const std::vector<uint16_t>& triangles);
 
     CountingAllocator m_Allocator;
     RecordingOutput m_Output;

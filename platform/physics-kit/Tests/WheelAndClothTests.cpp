@@ -134,20 +134,7 @@ TEST_F(KitFixture, WheelInTheAirHasNoContactAndLateralFrictionHolds)
 
 TEST_F(KitFixture, ClothKeepsItsDescriptorAndParameters)
 {
-    EXPECT_TRUE(InitCooking());
-    const float points[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
-    const uint16_t triangles[] = {0, 1, 2, 0, 2, 3};
-    ClothMeshDesc meshDesc;
-    meshDesc.numVertices = 4;
-    meshDesc.numTriangles = 2;
-    meshDesc.points = points;
-    meshDesc.triangles = triangles;
-    meshDesc.triangleStrideBytes = 6;
-    meshDesc.flags = uint32_t(kMesh16BitIndices) | uint32_t(kClothMeshTearable);
-    ByteStream stream;
-    ASSERT_TRUE(CookClothMesh(meshDesc, stream));
-    CloseCooking();
-    ClothMesh* mesh = m_SDK->createClothMesh(stream);
+    ClothMesh* mesh = CookTearableCloth({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, 1, 2, 0, 2, 3});
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(mesh->isTearable());
 
@@ -207,8 +194,10 @@ TEST_F(KitFixture, ClothKeepsItsDescriptorAndParameters)
     cloth->attachToShape(box->getShapes()[0], 3);
     cloth->attachToShape(nullptr, 3);
     EXPECT_EQ(cloth->getNbAttachments(), 1u);
+    // Every particle lies in the box: all hang from it, so the step moves none.
+    EXPECT_TRUE(cloth->isAttached(2));
     Step();
-    EXPECT_EQ(cloth->getPositions()[2], Vector3f(1, 1, 1)) << "not simulated: the particles stay";
+    EXPECT_EQ(cloth->getPositions()[2], Vector3f(1, 1, 1));
 
     m_SDK->releaseClothMesh(*mesh);
     EXPECT_TRUE(m_Output.contains("still used"));
