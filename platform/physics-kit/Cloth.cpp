@@ -287,7 +287,11 @@ void Cloth::setPositions(const void* buffer, uint32_t byteStride)
 
 void Cloth::setConstrainPositions(const void* buffer, uint32_t byteStride)
 {
+    const std::vector<Vector3f> before = m_ConstrainPositions;
     CopyStrided(m_ConstrainPositions, buffer, byteStride, getNumberOfParticles());
+    // A skin that moves wakes its cloth.
+    if (m_Sleeping && !before.empty() && before != m_ConstrainPositions)
+        wakeUp(m_Desc.wakeUpCounter > 0.0f ? m_Desc.wakeUpCounter : kDefaultWakeCounter);
 }
 
 void Cloth::setConstrainNormals(const void* buffer, uint32_t byteStride)

@@ -50,7 +50,13 @@ void Cloth::step(SceneImpl& scene, float dt)
     if (m_Sleeping)
     {
         if (!shouldWake(scene))
+        {
+            // The caller of a skinned cloth refills the output buffers with the skin each
+            // frame: a cloth asleep on its skin writes where it rests again.
+            if (!m_ConstrainPositions.empty())
+                writeOutput(true);
             return;
+        }
         wakeUp(m_Desc.wakeUpCounter > 0.0f ? m_Desc.wakeUpCounter : kDefaultWakeCounter);
     }
     Vector3f acceleration = m_Desc.externalAcceleration;

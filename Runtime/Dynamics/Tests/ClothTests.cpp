@@ -45,6 +45,34 @@ Mesh* MakeClothQuad(bool withNormals, bool seam, bool withUVs = true)
     mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kIndices16Bit);
     return mesh;
 }
+// A sheet of cells x cells quads, `size` units wide, in the xz plane from the origin, with
+// texture coordinates over it and upward normals.
+Mesh* MakeClothGrid(int cells, float size)
+{
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector2f> uvs;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+        {
+            positions.emplace_back(size * float(x) / float(cells), 0, size * float(z) / float(cells));
+            uvs.emplace_back(float(x) / float(cells), float(z) / float(cells));
+            normals.emplace_back(0, 1, 0);
+        }
+    std::vector<uint16_t> indices;
+    const auto at = [cells](int x, int z) { return uint16_t(z * (cells + 1) + x); };
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+            for (uint16_t i :
+                 {at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1), at(x, z + 1)})
+                indices.push_back(i);
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetUv(0, uvs.data(), uint32_t(uvs.size()));
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kIndices16Bit);
+    return mesh;
+}
 } // namespace
 
 class ClothTest : public PhysicsTest
@@ -159,7 +187,7 @@ TEST_F(ClothTest, DisablingHoldsTheKitClothAsleepUntilEnabledAgain)
 
 TEST_F(ClothTest, AClothLoadedDisabledSimulatesOnceEnabled)
 {
-    GameObject* gameObject = Make("cloth", {}, Vector3f());
+    GameObject* gameObject = Make("cloth", {}, Vector3f(0, 5, 0));
     auto* cloth = static_cast<InteractiveCloth*>(CreateObjectFromCode<InteractiveCloth>());
     cloth->Reset();
     cloth->SetMesh(MakeClothQuad(true, false));
@@ -168,9 +196,64 @@ TEST_F(ClothTest, AClothLoadedDisabledSimulatesOnceEnabled)
     cloth->AwakeAfterLoad(kDidLoadFromDisk);
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     EXPECT_TRUE(cloth->GetKitCloth()->isSleeping());
+    const Vector3f rest = cloth->GetSimulationVertices()[2];
+    Step(10);
+    EXPECT_EQ(cloth->GetSimulationVertices()[2], rest) << "held still while disabled";
     cloth->SetEnabled(true);
     EXPECT_EQ(cloth->GetPauseCount(), 0);
     EXPECT_FALSE(cloth->GetKitCloth()->isSleeping());
+    // Ten fixed steps of 0.02 s: it falls about 0.2 units.
+    Step(10);
+    EXPECT_NEAR(cloth->GetSimulationVertices()[2].y, rest.y - 0.5f * 9.81f * 0.04f, 0.02f);
+    EXPECT_EQ(cloth->GetKitVertexCount(), 4u) << "each step writes the kit's output";
+}
+
+TEST_F(ClothTest, AClothHangsFromItsAttachedColliderAndTearsIntoMoreVertices)
+{
+    // A 1 x 1 sheet in the xz plane whose first row (z = 0) lies in a box collider.
+    BoxCollider* holder = StaticBox(Vector3f(0.5f, 2, 0), Vector3f(1.2f, 0.1f, 0.1f));
+    float lowestFarRow = 2.0f;
+    const auto hang = [&](float tearFactor, float stretching)
+    {
+        GameObject* gameObject = Make("sheet", {"InteractiveCloth"}, Vector3f(0, 2, 0));
+        auto* cloth = Get<InteractiveCloth>(gameObject);
+        cloth->SetMesh(MakeClothGrid(6, 1.0f));
+        cloth->m_TearFactor = tearFactor;
+        cloth->m_StretchingStiffness = stretching;
+        cloth->m_ExternalAcceleration = Vector3f(0, tearFactor > 0.0f ? -100.0f : 0.0f, 0);
+        cloth->m_AttachedColliders.push_back({PPtr<Collider>(holder), false, false});
+        cloth->Create();
+        EXPECT_EQ(cloth->GetKitCloth()->getNbAttachments(), 1u);
+        // The player's order: the behaviours' fixed update, then the physics step.
+        for (int i = 0; i < 50; ++i)
+        {
+            cloth->FixedUpdate();
+            Step(1);
+            lowestFarRow = std::min(lowestFarRow, cloth->GetSimulationVertices()[45].y);
+        }
+        return cloth;
+    };
+    InteractiveCloth* cloth = hang(0.0f, 1.0f);
+    const std::vector<Vector3f>& vertices = cloth->GetSimulationVertices();
+    ExpectVectorNear(vertices[3], Vector3f(0.5f, 2, 0)); // held by the box
+    EXPECT_LT(lowestFarRow, 1.3f) << "the far row swings down below the box";
+    EXPECT_EQ(cloth->GetKitVertexCount(), 49u);
+
+    // Soft and pulled hard: it tears, the new vertices reach the render side, pressure stops.
+    InteractiveCloth* torn = hang(0.2f, 0.3f);
+    torn->SetPressure(1.0f);
+    const uint32_t made = torn->GetKitVertexCount();
+    ASSERT_GT(made, 49u);
+    torn->UpdateRenderMesh();
+    EXPECT_TRUE(torn->IsTorn());
+    EXPECT_EQ(torn->GetKitCloth()->getFlags() & PhysicsKit::kClothPressure, 0u);
+    EXPECT_EQ(torn->GetRenderVertexCount(), made);
+    const std::vector<uint16_t>& parents = torn->GetParentIndices();
+    for (uint32_t i = 49; i < made; ++i)
+    {
+        EXPECT_LT(parents[i], i);
+        EXPECT_EQ(torn->GetUVs()[i], torn->GetUVs()[parents[i]]) << "a torn vertex shows its parent's place";
+    }
 }
 
 TEST_F(ClothTest, AMeshWithoutSeamsSharesItsArraysAndOneWithSeamsKeepsRenderCopies)
@@ -470,6 +553,41 @@ TEST_F(SkinnedClothTest, ClothScenesFillOneByOneStepScaledAndGoWhenEmpty)
     // The scene whose cloth went is released.
     EXPECT_EQ((*slots)[1], nullptr);
     EXPECT_NE((*slots)[0], nullptr);
+}
+
+TEST_F(SkinnedClothTest, SkinnedVerticesSwingOnlyWithinTheirMaximumDistances)
+{
+    // Free by 0.1 of the skin, no collision sphere: gravity pulls every vertex to the bottom of
+    // its sphere, and no further, once the blend after enabling has widened it.
+    SkinnedCloth* cloth = MakeSkinnedCloth(std::vector<ClothConstrainCoefficients>(4, {0.1f, 0, 0, 0}));
+    cloth->SetEnabled(false);
+    cloth->SetEnabled(true);
+    m_Time->SetFixedDeltaTime(0.02f);
+    const Mesh* mesh = RendererOf(cloth)->GetMesh();
+    auto rest = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    std::vector<SkinnedVertex> skin(mesh->GetVertexCount());
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Frame(0.02 * frame);
+        cloth->LateUpdate();
+        // The skinning pass: the mesh at rest, one unit up.
+        for (size_t j = 0; j < skin.size(); ++j)
+            skin[j] = {rest[int(j)] + Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector4f(1, 0, 0, 1)};
+        cloth->SetSkinnedVertices(&skin[0].position.x, &skin[0].normal.x, nullptr,
+                                  int32_t(sizeof(SkinnedVertex)));
+        m_Manager->BeginClothScenes();
+        m_Manager->FinishClothScenes();
+    }
+    const std::vector<Vector3f>& kit = cloth->GetKitCloth()->getPositions();
+    const std::vector<Vector3f>& skinned = cloth->GetKitCloth()->getConstrainPositions();
+    for (size_t i = 0; i < kit.size(); ++i)
+    {
+        EXPECT_LE(Magnitude(kit[i] - skinned[i]), 0.1f + 1e-4f) << i;
+        EXPECT_NEAR(kit[i].y, 0.9f, 0.01f) << i;
+    }
+    // And the renderer's buffer shows it.
+    for (const SkinnedVertex& v : skin)
+        EXPECT_NEAR(v.position.y, 0.9f, 0.01f);
 }
 
 // ---- Cloth renderer -----------------------------------------------------------------------

@@ -207,4 +207,34 @@ TEST_F(PhysicsTest, ABoxsBoundsAndMaterialComeFromItsShape)
     box->SetMaterial(PPtr<PhysicMaterial>());
     EXPECT_EQ(box->GetShape()->getMaterial(), 0);
 }
+
+TEST_F(PhysicsTest, ABoxOnAnAnisotropicMaterialKeepsSlidingAlongItsDirectionOnly)
+{
+    // Box and floor of one material, frictionless along x when anisotropic: a box thrown
+    // diagonally keeps its x speed and loses its z speed; without the direction it stops.
+    for (bool anisotropic : {true, false})
+    {
+        auto* rail = CreateObjectFromCode<PhysicMaterial>();
+        rail->Reset();
+        rail->SetDynamicFriction(0.8f);
+        rail->SetStaticFriction(0.8f);
+        rail->SetFrictionDirection2(anisotropic ? Vector3f(2, 0, 0) : Vector3f(0, 0, 0));
+        rail->AwakeAfterLoad(0);
+        BoxCollider* floor = StaticBox(Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40));
+        floor->SetMaterial(rail);
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(0, 0.25f, 0));
+        Get<BoxCollider>(box)->SetSize(Vector3f(0.5f, 0.5f, 0.5f));
+        Get<BoxCollider>(box)->SetMaterial(rail);
+        Get<Rigidbody>(box)->SetVelocity(Vector3f(3, 0, 3));
+        Step(50);
+        const Vector3f v = Get<Rigidbody>(box)->GetVelocity();
+        EXPECT_LT(std::fabs(v.z), 0.05f) << anisotropic;
+        if (anisotropic)
+            EXPECT_GT(v.x, 2.5f);
+        else
+            EXPECT_LT(std::fabs(v.x), 0.05f);
+        DestroyObjectHighLevel(box, true);
+        DestroyObjectHighLevel(floor->GetGameObjectPtr(), true);
+    }
+}
 } // namespace Zemra
