@@ -2,11 +2,13 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <box2d/box2d.h>
@@ -26,9 +28,24 @@ void HandleRigidbody2DTransformChanged(Object* receiver, int32_t, MessageData& d
     static_cast<Rigidbody2D*>(receiver)->TransformChanged(uint32_t(data.data.intValue));
 }
 
+void HandleRigidbody2DAnimatorMove(Object* receiver, int32_t, MessageData& data)
+{
+    if (data.data.pointerValue != nullptr)
+        static_cast<Rigidbody2D*>(receiver)->AnimatorMove(
+            *static_cast<RootMotionData*>(data.data.pointerValue));
+}
+
 bool IsFiniteVector(const Vector2f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// v turned by the unit quaternion q.
+Vector3f Rotated(const Quaternionf& q, const Vector3f& v)
+{
+    const Vector3f u(q.x, q.y, q.z);
+    const Vector3f t = Cross(u, v) * 2.0f;
+    return v + t * q.w + Cross(u, t);
 }
 } // namespace
 
@@ -50,6 +67,8 @@ void Rigidbody2D::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleRigidbody2DTransformChanged,
                            kMessageParameterInt);
+    RegisterMessageHandler(kClassID, kOnAnimatorMoveBuiltin, &HandleRigidbody2DAnimatorMove,
+                           kMessageParameterRootMotion);
 }
 
 void Rigidbody2D::Reset()
@@ -266,6 +285,51 @@ void Rigidbody2D::MoveRotationOneStep(float angle)
         m_Body->SetAngularVelocity(reduced / step);
     m_Body->SetAngularDamping(0.0f);
     m_AngularVelocityOverride = true;
+}
+
+void Rigidbody2D::AnimatorMove(RootMotionData& motion)
+{
+    if (m_Body == nullptr || motion.didApply || !CanChangePhysics2DWorld())
+        return;
+    const float angle = ZAngleOfRotation(motion.targetRotation);
+    const Vector2f delta(motion.deltaPosition.x, motion.deltaPosition.y);
+    // The library aborts on values that are no numbers; such a move is left to the animator.
+    if (!IsFiniteVector(delta) || !std::isfinite(angle))
+        return;
+    if (m_IsKinematic)
+        m_Body->SetTransform(m_Body->GetPosition() + b2Vec2(delta.x, delta.y), angle);
+    else
+    {
+        // Gravity counts by the move's weight; the animation gives the velocity along the body's
+        // own axes, and the vertical one shared with what gravity made of it by that weight.
+        const float weight = motion.gravityWeight;
+        const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+        if (m_GravityScale > 0.0f && settings != nullptr)
+            AddForce(settings->m_Gravity * (-(1.0f - weight) * m_GravityScale * m_Mass));
+        if (m_Body->GetType() != b2_staticBody)
+        {
+            const TimeManager* time = GetTimeManagerPtr();
+            const Quaternionf frame = GetGameObjectPtr() != nullptr
+                                          ? GetGameObject().QueryTransform()->GetRotation()
+                                          : Quaternionf();
+            const Quaternionf inverse = Conjugate(frame);
+            const Vector3f wanted =
+                Rotated(inverse, motion.deltaPosition * (time != nullptr ? time->GetInvDeltaTime() : 0.0f));
+            const b2Vec2 current = m_Body->GetLinearVelocity();
+            const Vector3f now = Rotated(inverse, Vector3f(current.x, current.y, 0.0f));
+            const Vector3f velocity =
+                Rotated(frame, Vector3f(wanted.x, weight * now.y + (1.0f - weight) * wanted.y, wanted.z));
+            if (std::isfinite(velocity.x) && std::isfinite(velocity.y))
+            {
+                m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+                if (velocity.x != 0.0f || velocity.y != 0.0f)
+                    WakeBody2D(*m_Body);
+            }
+        }
+        MoveRotationOneStep(angle);
+    }
+    WakeBody2D(*m_Body);
+    motion.didApply = true;
 }
 
 void Rigidbody2D::RestoreAngularVelocityOverride()

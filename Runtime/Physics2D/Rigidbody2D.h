@@ -24,6 +24,7 @@ class b2Body;
 namespace Zemra
 {
 class Joint2D;
+struct RootMotionData;
 
 // Clamps into [low, high]; NaN fails both comparisons and takes the lower bound.
 inline float ClampValue2D(float value, float low, float high)
@@ -60,7 +61,7 @@ public:
     Rigidbody2D(MemoryLabel label, ObjectCreationMode mode);
     ~Rigidbody2D() override;
 
-    // Class start-up: the "OnTransformChanged" handler.
+    // Class start-up: the "OnTransformChanged" and "OnAnimatorMoveBuiltin" handlers.
     static void InitializeClass();
 
     void AwakeAfterLoad(int32_t mode) override;
@@ -102,6 +103,11 @@ public:
     // Undoes MoveRotationOneStep: the saved angular velocity and the drag come back.
     void RestoreAngularVelocityOverride();
     void TransformChanged(uint32_t mask);
+    // An animator's root motion ("OnAnimatorMoveBuiltin"): a kinematic body is placed by the
+    // move, a dynamic one given the velocity that makes it (gravity by the move's weight) and
+    // turned toward its rotation within the next step; the move is marked applied. Nothing
+    // without a body or for a move already applied.
+    void AnimatorMove(RootMotionData& motion);
     // The world is going away with the body in it: drop the handle without touching it.
     void ForgetBody();
 

@@ -1,3 +1,4 @@
+#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/Physics2D/Tests/Physics2DFixture.h"
 
 #include <cmath>
@@ -197,5 +198,62 @@ TEST_F(Physics2DTest, ATurnForOneStepIsUndoneAfterIt)
     EXPECT_NEAR(body->GetBody()->GetAngle(), 0.1f, 1e-4f);
     EXPECT_FLOAT_EQ(body->GetBody()->GetAngularVelocity(), 0.5f);
     EXPECT_FLOAT_EQ(body->GetBody()->GetAngularDamping(), 0.05f);
+}
+
+TEST_F(Physics2DTest, RootMotionMovesABodyThroughItsVelocityAndPlacesAKinematicOne)
+{
+    // Frames of 0.02 s, one fixed step each.
+    m_Time->SetTime(0.0);
+    m_Time->SetTime(0.02);
+    Zemra::GameObject* walker = NewObject("Walker", {"Rigidbody2D", "BoxCollider2D"});
+    Rigidbody2D* body = Body(walker);
+    const auto move = [&](const Vector3f& delta, float weight, float radians, bool applied = false)
+    {
+        Zemra::RootMotionData motion;
+        motion.deltaPosition = delta;
+        motion.gravityWeight = weight;
+        motion.targetRotation = RotationAboutZ(radians);
+        motion.didApply = applied;
+        MessageData data;
+        data.type = kMessageParameterRootMotion;
+        data.data.pointerValue = &motion;
+        walker->SendMessage(kOnAnimatorMoveBuiltin, data);
+        return motion.didApply;
+    };
+    // Weight 0: the animation gives the whole velocity and gravity is taken out; the body gets
+    // there in the step, the transform following it then.
+    EXPECT_TRUE(move(Vector3f(0.1f, 0, 0), 0.0f, 0.0f));
+    EXPECT_NEAR(body->GetVelocity().x, 5.0f, 1e-4f);
+    EXPECT_EQ(T(walker)->GetPosition(), Vector3f(0, 0, 0));
+    Step();
+    EXPECT_NEAR(T(walker)->GetPosition().x, 0.1f, 1e-3f);
+    EXPECT_NEAR(T(walker)->GetPosition().y, 0.0f, 1e-4f);
+
+    // Weight 1: gravity pulls as ever while the animation keeps the body's sideways speed.
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_TRUE(move(Vector3f(0.1f, 0, 0), 1.0f, 0.0f));
+        Step();
+    }
+    EXPECT_NEAR(T(walker)->GetPosition().x, 1.1f, 1e-3f);
+    EXPECT_LT(T(walker)->GetPosition().y, -0.1f);
+
+    // The rotation is reached within the next step.
+    EXPECT_TRUE(move(Vector3f(0, 0, 0), 1.0f, 0.5f));
+    Step();
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 0.5f, 1e-4f);
+
+    // A move another component applied is left alone.
+    const Vector2f velocity = body->GetVelocity();
+    EXPECT_TRUE(move(Vector3f(5, 5, 0), 0.0f, 0.0f, true));
+    EXPECT_EQ(body->GetVelocity(), velocity);
+
+    // Kinematic: the body is placed by the move at once.
+    body->SetIsKinematic(true);
+    const b2Vec2 at = body->GetBody()->GetPosition();
+    EXPECT_TRUE(move(Vector3f(0.5f, 0.25f, 0), 1.0f, 1.0f));
+    EXPECT_NEAR(body->GetBody()->GetPosition().x, at.x + 0.5f, 1e-5f);
+    EXPECT_NEAR(body->GetBody()->GetPosition().y, at.y + 0.25f, 1e-5f);
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 1.0f, 1e-5f);
 }
 } // namespace
