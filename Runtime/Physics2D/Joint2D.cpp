@@ -1,4 +1,5 @@
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -16,7 +17,6 @@ namespace Zemra
 {
 namespace
 {
-constexpr float kDegreesToRadians2D = 0.017453292f;
 constexpr float kMaxJointValue = 1000000.0f;
 constexpr float kMinJointDistance = 0.005f;
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Zemra
 {
@@ -158,6 +159,66 @@ void Physics2DManager::WritePose(Rigidbody2D& body, const Vector3f& position, co
     body.m_LastWrittenPose = Pose2D{position, rotation};
 }
 
+void Physics2DManager::SleepRestingIslands(b2World& world, float step, const Physics2DSettings& settings)
+{
+    // The library's own sleeping (off in this world) would use its compiled-in constants. Here
+    // an island of awake bodies joined by touching contacts or joints, as the library builds
+    // them (not through static bodies), falls asleep once each of its bodies has been slower
+    // than the settings' tolerances for their time to sleep.
+    const float linear = settings.m_LinearSleepTolerance;
+    const float angular = settings.m_AngularSleepTolerance * kDegreesToRadians2D;
+    std::vector<b2Body*> bodies;
+    std::unordered_map<const b2Body*, size_t> slots;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        auto* owner = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (owner == nullptr || body->GetType() == b2_staticBody || !body->IsAwake() || !body->IsEnabled())
+            continue;
+        const b2Vec2 v = body->GetLinearVelocity();
+        const float w = body->GetAngularVelocity();
+        const bool resting =
+            body->IsSleepingAllowed() && b2Dot(v, v) <= linear * linear && w * w <= angular * angular;
+        owner->m_SleepTime = resting ? owner->m_SleepTime + step : 0.0f;
+        slots.emplace(body, bodies.size());
+        bodies.push_back(body);
+    }
+    std::vector<size_t> root(bodies.size());
+    for (size_t i = 0; i < root.size(); ++i)
+        root[i] = i;
+    const auto find = [&root](size_t i)
+    {
+        while (root[i] != i)
+            i = root[i] = root[root[i]];
+        return i;
+    };
+    const auto join = [&](const b2Body* a, const b2Body* b)
+    {
+        const auto ia = slots.find(a), ib = slots.find(b);
+        if (ia != slots.end() && ib != slots.end())
+            root[find(ia->second)] = find(ib->second);
+    };
+    for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+        if (contact->IsTouching() && contact->IsEnabled() && !contact->GetFixtureA()->IsSensor() &&
+            !contact->GetFixtureB()->IsSensor())
+            join(contact->GetFixtureA()->GetBody(), contact->GetFixtureB()->GetBody());
+    for (b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+        join(joint->GetBodyA(), joint->GetBodyB());
+    std::unordered_map<size_t, float> islandRest;
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        const float time = reinterpret_cast<Rigidbody2D*>(bodies[i]->GetUserData().pointer)->m_SleepTime;
+        auto [it, added] = islandRest.try_emplace(find(i), time);
+        if (!added)
+            it->second = std::min(it->second, time);
+    }
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (islandRest[find(i)] >= settings.m_TimeToSleep)
+        {
+            reinterpret_cast<Rigidbody2D*>(bodies[i]->GetUserData().pointer)->m_SleepTime = 0.0f;
+            bodies[i]->SetAwake(false);
+        }
+}
+
 void Physics2DManager::Simulate()
 {
     b2World* world = s_Physics2D.world;
@@ -227,6 +288,8 @@ void Physics2DManager::Simulate()
     }
     m_ListsDirty = false;
     SetTransformMessagesEnabled(true);
+    if (std::isfinite(step) && step > 0.0f && settings != nullptr)
+        SleepRestingIslands(*world, step, *settings);
 
     const int32_t disallow = GetDisallowImmediateDestroy();
     SetDisallowImmediateDestroy(1);
@@ -266,7 +329,7 @@ void Physics2DManager::InterpolateBodies()
             position = body.m_CurrentPose.position;
             position.x += elapsed * velocity.x;
             position.y += elapsed * velocity.y;
-            const float angularVelocity = body.GetAngularVelocityDegrees() * 0.017453292f;
+            const float angularVelocity = body.GetAngularVelocityDegrees() * kDegreesToRadians2D;
             rotation = std::fabs(angularVelocity) < 1e-6f
                            ? body.m_CurrentPose.rotation
                            : RotationZ(elapsed * angularVelocity) * body.m_CurrentPose.rotation;
@@ -342,6 +405,8 @@ void CreateWorld2D(const Vector2f& gravity)
     const b2Vec2 g = std::isfinite(gravity.x) && std::isfinite(gravity.y) ? b2Vec2(gravity.x, gravity.y)
                                                                           : b2Vec2(0.0f, -9.81f);
     s_Physics2D.world = new b2World(g);
+    // Bodies sleep by the settings' values (Physics2DManager::SleepRestingIslands).
+    s_Physics2D.world->SetAllowSleeping(false);
     if (s_Physics2D.listener != nullptr)
         s_Physics2D.world->SetContactListener(s_Physics2D.listener->GetLibraryListener());
     s_Physics2D.world->SetContactFilter(s_Physics2D.filter);

@@ -24,6 +24,7 @@ namespace Zemra
 {
 class Collider2D;
 class CollisionListener2D;
+class Physics2DSettings;
 class Rigidbody2D;
 
 // A link of one of the manager's intrusive body lists; a head has no owner and an empty
@@ -101,6 +102,8 @@ public:
 
 private:
     void WritePose(Rigidbody2D& body, const Vector3f& position, const Quaternionf& rotation);
+    // Puts to sleep each island of bodies that has rested for the settings' time to sleep.
+    static void SleepRestingIslands(b2World& world, float step, const Physics2DSettings& settings);
 
     Physics2DListNode m_DepthLists[kDepthListCount];
     Physics2DListNode m_InterpolationList;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Zemra
 {
@@ -108,8 +109,37 @@ void Physics2DSettings::AwakeAfterLoad(int32_t mode)
 
 void Physics2DSettings::ApplyToLibrary()
 {
-    // Box2D 2.4 takes only these two at run time (see the header); the values are in range
-    // once checked, and clamped here again for settings changed from code.
+    // The solver's own limits are compiled into Box2D 2.4: a value that differs from the
+    // default cannot take effect, which is said once per setting.
+    struct FixedSetting
+    {
+        const char* name;
+        float value, defaultValue;
+        float library; // in the setting's units
+    };
+    const FixedSetting fixed[] = {
+        {"m_MaxLinearCorrection", m_MaxLinearCorrection, 0.2f, b2_maxLinearCorrection},
+        {"m_MaxAngularCorrection", m_MaxAngularCorrection, 8.0f,
+         b2_maxAngularCorrection / kDegreesToRadians2D},
+        {"m_MaxTranslationSpeed", m_MaxTranslationSpeed, 100.0f, b2_maxTranslation},
+        {"m_MaxRotationSpeed", m_MaxRotationSpeed, 360.0f, b2_maxRotation / kDegreesToRadians2D},
+        {"m_BaumgarteScale", m_BaumgarteScale, 0.2f, b2_baumgarte},
+        {"m_BaumgarteTimeOfImpactScale", m_BaumgarteTimeOfImpactScale, 0.75f, b2_toiBaumgarte},
+    };
+    for (size_t i = 0; i < std::size(fixed); ++i)
+    {
+        const uint32_t bit = 1u << i;
+        if (fixed[i].value == fixed[i].defaultValue || (m_WarnedFixedSettings & bit) != 0)
+            continue;
+        m_WarnedFixedSettings |= bit;
+        WarningString(
+            FormatString("Physics2DSettings.%s %g cannot take effect: Box2D as built here fixes it at %g "
+                         "(a limit per step inside its solver)",
+                         fixed[i].name, double(fixed[i].value), double(fixed[i].library)));
+    }
+
+    // These two reach the library (see the header); the values are in range once checked, and
+    // clamped here again for settings changed from code.
     const float threshold = ClampSetting(m_VelocityThreshold, kMinTuning, kMaxTuning);
     s_LibraryValues.restitutionThreshold = threshold;
     s_LibraryValues.polygonRadius = ClampSetting(m_MinPenetrationForPenalty, kMinTuning, 1.0f);

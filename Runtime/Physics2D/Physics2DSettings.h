@@ -5,13 +5,15 @@
 // layer collision matrix.
 //
 // The library (Box2D 2.4) compiles most of its tuning values in (preprocessor constants of its
-// b2_common.h, with no setter in its interface). Of the tuning fields only two reach the
-// simulation: the velocity threshold becomes the restitution threshold of every fixture, those
-// that exist when the settings apply and their contacts included, and the minimum penetration
-// for penalty becomes the skin radius of every polygon and edge this area builds from then on.
-// The others (correction and motion limits, Baumgarte factors, sleep time and tolerances) are
-// stored, checked and serialized so that data round-trips and reads them, and have no effect
-// on the simulation. Main thread only.
+// b2_common.h, with no setter in its interface). The velocity threshold becomes the restitution
+// threshold of every fixture, those that exist when the settings apply and their contacts
+// included; the minimum penetration for penalty becomes the skin radius of every polygon and
+// edge this area builds from then on; the time to sleep and the two sleep tolerances drive
+// this area's own sleeping of resting islands (the library's own sleeping, which would use its
+// constants, is off). The correction and motion limits and the two Baumgarte factors live
+// inside the library's solver and cannot change: they are stored, checked and serialized so
+// that data round-trips, and each logs one warning the first time it is applied with a value
+// other than its default. Main thread only.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -23,6 +25,9 @@
 
 namespace Zemra
 {
+// The settings' angles are in degrees; the library's in radians.
+constexpr float kDegreesToRadians2D = 0.017453292f;
+
 class Physics2DSettings : public GlobalGameManager
 {
     ZEMRA_DECLARE_OBJECT(Physics2DSettings, Physics2DSettings, GlobalGameManager, false)
@@ -67,6 +72,10 @@ public:
     bool m_ChangeStopsCallbacks = false;
     // Entry i: bit j set when layers i and j collide; 32 entries once checked.
     std::vector<uint32_t> m_LayerCollisionMatrix;
+
+private:
+    // The settings fixed inside the library that have already warned (one bit each).
+    uint32_t m_WarnedFixedSettings = 0;
 };
 
 // The settings in slot 16, or null.

@@ -121,6 +121,8 @@ public:
     bool m_PosesValid = false;
     bool m_AngularVelocityOverride = false;
     float m_SavedAngularVelocity = 0.0f;
+    // Seconds the awake body has been slower than the sleep tolerances (the manager's sleep).
+    float m_SleepTime = 0.0f;
 
     float m_Mass = 1.0f;
     float m_LinearDrag = 0.0f;

@@ -277,7 +277,7 @@ TEST_F(Physics2DTest, SettingsStoreEveryTuningValueAndReadTheFormerFieldName)
     EXPECT_THAT(GetFormerFieldNames("Physics2DSettings", "m_ChangeStopsCallbacks"),
                 ::testing::ElementsAre(::testing::StrEq("m_DeleteStopsCallbacks")));
 
-    // Values the library cannot change are kept, written and read back all the same.
+    // Every value is kept, written and read back, those the library cannot change too.
     m_Settings->m_MaxLinearCorrection = 0.3f;
     m_Settings->m_MaxAngularCorrection = 9;
     m_Settings->m_MaxTranslationSpeed = 50;
@@ -301,6 +301,17 @@ TEST_F(Physics2DTest, SettingsStoreEveryTuningValueAndReadTheFormerFieldName)
     PutAt<uint8_t>(bytes, 70, 0);
     ReadObjectBytes(*copy, bytes);
     EXPECT_FALSE(copy->m_ChangeStopsCallbacks);
+
+    // The six its solver fixes say so, once each.
+    {
+        LogCapture log;
+        m_Settings->AwakeAfterLoad(0);
+        m_Settings->AwakeAfterLoad(0);
+        EXPECT_EQ(log.Count(), 6u);
+        for (const char* name : {"m_MaxLinearCorrection", "m_MaxAngularCorrection", "m_MaxTranslationSpeed",
+                                 "m_MaxRotationSpeed", "m_BaumgarteScale", "m_BaumgarteTimeOfImpactScale"})
+            EXPECT_TRUE(log.ContainsText(std::string("Physics2DSettings.") + name)) << name;
+    }
 
     // The two the library reads at run time reach the fixtures and polygons built after.
     m_Settings->m_VelocityThreshold = 3;

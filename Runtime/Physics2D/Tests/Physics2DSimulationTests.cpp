@@ -164,6 +164,72 @@ TEST_F(Physics2DTest, SleepingModesAndGravityScaleWakeAsDocumented)
     body->SetGravityScale(1);
     EXPECT_TRUE(body->GetBody()->IsAwake());
 }
+TEST_F(Physics2DTest, BodiesFallAsleepByTheSettingsTimeAndTolerances)
+{
+    // A body drifting without gravity, slower than the tolerances or not.
+    struct Case
+    {
+        float timeToSleep, linearTolerance, angularTolerance; // s, units/s, degrees/s
+        float speed, spin;                                    // units/s, degrees/s
+        uint8_t mode;
+        int steps; // until asleep, 0: awake throughout
+    };
+    const Case cases[] = {
+        {0.5f, 0.01f, 2.0f, 0.005f, 0.0f, 1, 25}, {2.0f, 0.01f, 2.0f, 0.005f, 0.0f, 1, 100},
+        {0.5f, 0.001f, 2.0f, 0.005f, 0.0f, 1, 0}, {0.5f, 0.01f, 2.0f, 0.0f, 1.0f, 1, 25},
+        {0.5f, 0.01f, 0.5f, 0.0f, 1.0f, 1, 0},    {0.5f, 0.01f, 2.0f, 0.0f, 0.0f, 0, 0},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        m_Settings->m_TimeToSleep = c.timeToSleep;
+        m_Settings->m_LinearSleepTolerance = c.linearTolerance;
+        m_Settings->m_AngularSleepTolerance = c.angularTolerance;
+        Zemra::GameObject* drifter =
+            NewObject("Drifter", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(x, 0, 0));
+        x += 10.0f;
+        Rigidbody2D* body = Body(drifter);
+        body->SetGravityScale(0);
+        body->SetSleepingMode(c.mode);
+        body->GetBody()->SetLinearVelocity(b2Vec2(c.speed, 0));
+        body->GetBody()->SetAngularVelocity(c.spin * 0.017453292f);
+        int asleepAfter = 0;
+        for (int i = 1; i <= 150 && asleepAfter == 0; ++i)
+        {
+            Step();
+            if (!body->GetBody()->IsAwake())
+                asleepAfter = i;
+        }
+        if (c.steps == 0)
+            EXPECT_EQ(asleepAfter, 0)
+                << c.timeToSleep << " " << c.linearTolerance << " " << c.angularTolerance;
+        else
+        {
+            EXPECT_GE(asleepAfter, c.steps) << c.timeToSleep;
+            EXPECT_LE(asleepAfter, c.steps + 1) << c.timeToSleep;
+            EXPECT_EQ(body->GetVelocity(), Vector2f(0, 0)) << "asleep, it stops";
+        }
+        Zemra::DestroyObjectHighLevel(drifter, true);
+    }
+
+    // A crate resting on a floor sleeps with it; a body landing on it wakes it.
+    m_Settings->m_TimeToSleep = 0.5f;
+    m_Settings->m_LinearSleepTolerance = 0.01f;
+    m_Settings->m_AngularSleepTolerance = 2.0f;
+    NewBox("Floor", Vector3f(0, -0.5f, 0), Vector2f(10, 1));
+    Zemra::GameObject* crate = NewObject("Crate", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 0.5f, 0));
+    Step(60);
+    EXPECT_FALSE(Body(crate)->GetBody()->IsAwake());
+    NewObject("Falling", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 3, 0));
+    bool woken = false;
+    for (int i = 0; i < 60 && !woken; ++i)
+    {
+        Step();
+        woken = Body(crate)->GetBody()->IsAwake();
+    }
+    EXPECT_TRUE(woken);
+}
+
 TEST_F(Physics2DTest, AnInterpolatingBodyTakesOnlyRealMovesFromItsTransform)
 {
     Zemra::GameObject* ball = NewObject("Ball", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 10, 0));
