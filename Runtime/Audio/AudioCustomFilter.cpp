@@ -95,17 +95,15 @@ Result AudioCustomFilter::ReadCallback(DSP* dsp, float* in, float* out, unsigned
     dsp->GetUserData(&userData);
     if (inChannels != outChannels)
         return kResultOk;
-    auto* filter = static_cast<AudioCustomFilter*>(userData);
-    std::memcpy(out, in, size_t(frames) * size_t(outChannels) * sizeof(float));
-    if (filter != nullptr)
+    if (auto* filter = static_cast<AudioCustomFilter*>(userData))
         filter->Filter(in, out, frames, outChannels);
     return kResultOk;
 }
 
 void AudioCustomFilter::Filter(const float* in, float* out, unsigned int frames, int channels)
 {
-    // The output already holds the input: a disabled behaviour, a script that throws or a
-    // call that cannot be made passes the block through.
+    // A disabled behaviour, a script that throws or a call that cannot be made leaves the
+    // output as the kit gave it (the kit's mixer clears it: the block is silent).
     MonoBehaviour& behaviour = *m_Behaviour;
     if (!behaviour.GetEnabled())
         return;

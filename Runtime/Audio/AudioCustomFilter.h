@@ -3,13 +3,13 @@
 // data, int channels)" becomes a filter of the samples that pass its game object's source or
 // listener. AudioCustomFilter bridges the behaviour and a kit DSP unit whose read callback the
 // kit's mixer calls: the callback hands the block's interleaved samples to the script in a
-// float array, which the script may change in place, and copies them back out.
+// float array, which the script may change in place, and copies them to the output.
 //
 // A disabled behaviour's unit is bypassed; should the callback still see it disabled, or the
-// script throw (logged once per block with the behaviour's ID), the block passes through
-// unchanged. The callback runs on the mixer thread, attaching it to the script runtime for the
-// call when it is not the main thread, and takes no engine lock: the behaviour outlives its
-// unit (releasing a unit waits until the mixer is outside its block).
+// script throw (logged once per block with the behaviour's ID), the callback leaves the output
+// unwritten, which the kit's mixer has cleared: the block is silent. The callback runs on the mixer thread,
+// attaching it to the script runtime for the call when it is not the main thread, and takes no engine lock:
+// the behaviour outlives its unit (releasing a unit waits until the mixer is outside its block).
 
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/script-runtime/ScriptRuntime.h"

@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -506,9 +507,20 @@ bool AudioSource::Update3D(Channel channel, OneShot*)
     Zemra::GameObject* go = GetGameObjectPtr();
     Zemra::Transform* transform = go != nullptr ? go->QueryTransform() : nullptr;
     const Vector3f position = GetWorldPosition();
-    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
-    const Vector3f velocity =
-        (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    // A body's own velocity where physics runs, so that a teleport makes no Doppler jump;
+    // else the move since the last update over the frame's (or fixed step's) time.
+    Vector3f velocity;
+    IPhysics* physics = GetPhysicsModuleInterface();
+    Zemra::Component* body =
+        physics != nullptr && go != nullptr ? go->QueryComponentDerivedFrom(ClassID(Rigidbody)) : nullptr;
+    if (body != nullptr)
+        // A body's class derives from Component alone: the component is the body at the same address.
+        velocity = physics->GetRigidbodyVelocity(reinterpret_cast<const Zemra::Rigidbody&>(*body));
+    else
+    {
+        const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+        velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
     Vector3f orientation =
         transform != nullptr ? QuaternionToEuler(transform->GetRotation()) : Vector3f(0.0f, 0.0f, 0.0f);
     const float orientationLength = Magnitude(orientation);

@@ -161,6 +161,8 @@ protected:
     std::vector<ColorRGBA32> m_Colors;
     std::vector<uint16_t> m_ParentIndices;
     std::vector<uint16_t> m_VertexMap; // simulation vertex of each mesh or render vertex
+    // With render copies: the simulation triangles as the render side last took them in.
+    std::vector<uint16_t> m_TakenIndices;
 
 private:
     BehaviourListNode m_FixedNode;

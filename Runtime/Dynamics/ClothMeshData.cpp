@@ -101,6 +101,7 @@ bool Cloth::BuildClothMesh(bool worldSpace, bool share, int tearCapacity)
         m_RenderIndices.clear();
         m_RenderVertexCount = m_ProcessedVertexCount;
         m_RenderIndexCount = m_ProcessedIndexCount;
+        m_TakenIndices.clear();
     }
     else
     {
@@ -115,6 +116,7 @@ bool Cloth::BuildClothMesh(bool worldSpace, bool share, int tearCapacity)
         m_RenderIndexArray = &m_RenderIndices;
         m_RenderVertexCount = meshCount;
         m_RenderIndexCount = static_cast<uint32_t>(triangles.size());
+        m_TakenIndices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
     }
 
     if (normals.empty())
@@ -266,20 +268,34 @@ void Cloth::UpdateRenderMesh()
             m_RenderNormals[r] = m_Normals[simulation];
         }
     }
-    // New triangles name simulation vertices; a torn one is shown by the render vertex appended
-    // for it, the others by the render vertex of the same number.
-    for (uint32_t i = m_ProcessedIndexCount; i < m_KitIndexCount && i < m_Indices.size(); ++i)
+    // A torn simulation vertex is shown by the render vertex appended for it, the others by
+    // the render vertex of the same number.
+    const auto renderVertexOf = [this](uint16_t index)
     {
-        uint16_t index = m_Indices[i];
         if (index >= m_BuiltVertexCount)
         {
             const auto found = std::find(m_VertexMap.rbegin(), m_VertexMap.rend(), index);
             if (found != m_VertexMap.rend())
-                index = static_cast<uint16_t>(m_VertexMap.rend() - found - 1);
+                return static_cast<uint16_t>(m_VertexMap.rend() - found - 1);
         }
+        return index;
+    };
+    // The kit splits a torn particle off in place: a corner of a simulation triangle then
+    // names the new particle, and the render triangle of the same number (both are the mesh's
+    // triangles in order) shows it.
+    const size_t taken =
+        std::min({m_TakenIndices.size(), size_t(m_ProcessedIndexCount), m_RenderIndices.size()});
+    for (size_t i = 0; i < taken; ++i)
+        if (m_Indices[i] != m_TakenIndices[i])
+        {
+            m_TakenIndices[i] = m_Indices[i];
+            if (m_Indices[i] >= m_BuiltVertexCount)
+                m_RenderIndices[i] = renderVertexOf(m_Indices[i]);
+        }
+    // Triangles a kit appends are appended to the render side too.
+    for (uint32_t i = m_ProcessedIndexCount; i < m_KitIndexCount && i < m_Indices.size(); ++i)
         if (m_RenderIndexCount < m_RenderIndices.size())
-            m_RenderIndices[m_RenderIndexCount++] = index;
-    }
+            m_RenderIndices[m_RenderIndexCount++] = renderVertexOf(m_Indices[i]);
     if (m_KitIndexCount > m_ProcessedIndexCount)
         m_ProcessedIndexCount = m_KitIndexCount;
 }

@@ -314,6 +314,16 @@ void Cloth::setConstrainCoefficients(const void* buffer, uint32_t byteStride)
         m_ConstrainCoefficients.insert(m_ConstrainCoefficients.end(), c.values, c.values + 4);
 }
 
+void Cloth::setExternalAcceleration(const Vector3f& a)
+{
+    if (!IsFinite(a))
+    {
+        KitReport(kErrorInvalidParameter, "Cloth::setExternalAcceleration: the acceleration must be finite");
+        return;
+    }
+    m_Desc.externalAcceleration = a;
+}
+
 void Cloth::wakeUp(float wakeCounterValue)
 {
     m_Sleeping = false;

@@ -66,7 +66,7 @@ void Cloth::step(SceneImpl& scene, float dt)
         m_Scene->getGravity(gravity);
         acceleration += gravity;
     }
-    const int substeps = std::clamp(int(std::ceil(dt / kLongestSubstep)), 1, kMostSubsteps);
+    const int substeps = int(std::clamp(std::ceil(dt / kLongestSubstep), 1.0f, float(kMostSubsteps)));
     const float h = dt / float(substeps);
     int tears = 0;
     for (int s = 0; s < substeps; ++s)
@@ -120,7 +120,14 @@ void Cloth::substep(SceneImpl& scene, float h, const Vector3f& acceleration)
 
     for (size_t i = 0; i < count; ++i)
     {
-        m_Velocities[i] = (m_Predicted[i] - m_Positions[i]) / h;
+        // A particle thrown beyond what floats hold (forces past all measure) stays put.
+        const Vector3f velocity = (m_Predicted[i] - m_Positions[i]) / h;
+        if (!IsFinite(m_Predicted[i]) || !IsFinite(velocity))
+        {
+            m_Velocities[i] = Vector3f();
+            continue;
+        }
+        m_Velocities[i] = velocity;
         m_Positions[i] = m_Predicted[i];
     }
     if ((m_Desc.flags & kClothDamping) && m_Desc.dampingCoefficient > 0.0f)
@@ -276,16 +283,23 @@ void Cloth::solveSelfCollision()
     { return (uint64_t(uint32_t(x) * 73856093u) << 32) ^ uint64_t(uint32_t(y) * 19349663u) ^ uint32_t(z); };
     std::unordered_multimap<uint64_t, uint32_t> grid;
     grid.reserve(count);
+    // Cells are counted in int32: particles further out than that take no part.
+    const float reach = thickness * 2e9f;
+    const auto inGrid = [reach](const Vector3f& p)
+    { return std::fabs(p.x) < reach && std::fabs(p.y) < reach && std::fabs(p.z) < reach; };
     for (uint32_t i = 0; i < count; ++i)
-    {
-        const auto c = cellOf(m_Predicted[i]);
-        grid.emplace(key(c[0], c[1], c[2]), i);
-    }
+        if (inGrid(m_Predicted[i]))
+        {
+            const auto c = cellOf(m_Predicted[i]);
+            grid.emplace(key(c[0], c[1], c[2]), i);
+        }
     std::unordered_map<uint64_t, bool> linked;
     for (const Link& link : m_Stretch)
         linked[(uint64_t(std::min(link.a, link.b)) << 32) | std::max(link.a, link.b)] = true;
     for (uint32_t i = 0; i < count; ++i)
     {
+        if (!inGrid(m_Predicted[i]))
+            continue;
         const auto c = cellOf(m_Predicted[i]);
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)

@@ -479,7 +479,8 @@ public:
     float getCollisionResponseCoefficient() const { return m_Desc.collisionResponseCoefficient; }
     void setAttachmentResponseCoefficient(float c) { m_Desc.attachmentResponseCoefficient = c; }
     float getAttachmentResponseCoefficient() const { return m_Desc.attachmentResponseCoefficient; }
-    void setExternalAcceleration(const Vector3f& a) { m_Desc.externalAcceleration = a; }
+    // An acceleration that is no number is refused (reported) and the last one kept.
+    void setExternalAcceleration(const Vector3f& a);
     Vector3f getExternalAcceleration() const { return m_Desc.externalAcceleration; }
     void setFlags(uint32_t flags) { m_Desc.flags = flags; }
     uint32_t getFlags() const { return m_Desc.flags; }

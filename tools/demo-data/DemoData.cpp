@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
+#include "tools/demo-data/DemoCloth.h"
 #include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
@@ -177,6 +178,7 @@ struct SharedAssets
     DemoTerrainAssets terrain;
     DemoCanvasAssets canvas;
     DemoNavigationAssets navigation;
+    DemoClothAssets cloth;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -231,6 +233,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
     MakeDemoNavigationAssets(file, *unlit, out.navigation);
+    MakeDemoClothAssets(file, *unlit, out.cloth);
     return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
 }
 
@@ -611,6 +614,7 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     MakeDemoTerrainView(file, sharedFile, shared.terrain);
     MakeDemoCanvas(file, sharedFile, shared.canvas);
     MakeDemoNavigationView(file, shared.navigation);
+    MakeDemoCloth(file, shared.cloth, shared.quad);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)

@@ -15,8 +15,9 @@
 //                          (UIAtlas on its own object, UISprite, UILabel), and the toolkit
 //                          screen: a scroll view of a grid of labelled buttons, a slider, a
 //                          toggle and an input field; the terrain view in the upper left
-//                          corner (DemoTerrain.h); and the scripted UI's canvas at the top
-//                          centre with its event system (DemoCanvas.h)
+//                          corner (DemoTerrain.h); the scripted UI's canvas at the top
+//                          centre with its event system (DemoCanvas.h); and a flag of
+//                          cloth on a pole in the lower right (DemoCloth.h)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text",
 //                          its clipped "Hidden/Unlit/Text 1" to "3" and "GUI/Text Shader"), the generated
@@ -70,6 +71,21 @@ constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
 constexpr float kDemoSecondX = 0.25f;
 constexpr float kDemoSecondY = -1.95f;
 constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
+
+// The flag (DemoCloth.h): a cloth kDemoFlagWidth x kDemoFlagHeight units stored flat and square,
+// sticking right from a pole at x kDemoFlagPoleX with its top edge at kDemoFlagTop, striped
+// across in kDemoFlagRGB and white; the pole, kDemoFlagPoleHeight high down from a little above
+// the flag, in kDemoFlagPoleRGB. The simulation lets the flag droop along the pole and flutter in
+// its wind (kDemoFlagWind units/s² to the right, give or take kDemoFlagGusts).
+constexpr float kDemoFlagPoleX = 1.95f;
+constexpr float kDemoFlagTop = -1.3f;
+constexpr float kDemoFlagWidth = 0.5f;
+constexpr float kDemoFlagHeight = 0.4f;
+constexpr float kDemoFlagPoleHeight = 1.6f;
+constexpr float kDemoFlagWind = 1.0f;
+constexpr float kDemoFlagGusts = 3.0f;
+constexpr unsigned char kDemoFlagRGB[3] = {220, 40, 60};
+constexpr unsigned char kDemoFlagPoleRGB[3] = {150, 150, 160};
 
 // The inset: markers at world (kDemoInsetLeft, kDemoInsetTop) and (kDemoInsetRight,
 // kDemoInsetBottom), a 160 x 160 pixel square in the lower left corner, framed by a camera at

@@ -333,6 +333,28 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
             fountain += Near(last.At(x, y), kDemoFountainRGB, 8) ? 1 : 0;
     EXPECT_GT(fountain, 200) << "about 40 particles of 19 x 19 pixels";
 
+    // The flag: stored flat beside its pole, it is drawn so in frame 1; by frame 60 the cloth's
+    // steps have made it droop and flutter, so its stripes cover other pixels.
+    int flagLeft, flagTop, flagRight, flagBottom;
+    ToPixel(kDemoFlagPoleX + 0.04f, kDemoFlagTop + 0.2f, flagLeft, flagTop);
+    ToPixel(kDemoFlagPoleX + kDemoFlagWidth + 0.3f, kDemoFlagTop - kDemoFlagPoleHeight + 0.1f, flagRight,
+            flagBottom);
+    int flagFirst = 0, flagLast = 0, flagMoved = 0;
+    for (int y = flagTop; y < flagBottom; ++y)
+        for (int x = flagLeft; x < flagRight; ++x)
+        {
+            const bool before = Near(first.At(x, y), kDemoFlagRGB, 8);
+            const bool after = Near(last.At(x, y), kDemoFlagRGB, 8);
+            flagFirst += before ? 1 : 0;
+            flagLast += after ? 1 : 0;
+            flagMoved += before != after ? 1 : 0;
+        }
+    // Two stripes of four, flat: about 590 pixels, fewer where the texture blends the stripes.
+    EXPECT_GT(flagFirst, 350);
+    EXPECT_LT(flagFirst, 650);
+    EXPECT_GT(flagLast, 100) << "the flag is still drawn";
+    EXPECT_GT(flagMoved, 60) << "and the simulation moved it";
+
     // The terrain view in the upper left corner: sky above, opaque ground below it, grass green in
     // the valleys and rock on the hills (the base map's splats), tufts of bright grass and the
     // dark crowns of the trees.

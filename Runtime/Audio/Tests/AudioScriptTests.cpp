@@ -93,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(AudioScriptTest, AScriptFilterChangesTheSamplesAndADisabledOnePassesThemThrough)
+TEST_F(AudioScriptTest, AScriptFilterChangesTheSamplesAndADisabledOneWritesNone)
 {
     AudioSource* source = NewSource(NewClip(LevelWav(0.5f, kRate * 2)));
     MonoBehaviour* halver = AddScript<Halver>(source->GetGameObject());
@@ -107,10 +107,11 @@ TEST_F(AudioScriptTest, AScriptFilterChangesTheSamplesAndADisabledOnePassesThemT
     bool bypass = false;
     unit->GetBypass(&bypass);
     EXPECT_TRUE(bypass);
-    EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.5f, 0.002f);
-    // Even reached by the mixer, a disabled behaviour's block passes through unchanged.
+    EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.5f, 0.002f) << "the bypassed unit is out of the path";
+    // Reached by the mixer all the same, a disabled behaviour's filter leaves the block
+    // unwritten: what the kit put there, silence.
     GetAudioModuleInterface()->SetDSPBypass(unit, false);
-    EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.5f, 0.002f);
+    EXPECT_EQ(AudioKitTest::Peak(Render(1024), 0), 0.0f);
     halver->SetEnabled(true);
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.25f, 0.002f);
 }
@@ -125,15 +126,16 @@ TEST_F(AudioScriptTest, AScriptFilterAddedToTheListenersObjectFiltersTheWholeEff
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.25f, 0.002f);
 }
 
-TEST_F(AudioScriptTest, AFilterThatThrowsIsLoggedOncePerBlockAndPassesTheBlockThrough)
+TEST_F(AudioScriptTest, AFilterThatThrowsIsLoggedOncePerBlockAndPassesNoSamples)
 {
     AudioSource* source = NewSource(NewClip(LevelWav(0.5f, kRate * 2)));
     MonoBehaviour* thrower = AddScript<Thrower>(source->GetGameObject());
     source->Play();
     LogCapture log;
     const std::vector<float> mix = Render(2048); // two blocks
-    EXPECT_NEAR(AudioKitTest::Peak(mix, 0), 0.5f, 0.002f);
-    EXPECT_NEAR(AudioKitTest::Peak(mix, 1), 0.5f, 0.002f);
+    // Neither the input nor what the script wrote before it threw.
+    EXPECT_EQ(AudioKitTest::Peak(mix, 0), 0.0f);
+    EXPECT_EQ(AudioKitTest::Peak(mix, 1), 0.0f);
     ASSERT_EQ(log.Count(), 2u);
     for (const CapturedLogEntry& entry : log.Entries())
     {

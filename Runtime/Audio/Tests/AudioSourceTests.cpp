@@ -1,7 +1,11 @@
 // Audio sources: one-shots, pause and resume, the disabled-source warning, the properties'
-// ranges and their effect on the rendered mix, and the three rolloff modes.
+// ranges and their effect on the rendered mix, the three rolloff modes, and the velocity of a
+// source on a body.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 
 #include <cmath>
 #include <limits>
@@ -240,5 +244,55 @@ TEST_F(AudioSourceTest, RolloffModesAttenuateByTheDistanceToTheListener)
     // The manager's rolloff scale stretches the logarithmic fall beyond the minimum distance.
     source->SetRolloffMode(AudioSource::kRolloffLogarithmic);
     EXPECT_NEAR(source->GetRolloffGain(3.0f, 2.0f), 1.0f / 5.0f, 1e-6f);
+}
+
+// With the 3D physics running and its manager in its slot.
+class AudioOnBodyTest : public AudioTest
+{
+protected:
+    void SetUp() override
+    {
+        Zemra::RegisterDynamicsStartup();
+        AudioTest::SetUp();
+        m_Physics = static_cast<Zemra::PhysicsManager*>(CreateGameManagerFromCode(ClassID(PhysicsManager)));
+        SetGameManager(ManagerContext_PhysicsManager, m_Physics);
+    }
+    void TearDown() override
+    {
+        AudioTest::TearDown();
+        SetGameManager(ManagerContext_PhysicsManager, nullptr);
+        DeleteObject(m_Physics);
+    }
+    Zemra::PhysicsManager* m_Physics = nullptr;
+};
+
+TEST_F(AudioOnBodyTest, ASourceOnABodyTakesTheBodysVelocitySoATeleportMakesNoDopplerJump)
+{
+    AudioClip* clip = NewClip(LevelWav(0.5f, kRate * 2), AudioClip::kDecompressOnLoad, true);
+    AudioSource* carried = NewSource(clip);
+    std::string error;
+    auto* body = static_cast<Zemra::Rigidbody*>(
+        Zemra::AddComponent(carried->GetGameObject(), ClassID(Rigidbody), nullptr, error));
+    ASSERT_NE(body, nullptr) << error;
+    body->SetUseGravity(false);
+    body->SetVelocity(Vector3f(3, 0, 0));
+    AudioSource* loose = NewSource(clip);
+    carried->Play();
+    loose->Play();
+    const auto velocityOf = [](AudioSource* source)
+    {
+        AudioKit::Vector position{}, velocity{};
+        source->GetMainChannel().Get3DAttributes(&position, &velocity);
+        return Vector3f(velocity.x, velocity.y, velocity.z);
+    };
+    // Frames of 0.02 s: both jump 100 units to the right at once.
+    m_Time->SetTime(0.0);
+    m_Time->SetTime(0.02);
+    for (AudioSource* source : {carried, loose})
+        source->GetGameObject().QueryTransform()->SetPosition(Vector3f(100, 0, 0));
+    m_Audio->FixedUpdate(); // the carried source's pass (it moves with its body)
+    m_Audio->Update();      // the loose one's
+    EXPECT_EQ(velocityOf(carried), Vector3f(3, 0, 0)) << "the body's own velocity";
+    EXPECT_NEAR(velocityOf(loose).x, 100.0f / 0.02f, 1.0f) << "without a body: the move over the frame";
 }
 } // namespace

@@ -46,8 +46,9 @@ Mesh* MakeClothQuad(bool withNormals, bool seam, bool withUVs = true)
     return mesh;
 }
 // A sheet of cells x cells quads, `size` units wide, in the xz plane from the origin, with
-// texture coordinates over it and upward normals.
-Mesh* MakeClothGrid(int cells, float size)
+// texture coordinates over it and upward normals. With `seamRow`, the quads from that row on
+// take copies of its vertices with texture coordinates of their own: a seam across the sheet.
+Mesh* MakeClothGrid(int cells, float size, int seamRow = -1)
 {
     std::vector<Vector3f> positions, normals;
     std::vector<Vector2f> uvs;
@@ -58,12 +59,21 @@ Mesh* MakeClothGrid(int cells, float size)
             uvs.emplace_back(float(x) / float(cells), float(z) / float(cells));
             normals.emplace_back(0, 1, 0);
         }
+    const uint16_t copies = uint16_t(positions.size());
+    if (seamRow >= 0)
+        for (int x = 0; x <= cells; ++x)
+        {
+            positions.push_back(positions[size_t(seamRow * (cells + 1) + x)]);
+            uvs.emplace_back(0.5f, 0.5f);
+            normals.emplace_back(0, 1, 0);
+        }
     std::vector<uint16_t> indices;
-    const auto at = [cells](int x, int z) { return uint16_t(z * (cells + 1) + x); };
+    const auto at = [&](int x, int z, int quadRow)
+    { return z == seamRow && quadRow >= seamRow ? uint16_t(copies + x) : uint16_t(z * (cells + 1) + x); };
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x)
-            for (uint16_t i :
-                 {at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1), at(x, z + 1)})
+            for (uint16_t i : {at(x, z, z), at(x + 1, z, z), at(x + 1, z + 1, z), at(x, z, z),
+                               at(x + 1, z + 1, z), at(x, z + 1, z)})
                 indices.push_back(i);
     auto* mesh = static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
     mesh->SetVertices(positions.data(), uint32_t(positions.size()));
@@ -213,11 +223,11 @@ TEST_F(ClothTest, AClothHangsFromItsAttachedColliderAndTearsIntoMoreVertices)
     // A 1 x 1 sheet in the xz plane whose first row (z = 0) lies in a box collider.
     BoxCollider* holder = StaticBox(Vector3f(0.5f, 2, 0), Vector3f(1.2f, 0.1f, 0.1f));
     float lowestFarRow = 2.0f;
-    const auto hang = [&](float tearFactor, float stretching)
+    const auto hang = [&](float tearFactor, float stretching, int seamRow = -1)
     {
         GameObject* gameObject = Make("sheet", {"InteractiveCloth"}, Vector3f(0, 2, 0));
         auto* cloth = Get<InteractiveCloth>(gameObject);
-        cloth->SetMesh(MakeClothGrid(6, 1.0f));
+        cloth->SetMesh(MakeClothGrid(6, 1.0f, seamRow));
         cloth->m_TearFactor = tearFactor;
         cloth->m_StretchingStiffness = stretching;
         cloth->m_ExternalAcceleration = Vector3f(0, tearFactor > 0.0f ? -100.0f : 0.0f, 0);
@@ -254,6 +264,25 @@ TEST_F(ClothTest, AClothHangsFromItsAttachedColliderAndTearsIntoMoreVertices)
         EXPECT_LT(parents[i], i);
         EXPECT_EQ(torn->GetUVs()[i], torn->GetUVs()[parents[i]]) << "a torn vertex shows its parent's place";
     }
+
+    // With a seam the render side keeps copies: each corner of a render triangle still shows
+    // the simulation vertex its triangle names after the tears.
+    InteractiveCloth* seamed = hang(0.2f, 0.3f, 3);
+    ASSERT_TRUE(seamed->HasRenderCopies());
+    ASSERT_GT(seamed->GetKitVertexCount(), 49u);
+    seamed->UpdateRenderMesh();
+    const std::vector<uint16_t>& map = seamed->GetRenderToSimulationMap();
+    size_t tornCorners = 0;
+    for (uint32_t i = 0; i < seamed->GetRenderIndexCount(); ++i)
+    {
+        const uint16_t render = seamed->GetRenderIndices()[i];
+        ASSERT_LT(render, map.size());
+        EXPECT_EQ(map[render], seamed->GetSimulationIndices()[i]) << i;
+        ExpectVectorNear(seamed->GetRenderVertices()[render],
+                         seamed->GetSimulationVertices()[seamed->GetSimulationIndices()[i]]);
+        tornCorners += seamed->GetSimulationIndices()[i] >= 49 ? 1 : 0;
+    }
+    EXPECT_GT(tornCorners, 0u);
 }
 
 TEST_F(ClothTest, AMeshWithoutSeamsSharesItsArraysAndOneWithSeamsKeepsRenderCopies)
