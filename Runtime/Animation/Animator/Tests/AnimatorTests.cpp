@@ -24,6 +24,9 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "base/Math/MatrixKernels.h"
@@ -536,6 +539,48 @@ TEST_F(AnimatorTest, RootMotionGoesToOnAnimatorMoveElseTheBodyElseTheTransform)
     gTakeBuiltinMove = false;
     animator->ApplyBuiltinRootMotion();
     EXPECT_FLOAT_EQ(X(root), 3.f);
+}
+
+// With the 2D physics and its settings in their slot.
+class AnimatorBody2DTest : public AnimatorTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        AnimatorTest::ProvideAreas();
+        RegisterPhysics2DStartup();
+    }
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        m_Settings = static_cast<Physics2DSettings*>(CreateGameManagerFromCode(ClassID(Physics2DSettings)));
+        SetGameManager(ManagerContext_Physics2DSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetGameManager(ManagerContext_Physics2DSettings, nullptr);
+        DeleteObject(m_Settings);
+        AnimatorTest::TearDown();
+    }
+    Physics2DSettings* m_Settings = nullptr;
+};
+
+TEST_F(AnimatorBody2DTest, TheBuiltinMoveGoesToARigidbody2DWhichTakesItInsteadOfTheTransform)
+{
+    AnimationClip* idle = NewMuscleClip({TransformCurve(0, 1)}, {}, {5.f, 0.f, 0.f});
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(idle, idle));
+    auto* body = Add<Rigidbody2D>(root);
+    body->Create();
+    animator->UpdateWithDelta(0.1f);
+    root->QueryTransform()->SetLocalPosition(Vector3f(3.f, 0.f, 0.f));
+    ASSERT_FLOAT_EQ(animator->GetDataSet().m_AvatarMemory->m_AvatarX.t.x, 3.f);
+    // Moved away without the body or the animator knowing: an animator writing the move onto
+    // the transform would put it back at the avatar frame's 3.
+    root->QueryTransform()->SetPositionWithoutNotification(Vector3f(0.f, 0.f, 0.f));
+    animator->ApplyBuiltinRootMotion();
+    EXPECT_FLOAT_EQ(X(root), 0.f) << "the body took the move";
+    EXPECT_EQ(body->GetVelocity(), Vector2f(0.f, 0.f)) << "a move of nothing gives the body no velocity";
 }
 
 TEST_F(AnimatorTest, ManagerMembershipAndSwapRemoval)
