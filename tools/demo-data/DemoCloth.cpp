@@ -92,11 +92,13 @@ void MakeDemoCloth(FileContents& scene, const DemoClothAssets& assets, Mesh* qua
     poleRenderer->SetMaterial(0, MaterialPPtr(assets.poleMaterial->GetInstanceID()));
     // The collider the flag hangs from: a little wider than the pole's rectangle (0.048 units),
     // 0.1 deep, which holds the flag's first column.
+    pole->SetLayer(kDemoFlagLayer);
     auto* collider = AddComponent<Zemra::BoxCollider>(scene, pole, ClassID(BoxCollider));
     collider->Reset();
     collider->SetSize(Vector3f(1.6f, 2, 0.1f));
 
     Zemra::GameObject* flag = NewGameObject(scene, "Flag", Vector3f(kDemoFlagPoleX, kDemoFlagTop, 0));
+    flag->SetLayer(kDemoFlagLayer);
     auto* cloth = AddComponent<Zemra::InteractiveCloth>(scene, flag, ClassID(InteractiveCloth));
     cloth->Reset();
     cloth->SetMesh(assets.flag);

@@ -1,5 +1,5 @@
 #pragma once
-// The demo's cloth: a striped flag hanging from a pole beside the button, drawn by the main
+// The demo's cloth: a striped flag hanging from a pole left of the button, drawn by the main
 // camera (the DemoData.h numbers kDemoFlag*). It is stored flat, sticking out from the pole,
 // and hangs from the pole's box collider: the physics steps let it droop and flutter in a wind
 // of external and random acceleration, and its cloth renderer draws what they make of it.

@@ -267,7 +267,7 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
         NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
     Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
     AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
-              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer)));
+              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoFlagLayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)

@@ -17,7 +17,7 @@
 //                          toggle and an input field; the terrain view in the upper left
 //                          corner (DemoTerrain.h); the scripted UI's canvas at the top
 //                          centre with its event system (DemoCanvas.h); and a flag of
-//                          cloth on a pole in the lower right (DemoCloth.h)
+//                          cloth on a pole left of the button (DemoCloth.h)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text",
 //                          its clipped "Hidden/Unlit/Text 1" to "3" and "GUI/Text Shader"), the generated
@@ -73,12 +73,14 @@ constexpr float kDemoSecondY = -1.95f;
 constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
 
 // The flag (DemoCloth.h): a cloth kDemoFlagWidth x kDemoFlagHeight units stored flat and square,
-// sticking right from a pole at x kDemoFlagPoleX with its top edge at kDemoFlagTop, striped
-// across in kDemoFlagRGB and white; the pole, kDemoFlagPoleHeight high down from a little above
-// the flag, in kDemoFlagPoleRGB. The simulation lets the flag droop along the pole and flutter in
+// sticking right from a pole at x kDemoFlagPoleX with its top edge at kDemoFlagTop (between the
+// inset and the button), striped across in kDemoFlagRGB and white; the pole, kDemoFlagPoleHeight
+// high down from a little above the flag, in kDemoFlagPoleRGB. Both are on layer kDemoFlagLayer,
+// which the inset leaves out. The simulation lets the flag droop along the pole and flutter in
 // its wind (kDemoFlagWind units/s² to the right, give or take kDemoFlagGusts).
-constexpr float kDemoFlagPoleX = 1.95f;
-constexpr float kDemoFlagTop = -1.3f;
+constexpr uint32_t kDemoFlagLayer = 10;
+constexpr float kDemoFlagPoleX = -1.68f;
+constexpr float kDemoFlagTop = -0.95f;
 constexpr float kDemoFlagWidth = 0.5f;
 constexpr float kDemoFlagHeight = 0.4f;
 constexpr float kDemoFlagPoleHeight = 1.6f;
