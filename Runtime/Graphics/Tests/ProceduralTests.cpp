@@ -12,12 +12,14 @@
 
 namespace
 {
-// Two outputs (package identifiers 100 and 101, 8 x 8) and three inputs: a float, the random
-// seed (an integer) and an image.
+// Two outputs (package identifiers 100, 8 x 8 noise, and 101, an 8 x 4 picture of the image)
+// and three inputs: a float, the random seed (an integer) and a 2 x 2 image.
 std::vector<uint8_t> TwoOutputPackage()
 {
-    return substanceBuildPackage({{100, 8, 8, 7}, {101, 8, 4, 9}},
-                                 {{200, 0}, {201, 4}, {202, 5, 2, 2, kSubstancePixelRGB16}});
+    return substanceBuildPackage({{100, 8, 8, kSubstancePatternNoise}, {101, 8, 4, kSubstancePatternImage}},
+                                 {{200, 0},
+                                  {201, 4, kSubstanceRoleRandomSeed},
+                                  {202, 5, kSubstanceRoleImage, 2, 2, kSubstancePixelRGB16}});
 }
 
 SubstanceInput MakeInput(const std::string& name, int32_t internalType, uint32_t identifier, uint32_t index)
