@@ -56,13 +56,18 @@ struct Grid
     {
         return size_t(x) + size_t(size[0]) * (size_t(y) + size_t(size[1]) * size_t(z));
     }
-    // The voxels whose centres lie inside the box.
+    // The voxels whose centres lie inside the box; across an axis on which the box is too thin
+    // to hold a centre (a wall drawn as a flat quad), the voxel holding its middle.
     bool CentreRange(const Box& box, int32_t from[3], int32_t to[3]) const
     {
         for (int a = 0; a < 3; ++a)
         {
-            from[a] = std::max(0, int32_t(std::ceil((box.min[a] - origin[a]) / voxel - 0.5f)));
-            to[a] = std::min(size[a] - 1, int32_t(std::floor((box.max[a] - origin[a]) / voxel - 0.5f)));
+            from[a] = int32_t(std::ceil((box.min[a] - origin[a]) / voxel - 0.5f));
+            to[a] = int32_t(std::floor((box.max[a] - origin[a]) / voxel - 0.5f));
+            if (from[a] > to[a])
+                from[a] = to[a] = int32_t(std::floor((0.5f * (box.min[a] + box.max[a]) - origin[a]) / voxel));
+            from[a] = std::max(from[a], 0);
+            to[a] = std::min(to[a], size[a] - 1);
             if (from[a] > to[a])
                 return false;
         }

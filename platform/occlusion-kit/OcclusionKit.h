@@ -1,7 +1,8 @@
 #pragma once
 // Our occlusion-culling kit. Baking turns a scene's view volumes, static renderers and portals
 // into visibility data: a voxel grid over the view volumes in which the renderers' boxes are
-// solid, split into cells (connected free space) that portals join as gates. A query walks
+// solid (a box thinner than a voxel fills the voxels across its middle, so a flat wall seals),
+// split into cells (connected free space) that portals join as gates. A query walks
 // the cells a camera sees, from the camera's own cell through open gates, narrowing the screen
 // rectangle at each gate; a box is visible when it is in the camera's frustum and touches a
 // reached cell inside that cell's rectangle. Where the camera stands outside the grid or in
