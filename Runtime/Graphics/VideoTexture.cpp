@@ -117,7 +117,6 @@ void BaseVideoTexture::UploadTexture(const uint32_t* pixels)
     device.UploadTexture2D(m_TexID, kTexDim2D, reinterpret_cast<const uint8_t*>(pixels),
                            m_TextureWidth * m_TextureHeight * 4, m_TextureWidth, m_TextureHeight,
                            GetBufferTextureFormat(), 1, 0, 0, 0, GetActiveTextureColorSpace());
-    TextureIdMap::Register(m_TexID, 0);
 }
 
 void BaseVideoTexture::UploadTextureData()

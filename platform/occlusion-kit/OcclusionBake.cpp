@@ -1,5 +1,7 @@
 #include "platform/occlusion-kit/OcclusionKit.h"
 
+#include "base/Utilities/ByteStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,19 +32,12 @@ void Grow(Box& into, const Box& box)
     }
 }
 
-template <class T> void Put(std::vector<uint8_t>& out, T value)
-{
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 void PutBox(std::vector<uint8_t>& out, const Box& box)
 {
     for (float v : box.min)
-        Put(out, v);
+        AppendBytes(out, v);
     for (float v : box.max)
-        Put(out, v);
+        AppendBytes(out, v);
 }
 
 struct Grid
@@ -239,31 +234,31 @@ BakeResult Bake(const BakeInput& input)
 
     std::vector<uint8_t>& out = result.bytes;
     out = {'Z', 'O', 'C', 'D'};
-    Put(out, uint32_t(1));
+    AppendBytes(out, uint32_t(1));
     for (float v : grid.origin)
-        Put(out, v);
-    Put(out, grid.voxel);
+        AppendBytes(out, v);
+    AppendBytes(out, grid.voxel);
     for (int32_t v : grid.size)
-        Put(out, uint32_t(v));
-    Put(out, cellCount);
-    Put(out, uint32_t(input.portals.size()));
+        AppendBytes(out, uint32_t(v));
+    AppendBytes(out, cellCount);
+    AppendBytes(out, uint32_t(input.portals.size()));
     for (size_t g = 0; g < input.portals.size(); ++g)
     {
-        Put(out, input.portals[g].userIndex);
+        AppendBytes(out, input.portals[g].userIndex);
         PutBox(out, input.portals[g].bounds);
-        Put(out, uint32_t(gateCells[g].size()));
+        AppendBytes(out, uint32_t(gateCells[g].size()));
         for (uint32_t cell : gateCells[g])
-            Put(out, cell);
+            AppendBytes(out, cell);
     }
-    Put(out, uint32_t(input.objects.size()));
+    AppendBytes(out, uint32_t(input.objects.size()));
     for (const BakeObject& object : input.objects)
     {
-        Put(out, object.userIndex);
+        AppendBytes(out, object.userIndex);
         PutBox(out, object.bounds);
         const std::set<uint32_t> cells = cellsTouched(object.bounds);
-        Put(out, uint32_t(cells.size()));
+        AppendBytes(out, uint32_t(cells.size()));
         for (uint32_t cell : cells)
-            Put(out, cell);
+            AppendBytes(out, cell);
     }
     std::vector<std::pair<uint32_t, uint32_t>> runs;
     for (uint32_t value : grid.values)
@@ -273,11 +268,11 @@ BakeResult Bake(const BakeInput& input)
         else
             runs.push_back({1, value});
     }
-    Put(out, uint32_t(runs.size()));
+    AppendBytes(out, uint32_t(runs.size()));
     for (const auto& run : runs)
     {
-        Put(out, run.first);
-        Put(out, run.second);
+        AppendBytes(out, run.first);
+        AppendBytes(out, run.second);
     }
     return result;
 }

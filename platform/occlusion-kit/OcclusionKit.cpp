@@ -1,7 +1,7 @@
 #include "platform/occlusion-kit/OcclusionKit.h"
 
 #include "base/Math/AABB.h"
-#include "base/Utilities/ByteReader.h"
+#include "base/Utilities/ByteStream.h"
 
 #include <algorithm>
 #include <cmath>

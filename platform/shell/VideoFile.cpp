@@ -1,5 +1,7 @@
 #include "platform/shell/VideoFile.h"
 
+#include "base/Utilities/ByteStream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -15,12 +17,6 @@ uint16_t Read16(const uint8_t* p)
     return uint16_t(p[0] | p[1] << 8);
 }
 
-template <class T> void Put(std::vector<uint8_t>& out, T value)
-{
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
 } // namespace
 
 bool ReadVideoFile(const uint8_t* bytes, size_t count, VideoFile& video, std::string& error)
@@ -76,11 +72,11 @@ bool LoadVideoFile(const std::string& path, VideoFile& video, std::string& error
 std::vector<uint8_t> WriteVideoFile(const VideoFile& video)
 {
     std::vector<uint8_t> out = {'Z', 'V', 'I', 'D'};
-    Put(out, kVersion);
-    Put(out, uint16_t(video.width));
-    Put(out, uint16_t(video.height));
-    Put(out, uint16_t(video.framesPerSecond));
-    Put(out, uint16_t(video.frameCount));
+    AppendBytes(out, kVersion);
+    AppendBytes(out, uint16_t(video.width));
+    AppendBytes(out, uint16_t(video.height));
+    AppendBytes(out, uint16_t(video.framesPerSecond));
+    AppendBytes(out, uint16_t(video.frameCount));
     const size_t pixels = size_t(video.width) * size_t(video.height) * size_t(video.frameCount);
     const auto* p = reinterpret_cast<const uint8_t*>(video.pixels.data());
     out.insert(out.end(), p, p + std::min(pixels, video.pixels.size()) * 4);

@@ -1,6 +1,6 @@
 #include "platform/texgen-kit/TexGenKit.h"
 
-#include "base/Utilities/ByteReader.h"
+#include "base/Utilities/ByteStream.h"
 
 #include "platform/texgen-kit/TexGenPatterns.h"
 
@@ -30,12 +30,6 @@ struct PackageInput
     uint16_t imageWidth = 0, imageHeight = 0;
     uint32_t imageFormat = 0;
 };
-
-template <class T> void Put(std::vector<uint8_t>& out, const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
 
 bool IsPowerOfTwo(uint32_t x)
 {
@@ -98,12 +92,12 @@ bool ParsePackage(const uint8_t* bytes, size_t count, std::vector<PackageOutput>
 
 void PutInput(std::vector<uint8_t>& out, const PackageInput& in)
 {
-    Put(out, in.id);
-    Put(out, in.kind);
-    Put(out, in.role);
-    Put(out, in.imageWidth);
-    Put(out, in.imageHeight);
-    Put(out, in.imageFormat);
+    AppendBytes(out, in.id);
+    AppendBytes(out, in.kind);
+    AppendBytes(out, in.role);
+    AppendBytes(out, in.imageWidth);
+    AppendBytes(out, in.imageHeight);
+    AppendBytes(out, in.imageFormat);
 }
 
 uint32_t MipCount(uint32_t width, uint32_t height)
@@ -604,40 +598,40 @@ int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** data, 
             selected.push_back(s.id);
     std::vector<uint8_t>& out = handle->linked;
     out.assign({'Z', 'T', 'G', 'L'});
-    Put(out, static_cast<uint32_t>(handle->outputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(handle->outputs.size()));
     for (const PackageOutput& o : handle->outputs)
     {
-        Put(out, o.id);
-        Put(out, o.width);
-        Put(out, o.height);
-        Put(out, o.pattern);
+        AppendBytes(out, o.id);
+        AppendBytes(out, o.width);
+        AppendBytes(out, o.height);
+        AppendBytes(out, o.pattern);
     }
-    Put(out, static_cast<uint32_t>(selected.size()));
+    AppendBytes(out, static_cast<uint32_t>(selected.size()));
     for (uint32_t id : selected)
         for (const ShuffledOutput& s : handle->shuffled)
             if (s.id == id)
             {
-                Put(out, s.id);
-                Put(out, s.format);
-                Put(out, s.mips);
+                AppendBytes(out, s.id);
+                AppendBytes(out, s.format);
+                AppendBytes(out, s.mips);
                 for (const SubstanceChannelSource& channel : s.mapping.channels)
                 {
-                    Put(out, channel.outputId);
-                    Put(out, channel.channel);
-                    Put(out, channel.levelMin);
-                    Put(out, channel.levelMax);
+                    AppendBytes(out, channel.outputId);
+                    AppendBytes(out, channel.channel);
+                    AppendBytes(out, channel.levelMin);
+                    AppendBytes(out, channel.levelMax);
                 }
-                Put(out, s.mapping.useLevels);
+                AppendBytes(out, s.mapping.useLevels);
             }
-    Put(out, static_cast<uint32_t>(handle->inputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(handle->inputs.size()));
     for (const PackageInput& in : handle->inputs)
         PutInput(out, in);
-    Put(out, static_cast<uint32_t>(handle->constants.size()));
+    AppendBytes(out, static_cast<uint32_t>(handle->constants.size()));
     for (const auto& constant : handle->constants)
     {
-        Put(out, constant.first);
+        AppendBytes(out, constant.first);
         for (int32_t v : constant.second)
-            Put(out, v);
+            AppendBytes(out, v);
     }
     *data = out.data();
     *count = out.size();
@@ -946,15 +940,15 @@ std::vector<uint8_t> substanceBuildPackage(const std::vector<SubstancePackageOut
                                            const std::vector<SubstancePackageInput>& inputs)
 {
     std::vector<uint8_t> out = {'Z', 'T', 'G', 'P'};
-    Put(out, static_cast<uint32_t>(outputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(outputs.size()));
     for (const SubstancePackageOutput& o : outputs)
     {
-        Put(out, o.identifier);
-        Put(out, o.width);
-        Put(out, o.height);
-        Put(out, o.pattern);
+        AppendBytes(out, o.identifier);
+        AppendBytes(out, o.width);
+        AppendBytes(out, o.height);
+        AppendBytes(out, o.pattern);
     }
-    Put(out, static_cast<uint32_t>(inputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(inputs.size()));
     for (const SubstancePackageInput& in : inputs)
         PutInput(out, {in.identifier, in.kind, in.role, in.imageWidth, in.imageHeight, in.imageFormat});
     return out;

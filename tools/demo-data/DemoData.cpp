@@ -7,6 +7,8 @@
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
 #include "tools/demo-data/DemoNavigation.h"
+#include "tools/demo-data/DemoLiveTextures.h"
+#include "tools/demo-data/DemoOcclusion.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -177,6 +179,9 @@ struct SharedAssets
     DemoTerrainAssets terrain;
     DemoCanvasAssets canvas;
     DemoNavigationAssets navigation;
+    DemoLiveTextureAssets live;
+    // The lit shader of the occlusion view's room.
+    Shader* diffuse = nullptr;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -231,7 +236,13 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
     MakeDemoNavigationAssets(file, *unlit, out.navigation);
-    return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
+    MakeDemoLiveTextureAssets(file, *unlit, out.live);
+    if (!MakeDemoTerrainAssets(file, out.shaders, out.terrain, error))
+        return false;
+    for (const auto& [shader, name] : out.shaders)
+        if (name == "Diffuse")
+            out.diffuse = shader;
+    return out.diffuse != nullptr;
 }
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
@@ -239,7 +250,8 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     GlobalManagerContents contents;
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
     contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,        shared.uiCamera,
-                        shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker};
+                        shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker,
+                        shared.live.webcamScript};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -264,7 +276,7 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
         NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
     Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
     AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
-              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer)));
+              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)
@@ -562,12 +574,12 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     AddRenderer(file, tile, shared.quadMaterial);
 }
 
-void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared)
+bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared, std::string& error)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera =
         AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB,
-                  0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer)));
+                  0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
     AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
@@ -611,6 +623,8 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     MakeDemoTerrainView(file, sharedFile, shared.terrain);
     MakeDemoCanvas(file, sharedFile, shared.canvas);
     MakeDemoNavigationView(file, shared.navigation);
+    MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
+    return MakeDemoOcclusionView(file, sharedFile, *shared.diffuse, error);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
@@ -633,7 +647,8 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
     if (!MakeSharedAssets(shared, options, assets, error))
         return false;
     MakeGlobalManagers(mainData, assets);
-    MakeFirstScene(mainData, shared, assets);
+    if (!MakeFirstScene(mainData, shared, assets, error))
+        return false;
     MakeSecondLevel(level, assets);
 
     const std::filesystem::path base(folder);

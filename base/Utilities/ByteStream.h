@@ -1,10 +1,19 @@
 #pragma once
-// Reads little-endian values from a block of outside bytes without running past its end:
-// every read answers false, and takes nothing, when the bytes left are too few.
+// Little-endian values in byte blocks: ByteReader reads outside bytes without running past
+// their end (every read answers false, and takes nothing, when the bytes left are too few);
+// AppendBytes writes a value's bytes at the end of a block.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+template <class T> void AppendBytes(std::vector<uint8_t>& out, const T& value)
+{
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &value, sizeof(T));
+}
 
 class ByteReader
 {
