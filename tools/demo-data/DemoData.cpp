@@ -180,6 +180,8 @@ struct SharedAssets
     DemoCanvasAssets canvas;
     DemoNavigationAssets navigation;
     DemoLiveTextureAssets live;
+    // The engine's permission dialog, which the player puts up while a request is pending.
+    MonoScript* authorizationDialog = nullptr;
     // The lit shader of the occlusion view's room.
     Shader* diffuse = nullptr;
 };
@@ -237,6 +239,10 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     MakeDemoCanvasAssets(file, out.font, out.canvas);
     MakeDemoNavigationAssets(file, *unlit, out.navigation);
     MakeDemoLiveTextureAssets(file, *unlit, out.live);
+    out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
+    out.authorizationDialog->SetName("UserAuthorizationDialog");
+    out.authorizationDialog->Init(std::string(), "UserAuthorizationDialog", "ZemraEngine",
+                                  zrt::kEngineAssemblyName, false);
     if (!MakeDemoTerrainAssets(file, out.shaders, out.terrain, error))
         return false;
     for (const auto& [shader, name] : out.shaders)
@@ -251,7 +257,7 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
     contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,        shared.uiCamera,
                         shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker,
-                        shared.live.webcamScript};
+                        shared.live.webcamScript, shared.authorizationDialog};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -275,8 +281,9 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
     Zemra::GameObject* bottomRight =
         NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
     Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
-    AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
-              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
+    AddCamera(
+        file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
+        ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)
@@ -574,7 +581,8 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     AddRenderer(file, tile, shared.quadMaterial);
 }
 
-bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared, std::string& error)
+bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared,
+                    std::string& error)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera =

@@ -7,6 +7,10 @@
 #include "Classes/App/AppController.h"
 #include "Classes/App/Tests/Screenshots.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
@@ -30,6 +34,7 @@
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/DemoTerrain.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -637,6 +642,102 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
 
 // The executable with the run command's options: exit status 0 (a leak or a crash in the
 // sanitizer build fails it), the screenshots where it says, the frame log on the console.
+namespace
+{
+// The names of the renderers a camera's culling keeps.
+std::vector<std::string> CulledNames(Zemra::Camera& camera)
+{
+    Zemra::CullResults results;
+    camera.Cull(results);
+    std::vector<std::string> names;
+    for (const Zemra::VisibleNode& node : results.visibleNodes)
+        names.push_back(static_cast<Zemra::Renderer*>(node.renderer)->GetGameObject().GetName());
+    return names;
+}
+
+// The pixels of the square of half size `half` units about a world point.
+std::vector<Rgb> QuadPixels(const Picture& picture, float x, float y, float half)
+{
+    int left, top, right, bottom;
+    ToPixel(x - half, y + half, left, top);
+    ToPixel(x + half, y - half, right, bottom);
+    std::vector<Rgb> pixels;
+    for (int py = top + 2; py < bottom - 2; ++py)
+        for (int px = left + 2; px < right - 2; ++px)
+            pixels.push_back(picture.At(px, py));
+    return pixels;
+}
+} // namespace
+
+TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowWhatTheirSourcesMake)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    std::vector<std::string> seen, seenWithoutOcclusion;
+    {
+        AppController app(RunOptions(60, {59, 60}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.Refresh())
+            if (app.GetFramesRun() == 30)
+            {
+                Zemra::Transform* transform = FindActiveGameObjectByPath(kDemoOcclusionCameraName);
+                ASSERT_NE(transform, nullptr);
+                auto* camera = transform->GetGameObject().QueryComponent<Zemra::Camera>();
+                ASSERT_NE(camera, nullptr);
+                seen = CulledNames(*camera);
+                camera->SetOcclusionCulling(false);
+                seenWithoutOcclusion = CulledNames(*camera);
+                camera->SetOcclusionCulling(true);
+            }
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+
+    // The wall hides one crate from the camera in front of it; the doorway shows the other.
+    EXPECT_THAT(seen, ::testing::IsSupersetOf({kDemoOcclusionFrontName, kDemoOcclusionDoorCrateName}));
+    EXPECT_THAT(seen, ::testing::Not(::testing::Contains(kDemoOcclusionHiddenName)));
+    EXPECT_THAT(seenWithoutOcclusion, ::testing::Contains(kDemoOcclusionHiddenName));
+    EXPECT_EQ(seenWithoutOcclusion.size(), seen.size() + 1);
+
+    Picture before, last;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0059.png", before)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0060.png", last)) << Console();
+    // The procedural bricks: bricks in their colour (shaded up to a quarter darker) and mortar.
+    int bricks = 0, mortar = 0;
+    const std::vector<Rgb> brickPixels =
+        QuadPixels(last, kDemoProceduralX, kDemoWebCamY, kDemoLiveQuadHalfSize);
+    for (const Rgb& c : brickPixels)
+    {
+        const float shade = float(c.r) / kDemoProceduralBrickRGB[0];
+        bricks += shade > 0.7f && shade < 1.05f && std::abs(c.g - kDemoProceduralBrickRGB[1] * shade) < 12 &&
+                          std::abs(c.b - kDemoProceduralBrickRGB[2] * shade) < 12
+                      ? 1
+                      : 0;
+        mortar += Near(c, kDemoProceduralMortarRGB, 12) ? 1 : 0;
+    }
+    EXPECT_GT(bricks, int(brickPixels.size()) / 2) << "bricks";
+    EXPECT_GT(mortar, int(brickPixels.size()) / 20) << "mortar";
+    // The noise output (PVRTC, decoded for the device): many shades between the two colours.
+    std::set<int> reds;
+    for (const Rgb& c : QuadPixels(last, kDemoProceduralX, kDemoProceduralNoiseY, kDemoLiveQuadHalfSize))
+        reds.insert(c.r / 8);
+    EXPECT_GE(reds.size(), 4u) << "noise";
+    // The webcam: the capture's pattern, whose frame-number strip changes from frame to frame.
+    const std::vector<Rgb> camBefore = QuadPixels(before, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize);
+    const std::vector<Rgb> camLast = QuadPixels(last, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize);
+    ASSERT_EQ(camBefore.size(), camLast.size());
+    int changed = 0;
+    for (size_t i = 0; i < camLast.size(); ++i)
+        changed += std::abs(camLast[i].r - camBefore[i].r) > 60 ? 1 : 0;
+    EXPECT_GT(changed, 0) << "successive frames differ";
+    std::set<int> colours;
+    for (const Rgb& c : camLast)
+        colours.insert((c.r / 64) * 16 + (c.g / 64) * 4 + c.b / 64);
+    EXPECT_GE(colours.size(), 5u) << "the pattern's bars";
+}
+
 TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
 {
     WriteDataWithTheTool();
