@@ -54,8 +54,9 @@ Texture2D* Texture2D::New(int32_t width, int32_t height, TextureFormat format, b
 WebCamTexture* WebCamTexture::New()
 {
     WebCamTexture* created = zrt::New<WebCamTexture>();
-    EngineCall<"WebCamTexture::Internal_CreateWebCamTexture", void(WebCamTexture*, zrt::String*, int32_t, int32_t,
-                                                                     int32_t)>(created, zrt::String::New(""), 0, 0, 0);
+    EngineCall<"WebCamTexture::Internal_CreateWebCamTexture",
+               void(WebCamTexture*, zrt::String*, int32_t, int32_t, int32_t)>(created, zrt::String::New(""),
+                                                                              0, 0, 0);
     return created;
 }
 

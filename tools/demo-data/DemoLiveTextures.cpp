@@ -43,7 +43,8 @@ ProceduralTexture* NewOutput(FileContents& shared, const char* name, uint32_t ou
     return texture;
 }
 
-Zemra::GameObject* NewQuad(FileContents& scene, const char* name, Mesh& quad, Material* material, float x, float y)
+Zemra::GameObject* NewQuad(FileContents& scene, const char* name, Mesh& quad, Material* material, float x,
+                           float y)
 {
     Zemra::GameObject* go = NewGameObject(scene, name, Vector3f(x, y, 0),
                                           Vector3f(kDemoLiveQuadHalfSize, kDemoLiveQuadHalfSize, 1));
@@ -61,8 +62,11 @@ void MakeDemoLiveTextureAssets(FileContents& shared, Shader& unlit, DemoLiveText
     archive->SetName("DemoBricks");
     archive->SetPackageData(substanceBuildPackage(
         {{kBricksOutput, 64, 64, kSubstancePatternBricks}, {kNoiseOutput, 64, 64, kSubstancePatternNoise}},
-        {{10, 3, kSubstanceRoleColorA}, {11, 3, kSubstanceRoleColorB}, {12, 0, kSubstanceRoleScale},
-         {13, 4, kSubstanceRoleRandomSeed}, {14, 8, kSubstanceRoleOutputSize}}));
+        {{10, 3, kSubstanceRoleColorA},
+         {11, 3, kSubstanceRoleColorB},
+         {12, 0, kSubstanceRoleScale},
+         {13, 4, kSubstanceRoleRandomSeed},
+         {14, 8, kSubstanceRoleOutputSize}}));
 
     auto* material = shared.Add(static_cast<ProceduralMaterial*>(Make(ClassID(ProceduralMaterial))));
     material->SetName("DemoBricks");
@@ -79,13 +83,14 @@ void MakeDemoLiveTextureAssets(FileContents& shared, Shader& unlit, DemoLiveText
         Input("$randomseed", 4, 13, 3, {float(kDemoProceduralSeed)}),
         Input("$outputsize", 8, 14, 4, {float(kDemoProceduralSizeLog2), float(kDemoProceduralSizeLog2)})};
     ProceduralTexture* bricks = NewOutput(shared, "DemoBricks_Diffuse", kBricksOutput, 1); // RGBA32
-    ProceduralTexture* noise = NewOutput(shared, "DemoBricks_Noise", kNoiseOutput, 0);    // PVRTC
+    ProceduralTexture* noise = NewOutput(shared, "DemoBricks_Noise", kNoiseOutput, 0);     // PVRTC
     for (ProceduralTexture* texture : {bricks, noise})
     {
         texture->SetSubstanceMaterialID(material->GetInstanceID());
         material->GetTextureIDs().push_back(texture->GetInstanceID());
     }
-    material->GetSavedProperties().m_TexEnvs[FastPropertyName::Init("_MainTex")].m_Texture = bricks->GetInstanceID();
+    material->GetSavedProperties().m_TexEnvs[FastPropertyName::Init("_MainTex")].m_Texture =
+        bricks->GetInstanceID();
     out.bricks = material;
     out.noise = NewMaterial(shared, unlit, "DemoNoise", noise);
 
@@ -98,6 +103,7 @@ void MakeDemoLiveTextureViews(FileContents& scene, Mesh& quad, const DemoLiveTex
 {
     NewQuad(scene, "Procedural Bricks", quad, assets.bricks, kDemoProceduralX, kDemoWebCamY);
     NewQuad(scene, "Procedural Noise", quad, assets.noise, kDemoProceduralX, kDemoProceduralNoiseY);
-    Zemra::GameObject* webcam = NewQuad(scene, "WebCam Quad", quad, assets.webcam, kDemoWebCamX, kDemoWebCamY);
+    Zemra::GameObject* webcam =
+        NewQuad(scene, "WebCam Quad", quad, assets.webcam, kDemoWebCamX, kDemoWebCamY);
     AddBehaviour(scene, webcam, assets.webcamScript);
 }

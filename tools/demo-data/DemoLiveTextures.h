@@ -22,4 +22,5 @@ struct DemoLiveTextureAssets
 // into the shared assets.
 void MakeDemoLiveTextureAssets(DemoWriter::FileContents& shared, Shader& unlit, DemoLiveTextureAssets& out);
 // The three quads in the scene.
-void MakeDemoLiveTextureViews(DemoWriter::FileContents& scene, Mesh& quad, const DemoLiveTextureAssets& assets);
+void MakeDemoLiveTextureViews(DemoWriter::FileContents& scene, Mesh& quad,
+                              const DemoLiveTextureAssets& assets);

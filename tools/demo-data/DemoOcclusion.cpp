@@ -4,11 +4,11 @@
 #include "Runtime/Camera/Culling/OcclusionArea.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/GameCode/Transform.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "platform/occlusion-kit/OcclusionKit.h"
 #include "tools/demo-data/DemoData.h"
@@ -81,7 +81,8 @@ struct Room
     }
 };
 
-Material* NewColourMaterial(FileContents& shared, Shader& diffuse, const char* name, const unsigned char rgb[3])
+Material* NewColourMaterial(FileContents& shared, Shader& diffuse, const char* name,
+                            const unsigned char rgb[3])
 {
     return NewMaterial(shared, diffuse, name, NewSolidTexture(shared, name, rgb));
 }

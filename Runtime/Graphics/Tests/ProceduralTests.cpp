@@ -652,7 +652,8 @@ std::vector<uint8_t> DrawWithKit(const std::vector<uint8_t>& package, uint8_t fo
     std::vector<SubstanceTexture> outputs;
     SubstanceContext* context = nullptr;
     EXPECT_EQ(substanceContextInit(&context, kSubstanceApiVersion, &outputs), 0);
-    substanceContextSetCallback(context, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnKitOutput));
+    substanceContextSetCallback(context, kSubstanceCallbackOutputCompleted,
+                                reinterpret_cast<void*>(&OnKitOutput));
     SubstanceLinkerContext* linkerContext = nullptr;
     SubstanceLinkerHandle* linker = nullptr;
     EXPECT_EQ(substanceLinkerContextInit(&linkerContext, 0x10001, 0x13), 0);
@@ -688,8 +689,7 @@ std::vector<uint8_t> DrawWithKit(const std::vector<uint8_t>& package, uint8_t fo
 TEST(ProceduralKitOutput, PVRTCOutputsDecodeToThePictureTheKitDraws)
 {
     // Noise from black to white (the default colours), 32 x 32.
-    const std::vector<uint8_t> package = substanceBuildPackage(
-        {{1, 32, 32, kSubstancePatternNoise}}, {});
+    const std::vector<uint8_t> package = substanceBuildPackage({{1, 32, 32, kSubstancePatternNoise}}, {});
     const std::vector<uint8_t> rgba = DrawWithKit(package, kSubstancePixelRGBA);
     const std::vector<uint8_t> pvrtc = DrawWithKit(package, kSubstancePixelPVRTC4);
     ASSERT_EQ(rgba.size(), 32u * 32u * 4u);
