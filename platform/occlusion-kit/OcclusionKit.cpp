@@ -161,7 +161,8 @@ LoadStatus VisibilityData::Load(const uint8_t* bytes, size_t count, std::unique_
     if (voxels > kMaxStoredVoxels)
         return LoadStatus::Invalid;
     uint32_t gates = 0;
-    if (!reader.Read(d.m_CellCount) || d.m_CellCount >= kGateVoxel || !reader.ReadCount(gates, 32))
+    // Every cell holds at least one voxel.
+    if (!reader.Read(d.m_CellCount) || d.m_CellCount > voxels || !reader.ReadCount(gates, 32))
         return LoadStatus::Invalid;
     d.m_Gates.resize(gates);
     for (Gate& gate : d.m_Gates)

@@ -13,11 +13,16 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
+#include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -736,6 +741,67 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
     for (const Rgb& c : camLast)
         colours.insert((c.r / 64) * 16 + (c.g / 64) * 4 + c.b / 64);
     EXPECT_GE(colours.size(), 5u) << "the pattern's bars";
+}
+
+// A camera request the player's start did not grant: while it waits the dialog object is up
+// and takes the GUI's events; the shell's prompt answers the first request, the dialog's Return
+// key the second, and the dialog goes.
+TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    Settings::SetOverrideForTests("authorization.initially_granted", "0");
+    Settings::SetOverrideForTests("authorization.answer_frames", "5");
+    LogCapture log;
+    int completions = 0;
+    std::vector<std::string> dialogs;
+    {
+        AppController app(RunOptions(40, {}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        UserAuthorizationManager& manager = GetUserAuthorizationManager();
+        while (app.Refresh())
+        {
+            const int64_t frame = app.GetFramesRun();
+            if (frame == 10 || frame == 20)
+                manager.RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
+            if (frame == 12 || frame == 22)
+            {
+                Object* dialog = PPtrToObject(manager.GetDialogID());
+                auto* go = dialog != nullptr ? dynamic_cast<Zemra::GameObject*>(dialog) : nullptr;
+                ASSERT_NE(go, nullptr) << "the dialog is up while the request waits";
+                EXPECT_EQ(go->GetHideFlags(), 1u);
+                MonoBehaviour* behaviour = UpdateUserAuthorizationDialog();
+                ASSERT_NE(behaviour, nullptr);
+                dialogs.push_back(behaviour->GetScriptClassName());
+            }
+            if (frame == 22)
+            {
+                // The user presses Return on the dialog before the prompt's time is up.
+                InputEvent key;
+                key.type = kInputKeyDown;
+                key.keycode = 13;
+                GetInputEventQueue().QueueEvent(key);
+            }
+            if (frame == 18 || frame == 24)
+            {
+                EXPECT_EQ(manager.GetRequestedModes(), 0) << frame;
+                EXPECT_EQ(manager.GetDialogID(), 0) << frame;
+            }
+            if (frame == 18)
+            {
+                // The prompt allowed it; refuse the next one's prompt so that only the key grants.
+                EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
+                manager.Reset();
+                Settings::SetOverrideForTests("authorization.granted", "0");
+                Settings::SetOverrideForTests("authorization.answer_frames", "100");
+            }
+        }
+        EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam)) << "the Return key allowed it";
+    }
+    Settings::ClearOverridesForTests();
+    ExpectNoErrors(log);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"UserAuthorizationDialog", "UserAuthorizationDialog"}));
 }
 
 TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
