@@ -154,7 +154,7 @@ inline const Vector3f kDemoOcclusionDoorCrateCentre{0.0f, 0.6f, 9.5f};
 inline const Vector3f kDemoOcclusionHiddenCentre{3.5f, 0.5f, 9.0f};
 inline const Vector3f kDemoOcclusionCameraPosition{0.0f, 1.6f, 0.6f};
 constexpr float kDemoOcclusionCameraPitch = 8.0f;
-inline const Rectf kDemoOcclusionViewport{0.76f, 0.0f, 0.23f, 0.15f};
+inline const Rectf kDemoOcclusionViewport{0.6f, 0.165f, 0.115f, 0.1f};
 constexpr const char* kDemoOcclusionCameraName = "Occlusion Camera";
 constexpr const char* kDemoOcclusionPortalName = "Occlusion Doorway";
 constexpr const char* kDemoOcclusionFrontName = "Front Crate";
