@@ -23,6 +23,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mono/GarbageCollectSharedAssets.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Network/NetworkInstantiate.h"
@@ -170,7 +171,8 @@ void StartUserAuthorization()
 {
     FrameHooks::Add(FrameStage::EarlyUpdate, "user authorization",
                     [] { GetUserAuthorizationManager().Update(); });
-    SetUserAuthorizationDialogUpdater(&UpdateUserAuthorizationDialog);
+    SetUserAuthorizationDialogUpdater(
+        []() { return static_cast<MonoBehaviour*>(UpdateUserAuthorizationDialog()); });
 }
 
 void StopUserAuthorization()

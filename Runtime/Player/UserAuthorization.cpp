@@ -72,7 +72,7 @@ UserAuthorizationManager& GetUserAuthorizationManager()
     return manager;
 }
 
-MonoBehaviour* UpdateUserAuthorizationDialog()
+Object* UpdateUserAuthorizationDialog()
 {
     UserAuthorizationManager& manager = GetUserAuthorizationManager();
     Object* found = PPtrToObject(manager.GetDialogID());
@@ -93,5 +93,5 @@ MonoBehaviour* UpdateUserAuthorizationDialog()
     }
     if (dialog == nullptr)
         return nullptr;
-    return static_cast<MonoBehaviour*>(dialog->QueryComponentByExactClassId(ClassID(MonoBehaviour)));
+    return dialog->QueryComponentByExactClassId(ClassID(MonoBehaviour));
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-class MonoBehaviour;
+class Object;
 
 enum UserAuthorization : int32_t
 {
@@ -50,4 +50,5 @@ UserAuthorizationManager& GetUserAuthorizationManager();
 // While a request is pending, the behaviour of the hidden dialog object (made on the first call,
 // the components "Transform" and the script "UserAuthorizationDialog") that the immediate GUI
 // routes its events to; with none pending, the dialog object is destroyed and the answer null.
-MonoBehaviour* UpdateUserAuthorizationDialog();
+// The answer is the dialog's MonoBehaviour.
+Object* UpdateUserAuthorizationDialog();

@@ -770,7 +770,7 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 auto* go = dialog != nullptr ? dynamic_cast<Zemra::GameObject*>(dialog) : nullptr;
                 ASSERT_NE(go, nullptr) << "the dialog is up while the request waits";
                 EXPECT_EQ(go->GetHideFlags(), 1u);
-                MonoBehaviour* behaviour = UpdateUserAuthorizationDialog();
+                auto* behaviour = static_cast<MonoBehaviour*>(UpdateUserAuthorizationDialog());
                 ASSERT_NE(behaviour, nullptr);
                 dialogs.push_back(behaviour->GetScriptClassName());
             }
