@@ -4,6 +4,7 @@
 
 ZRT_BEGIN_CLASS(DemoWebCam, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
 void DemoWebCam::Start()
@@ -14,4 +15,11 @@ void DemoWebCam::Start()
     m_Texture = ZemraEngine::WebCamTexture::New();
     m_Texture->Play();
     renderer->material()->set_mainTexture(m_Texture);
+}
+
+void DemoWebCam::Update()
+{
+    // Loading a level pauses every video texture; the demo keeps its camera playing.
+    if (m_Texture != nullptr && !m_Texture->isPlaying())
+        m_Texture->Play();
 }

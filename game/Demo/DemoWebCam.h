@@ -15,4 +15,5 @@ public:
     ZemraEngine::WebCamTexture* m_Texture = nullptr;
 
     void Start();
+    void Update();
 };

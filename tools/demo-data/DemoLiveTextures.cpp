@@ -39,6 +39,8 @@ ProceduralTexture* NewOutput(FileContents& shared, const char* name, uint32_t ou
     texture->SetSubstanceTextureUIDFull((uint64_t(output) << 32) | output);
     texture->SetFormat(format);
     texture->SetMipmaps(1);
+    // Alpha from the output's own alpha channel, not from its red (grey) one.
+    texture->SetAlphaSourceIsGrayscale(false);
     texture->ComputeTextureFormat();
     return texture;
 }

@@ -660,15 +660,16 @@ std::vector<std::string> CulledNames(Zemra::Camera& camera)
     return names;
 }
 
-// The pixels of the square of half size `half` units about a world point.
-std::vector<Rgb> QuadPixels(const Picture& picture, float x, float y, float half)
+// The pixels of the square of half size `half` units about a world point, `inset` pixels in
+// from its edges.
+std::vector<Rgb> QuadPixels(const Picture& picture, float x, float y, float half, int inset = 2)
 {
     int left, top, right, bottom;
     ToPixel(x - half, y + half, left, top);
     ToPixel(x + half, y - half, right, bottom);
     std::vector<Rgb> pixels;
-    for (int py = top + 2; py < bottom - 2; ++py)
-        for (int px = left + 2; px < right - 2; ++px)
+    for (int py = top + inset; py < bottom - inset; ++py)
+        for (int px = left + inset; px < right - inset; ++px)
             pixels.push_back(picture.At(px, py));
     return pixels;
 }
@@ -687,7 +688,7 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
         while (app.Refresh())
             if (app.GetFramesRun() == 30)
             {
-                Zemra::Transform* transform = FindActiveGameObjectByPath(kDemoOcclusionCameraName);
+                Zemra::Transform* transform = Zemra::FindActiveGameObjectByPath(kDemoOcclusionCameraName);
                 ASSERT_NE(transform, nullptr);
                 auto* camera = transform->GetGameObject().QueryComponent<Zemra::Camera>();
                 ASSERT_NE(camera, nullptr);
@@ -729,9 +730,11 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
     for (const Rgb& c : QuadPixels(last, kDemoProceduralX, kDemoProceduralNoiseY, kDemoLiveQuadHalfSize))
         reds.insert(c.r / 8);
     EXPECT_GE(reds.size(), 4u) << "noise";
-    // The webcam: the capture's pattern, whose frame-number strip changes from frame to frame.
-    const std::vector<Rgb> camBefore = QuadPixels(before, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize);
-    const std::vector<Rgb> camLast = QuadPixels(last, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize);
+    // The webcam: the capture's pattern, whose frame-number strip (its last bit in the quad's
+    // lower right corner) changes from frame to frame.
+    const std::vector<Rgb> camBefore =
+        QuadPixels(before, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize, 0);
+    const std::vector<Rgb> camLast = QuadPixels(last, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize, 0);
     ASSERT_EQ(camBefore.size(), camLast.size());
     int changed = 0;
     for (size_t i = 0; i < camLast.size(); ++i)
@@ -759,9 +762,14 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
         UserAuthorizationManager& manager = GetUserAuthorizationManager();
+        int64_t seen = 0;
         while (app.Refresh())
         {
+            // A refresh between two frames runs none.
             const int64_t frame = app.GetFramesRun();
+            if (frame == seen)
+                continue;
+            seen = frame;
             if (frame == 10 || frame == 20)
                 manager.RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
             if (frame == 12 || frame == 22)
@@ -787,6 +795,9 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 EXPECT_EQ(manager.GetRequestedModes(), 0) << frame;
                 EXPECT_EQ(manager.GetDialogID(), 0) << frame;
             }
+            if (frame == 24)
+                EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam))
+                    << "the Return key allowed it";
             if (frame == 18)
             {
                 // The prompt allowed it; refuse the next one's prompt so that only the key grants.
@@ -796,7 +807,6 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 Settings::SetOverrideForTests("authorization.answer_frames", "100");
             }
         }
-        EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam)) << "the Return key allowed it";
     }
     Settings::ClearOverridesForTests();
     ExpectNoErrors(log);
