@@ -6,8 +6,8 @@
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
-#include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoLiveTextures.h"
+#include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoOcclusion.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
@@ -255,8 +255,10 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
     GlobalManagerContents contents;
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
-    contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,        shared.uiCamera,
-                        shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker,
+    contents.scripts = {shared.spinner,           shared.uiRoot,
+                        shared.uiPanel,           shared.uiCamera,
+                        shared.uiViewport,        shared.touchPad,
+                        shared.terrain.script,    shared.navigation.walker,
                         shared.live.webcamScript, shared.authorizationDialog};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
