@@ -77,10 +77,10 @@ void RegisterIMGUIClasses()
 
 void RegisterIMGUIStartup()
 {
-    Seams::Declare({"SetUserAuthorizationDialogUpdater", "Runtime/IMGUI", SeamKind::Optional,
-                    StartupLevel::GameCode, &HasUserAuthorizationDialogUpdater,
-                    "the player's start-up (the dialog of a pending camera or microphone request); empty: "
-                    "GUI events never go to a dialog"});
+    ZEMRA_DECLARE_SEAM(SetUserAuthorizationDialogUpdater, SeamKind::Optional, StartupLevel::GameCode,
+                       &HasUserAuthorizationDialogUpdater,
+                       "the player's start-up (the dialog of a pending camera or microphone request); empty: "
+                       "GUI events never go to a dialog");
     RegisterIMGUIClasses();
     StartupDriver::Register(StartupLevel::GameCode, "immediate GUI internal calls", &AddIMGUIInternalCalls,
                             nullptr);
