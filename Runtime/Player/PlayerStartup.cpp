@@ -169,8 +169,9 @@ void StartPreloading()
 // The shell's prompt answers a pending permission request; the immediate GUI shows its dialog.
 void StartUserAuthorization()
 {
-    FrameHooks::Add(FrameStage::EarlyUpdate, "user authorization",
-                    [] { GetUserAuthorizationManager().Update(); });
+    if (!FrameHooks::Add(FrameStage::EarlyUpdate, "user authorization",
+                         [] { GetUserAuthorizationManager().Update(); }))
+        StartupDriver::Fail();
     SetUserAuthorizationDialogUpdater(
         []() { return static_cast<MonoBehaviour*>(UpdateUserAuthorizationDialog()); });
 }
