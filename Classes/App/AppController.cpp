@@ -7,6 +7,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/script-runtime/GC.h"
+#include "platform/shell/CameraCapture.h"
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -237,6 +238,8 @@ bool AppController::Refresh()
     m_RefreshesSinceTick = 0;
     if (!m_Active || GetPlayerPause() != 0)
         return true;
+    // The cameras' new frames, for the webcam textures the player loop updates.
+    PumpCameraCaptures();
     PlayerLoop(false, true, nullptr);
     // Touch reports from now on belong to the next frame: the marks' clicks among them.
     BeginShellTouchFrame();

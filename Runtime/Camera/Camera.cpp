@@ -835,9 +835,12 @@ void Camera::Cull(CullResults& results)
     params.worldToClip = GetWorldToClipMatrix();
     params.cameraPosition = GetPosition();
     const IntermediateRenderers& sceneIntermediates = GetSceneIntermediateRenderers();
-    params.renderers[kStaticRenderers] = RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), 0};
+    // The baked objects' nodes first (none without baked data), then every other renderer.
+    const int32_t staticCount = scene.GetStaticNodeCount();
+    params.renderers[kStaticRenderers] =
+        RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), staticCount};
     params.renderers[kDynamicRenderers] =
-        RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), scene.GetDynamicNodeCount()};
+        RendererCullData{scene.GetDynamicBounds(), scene.GetDynamicNodes(), scene.GetDynamicNodeCount()};
     params.renderers[kSceneIntermediateRenderers] =
         RendererCullData{sceneIntermediates.GetBoundsArray(), sceneIntermediates.GetNodes(),
                          static_cast<int32_t>(sceneIntermediates.GetCount())};
@@ -852,7 +855,12 @@ void Camera::Cull(CullResults& results)
             terrains->CollectTreeMeshesForCulling(results.treeNodes, results.treeBounds);
     params.renderers[kTreeRenderers] = RendererCullData{results.treeBounds.data(), results.treeNodes.data(),
                                                         static_cast<int32_t>(results.treeNodes.size())};
-    params.useOcclusion = m_OcclusionCulling;
+    // Occlusion culling where the camera asks for it and the scene has baked data bound.
+    params.bakedData = scene.GetBakedData();
+    params.occlusionQuery = scene.GetOcclusionQuery();
+    params.gateStates = scene.GetGateStates();
+    params.useOcclusion = m_OcclusionCulling && params.bakedData != nullptr;
+    params.useOcclusionForShadows = params.useOcclusion;
     // The levels of detail this camera sees, one mask byte per LOD group.
     std::vector<uint8_t> lodMasks;
     std::vector<float> lodFades;
@@ -879,9 +887,13 @@ void Camera::Cull(CullResults& results)
     else
         CullNodesFrustum(params, output);
 
+    // Scene handles: static indices are handles, dynamic ones count from the first dynamic node.
+    const CullingOutput::List& staticNodes = output.lists[kStaticRenderers];
     const CullingOutput::List& dynamicNodes = output.lists[kDynamicRenderers];
-    std::vector<int32_t> visibleHandles(dynamicNodes.indices.begin(),
-                                        dynamicNodes.indices.begin() + dynamicNodes.visibleCount);
+    std::vector<int32_t> visibleHandles(staticNodes.indices.begin(),
+                                        staticNodes.indices.begin() + staticNodes.visibleCount);
+    for (int32_t i = 0; i < dynamicNodes.visibleCount; ++i)
+        visibleHandles.push_back(staticCount + dynamicNodes.indices[static_cast<size_t>(i)]);
     std::vector<Renderer*> willRender;
     for (int32_t handle : visibleHandles)
         if (scene.GetNode(handle).wantsWillRender)
@@ -964,6 +976,8 @@ void Camera::CullLights(CullResults& results)
     params.cullingMask = m_CullingMask;
     const QualitySettings* quality = GetQualitySettingsPtr();
     params.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
+    if (results.sceneCulling.hasOcclusion)
+        params.occlusion = &results.sceneCulling.occlusion;
     CullLightsForCamera(params, results.lights);
     results.lightIndices.clear();
     for (VisibleNode& node : results.visibleNodes)

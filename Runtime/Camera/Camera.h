@@ -118,6 +118,9 @@ public:
     int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
     const float* GetBackgroundColor() const { return m_BackGroundColor; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
+    // Whether the camera culls through the scene's baked occlusion data, when it has some.
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool occlusionCulling) { m_OcclusionCulling = occlusionCulling; }
     uint32_t GetEventMask() const { return m_EventMask; }
     int GetStoredRenderingPath() const { return m_RenderingPath; }
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }

@@ -107,6 +107,9 @@ void RenderManager::RenderOneCamera(int32_t id)
     m_CurrentCamera = camera ? id : 0;
     if (!camera || !camera->GetEnabled())
         return;
+    // A scene that loaded or lost baked occlusion data binds it before the camera culls.
+    if (HasRendererScene())
+        GetRendererScene().RebuildOcclusionIfNeeded();
     CullResults results;
     camera->Cull(results);
     // A camera that switched itself off while culling ("OnPreCull") is not drawn.

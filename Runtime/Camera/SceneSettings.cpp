@@ -34,6 +34,18 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/Log.h"
+#include "platform/occlusion-kit/OcclusionKit.h"
+
+SceneSettings::SceneSettings(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+
+SceneSettings::~SceneSettings()
+{
+    // A registry bound to this scene's data lets go of it and binds the next scene's, if any.
+    if (m_BakedData != nullptr && HasRendererScene() &&
+        GetRendererScene().GetBakedData() == m_BakedData.get())
+        GetRendererScene().RequestOcclusionRebuild();
+}
 
 void SceneSettings::StaticInitialize()
 {
@@ -45,16 +57,61 @@ void SceneSettings::StaticCleanup()
     DestroyRendererScene();
 }
 
+void SceneSettings::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (HasRendererScene())
+        GetRendererScene().RequestOcclusionRebuild();
+}
+
+void SceneSettings::LoadBakedData(const std::vector<uint8_t>& bytes)
+{
+    if (m_BakedData != nullptr && HasRendererScene() &&
+        GetRendererScene().GetBakedData() == m_BakedData.get())
+        GetRendererScene().RequestOcclusionRebuild();
+    m_BakedData.reset();
+    if (bytes.empty())
+        return;
+    const OcclusionKit::LoadStatus status =
+        OcclusionKit::VisibilityData::Load(bytes.data(), bytes.size(), m_BakedData);
+    if (status == OcclusionKit::LoadStatus::Outdated)
+        WarningStringObject(
+            "Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion "
+            "culling data.",
+            GetInstanceID());
+}
+
+bool SceneSettings::SetBakedData(const std::vector<uint8_t>& bytes,
+                                 std::vector<PPtr<Zemra::Renderer>> renderers,
+                                 std::vector<PPtr<Zemra::OcclusionPortal>> portals)
+{
+    LoadBakedData(bytes);
+    m_PVSObjectsArray = std::move(renderers);
+    m_PVSPortalsArray = std::move(portals);
+    return m_BakedData != nullptr;
+}
+
 template <class TransferFunction> void SceneSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_PVSData, "m_PVSData");
+    // The stored bytes are the kit's own form of the loaded data.
+    std::vector<uint8_t> bytes;
+    if (transfer.IsWriting() && m_BakedData != nullptr)
+        bytes = m_BakedData->GetBytes();
+    transfer.Transfer(bytes, "m_PVSData");
     transfer.Align();
+    if (transfer.IsReading())
+        LoadBakedData(bytes);
     transfer.Transfer(m_PVSObjectsArray, "m_PVSObjectsArray");
     transfer.Transfer(m_PVSPortalsArray, "m_PVSPortalsArray");
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(SceneSettings)
+
+SceneSettings* GetSceneSettings()
+{
+    return GetGameManagerOfClass<SceneSettings>(ManagerContext_SceneSettings);
+}
 
 namespace Zemra
 {

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/TextureInternalCalls.h"
 
+#include "Runtime/Graphics/VideoTexture.h"
+
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Downloads/WWW.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -37,6 +39,38 @@ void Texture2D_Internal_Create(zrt::Object* mono, int32_t width, int32_t height,
     if (mono != nullptr)
         ConnectScriptingWrapper(mono, texture);
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+void WebCamTexture_Internal_CreateWebCamTexture(zrt::Object* mono, zrt::String* device, int32_t width,
+                                                int32_t height, int32_t fps)
+{
+    auto* texture = CreateObjectFromCode<WebCamTexture>(kMemTexture);
+    texture->m_DeviceName = device != nullptr ? zrt::String::ToUTF8(device) : std::string();
+    texture->m_RequestedWidth = width;
+    texture->m_RequestedHeight = height;
+    texture->m_RequestedFPS = float(fps);
+    if (mono != nullptr)
+        ConnectScriptingWrapper(mono, texture);
+}
+
+void WebCamTexture_Play(zrt::Object* self)
+{
+    ScriptingWrapperToNativeOrThrow<WebCamTexture>(self)->Play();
+}
+
+void WebCamTexture_Stop(zrt::Object* self)
+{
+    ScriptingWrapperToNativeOrThrow<WebCamTexture>(self)->Stop();
+}
+
+bool WebCamTexture_get_isPlaying(zrt::Object* self)
+{
+    return ScriptingWrapperToNativeOrThrow<WebCamTexture>(self)->IsPlaying();
+}
+
+bool WebCamTexture_get_didUpdateThisFrame(zrt::Object* self)
+{
+    return ScriptingWrapperToNativeOrThrow<WebCamTexture>(self)->DidUpdateThisFrame();
 }
 
 zrt::Object* Texture2D_get_whiteTexture()
@@ -95,6 +129,11 @@ const EngineInternalCall kTextureCalls[] = {
     ZEMRA_ENGINE_CALL(Texture2D, GetPixelBilinear),
     ZEMRA_ENGINE_CALL(Texture2D, Apply),
     ZEMRA_ENGINE_CALL(WWW, GetTexture),
+    ZEMRA_ENGINE_CALL(WebCamTexture, Internal_CreateWebCamTexture),
+    ZEMRA_ENGINE_CALL(WebCamTexture, Play),
+    ZEMRA_ENGINE_CALL(WebCamTexture, Stop),
+    ZEMRA_ENGINE_CALL(WebCamTexture, get_isPlaying),
+    ZEMRA_ENGINE_CALL(WebCamTexture, get_didUpdateThisFrame),
 };
 } // namespace
 

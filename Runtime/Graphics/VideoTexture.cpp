@@ -117,7 +117,6 @@ void BaseVideoTexture::UploadTexture(const uint32_t* pixels)
     device.UploadTexture2D(m_TexID, kTexDim2D, reinterpret_cast<const uint8_t*>(pixels),
                            m_TextureWidth * m_TextureHeight * 4, m_TextureWidth, m_TextureHeight,
                            GetBufferTextureFormat(), 1, 0, 0, 0, GetActiveTextureColorSpace());
-    TextureIdMap::Register(m_TexID, 0);
 }
 
 void BaseVideoTexture::UploadTextureData()
@@ -212,7 +211,10 @@ WebCamTexture::~WebCamTexture()
 
 void WebCamTexture::CreateCapture()
 {
-    m_IsReadable = false;
+    // Camera frames reach the device as native textures where the shell has a texture cache.
+    // This shell has none: its frames are CPU pixels, so the texture keeps a CPU copy of each
+    // and uploads it (left non-readable, nothing would ever reach the device).
+    m_IsReadable = !ZemraTextureCacheSupported();
     const int32_t index = FindWebCamDeviceIndex(m_DeviceName);
     if (index == -1)
         return;
@@ -268,7 +270,17 @@ void WebCamTexture::Update()
 {
     if (!m_IsCreated || !m_Capture->hasNewFrame)
         return;
-    ZemraCameraCaptureExtents(m_Capture->controller, &m_VideoWidth, &m_VideoHeight);
+    int32_t width = 0;
+    int32_t height = 0;
+    ZemraCameraCaptureExtents(m_Capture->controller, &width, &height);
+    if (m_IsReadable)
+    {
+        UploadCaptureFrame(width, height);
+        m_Capture->hasNewFrame = false;
+        return;
+    }
+    m_VideoWidth = width;
+    m_VideoHeight = height;
     if (m_BufferWidth == 0 || m_BufferHeight == 0)
     {
         m_BufferWidth = m_TextureWidth = m_VideoWidth;
@@ -281,9 +293,25 @@ void WebCamTexture::Update()
     m_Capture->hasNewFrame = false;
 }
 
+void WebCamTexture::UploadCaptureFrame(int32_t width, int32_t height)
+{
+    // A new size (the first frame among them) gets a device texture and CPU buffer of its own.
+    if (m_ImageBuffer == nullptr || width != m_VideoWidth || height != m_VideoHeight)
+        InitVideoMemory(width, height);
+    if (m_ImageBuffer == nullptr || m_Capture->frame == nullptr || width <= 0 || height <= 0)
+        return;
+    const auto* frame = static_cast<const uint32_t*>(m_Capture->frame);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(m_ImageBuffer + size_t(y) * size_t(m_BufferWidth), frame + size_t(y) * size_t(width),
+                    size_t(width) * 4);
+    m_Capture->pixelsRead = true;
+    UploadTextureData();
+}
+
 uint32_t* WebCamTexture::GetImageBuffer()
 {
-    if (!m_IsCreated || m_Capture->pixelsRead)
+    // A readable webcam already holds the current frame (Update copied it in).
+    if (!m_IsCreated || m_IsReadable || m_Capture->pixelsRead)
         return m_ImageBuffer;
     int32_t width = 0;
     int32_t height = 0;

@@ -128,6 +128,8 @@ public:
 
 private:
     void CreateCapture();
+    // Copies the capture's new frame into the CPU buffer and uploads it.
+    void UploadCaptureFrame(int32_t width, int32_t height);
 
     bool m_IsCreated = false;
     WebCamCaptureRecord* m_Capture = nullptr;

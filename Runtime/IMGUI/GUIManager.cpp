@@ -13,6 +13,7 @@
 namespace
 {
 GUIManager* gGUIManager = nullptr;
+UserAuthorizationDialogUpdater gDialogUpdater = nullptr;
 
 // Tab moves focus forward, back-tab (or Shift-Tab) backward.
 constexpr uint16_t kTabCharacter = 9;
@@ -54,6 +55,16 @@ void AddGUIScriptToManager(Zemra::BehaviourListNode& node)
         gGUIManager->AddGUIScript(node);
 }
 } // namespace
+
+void SetUserAuthorizationDialogUpdater(UserAuthorizationDialogUpdater updater)
+{
+    gDialogUpdater = updater;
+}
+
+bool HasUserAuthorizationDialogUpdater()
+{
+    return gDialogUpdater != nullptr;
+}
 
 void GUIManager::AddGUIScript(Zemra::BehaviourListNode& node)
 {
@@ -161,7 +172,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
     state.LoadKeyboardState(m_KeyboardState);
     m_Listeners.CloseUp();
     DropStaleObjectStates();
-    if (m_Listeners.GetSlotCount() == 0)
+    // A pending user-authorization request shows its dialog, which then takes every event.
+    MonoBehaviour* dialog = gDialogUpdater != nullptr ? gDialogUpdater() : nullptr;
+    if (m_Listeners.GetSlotCount() == 0 && dialog == nullptr)
     {
         m_MouseUsed = false;
         state.SaveKeyboardState(m_KeyboardState);
@@ -181,7 +194,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
     std::vector<MonoBehaviour*> layoutListeners;
     layoutListeners.reserve(m_Listeners.GetSlotCount());
     bool used = false;
-    for (size_t slot = 0; slot < m_Listeners.GetSlotCount(); ++slot)
+    if (dialog != nullptr)
+        layoutListeners.push_back(dialog);
+    for (size_t slot = 0; dialog == nullptr && slot < m_Listeners.GetSlotCount(); ++slot)
     {
         MonoBehaviour* behaviour = ListenerAt(m_Listeners, slot);
         if (behaviour == nullptr)

@@ -16,6 +16,13 @@
 
 class MonoBehaviour;
 
+// The behaviour of the user-authorization dialog while a request is pending (null otherwise);
+// while there is one, each GUI event goes to it alone. Filled by the player's start-up; empty:
+// no dialog.
+using UserAuthorizationDialogUpdater = MonoBehaviour* (*)();
+void SetUserAuthorizationDialogUpdater(UserAuthorizationDialogUpdater updater);
+bool HasUserAuthorizationDialogUpdater();
+
 class GUIManager
 {
 public:

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/IMGUIStartup.h"
 
+#include "base/Utilities/Seams.h"
+
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIManager.h"
@@ -75,6 +77,10 @@ void RegisterIMGUIClasses()
 
 void RegisterIMGUIStartup()
 {
+    ZEMRA_DECLARE_SEAM(SetUserAuthorizationDialogUpdater, SeamKind::Optional, StartupLevel::GameCode,
+                       &HasUserAuthorizationDialogUpdater,
+                       "the player's start-up (the dialog of a pending camera or microphone request); empty: "
+                       "GUI events never go to a dialog");
     RegisterIMGUIClasses();
     StartupDriver::Register(StartupLevel::GameCode, "immediate GUI internal calls", &AddIMGUIInternalCalls,
                             nullptr);

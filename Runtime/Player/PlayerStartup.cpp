@@ -19,9 +19,11 @@
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mono/GarbageCollectSharedAssets.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Network/NetworkInstantiate.h"
@@ -162,6 +164,22 @@ void StartPreloading()
         StartupDriver::Fail();
     SetUnloadUnusedAssetsHandler(&UnloadUnusedAssetsNow);
     Zemra::SetUnloadUnusedAssetsOperationFactory(&QueueUnloadUnusedAssets);
+}
+
+// The shell's prompt answers a pending permission request; the immediate GUI shows its dialog.
+void StartUserAuthorization()
+{
+    if (!FrameHooks::Add(FrameStage::EarlyUpdate, "user authorization",
+                         [] { GetUserAuthorizationManager().Update(); }))
+        StartupDriver::Fail();
+    SetUserAuthorizationDialogUpdater(
+        []() { return static_cast<MonoBehaviour*>(UpdateUserAuthorizationDialog()); });
+}
+
+void StopUserAuthorization()
+{
+    SetUserAuthorizationDialogUpdater(nullptr);
+    FrameHooks::Remove(FrameStage::EarlyUpdate, "user authorization");
 }
 
 // Operations still queued only get their clean-up; the loading thread ends first.
@@ -338,6 +356,8 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     // Web streams announce their levels before the preload queue's step in each frame.
     RegisterDownloadsStartup();
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
+    StartupDriver::Register(StartupLevel::GameCode, "user authorization", &StartUserAuthorization,
+                            &StopUserAuthorization);
     StartupDriver::Register(StartupLevel::GameCode, "network cloning", &InstallNetworkCloner,
                             &RemoveNetworkCloner);
     StartupDriver::Register(StartupLevel::GameCode, "lightmap operations", &InstallLightmapOperations,

@@ -43,6 +43,12 @@ struct MinMaxAABB
 // boxes overlap).
 bool IntersectAABBAABB(const AABB& a, const AABB& b);
 
+// Narrows [enter, leave] to the stretch of the ray origin + t direction inside the box with
+// corners lo and hi (slab by slab; an axis the ray runs along needs the origin inside its
+// slab); false when nothing is left.
+bool ClipRayToBox(const float origin[3], const float direction[3], const float lo[3], const float hi[3],
+                  float& enter, float& leave);
+
 // A record of the physics batch queries: a leading field of the caller's, then two points.
 struct PointPairRecord
 {

@@ -15,8 +15,11 @@
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     StartFuzzProceduralObjectModel();
-    const std::vector<uint8_t> package = substanceBuildPackage(
-        {{1, 8, 8, 3}, {2, 4, 4, 5}}, {{10, 0}, {11, 4}, {12, 5, 2, 2, kSubstancePixelRGB}});
+    const std::vector<uint8_t> package =
+        substanceBuildPackage({{1, 8, 8, kSubstancePatternNoise}, {2, 4, 4, kSubstancePatternNormals}},
+                              {{10, 3, kSubstanceRoleColorA},
+                               {11, 4, kSubstanceRoleRandomSeed},
+                               {12, 5, kSubstanceRoleImage, 2, 2, kSubstancePixelRGB}});
 
     auto* archive = CreateObjectFromCode<SubstanceArchive>();
     archive->SetPackageData(package);

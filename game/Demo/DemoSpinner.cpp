@@ -3,6 +3,7 @@
 #include "base/Utilities/StartupDriver.h"
 #include "game/Demo/DemoTouchPad.h"
 #include "game/Demo/DemoWalker.h"
+#include "game/Demo/DemoWebCam.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Particles.h"
@@ -43,7 +44,7 @@ public:
 
 void StartDemoScripts()
 {
-    zrt::RegisterClasses<DemoSpinner, DemoTouchPad, DemoWalker>();
+    zrt::RegisterClasses<DemoSpinner, DemoTouchPad, DemoWalker, DemoWebCam>();
 }
 } // namespace
 

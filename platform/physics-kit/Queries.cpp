@@ -4,6 +4,8 @@
 
 #include "platform/physics-kit/KitInternal.h"
 
+#include "base/Math/AABB.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,22 +147,10 @@ bool TestShape(const Shape& shape, const btCollisionObject* object, const Ray& r
     btVector3 lo, hi;
     collision->getAabb(result.shapeTransform, lo, hi);
     float enter = 0.0f, leave = length;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float o = ray.origin[axis], d = ray.direction[axis];
-        if (std::fabs(d) < 1e-12f)
-        {
-            if (o < lo[axis] || o > hi[axis])
-                return false;
-            continue;
-        }
-        float t0 = (lo[axis] - o) / d, t1 = (hi[axis] - o) / d;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-    }
-    if (enter > leave)
+    const float origin[3] = {ray.origin[0], ray.origin[1], ray.origin[2]};
+    const float direction[3] = {ray.direction[0], ray.direction[1], ray.direction[2]};
+    const float low[3] = {lo[0], lo[1], lo[2]}, high[3] = {hi[0], hi[1], hi[2]};
+    if (!ClipRayToBox(origin, direction, low, high, enter, leave))
         return false;
     // Bullet's convex ray test takes a start closer than 1 cm for a hit without a normal.
     const float pad = std::max(0.1f, 0.05f * (leave - enter));

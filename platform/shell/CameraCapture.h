@@ -1,8 +1,18 @@
 #pragma once
-// The device's video capture, as the shell offers it. No camera is reached here: the list of
-// capture devices is what SetVideoCaptureDevices gave (none by default), and a capture's
-// frames are the ones DeliverCaptureFrame hands it (tests, tools). Frames are 32-bit BGRA
-// pixels and carry no device texture of their own. Main thread only, except where noted.
+// The device's video capture, as the shell offers it. The capture devices and their frames
+// come from the source the setting "camera.source" names:
+//   "v4l2"    the Video4Linux capture devices (/dev/video0 to /dev/video63 that capture and
+//             stream), frames in YUYV converted to BGRA;
+//   "pattern" generated test-pattern cameras, one per name in "camera.pattern_names"
+//             (comma-separated, default "Test Pattern"): colour bars that move two pixels a
+//             frame over a strip showing the frame number in binary;
+//   "file"    one camera playing the video file "camera.video_file" names (VideoFile.h),
+//             named after the file, looping;
+//   "auto"    (the default) the V4L2 devices where one exists, else the pattern.
+// A started, unpaused capture gets a new frame at each PumpCameraCaptures where its source
+// has one (the pattern and the file: at every pump), and the frame handler the engine
+// installed is told. Frames are 32-bit BGRA, bottom row first, and carry no device texture
+// of their own. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -20,8 +30,9 @@ void DeclareCameraCaptureSeams();
 using VideoCaptureDeviceCallback = void (*)(const char* name, bool frontFacing, void* context);
 // Calls back once per capture device, in device order.
 void ZemraEnumerateVideoCaptureDevices(VideoCaptureDeviceCallback callback, void* context);
-// A capture of device `index` at the requested size (0: 640 x 480) and rate; null for an
-// index outside the device list.
+// A capture of device `index` at the requested size (0: 640 x 480; a V4L2 device may choose
+// another, a video file has its own) and rate; null (logged) for an index outside the device
+// list or a device that cannot capture.
 CameraCaptureController* ZemraCameraCaptureInit(int32_t index, int32_t width, int32_t height, int32_t fps,
                                                 void* record);
 void ZemraCameraCaptureStart(CameraCaptureController* controller);
@@ -37,14 +48,12 @@ bool ZemraCameraCaptureVerticallyMirrored(const CameraCaptureController* control
 // Whether camera frames can reach the device as textures without a CPU copy: not here.
 bool ZemraTextureCacheSupported();
 
-struct VideoCaptureDevice
-{
-    std::string name;
-    bool frontFacing = false;
-};
-void SetVideoCaptureDevices(std::vector<VideoCaptureDevice> devices);
-// Gives a started, unpaused capture a frame of width x height pixels (the capture then has
-// that size) and tells the frame handler; false otherwise.
-bool DeliverCaptureFrame(CameraCaptureController* controller, int32_t width, int32_t height,
-                         const uint32_t* pixels);
+// Gives every started, unpaused capture its source's next frame, if any, and tells the frame
+// handler. The shell calls it once per frame, before the player loop.
+void PumpCameraCaptures();
 bool IsCameraCaptureRunning(const CameraCaptureController* controller);
+// Frames delivered since the capture was made.
+uint32_t GetCameraCaptureFrameCount(const CameraCaptureController* controller);
+
+// One frame of the test pattern (width x height BGRA pixels, bottom row first).
+void DrawCameraTestPattern(uint32_t frame, int32_t width, int32_t height, std::vector<uint32_t>& pixels);

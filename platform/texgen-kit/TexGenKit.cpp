@@ -1,6 +1,12 @@
 #include "platform/texgen-kit/TexGenKit.h"
 
+#include "base/Utilities/ByteStream.h"
+
+#include "platform/texgen-kit/TexGenPatterns.h"
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,34 +26,39 @@ struct PackageInput
 {
     uint32_t id = 0;
     uint32_t kind = 0;
+    uint32_t role = 0;
     uint16_t imageWidth = 0, imageHeight = 0;
     uint32_t imageFormat = 0;
 };
 
-class ByteReader
+bool IsPowerOfTwo(uint32_t x)
 {
-public:
-    ByteReader(const uint8_t* bytes, size_t count) : m_Bytes(bytes), m_Count(count) {}
-    template <class T> bool Read(T& value)
-    {
-        if (m_Count - m_Offset < sizeof(T))
-            return false;
-        std::memcpy(&value, m_Bytes + m_Offset, sizeof(T));
-        m_Offset += sizeof(T);
-        return true;
-    }
-    size_t Remaining() const { return m_Count - m_Offset; }
+    return x != 0 && (x & (x - 1)) == 0;
+}
 
-private:
-    const uint8_t* m_Bytes;
-    size_t m_Count;
-    size_t m_Offset = 0;
-};
-
-template <class T> void Put(std::vector<uint8_t>& out, const T& value)
+bool IsValueKind(uint32_t kind)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    return kind <= 4 || (kind >= 8 && kind <= 10);
+}
+
+bool ReadInput(ByteReader& reader, PackageInput& in)
+{
+    if (!reader.Read(in.id) || !reader.Read(in.kind) || !reader.Read(in.role) ||
+        !reader.Read(in.imageWidth) || !reader.Read(in.imageHeight) || !reader.Read(in.imageFormat))
+        return false;
+    // An image input names its size and an uncompressed format; every other input a value kind.
+    if (in.kind == 5 || in.role == kSubstanceRoleImage)
+        return in.kind == 5 && in.role == kSubstanceRoleImage && in.imageWidth > 0 && in.imageHeight > 0 &&
+               in.imageWidth <= 4096 && in.imageHeight <= 4096 &&
+               TexGen::ImagePixelBytes(uint8_t(in.imageFormat)) != 0 && in.imageFormat <= 0xff;
+    return IsValueKind(in.kind) && in.role <= kSubstanceRoleBalance;
+}
+
+bool ReadOutput(ByteReader& reader, PackageOutput& o)
+{
+    return reader.Read(o.id) && reader.Read(o.width) && reader.Read(o.height) && reader.Read(o.pattern) &&
+           IsPowerOfTwo(o.width) && IsPowerOfTwo(o.height) && o.width <= 4096 && o.height <= 4096 &&
+           TexGen::IsKnownPattern(o.pattern);
 }
 
 bool ParsePackage(const uint8_t* bytes, size_t count, std::vector<PackageOutput>& outputs,
@@ -62,26 +73,31 @@ bool ParsePackage(const uint8_t* bytes, size_t count, std::vector<PackageOutput>
     for (uint32_t i = 0; i < outputCount; ++i)
     {
         PackageOutput o;
-        if (!reader.Read(o.id) || !reader.Read(o.width) || !reader.Read(o.height) || !reader.Read(o.pattern))
-            return false;
-        if (o.width == 0 || o.height == 0 || o.width > 4096 || o.height > 4096)
+        if (!ReadOutput(reader, o))
             return false;
         outputs.push_back(o);
     }
     uint32_t inputCount = 0;
-    if (!reader.Read(inputCount) || inputCount > reader.Remaining() / 16)
+    if (!reader.Read(inputCount) || inputCount > reader.Remaining() / 20)
         return false;
     for (uint32_t i = 0; i < inputCount; ++i)
     {
         PackageInput in;
-        if (!reader.Read(in.id) || !reader.Read(in.kind) || !reader.Read(in.imageWidth) ||
-            !reader.Read(in.imageHeight) || !reader.Read(in.imageFormat))
-            return false;
-        if (in.imageWidth > 4096 || in.imageHeight > 4096)
+        if (!ReadInput(reader, in))
             return false;
         inputs.push_back(in);
     }
     return reader.Remaining() == 0;
+}
+
+void PutInput(std::vector<uint8_t>& out, const PackageInput& in)
+{
+    AppendBytes(out, in.id);
+    AppendBytes(out, in.kind);
+    AppendBytes(out, in.role);
+    AppendBytes(out, in.imageWidth);
+    AppendBytes(out, in.imageHeight);
+    AppendBytes(out, in.imageFormat);
 }
 
 uint32_t MipCount(uint32_t width, uint32_t height)
@@ -119,13 +135,6 @@ uint32_t LevelSize(uint8_t format, uint32_t width, uint32_t height)
     }
 }
 
-uint64_t Mix(uint64_t hash, const void* bytes, size_t count)
-{
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < count; ++i)
-        hash = (hash ^ p[i]) * 0x100000001B3ull;
-    return hash;
-}
 } // namespace
 
 struct SubstanceContext
@@ -180,27 +189,213 @@ struct SubstanceLinkerHandle
     }
 };
 
+struct LinkedSource
+{
+    uint32_t id = 0;
+    uint16_t width = 0, height = 0;
+    uint32_t pattern = 0;
+};
+
 struct LinkedOutput
 {
     uint32_t id = 0;
-    uint32_t pattern = 0;
-    uint16_t width = 0, height = 0;
     uint8_t format = 0, mips = 0;
+    SubstanceChannelsMapping mapping{};
+    // The output's size: its first channel's source's, unless an output-size input says.
+    uint16_t width = 0, height = 0;
 };
 
 struct SubstanceHandle
 {
     SubstanceContext* context = nullptr;
+    std::vector<LinkedSource> sources;
     std::vector<LinkedOutput> outputs;
     std::vector<PackageInput> inputs;
-    std::vector<std::vector<uint8_t>> values; // per input, the last pushed value bytes
+    // Per input: its value (four floats or int32, by kind), and whether a linked constant
+    // fixed it.
+    std::vector<std::array<uint8_t, 16>> values;
+    std::vector<bool> fixed;
+    // Whether a value was pushed or linked (an output size nobody gave keeps the package's).
+    std::vector<bool> given;
     std::vector<SubstanceTextureInput*> images;
     std::vector<uint32_t> selection;
     std::vector<SubstanceTexture> results; // per output, pixels not yet handed over
-    uint64_t constantsHash = 0;
     SubstanceHardResources resources{};
-    bool outOfMemoryReported = false;
 };
+
+namespace
+{
+bool IsIntegerKind(uint32_t kind)
+{
+    return kind == 4 || kind >= 8;
+}
+
+float Component(const PackageInput& in, const std::array<uint8_t, 16>& value, int index)
+{
+    if (IsIntegerKind(in.kind))
+    {
+        int32_t v = 0;
+        std::memcpy(&v, value.data() + 4 * index, 4);
+        return float(v);
+    }
+    float v = 0.0f;
+    std::memcpy(&v, value.data() + 4 * index, 4);
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+void SetFloats(const PackageInput& in, const float values[4], std::array<uint8_t, 16>& value)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        if (IsIntegerKind(in.kind))
+        {
+            const int32_t v = int32_t(values[c]);
+            std::memcpy(value.data() + 4 * c, &v, 4);
+        }
+        else
+            std::memcpy(value.data() + 4 * c, &values[c], 4);
+    }
+}
+
+void SetIntValue(const PackageInput& in, const int32_t values[4], std::array<uint8_t, 16>& value)
+{
+    const float floats[4] = {float(values[0]), float(values[1]), float(values[2]), float(values[3])};
+    SetFloats(in, floats, value);
+}
+
+void DefaultValue(const PackageInput& in, std::array<uint8_t, 16>& value)
+{
+    float values[4] = {0, 0, 0, 0};
+    if (in.role == kSubstanceRoleColorA)
+        values[3] = 1.0f;
+    else if (in.role == kSubstanceRoleColorB)
+        values[0] = values[1] = values[2] = values[3] = 1.0f;
+    else if (in.role == kSubstanceRoleScale)
+        values[0] = 4.0f;
+    else if (in.role == kSubstanceRoleBalance)
+        values[0] = 0.5f;
+    SetFloats(in, values, value);
+}
+
+// The number of value components of an input kind.
+int ComponentCount(uint32_t kind)
+{
+    return kind <= 3 ? int(kind) + 1 : kind == 4 ? 1 : int(kind) - 6;
+}
+
+void ApplyRole(const PackageInput& in, const std::array<uint8_t, 16>& value, bool given,
+               TexGen::PatternInputs& inputs, int32_t sizeLog2[2])
+{
+    const int components = ComponentCount(in.kind);
+    const auto c = [&](int i) { return i < components ? Component(in, value, i) : 0.0f; };
+    switch (in.role)
+    {
+    case kSubstanceRoleOutputSize:
+        if (given)
+        {
+            sizeLog2[0] = std::clamp(int32_t(c(0)), 0, 12);
+            sizeLog2[1] = std::clamp(int32_t(components > 1 ? c(1) : c(0)), 0, 12);
+        }
+        break;
+    case kSubstanceRoleRandomSeed:
+        inputs.seed ^= uint32_t(int64_t(c(0)));
+        break;
+    case kSubstanceRoleColorA:
+    case kSubstanceRoleColorB:
+    {
+        TexGen::Color& color = in.role == kSubstanceRoleColorA ? inputs.colorA : inputs.colorB;
+        color = {c(0), c(1), c(2), components > 3 ? c(3) : 1.0f};
+        break;
+    }
+    case kSubstanceRoleScale:
+        inputs.scale = c(0);
+        break;
+    case kSubstanceRoleTime:
+        inputs.time = c(0);
+        break;
+    case kSubstanceRoleBalance:
+        inputs.balance = c(0);
+        break;
+    default:
+    {
+        // An input without a role still varies the noise: its bits join the seed.
+        uint32_t mixed = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            uint32_t word = 0;
+            std::memcpy(&word, value.data() + 4 * i, 4);
+            mixed = (mixed ^ word) * 0x01000193u;
+        }
+        inputs.seed ^= mixed + in.id * 0x9E3779B9u;
+        break;
+    }
+    }
+}
+
+using ImageInputCallback = void (*)(SubstanceHandle*, uint32_t, SubstanceTextureInput*);
+
+// Asks the engine for an image input's pixels and keeps them as floats.
+void ReadImageInput(SubstanceHandle* handle, uint32_t index, ImageInputCallback callback,
+                    TexGen::PatternInputs& inputs)
+{
+    const PackageInput& in = handle->inputs[index];
+    SubstanceTextureInput request{};
+    request.width = in.imageWidth;
+    request.height = in.imageHeight;
+    request.pixelFormat = static_cast<uint8_t>(in.imageFormat);
+    request.mipmapCount = 1;
+    callback(handle, index, &request);
+    if (request.mTexture.buffer == nullptr)
+        return;
+    const auto* pixels = static_cast<const uint8_t*>(request.mTexture.buffer);
+    inputs.imageWidth = in.imageWidth;
+    inputs.imageHeight = in.imageHeight;
+    inputs.image.resize(size_t(in.imageWidth) * in.imageHeight);
+    for (size_t p = 0; p < inputs.image.size(); ++p)
+        inputs.image[p] = TexGen::ReadImagePixel(request.pixelFormat, pixels, p);
+}
+
+// Draws every level of an output through its channel mapping and encodes it.
+void DrawOutput(const SubstanceHandle& handle, const LinkedOutput& o, const TexGen::PatternInputs& inputs,
+                std::vector<uint8_t>& encoded)
+{
+    uint32_t patterns[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        for (const LinkedSource& source : handle.sources)
+            if (source.id == o.mapping.channels[k].outputId)
+                patterns[k] = source.pattern;
+    TexGen::Level level;
+    level.width = o.width;
+    level.height = o.height;
+    level.channels.resize(size_t(o.width) * o.height * 4);
+    for (uint32_t y = 0; y < o.height; ++y)
+        for (uint32_t x = 0; x < o.width; ++x)
+        {
+            const float u = (float(x) + 0.5f) / float(o.width), v = (float(y) + 0.5f) / float(o.height);
+            TexGen::Color drawn[4];
+            for (int k = 0; k < 4; ++k)
+                drawn[k] = k > 0 && patterns[k] == patterns[k - 1] &&
+                                   o.mapping.channels[k].outputId == o.mapping.channels[k - 1].outputId
+                               ? drawn[k - 1]
+                               : TexGen::DrawPattern(patterns[k], inputs, u, v, 1.0f / float(o.width));
+            for (int k = 0; k < 4; ++k)
+            {
+                const SubstanceChannelSource& channel = o.mapping.channels[k];
+                float value = drawn[k][int(channel.channel)];
+                if (o.mapping.useLevels != 0)
+                    value = channel.levelMin + (channel.levelMax - channel.levelMin) * value;
+                level.channels[(size_t(y) * o.width + x) * 4 + size_t(k)] = value;
+            }
+        }
+    const uint32_t mips = o.mips != 0 ? o.mips : MipCount(o.width, o.height);
+    for (uint32_t m = 0; m < mips; ++m)
+    {
+        if (m > 0)
+            level = TexGen::Downsample(level);
+        TexGen::EncodeLevel(o.format, level, encoded);
+    }
+}
+} // namespace
 
 uint32_t substanceImageSize(uint8_t pixelFormat, uint32_t width, uint32_t height, uint32_t mips)
 {
@@ -328,14 +523,21 @@ int substanceLinkerHandleShuffleOutput(SubstanceLinkerHandle* handle, uint32_t* 
 {
     if (handle == nullptr || newIdentifier == nullptr || mapping == nullptr || constant != 2)
         return kSubstanceErrorArgument;
-    if (substanceImageSize(pixelFormat, 1, 1, 1) == 0)
+    if (!TexGen::CanEncode(pixelFormat))
         return kSubstanceErrorFormat;
     const PackageOutput* source = nullptr;
-    for (const PackageOutput& o : handle->outputs)
-        if (o.id == mapping->channels[0].outputId)
-            source = &o;
-    if (source == nullptr)
-        return kSubstanceErrorIndex;
+    for (const SubstanceChannelSource& channel : mapping->channels)
+    {
+        const PackageOutput* found = nullptr;
+        for (const PackageOutput& o : handle->outputs)
+            if (o.id == channel.outputId)
+                found = &o;
+        if (found == nullptr || channel.channel > 3 || !std::isfinite(channel.levelMin) ||
+            !std::isfinite(channel.levelMax))
+            return kSubstanceErrorIndex;
+        if (source == nullptr)
+            source = found;
+    }
     ShuffledOutput shuffled;
     shuffled.source = *source;
     shuffled.format = pixelFormat;
@@ -396,34 +598,40 @@ int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** data, 
             selected.push_back(s.id);
     std::vector<uint8_t>& out = handle->linked;
     out.assign({'Z', 'T', 'G', 'L'});
-    Put(out, static_cast<uint32_t>(selected.size()));
+    AppendBytes(out, static_cast<uint32_t>(handle->outputs.size()));
+    for (const PackageOutput& o : handle->outputs)
+    {
+        AppendBytes(out, o.id);
+        AppendBytes(out, o.width);
+        AppendBytes(out, o.height);
+        AppendBytes(out, o.pattern);
+    }
+    AppendBytes(out, static_cast<uint32_t>(selected.size()));
     for (uint32_t id : selected)
         for (const ShuffledOutput& s : handle->shuffled)
             if (s.id == id)
             {
-                Put(out, s.id);
-                Put(out, s.source.pattern ^ static_cast<uint32_t>(
-                                                Mix(0xCBF29CE484222325ull, &s.mapping, sizeof(s.mapping))));
-                Put(out, s.source.width);
-                Put(out, s.source.height);
-                Put(out, s.format);
-                Put(out, s.mips);
+                AppendBytes(out, s.id);
+                AppendBytes(out, s.format);
+                AppendBytes(out, s.mips);
+                for (const SubstanceChannelSource& channel : s.mapping.channels)
+                {
+                    AppendBytes(out, channel.outputId);
+                    AppendBytes(out, channel.channel);
+                    AppendBytes(out, channel.levelMin);
+                    AppendBytes(out, channel.levelMax);
+                }
+                AppendBytes(out, s.mapping.useLevels);
             }
-    Put(out, static_cast<uint32_t>(handle->inputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(handle->inputs.size()));
     for (const PackageInput& in : handle->inputs)
-    {
-        Put(out, in.id);
-        Put(out, in.kind);
-        Put(out, in.imageWidth);
-        Put(out, in.imageHeight);
-        Put(out, in.imageFormat);
-    }
-    Put(out, static_cast<uint32_t>(handle->constants.size()));
+        PutInput(out, in);
+    AppendBytes(out, static_cast<uint32_t>(handle->constants.size()));
     for (const auto& constant : handle->constants)
     {
-        Put(out, constant.first);
+        AppendBytes(out, constant.first);
         for (int32_t v : constant.second)
-            Put(out, v);
+            AppendBytes(out, v);
     }
     *data = out.data();
     *count = out.size();
@@ -447,47 +655,86 @@ int substanceHandleInit(SubstanceHandle** handle, SubstanceContext* context, con
     ByteReader reader(static_cast<const uint8_t*>(data) + 4, count - 4);
     std::unique_ptr<SubstanceHandle> result(new SubstanceHandle);
     result->context = context;
+    uint32_t sources = 0;
+    if (!reader.Read(sources) || sources > reader.Remaining() / 12)
+        return kSubstanceErrorFormat;
+    for (uint32_t i = 0; i < sources; ++i)
+    {
+        PackageOutput o;
+        if (!ReadOutput(reader, o))
+            return kSubstanceErrorFormat;
+        result->sources.push_back({o.id, o.width, o.height, o.pattern});
+    }
+    const auto findSource = [&result](uint32_t id) -> const LinkedSource*
+    {
+        for (const LinkedSource& source : result->sources)
+            if (source.id == id)
+                return &source;
+        return nullptr;
+    };
     uint32_t outputs = 0;
-    if (!reader.Read(outputs) || outputs > reader.Remaining() / 14)
+    if (!reader.Read(outputs) || outputs > reader.Remaining() / 74)
         return kSubstanceErrorFormat;
     for (uint32_t i = 0; i < outputs; ++i)
     {
         LinkedOutput o;
-        if (!reader.Read(o.id) || !reader.Read(o.pattern) || !reader.Read(o.width) ||
-            !reader.Read(o.height) || !reader.Read(o.format) || !reader.Read(o.mips))
+        if (!reader.Read(o.id) || !reader.Read(o.format) || !reader.Read(o.mips) ||
+            !TexGen::CanEncode(o.format))
             return kSubstanceErrorFormat;
-        if (o.width == 0 || o.height == 0 || o.width > 4096 || o.height > 4096 ||
-            substanceImageSize(o.format, 1, 1, 1) == 0)
+        for (SubstanceChannelSource& channel : o.mapping.channels)
+            if (!reader.Read(channel.outputId) || !reader.Read(channel.channel) ||
+                !reader.Read(channel.levelMin) || !reader.Read(channel.levelMax) ||
+                findSource(channel.outputId) == nullptr || channel.channel > 3 ||
+                !std::isfinite(channel.levelMin) || !std::isfinite(channel.levelMax))
+                return kSubstanceErrorFormat;
+        if (!reader.Read(o.mapping.useLevels))
             return kSubstanceErrorFormat;
+        const LinkedSource* first = findSource(o.mapping.channels[0].outputId);
+        o.width = first->width;
+        o.height = first->height;
         result->outputs.push_back(o);
     }
     uint32_t inputs = 0;
-    if (!reader.Read(inputs) || inputs > reader.Remaining() / 16)
+    if (!reader.Read(inputs) || inputs > reader.Remaining() / 20)
         return kSubstanceErrorFormat;
     for (uint32_t i = 0; i < inputs; ++i)
     {
         PackageInput in;
-        if (!reader.Read(in.id) || !reader.Read(in.kind) || !reader.Read(in.imageWidth) ||
-            !reader.Read(in.imageHeight) || !reader.Read(in.imageFormat))
+        if (!ReadInput(reader, in))
             return kSubstanceErrorFormat;
         result->inputs.push_back(in);
     }
+    result->values.resize(result->inputs.size(), std::array<uint8_t, 16>{});
+    result->fixed.resize(result->inputs.size(), false);
+    result->given.resize(result->inputs.size(), false);
+    for (size_t i = 0; i < result->inputs.size(); ++i)
+        DefaultValue(result->inputs[i], result->values[i]);
     uint32_t constants = 0;
     if (!reader.Read(constants) || constants > reader.Remaining() / 20)
         return kSubstanceErrorFormat;
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (uint32_t i = 0; i < constants; ++i)
+    for (uint32_t c = 0; c < constants; ++c)
     {
-        uint8_t bytes[20];
-        for (uint8_t& b : bytes)
-            if (!reader.Read(b))
+        uint32_t id = 0;
+        int32_t values[4];
+        if (!reader.Read(id))
+            return kSubstanceErrorFormat;
+        for (int32_t& v : values)
+            if (!reader.Read(v))
                 return kSubstanceErrorFormat;
-        hash = Mix(hash, bytes, sizeof(bytes));
+        bool known = false;
+        for (size_t i = 0; i < result->inputs.size(); ++i)
+            if (result->inputs[i].id == id)
+            {
+                SetIntValue(result->inputs[i], values, result->values[i]);
+                result->fixed[i] = true;
+                result->given[i] = true;
+                known = true;
+            }
+        if (!known)
+            return kSubstanceErrorFormat;
     }
     if (reader.Remaining() != 0)
         return kSubstanceErrorFormat;
-    result->constantsHash = hash;
-    result->values.resize(result->inputs.size());
     result->images.resize(result->inputs.size(), nullptr);
     result->results.resize(result->outputs.size(), SubstanceTexture{});
     *handle = result.release();
@@ -552,15 +799,15 @@ int substanceHandlePushSetInput(SubstanceHandle* handle, uint32_t mode, uint32_t
         return kSubstanceOk; // hints only order work; this kit computes everything on start
     if (value == nullptr)
         return kSubstanceErrorArgument;
+    if (handle->fixed[index])
+        return kSubstanceErrorState;
     if (type == 5)
     {
         handle->images[index] = static_cast<SubstanceTextureInput*>(const_cast<void*>(value));
         return kSubstanceOk;
     }
-    if (type > 10 || type == 6 || type == 7)
-        return kSubstanceErrorArgument;
-    const auto* bytes = static_cast<const uint8_t*>(value);
-    handle->values[index].assign(bytes, bytes + 16);
+    std::memcpy(handle->values[index].data(), value, 16);
+    handle->given[index] = true;
     return kSubstanceOk;
 }
 
@@ -599,24 +846,26 @@ int substanceHandleStart(SubstanceHandle* handle, uint32_t flags)
     auto* imageInput = reinterpret_cast<void (*)(SubstanceHandle*, uint32_t, SubstanceTextureInput*)>(
         context->callbacks[kSubstanceCallbackInputImage]);
 
-    // The seed of every output: the linked constants, the values, and the image inputs' pixels.
-    uint64_t seed = handle->constantsHash;
+    TexGen::PatternInputs inputs;
+    int32_t sizeLog2[2] = {-1, -1};
     for (size_t i = 0; i < handle->inputs.size(); ++i)
     {
-        seed = Mix(seed, handle->values[i].data(), handle->values[i].size());
-        SubstanceTextureInput* image = handle->images[i];
-        if (image == nullptr || imageInput == nullptr)
+        const PackageInput& in = handle->inputs[i];
+        if (in.kind == 5)
+        {
+            if (handle->images[i] != nullptr && imageInput != nullptr)
+                ReadImageInput(handle, static_cast<uint32_t>(i), imageInput, inputs);
             continue;
-        SubstanceTextureInput request{};
-        request.width = handle->inputs[i].imageWidth;
-        request.height = handle->inputs[i].imageHeight;
-        request.pixelFormat = static_cast<uint8_t>(handle->inputs[i].imageFormat);
-        request.mipmapCount = 1;
-        imageInput(handle, static_cast<uint32_t>(i), &request);
-        const uint32_t size = substanceImageSize(request.pixelFormat, request.width, request.height, 1);
-        if (request.mTexture.buffer != nullptr && size != 0)
-            seed = Mix(seed, request.mTexture.buffer, size);
+        }
+        ApplyRole(in, handle->values[i], handle->given[i], inputs, sizeLog2);
     }
+    for (LinkedOutput& o : handle->outputs)
+        if (sizeLog2[0] >= 0)
+        {
+            o.width = static_cast<uint16_t>(1u << sizeLog2[0]);
+            o.height = static_cast<uint16_t>(1u << sizeLog2[1]);
+        }
+
     uint64_t needed = 0;
     for (uint32_t id : handle->selection)
         for (const LinkedOutput& o : handle->outputs)
@@ -634,19 +883,13 @@ int substanceHandleStart(SubstanceHandle* handle, uint32_t flags)
             const LinkedOutput& o = handle->outputs[index];
             if (o.id != id)
                 continue;
-            const uint32_t size = substanceImageSize(o.format, o.width, o.height, o.mips);
-            auto* pixels =
-                static_cast<uint8_t*>(allocate != nullptr ? allocate(size, 16) : std::malloc(size));
+            std::vector<uint8_t> encoded;
+            DrawOutput(*handle, o, inputs, encoded);
+            auto* pixels = static_cast<uint8_t*>(allocate != nullptr ? allocate(encoded.size(), 16)
+                                                                     : std::malloc(encoded.size()));
             if (pixels == nullptr)
                 return kSubstanceErrorMemory;
-            uint64_t state = Mix(seed, &o.pattern, sizeof(o.pattern)) | 1;
-            for (uint32_t b = 0; b < size; ++b)
-            {
-                state ^= state << 13;
-                state ^= state >> 7;
-                state ^= state << 17;
-                pixels[b] = static_cast<uint8_t>(state >> 24);
-            }
+            std::memcpy(pixels, encoded.data(), encoded.size());
             FreeWithContext(context, handle->results[index].buffer);
             handle->results[index] = {pixels, o.width, o.height, o.format, 0, o.mips, 0};
             if (completed != nullptr)
@@ -697,22 +940,16 @@ std::vector<uint8_t> substanceBuildPackage(const std::vector<SubstancePackageOut
                                            const std::vector<SubstancePackageInput>& inputs)
 {
     std::vector<uint8_t> out = {'Z', 'T', 'G', 'P'};
-    Put(out, static_cast<uint32_t>(outputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(outputs.size()));
     for (const SubstancePackageOutput& o : outputs)
     {
-        Put(out, o.identifier);
-        Put(out, o.width);
-        Put(out, o.height);
-        Put(out, o.pattern);
+        AppendBytes(out, o.identifier);
+        AppendBytes(out, o.width);
+        AppendBytes(out, o.height);
+        AppendBytes(out, o.pattern);
     }
-    Put(out, static_cast<uint32_t>(inputs.size()));
+    AppendBytes(out, static_cast<uint32_t>(inputs.size()));
     for (const SubstancePackageInput& in : inputs)
-    {
-        Put(out, in.identifier);
-        Put(out, in.kind);
-        Put(out, in.imageWidth);
-        Put(out, in.imageHeight);
-        Put(out, in.imageFormat);
-    }
+        PutInput(out, {in.identifier, in.kind, in.role, in.imageWidth, in.imageHeight, in.imageFormat});
     return out;
 }

@@ -1,14 +1,30 @@
 #pragma once
 // Our procedural-texture kit: a small package format of graphs (outputs with a size and a
-// pattern, inputs with a kind), a linker that pushes packages, renames colliding
-// identifiers, shuffles outputs into pixel formats and channel layouts and links the selected
-// outputs into one blob, and handles over linked blobs that take input values, select
-// outputs and generate deterministic pixels, calling the context's callbacks.
+// pattern, inputs with a kind and the role they play in the patterns), a linker that pushes
+// packages, renames colliding identifiers, shuffles outputs into pixel formats and channel
+// layouts and links the selected outputs into one blob, and handles over linked blobs that
+// take input values, select outputs and draw their patterns, calling the context's callbacks.
 //
 // Package bytes (little-endian): "ZTGP", u32 output count, per output {u32 identifier,
-// u16 width, u16 height, u32 pattern}, u32 input count, per input {u32 identifier, u32 kind,
-// u16 image width, u16 image height, u32 image format code}. Every call returns 0 on
-// success; bad input gets a non-zero code and changes nothing.
+// u16 width, u16 height (powers of two up to 4096), u32 pattern}, u32 input count, per input
+// {u32 identifier, u32 kind, u32 role, u16 image width, u16 image height, u32 image format
+// code}. Every call returns 0 on success; bad input gets a non-zero code and changes nothing.
+//
+// Patterns (their colours run from colour A to colour B):
+//   0 solid colour A; 1 checker of `scale` x `scale` squares; 2 gradient from A at the bottom
+//   to B at the top, moved up by `time`; 3 value noise of `scale` cells, two octaves, seeded;
+//   4 bricks in `scale` rows, mortar A, bricks B shaded per brick by the seed, the mortar
+//   `balance` / 5 of a brick wide; 5 a normal map of the noise (alpha its height); 6 the
+//   image input, tinted by colour B (colour A without image).
+// Input roles: 0 none (its value still varies the noise), 1 output size (log2 of width and
+// height, 0 to 12), 2 random seed, 3 colour A, 4 colour B, 5 scale (default 4), 6 time,
+// 7 image, 8 balance (0 to 1, default 0.5). Colours default to black and white. Linked
+// constants are the values of their inputs and cannot be pushed over.
+// Output formats: RGBA, RGB, L, RGBA16, RGB16 and PVRTC 4 bits per pixel (drawn at full
+// precision, then encoded); every mip level is the box-filtered level above. DXT and ETC
+// outputs are refused: this kit has no encoder for them. Image inputs
+// are asked for in an uncompressed format and arrive top row first; outputs are bottom row
+// first, like the engine's textures.
 
 #include <cstddef>
 #include <cstdint>
@@ -180,10 +196,33 @@ struct SubstancePackageOutput
     uint16_t height;
     uint32_t pattern;
 };
+enum SubstancePattern : uint32_t
+{
+    kSubstancePatternSolid = 0,
+    kSubstancePatternChecker = 1,
+    kSubstancePatternGradient = 2,
+    kSubstancePatternNoise = 3,
+    kSubstancePatternBricks = 4,
+    kSubstancePatternNormals = 5,
+    kSubstancePatternImage = 6,
+};
+enum SubstanceInputRole : uint32_t
+{
+    kSubstanceRoleNone = 0,
+    kSubstanceRoleOutputSize = 1,
+    kSubstanceRoleRandomSeed = 2,
+    kSubstanceRoleColorA = 3,
+    kSubstanceRoleColorB = 4,
+    kSubstanceRoleScale = 5,
+    kSubstanceRoleTime = 6,
+    kSubstanceRoleImage = 7,
+    kSubstanceRoleBalance = 8,
+};
 struct SubstancePackageInput
 {
     uint32_t identifier;
     uint32_t kind;
+    uint32_t role = kSubstanceRoleNone;
     uint16_t imageWidth = 0;
     uint16_t imageHeight = 0;
     uint32_t imageFormat = 0;

@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/Services.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +58,9 @@ ZRT_BEGIN_CLASS(GUILayer, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(SendMouseEvents, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(DoSendMouseEvents).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(UserAuthorizationDialog, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(OnGUI);
 ZRT_END_CLASS()
 
 namespace
@@ -344,10 +348,22 @@ GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
         this, &screenPosition);
 }
 
+void UserAuthorizationDialog::OnGUI()
+{
+    Event* event = Event::current();
+    if (event == nullptr || event->type() != 4) // KeyDown
+        return;
+    const KeyCode key = event->keyCode();
+    if (key != KeyCode::Return && key != KeyCode::Escape)
+        return;
+    Application::ReplyToUserAuthorizationRequest(key == KeyCode::Return);
+    event->Use();
+}
+
 void RegisterGUIClasses()
 {
     zrt::RegisterClasses<Event, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction, GUI,
-                         SendMouseEvents, GUIElement, GUILayer>();
+                         SendMouseEvents, GUIElement, GUILayer, UserAuthorizationDialog>();
     zrt::ClassOf<EventModifiers>();
 }
 } // namespace ZemraEngine

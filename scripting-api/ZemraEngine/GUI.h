@@ -218,5 +218,15 @@ public:
     GUIElement* HitTest(const Vector3& screenPosition);
 };
 
+// The dialog of a pending camera or microphone permission request, on a hidden object the
+// engine makes while the request waits; the GUI's events go to it alone. Return allows,
+// Escape refuses (this player draws no GUI labels, so the dialog shows no text).
+class UserAuthorizationDialog : public MonoBehaviour
+{
+    ZRT_CLASS(UserAuthorizationDialog, MonoBehaviour)
+public:
+    void OnGUI();
+};
+
 void RegisterGUIClasses();
 } // namespace ZemraEngine

@@ -10,6 +10,8 @@ ZRT_BEGIN_CLASS(Texture, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Texture2D, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(WebCamTexture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Sprite, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -19,7 +21,7 @@ ZRT_END_CLASS()
 
 void RegisterTextureClasses()
 {
-    zrt::RegisterClasses<Texture, Texture2D, RenderTexture, Sprite, SpriteRenderer>();
+    zrt::RegisterClasses<Texture, Texture2D, WebCamTexture, RenderTexture, Sprite, SpriteRenderer>();
     zrt::ClassOf<TextureFormat>();
 }
 
@@ -47,6 +49,35 @@ Texture2D* Texture2D::New(int32_t width, int32_t height, TextureFormat format, b
                void(Texture2D*, int32_t, int32_t, int32_t, int32_t, int32_t, intptr_t)>(
         created, width, height, int32_t(format), mipmap ? 1 : 0, linear ? 1 : 0, intptr_t(0));
     return created;
+}
+
+WebCamTexture* WebCamTexture::New()
+{
+    WebCamTexture* created = zrt::New<WebCamTexture>();
+    EngineCall<"WebCamTexture::Internal_CreateWebCamTexture",
+               void(WebCamTexture*, zrt::String*, int32_t, int32_t, int32_t)>(created, zrt::String::New(""),
+                                                                              0, 0, 0);
+    return created;
+}
+
+void WebCamTexture::Play()
+{
+    EngineCall<"WebCamTexture::Play", void(WebCamTexture*)>(this);
+}
+
+void WebCamTexture::Stop()
+{
+    EngineCall<"WebCamTexture::Stop", void(WebCamTexture*)>(this);
+}
+
+bool WebCamTexture::isPlaying()
+{
+    return EngineCall<"WebCamTexture::get_isPlaying", bool(WebCamTexture*)>(this);
+}
+
+bool WebCamTexture::didUpdateThisFrame()
+{
+    return EngineCall<"WebCamTexture::get_didUpdateThisFrame", bool(WebCamTexture*)>(this);
 }
 
 Texture2D* Texture2D::whiteTexture()

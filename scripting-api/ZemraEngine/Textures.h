@@ -59,6 +59,21 @@ public:
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 };
 
+// A texture showing a camera's frames (the shell's capture). Frames reach it once per frame
+// while it plays.
+class WebCamTexture : public Texture
+{
+    ZRT_CLASS(WebCamTexture, Texture)
+public:
+    // The first camera at its own size.
+    static WebCamTexture* New();
+    void Play();
+    void Stop();
+    bool isPlaying();
+    // Whether a new frame reached the texture this frame.
+    bool didUpdateThisFrame();
+};
+
 class RenderTexture : public Texture
 {
     ZRT_CLASS(RenderTexture, Texture)

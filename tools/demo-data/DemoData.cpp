@@ -7,7 +7,9 @@
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
 #include "tools/demo-data/DemoCloth.h"
+#include "tools/demo-data/DemoLiveTextures.h"
 #include "tools/demo-data/DemoNavigation.h"
+#include "tools/demo-data/DemoOcclusion.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -179,6 +181,11 @@ struct SharedAssets
     DemoCanvasAssets canvas;
     DemoNavigationAssets navigation;
     DemoClothAssets cloth;
+    DemoLiveTextureAssets live;
+    // The engine's permission dialog, which the player puts up while a request is pending.
+    MonoScript* authorizationDialog = nullptr;
+    // The lit shader of the occlusion view's room.
+    Shader* diffuse = nullptr;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -234,15 +241,28 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     MakeDemoCanvasAssets(file, out.font, out.canvas);
     MakeDemoNavigationAssets(file, *unlit, out.navigation);
     MakeDemoClothAssets(file, *unlit, out.cloth);
-    return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
+    MakeDemoLiveTextureAssets(file, *unlit, out.live);
+    out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
+    out.authorizationDialog->SetName("UserAuthorizationDialog");
+    out.authorizationDialog->Init(std::string(), "UserAuthorizationDialog", "ZemraEngine",
+                                  zrt::kEngineAssemblyName, false);
+    if (!MakeDemoTerrainAssets(file, out.shaders, out.terrain, error))
+        return false;
+    for (const auto& [shader, name] : out.shaders)
+        if (name == "Diffuse")
+            out.diffuse = shader;
+    return out.diffuse != nullptr;
 }
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
     GlobalManagerContents contents;
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
-    contents.scripts = {shared.spinner,    shared.uiRoot,   shared.uiPanel,        shared.uiCamera,
-                        shared.uiViewport, shared.touchPad, shared.terrain.script, shared.navigation.walker};
+    contents.scripts = {shared.spinner,           shared.uiRoot,
+                        shared.uiPanel,           shared.uiCamera,
+                        shared.uiViewport,        shared.touchPad,
+                        shared.terrain.script,    shared.navigation.walker,
+                        shared.live.webcamScript, shared.authorizationDialog};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -267,7 +287,8 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
         NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
     Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
     AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
-              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoFlagLayer)));
+              ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoFlagLayer) |
+                (1u << kDemoOcclusionLayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)
@@ -565,12 +586,13 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     AddRenderer(file, tile, shared.quadMaterial);
 }
 
-void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared)
+bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared,
+                    std::string& error)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera =
         AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB,
-                  0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer)));
+                  0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
     AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
@@ -615,6 +637,8 @@ void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const Sh
     MakeDemoCanvas(file, sharedFile, shared.canvas);
     MakeDemoNavigationView(file, shared.navigation);
     MakeDemoCloth(file, shared.cloth, shared.quad);
+    MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
+    return MakeDemoOcclusionView(file, sharedFile, *shared.diffuse, error);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
@@ -637,7 +661,8 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
     if (!MakeSharedAssets(shared, options, assets, error))
         return false;
     MakeGlobalManagers(mainData, assets);
-    MakeFirstScene(mainData, shared, assets);
+    if (!MakeFirstScene(mainData, shared, assets, error))
+        return false;
     MakeSecondLevel(level, assets);
 
     const std::filesystem::path base(folder);

@@ -78,7 +78,7 @@ constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
 // high down from a little above the flag, in kDemoFlagPoleRGB. Both are on layer kDemoFlagLayer,
 // which the inset leaves out. The simulation lets the flag droop along the pole and flutter in
 // its wind (kDemoFlagWind units/s² to the right, give or take kDemoFlagGusts).
-constexpr uint32_t kDemoFlagLayer = 10;
+constexpr uint32_t kDemoFlagLayer = 11;
 constexpr float kDemoFlagPoleX = -1.68f;
 constexpr float kDemoFlagTop = -0.95f;
 constexpr float kDemoFlagWidth = 0.5f;
@@ -151,6 +151,52 @@ constexpr unsigned char kDemoTerrainBillboardGrassRGB[3] = {235, 150, 200};
 constexpr float kDemoTerrainTreePlaces[8][2] = {{0.2f, 0.7f},  {0.3f, 0.55f}, {0.45f, 0.8f}, {0.6f, 0.6f},
                                                 {0.7f, 0.75f}, {0.8f, 0.5f},  {0.55f, 0.4f}, {0.35f, 0.35f}};
 constexpr float kDemoTerrainTreeBillboardDistance = 20.0f;
+
+// The occlusion view (DemoOcclusion.h): a room kDemoOcclusionRoomSize units large (x across,
+// centred; y up from the floor; z away from the camera) at kDemoOcclusionOrigin on layer
+// kDemoOcclusionLayer (which only its camera draws), its wall at kDemoOcclusionWallZ with a
+// doorway kDemoOcclusionDoorWidth x kDemoOcclusionDoorHeight in the middle (the occlusion portal
+// kDemoOcclusionPortalName, open); the crate kDemoOcclusionFrontName before the wall, the crate
+// kDemoOcclusionDoorCrateName behind the doorway and kDemoOcclusionHiddenName behind the wall
+// beside it, which the camera kDemoOcclusionCameraName (at kDemoOcclusionCameraPosition in the
+// room, pitched down kDemoOcclusionCameraPitch degrees, through the viewport
+// kDemoOcclusionViewport) culls through the scene's baked occlusion data.
+constexpr uint32_t kDemoOcclusionLayer = 10;
+inline const Vector3f kDemoOcclusionOrigin{-1000, 0, 1000};
+inline const Vector3f kDemoOcclusionRoomSize{12, 4, 12};
+constexpr float kDemoOcclusionWallZ = 6.0f;
+constexpr float kDemoOcclusionDoorWidth = 2.0f;
+constexpr float kDemoOcclusionDoorHeight = 2.5f;
+inline const Vector3f kDemoOcclusionFrontCentre{-2.5f, 0.5f, 3.5f};
+inline const Vector3f kDemoOcclusionDoorCrateCentre{0.0f, 0.6f, 9.5f};
+inline const Vector3f kDemoOcclusionHiddenCentre{3.5f, 0.5f, 9.0f};
+inline const Vector3f kDemoOcclusionCameraPosition{0.0f, 1.6f, 0.6f};
+constexpr float kDemoOcclusionCameraPitch = 8.0f;
+inline const Rectf kDemoOcclusionViewport{0.6f, 0.165f, 0.115f, 0.1f};
+constexpr const char* kDemoOcclusionCameraName = "Occlusion Camera";
+constexpr const char* kDemoOcclusionPortalName = "Occlusion Doorway";
+constexpr const char* kDemoOcclusionFrontName = "Front Crate";
+constexpr const char* kDemoOcclusionDoorCrateName = "Door Crate";
+constexpr const char* kDemoOcclusionHiddenName = "Hidden Crate";
+constexpr unsigned char kDemoOcclusionFrontRGB[3] = {230, 140, 40};
+constexpr unsigned char kDemoOcclusionDoorRGB[3] = {60, 190, 90};
+constexpr unsigned char kDemoOcclusionHiddenRGB[3] = {220, 40, 40};
+
+// The live textures (DemoLiveTextures.h): quads of half size kDemoLiveQuadHalfSize units right
+// of the label's end: the webcam at (kDemoWebCamX, kDemoWebCamY), the procedural bricks at
+// (kDemoProceduralX, kDemoWebCamY) (kDemoProceduralRows rows of kDemoProceduralBrickRGB bricks
+// in kDemoProceduralMortarRGB mortar, seed kDemoProceduralSeed, drawn 2^kDemoProceduralSizeLog2
+// texels a side) and the same material's noise output below them at kDemoProceduralNoiseY.
+constexpr float kDemoLiveQuadHalfSize = 0.2f;
+constexpr float kDemoWebCamX = 1.3f;
+constexpr float kDemoWebCamY = 1.55f;
+constexpr float kDemoProceduralX = 1.8f;
+constexpr float kDemoProceduralNoiseY = 1.05f;
+constexpr int32_t kDemoProceduralRows = 6;
+constexpr int32_t kDemoProceduralSeed = 7;
+constexpr int32_t kDemoProceduralSizeLog2 = 7;
+constexpr unsigned char kDemoProceduralBrickRGB[3] = {180, 70, 50};
+constexpr unsigned char kDemoProceduralMortarRGB[3] = {215, 210, 195};
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;

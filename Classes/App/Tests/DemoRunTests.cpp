@@ -7,13 +7,22 @@
 #include "Classes/App/AppController.h"
 #include "Classes/App/Tests/Screenshots.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
+#include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -30,6 +39,7 @@
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/DemoTerrain.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -659,6 +669,173 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
 
 // The executable with the run command's options: exit status 0 (a leak or a crash in the
 // sanitizer build fails it), the screenshots where it says, the frame log on the console.
+namespace
+{
+// The names of the renderers a camera's culling keeps.
+std::vector<std::string> CulledNames(Zemra::Camera& camera)
+{
+    Zemra::CullResults results;
+    camera.Cull(results);
+    std::vector<std::string> names;
+    for (const Zemra::VisibleNode& node : results.visibleNodes)
+        names.push_back(static_cast<Zemra::Renderer*>(node.renderer)->GetGameObject().GetName());
+    return names;
+}
+
+// The pixels of the square of half size `half` units about a world point, `inset` pixels in
+// from its edges.
+std::vector<Rgb> QuadPixels(const Picture& picture, float x, float y, float half, int inset = 2)
+{
+    int left, top, right, bottom;
+    ToPixel(x - half, y + half, left, top);
+    ToPixel(x + half, y - half, right, bottom);
+    std::vector<Rgb> pixels;
+    for (int py = top + inset; py < bottom - inset; ++py)
+        for (int px = left + inset; px < right - inset; ++px)
+            pixels.push_back(picture.At(px, py));
+    return pixels;
+}
+} // namespace
+
+TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowWhatTheirSourcesMake)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    std::vector<std::string> seen, seenWithoutOcclusion;
+    {
+        AppController app(RunOptions(60, {59, 60}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.Refresh())
+            if (app.GetFramesRun() == 30)
+            {
+                Zemra::Transform* transform = Zemra::FindActiveGameObjectByPath(kDemoOcclusionCameraName);
+                ASSERT_NE(transform, nullptr);
+                auto* camera = transform->GetGameObject().QueryComponent<Zemra::Camera>();
+                ASSERT_NE(camera, nullptr);
+                seen = CulledNames(*camera);
+                camera->SetOcclusionCulling(false);
+                seenWithoutOcclusion = CulledNames(*camera);
+                camera->SetOcclusionCulling(true);
+            }
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+
+    // The wall hides one crate from the camera in front of it; the doorway shows the other.
+    EXPECT_THAT(seen, ::testing::IsSupersetOf({kDemoOcclusionFrontName, kDemoOcclusionDoorCrateName}));
+    EXPECT_THAT(seen, ::testing::Not(::testing::Contains(kDemoOcclusionHiddenName)));
+    EXPECT_THAT(seenWithoutOcclusion, ::testing::Contains(kDemoOcclusionHiddenName));
+    EXPECT_EQ(seenWithoutOcclusion.size(), seen.size() + 1);
+
+    Picture before, last;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0059.png", before)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0060.png", last)) << Console();
+    // The procedural bricks: bricks in their colour (shaded up to a quarter darker) and mortar.
+    int bricks = 0, mortar = 0;
+    const std::vector<Rgb> brickPixels =
+        QuadPixels(last, kDemoProceduralX, kDemoWebCamY, kDemoLiveQuadHalfSize);
+    for (const Rgb& c : brickPixels)
+    {
+        const float shade = float(c.r) / kDemoProceduralBrickRGB[0];
+        bricks += shade > 0.7f && shade < 1.05f && std::abs(c.g - kDemoProceduralBrickRGB[1] * shade) < 12 &&
+                          std::abs(c.b - kDemoProceduralBrickRGB[2] * shade) < 12
+                      ? 1
+                      : 0;
+        mortar += Near(c, kDemoProceduralMortarRGB, 12) ? 1 : 0;
+    }
+    EXPECT_GT(bricks, int(brickPixels.size()) / 2) << "bricks";
+    EXPECT_GT(mortar, int(brickPixels.size()) / 20) << "mortar";
+    // The noise output (PVRTC, decoded for the device): many shades between the two colours.
+    std::set<int> reds;
+    for (const Rgb& c : QuadPixels(last, kDemoProceduralX, kDemoProceduralNoiseY, kDemoLiveQuadHalfSize))
+        reds.insert(c.r / 8);
+    EXPECT_GE(reds.size(), 4u) << "noise";
+    // The webcam: the capture's pattern, whose frame-number strip (its last bit in the quad's
+    // lower right corner) changes from frame to frame.
+    const std::vector<Rgb> camBefore =
+        QuadPixels(before, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize, 0);
+    const std::vector<Rgb> camLast = QuadPixels(last, kDemoWebCamX, kDemoWebCamY, kDemoLiveQuadHalfSize, 0);
+    ASSERT_EQ(camBefore.size(), camLast.size());
+    int changed = 0;
+    for (size_t i = 0; i < camLast.size(); ++i)
+        changed += std::abs(camLast[i].r - camBefore[i].r) > 60 ? 1 : 0;
+    EXPECT_GT(changed, 0) << "successive frames differ";
+    std::set<int> colours;
+    for (const Rgb& c : camLast)
+        colours.insert((c.r / 64) * 16 + (c.g / 64) * 4 + c.b / 64);
+    EXPECT_GE(colours.size(), 5u) << "the pattern's bars";
+}
+
+// A camera request the player's start did not grant: while it waits the dialog object is up
+// and takes the GUI's events; the shell's prompt answers the first request, the dialog's Return
+// key the second, and the dialog goes.
+TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    Settings::SetOverrideForTests("authorization.initially_granted", "0");
+    Settings::SetOverrideForTests("authorization.answer_frames", "5");
+    LogCapture log;
+    int completions = 0;
+    std::vector<std::string> dialogs;
+    {
+        AppController app(RunOptions(40, {}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        UserAuthorizationManager& manager = GetUserAuthorizationManager();
+        int64_t seen = 0;
+        while (app.Refresh())
+        {
+            // A refresh between two frames runs none.
+            const int64_t frame = app.GetFramesRun();
+            if (frame == seen)
+                continue;
+            seen = frame;
+            if (frame == 10 || frame == 20)
+                manager.RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
+            if (frame == 12 || frame == 22)
+            {
+                Object* dialog = PPtrToObject(manager.GetDialogID());
+                auto* go = dialog != nullptr ? dynamic_cast<Zemra::GameObject*>(dialog) : nullptr;
+                ASSERT_NE(go, nullptr) << "the dialog is up while the request waits";
+                EXPECT_EQ(go->GetHideFlags(), 1u);
+                auto* behaviour = static_cast<MonoBehaviour*>(UpdateUserAuthorizationDialog());
+                ASSERT_NE(behaviour, nullptr);
+                dialogs.push_back(behaviour->GetScriptClassName());
+            }
+            if (frame == 22)
+            {
+                // The user presses Return on the dialog before the prompt's time is up.
+                InputEvent key;
+                key.type = kInputKeyDown;
+                key.keycode = 13;
+                GetInputEventQueue().QueueEvent(key);
+            }
+            if (frame == 18 || frame == 24)
+            {
+                EXPECT_EQ(manager.GetRequestedModes(), 0) << frame;
+                EXPECT_EQ(manager.GetDialogID(), 0) << frame;
+            }
+            if (frame == 24)
+                EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam))
+                    << "the Return key allowed it";
+            if (frame == 18)
+            {
+                // The prompt allowed it; refuse the next one's prompt so that only the key grants.
+                EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
+                manager.Reset();
+                Settings::SetOverrideForTests("authorization.granted", "0");
+                Settings::SetOverrideForTests("authorization.answer_frames", "100");
+            }
+        }
+    }
+    Settings::ClearOverridesForTests();
+    ExpectNoErrors(log);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"UserAuthorizationDialog", "UserAuthorizationDialog"}));
+}
+
 TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
 {
     WriteDataWithTheTool();

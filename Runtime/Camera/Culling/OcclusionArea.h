@@ -51,6 +51,8 @@ public:
     void SetOpen(bool open) { m_Open = open; }
     const Vector3f& GetCenter() const { return m_Center; }
     const Vector3f& GetSize() const { return m_Size; }
+    void SetCenter(const Vector3f& center) { m_Center = center; }
+    void SetSize(const Vector3f& size) { m_Size = size; }
     // The portal's index in the scene's occlusion data; -1 when the data does not list it.
     int GetPortalIndex() const { return m_PortalIndex; }
     void SetPortalIndex(int index) { m_PortalIndex = index; }

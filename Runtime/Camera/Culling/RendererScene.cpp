@@ -1,14 +1,31 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 
+#include "Runtime/Camera/Culling/OcclusionArea.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "base/Utilities/Log.h"
+#include "platform/occlusion-kit/OcclusionKit.h"
 
 #include <algorithm>
 
 namespace
 {
 RendererScene* s_Scene = nullptr;
+// The kit's work area for one visibility walk.
+constexpr size_t kOcclusionQueryWorkBytes = 102400;
 } // namespace
+
+RendererScene::RendererScene() = default;
+
+RendererScene::~RendererScene()
+{
+    CleanupOcclusion();
+}
+
+int32_t RendererScene::GetStaticNodeCount() const
+{
+    return m_BakedData != nullptr ? m_BakedData->GetObjectCount() : 0;
+}
 
 RendererScene& GetRendererScene()
 {
@@ -68,6 +85,14 @@ Zemra::Renderer* RendererScene::RemoveRenderer(SceneHandle handle)
     {
         m_PendingRemovals.push_back(handle);
         m_Nodes[handle].disabled = 1;
+        return removed;
+    }
+    // A static node keeps its slot: baked object `handle` stays there, without renderer.
+    if (handle < GetStaticNodeCount())
+    {
+        m_Visibility[handle] = 0;
+        m_Nodes[handle].renderer = nullptr;
+        m_Nodes[handle].dirtyQueued = 0;
         return removed;
     }
     const SceneHandle last = GetNodeCount() - 1;
@@ -148,6 +173,8 @@ void RendererScene::UpdatePendingNodes()
 
 void RendererScene::Clear()
 {
+    CleanupOcclusion();
+    m_RebuildRequested = false;
     m_PendingRemovals.clear();
     m_Nodes.clear();
     m_Bounds.clear();
@@ -156,17 +183,116 @@ void RendererScene::Clear()
     m_LockCount = 0;
 }
 
+void RendererScene::SwapNodes(SceneHandle a, SceneHandle b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_Visibility[a], m_Visibility[b]);
+    if (m_Nodes[a].renderer != nullptr)
+        GetRenderer(a)->SetSceneHandle(a);
+    if (m_Nodes[b].renderer != nullptr)
+        GetRenderer(b)->SetSceneHandle(b);
+}
+
+void RendererScene::RequestOcclusionRebuild()
+{
+    CleanupOcclusion();
+    m_RebuildRequested = true;
+}
+
+void RendererScene::RebuildOcclusionIfNeeded()
+{
+    if (!m_RebuildRequested)
+        return;
+    m_RebuildRequested = false;
+    InitializeOcclusion();
+}
+
+void RendererScene::InitializeOcclusion()
+{
+    ApplyDirtyBounds();
+    CleanupOcclusion();
+    SceneSettings* settings = GetSceneSettings();
+    const OcclusionKit::VisibilityData* data = settings != nullptr ? settings->GetBakedData() : nullptr;
+    if (data == nullptr)
+        return;
+    const std::vector<PPtr<Zemra::Renderer>>& renderers = settings->GetPVSObjects();
+    // Each baked object gets the node of the renderer it stands for, or a placeholder.
+    for (int32_t object = 0; object < data->GetObjectCount(); ++object)
+    {
+        const int32_t user = data->GetObjectUserIndex(object);
+        Zemra::Renderer* renderer = user >= 0 && size_t(user) < renderers.size()
+                                        ? static_cast<Zemra::Renderer*>(renderers[size_t(user)])
+                                        : nullptr;
+        SceneHandle handle = renderer != nullptr ? renderer->GetSceneHandle() : kInvalidSceneHandle;
+        // A renderer two baked objects name stands at the first; the second gets a placeholder.
+        if (handle < 0 || handle >= GetNodeCount() || m_Nodes[handle].renderer != renderer ||
+            m_Nodes[handle].bakedIndex != -1)
+            handle = AddNode(nullptr, 0, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        m_Nodes[handle].bakedIndex = object;
+    }
+    // Baked object i to handle i.
+    for (SceneHandle position = 0; position < GetNodeCount(); ++position)
+        while (m_Nodes[position].bakedIndex != -1 && m_Nodes[position].bakedIndex != position)
+            SwapNodes(position, m_Nodes[position].bakedIndex);
+    m_BakedData = data;
+    m_Query = std::make_unique<OcclusionKit::Query>(*data, kOcclusionQueryWorkBytes);
+
+    const std::vector<PPtr<Zemra::OcclusionPortal>>& portals = settings->GetPVSPortals();
+    if (data->GetGateCount() == 0 || portals.empty())
+        return;
+    m_GateCount = data->GetGateCount();
+    m_GateStates.assign(data->GetGateStateWords(), 0);
+    m_Query->SetGateStates(m_GateStates.data());
+    for (int32_t gate = 0; gate < m_GateCount; ++gate)
+    {
+        const int64_t index = int64_t(data->GetGateUserIndex(gate)) - int64_t(renderers.size());
+        Zemra::OcclusionPortal* portal = index >= 0 && size_t(index) < portals.size()
+                                             ? static_cast<Zemra::OcclusionPortal*>(portals[size_t(index)])
+                                             : nullptr;
+        if (portal == nullptr)
+            continue;
+        portal->SetPortalIndex(gate);
+        SetPortalOpen(gate, portal->IsOpenOrInactive());
+    }
+}
+
+void RendererScene::CleanupOcclusion()
+{
+    m_BakedData = nullptr;
+    m_Query.reset();
+    m_GateStates.clear();
+    m_GateCount = 0;
+    for (SceneNode& node : m_Nodes)
+        node.bakedIndex = -1;
+    // Placeholders go; every node is dynamic now, so each removal moves the last one in.
+    for (SceneHandle handle = 0; handle < GetNodeCount();)
+        if (m_Nodes[handle].renderer == nullptr && m_Nodes[handle].disabled == 0)
+        {
+            const Zemra::Renderer* removed = RemoveRenderer(handle);
+            (void)removed;
+        }
+        else
+            ++handle;
+}
+
 void RendererScene::SetPortalOpen(int index, bool open)
 {
-    if (index < 0 || index >= GetPortalCount())
+    if (m_Query == nullptr)
+        return;
+    if (index < 0 || index >= m_GateCount)
     {
         ErrorString("Invalid portal index");
         return;
     }
-    m_PortalOpen[static_cast<size_t>(index)] = open ? 1 : 0;
+    uint32_t& word = m_GateStates[size_t(index) / 32];
+    const uint32_t bit = 1u << (uint32_t(index) % 32);
+    word = open ? word | bit : word & ~bit;
 }
 
 bool RendererScene::IsPortalOpen(int index) const
 {
-    return index >= 0 && index < GetPortalCount() && m_PortalOpen[static_cast<size_t>(index)] != 0;
+    if (index < 0 || index >= m_GateCount)
+        return true;
+    return (m_GateStates[size_t(index) / 32] >> (uint32_t(index) % 32) & 1u) != 0;
 }

@@ -2,13 +2,23 @@
 // The one registry of renderers that take part in culling. A registered renderer holds
 // a SceneHandle, the index of its node; nodes, bounds and visibility flags are parallel
 // packed arrays. While the lock count is above 0 (culling callbacks run) additions are
-// refused and removals deferred. Baked occlusion data is not bound: every node is
-// dynamic. Main thread only.
+// refused and removals deferred. The loaded scene's baked occlusion data (SceneSettings) is
+// bound lazily before the next camera culls: baked object i then sits at handle i (a static
+// node; a placeholder without renderer where its renderer is gone), every other renderer
+// above them (dynamic nodes), and the occlusion kit's query and gate states are kept here.
+// Main thread only.
 
 #include "base/Math/AABB.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace OcclusionKit
+{
+class Query;
+class VisibilityData;
+} // namespace OcclusionKit
 
 namespace Zemra
 {
@@ -43,6 +53,9 @@ enum SceneVisibilityBits : uint8_t
 class RendererScene
 {
 public:
+    RendererScene();
+    ~RendererScene();
+
     SceneHandle AddRenderer(Zemra::Renderer& renderer);
     SceneHandle AddNode(Zemra::Renderer* renderer, int32_t layer, const AABB& bounds);
     // Answers the node's renderer; null (with "Invalid SceneHandle") for a bad handle.
@@ -51,18 +64,21 @@ public:
     void ApplyPendingRemovals();
     void LockAddRemove(bool lock) { m_LockCount += lock ? 1 : -1; }
     bool IsLocked() const { return m_LockCount > 0; }
-    // Visible dynamic node indices of one culling pass.
+    // The handles of the nodes one culling pass saw (static ones and dynamic ones alike).
     void NotifyBecameVisible(const std::vector<int32_t>& visible);
     void UpdatePendingNodes();
     void QueueDirty(SceneHandle handle);
 
-    int32_t GetStaticNodeCount() const { return 0; }
-    int32_t GetDynamicNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
+    // S: the objects of the bound baked data (0 without); handles 0..S-1 are static nodes.
+    int32_t GetStaticNodeCount() const;
+    int32_t GetDynamicNodeCount() const { return GetNodeCount() - GetStaticNodeCount(); }
     int32_t GetNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
     SceneNode& GetNode(SceneHandle handle) { return m_Nodes[handle]; }
     Zemra::Renderer* GetRenderer(SceneHandle handle) const;
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBoundsArray() const { return m_Bounds.data(); }
+    const SceneNode* GetDynamicNodes() const { return m_Nodes.data() + GetStaticNodeCount(); }
+    const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticNodeCount(); }
     const AABB& GetBounds(SceneHandle handle) const { return m_Bounds[handle]; }
     AABB& GetBoundsRef(SceneHandle handle) { return m_Bounds[handle]; }
     uint8_t GetVisibility(SceneHandle handle) const { return m_Visibility[handle]; }
@@ -70,15 +86,30 @@ public:
 
     void Clear();
 
-    // Portals of the scene's occlusion data (none until occlusion data is set up; the
-    // occlusion kit here has none). An index outside them logs "Invalid portal index".
-    void SetPortalCount(int count) { m_PortalOpen.assign(static_cast<size_t>(count > 0 ? count : 0), 1); }
-    int GetPortalCount() const { return static_cast<int>(m_PortalOpen.size()); }
+    // Drops the binding to baked data; it is rebuilt before the next camera culls.
+    void RequestOcclusionRebuild();
+    void RebuildOcclusionIfNeeded();
+    // Binds the loaded scene's baked data (none: every node stays dynamic).
+    void InitializeOcclusion();
+    void CleanupOcclusion();
+    const OcclusionKit::VisibilityData* GetBakedData() const { return m_BakedData; }
+    OcclusionKit::Query* GetOcclusionQuery() const { return m_Query.get(); }
+    // One bit per baked portal, set = open; null without baked portals.
+    const uint32_t* GetGateStates() const { return m_GateStates.empty() ? nullptr : m_GateStates.data(); }
+
+    // The baked portals' open states. Only with baked data bound; an index outside its
+    // portals logs "Invalid portal index".
     void SetPortalOpen(int index, bool open);
     bool IsPortalOpen(int index) const;
 
 private:
-    std::vector<uint8_t> m_PortalOpen;
+    void SwapNodes(SceneHandle a, SceneHandle b);
+
+    const OcclusionKit::VisibilityData* m_BakedData = nullptr;
+    std::unique_ptr<OcclusionKit::Query> m_Query;
+    std::vector<uint32_t> m_GateStates;
+    int32_t m_GateCount = 0;
+    bool m_RebuildRequested = false;
     std::vector<int32_t> m_PendingRemovals;
     std::vector<SceneNode> m_Nodes;
     std::vector<AABB> m_Bounds;

@@ -11,9 +11,8 @@ void CullingOutput::Reset(const RendererCullData (&data)[kCullingListCount])
         lists[i].visibleCount = 0;
         lists[i].size = size;
     }
-    occlusion.visibleObjects.clear();
-    occlusion.visibleCount = 0;
-    occlusion.occlusionBuffer = nullptr;
+    occlusion = OcclusionKit::Visibility();
+    hasOcclusion = false;
 }
 
 bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters)
@@ -76,40 +75,78 @@ void CullNodesFrustum(const SceneCullingParameters& parameters, CullingOutput& o
     }
 }
 
-void SetupOcclusionCamera(const SceneCullingParameters& parameters, OcclusionCamera& camera)
+OcclusionKit::Box ToOcclusionBox(const AABB& box)
+{
+    const Vector3f lo = box.m_Center - box.m_Extent, hi = box.m_Center + box.m_Extent;
+    OcclusionKit::Box result;
+    for (int a = 0; a < 3; ++a)
+    {
+        result.min[a] = lo[a];
+        result.max[a] = hi[a];
+    }
+    return result;
+}
+
+void SetupOcclusionCamera(const SceneCullingParameters& parameters, OcclusionKit::QueryCamera& camera)
 {
     const int planeCount = std::clamp(parameters.planeCount, 0, kMaxCullingPlanes);
     camera.extraPlaneCount = planeCount > 6 ? planeCount - 6 : 0;
     for (int i = 0; i < camera.extraPlaneCount; ++i)
-        camera.extraPlanes[i] = parameters.planes[6 + i];
-    camera.worldToClip = parameters.worldToClip;
-    camera.position = parameters.cameraPosition;
-}
-
-int QueryOcclusionVisibility(const OcclusionCamera&, const void*, const void*, int,
-                             OcclusionVisibility& result)
-{
-    // No occlusion kit is linked: there is never baked data to answer from.
-    result.visibleObjects.clear();
-    result.visibleCount = 0;
-    result.occlusionBuffer = nullptr;
-    return kOcclusionQueryNoData;
+    {
+        const Plane& plane = parameters.planes[6 + i];
+        camera.extraPlanes[i][0] = plane.normal.x;
+        camera.extraPlanes[i][1] = plane.normal.y;
+        camera.extraPlanes[i][2] = plane.normal.z;
+        camera.extraPlanes[i][3] = plane.distance;
+    }
+    std::copy(parameters.worldToClip.GetPtr(), parameters.worldToClip.GetPtr() + 16, camera.worldToClip);
+    camera.position[0] = parameters.cameraPosition.x;
+    camera.position[1] = parameters.cameraPosition.y;
+    camera.position[2] = parameters.cameraPosition.z;
 }
 
 void CullNodesOcclusion(SceneCullingParameters& parameters, CullingOutput& output)
 {
-    OcclusionCamera camera;
-    SetupOcclusionCamera(parameters, camera);
-    const int answer =
-        QueryOcclusionVisibility(camera, parameters.bakedData, parameters.gateStates,
-                                 parameters.queryFlags | kOcclusionQueryCameraFlag, output.occlusion);
-    // The kit linked here always answers "no data": occlusion goes off for these
-    // parameters and the lists are culled against the planes.
-    if (answer != 0 || output.occlusion.occlusionBuffer == nullptr)
+    int answer = OcclusionKit::kQueryFailed;
+    if (parameters.occlusionQuery != nullptr)
+    {
+        OcclusionKit::QueryCamera camera;
+        SetupOcclusionCamera(parameters, camera);
+        parameters.occlusionQuery->SetGateStates(parameters.gateStates);
+        answer = parameters.occlusionQuery->QueryVisibility(
+            camera, parameters.queryFlags | kOcclusionQueryCameraFlag, output.occlusion);
+    }
+    // A kit that cannot answer turns occlusion off for these parameters.
+    if (answer != OcclusionKit::kQueryOk)
     {
         parameters.useOcclusion = false;
         parameters.useOcclusionForShadows = false;
         CullNodesFrustum(parameters, output);
+        return;
+    }
+    output.hasOcclusion = true;
+
+    // The static nodes: the baked objects the kit saw (object i is node i).
+    const RendererCullData& statics = parameters.renderers[kStaticRenderers];
+    CullingOutput::List& staticList = output.lists[kStaticRenderers];
+    int32_t count = 0;
+    for (int32_t object : output.occlusion.GetVisibleObjects())
+        if (object < std::min(statics.count, staticList.size))
+            staticList.indices[static_cast<size_t>(count++)] = object;
+    staticList.visibleCount = count;
+    FilterVisibleNodes(staticList, statics.nodes, statics.bounds, parameters);
+
+    // Everything else against the cells the kit reached.
+    for (int l = kDynamicRenderers; l < kCullingListCount; ++l)
+    {
+        const RendererCullData& data = parameters.renderers[l];
+        CullingOutput::List& list = output.lists[l];
+        int32_t kept = 0;
+        for (int32_t k = 0; k < std::min(data.count, list.size); ++k)
+            if (output.occlusion.IsBoxVisible(ToOcclusionBox(data.bounds[k])))
+                list.indices[static_cast<size_t>(kept++)] = k;
+        list.visibleCount = kept;
+        FilterVisibleNodes(list, data.nodes, data.bounds, parameters);
     }
 }
 
@@ -117,11 +154,57 @@ bool CullShadowCastersOcclusion(const SceneCullingParameters& parameters, Cullin
 {
     for (CullingOutput::List& list : output.lists)
         list.visibleCount = 0;
-    OcclusionCamera camera;
-    SetupOcclusionCamera(parameters, camera);
-    OcclusionVisibility casters;
-    // Without baked data the kit has no shadow-caster culler; the caller culls casters
-    // against the light's planes instead.
-    return QueryOcclusionVisibility(camera, parameters.bakedData, parameters.gateStates,
-                                    parameters.queryFlags, casters) != kOcclusionQueryNoData;
+    const CullingOutput* camera = parameters.cameraOutput;
+    if (parameters.bakedData == nullptr || camera == nullptr || !camera->hasOcclusion)
+        return false;
+
+    // Lists 1 to 4 in one numbering: each list's boxes after those of the lists before it.
+    int32_t offsets[kCullingListCount] = {};
+    std::vector<OcclusionKit::Box> boxes;
+    std::vector<int32_t> receivers;
+    for (int l = kDynamicRenderers; l < kCullingListCount; ++l)
+    {
+        offsets[l] = static_cast<int32_t>(boxes.size());
+        const RendererCullData& data = parameters.renderers[l];
+        for (int32_t k = 0; k < data.count; ++k)
+            boxes.push_back(ToOcclusionBox(data.bounds[k]));
+        const CullingOutput::List& seen = camera->lists[l];
+        for (int32_t i = 0; i < seen.visibleCount; ++i)
+            if (seen.indices[static_cast<size_t>(i)] < data.count)
+                receivers.push_back(offsets[l] + seen.indices[static_cast<size_t>(i)]);
+    }
+    OcclusionKit::ShadowCasterInput input;
+    input.lightDirection[0] = parameters.lightDirection.x;
+    input.lightDirection[1] = parameters.lightDirection.y;
+    input.lightDirection[2] = parameters.lightDirection.z;
+    input.boxes = boxes.data();
+    input.boxCount = boxes.size();
+    input.receivers = receivers.data();
+    input.receiverCount = receivers.size();
+    std::vector<int32_t> staticCasters, dynamicCasters;
+    OcclusionKit::CullShadowCasters(*parameters.bakedData, camera->occlusion, input, staticCasters,
+                                    dynamicCasters);
+
+    CullingOutput::List& staticList = output.lists[kStaticRenderers];
+    for (int32_t object : staticCasters)
+        if (object < std::min(parameters.renderers[kStaticRenderers].count, staticList.size))
+            staticList.indices[static_cast<size_t>(staticList.visibleCount++)] = object;
+    for (int32_t index : dynamicCasters)
+    {
+        // The list whose stretch of the numbering holds the index.
+        for (int l = kDynamicRenderers; l < kCullingListCount; ++l)
+        {
+            CullingOutput::List& list = output.lists[l];
+            const int32_t local = index - offsets[l];
+            if (local >= 0 && local < std::min(parameters.renderers[l].count, list.size))
+            {
+                list.indices[static_cast<size_t>(list.visibleCount++)] = local;
+                break;
+            }
+        }
+    }
+    for (int l = 0; l < kCullingListCount; ++l)
+        FilterVisibleNodes(output.lists[l], parameters.renderers[l].nodes, parameters.renderers[l].bounds,
+                           parameters);
+    return true;
 }

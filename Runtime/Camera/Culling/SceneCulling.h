@@ -2,15 +2,17 @@
 // Culling of the scene's renderer nodes for one camera: five node lists (static and
 // dynamic scene nodes, the scene's and the camera's intermediate renderers, terrain
 // renderers) are reduced to the indices the camera sees. Plain culling tests boxes against
-// the culling planes; occlusion culling goes through the occlusion kit, which has no baked
-// data here and so always answers "no data", and then falls back to plain culling. Every
-// candidate also passes the per-node test (layer, LOD, layer cull distance).
+// the culling planes; occlusion culling asks the occlusion kit's query which baked objects
+// (the static nodes) the camera sees and tests every other box against the cells the query
+// reached, falling back to plain culling when the kit cannot answer. Every candidate also
+// passes the per-node test (layer, LOD, layer cull distance).
 
 #include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "base/Math/AABB.h"
 #include "base/Math/Matrix4x4.h"
 #include "base/Math/Vector3.h"
+#include "platform/occlusion-kit/OcclusionKit.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,25 +38,14 @@ enum LayerCullMode
 constexpr int kMaxCullingPlanes = 10;
 constexpr int kFarCullingPlane = 5;
 constexpr int kCullingLayerCount = 32;
-// What the occlusion kit's query answers when it cannot run (no baked data).
-constexpr int kOcclusionQueryNoData = 5;
-// Added to the caller's query flags by occlusion culling.
-constexpr int kOcclusionQueryCameraFlag = 2;
+// Added to the caller's query flags by occlusion culling: boxes must be in the camera's frustum.
+constexpr int kOcclusionQueryCameraFlag = OcclusionKit::kQueryFlagFrustum;
 
 struct RendererCullData
 {
     const AABB* bounds = nullptr;
     const SceneNode* nodes = nullptr;
     int32_t count = 0;
-};
-
-// The occlusion kit's result of one visibility query: the visible baked objects (node
-// handles of the static list) and its occlusion buffer (null when the kit has none).
-struct OcclusionVisibility
-{
-    std::vector<int32_t> visibleObjects;
-    int32_t visibleCount = 0;
-    const void* occlusionBuffer = nullptr;
 };
 
 struct CullingOutput
@@ -67,7 +58,10 @@ struct CullingOutput
         int32_t size = 0;
     };
     List lists[kCullingListCount];
-    OcclusionVisibility occlusion;
+    // The occlusion kit's answer when occlusion culling ran (the visible baked objects and the
+    // cells reached), which light and shadow-caster culling read again.
+    OcclusionKit::Visibility occlusion;
+    bool hasOcclusion = false;
 
     // Sizes every list for its node count and empties it.
     void Reset(const RendererCullData (&data)[kCullingListCount]);
@@ -88,24 +82,15 @@ struct SceneCullingParameters
     // Towards a directional light; read by shadow-caster culling only.
     Vector3f lightDirection{0, 0, 0};
     const CullingOutput* cameraOutput = nullptr;
-    const void* bakedData = nullptr;
+    const OcclusionKit::VisibilityData* bakedData = nullptr;
     // One byte per LOD group: the levels active for this camera (null: no LOD groups).
     const uint8_t* lodMasks = nullptr;
     uint32_t lodGroupCount = 0;
     bool useOcclusion = false;
     bool useOcclusionForShadows = false;
-    const void* gateStates = nullptr;
-    const void* occlusionQuery = nullptr;
+    const uint32_t* gateStates = nullptr;
+    OcclusionKit::Query* occlusionQuery = nullptr;
     int32_t queryFlags = 0;
-};
-
-// The camera as the occlusion kit sees it.
-struct OcclusionCamera
-{
-    Plane extraPlanes[kMaxCullingPlanes - 6] = {};
-    int32_t extraPlaneCount = 0;
-    Matrix4x4f worldToClip;
-    Vector3f position{0, 0, 0};
 };
 
 bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters);
@@ -115,10 +100,9 @@ void FilterVisibleNodes(CullingOutput::List& list, const SceneNode* nodes, const
 void CullNodesFrustum(const SceneCullingParameters& parameters, CullingOutput& output);
 // Clears both occlusion flags of the parameters when the kit cannot answer.
 void CullNodesOcclusion(SceneCullingParameters& parameters, CullingOutput& output);
-void SetupOcclusionCamera(const SceneCullingParameters& parameters, OcclusionCamera& camera);
-// Shadow casters of a directional light through the kit; false (every list empty) when the
-// kit has no baked data to cull with.
+void SetupOcclusionCamera(const SceneCullingParameters& parameters, OcclusionKit::QueryCamera& camera);
+// Shadow casters of a directional light through the kit, from what the camera's occlusion
+// culling saw (`cameraOutput`); false (every list empty) without baked data or without it.
 bool CullShadowCastersOcclusion(const SceneCullingParameters& parameters, CullingOutput& output);
-// The occlusion kit's visibility query; answers 0 on success, kOcclusionQueryNoData here.
-int QueryOcclusionVisibility(const OcclusionCamera& camera, const void* bakedData, const void* gateStates,
-                             int flags, OcclusionVisibility& result);
+// A world box as the kit takes it.
+OcclusionKit::Box ToOcclusionBox(const AABB& box);

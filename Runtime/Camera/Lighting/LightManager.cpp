@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Lighting/LightManager.h"
 
+#include "Runtime/Camera/Culling/SceneCulling.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/Intersection.h"
@@ -270,6 +272,20 @@ void CullLightsForCamera(const LightCullingParameters& params, VisibleLights& ou
         else if (dist < 2.0f * radius)
             offScreen.push_back({light, 1.0f - (dist - radius) / radius});
     }
+    // With occlusion culling a light's reach (its box) must touch something the camera sees.
+    if (params.occlusion != nullptr)
+        onScreen.erase(std::remove_if(onScreen.begin(), onScreen.end(),
+                                      [&params](const SphereCandidate& candidate)
+                                      {
+                                          const float radius = candidate.light->GetRange() *
+                                                               (candidate.light->GetType() == kLightSpot
+                                                                    ? candidate.light->GetSpotSecant()
+                                                                    : 1.0f);
+                                          const AABB reach(candidate.light->GetWorldPosition(),
+                                                           Vector3f(radius, radius, radius));
+                                          return !params.occlusion->IsBoxVisible(ToOcclusionBox(reach));
+                                      }),
+                       onScreen.end());
 
     out.records.reserve(directional.size() + onScreen.size() + offScreen.size());
     // The main light: the brightest important-enough directional light; shadows count 16 times.

@@ -14,6 +14,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace OcclusionKit
+{
+class Visibility;
+}
+
 namespace Zemra
 {
 class Light;
@@ -91,6 +96,9 @@ struct LightCullingParameters
     float farDistance = 1000.0f;
     uint32_t cullingMask = 0xFFFFFFFFu;
     float shadowDistance = 0.0f;
+    // The camera's occlusion culling answer when it ran: on-screen spot and point lights whose
+    // reach it hides are dropped.
+    const OcclusionKit::Visibility* occlusion = nullptr;
 };
 
 void CullLightsForCamera(const LightCullingParameters& params, VisibleLights& out);

@@ -538,10 +538,14 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
     CullingOutput visible;
     CullShadowCasters(caster, data, skipLightmapped,
                       data.camera ? data.camera->GetCullingMask() : 0xFFFFFFFFu, visible);
-    std::vector<int32_t> sceneHandles;
-    for (int l = kStaticRenderers; l <= kDynamicRenderers; ++l)
-        sceneHandles.insert(sceneHandles.end(), visible.lists[l].indices.begin(),
-                            visible.lists[l].indices.begin() + visible.lists[l].visibleCount);
+    // Scene handles: the static list's indices are handles, the dynamic list's follow them.
+    std::vector<int32_t> sceneHandles(visible.lists[kStaticRenderers].indices.begin(),
+                                      visible.lists[kStaticRenderers].indices.begin() +
+                                          visible.lists[kStaticRenderers].visibleCount);
+    const int32_t staticCount = GetRendererScene().GetStaticNodeCount();
+    for (int32_t i = 0; i < visible.lists[kDynamicRenderers].visibleCount; ++i)
+        sceneHandles.push_back(staticCount +
+                               visible.lists[kDynamicRenderers].indices[static_cast<size_t>(i)]);
     if (!sceneHandles.empty())
         GetRendererScene().NotifyBecameVisible(sceneHandles);
     MinMaxAABB casterBounds;

@@ -185,9 +185,9 @@ TEST(SceneCulling, OcclusionWithoutDataFallsBackToTheFrustumAndStaysOff)
     CullNodesOcclusion(p, output);
     EXPECT_FALSE(p.useOcclusion);
     EXPECT_FALSE(p.useOcclusionForShadows);
+    EXPECT_FALSE(output.hasOcclusion);
     EXPECT_THAT(Visible(output.lists[kDynamicRenderers]), ElementsAre(0));
     EXPECT_THAT(Visible(output.lists[kCameraIntermediateRenderers]), ElementsAre(0));
-    EXPECT_EQ(output.occlusion.visibleCount, 0);
 
     // Shadow casters through the kit: nothing to cull with, every list left empty.
     p.cameraOutput = &output;
@@ -198,24 +198,76 @@ TEST(SceneCulling, OcclusionWithoutDataFallsBackToTheFrustumAndStaysOff)
     EXPECT_EQ(casters.lists[kDynamicRenderers].visibleCount, 0);
 }
 
+TEST(SceneCulling, OcclusionCullsThroughTheKitAndFallsBackWhenItsWalkFails)
+{
+    // A wall at z = 50 across the whole baked space; baked object 0 before it, 1 behind it.
+    OcclusionKit::BakeInput input;
+    input.viewVolumes = {ToOcclusionBox(AABB(Vector3f(0, 0, 50), Vector3f(20, 20, 60)))};
+    input.objects = {{ToOcclusionBox(BoxAt(0, 0, 20)), 0},
+                     {ToOcclusionBox(BoxAt(0, 0, 80)), 1},
+                     {ToOcclusionBox(AABB(Vector3f(0, 0, 50), Vector3f(20, 20, 1))), 2}};
+    const OcclusionKit::BakeResult baked = OcclusionKit::Bake(input);
+    ASSERT_EQ(baked.error, "");
+    std::unique_ptr<OcclusionKit::VisibilityData> data;
+    ASSERT_EQ(OcclusionKit::VisibilityData::Load(baked.bytes.data(), baked.bytes.size(), data),
+              OcclusionKit::LoadStatus::Loaded);
+
+    CullFixtureLists f;
+    f.Add(kStaticRenderers, BoxAt(0, 0, 20));
+    f.Add(kStaticRenderers, BoxAt(0, 0, 80));
+    f.Add(kStaticRenderers, AABB(Vector3f(0, 0, 50), Vector3f(20, 20, 1)));
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 30));
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 90));
+    f.Add(kTreeRenderers, BoxAt(5, 0, 70));
+    SceneCullingParameters p = BoxFrustum();
+    f.Bind(p);
+    // The kit projects with the camera's matrix: 90 degrees down +z from the origin.
+    Matrix4x4f projection, flip;
+    projection.SetPerspective(90, 1, 1, 200);
+    flip.SetScale(Vector3f(1, 1, -1));
+    p.worldToClip = projection;
+    p.worldToClip.MultiplyInPlace(flip);
+    p.bakedData = data.get();
+    OcclusionKit::Query query(*data, 102400);
+    p.occlusionQuery = &query;
+    p.useOcclusion = true;
+    CullingOutput output;
+    output.Reset(p.renderers);
+    CullNodesOcclusion(p, output);
+    EXPECT_TRUE(p.useOcclusion);
+    EXPECT_TRUE(output.hasOcclusion);
+    EXPECT_THAT(Visible(output.lists[kStaticRenderers]), ElementsAre(0, 2));
+    EXPECT_THAT(Visible(output.lists[kDynamicRenderers]), ElementsAre(0));
+    EXPECT_THAT(Visible(output.lists[kTreeRenderers]), ElementsAre());
+
+    // A work area too small for one visit: the kit fails, the frustum culls, occlusion is off.
+    OcclusionKit::Query starved(*data, 0);
+    p.occlusionQuery = &starved;
+    output.Reset(p.renderers);
+    CullNodesOcclusion(p, output);
+    EXPECT_FALSE(p.useOcclusion);
+    EXPECT_THAT(Visible(output.lists[kStaticRenderers]), ElementsAre(0, 1, 2));
+    EXPECT_THAT(Visible(output.lists[kDynamicRenderers]), ElementsAre(0, 1));
+}
+
 TEST(SceneCulling, TheOcclusionCameraGetsOnlyThePlanesAfterTheSixth)
 {
     SceneCullingParameters p = BoxFrustum();
     p.cameraPosition = Vector3f(1, 2, 3);
     p.worldToClip.SetTranslate(Vector3f(4, 5, 6));
-    OcclusionCamera camera;
+    OcclusionKit::QueryCamera camera;
     SetupOcclusionCamera(p, camera);
     EXPECT_EQ(camera.extraPlaneCount, 0);
-    EXPECT_EQ(camera.position.y, 2.0f);
-    EXPECT_EQ(camera.worldToClip.Get(1, 3), 5.0f);
+    EXPECT_EQ(camera.position[1], 2.0f);
+    EXPECT_EQ(camera.worldToClip[1 + 3 * 4], 5.0f);
 
     p.planes[6] = Plane{Vector3f(0, 1, 0), 7};
     p.planes[7] = Plane{Vector3f(0, 0, 1), 8};
     p.planeCount = 8;
     SetupOcclusionCamera(p, camera);
     ASSERT_EQ(camera.extraPlaneCount, 2);
-    EXPECT_EQ(camera.extraPlanes[0].distance, 7.0f);
-    EXPECT_EQ(camera.extraPlanes[1].distance, 8.0f);
+    EXPECT_EQ(camera.extraPlanes[0][3], 7.0f);
+    EXPECT_EQ(camera.extraPlanes[1][3], 8.0f);
 }
 
 // A camera at the origin looking down -z: 90 degrees, near 1, far 10.

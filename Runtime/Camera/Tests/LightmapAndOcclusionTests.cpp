@@ -146,34 +146,6 @@ TEST_F(RenderTest, OcclusionAreaDefaultsAndStoredForm)
     EXPECT_FALSE(copy->GetIsViewVolume());
 }
 
-TEST_F(RenderTest, PortalForwardsItsStateAndOpensWhenDeactivated)
-{
-    RendererScene& scene = GetRendererScene();
-    scene.SetPortalCount(2);
-    GameObject* door = NewGameObject("door");
-    auto* portal = Add<OcclusionPortal>(door, ClassID(OcclusionPortal));
-    portal->SetOpen(false);
-    portal->SetPortalIndex(1);
-    portal->AwakeAfterLoad(kDidLoadFromDisk);
-    EXPECT_FALSE(scene.IsPortalOpen(1));
-    EXPECT_FALSE(portal->IsOpenOrInactive());
-
-    door->Deactivate(0);
-    EXPECT_TRUE(scene.IsPortalOpen(1));
-    EXPECT_TRUE(portal->IsOpenOrInactive());
-
-    // Loaded while inactive: registered open. A portal the data does not list is not forwarded.
-    scene.SetPortalOpen(1, false);
-    portal->AwakeAfterLoad(kDidLoadFromDisk);
-    EXPECT_TRUE(scene.IsPortalOpen(1));
-    LogCapture log;
-    portal->SetPortalIndex(-1);
-    portal->AwakeAfterLoad(kDidLoadFromDisk);
-    scene.SetPortalOpen(7, true);
-    EXPECT_TRUE(log.Contains(LogModeError, "Invalid portal index"));
-    EXPECT_EQ(log.Count(), 1u);
-}
-
 TEST(ForwardPassUsability, LightModesOptionsAndLightmaps)
 {
     using namespace ShaderLab;

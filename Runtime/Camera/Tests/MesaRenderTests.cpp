@@ -3,12 +3,18 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
+#include "Runtime/Graphics/VideoTexture.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "platform/gles/EGLSurfacelessContext.h"
+#include "platform/shell/CameraCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/render/MesaRenderFixture.h"
 
@@ -174,4 +180,49 @@ TEST_F(MesaRenderTest, LitQuadAddsEachPixelLightsColour)
     for (const std::string& mismatch : Mismatches(
              frame, {{48, 48, {128, 0, 255, 255}}, {40, 56, {128, 0, 255, 255}}, {16, 16, {0, 0, 0, 255}}}))
         ADD_FAILURE() << mismatch;
+}
+
+// A webcam texture on the quad of the top right quarter, fed by the capture's test pattern at
+// 64 x 64 (twice the quad's pixels): each new frame reaches the screen, the pattern's bars as
+// the capture drew them, moved from one frame to the next.
+TEST_F(MesaRenderTest, AWebCamTextureShowsEachNewFrameOfItsCapture)
+{
+    Settings::SetOverrideForTests("camera.source", "pattern");
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("main", 0, blue);
+    Material* material = NewMaterial(*NewBuiltinShader("Unlit/Transparent Colored"), "webcam");
+    MeshRenderer* quad = NewQuad("quad", material, Vector3f(0, 0, 5));
+    Mesh* mesh = quad->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMeshPPtr();
+    const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                  ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+    mesh->SetColors(white, 4);
+    auto* webcam = static_cast<WebCamTexture*>(Create(ClassID(WebCamTexture)));
+    webcam->m_RequestedWidth = 64;
+    webcam->m_RequestedHeight = 64;
+    webcam->Play();
+    ASSERT_TRUE(webcam->IsCreated());
+    material->SetTexture(FastPropertyName::Init("_MainTex"), webcam, webcam->GetInstanceID());
+
+    std::vector<std::vector<uint8_t>> shown;
+    for (uint32_t frame = 0; frame < 2; ++frame)
+    {
+        PumpCameraCaptures();
+        BaseVideoTexture::UpdateAllTextures();
+        shown.push_back(DrawFrame());
+        // Away from the frame-number strip, screen pixel x of the quad shows texels 2x and
+        // 2x + 1, which always lie in one bar.
+        std::vector<uint32_t> pattern;
+        DrawCameraTestPattern(frame, 64, 64, pattern);
+        std::vector<Probe> probes;
+        for (int x = 0; x < 32; ++x)
+        {
+            const uint32_t bgra = pattern[size_t(32) * 64 + size_t(2 * x)];
+            probes.push_back({32 + x, 48, {uint8_t(bgra >> 16), uint8_t(bgra >> 8), uint8_t(bgra), 255}});
+        }
+        for (const std::string& mismatch : Mismatches(shown.back(), probes))
+            ADD_FAILURE() << "frame " << frame << ": " << mismatch;
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    webcam->Stop();
+    Settings::ClearOverridesForTests();
 }

@@ -2,6 +2,8 @@
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Settings.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
@@ -12,12 +14,14 @@
 
 namespace
 {
-// Two outputs (package identifiers 100 and 101, 8 x 8) and three inputs: a float, the random
-// seed (an integer) and an image.
+// Two outputs (package identifiers 100, 8 x 8 noise, and 101, an 8 x 4 picture of the image)
+// and three inputs: a float, the random seed (an integer) and a 2 x 2 image.
 std::vector<uint8_t> TwoOutputPackage()
 {
-    return substanceBuildPackage({{100, 8, 8, 7}, {101, 8, 4, 9}},
-                                 {{200, 0}, {201, 4}, {202, 5, 2, 2, kSubstancePixelRGB16}});
+    return substanceBuildPackage({{100, 8, 8, kSubstancePatternNoise}, {101, 8, 4, kSubstancePatternImage}},
+                                 {{200, 0},
+                                  {201, 4, kSubstanceRoleRandomSeed},
+                                  {202, 5, kSubstanceRoleImage, 2, 2, kSubstancePixelRGB16}});
 }
 
 SubstanceInput MakeInput(const std::string& name, int32_t internalType, uint32_t identifier, uint32_t index)
@@ -630,4 +634,81 @@ TEST_F(ProceduralTest, MemoryBudgetStepsThroughTheLevelsAndTheProcessorTable)
         EXPECT_EQ(nines, c.nines) << c.mode << " " << c.processors;
         EXPECT_EQ(table[0], 9);
     }
+}
+
+namespace
+{
+void OnKitOutput(SubstanceHandle* handle, uint32_t index)
+{
+    auto* outputs = static_cast<std::vector<SubstanceTexture>*>(substanceHandleGetUserData(handle));
+    SubstanceTexture texture{};
+    ASSERT_EQ(substanceHandleGetOutputs(handle, 0, index, 1, &texture), 0);
+    outputs->push_back(texture);
+}
+
+// Draws a package's first output in a kit pixel format, one level.
+std::vector<uint8_t> DrawWithKit(const std::vector<uint8_t>& package, uint8_t format)
+{
+    std::vector<SubstanceTexture> outputs;
+    SubstanceContext* context = nullptr;
+    EXPECT_EQ(substanceContextInit(&context, kSubstanceApiVersion, &outputs), 0);
+    substanceContextSetCallback(context, kSubstanceCallbackOutputCompleted,
+                                reinterpret_cast<void*>(&OnKitOutput));
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    EXPECT_EQ(substanceLinkerContextInit(&linkerContext, 0x10001, 0x13), 0);
+    EXPECT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0);
+    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size()), 0);
+    SubstanceChannelsMapping mapping{};
+    for (uint32_t c = 0; c < 4; ++c)
+        mapping.channels[c] = {1, c, 0, 0};
+    uint32_t id = 0;
+    EXPECT_EQ(substanceLinkerHandleShuffleOutput(linker, &id, format, 1, 2, &mapping), 0);
+    const void* data = nullptr;
+    size_t count = 0;
+    EXPECT_EQ(substanceLinkerHandleLink(linker, &data, &count), 0);
+    SubstanceHandle* handle = nullptr;
+    EXPECT_EQ(substanceHandleInit(&handle, context, data, count, nullptr), 0);
+    EXPECT_EQ(substanceHandlePushOutputs(handle, 2, &id, 1), 0);
+    EXPECT_EQ(substanceHandleStart(handle, 0), 0);
+    std::vector<uint8_t> bytes;
+    if (outputs.size() == 1)
+    {
+        const auto* p = static_cast<const uint8_t*>(outputs[0].buffer);
+        bytes.assign(p, p + substanceImageSize(format, outputs[0].width, outputs[0].height, 1));
+        std::free(outputs[0].buffer);
+    }
+    substanceHandleRelease(handle);
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(linkerContext);
+    substanceContextRelease(context);
+    return bytes;
+}
+} // namespace
+
+TEST(ProceduralKitOutput, PVRTCOutputsDecodeToThePictureTheKitDraws)
+{
+    // Noise from black to white (the default colours), 32 x 32.
+    const std::vector<uint8_t> package = substanceBuildPackage({{1, 32, 32, kSubstancePatternNoise}}, {});
+    const std::vector<uint8_t> rgba = DrawWithKit(package, kSubstancePixelRGBA);
+    const std::vector<uint8_t> pvrtc = DrawWithKit(package, kSubstancePixelPVRTC4);
+    ASSERT_EQ(rgba.size(), 32u * 32u * 4u);
+    ASSERT_EQ(pvrtc.size(), 32u * 32u / 2u);
+    std::vector<uint8_t> decoded(rgba.size());
+    ASSERT_TRUE(DecompressPVRTCImage(kTexFormatPVRTC_RGBA4, 32, 32, 0, pvrtc.data(), pvrtc.size(), 32, 32,
+                                     decoded.data()));
+    // The decoded picture follows the drawn one far more closely than a flat fill of its mean.
+    double mean[4] = {};
+    for (size_t i = 0; i < rgba.size(); ++i)
+        mean[i % 4] += rgba[i] / double(32 * 32);
+    double error = 0.0, flatError = 0.0;
+    for (size_t i = 0; i < rgba.size(); ++i)
+    {
+        error += std::abs(int(decoded[i]) - int(rgba[i]));
+        flatError += std::abs(mean[i % 4] - rgba[i]);
+    }
+    error /= double(rgba.size());
+    flatError /= double(rgba.size());
+    EXPECT_LT(error, 8.0);
+    EXPECT_LT(error, flatError / 3.0);
 }

@@ -3,9 +3,16 @@
 // shell's capture delivers, and the list's per-frame update, pause and stop.
 
 #include "Runtime/Graphics/VideoTexture.h"
+#include "Runtime/Image/Image.h"
+#include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
+#include "platform/shell/VideoFile.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -26,11 +33,12 @@ protected:
     void SetUp() override
     {
         GraphicsTest::SetUp();
+        Settings::SetOverrideForTests("camera.source", "pattern");
         SetCameraCaptureFrameHandler(&BaseWebCamTexture::UpdateFromCaptureFrame);
     }
     void TearDown() override
     {
-        SetVideoCaptureDevices({});
+        Settings::ClearOverridesForTests();
         SetCameraCaptureFrameHandler(nullptr);
         GraphicsTest::TearDown();
     }
@@ -76,13 +84,13 @@ TEST_F(VideoTextureTest, FramesGetADeviceSizedTextureWithOneSpareRowAndColumn)
 TEST_F(VideoTextureTest, CamerasAreListedUnderUniqueNamesAndFoundByName)
 {
     LogCapture log;
+    Settings::SetOverrideForTests("camera.pattern_names", "");
     EXPECT_EQ(FindWebCamDeviceIndex(""), -1);
     EXPECT_TRUE(log.Contains(LogModeError, "No available webcams are found."));
-    SetVideoCaptureDevices({{"Cam", false}, {"Cam", true}, {"Cam", false}, {"Back", false}});
+    Settings::SetOverrideForTests("camera.pattern_names", "Cam,Cam,Cam,Back");
     const std::vector<WebCamDevice> devices = GetWebCamDevices();
     ASSERT_EQ(devices.size(), 4u);
     EXPECT_EQ(devices[1].name, "Cam 1");
-    EXPECT_TRUE(devices[1].isFrontFacing);
     EXPECT_EQ(devices[2].name, "Cam 1 2");
     EXPECT_EQ(FindWebCamDeviceIndex(""), 0);
     EXPECT_EQ(FindWebCamDeviceIndex("Cam 1 2"), 2);
@@ -90,16 +98,32 @@ TEST_F(VideoTextureTest, CamerasAreListedUnderUniqueNamesAndFoundByName)
     EXPECT_TRUE(log.Contains(LogModeError, "Cannot find webcam device Front."));
 }
 
-TEST_F(VideoTextureTest, AWebCamShowsTheFramesItsCaptureDeliversUntilItStops)
+namespace
 {
-    SetVideoCaptureDevices({{"Cam", true}});
+// The texture's CPU copy of the current frame, row by row without the spare column.
+std::vector<uint32_t> FramePixels(WebCamTexture& webcam)
+{
+    std::vector<uint32_t> pixels;
+    const uint32_t* buffer = webcam.GetImageBuffer();
+    if (buffer == nullptr)
+        return pixels;
+    for (int32_t y = 0; y < webcam.GetDataHeight(); ++y)
+        pixels.insert(pixels.end(), buffer + size_t(y) * size_t(webcam.GetBufferWidth()),
+                      buffer + size_t(y) * size_t(webcam.GetBufferWidth()) + size_t(webcam.GetDataWidth()));
+    return pixels;
+}
+} // namespace
+
+TEST_F(VideoTextureTest, AWebCamUploadsEachFrameItsCaptureDeliversUntilItStops)
+{
+    Settings::SetOverrideForTests("camera.pattern_names", "Cam");
     auto* webcam = static_cast<WebCamTexture*>(Create(ClassID(WebCamTexture)));
-    webcam->m_RequestedWidth = 4;
-    webcam->m_RequestedHeight = 2;
+    webcam->m_RequestedWidth = 8;
+    webcam->m_RequestedHeight = 4;
     EXPECT_TRUE(webcam->CanSetReadable(true));
     webcam->Play();
     ASSERT_TRUE(webcam->IsCreated());
-    EXPECT_FALSE(webcam->IsReadable()) << "frames reach the device, not a CPU copy";
+    EXPECT_TRUE(webcam->IsReadable()) << "without a texture cache frames come as a CPU copy";
     const CameraCaptureController* controller = webcam->GetCaptureRecord()->controller;
     EXPECT_TRUE(IsCameraCaptureRunning(controller));
     {
@@ -108,26 +132,41 @@ TEST_F(VideoTextureTest, AWebCamShowsTheFramesItsCaptureDeliversUntilItStops)
         EXPECT_TRUE(log.Contains(LogModeError, "Can't change readable state while already playing."));
     }
 
-    const uint32_t pixels[6] = {1, 2, 3, 4, 5, 6};
-    ASSERT_TRUE(DeliverCaptureFrame(webcam->GetCaptureRecord()->controller, 3, 2, pixels));
-    EXPECT_TRUE(webcam->GetCaptureRecord()->hasNewFrame);
-    device->ClearLog();
-    BaseVideoTexture::UpdateAllTextures();
-    EXPECT_TRUE(webcam->DidUpdateThisFrame());
-    EXPECT_EQ(webcam->GetDataWidth(), 3);
-    EXPECT_EQ(webcam->GetDataHeight(), 2);
-    EXPECT_FALSE(webcam->GetCaptureRecord()->hasNewFrame);
-    EXPECT_EQ(Calls("SetTexture").size(), 1u);
-    const uint32_t* frame = webcam->GetImageBuffer();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame[5], 6u);
+    std::vector<std::vector<uint32_t>> shown;
+    for (uint32_t frame = 0; frame < 2; ++frame)
+    {
+        PumpCameraCaptures();
+        EXPECT_TRUE(webcam->GetCaptureRecord()->hasNewFrame);
+        device->ClearLog();
+        BaseVideoTexture::UpdateAllTextures();
+        EXPECT_TRUE(webcam->DidUpdateThisFrame());
+        EXPECT_FALSE(webcam->GetCaptureRecord()->hasNewFrame);
+        EXPECT_EQ(webcam->GetDataWidth(), 8);
+        EXPECT_EQ(webcam->GetDataHeight(), 4);
+        // The first frame makes the device texture; every frame goes up as its region.
+        EXPECT_EQ(Calls("UploadTexture2D").size(), frame == 0 ? 1u : 0u);
+        ASSERT_EQ(Calls("UploadTextureSubData2D").size(), 1u);
+        std::vector<uint32_t> expected;
+        DrawCameraTestPattern(frame, 8, 4, expected);
+        shown.push_back(FramePixels(*webcam));
+        EXPECT_EQ(shown.back(), expected);
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    // The frame reads back through the texture's image (BGRA frames into RGBA pixels).
+    Image image(8, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(webcam->ExtractImage(&image, 0));
+    const uint8_t* rgba = image.GetImageData();
+    const uint32_t bgra = shown[1][0];
+    EXPECT_EQ(rgba[0], (bgra >> 16) & 0xFF);
+    EXPECT_EQ(rgba[1], (bgra >> 8) & 0xFF);
+    EXPECT_EQ(rgba[2], bgra & 0xFF);
 
     // Paused, the per-frame update only clears the flag; stopped, the capture is gone.
     BaseVideoTexture::PauseAllTextures();
     EXPECT_FALSE(IsCameraCaptureRunning(controller));
+    PumpCameraCaptures();
     BaseVideoTexture::UpdateAllTextures();
     EXPECT_FALSE(webcam->DidUpdateThisFrame());
-    EXPECT_FALSE(DeliverCaptureFrame(webcam->GetCaptureRecord()->controller, 3, 2, pixels));
     BaseVideoTexture::StopAllTextures();
     EXPECT_FALSE(webcam->IsCreated());
     EXPECT_FALSE(webcam->IsPlaying());
@@ -140,4 +179,34 @@ TEST_F(VideoTextureTest, AWebCamShowsTheFramesItsCaptureDeliversUntilItStops)
     EXPECT_FALSE(webcam->IsCreated());
     EXPECT_TRUE(webcam->IsPlaying());
     EXPECT_TRUE(log.Contains(LogModeError, "Cannot find webcam device Other."));
+}
+
+TEST_F(VideoTextureTest, AWebCamOnAVideoFileShowsTheFilesFramesInTurn)
+{
+    VideoFile video;
+    video.width = 2;
+    video.height = 2;
+    video.framesPerSecond = 30;
+    video.frameCount = 2;
+    video.pixels = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF,
+                    0xFF000000, 0xFF808080, 0xFF123456, 0xFF654321};
+    const std::string path = ::testing::TempDir() + "webcam-" + std::to_string(getpid()) + ".zvid";
+    const std::vector<uint8_t> bytes = WriteVideoFile(video);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    Settings::SetOverrideForTests("camera.source", "file");
+    Settings::SetOverrideForTests("camera.video_file", path);
+
+    auto* webcam = static_cast<WebCamTexture*>(Create(ClassID(WebCamTexture)));
+    webcam->Play();
+    ASSERT_TRUE(webcam->IsCreated());
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        PumpCameraCaptures();
+        BaseVideoTexture::UpdateAllTextures();
+        const uint32_t* expected = video.Frame(frame % 2);
+        EXPECT_EQ(FramePixels(*webcam), std::vector<uint32_t>(expected, expected + 4)) << frame;
+    }
+    webcam->Stop();
+    std::remove(path.c_str());
 }

@@ -168,6 +168,36 @@ TEST_F(GUIManagerTest, EqualDepthsTakeInputInAddingOrderAndRepaintInReverse)
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a" + layout, "b" + layout, "a:0"}));
 }
 
+namespace
+{
+MonoBehaviour* g_Dialog = nullptr;
+MonoBehaviour* PendingDialog()
+{
+    return g_Dialog;
+}
+} // namespace
+
+TEST_F(GUIManagerTest, WhileAnAuthorizationDialogIsUpItAloneGetsTheEvents)
+{
+    AddListener("a");
+    g_Dialog = AddListener("dialog");
+    SetUserAuthorizationDialogUpdater(&PendingDialog);
+    const std::string layout = ":" + std::to_string(kInputLayout);
+    InputEvent down = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(down, true);
+    InputEvent repaint = Event(kInputRepaint);
+    GetGUIManager().DoGUIEvent(repaint, false);
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"dialog" + layout, "dialog:0", "dialog" + layout, "dialog:7"}));
+
+    // Answered, the dialog is gone and the listeners get the events again.
+    g_Dialog = nullptr;
+    InputEvent again = Event(kInputMouseDown);
+    GetGUIManager().DoGUIEvent(again, true);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a" + layout, "dialog" + layout, "a:0", "dialog:0"}));
+    SetUserAuthorizationDialogUpdater(nullptr);
+}
+
 TEST_F(GUIManagerTest, TabMovesKeyboardFocusAndAnUnusedClickClearsIt)
 {
     AddListener("a");

@@ -1,52 +1,75 @@
-// Permission requests: nothing granted at start, answered at once from the setting.
+// Permission requests: the kinds granted at start, requests for others pending until the
+// shell's prompt or the user's reply answers them.
 
 #include "Runtime/Player/UserAuthorization.h"
 #include "base/Utilities/Settings.h"
+#include "platform/shell/ShellAuthorization.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-TEST(UserAuthorizationTest, RequestsAreRefusedUnlessTheSettingGrantsEveryKindAskedFor)
+class UserAuthorizationTest : public ::testing::Test
 {
+protected:
+    void TearDown() override
+    {
+        Settings::ClearOverridesForTests();
+        CancelShellAuthorization();
+    }
+};
+
+TEST_F(UserAuthorizationTest, GrantedKindsCompleteAtOnceAndOthersWaitForTheShellsAnswer)
+{
+    {
+        UserAuthorizationManager manager; // both kinds granted at start
+        EXPECT_EQ(manager.GetAuthorizedModes(), 3);
+        int completions = 0;
+        manager.RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(manager.GetRequestedModes(), 0);
+        EXPECT_FALSE(IsShellAuthorizationPending());
+    }
     struct Case
     {
-        const char* setting; // nullptr: unset
+        const char* granted; // the user's answer: the kinds the prompt allows
         int32_t requested;
-        int32_t granted;
+        int32_t authorized;
     };
-    const Case cases[] = {
-        {nullptr, kUserAuthorizationWebCam, 0},
-        {"3", kUserAuthorizationWebCam | kUserAuthorizationMicrophone, 3},
-        {"1", kUserAuthorizationWebCam | kUserAuthorizationMicrophone, 0},
-        {"1", kUserAuthorizationWebCam, 1},
-        {"2", kUserAuthorizationMicrophone, 2},
-        {"junk", kUserAuthorizationMicrophone, 0},
-    };
+    const Case cases[] = {{"3", 3, 3}, {"1", 3, 0}, {"1", 1, 1}, {"2", 2, 2}, {"0", 1, 0}};
+    Settings::SetOverrideForTests("authorization.initially_granted", "0");
+    Settings::SetOverrideForTests("authorization.answer_frames", "2");
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.setting != nullptr ? c.setting : "unset");
-        Settings::ClearOverridesForTests();
-        if (c.setting != nullptr)
-            Settings::SetOverrideForTests("authorization.granted", c.setting);
+        SCOPED_TRACE(c.granted);
+        Settings::SetOverrideForTests("authorization.granted", c.granted);
         UserAuthorizationManager manager;
         EXPECT_EQ(manager.GetAuthorizedModes(), 0);
         int completions = 0;
         manager.RequestUserAuthorization(c.requested, [&] { ++completions; });
+        EXPECT_EQ(manager.GetRequestedModes(), c.requested);
+        EXPECT_TRUE(IsShellAuthorizationPending());
+        manager.Update();
+        EXPECT_EQ(completions, 0) << "still pending";
+        manager.Update();
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(manager.GetRequestedModes(), 0);
-        EXPECT_EQ(manager.GetAuthorizedModes(), c.granted);
-        EXPECT_EQ(manager.HasUserAuthorization(c.requested), c.granted == c.requested);
+        EXPECT_EQ(manager.GetAuthorizedModes(), c.authorized);
     }
-    Settings::ClearOverridesForTests();
-    EXPECT_EQ(UpdateUserAuthorizationDialog(), nullptr);
 }
 
-TEST(UserAuthorizationTest, AReplyWithNothingRequestedChangesNothing)
+TEST_F(UserAuthorizationTest, TheUsersReplyAnswersAndTheShellsPromptGoes)
 {
+    Settings::SetOverrideForTests("authorization.initially_granted", "0");
     UserAuthorizationManager manager;
-    manager.ReplyToRequest(true);
+    manager.ReplyToRequest(true); // nothing requested: nothing granted
     EXPECT_EQ(manager.GetAuthorizedModes(), 0);
-    EXPECT_EQ(manager.GetRequestedModes(), 0);
+    int completions = 0;
+    manager.RequestUserAuthorization(kUserAuthorizationMicrophone, [&] { ++completions; });
+    manager.ReplyToRequest(true);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationMicrophone));
+    EXPECT_FALSE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
+    EXPECT_FALSE(IsShellAuthorizationPending());
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/shell/FrameInterval.h"
+#include "platform/shell/ShellAuthorization.h"
 #include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -99,4 +100,36 @@ TEST(ShellTouches, ReportsKeepFingerIdsAndMeasureDeltasFromThePreviousReport)
     ReportShellTouchEvent(Event(0xD, 5, 5, TouchPhase::kMoved, 2.1));
     EXPECT_EQ(GetActiveTouchCount(), 2);
     SetShellTouchesForFrame({});
+}
+
+TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
+{
+    Settings::SetOverrideForTests("authorization.answer_frames", "3");
+    const struct
+    {
+        const char* granted; // null: the default (both kinds)
+        int32_t modes;
+        bool allowed;
+    } cases[] = {{nullptr, 3, true}, {"1", 1, true}, {"1", 3, false}, {"2", 1, false}};
+    for (const auto& c : cases)
+    {
+        if (c.granted != nullptr)
+            Settings::SetOverrideForTests("authorization.granted", c.granted);
+        RequestShellAuthorization(c.modes);
+        bool allowed = !c.allowed;
+        EXPECT_FALSE(PumpShellAuthorization(allowed));
+        EXPECT_FALSE(PumpShellAuthorization(allowed));
+        EXPECT_TRUE(IsShellAuthorizationPending());
+        EXPECT_TRUE(PumpShellAuthorization(allowed));
+        EXPECT_EQ(allowed, c.allowed) << c.modes;
+        EXPECT_FALSE(IsShellAuthorizationPending());
+        EXPECT_FALSE(PumpShellAuthorization(allowed)) << "answered once";
+    }
+    // Answered elsewhere, the prompt goes without an answer.
+    RequestShellAuthorization(1);
+    CancelShellAuthorization();
+    bool allowed = false;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(PumpShellAuthorization(allowed));
+    Settings::ClearOverridesForTests();
 }

@@ -18,6 +18,7 @@ struct Completed
 {
     std::vector<SubstanceTexture> outputs;
     int outOfMemory = 0;
+    std::vector<uint8_t> image; // what the image input callback hands over
 };
 Completed g_Completed;
 void OnCompleted(SubstanceHandle* handle, uint32_t index)
@@ -30,6 +31,12 @@ void OnOutOfMemory(SubstanceHandle*)
 {
     ++g_Completed.outOfMemory;
 }
+void OnImageInput(SubstanceHandle*, uint32_t, SubstanceTextureInput* request)
+{
+    request->mTexture.buffer = g_Completed.image.data();
+    request->mTexture.width = uint16_t(request->width);
+    request->mTexture.height = uint16_t(request->height);
+}
 
 SubstanceChannelsMapping Plain(uint32_t id)
 {
@@ -39,27 +46,96 @@ SubstanceChannelsMapping Plain(uint32_t id)
     return mapping;
 }
 
-// Links a package's output 1 shuffled to RGBA and makes a handle of it.
-SubstanceHandle* LinkOne(SubstanceContext* context, const std::vector<uint8_t>& package)
+struct Kit
 {
-    SubstanceLinkerContext* linkerContext = nullptr;
-    SubstanceLinkerHandle* linker = nullptr;
-    EXPECT_EQ(substanceLinkerContextInit(&linkerContext, 0x10001, 0x13), 0);
-    EXPECT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0);
-    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size()), 0);
-    uint32_t id = 0;
-    SubstanceChannelsMapping mapping = Plain(1);
-    EXPECT_EQ(substanceLinkerHandleShuffleOutput(linker, &id, kSubstancePixelRGBA, 1, 2, &mapping), 0);
-    EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker, 2, 0), 0);
-    EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker, 1, 1), 0);
-    const void* data = nullptr;
-    size_t count = 0;
-    EXPECT_EQ(substanceLinkerHandleLink(linker, &data, &count), 0);
+    SubstanceContext* context = nullptr;
     SubstanceHandle* handle = nullptr;
-    EXPECT_EQ(substanceHandleInit(&handle, context, data, count, nullptr), 0);
-    substanceLinkerHandleRelease(linker);
-    substanceLinkerContextRelease(linkerContext);
-    return handle;
+
+    Kit()
+    {
+        EXPECT_EQ(substanceContextInit(&context, kSubstanceApiVersion, nullptr), 0);
+        substanceContextSetCallback(context, kSubstanceCallbackOutputCompleted,
+                                    reinterpret_cast<void*>(&OnCompleted));
+        substanceContextSetCallback(context, kSubstanceCallbackOutOfMemory,
+                                    reinterpret_cast<void*>(&OnOutOfMemory));
+        substanceContextSetCallback(context, kSubstanceCallbackInputImage,
+                                    reinterpret_cast<void*>(&OnImageInput));
+    }
+    ~Kit()
+    {
+        if (handle != nullptr)
+            substanceHandleRelease(handle);
+        substanceContextRelease(context);
+    }
+
+    // Links output 1 of the package shuffled into `format` (and any constants) into the handle.
+    void Link(const std::vector<uint8_t>& package, uint8_t format = kSubstancePixelRGBA,
+              const SubstanceChannelsMapping& mapping = Plain(1), uint8_t mips = 1,
+              const std::vector<std::pair<uint32_t, std::vector<int32_t>>>& constants = {})
+    {
+        SubstanceLinkerContext* linkerContext = nullptr;
+        SubstanceLinkerHandle* linker = nullptr;
+        EXPECT_EQ(substanceLinkerContextInit(&linkerContext, 0x10001, 0x13), 0);
+        EXPECT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0);
+        EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size()), 0);
+        uint32_t id = 0;
+        EXPECT_EQ(substanceLinkerHandleShuffleOutput(linker, &id, format, mips, 2, &mapping), 0);
+        for (const auto& constant : constants)
+            EXPECT_EQ(substanceLinkerHandleSetConstantInput(linker, constant.first, constant.second.data()),
+                      0);
+        EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker, 2, 0), 0);
+        EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker, 1, 1), 0);
+        const void* data = nullptr;
+        size_t count = 0;
+        EXPECT_EQ(substanceLinkerHandleLink(linker, &data, &count), 0);
+        EXPECT_EQ(substanceHandleInit(&handle, context, data, count, nullptr), 0);
+        substanceLinkerHandleRelease(linker);
+        substanceLinkerContextRelease(linkerContext);
+    }
+
+    void Push(uint32_t index, uint32_t kind, std::vector<float> values)
+    {
+        values.resize(4, 0.0f);
+        const bool integer = kind == 4 || kind >= 8;
+        int32_t ints[4];
+        for (int i = 0; i < 4; ++i)
+            ints[i] = int32_t(values[size_t(i)]);
+        EXPECT_EQ(substanceHandlePushSetInput(handle, 0, index, kind,
+                                              integer ? static_cast<const void*>(ints) : values.data()),
+                  0);
+    }
+
+    // Computes the one linked output: its description and bytes.
+    SubstanceTexture Generate(std::vector<uint8_t>& bytes)
+    {
+        SubstanceOutputDescription output{};
+        EXPECT_EQ(substanceHandleGetOutputDesc(handle, 0, &output), 0);
+        EXPECT_EQ(substanceHandlePushOutputs(handle, 2, &output.outputId, 1), 0);
+        g_Completed.outputs.clear();
+        EXPECT_EQ(substanceHandleStart(handle, 0), 0);
+        EXPECT_EQ(g_Completed.outputs.size(), 1u);
+        if (g_Completed.outputs.empty())
+            return {};
+        const SubstanceTexture texture = g_Completed.outputs[0];
+        const auto* p = static_cast<const uint8_t*>(texture.buffer);
+        bytes.assign(p, p + substanceImageSize(texture.pixelFormat, texture.width, texture.height,
+                                               texture.mipmapCount));
+        std::free(texture.buffer);
+        return texture;
+    }
+    std::vector<uint8_t> Generate()
+    {
+        std::vector<uint8_t> bytes;
+        Generate(bytes);
+        return bytes;
+    }
+};
+
+// RGBA bytes of pixel (x, y) of a width-wide RGBA level, bottom row first.
+std::vector<int> Pixel(const std::vector<uint8_t>& bytes, int width, int x, int y)
+{
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+    return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
 }
 } // namespace
 
@@ -83,79 +159,231 @@ TEST(TexGenKitTest, PushingAPackageTwiceRenamesTheCollidingIdentifiers)
     EXPECT_EQ(g_Renames[1].first, 1);
     EXPECT_NE(g_Renames[0].second.second, g_Renames[1].second.second);
 
-    // Truncated, unknown and oversized packages are refused and change nothing.
+    // Truncated, unknown and oversized packages, sizes that are no power of two, unknown
+    // patterns, roles and kinds, and image inputs without a size or a readable format are
+    // refused and change nothing.
     const std::vector<std::vector<uint8_t>> bad = {
         {},
         {'Z', 'T', 'G', 'P'},
         {'X', 'T', 'G', 'P', 0, 0, 0, 0, 0, 0, 0, 0},
         substanceBuildPackage({{1, 0, 4, 0}}, {}),
-        substanceBuildPackage({{1, 4, 4, 0}}, {{1, 0, 9000, 1, 0}})};
+        substanceBuildPackage({{1, 6, 4, 0}}, {}),
+        substanceBuildPackage({{1, 4, 4, 7}}, {}),
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 0, 9}}),
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 6, 0}}),
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 5, kSubstanceRoleImage, 9000, 1, 0}}),
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 5, kSubstanceRoleImage, 4, 4, kSubstancePixelDXT1}}),
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 0, kSubstanceRoleImage}})};
     for (const std::vector<uint8_t>& bytes : bad)
         EXPECT_NE(substanceLinkerHandlePushAssemblyMemory(linker, bytes.data(), bytes.size()), 0);
     uint32_t id = 0;
     SubstanceChannelsMapping mapping = Plain(77);
     EXPECT_NE(substanceLinkerHandleShuffleOutput(linker, &id, kSubstancePixelRGBA, 0, 2, &mapping), 0);
+    mapping = Plain(1);
+    // No encoder for block formats other than PVRTC.
+    EXPECT_EQ(substanceLinkerHandleShuffleOutput(linker, &id, kSubstancePixelDXT1, 0, 2, &mapping),
+              kSubstanceErrorFormat);
     EXPECT_NE(substanceLinkerHandleSelectOutputs(linker, 1, 1), 0); // no selection started
     substanceLinkerHandleRelease(linker);
     substanceLinkerContextRelease(context);
 }
 
-TEST(TexGenKitTest, PixelsFollowTheValuesAndTheBudgetCallsForMemory)
+TEST(TexGenKitTest, PatternsDrawWhatTheirColourScaleAndTimeInputsSay)
 {
-    SubstanceContext* context = nullptr;
-    ASSERT_EQ(substanceContextInit(&context, kSubstanceApiVersion, nullptr), 0);
-    substanceContextSetCallback(context, kSubstanceCallbackOutputCompleted,
-                                reinterpret_cast<void*>(&OnCompleted));
-    substanceContextSetCallback(context, kSubstanceCallbackOutOfMemory,
-                                reinterpret_cast<void*>(&OnOutOfMemory));
-    const std::vector<uint8_t> package = substanceBuildPackage({{1, 4, 2, 5}}, {{2, 0}});
-    SubstanceHandle* handle = LinkOne(context, package);
-    ASSERT_NE(handle, nullptr);
-    SubstanceOutputDescription output{};
-    ASSERT_EQ(substanceHandleGetOutputDesc(handle, 0, &output), 0);
-    SubstanceInputDescription input{};
-    ASSERT_EQ(substanceHandleGetInputDesc(handle, 0, &input), 0);
-    EXPECT_EQ(input.inputId, 2u);
-    EXPECT_NE(substanceHandleGetInputDesc(handle, 1, &input), 0);
-
-    auto generate = [&](float value)
+    // Inputs 0 colour A, 1 colour B, 2 scale, 3 time.
+    const std::vector<SubstancePackageInput> inputs = {{10, 3, kSubstanceRoleColorA},
+                                                       {11, 3, kSubstanceRoleColorB},
+                                                       {12, 0, kSubstanceRoleScale},
+                                                       {13, 0, kSubstanceRoleTime}};
+    const std::vector<float> red = {1, 0, 0, 1}, blue = {0, 0, 1, 0.5f};
+    struct Case
     {
-        const float values[4] = {value, 0, 0, 0};
-        EXPECT_EQ(substanceHandlePushSetInput(handle, 0, 0, 0, values), 0);
-        EXPECT_EQ(substanceHandlePushOutputs(handle, 2, &output.outputId, 1), 0);
-        g_Completed = Completed();
-        EXPECT_EQ(substanceHandleStart(handle, 0), 0);
-        EXPECT_EQ(g_Completed.outputs.size(), 1u);
-        std::vector<uint8_t> bytes;
-        if (!g_Completed.outputs.empty())
-        {
-            const SubstanceTexture& texture = g_Completed.outputs[0];
-            EXPECT_EQ(texture.width, 4);
-            EXPECT_EQ(texture.height, 2);
-            const auto* p = static_cast<const uint8_t*>(texture.buffer);
-            bytes.assign(p, p + 32);
-            std::free(texture.buffer);
-        }
-        return bytes;
+        uint32_t pattern;
+        float scale, time;
+        // Pixels of the 8 x 8 output as (x, y, is it colour B).
+        std::vector<std::tuple<int, int, bool>> expected;
     };
-    const std::vector<uint8_t> first = generate(0.5f);
-    EXPECT_EQ(generate(0.5f), first);
-    EXPECT_NE(generate(0.75f), first);
+    const Case cases[] = {
+        {kSubstancePatternSolid, 4, 0, {{0, 0, false}, {7, 7, false}}},
+        // Two squares a side: the lower left square is colour A, its neighbours B.
+        {kSubstancePatternChecker, 2, 0, {{0, 0, false}, {5, 1, true}, {1, 5, true}, {6, 6, false}}},
+        {kSubstancePatternChecker, 4, 0, {{0, 0, false}, {2, 0, true}, {2, 2, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        Kit kit;
+        kit.Link(substanceBuildPackage({{1, 8, 8, c.pattern}}, inputs));
+        kit.Push(0, 3, red);
+        kit.Push(1, 3, blue);
+        kit.Push(2, 0, {c.scale});
+        kit.Push(3, 0, {c.time});
+        const std::vector<uint8_t> bytes = kit.Generate();
+        ASSERT_EQ(bytes.size(), 8u * 8u * 4u);
+        for (const auto& [x, y, isB] : c.expected)
+            EXPECT_EQ(Pixel(bytes, 8, x, y),
+                      isB ? (std::vector<int>{0, 0, 255, 128}) : (std::vector<int>{255, 0, 0, 255}))
+                << x << ", " << y;
+    }
+
+    // The gradient runs from A at the bottom to B at the top, and time moves it up.
+    Kit kit;
+    kit.Link(substanceBuildPackage({{1, 8, 8, kSubstancePatternGradient}}, inputs));
+    kit.Push(0, 3, red);
+    kit.Push(1, 3, blue);
+    const std::vector<uint8_t> still = kit.Generate();
+    EXPECT_GT(Pixel(still, 8, 0, 0)[0], 230);
+    EXPECT_LT(Pixel(still, 8, 0, 7)[0], 25);
+    EXPECT_GT(Pixel(still, 8, 0, 7)[2], 230);
+    kit.Push(3, 0, {0.5f});
+    const std::vector<uint8_t> moved = kit.Generate();
+    EXPECT_EQ(Pixel(moved, 8, 0, 0), Pixel(still, 8, 0, 4));
+}
+
+TEST(TexGenKitTest, NoiseIsTheSameForEqualInputsAndChangesWithTheSeedOrAnyValue)
+{
+    const std::vector<uint8_t> package =
+        substanceBuildPackage({{1, 16, 16, kSubstancePatternNoise}},
+                              {{10, 4, kSubstanceRoleRandomSeed}, {11, 0, kSubstanceRoleNone}});
+    const auto draw = [&package](int seed, float other)
+    {
+        Kit kit;
+        kit.Link(package);
+        kit.Push(0, 4, {float(seed)});
+        kit.Push(1, 0, {other});
+        return kit.Generate();
+    };
+    const std::vector<uint8_t> first = draw(1, 0.0f);
+    EXPECT_EQ(draw(1, 0.0f), first);
+    EXPECT_NE(draw(2, 0.0f), first);
+    EXPECT_NE(draw(1, 0.25f), first);
+    // Noise, not a flat fill: its pixels span much of the range between the colours.
+    int lo = 255, hi = 0;
+    for (size_t i = 0; i < first.size(); i += 4)
+    {
+        lo = std::min(lo, int(first[i]));
+        hi = std::max(hi, int(first[i]));
+    }
+    EXPECT_GT(hi - lo, 100);
+}
+
+TEST(TexGenKitTest, TheOutputSizeInputAndLinkedConstantsSetTheSize)
+{
+    const std::vector<uint8_t> package =
+        substanceBuildPackage({{1, 8, 8, kSubstancePatternChecker}}, {{10, 8, kSubstanceRoleOutputSize}});
+    {
+        Kit kit;
+        kit.Link(package);
+        std::vector<uint8_t> bytes;
+        const SubstanceTexture unsized = kit.Generate(bytes);
+        EXPECT_EQ(unsized.width, 8);
+        kit.Push(0, 8, {5, 2});
+        const SubstanceTexture sized = kit.Generate(bytes);
+        EXPECT_EQ(sized.width, 32);
+        EXPECT_EQ(sized.height, 4);
+        EXPECT_EQ(bytes.size(), 32u * 4u * 4u);
+    }
+    Kit kit;
+    kit.Link(package, kSubstancePixelRGBA, Plain(1), 1, {{10, {3, 4, 0, 0}}});
+    std::vector<uint8_t> bytes;
+    const SubstanceTexture linked = kit.Generate(bytes);
+    EXPECT_EQ(linked.width, 8);
+    EXPECT_EQ(linked.height, 16);
+    const int32_t values[4] = {1, 1, 0, 0};
+    EXPECT_EQ(substanceHandlePushSetInput(kit.handle, 0, 0, 8, values), kSubstanceErrorState);
+}
+
+TEST(TexGenKitTest, ChannelMappingsTakeChannelsFromSiblingsWithLevelsAndFormatsPackThem)
+{
+    // Output 1 is solid colour A; output 2 an image pattern without image (colour A too), whose
+    // red becomes output 1's alpha.
+    const std::vector<uint8_t> package =
+        substanceBuildPackage({{1, 4, 4, kSubstancePatternSolid}, {2, 4, 4, kSubstancePatternImage}},
+                              {{10, 3, kSubstanceRoleColorA}, {11, 3, kSubstanceRoleColorB}});
+    SubstanceChannelsMapping mapping = Plain(1);
+    mapping.channels[3] = {2, 0, 0, 0};
+    {
+        Kit kit;
+        kit.Link(package, kSubstancePixelRGBA, mapping);
+        kit.Push(0, 3, {0.2f, 0.4f, 0.6f, 1});
+        // Without an image the image pattern shows colour A: its red is 0.2.
+        EXPECT_EQ(Pixel(kit.Generate(), 4, 1, 1), (std::vector<int>{51, 102, 153, 51}));
+    }
+    // Levels: green inverted (1 to 0), the others kept (0 to 1).
+    SubstanceChannelsMapping levels = Plain(1);
+    levels.useLevels = 1;
+    for (int c = 0; c < 4; ++c)
+        levels.channels[c] = {1, uint32_t(c), c == 1 ? 1.0f : 0.0f, c == 1 ? 0.0f : 1.0f};
+    Kit kit;
+    kit.Link(package, kSubstancePixelRGBA, levels);
+    kit.Push(0, 3, {0.2f, 0.4f, 0.6f, 1});
+    EXPECT_EQ(Pixel(kit.Generate(), 4, 0, 0), (std::vector<int>{51, 153, 153, 255}));
+
+    struct Format
+    {
+        uint8_t code;
+        std::vector<uint8_t> firstPixel;
+    };
+    const Format formats[] = {{kSubstancePixelRGB, {51, 102, 153}},
+                              {kSubstancePixelL, {51}},
+                              {kSubstancePixelRGBA16, {0x33, 0x33, 0x66, 0x66, 0x99, 0x99, 0xff, 0xff}},
+                              {kSubstancePixelRGB16, {0x33, 0x33, 0x66, 0x66, 0x99, 0x99}}};
+    for (const Format& format : formats)
+    {
+        Kit packed;
+        packed.Link(package, format.code, Plain(1), 0);
+        packed.Push(0, 3, {0.2f, 0.4f, 0.6f, 1});
+        std::vector<uint8_t> bytes;
+        const SubstanceTexture texture = packed.Generate(bytes);
+        EXPECT_EQ(texture.mipmapCount, 0); // the full chain: 4 x 4, 2 x 2, 1 x 1
+        ASSERT_EQ(bytes.size(), substanceImageSize(format.code, 4, 4, 3));
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(format.firstPixel.size())),
+                  format.firstPixel);
+        // The last level of a flat colour is the same colour.
+        EXPECT_EQ(std::vector<uint8_t>(bytes.end() - long(format.firstPixel.size()), bytes.end()),
+                  format.firstPixel);
+    }
+}
+
+TEST(TexGenKitTest, ImageInputsAreAskedForAndDrawnUpright)
+{
+    // A 2 x 2 image, top row first: white, black / red, green.
+    g_Completed.image = {255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+    Kit kit;
+    kit.Link(substanceBuildPackage({{1, 2, 2, kSubstancePatternImage}},
+                                   {{10, 5, kSubstanceRoleImage, 2, 2, kSubstancePixelRGBA}}));
+    SubstanceTextureInput descriptor{};
+    ASSERT_EQ(substanceHandlePushSetInput(kit.handle, 0, 0, 5, &descriptor), 0);
+    const std::vector<uint8_t> bytes = kit.Generate();
+    // Bottom row first: red, green, then white, black.
+    EXPECT_EQ(Pixel(bytes, 2, 0, 0), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(bytes, 2, 1, 0), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(bytes, 2, 0, 1), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(Pixel(bytes, 2, 1, 1), (std::vector<int>{0, 0, 0, 255}));
+}
+
+TEST(TexGenKitTest, TheBudgetCallsForMemoryAndBadCallsAreRefused)
+{
+    Kit kit;
+    kit.Link(substanceBuildPackage({{1, 4, 2, kSubstancePatternNoise}}, {{2, 0}}));
+    SubstanceInputDescription input{};
+    ASSERT_EQ(substanceHandleGetInputDesc(kit.handle, 0, &input), 0);
+    EXPECT_EQ(input.inputId, 2u);
+    EXPECT_NE(substanceHandleGetInputDesc(kit.handle, 1, &input), 0);
 
     SubstanceHardResources resources{};
     resources.systemMemoryBudget = 16; // fewer bytes than the 32 of the output
-    ASSERT_EQ(substanceHandleSetHardResources(handle, &resources), 0);
-    generate(1.0f);
+    ASSERT_EQ(substanceHandleSetHardResources(kit.handle, &resources), 0);
+    g_Completed.outOfMemory = 0;
+    kit.Generate();
     EXPECT_EQ(g_Completed.outOfMemory, 1);
 
-    EXPECT_NE(substanceHandlePushSetInput(handle, 0, 5, 0, nullptr), 0); // no such input
+    EXPECT_NE(substanceHandlePushSetInput(kit.handle, 0, 5, 0, nullptr), 0); // no such input
     uint32_t unknown = 999;
-    EXPECT_NE(substanceHandlePushOutputs(handle, 2, &unknown, 1), 0);
+    EXPECT_NE(substanceHandlePushOutputs(kit.handle, 2, &unknown, 1), 0);
     const uint8_t garbage[] = {'Z', 'T', 'G', 'L', 1, 0, 0, 0};
     SubstanceHandle* refused = nullptr;
-    EXPECT_NE(substanceHandleInit(&refused, context, garbage, sizeof(garbage), nullptr), 0);
-    substanceHandleRelease(handle);
-    substanceContextRelease(context);
+    EXPECT_NE(substanceHandleInit(&refused, kit.context, garbage, sizeof(garbage), nullptr), 0);
 
     EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 8, 4, 0), 4u * (32 + 8 + 2 + 1));
     EXPECT_EQ(substanceImageSize(kSubstancePixelDXT1, 8, 8, 1), 32u);

@@ -301,10 +301,12 @@ TEST_F(ApplicationLevelTest, FoldersFrameRateAndAuthorizationRepliesReachThePlay
     Application::targetFrameRate(30);
     EXPECT_EQ(GetTargetFrameRate(), 30);
 
-    // Nothing pending on this platform: a reply grants nothing.
+    // Nothing pending: a reply grants nothing and asks nothing.
     EXPECT_EQ(Application::GetUserAuthorizationRequestMode(), 0);
+    const int32_t granted = GetUserAuthorizationManager().GetAuthorizedModes();
     Application::ReplyToUserAuthorizationRequest(true);
-    EXPECT_FALSE(GetUserAuthorizationManager().HasUserAuthorization(kUserAuthorizationWebCam));
+    EXPECT_EQ(GetUserAuthorizationManager().GetAuthorizedModes(), granted);
+    EXPECT_EQ(Application::GetUserAuthorizationRequestMode(), 0);
 }
 
 class ResourcesScriptTest : public ScriptingApiTest

@@ -1,0 +1,16 @@
+// The camera capture's video files: what reads writes back to the same bytes.
+
+#include "fuzz/FuzzTarget.h"
+#include "platform/shell/VideoFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    VideoFile video;
+    std::string error;
+    if (!ReadVideoFile(data, size, video, error))
+        return 0;
+    const std::vector<uint8_t> written = WriteVideoFile(video);
+    if (written.size() != size || !std::equal(written.begin(), written.end(), data))
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "platform/occlusion-kit/OcclusionKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace OcclusionKit;
+
+namespace
+{
+Box MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    Box box;
+    box.min[0] = x0, box.min[1] = y0, box.min[2] = z0;
+    box.max[0] = x1, box.max[1] = y1, box.max[2] = z1;
+    return box;
+}
+
+// A camera at `position` looking along +z (60 degree field of view, square, 0.3 to 100).
+QueryCamera LookAlongZ(float x, float y, float z)
+{
+    const float f = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f), n = 0.3f, far = 100.0f;
+    // Eye space looks down -z, so world +z is eye -z: eye = (x - px, y - py, -(z - pz)).
+    float projection[16] = {
+        f, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1, 0, 0, 2 * far * n / (n - far), 0};
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, -x, -y, z, 1};
+    QueryCamera camera;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[r + 4 * k] * view[k + 4 * c];
+            camera.worldToClip[r + 4 * c] = sum;
+        }
+    camera.position[0] = x, camera.position[1] = y, camera.position[2] = z;
+    return camera;
+}
+
+// A 20 x 4 x 10 room split at z = 5 by a wall (0.5 thick) with a doorway at x 9..11, y 0..3
+// when `door` is set; the user indices are the objects' order.
+struct Room
+{
+    enum
+    {
+        kFront,  // a crate in front of the wall
+        kBehind, // a crate behind the wall, straight ahead through the doorway
+        kAside,  // a crate behind the wall, in view but left of the doorway
+        kWalls
+    };
+    BakeInput input;
+    std::unique_ptr<VisibilityData> data;
+
+    explicit Room(bool door)
+    {
+        input.viewVolumes = {MakeBox(0, 0, 0, 20, 4, 10)};
+        input.objects = {{MakeBox(9.5f, 0, 2.5f, 10.5f, 1, 3.5f), kFront},
+                         {MakeBox(9.5f, 0, 8, 10.5f, 1, 9), kBehind},
+                         {MakeBox(6, 0, 8, 7, 1, 9), kAside}};
+        if (door)
+        {
+            input.objects.push_back({MakeBox(0, 0, 5, 9, 4, 5.5f), kWalls});
+            input.objects.push_back({MakeBox(11, 0, 5, 20, 4, 5.5f), kWalls + 1});
+            input.objects.push_back({MakeBox(9, 3, 5, 11, 4, 5.5f), kWalls + 2});
+            input.portals = {{MakeBox(9, 0, 5, 11, 3, 5.5f), 7}};
+        }
+        else
+            input.objects.push_back({MakeBox(0, 0, 5, 20, 4, 5.5f), kWalls});
+        const BakeResult baked = Bake(input);
+        EXPECT_EQ(baked.error, "");
+        EXPECT_EQ(VisibilityData::Load(baked.bytes.data(), baked.bytes.size(), data), LoadStatus::Loaded);
+    }
+
+    std::vector<int32_t> Visible(const QueryCamera& camera, const uint32_t* gates = nullptr) const
+    {
+        Query query(*data, 102400);
+        query.SetGateStates(gates);
+        Visibility visibility;
+        EXPECT_EQ(query.QueryVisibility(camera, kQueryFlagFrustum, visibility), kQueryOk);
+        std::vector<int32_t> users;
+        for (int32_t object : visibility.GetVisibleObjects())
+            users.push_back(data->GetObjectUserIndex(object));
+        return users;
+    }
+};
+
+using Users = std::vector<int32_t>;
+} // namespace
+
+TEST(OcclusionKitTest, AWallHidesWhatIsBehindItFromACameraInFront)
+{
+    Room room(false);
+    EXPECT_EQ(room.Visible(LookAlongZ(10, 2, 0.5f)), (Users{Room::kFront, Room::kWalls}));
+    // Past the wall the crate ahead shows; the wall and the front crate are behind the camera.
+    EXPECT_EQ(room.Visible(LookAlongZ(10, 2, 6)), (Users{Room::kBehind}));
+    // From outside the baked space only the frustum counts.
+    EXPECT_EQ(room.Visible(LookAlongZ(10, 2, -5)),
+              (Users{Room::kFront, Room::kBehind, Room::kAside, Room::kWalls}));
+}
+
+TEST(OcclusionKitTest, AnOpenDoorShowsOnlyWhatItsOpeningFramesAndAClosedOneNothing)
+{
+    Room room(true);
+    ASSERT_EQ(room.data->GetGateCount(), 1);
+    EXPECT_EQ(room.data->GetGateUserIndex(0), 7);
+    EXPECT_EQ(room.data->GetGateStateWords(), 1u);
+    const QueryCamera camera = LookAlongZ(10, 2, 0.5f);
+    const uint32_t open = 1, closed = 0;
+    EXPECT_EQ(room.Visible(camera, &open), (Users{Room::kFront, Room::kBehind, 3, 4, 5}));
+    EXPECT_EQ(room.Visible(camera, nullptr), (Users{Room::kFront, Room::kBehind, 3, 4, 5}));
+    EXPECT_EQ(room.Visible(camera, &closed), (Users{Room::kFront, 3, 4, 5}));
+}
+
+TEST(OcclusionKitTest, BoxesThatWereNotBakedAreTestedAgainstTheReachedCells)
+{
+    Room room(false);
+    Query query(*room.data, 102400);
+    Visibility visibility;
+    ASSERT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryOk);
+    EXPECT_TRUE(visibility.HasStartCell());
+    EXPECT_TRUE(visibility.IsBoxVisible(MakeBox(11, 1, 3, 12, 2, 4)));
+    EXPECT_FALSE(visibility.IsBoxVisible(MakeBox(11, 1, 7, 12, 2, 8)));
+    // Behind the camera, and reaching out of the baked space beyond the far wall.
+    EXPECT_FALSE(visibility.IsBoxVisible(MakeBox(11, 1, -3, 12, 2, -2)));
+    EXPECT_TRUE(visibility.IsBoxVisible(MakeBox(11, 1, 8, 12, 2, 40)));
+}
+
+TEST(OcclusionKitTest, AWalkLongerThanItsWorkAreaFails)
+{
+    Room room(true);
+    Query query(*room.data, 32);
+    Visibility visibility;
+    EXPECT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryFailed);
+}
+
+TEST(OcclusionKitTest, ShadowCastersAreThoseWhoseShadowReachesAVisibleReceiver)
+{
+    Room room(false);
+    Query query(*room.data, 102400);
+    Visibility visibility;
+    ASSERT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryOk);
+    // Light from straight above: a box over the visible front crate casts on it, one over the
+    // hidden crate behind the wall on nothing seen.
+    const Box boxes[] = {MakeBox(9.8f, 3, 2.8f, 10.2f, 3.5f, 3.2f), MakeBox(9.8f, 3, 8.2f, 10.2f, 3.5f, 8.6f),
+                         MakeBox(15, 0, 1, 16, 1, 2)};
+    const int32_t receivers[] = {2};
+    ShadowCasterInput input;
+    input.lightDirection[0] = 0, input.lightDirection[1] = 1, input.lightDirection[2] = 0;
+    input.boxes = boxes;
+    input.boxCount = 3;
+    input.receivers = receivers;
+    input.receiverCount = 1;
+    std::vector<int32_t> staticCasters, dynamicCasters;
+    CullShadowCasters(*room.data, visibility, input, staticCasters, dynamicCasters);
+    EXPECT_EQ(dynamicCasters, (std::vector<int32_t>{0, 2}));
+    // Visible objects shade themselves; the crates behind the wall cast on nothing seen.
+    std::vector<int32_t> users;
+    for (int32_t object : staticCasters)
+        users.push_back(room.data->GetObjectUserIndex(object));
+    EXPECT_EQ(users, (Users{Room::kFront, Room::kWalls}));
+}
+
+TEST(OcclusionKitTest, TheStoredFormIsCheckedBeforeUse)
+{
+    Room room(true);
+    const std::vector<uint8_t>& bytes = room.data->GetBytes();
+    std::unique_ptr<VisibilityData> data;
+    // Every truncation is refused.
+    for (size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_EQ(VisibilityData::Load(bytes.data(), length, data), LoadStatus::Invalid) << length;
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_EQ(VisibilityData::Load(longer.data(), longer.size(), data), LoadStatus::Invalid);
+    std::vector<uint8_t> other = bytes;
+    other[4] = 2;
+    EXPECT_EQ(VisibilityData::Load(other.data(), other.size(), data), LoadStatus::Outdated);
+    EXPECT_EQ(data, nullptr);
+    // The gate's first cell (after the header, the gate's user index, box and cell count)
+    // pointing past the cells.
+    std::vector<uint8_t> badCell = bytes;
+    const size_t firstGateCell = 4 + 4 + 12 + 4 + 12 + 4 + 4 + 4 + 24 + 4;
+    const uint32_t past = 1000;
+    std::memcpy(&badCell[firstGateCell], &past, 4);
+    EXPECT_EQ(VisibilityData::Load(badCell.data(), badCell.size(), data), LoadStatus::Invalid);
+    EXPECT_EQ(VisibilityData::Load(bytes.data(), bytes.size(), data), LoadStatus::Loaded);
+    EXPECT_EQ(data->GetObjectCount(), 6);
+}
+
+TEST(OcclusionKitTest, BakingRefusesWhatIsNotASpace)
+{
+    BakeInput empty;
+    EXPECT_NE(Bake(empty).error, "");
+    BakeInput inverted;
+    inverted.viewVolumes = {MakeBox(1, 1, 1, 0, 2, 2)};
+    EXPECT_NE(Bake(inverted).error, "");
+    BakeInput flat;
+    flat.viewVolumes = {MakeBox(0, 0, 0, 0, 0, 0)};
+    EXPECT_NE(Bake(flat).error, "");
+    BakeInput notANumber;
+    notANumber.objects = {{MakeBox(0, 0, 0, NAN, 1, 1), 0}};
+    EXPECT_NE(Bake(notANumber).error, "");
+}

@@ -1,0 +1,201 @@
+// The capture's sources (the generated pattern and our video files) as the engine's webcam
+// texture sees them: the device list, frames at each pump while started, and the video file
+// reader.
+
+#include "platform/shell/CameraCapture.h"
+#include "platform/shell/VideoFile.h"
+
+#include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+struct Delivered
+{
+    std::vector<std::vector<uint32_t>> frames;
+    std::vector<void*> records;
+};
+Delivered g_Delivered;
+int32_t g_Width = 0, g_Height = 0;
+
+void OnFrame(const void* frame, void* record, intptr_t nativeTexture)
+{
+    EXPECT_EQ(nativeTexture, 0);
+    const auto* pixels = static_cast<const uint32_t*>(frame);
+    g_Delivered.frames.emplace_back(pixels, pixels + size_t(g_Width) * size_t(g_Height));
+    g_Delivered.records.push_back(record);
+}
+
+void CollectName(const char* name, bool, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(name);
+}
+
+std::vector<std::string> DeviceNames()
+{
+    std::vector<std::string> names;
+    ZemraEnumerateVideoCaptureDevices(&CollectName, &names);
+    return names;
+}
+
+VideoFile TwoFrameVideo()
+{
+    VideoFile video;
+    video.width = 3;
+    video.height = 2;
+    video.framesPerSecond = 30;
+    video.frameCount = 2;
+    video.pixels = {1, 2, 3, 4, 5, 6, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 7, 8, 9};
+    return video;
+}
+
+class CameraCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Delivered = Delivered();
+        SetCameraCaptureFrameHandler(&OnFrame);
+    }
+    void TearDown() override
+    {
+        SetCameraCaptureFrameHandler(nullptr);
+        Settings::ClearOverridesForTests();
+        if (!m_File.empty())
+            std::remove(m_File.c_str());
+    }
+    std::string WriteFile(const std::vector<uint8_t>& bytes)
+    {
+        m_File = ::testing::TempDir() + "capture-" + std::to_string(getpid()) + ".zvid";
+        std::ofstream(m_File, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        return m_File;
+    }
+    std::string m_File;
+};
+} // namespace
+
+TEST_F(CameraCaptureTest, ThePatternCamerasDeliverAMovingFrameAtEachPumpWhileStarted)
+{
+    Settings::SetOverrideForTests("camera.source", "pattern");
+    Settings::SetOverrideForTests("camera.pattern_names", "Front,Front");
+    EXPECT_THAT(DeviceNames(), ::testing::ElementsAre("Front", "Front"));
+    EXPECT_EQ(ZemraCameraCaptureInit(2, 0, 0, 30, nullptr), nullptr);
+
+    int record = 0;
+    CameraCaptureController* capture = ZemraCameraCaptureInit(1, 32, 24, 30, &record);
+    ASSERT_NE(capture, nullptr);
+    ZemraCameraCaptureExtents(capture, &g_Width, &g_Height);
+    EXPECT_EQ(g_Width, 32);
+    EXPECT_EQ(g_Height, 24);
+    PumpCameraCaptures();
+    EXPECT_TRUE(g_Delivered.frames.empty()) << "not started";
+
+    ZemraCameraCaptureStart(capture);
+    PumpCameraCaptures();
+    PumpCameraCaptures();
+    ASSERT_EQ(g_Delivered.frames.size(), 2u);
+    EXPECT_EQ(g_Delivered.records[0], &record);
+    std::vector<uint32_t> expected;
+    DrawCameraTestPattern(0, 32, 24, expected);
+    EXPECT_EQ(g_Delivered.frames[0], expected);
+    DrawCameraTestPattern(1, 32, 24, expected);
+    EXPECT_EQ(g_Delivered.frames[1], expected);
+    EXPECT_NE(g_Delivered.frames[0], g_Delivered.frames[1]);
+    // The bars moved two pixels to the left; the frame number strip counts.
+    EXPECT_EQ(g_Delivered.frames[1][size_t(23) * 32], g_Delivered.frames[0][size_t(23) * 32 + 2]);
+    EXPECT_NE(g_Delivered.frames[0][31], g_Delivered.frames[1][31]);
+
+    std::vector<uint32_t> copy(size_t(32) * 24);
+    ZemraCameraCaptureReadToMemory(capture, copy.data(), 32, 24);
+    EXPECT_EQ(copy, g_Delivered.frames[1]);
+
+    ZemraCameraCapturePause(capture);
+    PumpCameraCaptures();
+    EXPECT_EQ(g_Delivered.frames.size(), 2u);
+    ZemraCameraCaptureStart(capture);
+    PumpCameraCaptures();
+    EXPECT_EQ(GetCameraCaptureFrameCount(capture), 3u);
+    ZemraCameraCaptureStop(capture);
+    PumpCameraCaptures(); // a stopped capture is no longer reached
+    EXPECT_EQ(g_Delivered.frames.size(), 3u);
+}
+
+TEST_F(CameraCaptureTest, AVideoFileCameraPlaysItsFramesInALoopAtTheFilesSize)
+{
+    const std::string path = WriteFile(WriteVideoFile(TwoFrameVideo()));
+    Settings::SetOverrideForTests("camera.source", "file");
+    Settings::SetOverrideForTests("camera.video_file", path);
+    EXPECT_THAT(DeviceNames(), ::testing::ElementsAre(path.substr(path.find_last_of('/') + 1)));
+    CameraCaptureController* capture = ZemraCameraCaptureInit(0, 640, 480, 30, nullptr);
+    ASSERT_NE(capture, nullptr);
+    ZemraCameraCaptureExtents(capture, &g_Width, &g_Height);
+    EXPECT_EQ(g_Width, 3);
+    EXPECT_EQ(g_Height, 2);
+    ZemraCameraCaptureStart(capture);
+    for (int i = 0; i < 3; ++i)
+        PumpCameraCaptures();
+    ZemraCameraCaptureStop(capture);
+    const VideoFile video = TwoFrameVideo();
+    ASSERT_EQ(g_Delivered.frames.size(), 3u);
+    EXPECT_EQ(g_Delivered.frames[0], std::vector<uint32_t>(video.Frame(0), video.Frame(0) + 6));
+    EXPECT_EQ(g_Delivered.frames[1], std::vector<uint32_t>(video.Frame(1), video.Frame(1) + 6));
+    EXPECT_EQ(g_Delivered.frames[2], g_Delivered.frames[0]);
+
+    // A file that is not a video gives no capture, with the reason.
+    WriteFile({'Z', 'V', 'I', 'D'});
+    LogCapture log;
+    EXPECT_EQ(ZemraCameraCaptureInit(0, 0, 0, 30, nullptr), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError, "The camera's video file cannot be played: not a video file."));
+}
+
+TEST_F(CameraCaptureTest, WithoutCaptureDevicesTheV4L2SourceListsNone)
+{
+    Settings::SetOverrideForTests("camera.source", "v4l2");
+    for (int n = 0; n < 64; ++n)
+        if (access(("/dev/video" + std::to_string(n)).c_str(), F_OK) == 0)
+            GTEST_SKIP() << "this machine has video devices";
+    EXPECT_TRUE(DeviceNames().empty());
+    EXPECT_EQ(ZemraCameraCaptureInit(0, 0, 0, 30, nullptr), nullptr);
+    // "auto" falls back to the pattern.
+    Settings::SetOverrideForTests("camera.source", "auto");
+    EXPECT_THAT(DeviceNames(), ::testing::ElementsAre("Test Pattern"));
+}
+
+TEST(VideoFileTest, OnlyWholeVideoFilesAreRead)
+{
+    const std::vector<uint8_t> bytes = WriteVideoFile(TwoFrameVideo());
+    VideoFile video;
+    std::string error;
+    ASSERT_TRUE(ReadVideoFile(bytes.data(), bytes.size(), video, error));
+    EXPECT_EQ(video.pixels, TwoFrameVideo().pixels);
+    EXPECT_EQ(video.framesPerSecond, 30);
+    for (size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_FALSE(ReadVideoFile(bytes.data(), length, video, error)) << length;
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(ReadVideoFile(longer.data(), longer.size(), video, error));
+    // Header fields: version, width, height, rate and frame count out of range.
+    const struct
+    {
+        size_t offset;
+        uint8_t value;
+    } bad[] = {{4, 2}, {8, 0}, {10, 0}, {12, 0}, {14, 0}};
+    for (const auto& b : bad)
+    {
+        std::vector<uint8_t> changed = bytes;
+        changed[b.offset] = b.value;
+        if (b.offset >= 8)
+            changed[b.offset + 1] = 0;
+        EXPECT_FALSE(ReadVideoFile(changed.data(), changed.size(), video, error)) << b.offset;
+    }
+    EXPECT_FALSE(LoadVideoFile("/nonexistent/video.zvid", video, error));
+}

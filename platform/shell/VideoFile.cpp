@@ -1,0 +1,84 @@
+#include "platform/shell/VideoFile.h"
+
+#include "base/Utilities/ByteStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+constexpr size_t kHeaderBytes = 16;
+constexpr uint32_t kVersion = 1;
+
+uint16_t Read16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+bool ReadVideoFile(const uint8_t* bytes, size_t count, VideoFile& video, std::string& error)
+{
+    video = VideoFile{};
+    if (bytes == nullptr || count < kHeaderBytes || std::memcmp(bytes, "ZVID", 4) != 0)
+    {
+        error = "not a video file";
+        return false;
+    }
+    uint32_t version = 0;
+    std::memcpy(&version, bytes + 4, 4);
+    if (version != kVersion)
+    {
+        error = "unknown video file version " + std::to_string(version);
+        return false;
+    }
+    const int32_t width = Read16(bytes + 8), height = Read16(bytes + 10);
+    const int32_t fps = Read16(bytes + 12), frames = Read16(bytes + 14);
+    if (width < 1 || width > 4096 || height < 1 || height > 4096 || fps < 1 || fps > 240 || frames < 1)
+    {
+        error = "bad video size, rate or frame count";
+        return false;
+    }
+    const uint64_t pixels = uint64_t(width) * uint64_t(height) * uint64_t(frames);
+    if ((count - kHeaderBytes) % 4 != 0 || (count - kHeaderBytes) / 4 != pixels)
+    {
+        error = "the frames do not fill the video file";
+        return false;
+    }
+    video.width = width;
+    video.height = height;
+    video.framesPerSecond = fps;
+    video.frameCount = frames;
+    video.pixels.resize(size_t(pixels));
+    std::memcpy(video.pixels.data(), bytes + kHeaderBytes, size_t(pixels) * 4);
+    return true;
+}
+
+bool LoadVideoFile(const std::string& path, VideoFile& video, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open the video file";
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    return ReadVideoFile(bytes.data(), bytes.size(), video, error);
+}
+
+std::vector<uint8_t> WriteVideoFile(const VideoFile& video)
+{
+    std::vector<uint8_t> out = {'Z', 'V', 'I', 'D'};
+    AppendBytes(out, kVersion);
+    AppendBytes(out, uint16_t(video.width));
+    AppendBytes(out, uint16_t(video.height));
+    AppendBytes(out, uint16_t(video.framesPerSecond));
+    AppendBytes(out, uint16_t(video.frameCount));
+    const size_t pixels = size_t(video.width) * size_t(video.height) * size_t(video.frameCount);
+    const auto* p = reinterpret_cast<const uint8_t*>(video.pixels.data());
+    out.insert(out.end(), p, p + std::min(pixels, video.pixels.size()) * 4);
+    return out;
+}
