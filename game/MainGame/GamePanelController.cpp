@@ -1501,13 +1501,15 @@ void GamePanelController_Phone::StartTip(const std::string& code, bool showSure,
     SetShown(E::TipsUI_TipsPanel, true);
     SetShown(E::TipsUI_Btn_TipsSure, showSure);
     gameClass.str_errorCause = Text(code);
+    const bool chainRunning = gameClass.isshowTip;
     gameClass.isshowTip = true;
     if (resetTime)
         gameClass.f_publicTime = 0;
-    // One pass chain at a time: a new tip takes over the running one's clock instead of adding a
-    // second chain that would count every frame twice.
-    StopCoroutine("ShowTip");
-    StartCoroutine("ShowTip");
+    // One pass chain at a time: a running chain takes the new tip on its next pass instead of a
+    // second chain that would count every frame twice. Restarting it instead would let a tip
+    // raised in every frame (the lost connection's) never reach a pass, so never show its text.
+    if (!chainRunning)
+        StartCoroutine("ShowTip");
 }
 
 zrt::Enumerator GamePanelController_Phone::ShowTip()

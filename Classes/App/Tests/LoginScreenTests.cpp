@@ -6,6 +6,7 @@
 // (ZEMRA_WRITE_MAINGAME_REFERENCE=1), with the screens those presses open on the way.
 
 #include "Classes/App/AppController.h"
+#include "Classes/App/Tests/GameRun.h"
 #include "Classes/App/Tests/Screenshots.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "platform/prefs/TypedKeyValueStore.h"
@@ -32,83 +33,7 @@
 namespace
 {
 using namespace DemoShots;
-
-std::string ReadLoginText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The fake servers of a scenario as a child process: its process ID and the web service's port
-// are its first lines.
-class FakeServersProcess
-{
-public:
-    FakeServersProcess(const std::string& scenario, const std::string& marks)
-    {
-        const std::string command = "echo $$; exec " + std::string(ZEMRA_FAKE_GAME_SERVER_EXECUTABLE) + " " +
-                                    scenario + " --marks " + marks + " 2>&1";
-        m_Output = popen(command.c_str(), "r");
-        if (m_Output == nullptr)
-            return;
-        char line[512];
-        if (std::fgets(line, sizeof line, m_Output) != nullptr)
-            m_Pid = std::atoi(line);
-        const std::string prefix = "web service on 127.0.0.1:";
-        while (m_WebPort.empty() && std::fgets(line, sizeof line, m_Output) != nullptr)
-        {
-            const std::string text(line);
-            if (text.rfind(prefix, 0) == 0)
-                m_WebPort = text.substr(prefix.size(), text.find_first_of("\r\n") - prefix.size());
-        }
-    }
-    ~FakeServersProcess()
-    {
-        if (m_Pid > 0)
-            kill(m_Pid, SIGTERM);
-        if (m_Output != nullptr)
-            pclose(m_Output);
-    }
-    FakeServersProcess(const FakeServersProcess&) = delete;
-    FakeServersProcess& operator=(const FakeServersProcess&) = delete;
-    const std::string& WebPort() const { return m_WebPort; }
-
-private:
-    FILE* m_Output = nullptr;
-    pid_t m_Pid = 0;
-    std::string m_WebPort;
-};
-
-// A run of the game's data against the fake servers of a scenario: the folder
-// "zemra-NAME-PID" in the temporary folder with its "shots" folder, the data written into "Data",
-// the empty marks file the servers append to, and the servers started.
-struct GameRun
-{
-    std::filesystem::path folder;
-    std::string data;
-    std::string marks;
-    std::unique_ptr<FakeServersProcess> servers;
-};
-
-// False when the data could not be written or the servers did not start.
-bool StartGameRun(const std::string& name, const std::string& scenario, GameRun& run)
-{
-    run.folder = std::filesystem::temp_directory_path() / ("zemra-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(run.folder);
-    std::filesystem::create_directories(run.folder / "shots");
-    run.data = (run.folder / "Data").string();
-    // A fresh preference file: no account remembered from an earlier run.
-    PlayerTesting::UsePreferenceFile((run.folder / "PlayerPrefs").string());
-    if (std::system(
-            (std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + run.data + " --game > /dev/null").c_str()) != 0)
-        return false;
-    run.marks = (run.folder / "marks").string();
-    std::ofstream(run.marks).close();
-    run.servers = std::make_unique<FakeServersProcess>(scenario, run.marks);
-    return !run.servers->WebPort().empty();
-}
+using namespace GameRuns;
 
 // A box of the screenshot, in pixels from its top left.
 struct ScreenBox
@@ -305,9 +230,7 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
     GameRun game;
     ASSERT_TRUE(StartGameRun("sound", ZEMRA_SOUNDS_SCENARIO, game));
     const std::filesystem::path& folder = game.folder;
-    setenv("ZEMRA_WEB_CANDIDATES_TAVO11", "127.0.0.1", 1);
-    setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", game.servers->WebPort().c_str(), 1);
-    setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + game.servers->WebPort()).c_str(), 1);
+    PointAtTheRunsWebService(game);
     // The run's preference file holds both switches on, as the settings panel leaves them.
     {
         TypedKeyValueStore prefs;
@@ -319,14 +242,7 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
     const std::string wav = (folder / "mix.wav").string();
     AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
     {
-        AppOptions options;
-        options.dataFolder = game.data;
-        options.frames = 360;
-        options.graphics.device = PlayerDevice::Null;
-        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-        options.graphics.screenshotMarks = game.marks;
-        options.graphics.screenshotDir = (folder / "shots").string();
-        AppController app(options);
+        AppController app(InProcessOptions(game, 360));
         ASSERT_TRUE(app.DidFinishLaunching());
         ASSERT_TRUE(app.DidBecomeActive());
         auto next = std::chrono::steady_clock::now();
