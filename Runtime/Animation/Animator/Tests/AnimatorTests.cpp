@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Animator/Tests/ControllerBuilder.h"
 #include "Runtime/Animation/Clips/RendererAnimationBindings.h"
 #include "Runtime/Animation/kinemot/CurveSlots.h"
 #include "Runtime/Animation/kinemot/HumanBody.h"
@@ -145,74 +146,24 @@ protected:
         AnimationClipsTest::TearDown();
     }
 
-    // motionX: the curve carrying the x of the clip's motion frame, -1 for none; slots: further
-    // curve slots of the clip as {slot, curve}.
+    // A generic clip (ControllerBuilder::MakeMuscleClip) deleted at the end of the test.
     AnimationClip* NewMuscleClip(const std::vector<GenericBinding>& bindings,
                                  const std::vector<std::vector<float>>& frames,
                                  const std::vector<float>& constants, int32_t motionX = -1,
                                  const std::vector<std::pair<int32_t, int32_t>>& slots = {})
     {
         AnimationClip* clip = NewClip("Clip");
-        clip->SetAnimationType(AnimationClip::kGeneric);
-        kinemot::ClipMuscleConstant constant;
-        constant.m_Clip = blob.MakeClip({}, 0, frames, 1.f, 0.f, constants);
-        constant.m_StartTime = 0.f;
-        constant.m_StopTime = 1.f;
-        constant.m_IndexArray[0] = motionX;
-        for (const auto& [slot, curve] : slots)
-            constant.m_IndexArray[slot] = curve;
-        EXPECT_TRUE(clip->SetMuscleClip(constant, bindings));
+        builder.MakeMuscleClip(*clip, bindings, frames, constants, motionX, slots);
         return clip;
     }
 
-    // The controller over the given clips (clip 0 idle, clip 1 move); layer 0's skeleton mask
-    // takes the node of maskedPath when it is given, its body mask is bodyMask. ikPass, when
-    // given, names each layer's IK pass; layers past the second hold "Wave" as well.
+    // The controller of ControllerBuilder::NewController over the given clips (clip 0 idle,
+    // clip 1 move); the last one made is deleted at the end of the test.
     AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0,
                                       kinemot::HumanPoseMask bodyMask = {},
                                       const std::vector<bool>& ikPass = {})
     {
-        kinemot::testing::BlobBuilder& b = constants;
-        kinemot::SkeletonMask* mask = nullptr;
-        if (maskedPath != 0)
-        {
-            mask = b.New<kinemot::SkeletonMask>();
-            kinemot::SkeletonMaskElement element;
-            element.m_PathHash = maskedPath;
-            element.m_Weight = 1.f;
-            b.SetArray(mask->m_Count, mask->m_Data, std::vector<kinemot::SkeletonMaskElement>{element});
-        }
-        kinemot::ControllerConstant* constant = b.New<kinemot::ControllerConstant>();
-        constant->m_Values = b.Values(
-            {{"Go", kinemot::kTriggerType}, {"Walk", kinemot::kBoolType}, {"Speed", kinemot::kFloatType}});
-        constant->m_DefaultValues = kinemot::CreateValueArray(*constant->m_Values, b.Allocator());
-        kinemot::TransitionConstant* go = b.Transition(1, {b.Condition(kinemot::kConditionIf, "Go")});
-        kinemot::StateMachineConstant* base = b.Machine({b.State("Idle", {go}, b.Tree({b.Leaf(0)}), {0}, 0),
-                                                         b.State("Move", {}, b.Tree({b.Leaf(1)}), {1}, 1)});
-        std::vector<kinemot::StateMachineConstant*> machines{base};
-        const uint32_t layerCount = std::max<uint32_t>(2, uint32_t(ikPass.size()));
-        while (machines.size() < layerCount)
-            machines.push_back(b.Machine({b.State("Wave", {}, b.Tree({b.Leaf(0)}), {0}, 0)}));
-        std::vector<kinemot::LayerConstant*> layers;
-        for (uint32_t l = 0; l < layerCount; ++l)
-        {
-            kinemot::LayerConstant* layer = b.New<kinemot::LayerConstant>();
-            layer->m_StateMachineIndex = l;
-            layer->m_DefaultWeight = l == 0 ? 1.f : 0.f;
-            if (l < ikPass.size())
-                layer->m_IKPass = ikPass[l];
-            if (l == 0)
-            {
-                layer->m_SkeletonMask.Set(mask);
-                layer->m_BodyMask = bodyMask;
-            }
-            layers.push_back(layer);
-        }
-        b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
-        b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray, machines);
-        controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
-        EXPECT_TRUE(controller->SetControllerConstant(
-            *constant, {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
+        controller = builder.NewController(idle, move, maskedPath, bodyMask, ikPass);
         return controller;
     }
 
@@ -365,7 +316,7 @@ protected:
     uint32_t childPath = 0;
     AnimatorController* controller = nullptr;
     std::vector<Avatar*> m_Avatars;
-    kinemot::testing::BlobBuilder blob;
+    AnimatorTesting::ControllerBuilder builder;
     kinemot::testing::BlobBuilder constants;
 };
 
