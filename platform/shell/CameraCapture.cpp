@@ -330,12 +330,13 @@ CameraCaptureController* ZemraCameraCaptureInit(int32_t index, int32_t width, in
     }
     else if (device.kind == SourceKind::File)
     {
-        std::string error;
-        if (!LoadVideoFile(device.path, controller->video, error))
+        Expected<VideoFile> video = LoadVideoFile(device.path);
+        if (!video)
         {
-            ErrorString(("The camera's video file cannot be played: " + error + ".").c_str());
+            ErrorString(("The camera's video file cannot be played: " + video.Error() + ".").c_str());
             return nullptr;
         }
+        controller->video = std::move(*video);
         controller->width = controller->video.width;
         controller->height = controller->video.height;
     }

@@ -19,54 +19,39 @@ uint16_t Read16(const uint8_t* p)
 
 } // namespace
 
-bool ReadVideoFile(const uint8_t* bytes, size_t count, VideoFile& video, std::string& error)
+Expected<VideoFile> ReadVideoFile(const uint8_t* bytes, size_t count)
 {
-    video = VideoFile{};
     if (bytes == nullptr || count < kHeaderBytes || std::memcmp(bytes, "ZVID", 4) != 0)
-    {
-        error = "not a video file";
-        return false;
-    }
+        return Failure("not a video file");
     uint32_t version = 0;
     std::memcpy(&version, bytes + 4, 4);
     if (version != kVersion)
-    {
-        error = "unknown video file version " + std::to_string(version);
-        return false;
-    }
+        return Failure("unknown video file version " + std::to_string(version));
     const int32_t width = Read16(bytes + 8), height = Read16(bytes + 10);
     const int32_t fps = Read16(bytes + 12), frames = Read16(bytes + 14);
     if (width < 1 || width > 4096 || height < 1 || height > 4096 || fps < 1 || fps > 240 || frames < 1)
-    {
-        error = "bad video size, rate or frame count";
-        return false;
-    }
+        return Failure("bad video size, rate or frame count");
     const uint64_t pixels = uint64_t(width) * uint64_t(height) * uint64_t(frames);
     if ((count - kHeaderBytes) % 4 != 0 || (count - kHeaderBytes) / 4 != pixels)
-    {
-        error = "the frames do not fill the video file";
-        return false;
-    }
+        return Failure("the frames do not fill the video file");
+    VideoFile video;
     video.width = width;
     video.height = height;
     video.framesPerSecond = fps;
     video.frameCount = frames;
     video.pixels.resize(size_t(pixels));
     std::memcpy(video.pixels.data(), bytes + kHeaderBytes, size_t(pixels) * 4);
-    return true;
+    return video;
 }
 
-bool LoadVideoFile(const std::string& path, VideoFile& video, std::string& error)
+Expected<VideoFile> LoadVideoFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-    {
-        error = "cannot open the video file";
-        return false;
-    }
+        return Failure("cannot open the video file");
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
-    return ReadVideoFile(bytes.data(), bytes.size(), video, error);
+    return ReadVideoFile(bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> WriteVideoFile(const VideoFile& video)

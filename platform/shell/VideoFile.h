@@ -5,6 +5,8 @@
 // u16 frames per second (1 to 240), u16 frame count (at least 1), then the frames, each
 // width x height 32-bit BGRA pixels, bottom row first. Nothing may follow the last frame.
 
+#include "base/Utilities/Expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,7 @@ struct VideoFile
     }
 };
 
-// Reads the bytes; false with the reason when they are not a whole video file.
-[[nodiscard]] bool ReadVideoFile(const uint8_t* bytes, size_t count, VideoFile& video, std::string& error);
-[[nodiscard]] bool LoadVideoFile(const std::string& path, VideoFile& video, std::string& error);
+// Reads the bytes; the reason when they are not a whole video file.
+Expected<VideoFile> ReadVideoFile(const uint8_t* bytes, size_t count);
+Expected<VideoFile> LoadVideoFile(const std::string& path);
 std::vector<uint8_t> WriteVideoFile(const VideoFile& video);

@@ -173,29 +173,38 @@ TEST_F(CameraCaptureTest, WithoutCaptureDevicesTheV4L2SourceListsNone)
 TEST(VideoFileTest, OnlyWholeVideoFilesAreRead)
 {
     const std::vector<uint8_t> bytes = WriteVideoFile(TwoFrameVideo());
-    VideoFile video;
-    std::string error;
-    ASSERT_TRUE(ReadVideoFile(bytes.data(), bytes.size(), video, error));
-    EXPECT_EQ(video.pixels, TwoFrameVideo().pixels);
-    EXPECT_EQ(video.framesPerSecond, 30);
+    const Expected<VideoFile> video = ReadVideoFile(bytes.data(), bytes.size());
+    ASSERT_TRUE(video) << video.Error();
+    EXPECT_EQ(video->pixels, TwoFrameVideo().pixels);
+    EXPECT_EQ(video->framesPerSecond, 30);
+    // Each refusal says why.
+    const auto refusal = [](const std::vector<uint8_t>& changed, size_t length)
+    { return ReadVideoFile(changed.data(), length).Error(); };
     for (size_t length = 0; length < bytes.size(); ++length)
-        EXPECT_FALSE(ReadVideoFile(bytes.data(), length, video, error)) << length;
+        EXPECT_FALSE(refusal(bytes, length).empty()) << length;
+    EXPECT_EQ(refusal(bytes, 3), "not a video file");
+    EXPECT_EQ(refusal(bytes, bytes.size() - 4), "the frames do not fill the video file");
     std::vector<uint8_t> longer = bytes;
     longer.push_back(0);
-    EXPECT_FALSE(ReadVideoFile(longer.data(), longer.size(), video, error));
+    EXPECT_EQ(refusal(longer, longer.size()), "the frames do not fill the video file");
     // Header fields: version, width, height, rate and frame count out of range.
     const struct
     {
         size_t offset;
         uint8_t value;
-    } bad[] = {{4, 2}, {8, 0}, {10, 0}, {12, 0}, {14, 0}};
+        const char* why;
+    } bad[] = {{4, 2, "unknown video file version 2"},
+               {8, 0, "bad video size, rate or frame count"},
+               {10, 0, "bad video size, rate or frame count"},
+               {12, 0, "bad video size, rate or frame count"},
+               {14, 0, "bad video size, rate or frame count"}};
     for (const auto& b : bad)
     {
         std::vector<uint8_t> changed = bytes;
         changed[b.offset] = b.value;
         if (b.offset >= 8)
             changed[b.offset + 1] = 0;
-        EXPECT_FALSE(ReadVideoFile(changed.data(), changed.size(), video, error)) << b.offset;
+        EXPECT_EQ(refusal(changed, changed.size()), b.why) << b.offset;
     }
-    EXPECT_FALSE(LoadVideoFile("/nonexistent/video.zvid", video, error));
+    EXPECT_EQ(LoadVideoFile("/nonexistent/video.zvid").Error(), "cannot open the video file");
 }

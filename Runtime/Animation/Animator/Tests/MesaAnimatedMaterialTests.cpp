@@ -131,8 +131,8 @@ TEST_P(AnimatedMaterialTest, AnAnimatedColourOfAMeshRendererFollowsItsCurveInThe
     MeshRenderer* animated = NewQuad("animated", material, Vector3f(0, 0, 5));
     NewQuad("still", material, Vector3f(-1, 0, 5));
     Animate(animated->GetGameObject(),
-            {"material._Color.r", "material._Color.g", "material._Color.b", "material._Color.a"}, {{0.f}, {1.f}},
-            {0.5f, 0.f, 1.f});
+            {"material._Color.r", "material._Color.g", "material._Color.b", "material._Color.a"},
+            {{0.f}, {1.f}}, {0.5f, 0.f, 1.f});
 
     struct Frame
     {
