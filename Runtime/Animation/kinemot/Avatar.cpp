@@ -29,8 +29,11 @@ void Skeleton::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
     TransferBlobArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer, alloc);
 }
 
-// A skeleton alone is built as a blob too.
+// A skeleton alone is built as a blob and stored and read too (not only inside the records that
+// hold one, where an optimizing build may leave no copy of its own).
 template void Skeleton::Transfer(BlobLayoutTransfer&, memory::Allocator&);
+template void Skeleton::Transfer(WriteTransfer&, memory::Allocator&);
+template void Skeleton::Transfer(ReadTransfer&, memory::Allocator&);
 
 template <class TransferFunction>
 void SkeletonPose::Transfer(TransferFunction& transfer, memory::Allocator& alloc)

@@ -724,7 +724,9 @@ TEST_F(MetalDeviceTest, RingRecordsGrowExactlyAndRenewOnlyWhileTheGpuMayRead)
     ring[1].Reserve(10);
     EXPECT_EQ(ring[1].capacity, 192u) << "a new buffer of exactly offset + rounded length";
     EXPECT_EQ(ring[1].writeOffset, 0u);
+    // Held here, so that a renewed buffer cannot come back at the same address.
     MetalBuffer* first = ring[1].buffer;
+    MetalRetain(first);
     MetalRingBuffer::BeginFrame(ring, current, 7, 4);
     ring[1].Reserve(64);
     EXPECT_EQ(ring[1].buffer, first) << "frame 4 completed: reused";
@@ -732,6 +734,7 @@ TEST_F(MetalDeviceTest, RingRecordsGrowExactlyAndRenewOnlyWhileTheGpuMayRead)
     ring[1].Reserve(64);
     EXPECT_NE(ring[1].buffer, first) << "frame 7 may still be read: renewed";
     MetalRelease(ring[1].buffer);
+    MetalRelease(first);
 }
 
 TEST_F(MetalDeviceTest, DynamicChunksAndImmediateListsDrawThroughTheRings)
