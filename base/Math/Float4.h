@@ -49,6 +49,15 @@ inline Float4 operator*(Float4 a, Float4 b)
 {
     return {_mm_mul_ps(a.v, b.v)};
 }
+// Lane-wise a < b ? a : b and a > b ? a : b (b when the two are equal or either is NaN).
+inline Float4 Min(Float4 a, Float4 b)
+{
+    return {_mm_min_ps(a.v, b.v)};
+}
+inline Float4 Max(Float4 a, Float4 b)
+{
+    return {_mm_max_ps(a.v, b.v)};
+}
 // Lanes x, y, z of a with lane w taken from b.
 inline Float4 WithW(Float4 a, Float4 b)
 {
@@ -96,6 +105,20 @@ inline Float4 operator+(Float4 a, Float4 b)
 inline Float4 operator*(Float4 a, Float4 b)
 {
     return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}};
+}
+inline Float4 Min(Float4 a, Float4 b)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline Float4 Max(Float4 a, Float4 b)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i];
+    return r;
 }
 inline Float4 WithW(Float4 a, Float4 b)
 {
