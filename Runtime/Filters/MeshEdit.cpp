@@ -109,7 +109,9 @@ template <class PositionOf> void EncapsulatePoints(MinMaxAABB& box, uint32_t cou
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     Float4 low = Load3(&box.m_Min.x), high = Load3(&box.m_Max.x);
     Float4 secondLow = Splat(kInfinity), secondHigh = Splat(-kInfinity);
-    // Stays (+-)0 on every lane while the second half's coordinates are finite.
+    // The bits of every q * 0 or-ed: (+-)0 on every lane while the second half's coordinates
+    // are finite, NaN on a lane once one of them is NaN or infinite (a chain of one-cycle ors,
+    // not of additions).
     Float4 notFinite = Splat(0.0f);
     const Float4 zero = Splat(0.0f);
     const uint32_t half = count / 2;
@@ -118,7 +120,7 @@ template <class PositionOf> void EncapsulatePoints(MinMaxAABB& box, uint32_t cou
         const Float4 q = Load3(&positionOf(i).x);
         secondLow = Min(secondLow, q);
         secondHigh = Max(secondHigh, q);
-        notFinite = notFinite + q * zero;
+        notFinite = BitOr(notFinite, q * zero);
     };
     for (uint32_t i = 0; i < half; ++i)
     {
@@ -147,6 +149,25 @@ template <class PositionOf> void EncapsulatePoints(MinMaxAABB& box, uint32_t cou
     }
     Store3(&box.m_Min.x, low);
     Store3(&box.m_Max.x, high);
+}
+
+// out[i] = the low 16 bits of indices[i]. On x86-64 eight at a time: each low half
+// sign-extended to 32 bits packs back to 16 bits unchanged.
+void TruncateIndices(const uint32_t* indices, uint32_t count, uint16_t* out)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i + 4));
+        const __m128i low = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                            _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), low);
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = static_cast<uint16_t>(indices[i]);
 }
 
 // The largest of count > 0 indices of 16 or 32 bits.
@@ -374,8 +395,7 @@ void Mesh::WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t c
     if ((options & kIndices16Bit) != 0)
         std::memcpy(out, indices, newBytes);
     else
-        for (uint32_t i = 0; i < count; ++i)
-            out[i] = static_cast<uint16_t>(static_cast<const uint32_t*>(indices)[i]);
+        TruncateIndices(static_cast<const uint32_t*>(indices), count, out);
 }
 
 bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int topology, uint32_t options)

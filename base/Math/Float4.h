@@ -3,6 +3,7 @@
 // elsewhere. Every operation is lane-wise IEEE single precision without fused
 // multiply-add, so a lane computes exactly what the same scalar expression does.
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -57,6 +58,11 @@ inline Float4 Min(Float4 a, Float4 b)
 inline Float4 Max(Float4 a, Float4 b)
 {
     return {_mm_max_ps(a.v, b.v)};
+}
+// The lanes' bits or-ed together.
+inline Float4 BitOr(Float4 a, Float4 b)
+{
+    return {_mm_or_ps(a.v, b.v)};
 }
 // Lanes x, y, z of a with lane w taken from b.
 inline Float4 WithW(Float4 a, Float4 b)
@@ -118,6 +124,17 @@ inline Float4 Max(Float4 a, Float4 b)
     Float4 r;
     for (int i = 0; i < 4; ++i)
         r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline Float4 BitOr(Float4 a, Float4 b)
+{
+    uint32_t x[4], y[4];
+    std::memcpy(x, a.v, 16);
+    std::memcpy(y, b.v, 16);
+    for (int i = 0; i < 4; ++i)
+        x[i] |= y[i];
+    Float4 r;
+    std::memcpy(r.v, x, 16);
     return r;
 }
 inline Float4 WithW(Float4 a, Float4 b)

@@ -138,7 +138,7 @@ TEST_F(MeshTest, SixtyFiveThousandFiveHundredThirtyFiveVerticesAreAccepted)
 }
 
 // Long index lists: the extremes and the faulty index anywhere, among the first indices, in the
-// middle or in the last few.
+// middle or in the last few; what is accepted is stored as given.
 TEST_F(MeshTest, LongIndexListsAreCheckedAndRangedWhereverTheirExtremesLie)
 {
     struct Case
@@ -169,6 +169,9 @@ TEST_F(MeshTest, LongIndexListsAreCheckedAndRangedWhereverTheirExtremesLie)
             continue;
         EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, c.firstVertex);
         EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, c.vertexCount);
+        std::vector<int32_t> stored;
+        mesh->GetTriangles(stored);
+        EXPECT_EQ(stored, triangles);
     }
 }
 
