@@ -116,6 +116,7 @@ bool InstanceIdTable::Insert(int32_t id, Object* object)
 
 bool InstanceIdTable::Erase(int32_t id, const Object* object)
 {
+    CountErase();
     if (id == kEmptyId)
         return false;
     return EraseAt(id, object, WriterPosition(id));
@@ -151,6 +152,7 @@ bool InstanceIdTable::EraseAt(int32_t id, const Object* object, uint32_t positio
 
 void InstanceIdTable::EraseSoon(int32_t id, const Object* object)
 {
+    CountErase();
     if (id == kEmptyId)
         return;
     const uint32_t key = static_cast<uint32_t>(id);

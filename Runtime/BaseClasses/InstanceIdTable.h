@@ -24,6 +24,7 @@
 // The key -1 marks an empty bucket; instance IDs are even, so it never names an object
 // and inserting it is refused. Not thread-safe: the object lock guards it.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -92,6 +93,10 @@ public:
     // Does every noted erase, oldest first.
     void FlushPendingErases();
     size_t PendingEraseCount() const { return m_PendingCount; }
+    // How many erases were asked for so far (found or not, done or noted). Inserts never
+    // change what an ID already names, so while the count stays the same every ID that
+    // named an object still names it. Readable without the lock.
+    uint64_t EraseCount() const { return m_EraseCount.load(std::memory_order_acquire); }
 
     // Live entries (noted erases left out).
     size_t Size() const { return m_PendingCount == 0 ? m_Size : SizeWithPendingErases(); }
@@ -171,6 +176,11 @@ private:
         return (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1));
     }
     bool EraseAt(int32_t id, const Object* object, uint32_t position);
+    // The writers hold the object lock: one at a time.
+    void CountErase()
+    {
+        m_EraseCount.store(m_EraseCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
     void EraseOldestPending();
     size_t HomeBucket(int32_t id) const { return HomeBucket(id, m_Mask); }
     // Moves every entry into a fresh array of bucketCount buckets; false (table
@@ -205,4 +215,5 @@ private:
     int32_t m_PendingIds[kPendingErases];
     uint32_t m_PendingPositions[kPendingErases];
     const Object* m_PendingObjects[kPendingErases];
+    std::atomic<uint64_t> m_EraseCount{0};
 };

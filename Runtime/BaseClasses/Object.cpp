@@ -371,6 +371,11 @@ void FlushPendingInstanceIdErases()
         gInstanceIdTable->FlushPendingErases();
 }
 
+uint64_t GetInstanceIdEraseCount()
+{
+    return gInstanceIdTable != nullptr ? gInstanceIdTable->EraseCount() : 0;
+}
+
 size_t GetPendingInstanceIdEraseCount()
 {
     ObjectTableLock lock;

@@ -137,6 +137,10 @@ size_t GetInstanceIdTableSize();
 // look-up; this removes those still waiting (the frame's end and the table's destruction do).
 void FlushPendingInstanceIdErases();
 size_t GetPendingInstanceIdEraseCount();
+// How many objects have left the instance-ID table so far (without the lock). While it stays
+// the same, FindObjectNoLock of an ID answers every object it answered before; a new table
+// starts again from 0 (its objects are all new).
+uint64_t GetInstanceIdEraseCount();
 
 Object* AssignInstanceId(Object* object);
 void RegisterObjectWithExistingId(Object* object);

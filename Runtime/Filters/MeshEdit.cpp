@@ -6,6 +6,7 @@
 #include "Runtime/Filters/TriStripper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "base/Math/Float4.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
@@ -21,6 +26,155 @@ constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
 const uint16_t* Indices16(const std::vector<uint8_t>& buffer)
 {
     return reinterpret_cast<const uint16_t*>(buffer.data());
+}
+
+struct IndexRange
+{
+    uint32_t low, high;
+};
+
+// The smallest and largest of count > 0 indices of 16 bits. On x86-64 eight at a time: the
+// values biased by 0x8000 compare as signed 16-bit numbers in the same order.
+IndexRange RangeOf(const uint16_t* indices, uint32_t count)
+{
+    uint32_t i = 0;
+    uint16_t low = 0xFFFF, high = 0;
+#if defined(__SSE2__)
+    if (count >= 8)
+    {
+        const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+        __m128i lows = _mm_set1_epi16(0x7FFF), highs = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), bias);
+            lows = _mm_min_epi16(lows, v);
+            highs = _mm_max_epi16(highs, v);
+        }
+        alignas(16) uint16_t lanes[2][8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), _mm_xor_si128(lows, bias));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), _mm_xor_si128(highs, bias));
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            low = std::min(low, lanes[0][lane]);
+            high = std::max(high, lanes[1][lane]);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        low = std::min(low, indices[i]);
+        high = std::max(high, indices[i]);
+    }
+    return {low, high};
+}
+
+// The largest of count > 0 indices of 32 bits; on x86-64 four at a time, the values biased by
+// 0x80000000 to compare as signed numbers in the same order.
+uint32_t LargestOf(const uint32_t* indices, uint32_t count)
+{
+    uint32_t i = 0, largest = 0;
+#if defined(__SSE2__)
+    if (count >= 4)
+    {
+        const __m128i bias = _mm_set1_epi32(static_cast<int32_t>(0x80000000u));
+        __m128i highs = bias; // 0 biased
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), bias);
+            const __m128i greater = _mm_cmpgt_epi32(v, highs);
+            highs = _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, highs));
+        }
+        alignas(16) uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(highs, bias));
+        for (uint32_t lane : lanes)
+            largest = std::max(largest, lane);
+    }
+#endif
+    for (; i < count; ++i)
+        largest = std::max(largest, indices[i]);
+    return largest;
+}
+
+// Encapsulates the points positionOf(0 .. count - 1) in box, to the bit as MinMaxAABB::Encapsulate
+// does point by point in that order, NaN and signed zeros included. The three axes go together
+// in one vector, and the two halves of the points are folded at once, the second half's box then
+// folded into the first's. That regrouping holds because a < b ? a : b picks the later of equal
+// values however the folds are grouped, and +inf (-inf for the maximum) leaves any value as it
+// is; it fails only for a NaN in the second half, and such a half is folded again after the
+// first one, point by point.
+template <class PositionOf> void EncapsulatePoints(MinMaxAABB& box, uint32_t count, PositionOf positionOf)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    Float4 low = Load3(&box.m_Min.x), high = Load3(&box.m_Max.x);
+    Float4 secondLow = Splat(kInfinity), secondHigh = Splat(-kInfinity);
+    // The bits of every q * 0 or-ed: (+-)0 on every lane while the second half's coordinates
+    // are finite, NaN on a lane once one of them is NaN or infinite (a chain of one-cycle ors,
+    // not of additions).
+    Float4 notFinite = Splat(0.0f);
+    const Float4 zero = Splat(0.0f);
+    const uint32_t half = count / 2;
+    const auto foldSecond = [&](uint32_t i)
+    {
+        const Float4 q = Load3(&positionOf(i).x);
+        secondLow = Min(secondLow, q);
+        secondHigh = Max(secondHigh, q);
+        notFinite = BitOr(notFinite, q * zero);
+    };
+    for (uint32_t i = 0; i < half; ++i)
+    {
+        const Float4 p = Load3(&positionOf(i).x);
+        low = Min(low, p);
+        high = Max(high, p);
+        foldSecond(half + i);
+    }
+    if (count % 2 != 0)
+        foldSecond(count - 1);
+    float check[3];
+    Store3(check, notFinite);
+    if (check[0] == 0.0f && check[1] == 0.0f && check[2] == 0.0f)
+    {
+        low = Min(low, secondLow);
+        high = Max(high, secondHigh);
+    }
+    else
+    {
+        for (uint32_t i = half; i < count; ++i)
+        {
+            const Float4 p = Load3(&positionOf(i).x);
+            low = Min(low, p);
+            high = Max(high, p);
+        }
+    }
+    Store3(&box.m_Min.x, low);
+    Store3(&box.m_Max.x, high);
+}
+
+// out[i] = the low 16 bits of indices[i]. On x86-64 eight at a time: each low half
+// sign-extended to 32 bits packs back to 16 bits unchanged.
+void TruncateIndices(const uint32_t* indices, uint32_t count, uint16_t* out)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i + 4));
+        const __m128i low = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                            _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), low);
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = static_cast<uint16_t>(indices[i]);
+}
+
+// The largest of count > 0 indices of 16 or 32 bits.
+uint32_t LargestIndex(const void* indices, uint32_t count, bool sixteenBit)
+{
+    return sixteenBit ? RangeOf(static_cast<const uint16_t*>(indices), count).high
+                      : LargestOf(static_cast<const uint32_t*>(indices), count);
 }
 } // namespace
 
@@ -241,8 +395,7 @@ void Mesh::WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t c
     if ((options & kIndices16Bit) != 0)
         std::memcpy(out, indices, newBytes);
     else
-        for (uint32_t i = 0; i < count; ++i)
-            out[i] = static_cast<uint16_t>(static_cast<const uint32_t*>(indices)[i]);
+        TruncateIndices(static_cast<const uint32_t*>(indices), count, out);
 }
 
 bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int topology, uint32_t options)
@@ -267,17 +420,12 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
     }
     if (!reserveOnly)
     {
-        // Unsigned test: 32-bit values above 0x7FFFFFFF are out of range too.
-        const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < count; ++i)
+        // Unsigned test: 32-bit values above 0x7FFFFFFF are out of range too. Every index is in
+        // range when the largest is.
+        if (count != 0 && LargestIndex(indices, count, (options & kIndices16Bit) != 0) >= GetVertexCount())
         {
-            const uint32_t value = (options & kIndices16Bit) != 0 ? static_cast<const uint16_t*>(indices)[i]
-                                                                  : static_cast<const uint32_t*>(indices)[i];
-            if (value >= vertexCount)
-            {
-                ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
-                return false;
-            }
+            ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+            return false;
         }
     }
     WriteSubMeshIndices(submesh, indices, count, topology, options);
@@ -373,9 +521,9 @@ void Mesh::RecalculateSubMeshVertexRange(uint32_t submesh)
         sub.firstVertex = sub.vertexCount = 0;
         return;
     }
-    const auto [low, high] = std::minmax_element(indices, indices + sub.indexCount);
-    sub.firstVertex = *low;
-    sub.vertexCount = uint32_t(*high) - *low + 1;
+    const IndexRange range = RangeOf(indices, sub.indexCount);
+    sub.firstVertex = range.low;
+    sub.vertexCount = range.high - range.low + 1;
 }
 
 void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
@@ -389,8 +537,8 @@ void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
         return;
     }
     MinMaxAABB box;
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
-        box.Encapsulate(positions[indices[i]]);
+    EncapsulatePoints(box, sub.indexCount,
+                      [&](uint32_t i) -> const Vector3f& { return positions[indices[i]]; });
     sub.localAABB = AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
 }
 
@@ -401,8 +549,7 @@ void Mesh::ComputeBounds()
     const uint32_t count = GetVertexCount();
     if (!positions.IsNull())
     {
-        for (uint32_t v = 0; v < count; ++v)
-            box.Encapsulate(positions[v]);
+        EncapsulatePoints(box, count, [&](uint32_t v) -> const Vector3f& { return positions[v]; });
         for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
             if (shapeVertex.index < count)
                 box.Encapsulate(positions[shapeVertex.index] + shapeVertex.vertex);

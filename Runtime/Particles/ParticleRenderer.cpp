@@ -29,14 +29,6 @@ float NonNegative(float value)
     return value > 0.0f ? value : 0.0f;
 }
 
-// The half size of a quad whose depth is z: the particle's size, at most the size limit.
-float HalfSize(const ParticleQuadSettings& settings, float z, float size)
-{
-    const float limit =
-        settings.orthographic ? settings.sizeLimit : -settings.sizeLimit / settings.farClip * z;
-    return std::min(limit, size) * 0.5f;
-}
-
 void SetCorner(ParticleVertex& vertex, const Vector3f& position, ColorRGBA32 color, float u, float v)
 {
     vertex.position = position;
@@ -44,15 +36,6 @@ void SetCorner(ParticleVertex& vertex, const Vector3f& position, ColorRGBA32 col
     vertex.color = color;
     vertex.u = u;
     vertex.v = v;
-}
-
-// The stretch factor of modes 1 and 3: length per unit of the relative velocity w.
-float StretchFactor(const ParticleQuadSettings& settings, const Vector3f& w, float size)
-{
-    const float squared = SqrMagnitude(w);
-    if (!(squared > 0.00001f))
-        return 0.0f;
-    return settings.velocityScale + settings.lengthScale * size / std::sqrt(squared);
 }
 
 // The scratch of the depth sort, shared by every particle renderer; it only grows.
@@ -95,30 +78,70 @@ void GetUVFrame(int32_t xTile, int32_t yTile, uint64_t frame, float out[4])
     out[3] = 1.0f / float(yTile);
 }
 
-void WriteParticleQuads(const ParticleQuadSettings& settings, const EmitterParticle* particles, size_t count,
-                        ParticleVertex* out)
+namespace
 {
-    const Matrix4x4f& view = settings.view;
-    const Vector3f& right = settings.right;
-    const Vector3f& up = settings.up;
+// What the quads of one draw read besides the particles, taken out of the settings once: the
+// vertex stores could otherwise alias the settings and have every value read again for every
+// particle. Each value is the one the per-particle expressions computed (the same operands in
+// the same order), so the quads do not change by a bit.
+struct QuadConstants
+{
+    explicit QuadConstants(const ParticleQuadSettings& settings)
+        : view(settings.view), right(settings.right), up(settings.up),
+          cameraMotion(settings.cameraVelocity * settings.cameraVelocityScale),
+          orthographic(settings.orthographic), sizeLimit(settings.sizeLimit),
+          limitPerDepth(-settings.sizeLimit / settings.farClip), velocityScale(settings.velocityScale),
+          lengthScale(settings.lengthScale), xTile(settings.xTile), yTile(settings.yTile),
+          frameCount(settings.frameCount), totalFrames(settings.totalFrames)
+    {
+    }
+    // The half size of a quad whose depth is z: the particle's size, at most the size limit.
+    float HalfSize(float z, float size) const
+    {
+        const float limit = orthographic ? sizeLimit : limitPerDepth * z;
+        return std::min(limit, size) * 0.5f;
+    }
+    // The stretch factor of modes 1 and 3: length per unit of the relative velocity w.
+    float StretchFactor(const Vector3f& w, float size) const
+    {
+        const float squared = SqrMagnitude(w);
+        if (!(squared > 0.00001f))
+            return 0.0f;
+        return velocityScale + lengthScale * size / std::sqrt(squared);
+    }
+
+    Matrix4x4f view;
+    Vector3f right, up;
+    Vector3f cameraMotion; // the camera's velocity times its share
+    bool orthographic;
+    float sizeLimit, limitPerDepth;
+    float velocityScale, lengthScale;
+    int32_t xTile, yTile;
+    uint64_t frameCount;
+    float totalFrames;
+};
+
+// The quads of one mode; `Sheet` when the sprite sheet animates.
+template <int32_t Mode, bool Sheet>
+void WriteQuadsOfMode(const QuadConstants& k, const EmitterParticle* particles, size_t count,
+                      ParticleVertex* out)
+{
     for (size_t i = 0; i < count; ++i, out += 4)
     {
         const EmitterParticle& particle = particles[i];
         const Vector3f& p = particle.position;
-        const Vector3f P = view.MultiplyPoint3(p);
+        const Vector3f P = k.view.MultiplyPoint3(p);
         Vector3f c1 = P, c2 = P, c3 = P, c4 = P;
-        switch (settings.mode)
+        if constexpr (Mode == kParticleBillboard)
         {
-        case kParticleBillboard:
-        {
-            const float h = HalfSize(settings, P.z, particle.size);
+            const float h = k.HalfSize(P.z, particle.size);
             if (particle.rotation != 0.0f)
             {
-                const float s = std::sin(particle.rotation), k = std::cos(particle.rotation);
-                c1 = P + Vector3f(s - k, s + k, 0) * h;
-                c2 = P + Vector3f(s + k, k - s, 0) * h;
-                c3 = P + Vector3f(k - s, -s - k, 0) * h;
-                c4 = P + Vector3f(-s - k, s - k, 0) * h;
+                const float s = std::sin(particle.rotation), c = std::cos(particle.rotation);
+                c1 = P + Vector3f(s - c, s + c, 0) * h;
+                c2 = P + Vector3f(s + c, c - s, 0) * h;
+                c3 = P + Vector3f(c - s, -s - c, 0) * h;
+                c4 = P + Vector3f(-s - c, s - c, 0) * h;
             }
             else
             {
@@ -127,30 +150,28 @@ void WriteParticleQuads(const ParticleQuadSettings& settings, const EmitterParti
                 c3 = P + Vector3f(h, -h, 0);
                 c4 = P + Vector3f(-h, -h, 0);
             }
-            break;
         }
-        case kParticleStretchedForward:
+        else if constexpr (Mode == kParticleStretchedForward)
         {
-            const Vector3f w = particle.velocity - settings.cameraVelocity * settings.cameraVelocityScale;
-            const Vector3f Q = view.MultiplyPoint3(p + w * StretchFactor(settings, w, particle.size));
+            const Vector3f w = particle.velocity - k.cameraMotion;
+            const Vector3f Q = k.view.MultiplyPoint3(p + w * k.StretchFactor(w, particle.size));
             float dx = Q.x - P.x, dy = Q.y - P.y;
             if (dx * dx + dy * dy < 0.00001f)
             {
                 dx = 1.0f;
                 dy = 0.0f;
             }
-            const float h = HalfSize(settings, Q.z, particle.size);
+            const float h = k.HalfSize(Q.z, particle.size);
             const Vector3f side = Vector3f(-dy, dx, 0) * h / std::sqrt(dx * dx + dy * dy);
             c1 = P + side;
             c2 = Q + side;
             c3 = Q - side;
             c4 = P - side;
-            break;
         }
-        case kParticleStretched:
+        else if constexpr (Mode == kParticleStretched)
         {
-            const Vector3f w = particle.velocity - settings.cameraVelocity * settings.cameraVelocityScale;
-            const Vector3f Q = view.MultiplyPoint3(p - w * StretchFactor(settings, w, particle.size));
+            const Vector3f w = particle.velocity - k.cameraMotion;
+            const Vector3f Q = k.view.MultiplyPoint3(p - w * k.StretchFactor(w, particle.size));
             const Vector3f D = P - Q;
             // Across the view ray: the x and y of P x D, normalised in the screen's plane.
             float sx = P.y * D.z - P.z * D.y, sy = P.z * D.x - P.x * D.z;
@@ -160,49 +181,45 @@ void WriteParticleQuads(const ParticleQuadSettings& settings, const EmitterParti
                 sx /= length;
                 sy /= length;
             }
-            const float h = HalfSize(settings, Q.z, particle.size);
+            const float h = k.HalfSize(Q.z, particle.size);
             const Vector3f side(sx * h, sy * h, 0);
             c1 = P + side;
             c2 = Q + side;
             c3 = Q - side;
             c4 = P - side;
-            break;
         }
-        case kParticleHorizontalBillboard:
+        else if constexpr (Mode == kParticleHorizontalBillboard)
         {
+            const Vector3f& right = k.right;
+            const Vector3f& up = k.up;
             if (particle.rotation != 0.0f)
             {
-                const float h = HalfSize(settings, P.z, particle.size);
-                const float s = std::sin(particle.rotation), k = std::cos(particle.rotation);
-                c1 = view.MultiplyPoint3(p + (right * k + up * s) * h);
-                c2 = view.MultiplyPoint3(p + (up * k - right * s) * h);
-                c3 = view.MultiplyPoint3(p - (right * k + up * s) * h);
-                c4 = view.MultiplyPoint3(p + (right * s - up * k) * h);
+                const float h = k.HalfSize(P.z, particle.size);
+                const float s = std::sin(particle.rotation), c = std::cos(particle.rotation);
+                c1 = k.view.MultiplyPoint3(p + (right * c + up * s) * h);
+                c2 = k.view.MultiplyPoint3(p + (up * c - right * s) * h);
+                c3 = k.view.MultiplyPoint3(p - (right * c + up * s) * h);
+                c4 = k.view.MultiplyPoint3(p + (right * s - up * c) * h);
             }
             else
             {
-                const float h = HalfSize(settings, P.z - particle.size * kHalfDiagonal, particle.size);
-                c1 = view.MultiplyPoint3(p - right * h + up * h);
-                c2 = view.MultiplyPoint3(p + right * h + up * h);
-                c3 = view.MultiplyPoint3(p + right * h - up * h);
-                c4 = view.MultiplyPoint3(p - right * h - up * h);
+                const float h = k.HalfSize(P.z - particle.size * kHalfDiagonal, particle.size);
+                c1 = k.view.MultiplyPoint3(p - right * h + up * h);
+                c2 = k.view.MultiplyPoint3(p + right * h + up * h);
+                c3 = k.view.MultiplyPoint3(p + right * h - up * h);
+                c4 = k.view.MultiplyPoint3(p - right * h - up * h);
             }
-            break;
         }
-        default:
-            // Unknown modes: quads of no area.
-            break;
-        }
+        // Unknown modes: quads of no area.
 
         float u0 = 0.0f, v0 = 0.0f, width = 1.0f, height = 1.0f;
-        if (settings.frameCount != 0)
+        if constexpr (Sheet)
         {
             const float ratio = particle.energy / particle.startEnergy;
             const float rest = ratio > 0.0f ? std::min(ratio, 1.0f) : 0.0f;
-            const uint64_t frame =
-                uint64_t(TruncateToUnsigned(settings.totalFrames * (1.0f - rest))) % settings.frameCount;
+            const uint64_t frame = uint64_t(TruncateToUnsigned(k.totalFrames * (1.0f - rest))) % k.frameCount;
             float rect[4];
-            GetUVFrame(settings.xTile, settings.yTile, frame, rect);
+            GetUVFrame(k.xTile, k.yTile, frame, rect);
             u0 = rect[0];
             v0 = rect[1];
             width = rect[2];
@@ -212,6 +229,36 @@ void WriteParticleQuads(const ParticleQuadSettings& settings, const EmitterParti
         SetCorner(out[1], c2, particle.color, u0 + width, v0 + height);
         SetCorner(out[2], c3, particle.color, u0 + width, v0);
         SetCorner(out[3], c4, particle.color, u0, v0);
+    }
+}
+
+template <int32_t Mode>
+void WriteQuadsOfMode(const QuadConstants& k, const EmitterParticle* particles, size_t count,
+                      ParticleVertex* out)
+{
+    if (k.frameCount != 0)
+        WriteQuadsOfMode<Mode, true>(k, particles, count, out);
+    else
+        WriteQuadsOfMode<Mode, false>(k, particles, count, out);
+}
+} // namespace
+
+void WriteParticleQuads(const ParticleQuadSettings& settings, const EmitterParticle* particles, size_t count,
+                        ParticleVertex* out)
+{
+    const QuadConstants k(settings);
+    switch (settings.mode)
+    {
+    case kParticleBillboard:
+        return WriteQuadsOfMode<kParticleBillboard>(k, particles, count, out);
+    case kParticleStretchedForward:
+        return WriteQuadsOfMode<kParticleStretchedForward>(k, particles, count, out);
+    case kParticleStretched:
+        return WriteQuadsOfMode<kParticleStretched>(k, particles, count, out);
+    case kParticleHorizontalBillboard:
+        return WriteQuadsOfMode<kParticleHorizontalBillboard>(k, particles, count, out);
+    default:
+        return WriteQuadsOfMode<-1>(k, particles, count, out);
     }
 }
 

@@ -3,6 +3,7 @@
 // elsewhere. Every operation is lane-wise IEEE single precision without fused
 // multiply-add, so a lane computes exactly what the same scalar expression does.
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -48,6 +49,20 @@ inline Float4 operator+(Float4 a, Float4 b)
 inline Float4 operator*(Float4 a, Float4 b)
 {
     return {_mm_mul_ps(a.v, b.v)};
+}
+// Lane-wise a < b ? a : b and a > b ? a : b (b when the two are equal or either is NaN).
+inline Float4 Min(Float4 a, Float4 b)
+{
+    return {_mm_min_ps(a.v, b.v)};
+}
+inline Float4 Max(Float4 a, Float4 b)
+{
+    return {_mm_max_ps(a.v, b.v)};
+}
+// The lanes' bits or-ed together.
+inline Float4 BitOr(Float4 a, Float4 b)
+{
+    return {_mm_or_ps(a.v, b.v)};
 }
 // Lanes x, y, z of a with lane w taken from b.
 inline Float4 WithW(Float4 a, Float4 b)
@@ -96,6 +111,31 @@ inline Float4 operator+(Float4 a, Float4 b)
 inline Float4 operator*(Float4 a, Float4 b)
 {
     return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}};
+}
+inline Float4 Min(Float4 a, Float4 b)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline Float4 Max(Float4 a, Float4 b)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline Float4 BitOr(Float4 a, Float4 b)
+{
+    uint32_t x[4], y[4];
+    std::memcpy(x, a.v, 16);
+    std::memcpy(y, b.v, 16);
+    for (int i = 0; i < 4; ++i)
+        x[i] |= y[i];
+    Float4 r;
+    std::memcpy(r.v, x, 16);
+    return r;
 }
 inline Float4 WithW(Float4 a, Float4 b)
 {

@@ -90,7 +90,12 @@ void BM_DirectCall(benchmark::State& state)
 }
 BENCHMARK(BM_DirectCall);
 
-// Invoke: pointer-array arguments, exception guard, call-stack frame, boxed result.
+// Invoke: pointer-array arguments, exception guard, call-stack frame, boxed result. The boxes
+// are garbage at once, so the collector runs every few thousand calls; its marking runs on
+// the calling thread and on the collector's marker threads (one fewer than the cores the
+// process may use), which the thread's CPU time leaves out and the process's counts
+// ("process_time"): with more cores than this benchmark is pinned to, wall time exceeds the
+// thread's CPU time by what the markers take.
 void BM_InvokeThroughInvoker(benchmark::State& state)
 {
     SetUp();
@@ -103,6 +108,7 @@ void BM_InvokeThroughInvoker(benchmark::State& state)
         benchmark::DoNotOptimize(zrt::Invoke(add, particle, args, &exception));
 }
 BENCHMARK(BM_InvokeThroughInvoker);
+BENCHMARK(BM_InvokeThroughInvoker)->MeasureProcessCPUTime();
 
 zrt::Enumerator Forever()
 {
@@ -121,17 +127,36 @@ void BM_CoroutineResume(benchmark::State& state)
 }
 BENCHMARK(BM_CoroutineResume);
 
+zrt::Method* MoveNextOf(const zrt::Enumerator& enumerator)
+{
+    return zrt::ObjectGetVirtualMethod(enumerator.Get(),
+                                       zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0));
+}
+
+// Invoke boxes MoveNext's answer (garbage at once, as above).
 void BM_CoroutineResumeThroughInvoker(benchmark::State& state)
 {
     SetUp();
     zrt::Enumerator forever = Forever();
-    zrt::Method* moveNext = zrt::ObjectGetVirtualMethod(
-        forever.Get(), zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0));
+    zrt::Method* moveNext = MoveNextOf(forever);
     zrt::Object* exception = nullptr;
     for (auto _ : state)
         benchmark::DoNotOptimize(zrt::Invoke(moveNext, forever.Get(), nullptr, &exception));
 }
 BENCHMARK(BM_CoroutineResumeThroughInvoker);
+BENCHMARK(BM_CoroutineResumeThroughInvoker)->MeasureProcessCPUTime();
+
+// The engine's coroutine steps read the answer unboxed (InvokeBool): the same guard and frame.
+void BM_CoroutineResumeThroughInvokeBool(benchmark::State& state)
+{
+    SetUp();
+    zrt::Enumerator forever = Forever();
+    zrt::Method* moveNext = MoveNextOf(forever);
+    zrt::Object* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zrt::InvokeBool(moveNext, forever.Get(), nullptr, &exception));
+}
+BENCHMARK(BM_CoroutineResumeThroughInvokeBool);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 
 #include <gc/javaxfc.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -50,6 +52,13 @@ void Initialize()
         std::lock_guard<std::mutex> lock(InitMutex());
         if (g_Initialized.load(std::memory_order_acquire))
             return;
+        // As many markers as cores the process may run on, the initiating thread included: by
+        // default the collector counts every core of the machine, and under a narrower
+        // affinity its extra marker threads only take turns on the same cores, each handing
+        // over through the kernel at every collection.
+        cpu_set_t cores;
+        if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0)
+            GC_set_markers_count(static_cast<unsigned>(CPU_COUNT(&cores)));
         GC_INIT();
         GC_allow_register_threads();
         // Finalizers wait for RunFinalizers on the main thread.

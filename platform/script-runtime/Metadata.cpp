@@ -271,9 +271,13 @@ Object* Class::New()
 
 Object* Class::Box(const void* value)
 {
-    Object* box = New();
-    if (box && m_IsValueType && value)
-        std::memcpy(static_cast<Boxed*>(box)->Value(), value, size_t(m_InstanceSize - 16));
+    if (!m_IsValueType)
+        return New();
+    // As New makes a value type's box, with the class given to the header directly.
+    void* memory = detail::AllocateObjectMemory(size_t(m_InstanceSize), m_HasReferences);
+    Boxed* box = ::new (memory) Boxed(this);
+    if (value)
+        std::memcpy(box->Value(), value, size_t(m_InstanceSize - 16));
     return box;
 }
 

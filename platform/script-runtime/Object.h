@@ -37,6 +37,8 @@ public:
 
 protected:
     Object();
+    // For the runtime's own allocations that know the class at hand (boxes).
+    explicit Object(Class* klass) : m_Class(klass) {}
     Object(const Object&) = default;
     Object& operator=(const Object&) = default;
 
@@ -142,6 +144,7 @@ public:
 
 private:
     Boxed() = default;
+    explicit Boxed(Class* klass) : Object(klass) {}
     friend class Class;
 };
 

@@ -318,6 +318,7 @@ void Animation::ClearBoundCurves()
     }
     m_DropBoundCurvesWhenIdle = false;
     std::vector<LegacyBoundCurve>().swap(m_BoundCurves);
+    m_BoundCurvesCheckedAt = kBoundCurvesUnchecked;
     m_AffectedTransforms.clear();
     m_ActiveStateCount = 0;
 }

@@ -158,6 +158,11 @@ private:
     uint32_t m_TransformChangeMask;
     std::vector<Renderer*> m_WatchedRenderers;
     std::vector<LegacyBoundCurve> m_BoundCurves;
+    // The instance-ID table's erase count when every bound curve's target was last found alive
+    // (kBoundCurvesUnchecked once they are bound again or dropped): while the count stays the
+    // same, no target can have gone, and the targets are not looked up again.
+    static constexpr uint64_t kBoundCurvesUnchecked = ~uint64_t(0);
+    uint64_t m_BoundCurvesCheckedAt = kBoundCurvesUnchecked;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int32_t m_ActiveStateCount;

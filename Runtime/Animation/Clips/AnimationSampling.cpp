@@ -141,7 +141,7 @@ bool WriteBlended(const LegacyBoundCurve& bound, size_t index, size_t count, Sta
             return false;
         auto& transform = *static_cast<Transform*>(bound.targetObject);
         if (kind == kBindLocalPosition)
-            transform.SetLocalPoseInternal(sum, transform.GetLocalRotation(), transform.GetLocalScale());
+            transform.SetLocalPositionInternal(sum);
         else
             transform.SetLocalPoseInternal(transform.GetLocalPosition(), transform.GetLocalRotation(), sum);
         return true;
@@ -166,7 +166,7 @@ bool WriteBlended(const LegacyBoundCurve& bound, size_t index, size_t count, Sta
         const float length = Magnitude(sum);
         const Quaternionf rotation = length < kMinRotationLength ? Quaternionf() : sum / length;
         auto& transform = *static_cast<Transform*>(bound.targetObject);
-        transform.SetLocalPoseInternal(transform.GetLocalPosition(), rotation, transform.GetLocalScale());
+        transform.SetLocalRotationInternal(rotation);
         return true;
     }
     float sum = 0.0f;
@@ -216,17 +216,22 @@ void Animation::SampleInternal()
 
 void Animation::ValidateBoundCurves()
 {
+    const uint64_t erases = GetInstanceIdEraseCount();
+    if (erases == m_BoundCurvesCheckedAt)
+        return;
     for (const LegacyBoundCurve& bound : m_BoundCurves)
     {
         if (FindObjectNoLock(bound.targetInstanceID) != bound.targetObject)
         {
             m_BoundCurves.clear();
+            m_BoundCurvesCheckedAt = kBoundCurvesUnchecked;
             m_AffectedTransforms.clear();
             m_ActiveStateCount = 0;
             m_DirtyMask |= kRebind;
             return;
         }
     }
+    m_BoundCurvesCheckedAt = erases;
 }
 
 void Animation::Rebind()
@@ -268,6 +273,7 @@ void Animation::Rebind()
                 visitCurves(*clip,
                             [&](const LegacyCurveID& id, const void*, int32_t, bool) { table.Insert(id); });
         BindLegacyCurves(table, *root, m_BoundCurves, m_AffectedTransforms, m_TransformChangeMask);
+        m_BoundCurvesCheckedAt = kBoundCurvesUnchecked;
         for (AnimationState* state : m_States)
         {
             state->CleanupCurves();

@@ -3,7 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -132,6 +135,102 @@ TEST_F(MeshTest, SixtyFiveThousandFiveHundredThirtyFiveVerticesAreAccepted)
     const int32_t t[] = {0, 1, 65534};
     EXPECT_TRUE(mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles));
     EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 65535u);
+}
+
+// Long index lists: the extremes and the faulty index anywhere, among the first indices, in the
+// middle or in the last few; what is accepted is stored as given.
+TEST_F(MeshTest, LongIndexListsAreCheckedAndRangedWhereverTheirExtremesLie)
+{
+    struct Case
+    {
+        size_t at;
+        int32_t value;
+        bool accepted;
+        uint32_t firstVertex, vertexCount;
+    };
+    const Case cases[] = {
+        {0, 3, true, 3, 18},          {17, 0, true, 0, 21},    {37, 39, true, 20, 20},
+        {38, 4, true, 4, 17},         {13, 40, false, 0, 0},   {37, -1, false, 0, 0},
+        {5, INT32_MIN, false, 0, 0},  {0, 65536, false, 0, 0}, {38, 41, false, 0, 0},
+        {20, INT32_MAX, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.value << " at " << c.at);
+        Mesh* mesh = NewMesh();
+        const std::vector<Vector3f> positions(40, Vector3f(1, 2, 3));
+        mesh->SetVertices(positions.data(), 40);
+        std::vector<int32_t> triangles(39, 20);
+        triangles[c.at] = c.value;
+        LogCapture log;
+        EXPECT_EQ(mesh->SetTriangles(triangles.data(), 39, 0, kPrimitiveTriangles), c.accepted);
+        EXPECT_EQ(log.Contains(LogModeError, "referencing out of bounds vertices"), !c.accepted);
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, c.firstVertex);
+        EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, c.vertexCount);
+        std::vector<int32_t> stored;
+        mesh->GetTriangles(stored);
+        EXPECT_EQ(stored, triangles);
+    }
+}
+
+// The bounds are the point-by-point fold of MinMaxAABB::Encapsulate, to the bit, whatever the
+// points hold and wherever it lies: signed zeros on both sides, NaN and infinities.
+TEST_F(MeshTest, BoundsAreThoseOfFoldingThePointsInOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const auto bitsOf = [](const AABB& box)
+    {
+        std::vector<uint32_t> bits(6);
+        std::memcpy(bits.data(), &box.m_Center.x, 12);
+        std::memcpy(bits.data() + 3, &box.m_Extent.x, 12);
+        return bits;
+    };
+    const auto folded = [](const std::vector<Vector3f>& points)
+    {
+        MinMaxAABB box;
+        for (const Vector3f& p : points)
+            box.Encapsulate(p);
+        return AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> points;
+    };
+    const Case cases[] = {
+        {"zeros of both signs in both halves",
+         {{0, -0.0f, 1}, {-0.0f, 0, 2}, {0, 0, -0.0f}, {-0.0f, -0.0f, 0}, {0, 0, 0}, {-0.0f, 0, -0.0f}}},
+        {"zeros, odd count", {{-0.0f, 0, 3}, {0, -0.0f, 3}, {-0.0f, 0, 3}, {0, 5, 3}, {1, -0.0f, 0}}},
+        {"NaN in the first half", {{1, nan, 2}, {nan, 3, 4}, {5, 6, 7}, {-1, -2, -3}, {8, 9, 10}, {0, 0, 0}}},
+        {"NaN in the second half", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, nan, 2}, {nan, 1, 1}, {3, 4, 5}}},
+        {"NaN last", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {nan, nan, nan}}},
+        {"infinities", {{1, 2, 3}, {-inf, 5, 6}, {7, inf, 9}, {-1, 0, inf}, {2, 2, 2}}},
+        {"one point", {{-4, 5, -6}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = NewMesh();
+        const auto n = static_cast<uint32_t>(c.points.size());
+        mesh->SetVertices(c.points.data(), n);
+        // The submesh visits the points backwards, each twice.
+        std::vector<int32_t> triangles;
+        std::vector<Vector3f> visited;
+        for (uint32_t i = 0; i < 3 * n; ++i)
+        {
+            const auto v = static_cast<int32_t>(n - 1 - i / 2 % n);
+            triangles.push_back(v);
+            visited.push_back(c.points[static_cast<size_t>(v)]);
+        }
+        ASSERT_TRUE(mesh->SetTriangles(triangles.data(), 3 * n, 0, kPrimitiveTriangles));
+        EXPECT_EQ(bitsOf(mesh->GetSubMesh(0).localAABB), bitsOf(folded(visited)))
+            << "after setting triangles";
+        mesh->RecalculateBounds();
+        EXPECT_EQ(bitsOf(mesh->GetBounds()), bitsOf(folded(c.points)));
+        EXPECT_EQ(bitsOf(mesh->GetSubMesh(0).localAABB), bitsOf(folded(visited)));
+    }
 }
 
 TEST_F(MeshTest, GrowingKeepsDataAndGivesNewVerticesDefaults)

@@ -130,7 +130,10 @@ TEST_F(AnimationClipsTest, OnlyTheTopmostAnimatedTransformsAreNotified)
               (std::vector<Zemra::Transform*>{arm->QueryTransform(), leg->QueryTransform()}));
     EXPECT_NE(hand->QueryTransform()->GetLocalRotation(), Quaternionf(0, 0, 0, 1));
 
-    // Destroying an animated child: the next pass binds again and the rest still plays.
+    // Destroying an animated child after a pass that found every target alive (the passes
+    // after it look them up only when an object has gone since): the next pass binds again
+    // and the rest still plays.
+    Frame(0.6);
     Zemra::DestroyObjectHighLevel(leg, true);
     arm->QueryTransform()->SetLocalPosition(Vector3f(0, 0, 0));
     Frame(0.75);
