@@ -283,12 +283,14 @@ TEST_F(GlobalPanelTest, ALostConnectionIsHandedToTheSceneInEveryFrameWhileItLast
     SocketWork::SocketConnectForWebIp(
         Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(server.Port())));
     EXPECT_TRUE(server.WaitForAccepted(1, kTestWaitDeadline));
+    // Lost once it was made (the client reports the close): a connection still being made is
+    // not connected either.
     const bool lost = WaitUntil(
-        []
+        [&log]
         {
             SocketWork::Update();
             const auto socket = SocketWork::PySocket();
-            return socket != nullptr && !socket->IsConnect();
+            return socket != nullptr && log.ContainsText("判断到断开链接") && !socket->IsConnect();
         });
     const size_t before = LostConnectionScenes().size();
     for (int frame = 0; frame < 5; ++frame)
