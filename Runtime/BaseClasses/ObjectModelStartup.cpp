@@ -25,6 +25,7 @@ void BeginObjectModelState()
     if (ObjectModelDetail::gState != nullptr)
         return;
     ObjectModelDetail::gState = new ObjectModelState();
+    ClearGameManagerTable();
 }
 
 void EndObjectModelState()

@@ -5,6 +5,7 @@
 // clean-up, so a second start in the same process begins from nothing. Private to
 // Runtime/BaseClasses.
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
 
 #include <atomic>
@@ -30,6 +31,8 @@ struct ObjectModelState
     int32_t instanceIdCounter GUARDED_BY(GetObjectTableMutex()) = kFirstRunTimeInstanceIdCounter;
     // One entry per object event registration.
     MemoryPool* eventPool = nullptr;
+    // The managers in their slots and the slots' class IDs (-1 until the classes step).
+    GameManagerTable gameManagers = {};
     // Above zero while destruction must be delayed (DisallowImmediateDestroy).
     int32_t disallowImmediateDestroy = 0;
     // Read by the loading thread.
