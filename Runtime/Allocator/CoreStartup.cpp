@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/CoreStartup.h"
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "base/Threads/Thread.h"
@@ -7,6 +8,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 #include "base/Utilities/UtilitiesSeams.h"
 
@@ -22,6 +24,11 @@ constexpr int kHeapMapThresholdBytes = 32 << 20;
 // loading a level after unloading one reuses the pages instead of faulting fresh ones in
 // (each first touch of a page costs more than copying its bytes).
 constexpr int kHeapKeptBytes = 128 << 20;
+
+bool HasLowLevelFailurePredicate()
+{
+    return LowLevelAllocator::HasFailurePredicate();
+}
 
 void RecordMainThread()
 {
@@ -41,6 +48,10 @@ void RegisterCoreStartup()
     // The utilities and threads have no start-up function of their own.
     DeclareUtilitiesSeams();
     DeclareThreadSeams();
+    ZEMRA_DECLARE_SEAM(
+        LowLevelAllocator::SetFailurePredicate, SeamKind::Unfilled, StartupLevel::Core,
+        &HasLowLevelFailurePredicate,
+        "the system's answers serve the player; only tests make requests fail as if out of memory");
     StartupDriver::Register(StartupLevel::Core, "main thread", &RecordMainThread, nullptr);
     StartupDriver::Register(StartupLevel::Core, "C heap", &KeepFreedHeapMapped, nullptr);
     StartupDriver::Register(StartupLevel::Core, "memory pools", &MemoryPool::StaticInitialize,

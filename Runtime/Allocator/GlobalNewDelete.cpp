@@ -10,8 +10,8 @@
 // Referenced from the link line when the whole build routes new/delete, so this
 // object is taken from the static library even though the C++ runtime (or a
 // sanitizer runtime) already offers operator new.
-extern "C" int ZemraGlobalNewDeleteAnchor;
-int ZemraGlobalNewDeleteAnchor = 0;
+extern "C" const int ZemraGlobalNewDeleteAnchor;
+const int ZemraGlobalNewDeleteAnchor = 0;
 
 namespace
 {

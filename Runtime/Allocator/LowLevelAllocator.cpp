@@ -30,9 +30,14 @@ void* Finish(void* base, size_t size)
 }
 } // namespace
 
-void LowLevelAllocator::SetFailurePredicateForTests(FailurePredicate predicate)
+void LowLevelAllocator::SetFailurePredicate(FailurePredicate predicate)
 {
     gFailurePredicate.store(predicate, std::memory_order_relaxed);
+}
+
+bool LowLevelAllocator::HasFailurePredicate()
+{
+    return gFailurePredicate.load(std::memory_order_relaxed) != nullptr;
 }
 
 void* LowLevelAllocator::Malloc(size_t size)

@@ -32,8 +32,9 @@ public:
     static constexpr size_t kLargePageSize = 2 * 1024 * 1024;
     static void AdviseLargePages(void* pointer, size_t size);
 
-    // Tests: when set, a request for which the predicate answers true fails as if the
-    // system were out of memory. Null restores normal service.
+    // When set, a request for which the predicate answers true fails as if the system were
+    // out of memory (the out-of-memory paths are tried this way). Null restores normal service.
     using FailurePredicate = bool (*)(size_t size);
-    static void SetFailurePredicateForTests(FailurePredicate predicate);
+    static void SetFailurePredicate(FailurePredicate predicate);
+    static bool HasFailurePredicate();
 };

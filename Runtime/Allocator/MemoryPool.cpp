@@ -112,12 +112,16 @@ void MemoryPool::StaticDestroy()
 
 void RegisterMemoryPool(MemoryPool* pool)
 {
-    // A pool registered before the start-up callbacks ran still gets a list, so it
-    // is destroyed at shutdown like the others.
+    if (pool == nullptr)
+        return;
+    // The list lives from the "memory pools" step to its clean-up; a pool registered outside
+    // would never be destroyed.
     if (gPoolList == nullptr)
-        gPoolList = CreatePoolList();
-    if (gPoolList != nullptr && pool != nullptr)
-        gPoolList->push_back(pool);
+    {
+        ErrorString("RegisterMemoryPool: the memory pools have not been started");
+        return;
+    }
+    gPoolList->push_back(pool);
 }
 
 size_t GetRegisteredMemoryPoolCount()

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectModelState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -18,6 +19,7 @@ struct CStringLess
 };
 
 constexpr int32_t kDenseClassIds = 4096;
+} // namespace
 
 struct ClassRegistryState
 {
@@ -42,8 +44,20 @@ struct ClassCallbackEntry
     ClassCallback cleanUp = nullptr;
 };
 
-ClassRegistryState* gRegistry = nullptr;
-std::vector<ClassCallbackEntry>* gCallbacks = nullptr;
+namespace
+{
+// The registry of the running object model, else null.
+ClassRegistryState* Registry()
+{
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->classRegistry : nullptr;
+}
+
+std::vector<ClassCallbackEntry>* Callbacks()
+{
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->classCallbacks : nullptr;
+}
 
 const std::string& EmptyName()
 {
@@ -67,30 +81,38 @@ inline void AssignBit(std::vector<uint8_t>& bits, size_t index, bool value)
 
 void CreateClassRegistry()
 {
-    if (gRegistry == nullptr)
-        gRegistry = new ClassRegistryState();
+    ObjectModelState* state = FindObjectModelState();
+    if (state != nullptr && state->classRegistry == nullptr)
+        state->classRegistry = new ClassRegistryState();
 }
 
 void DestroyClassRegistry()
 {
-    delete gRegistry;
-    gRegistry = nullptr;
+    if (ObjectModelState* state = FindObjectModelState())
+    {
+        delete state->classRegistry;
+        state->classRegistry = nullptr;
+        // Left when a start-up failed before the messages step ran its clean-up passes.
+        delete state->classCallbacks;
+        state->classCallbacks = nullptr;
+    }
 }
 
 void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name, int32_t size,
                          ObjectFactory factory, bool isAbstract)
 {
-    if (gRegistry == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr)
         return;
     // The first registration of an ID wins.
-    if (gRegistry->records.count(classId) != 0)
+    if (registry->records.count(classId) != 0)
         return;
-    ClassRecord& record = gRegistry->records[classId];
+    ClassRecord& record = registry->records[classId];
     if (classId >= 0 && classId < kDenseClassIds)
     {
-        if (gRegistry->byId.size() <= static_cast<size_t>(classId))
-            gRegistry->byId.resize(static_cast<size_t>(classId) + 1, nullptr);
-        gRegistry->byId[static_cast<size_t>(classId)] = &record;
+        if (registry->byId.size() <= static_cast<size_t>(classId))
+            registry->byId.resize(static_cast<size_t>(classId) + 1, nullptr);
+        registry->byId[static_cast<size_t>(classId)] = &record;
     }
     record.baseRecord = FindClassRecord(baseClassId);
     record.factory = factory;
@@ -99,16 +121,17 @@ void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name,
     record.isAbstract = isAbstract;
     record.size = size;
     // A second class of the same name takes the name over.
-    gRegistry->names.erase(record.name.c_str());
-    gRegistry->names[record.name.c_str()] = classId;
+    registry->names.erase(record.name.c_str());
+    registry->names[record.name.c_str()] = classId;
 }
 
 void SetClassPlaceholderFactory(int32_t classId, PlaceholderFactory factory, int32_t placeholderSize)
 {
-    if (gRegistry == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr)
         return;
-    auto it = gRegistry->records.find(classId);
-    if (it == gRegistry->records.end())
+    auto it = registry->records.find(classId);
+    if (it == registry->records.end())
         return;
     it->second.placeholderFactory = factory;
     it->second.placeholderSize = placeholderSize;
@@ -116,10 +139,11 @@ void SetClassPlaceholderFactory(int32_t classId, PlaceholderFactory factory, int
 
 void MarkClassAsPlaceholder(int32_t classId)
 {
-    if (gRegistry == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr)
         return;
-    auto it = gRegistry->records.find(classId);
-    if (it != gRegistry->records.end())
+    auto it = registry->records.find(classId);
+    if (it != registry->records.end())
         it->second.isPlaceholder = true;
 }
 
@@ -139,10 +163,11 @@ bool IsPlaceholderClass(int32_t classId)
 
 bool TakeFirstSkippedDataNotice(int32_t classId)
 {
-    if (gRegistry == nullptr || classId < 0)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr || classId < 0)
         return false;
-    std::lock_guard<std::mutex> lock(gRegistry->skippedDataLock);
-    std::vector<uint8_t>& noticed = gRegistry->skippedDataNoticed;
+    std::lock_guard<std::mutex> lock(registry->skippedDataLock);
+    std::vector<uint8_t>& noticed = registry->skippedDataNoticed;
     if (noticed.size() <= static_cast<size_t>(classId))
         noticed.resize(static_cast<size_t>(classId) + 1, 0);
     if (noticed[static_cast<size_t>(classId)] != 0)
@@ -153,14 +178,15 @@ bool TakeFirstSkippedDataNotice(int32_t classId)
 
 const ClassRecord* FindClassRecord(int32_t classId)
 {
-    if (gRegistry == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr)
         return nullptr;
-    if (static_cast<uint32_t>(classId) < gRegistry->byId.size())
-        return gRegistry->byId[static_cast<uint32_t>(classId)];
+    if (static_cast<uint32_t>(classId) < registry->byId.size())
+        return registry->byId[static_cast<uint32_t>(classId)];
     if (classId >= 0 && classId < kDenseClassIds)
         return nullptr;
-    auto it = gRegistry->records.find(classId);
-    return it != gRegistry->records.end() ? &it->second : nullptr;
+    auto it = registry->records.find(classId);
+    return it != registry->records.end() ? &it->second : nullptr;
 }
 
 int32_t GetSuperClassId(int32_t classId)
@@ -177,10 +203,11 @@ const std::string& ClassIdToString(int32_t classId)
 
 int32_t StringToClassId(const char* name)
 {
-    if (gRegistry == nullptr || name == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr || name == nullptr)
         return -1;
-    auto it = gRegistry->names.find(name);
-    return it != gRegistry->names.end() ? it->second : -1;
+    auto it = registry->names.find(name);
+    return it != registry->names.end() ? it->second : -1;
 }
 
 int32_t StringToClassId(const std::string& name)
@@ -190,19 +217,21 @@ int32_t StringToClassId(const std::string& name)
 
 bool IsDerivedFrom(int32_t classId, int32_t baseClassId)
 {
-    if (gRegistry == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr)
         return false;
-    const int32_t count = gRegistry->classCount;
+    const int32_t count = registry->classCount;
     if (classId < 0 || baseClassId < 0 || classId >= count || baseClassId >= count)
         return false;
-    return TestBit(gRegistry->derivationTable, static_cast<size_t>(classId) * count + baseClassId);
+    return TestBit(registry->derivationTable, static_cast<size_t>(classId) * count + baseClassId);
 }
 
 void FindAllDerivedClasses(int32_t baseClassId, std::vector<int32_t>* out, bool onlyNonAbstract)
 {
-    if (gRegistry == nullptr || out == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr || out == nullptr)
         return;
-    for (const auto& [classId, record] : gRegistry->records)
+    for (const auto& [classId, record] : registry->records)
     {
         if (IsDerivedFrom(classId, baseClassId) && !(onlyNonAbstract && record.isAbstract))
             out->push_back(classId);
@@ -245,11 +274,19 @@ void RegisterClassCallbacks(int32_t classId, ClassCallback registration, ClassCa
 {
     if (classId < 0)
         return;
-    if (gCallbacks == nullptr)
-        gCallbacks = new std::vector<ClassCallbackEntry>();
-    if (gCallbacks->size() < static_cast<size_t>(classId) + 1)
-        gCallbacks->resize(static_cast<size_t>(classId) + 1);
-    ClassCallbackEntry& entry = (*gCallbacks)[static_cast<size_t>(classId)];
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr)
+    {
+        ErrorString(FormatString("ClassID: %d registers its callbacks while the object model is not running",
+                                 classId));
+        return;
+    }
+    if (state->classCallbacks == nullptr)
+        state->classCallbacks = new std::vector<ClassCallbackEntry>();
+    std::vector<ClassCallbackEntry>* callbacks = state->classCallbacks;
+    if (callbacks->size() < static_cast<size_t>(classId) + 1)
+        callbacks->resize(static_cast<size_t>(classId) + 1);
+    ClassCallbackEntry& entry = (*callbacks)[static_cast<size_t>(classId)];
     if (entry.registration != nullptr || entry.startUp != nullptr || entry.postStartUp != nullptr ||
         entry.cleanUp != nullptr)
     {
@@ -269,9 +306,10 @@ void EnsureClassRegistered(int32_t classId)
         Object::RegisterClass();
         return;
     }
-    if (gCallbacks != nullptr && classId >= 0 && static_cast<size_t>(classId) < gCallbacks->size())
+    std::vector<ClassCallbackEntry>* callbacks = Callbacks();
+    if (callbacks != nullptr && classId >= 0 && static_cast<size_t>(classId) < callbacks->size())
     {
-        if (ClassCallback registration = (*gCallbacks)[static_cast<size_t>(classId)].registration)
+        if (ClassCallback registration = (*callbacks)[static_cast<size_t>(classId)].registration)
             registration();
     }
 }
@@ -280,12 +318,10 @@ namespace
 {
 template <ClassCallback ClassCallbackEntry::*Member> void RunCallbackPass()
 {
-    if (gCallbacks == nullptr)
-        return;
-    // The table's length is read again before every step.
-    for (size_t i = 0; i < gCallbacks->size(); ++i)
+    // The table and its length are read again before every step.
+    for (size_t i = 0; Callbacks() != nullptr && i < Callbacks()->size(); ++i)
     {
-        if (ClassCallback callback = (*gCallbacks)[i].*Member)
+        if (ClassCallback callback = (*Callbacks())[i].*Member)
             callback();
     }
 }
@@ -294,9 +330,9 @@ template <ClassCallback ClassCallbackEntry::*Member> void RunCallbackPass()
 namespace
 {
 // Every area has registered its classes by now, so the nearest implemented base is final.
-void ResolvePlaceholderClasses()
+void ResolvePlaceholderClasses(ClassRegistryState* registry)
 {
-    for (auto& [classId, record] : gRegistry->records)
+    for (auto& [classId, record] : registry->records)
     {
         if (!record.isPlaceholder)
             continue;
@@ -320,19 +356,20 @@ void ResolvePlaceholderClasses()
 
 void RegisterAllClassesPass()
 {
-    if (gRegistry == nullptr)
+    ClassRegistryState* registry = Registry();
+    if (registry == nullptr)
         return;
     EnsureClassRegistered(ClassID(Object));
     RunCallbackPass<&ClassCallbackEntry::registration>();
 
     const int32_t count = kClassCount;
-    gRegistry->classCount = count;
-    gRegistry->registered.assign((static_cast<size_t>(count) + 7) / 8, 0);
-    gRegistry->derivationTable.assign((static_cast<size_t>(count) * count + 7) / 8, 0);
+    registry->classCount = count;
+    registry->registered.assign((static_cast<size_t>(count) + 7) / 8, 0);
+    registry->derivationTable.assign((static_cast<size_t>(count) * count + 7) / 8, 0);
     for (int32_t k = 0; k < count; ++k)
     {
         const ClassRecord* record = FindClassRecord(k);
-        AssignBit(gRegistry->registered, static_cast<size_t>(k), record != nullptr);
+        AssignBit(registry->registered, static_cast<size_t>(k), record != nullptr);
         if (record == nullptr)
             continue;
         for (int32_t l = 0; l < count; ++l)
@@ -349,10 +386,10 @@ void RegisterAllClassesPass()
                     break;
                 }
             }
-            AssignBit(gRegistry->derivationTable, static_cast<size_t>(k) * count + l, derives);
+            AssignBit(registry->derivationTable, static_cast<size_t>(k) * count + l, derives);
         }
     }
-    ResolvePlaceholderClasses();
+    ResolvePlaceholderClasses(registry);
 }
 
 void RunClassStartUpCallbacks()
@@ -368,6 +405,9 @@ void RunClassPostStartUpCallbacks()
 void RunClassCleanUpCallbacks()
 {
     RunCallbackPass<&ClassCallbackEntry::cleanUp>();
-    delete gCallbacks;
-    gCallbacks = nullptr;
+    if (ObjectModelState* state = FindObjectModelState())
+    {
+        delete state->classCallbacks;
+        state->classCallbacks = nullptr;
+    }
 }

@@ -1,14 +1,21 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
+#include "Runtime/BaseClasses/ObjectModelState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
-GameManagerTable gTable = {};
-bool gClassIdsInitialized = false;
+// Every slot empty and no class ID: the table answered while the object model is not running.
+constexpr GameManagerTable EmptyTable()
+{
+    GameManagerTable table = {};
+    std::fill(std::begin(table.classIds), std::end(table.classIds), -1);
+    return table;
+}
 
 const char* const kSlotClassNames[ManagerContext_Count] = {
     "PlayerSettings",   "InputManager",      "TagManager",      "AudioManager",       "ScriptMapper",
@@ -37,16 +44,18 @@ Object* CreateGameManagerFromCode(int32_t classId)
 
 GameManager::~GameManager()
 {
-    for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
+    ObjectModelState* state = FindObjectModelState();
+    for (int32_t slot = 0; state != nullptr && slot < ManagerContext_Count; ++slot)
     {
-        if (gTable.managers[slot] == this)
+        if (state->gameManagers.managers[slot] == this)
             SetGameManager(slot, nullptr);
     }
 }
 
 Object* GetGameManager(int32_t slot)
 {
-    return IsValidSlot(slot) ? gTable.managers[slot] : nullptr;
+    ObjectModelState* state = FindObjectModelState();
+    return IsValidSlot(slot) && state != nullptr ? state->gameManagers.managers[slot] : nullptr;
 }
 
 bool GameManagerExists(int32_t slot)
@@ -56,18 +65,20 @@ bool GameManagerExists(int32_t slot)
 
 void SetGameManager(int32_t slot, Object* manager)
 {
-    if (IsValidSlot(slot))
-        gTable.managers[slot] = manager;
+    ObjectModelState* state = FindObjectModelState();
+    if (IsValidSlot(slot) && state != nullptr)
+        state->gameManagers.managers[slot] = manager;
+    else if (IsValidSlot(slot) && manager != nullptr)
+        ErrorString(
+            FormatString("SetGameManager: slot %d filled while the object model is not running", slot));
 }
 
-GameManagerTable& GetGameManagerTable()
+const GameManagerTable& GetGameManagerTable()
 {
-    if (!gClassIdsInitialized)
-    {
-        std::fill(std::begin(gTable.classIds), std::end(gTable.classIds), -1);
-        gClassIdsInitialized = true;
-    }
-    return gTable;
+    if (ObjectModelState* state = FindObjectModelState())
+        return state->gameManagers;
+    static constexpr GameManagerTable kNone = EmptyTable();
+    return kNone;
 }
 
 const char* GetGameManagerSlotClassName(int32_t slot)
@@ -77,21 +88,20 @@ const char* GetGameManagerSlotClassName(int32_t slot)
 
 void ClearGameManagerTable()
 {
-    std::fill(std::begin(gTable.managers), std::end(gTable.managers), nullptr);
-    std::fill(std::begin(gTable.classIds), std::end(gTable.classIds), -1);
-    gClassIdsInitialized = true;
+    if (ObjectModelState* state = FindObjectModelState())
+        state->gameManagers = EmptyTable();
 }
 
 void InitializeGameManagerClassIds()
 {
-    GameManagerTable& table = GetGameManagerTable();
-    for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
-        table.classIds[slot] = StringToClassId(kSlotClassNames[slot]);
+    ObjectModelState* state = FindObjectModelState();
+    for (int32_t slot = 0; state != nullptr && slot < ManagerContext_Count; ++slot)
+        state->gameManagers.classIds[slot] = StringToClassId(kSlotClassNames[slot]);
 }
 
 std::string CollectLoadedGameManagers()
 {
-    GameManagerTable& table = GetGameManagerTable();
+    const GameManagerTable& table = GetGameManagerTable();
     std::vector<Object*> managers;
     FindObjectsOfClassId(ClassID(GameManager), &managers, false);
     std::string error;
@@ -125,7 +135,7 @@ void GetLevelGameManagerIds(std::vector<int32_t>* out)
 {
     for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
     {
-        Object* manager = gTable.managers[slot];
+        Object* manager = GetGameManager(slot);
         if (manager != nullptr && manager->IsDerivedFromClassID(ClassID(LevelGameManager)))
             out->push_back(manager->GetInstanceID());
     }

@@ -84,7 +84,7 @@ template <class T> T* GetGameManagerOfClass(int32_t slot)
 }
 bool GameManagerExists(int32_t slot);
 void SetGameManager(int32_t slot, Object* manager);
-GameManagerTable& GetGameManagerTable();
+const GameManagerTable& GetGameManagerTable();
 const char* GetGameManagerSlotClassName(int32_t slot);
 // Empties every slot and forgets the class IDs (tests, shutdown).
 void ClearGameManagerTable();

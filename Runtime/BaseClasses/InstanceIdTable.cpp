@@ -5,10 +5,6 @@
 
 namespace
 {
-// Stands in for a bucket array that could not be allocated: one empty bucket, so
-// look-ups answer null and the first insert tries to allocate again.
-InstanceIdTable::Entry gNoBuckets = {InstanceIdTable::kEmptyId, 0, nullptr};
-
 InstanceIdTable::Entry* AllocateBuckets(size_t count, int32_t options)
 {
     // Aligned to the 64-byte cache line, so each run of four buckets fills exactly one line.
@@ -29,9 +25,9 @@ InstanceIdTable::Entry* AllocateBuckets(size_t count, int32_t options)
     return buckets;
 }
 
-void FreeBuckets(InstanceIdTable::Entry* buckets)
+void FreeBuckets(InstanceIdTable::Entry* buckets, const InstanceIdTable::Entry* noBuckets)
 {
-    if (buckets != &gNoBuckets)
+    if (buckets != noBuckets)
         MemoryFree(buckets, kMemSTL);
 }
 
@@ -46,9 +42,9 @@ size_t BucketCountFor(size_t entries)
 } // namespace
 
 InstanceIdTable::InstanceIdTable(size_t expectedObjects)
-    : m_Buckets(&gNoBuckets), m_Mask(0), m_Size(0), m_SparseBelow(0), m_LastRun(0),
-      m_LastRunHash(JenkinsIntegerHash(0)), m_ConsiderShrink(false), m_PendingCount(0), m_PendingNext(0),
-      m_PendingFilter(0)
+    : m_NoBuckets{kEmptyId, 0, nullptr}, m_Buckets(&m_NoBuckets), m_Mask(0), m_Size(0), m_SparseBelow(0),
+      m_LastRun(0), m_LastRunHash(JenkinsIntegerHash(0)), m_ConsiderShrink(false), m_PendingCount(0),
+      m_PendingNext(0), m_PendingFilter(0)
 {
     for (uint8_t& count : m_PendingPerFilterBit)
         count = 0;
@@ -72,7 +68,7 @@ void InstanceIdTable::SetBuckets(Entry* buckets, size_t bucketCount)
 
 InstanceIdTable::~InstanceIdTable()
 {
-    FreeBuckets(m_Buckets);
+    FreeBuckets(m_Buckets, &m_NoBuckets);
 }
 
 bool InstanceIdTable::Insert(int32_t id, Object* object)
@@ -244,7 +240,7 @@ bool InstanceIdTable::Rehash(size_t bucketCount)
             j = (j + 1) & mask;
         buckets[j] = entry;
     }
-    FreeBuckets(m_Buckets);
+    FreeBuckets(m_Buckets, &m_NoBuckets);
     SetBuckets(buckets, bucketCount);
     return true;
 }

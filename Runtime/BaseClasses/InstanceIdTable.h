@@ -196,6 +196,9 @@ private:
     bool IsSparse() const { return m_Size < m_SparseBelow; }
     void SetBuckets(Entry* buckets, size_t bucketCount);
 
+    // Stands in for a bucket array that could not be allocated: one empty bucket, so look-ups
+    // answer null and the first insert tries to allocate again.
+    Entry m_NoBuckets;
     Entry* m_Buckets;
     size_t m_Mask;
     size_t m_Size;

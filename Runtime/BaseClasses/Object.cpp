@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIdTable.h"
+#include "Runtime/BaseClasses/ObjectModelState.h"
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "base/Threads/Mutex.h"
@@ -21,9 +22,6 @@ namespace
 {
 constinit ObjectTableMutex gObjectLock;
 
-InstanceIdTable* gInstanceIdTable = nullptr;
-int32_t gInstanceIdCounter GUARDED_BY(GetObjectTableMutex()) = -10;
-int32_t gDisallowImmediateDestroy = 0;
 // How often the calling thread holds the object lock (it is recursive), and whether its
 // outermost take went through the bias.
 constinit thread_local int32_t tObjectLockDepth = 0;
@@ -33,6 +31,13 @@ constexpr const char* kObjectLockName = "object table";
 // 131,072 buckets: the table never rehashes for ordinary scenes (it grows before an insert
 // would fill half the buckets).
 constexpr size_t kInitialExpectedObjects = 65535;
+
+// The instance ID table of the running object model, else null.
+inline InstanceIdTable* InstanceIds()
+{
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->instanceIds : nullptr;
+}
 } // namespace
 
 namespace
@@ -66,43 +71,51 @@ namespace
 {
 // One block per entry, in 4,096-byte bubbles under "PoolAlloc"; the pool object itself
 // lives under "Manager".
-MemoryPool* gEventPool = nullptr;
+MemoryPool* EventPool()
+{
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->eventPool : nullptr;
+}
 
 Object::EventEntry* AllocateEventEntry()
 {
-    if (gEventPool == nullptr)
+    MemoryPool* pool = EventPool();
+    if (pool == nullptr)
     {
         ErrorString("Object events are used before the event pool exists");
         return nullptr;
     }
-    void* memory = gEventPool->Allocate();
+    void* memory = pool->Allocate();
     return memory != nullptr ? new (memory) Object::EventEntry() : nullptr;
 }
 
 void FreeEventEntry(Object::EventEntry* entry)
 {
-    if (gEventPool != nullptr)
-        gEventPool->Deallocate(entry);
+    MemoryPool* pool = EventPool();
+    if (pool != nullptr)
+        pool->Deallocate(entry);
 }
 } // namespace
 
 void CreateObjectEventPool()
 {
-    if (gEventPool != nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr || state->eventPool != nullptr)
         return;
     void* memory = MemoryAllocate(sizeof(MemoryPool), 16, kMemManager, 0, __FILE__, __LINE__);
     if (memory != nullptr)
-        gEventPool =
+        state->eventPool =
             new (memory) MemoryPool(true, "EventPool", sizeof(Object::EventEntry), 4096, kMemPoolAlloc);
 }
 
 void DestroyObjectEventPool()
 {
-    if (gEventPool == nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr || state->eventPool == nullptr)
         return;
-    gEventPool->~MemoryPool();
-    MemoryFree(gEventPool, kMemManager);
-    gEventPool = nullptr;
+    state->eventPool->~MemoryPool();
+    MemoryFree(state->eventPool, kMemManager);
+    state->eventPool = nullptr;
 }
 
 // ---------------------------------------------------------------------------------
@@ -279,6 +292,7 @@ struct SCOPED_CAPABILITY InlineObjectTableLock
 
 void Object::CleanupBeforeDelete()
 {
+    InstanceIdTable* table = InstanceIds();
     // The will-destroy callbacks may dereference other objects and so read them from
     // their files, which takes the persistent manager's main mutex: they run before the
     // object lock is taken, never under it (the loading thread holds that mutex and then
@@ -298,13 +312,13 @@ void Object::CleanupBeforeDelete()
     }
     {
         InlineObjectTableLock lock;
-        if (gInstanceIdTable != nullptr && m_InstanceID != 0)
+        if (table != nullptr && m_InstanceID != 0)
         {
             // Erase only this object's own entry: a second object registered under the
             // same ID was never inserted and must not take the first one's entry with it.
             // The entry is gone for every look-up at once; it leaves the bucket array a few
             // deletes later, once its line (known only now, from the ID) has been fetched.
-            gInstanceIdTable->EraseSoon(m_InstanceID, this);
+            table->EraseSoon(m_InstanceID, this);
         }
     }
     m_InstanceID = 0;
@@ -330,62 +344,73 @@ void UnlockObjectTable()
 
 void CreateInstanceIdTable()
 {
-    if (gInstanceIdTable != nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr || state->instanceIds != nullptr)
         return;
     // The table object under "BaseObject", its buckets under "STL".
     void* memory = MemoryAllocate(sizeof(InstanceIdTable), alignof(InstanceIdTable), kMemBaseObject, 0,
                                   __FILE__, __LINE__);
     if (memory != nullptr)
-        gInstanceIdTable = new (memory) InstanceIdTable(kInitialExpectedObjects);
+        state->instanceIds = new (memory) InstanceIdTable(kInitialExpectedObjects);
 }
 
 void DestroyInstanceIdTable()
 {
-    if (gInstanceIdTable == nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr || state->instanceIds == nullptr)
         return;
     FlushPendingInstanceIdErases();
-    gInstanceIdTable->~InstanceIdTable();
-    MemoryFree(gInstanceIdTable, kMemBaseObject);
-    gInstanceIdTable = nullptr;
+    state->instanceIds->~InstanceIdTable();
+    MemoryFree(state->instanceIds, kMemBaseObject);
+    state->instanceIds = nullptr;
 }
 
 bool InstanceIdTableExists()
 {
-    return gInstanceIdTable != nullptr;
+    InstanceIdTable* table = InstanceIds();
+    return table != nullptr;
 }
 
 size_t GetInstanceIdTableBucketCount()
 {
-    return gInstanceIdTable != nullptr ? gInstanceIdTable->BucketCount() : 0;
+    InstanceIdTable* table = InstanceIds();
+    return table != nullptr ? table->BucketCount() : 0;
 }
 
 size_t GetInstanceIdTableSize()
 {
-    return gInstanceIdTable != nullptr ? gInstanceIdTable->Size() : 0;
+    InstanceIdTable* table = InstanceIds();
+    return table != nullptr ? table->Size() : 0;
 }
 
 void FlushPendingInstanceIdErases()
 {
+    InstanceIdTable* table = InstanceIds();
     ObjectTableLock lock;
-    if (gInstanceIdTable != nullptr)
-        gInstanceIdTable->FlushPendingErases();
+    if (table != nullptr)
+        table->FlushPendingErases();
 }
 
 uint64_t GetInstanceIdEraseCount()
 {
-    return gInstanceIdTable != nullptr ? gInstanceIdTable->EraseCount() : 0;
+    InstanceIdTable* table = InstanceIds();
+    return table != nullptr ? table->EraseCount() : 0;
 }
 
 size_t GetPendingInstanceIdEraseCount()
 {
+    InstanceIdTable* table = InstanceIds();
     ObjectTableLock lock;
-    return gInstanceIdTable != nullptr ? gInstanceIdTable->PendingEraseCount() : 0;
+    return table != nullptr ? table->PendingEraseCount() : 0;
 }
 
 int32_t AllocateRunTimeInstanceIdNoLock()
 {
-    gInstanceIdCounter -= 2;
-    return gInstanceIdCounter;
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr)
+        return 0;
+    state->instanceIdCounter -= 2;
+    return state->instanceIdCounter;
 }
 
 Object* AssignInstanceId(Object* object)
@@ -398,19 +423,21 @@ Object* AssignInstanceId(Object* object)
     // of the next run is fetched one run ahead, so a create does not wait for it. Once per
     // run, when the counter enters it at its highest ID, which saves hashing at the others.
     constexpr uint32_t kLastInRun = InstanceIdTable::kGroupSize - 1;
-    if (gInstanceIdTable != nullptr &&
-        ((static_cast<uint32_t>(gInstanceIdCounter) >> 1) & kLastInRun) == kLastInRun)
-        __builtin_prefetch(gInstanceIdTable->HomeEntry(
-            gInstanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
+    ObjectModelState* state = FindObjectModelState();
+    if (state != nullptr && state->instanceIds != nullptr &&
+        ((static_cast<uint32_t>(state->instanceIdCounter) >> 1) & kLastInRun) == kLastInRun)
+        __builtin_prefetch(state->instanceIds->HomeEntry(
+            state->instanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
     return object;
 }
 
 void InsertInstanceIdNoLock(Object* object)
 {
-    if (gInstanceIdTable == nullptr)
+    InstanceIdTable* table = InstanceIds();
+    if (table == nullptr)
         return;
     // An existing entry stays: the first object keeps the ID.
-    gInstanceIdTable->Insert(object->GetInstanceID(), object);
+    table->Insert(object->GetInstanceID(), object);
 }
 
 void InsertInstanceIdLocked(Object* object)
@@ -428,7 +455,8 @@ void RegisterObjectWithExistingId(Object* object)
 int32_t GetInstanceIdCounter()
 {
     ObjectTableLock lock;
-    return gInstanceIdCounter;
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->instanceIdCounter : kFirstRunTimeInstanceIdCounter;
 }
 
 void AssertObjectTableLockHeld(const char* operation)
@@ -445,27 +473,31 @@ void AssertObjectTableLockHeld(const char* operation)
 void ResetInstanceIdCounterForLoading()
 {
     ObjectTableLock lock;
-    if (gInstanceIdCounter >= -9999)
-        gInstanceIdCounter = -10000;
+    ObjectModelState* state = FindObjectModelState();
+    if (state != nullptr && state->instanceIdCounter >= -9999)
+        state->instanceIdCounter = -10000;
 }
 
 void SetInstanceIdCounterForTests(int32_t value)
 {
     ObjectTableLock lock;
-    gInstanceIdCounter = value;
+    if (ObjectModelState* state = FindObjectModelState())
+        state->instanceIdCounter = value;
 }
 
 Object* FindObjectNoLock(int32_t instanceId)
 {
-    if (gInstanceIdTable == nullptr)
+    InstanceIdTable* table = InstanceIds();
+    if (table == nullptr)
         return nullptr;
-    return gInstanceIdTable->Find(instanceId);
+    return table->Find(instanceId);
 }
 
 void PrefetchObjectLookup(int32_t instanceId)
 {
-    if (gInstanceIdTable != nullptr)
-        __builtin_prefetch(gInstanceIdTable->HomeEntry(instanceId));
+    InstanceIdTable* table = InstanceIds();
+    if (table != nullptr)
+        __builtin_prefetch(table->HomeEntry(instanceId));
 }
 
 Object* FindObjectThreadSafe(int32_t instanceId)
@@ -539,14 +571,15 @@ namespace
 template <class Output, class Take>
 int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool sorted, Take take)
 {
-    if (gInstanceIdTable == nullptr)
+    InstanceIdTable* table = InstanceIds();
+    if (table == nullptr)
         return 0;
     // The walk goes in bucket order, which is the order erases done at once would leave
     // once the deferred ones are done.
     FlushPendingInstanceIdErases();
     const size_t start = out != nullptr ? out->size() : 0;
     int32_t found = 0;
-    gInstanceIdTable->ForEach(
+    table->ForEach(
         [&](const InstanceIdTable::Entry& entry)
         {
             if (!IsDerivedFrom(entry.object->GetCachedClassID(), classId))
@@ -624,12 +657,14 @@ void DeleteObject(Object* object)
 
 void SetDisallowImmediateDestroy(int32_t value)
 {
-    gDisallowImmediateDestroy = value;
+    if (ObjectModelState* state = FindObjectModelState())
+        state->disallowImmediateDestroy = value;
 }
 
 int32_t GetDisallowImmediateDestroy()
 {
-    return gDisallowImmediateDestroy;
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->disallowImmediateDestroy : 0;
 }
 
 void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectModelState.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
@@ -15,6 +16,23 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+
+// Set by "object statics" and cleared by its clean-up.
+ObjectModelState* ObjectModelDetail::gState = nullptr;
+
+void BeginObjectModelState()
+{
+    if (ObjectModelDetail::gState != nullptr)
+        return;
+    ObjectModelDetail::gState = new ObjectModelState();
+    ClearGameManagerTable();
+}
+
+void EndObjectModelState()
+{
+    delete ObjectModelDetail::gState;
+    ObjectModelDetail::gState = nullptr;
+}
 
 namespace
 {
@@ -40,6 +58,7 @@ const SerializedReferenceMapping kReferenceMapping = {
 
 void CreateObjectStatics()
 {
+    BeginObjectModelState();
     CreateClassRegistry();
     CreateInstanceIdTable();
     SetSerializedReferenceMapping(&kReferenceMapping);
@@ -58,6 +77,7 @@ void DestroyObjectStatics()
     SetSerializedReferenceMapping(nullptr);
     DestroyInstanceIdTable();
     DestroyClassRegistry();
+    EndObjectModelState();
 }
 
 void RegisterClasses()

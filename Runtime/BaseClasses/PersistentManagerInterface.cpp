@@ -1,18 +1,19 @@
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<PersistentManagerInterface*> gManager{nullptr};
-}
+#include "Runtime/BaseClasses/ObjectModelState.h"
+#include "base/Utilities/Log.h"
 
 PersistentManagerInterface* GetPersistentManagerInterface()
 {
-    return gManager.load(std::memory_order_acquire);
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->persistentManager.load(std::memory_order_acquire) : nullptr;
 }
 
 void SetPersistentManagerInterface(PersistentManagerInterface* manager)
 {
-    gManager.store(manager, std::memory_order_release);
+    ObjectModelState* state = FindObjectModelState();
+    if (state != nullptr)
+        state->persistentManager.store(manager, std::memory_order_release);
+    else if (manager != nullptr)
+        ErrorString("SetPersistentManagerInterface: the object model is not running");
 }

@@ -64,7 +64,7 @@ Object* FindManagerInFile(const std::vector<ManagerInFile>& list, int32_t classI
 
 std::string PreloadGlobalManagers(const std::string& path)
 {
-    GameManagerTable& table = GetGameManagerTable();
+    const GameManagerTable& table = GetGameManagerTable();
     const std::vector<ManagerInFile> list = ListGlobalManagersInFile(path);
     for (int i = 0; i < 5; ++i)
     {
@@ -79,7 +79,7 @@ std::string PreloadGlobalManagers(const std::string& path)
 
 std::string PlayerLoadGlobalManagers(const std::string& path)
 {
-    GameManagerTable& table = GetGameManagerTable();
+    const GameManagerTable& table = GetGameManagerTable();
     const std::vector<ManagerInFile> list = ListGlobalManagersInFile(path);
     for (int32_t slot = 0; slot < ManagerContext_GlobalCount; ++slot)
     {
@@ -113,7 +113,7 @@ void CollectLevelGameManagers(AwakeFromLoadQueue* queue)
         queue->AwakeBucket(0, kDidLoadFromDisk | kDidLoadThreaded);
         queue->ClearBucket(0);
     }
-    GameManagerTable& table = GetGameManagerTable();
+    const GameManagerTable& table = GetGameManagerTable();
     std::vector<Object*> managers;
     FindObjectsOfClassId(ClassID(GameManager), &managers, false);
     std::map<int32_t, std::vector<Object*>> byClass;

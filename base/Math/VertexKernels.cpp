@@ -154,19 +154,17 @@ void TransformVerticesPosNormalTangent(const void* source, const void* sourceEnd
     TransformSpriteVertices<true, true>(source, sourceEnd, m, destination, color);
 }
 
-const TransformVerticesStridedFunction g_TransformVerticesStridedPos[kTransformVerticesStridedVariants] = {
+const TransformVerticesStridedFunction g_TransformVerticesStridedPos[] = {
     TransformStrided<false, false, 0>, TransformStrided<false, false, 1>, TransformStrided<false, false, 2>,
     TransformStrided<false, false, 3>, TransformStrided<false, false, 4>, TransformStrided<false, false, 5>,
 };
 
-const TransformVerticesStridedFunction
-    g_TransformVerticesStridedPosNormal[kTransformVerticesStridedVariants] = {
-        TransformStrided<true, false, 0>, TransformStrided<true, false, 1>, TransformStrided<true, false, 2>,
-        TransformStrided<true, false, 3>, TransformStrided<true, false, 4>, TransformStrided<true, false, 5>,
+const TransformVerticesStridedFunction g_TransformVerticesStridedPosNormal[] = {
+    TransformStrided<true, false, 0>, TransformStrided<true, false, 1>, TransformStrided<true, false, 2>,
+    TransformStrided<true, false, 3>, TransformStrided<true, false, 4>, TransformStrided<true, false, 5>,
 };
 
-const TransformVerticesStridedFunction
-    g_TransformVerticesStridedPosNormalTangent[kTransformVerticesStridedVariants] = {
-        TransformStrided<true, true, 0>, TransformStrided<true, true, 1>, TransformStrided<true, true, 2>,
-        TransformStrided<true, true, 3>, TransformStrided<true, true, 4>, TransformStrided<true, true, 5>,
+const TransformVerticesStridedFunction g_TransformVerticesStridedPosNormalTangent[] = {
+    TransformStrided<true, true, 0>, TransformStrided<true, true, 1>, TransformStrided<true, true, 2>,
+    TransformStrided<true, true, 3>, TransformStrided<true, true, 4>, TransformStrided<true, true, 5>,
 };

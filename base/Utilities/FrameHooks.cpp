@@ -1,6 +1,7 @@
 #include "base/Utilities/FrameHooks.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupRun.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <cstring>
@@ -8,18 +9,14 @@
 
 namespace
 {
-struct Hook
-{
-    const char* name;
-    FrameHooks::Function function;
-};
+using StartupRunDetail::Hook;
+using StartupRunDetail::kStageCount;
 
-constexpr int32_t kStageCount = static_cast<int32_t>(FrameStage::Count);
-
-std::vector<Hook>* Stages()
+// The stages of the driver's run; null when nothing has begun one.
+std::vector<Hook>* FindStages()
 {
-    static std::vector<Hook> stages[kStageCount];
-    return stages;
+    StartupRun* run = FindStartupRun();
+    return run != nullptr ? run->stages : nullptr;
 }
 
 const char* const kStageNames[kStageCount] = {"Initialization",
@@ -85,7 +82,7 @@ bool Add(FrameStage stage, const char* name, Function function)
                                  name != nullptr ? name : ""));
         return false;
     }
-    std::vector<Hook>& hooks = Stages()[static_cast<int32_t>(stage)];
+    std::vector<Hook>& hooks = GetOrBeginStartupRun().stages[static_cast<int32_t>(stage)];
     for (const Hook& hook : hooks)
     {
         if (std::strcmp(hook.name, name) == 0)
@@ -101,9 +98,10 @@ bool Add(FrameStage stage, const char* name, Function function)
 
 bool Remove(FrameStage stage, const char* name)
 {
-    if (!IsValid(stage) || name == nullptr)
+    std::vector<Hook>* stages = FindStages();
+    if (!IsValid(stage) || name == nullptr || stages == nullptr)
         return false;
-    std::vector<Hook>& hooks = Stages()[static_cast<int32_t>(stage)];
+    std::vector<Hook>& hooks = stages[static_cast<int32_t>(stage)];
     for (size_t i = 0; i < hooks.size(); ++i)
     {
         if (std::strcmp(hooks[i].name, name) == 0)
@@ -117,20 +115,27 @@ bool Remove(FrameStage stage, const char* name)
 
 int32_t GetHookCount(FrameStage stage)
 {
-    return IsValid(stage) ? static_cast<int32_t>(Stages()[static_cast<int32_t>(stage)].size()) : 0;
+    const std::vector<Hook>* stages = FindStages();
+    return IsValid(stage) && stages != nullptr
+               ? static_cast<int32_t>(stages[static_cast<int32_t>(stage)].size())
+               : 0;
 }
 
 void RunStage(FrameStage stage)
 {
-    if (!IsValid(stage))
+    const std::vector<Hook>* stages = FindStages();
+    if (!IsValid(stage) || stages == nullptr || stages[static_cast<int32_t>(stage)].empty())
         return;
     // A copy: a hook may add or remove hooks of its own stage while it runs.
-    const std::vector<Hook> hooks = Stages()[static_cast<int32_t>(stage)];
+    const std::vector<Hook> hooks = stages[static_cast<int32_t>(stage)];
     for (const Hook& hook : hooks)
     {
-        // A hook removed by an earlier one this frame no longer runs.
-        const std::vector<Hook>& current = Stages()[static_cast<int32_t>(stage)];
-        for (const Hook& live : current)
+        // A hook removed by an earlier one this frame no longer runs (nor any once a hook
+        // ended the run).
+        const std::vector<Hook>* current = FindStages();
+        if (current == nullptr)
+            return;
+        for (const Hook& live : current[static_cast<int32_t>(stage)])
         {
             if (live.function == hook.function && std::strcmp(live.name, hook.name) == 0)
             {
@@ -144,15 +149,15 @@ void RunStage(FrameStage stage)
 void RunFrame()
 {
     for (int32_t stage = 0; stage < kStageCount; ++stage)
-    {
-        if (!Stages()[stage].empty())
-            RunStage(static_cast<FrameStage>(stage));
-    }
+        RunStage(static_cast<FrameStage>(stage));
 }
 
 void Clear()
 {
-    for (int32_t stage = 0; stage < kStageCount; ++stage)
-        Stages()[stage].clear();
+    if (std::vector<Hook>* stages = FindStages())
+    {
+        for (int32_t stage = 0; stage < kStageCount; ++stage)
+            stages[stage].clear();
+    }
 }
 } // namespace FrameHooks

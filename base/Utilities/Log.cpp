@@ -14,7 +14,6 @@ std::atomic<bool> gScriptCallbackOffMainThread{false};
 std::atomic<LogOutputHook> gOutputHook{nullptr};
 std::atomic<LogEntryObserver> gEntryObserver{nullptr};
 std::atomic<void*> gEntryObserverData{nullptr};
-std::atomic<FILE*> gConsoleStream{nullptr};
 
 // Set while the thread is inside the log core.
 thread_local bool tInsideLog = false;
@@ -171,16 +170,8 @@ void ConsoleVPrintf(int level, const char* format, va_list arguments)
         if (pass == 0)
             return;
     }
-    FILE* stream = gConsoleStream.load(std::memory_order_acquire);
-    if (stream == nullptr)
-    {
-        stream = stdout;
-        if (stream == nullptr)
-            return;
-        gConsoleStream.store(stream, std::memory_order_release);
-    }
-    std::vfprintf(stream, format, arguments);
-    std::fflush(stream);
+    std::vfprintf(stdout, format, arguments);
+    std::fflush(stdout);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "base/Utilities/Seams.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupRun.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -8,10 +9,12 @@
 
 namespace
 {
-std::vector<Seams::Declaration>& Declared()
+// The seams of the driver's run; none when nothing has begun one.
+const std::vector<Seams::Declaration>& Declared()
 {
-    static std::vector<Seams::Declaration> declared;
-    return declared;
+    static const std::vector<Seams::Declaration> kNone;
+    const StartupRun* run = FindStartupRun();
+    return run != nullptr ? run->seams : kNone;
 }
 
 bool Same(const Seams::Declaration& a, const Seams::Declaration& b)
@@ -66,7 +69,7 @@ bool Declare(const Declaration& declaration)
                                  earlier->owner));
         return false;
     }
-    Declared().push_back(declaration);
+    GetOrBeginStartupRun().seams.push_back(declaration);
     return true;
 }
 
@@ -111,10 +114,5 @@ int32_t ReportEmptyRequired(StartupLevel level)
                                  d.name, d.owner, GetStartupLevelName(level), d.note));
     }
     return empty;
-}
-
-void Clear()
-{
-    Declared().clear();
 }
 } // namespace Seams

@@ -92,6 +92,4 @@ std::string Describe();
 // Logs an error for each required seam due by `level` that is empty; answers their count.
 // The driver calls it in debug builds after each level it runs.
 int32_t ReportEmptyRequired(StartupLevel level);
-// Forgets every declaration (the driver's shutdown).
-void Clear();
 } // namespace Seams

@@ -3,6 +3,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ std::mutex gLock;
 bool gFileLoaded = false;
 // Looked up by string_view (std::less<>): a look-up makes no string of its key.
 std::map<std::string, std::string, std::less<>> gFileValues;
-std::map<std::string, std::string, std::less<>> gOverrides;
+std::atomic<Settings::ValueSource> gValueSource{nullptr};
 
 std::string Trim(const std::string& text)
 {
@@ -93,9 +94,13 @@ const char* GetEnvironmentForKey(const char* key)
 
 std::optional<std::string> Lookup(const char* key)
 {
+    if (Settings::ValueSource source = gValueSource.load(std::memory_order_acquire))
+    {
+        std::string value;
+        if (source(key, value))
+            return value;
+    }
     std::lock_guard<std::mutex> guard(gLock);
-    if (auto it = gOverrides.find(std::string_view(key)); it != gOverrides.end())
-        return it->second;
     if (const char* fromEnvironment = GetEnvironmentForKey(key))
         return std::string(fromEnvironment);
     LoadFileLocked();
@@ -165,15 +170,13 @@ void Reload()
     gFileLoaded = false;
 }
 
-void SetOverrideForTests(const char* key, const std::string& value)
+void SetValueSource(ValueSource source)
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    gOverrides[key] = value;
+    gValueSource.store(source, std::memory_order_release);
 }
 
-void ClearOverridesForTests()
+bool HasValueSource()
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    gOverrides.clear();
+    return gValueSource.load(std::memory_order_acquire) != nullptr;
 }
 } // namespace Settings

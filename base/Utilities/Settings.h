@@ -4,7 +4,7 @@
 // file and the environment may override it. Values are never logged.
 //
 // Where a value comes from, first match wins:
-//   1. an override set by a test (SetOverrideForTests);
+//   1. the value source, when one is set (SetValueSource: tests' own values);
 //   2. the environment variable ZEMRA_<KEY>, the key upper-cased with '.' and '-'
 //      turned into '_' ("net.payload_key" -> ZEMRA_NET_PAYLOAD_KEY);
 //   3. the settings file named by ZEMRA_SETTINGS_FILE: lines "key = value", '#' starts
@@ -25,8 +25,11 @@ bool Has(const char* key);
 
 // Re-reads the settings file on next use (after ZEMRA_SETTINGS_FILE changed).
 void Reload();
-void SetOverrideForTests(const char* key, const std::string& value);
-void ClearOverridesForTests();
+// A source of values above every other: true with the value when it holds the key. Called
+// from any thread that reads a setting, so it must be thread-safe. Null removes it.
+using ValueSource = bool (*)(const char* key, std::string& value);
+void SetValueSource(ValueSource source);
+bool HasValueSource();
 // The environment variable name that overrides a key.
 std::string EnvironmentNameForKey(const char* key);
 } // namespace Settings

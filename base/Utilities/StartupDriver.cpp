@@ -3,35 +3,17 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
+#include "base/Utilities/StartupRun.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <cstring>
-#include <vector>
 
 namespace
 {
-struct Step
-{
-    StartupLevel level;
-    const char* name;
-    StartupDriver::Function startUp;
-    StartupDriver::Function cleanUp;
-};
+using StartupRunDetail::Step;
 
-struct DriverState
-{
-    std::vector<Step> steps;
-    // Indices into steps, in the order their start-ups ran.
-    std::vector<size_t> started;
-    int32_t reached = -1;
-    bool failed = false;
-};
-
-DriverState& State()
-{
-    static DriverState state;
-    return state;
-}
+// The one pointer to the driver's run: made by the first registration, ended by Shutdown.
+StartupRun* gRun = nullptr;
 
 const char* const kLevelNames[] = {"core",      "objects",  "serialization", "game code",
                                    "scripting", "graphics", "shell"};
@@ -39,13 +21,31 @@ static_assert(sizeof(kLevelNames) / sizeof(kLevelNames[0]) == static_cast<size_t
 
 void StartStep(size_t index)
 {
-    DriverState& state = State();
+    StartupRun& state = *gRun;
     // Indices, not references: a start-up may register further steps.
     state.started.push_back(index);
     if (StartupDriver::Function startUp = state.steps[index].startUp)
         startUp();
 }
 } // namespace
+
+StartupRun* FindStartupRun()
+{
+    return gRun;
+}
+
+StartupRun& GetOrBeginStartupRun()
+{
+    if (gRun == nullptr)
+        gRun = new StartupRun();
+    return *gRun;
+}
+
+void EndStartupRun()
+{
+    delete gRun;
+    gRun = nullptr;
+}
 
 const char* GetStartupLevelName(StartupLevel level)
 {
@@ -58,7 +58,7 @@ namespace StartupDriver
 void Register(StartupLevel level, const char* name, Function startUp, Function cleanUp)
 {
     const int32_t index = static_cast<int32_t>(level);
-    DriverState& state = State();
+    StartupRun& state = GetOrBeginStartupRun();
     if (index < 0 || index >= static_cast<int32_t>(StartupLevel::Count) || name == nullptr)
     {
         ErrorString(FormatString("Start-up step '%s' refused: level %d does not exist",
@@ -85,7 +85,7 @@ void Register(StartupLevel level, const char* name, Function startUp, Function c
 
 bool Run(StartupLevel upTo)
 {
-    DriverState& state = State();
+    StartupRun& state = GetOrBeginStartupRun();
     const int32_t last = static_cast<int32_t>(upTo);
     for (int32_t level = state.reached + 1;
          level <= last && level < static_cast<int32_t>(StartupLevel::Count) && !state.failed; ++level)
@@ -109,40 +109,41 @@ bool Run(StartupLevel upTo)
 
 void Fail()
 {
-    State().failed = true;
+    GetOrBeginStartupRun().failed = true;
 }
 
 bool HasFailed()
 {
-    return State().failed;
+    return gRun != nullptr && gRun->failed;
 }
 
 void Shutdown()
 {
-    DriverState& state = State();
-    while (!state.started.empty())
+    if (gRun == nullptr)
+        return;
+    // Re-read each time: a clean-up may look at the run (its hooks, its seams).
+    while (!gRun->started.empty())
     {
-        const size_t index = state.started.back();
-        state.started.pop_back();
-        if (Function cleanUp = state.steps[index].cleanUp)
+        const size_t index = gRun->started.back();
+        gRun->started.pop_back();
+        if (Function cleanUp = gRun->steps[index].cleanUp)
             cleanUp();
     }
-    // A hook left behind would call into an area that has stopped.
-    FrameHooks::Clear();
-    Seams::Clear();
-    state.steps.clear();
-    state.reached = -1;
-    state.failed = false;
+    // With the run go every registration, every seam and every frame hook: a hook left
+    // behind would call into an area that has stopped.
+    EndStartupRun();
 }
 
 int32_t GetReachedLevel()
 {
-    return State().reached;
+    return gRun != nullptr ? gRun->reached : -1;
 }
 
 bool IsRegistered(const char* name)
 {
-    for (const Step& step : State().steps)
+    if (gRun == nullptr)
+        return false;
+    for (const Step& step : gRun->steps)
     {
         if (std::strcmp(step.name, name) == 0)
             return true;
@@ -152,6 +153,6 @@ bool IsRegistered(const char* name)
 
 int32_t GetRegisteredStepCount()
 {
-    return static_cast<int32_t>(State().steps.size());
+    return gRun != nullptr ? static_cast<int32_t>(gRun->steps.size()) : 0;
 }
 } // namespace StartupDriver

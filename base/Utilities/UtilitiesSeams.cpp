@@ -3,6 +3,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/Seams.h"
+#include "base/Utilities/Settings.h"
 
 void DeclareUtilitiesSeams()
 {
@@ -20,4 +21,7 @@ void DeclareUtilitiesSeams()
     ZEMRA_DECLARE_SEAM(
         SetMonotonicClockSource, SeamKind::Optional, StartupLevel::Core, &HasMonotonicClockSource,
         "the player's clock option (the shell's manual clock) or a test's clock; empty: CLOCK_MONOTONIC");
+    ZEMRA_DECLARE_SEAM(
+        Settings::SetValueSource, SeamKind::Optional, StartupLevel::Core, &Settings::HasValueSource,
+        "tests' own setting values (SettingsTesting); empty: the environment, the file, the defaults");
 }

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/SettingOverrides.h"
 #include "testing/StartupOrAbort.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ inline void StartAudioComponentsOnce()
 {
     static const bool s_Started = []
     {
-        Settings::SetOverrideForTests("audio.max_decoded_sample_bytes", "4194304");
+        SettingsTesting::Set("audio.max_decoded_sample_bytes", "4194304");
         AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
         Zemra::RegisterAudioStartup();
         RunStartupOrAbort(StartupLevel::GameCode);

@@ -5,6 +5,7 @@
 #include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/audio-kit/AudioKit.h"
+#include "testing/SettingOverrides.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ System& ManualSystem()
         // 8 MiB (a million stereo frames) holds every seed whole many times over and keeps one
         // input to milliseconds: a few hundred bytes of a tracker module can play for half an
         // hour, and a longer sound only runs the same decoding for longer.
-        Settings::SetOverrideForTests("audio.max_decoded_sample_bytes", std::to_string(8 << 20));
+        SettingsTesting::Set("audio.max_decoded_sample_bytes", std::to_string(8 << 20));
         System* created = nullptr;
         System_Create(&created);
         created->SetOutput(kOutputManual);

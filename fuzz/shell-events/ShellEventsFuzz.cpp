@@ -8,6 +8,7 @@
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
+#include "testing/SettingOverrides.h"
 
 #include <string>
 
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Receivers receivers;
     SetSendMessageScripts(&receivers);
     static const char* const kResults[] = {"succeed", "cancel", "fail", "other"};
-    Settings::SetOverrideForTests("store.purchase_result", kResults[(data[0] >> 1) & 3]);
-    Settings::SetOverrideForTests("store.receipt", "receipt");
+    SettingsTesting::Set("store.purchase_result", kResults[(data[0] >> 1) & 3]);
+    SettingsTesting::Set("store.receipt", "receipt");
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] & 1)
         Pay(text.c_str());

@@ -25,6 +25,7 @@
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
+#include "testing/SettingOverrides.h"
 
 #include <algorithm>
 #include <string>
@@ -96,7 +97,7 @@ void UseInputField(UI::InputField* field, EventSystems::BaseEventData* eventData
     field->LateUpdate();
 
     // In place: the stored text typed among the editing keys, then pasted over a selection.
-    Settings::SetOverrideForTests("device.keyboard_supported", "no");
+    SettingsTesting::Set("device.keyboard_supported", "no");
     field->set_caretBlinkRate(0.0f);
     field->set_shouldHideMobileInput(true);
     field->ActivateInputField();
@@ -130,7 +131,7 @@ void UseInputField(UI::InputField* field, EventSystems::BaseEventData* eventData
     QueueKey(KeyCode::Escape);
     field->OnUpdateSelected(eventData);
     GetInputEventQueue().EndFrame();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 void UseSelectable(UIGraphicsFuzzEngine& engine, Selectable* control)
@@ -241,7 +242,7 @@ void SettleControls(UIGraphicsFuzzEngine& engine)
     UI::InputField::ResetClassState();
     ShellKeyboardReset();
     GetInputEventQueue().EndFrame();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/Downloads/WebStream.h"
 #include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
+#include "testing/SettingOverrides.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Payloads and LZMA dictionaries stay small, so an input cannot ask for much memory.
     static const bool s_Limited = []
     {
-        Settings::SetOverrideForTests("webbundle.max_payload_bytes", "4194304");
+        SettingsTesting::Set("webbundle.max_payload_bytes", "4194304");
         return true;
     }();
     (void)s_Limited;

@@ -9,6 +9,7 @@
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/ModelData.h"
 #include "game/Framework/TimerMgr.h"
+#include "testing/SettingOverrides.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 namespace
@@ -23,7 +24,7 @@ void ResetFramework()
     Singleton<TimerMgr>::Reset();
     ResetFrameworkState();
     SetGameAppServices(GameAppServices());
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh object model for each test, started and stopped by the start-up driver up to
 // the objects level: registry, instance-ID table, common strings, every class registered,
-// the message table built, the run-time ID counter back at its start. A derived fixture
+// the message table built; each start begins the run-time IDs afresh. A derived fixture
 // provides its classes and registers its areas in ProvideAreas.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -21,7 +21,6 @@ protected:
         RegisterObjectModelStartup();
         ProvideAreas();
         ASSERT_TRUE(StartupDriver::Run(TopLevel()));
-        SetInstanceIdCounterForTests(-10);
     }
     void TearDown() override
     {

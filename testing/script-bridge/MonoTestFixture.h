@@ -15,6 +15,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/SettingOverrides.h"
 #include "testing/script-bridge/EngineTestImage.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -39,7 +40,7 @@ protected:
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-mono-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataFolder = pattern;
-        Settings::SetOverrideForTests("folders.data", m_DataFolder);
+        SettingsTesting::Set("folders.data", m_DataFolder);
         RegisterBridgeTestImages();
     }
 
@@ -50,7 +51,7 @@ protected:
         for (Object* object : objects)
             DeleteObject(object);
         StartupDriver::Shutdown();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         std::error_code ignored;
         std::filesystem::remove_all(m_DataFolder, ignored);
     }

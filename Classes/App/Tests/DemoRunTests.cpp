@@ -34,6 +34,7 @@
 #include "scripting-api/UI/Events/TouchInputModule.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
@@ -774,8 +775,8 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
 TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
-    Settings::SetOverrideForTests("authorization.initially_granted", "0");
-    Settings::SetOverrideForTests("authorization.answer_frames", "5");
+    SettingsTesting::Set("authorization.initially_granted", "0");
+    SettingsTesting::Set("authorization.answer_frames", "5");
     LogCapture log;
     int completions = 0;
     std::vector<std::string> dialogs;
@@ -825,12 +826,12 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 // The prompt allowed it; refuse the next one's prompt so that only the key grants.
                 EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
                 manager.Reset();
-                Settings::SetOverrideForTests("authorization.granted", "0");
-                Settings::SetOverrideForTests("authorization.answer_frames", "100");
+                SettingsTesting::Set("authorization.granted", "0");
+                SettingsTesting::Set("authorization.answer_frames", "100");
             }
         }
     }
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     ExpectNoErrors(log);
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(dialogs, (std::vector<std::string>{"UserAuthorizationDialog", "UserAuthorizationDialog"}));

@@ -7,6 +7,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellClipboard.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -62,7 +63,7 @@ protected:
         SetSendMessageScripts(nullptr);
         ReleasePlayerPrefsIPhone();
         std::filesystem::remove_all(m_Folder);
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
     }
     // What the next frame delivers.
     std::vector<Delivered> NextFrame()
@@ -89,8 +90,8 @@ TEST_F(ShellBridgeTest, StartupEventAnswersTheSerialAndServerNameNextFrame)
     EXPECT_EQ(answer["ServerName"], "tavo11");
     EXPECT_EQ(calls[1], (Delivered{"AndroidEvent", "GetWay", "1"}));
 
-    Settings::SetOverrideForTests("shell.social_login_app", "true");
-    Settings::SetOverrideForTests("shell.server_name", "tavo10");
+    SettingsTesting::Set("shell.social_login_app", "true");
+    SettingsTesting::Set("shell.server_name", "tavo10");
     executePulginsEvent("3000");
     const std::vector<Delivered> again = NextFrame();
     ASSERT_EQ(again.size(), 1u) << "no GetWay while the social-login application is installed";
@@ -128,10 +129,10 @@ TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
         {"cancel", {"GlobalPanel", "PayFailure", "6001"}},
         {"fail", {"GlobalPanel", "PayFailure", "4000"}},
     };
-    Settings::SetOverrideForTests("store.receipt", "receipt");
+    SettingsTesting::Set("store.receipt", "receipt");
     for (const auto& c : cases)
     {
-        Settings::SetOverrideForTests("store.purchase_result", c.result);
+        SettingsTesting::Set("store.purchase_result", c.result);
         executePulginsEvent(order);
         EXPECT_THAT(NextFrame(), ::testing::ElementsAre(c.answer)) << c.result;
     }
@@ -139,7 +140,7 @@ TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
 
 TEST_F(ShellBridgeTest, AnOrderThatIsNotASuccessfulReplyFailsThePurchase)
 {
-    Settings::SetOverrideForTests("store.purchase_result", "succeed");
+    SettingsTesting::Set("store.purchase_result", "succeed");
     for (const char* order : {R"({"Code":"500","Message":"A_1_p"})",
                               R"({"Code":"200","Message":"nounderscore"})", "not json", ""})
     {

@@ -11,9 +11,9 @@ public:
     explicit FailLowLevelFrom(size_t bytes)
     {
         Threshold() = bytes;
-        LowLevelAllocator::SetFailurePredicateForTests(&FailLarge);
+        LowLevelAllocator::SetFailurePredicate(&FailLarge);
     }
-    ~FailLowLevelFrom() { LowLevelAllocator::SetFailurePredicateForTests(nullptr); }
+    ~FailLowLevelFrom() { LowLevelAllocator::SetFailurePredicate(nullptr); }
     FailLowLevelFrom(const FailLowLevelFrom&) = delete;
     FailLowLevelFrom& operator=(const FailLowLevelFrom&) = delete;
 

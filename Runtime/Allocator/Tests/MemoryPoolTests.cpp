@@ -60,11 +60,11 @@ TEST(MemoryPool, ABubbleHoldsWholeBlocksAndTheNextRequestTakesAnother)
 TEST(MemoryPool, NoMemoryForABubbleIsLoggedAndAnswersNull)
 {
     MemoryPool pool(false, "Huge", 64, 0x7FFFFFF0, kMemDefault);
-    LowLevelAllocator::SetFailurePredicateForTests(&FailHuge);
+    LowLevelAllocator::SetFailurePredicate(&FailHuge);
     LogCapture log;
     ConsoleCapture console;
     EXPECT_EQ(pool.Allocate(), nullptr);
-    LowLevelAllocator::SetFailurePredicateForTests(nullptr);
+    LowLevelAllocator::SetFailurePredicate(nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "out of memory!"));
     EXPECT_EQ(pool.GetBubbleCount(), 0u);
 }

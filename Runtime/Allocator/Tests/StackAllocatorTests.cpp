@@ -136,9 +136,9 @@ TEST_F(StackAllocatorTest, ReallocateGrowsTheTopInPlaceWhileItFits)
 
 TEST_F(StackAllocatorTest, AMissingBlockSendsEverythingToTheOverflow)
 {
-    LowLevelAllocator::SetFailurePredicateForTests(&FailEverything);
+    LowLevelAllocator::SetFailurePredicate(&FailEverything);
     StackAllocator stack(4096, "ALLOC_TEST", &Manager());
-    LowLevelAllocator::SetFailurePredicateForTests(nullptr);
+    LowLevelAllocator::SetFailurePredicate(nullptr);
     EXPECT_EQ(stack.GetBlockSize(), 0u);
     void* pointer = stack.Allocate(16, 16);
     ASSERT_NE(pointer, nullptr);
@@ -147,9 +147,9 @@ TEST_F(StackAllocatorTest, AMissingBlockSendsEverythingToTheOverflow)
 
     // SetBlockSize that cannot get memory keeps the old block.
     StackAllocator sized(4096, "ALLOC_TEST", &Manager());
-    LowLevelAllocator::SetFailurePredicateForTests(&FailEverything);
+    LowLevelAllocator::SetFailurePredicate(&FailEverything);
     sized.SetBlockSize(8192);
-    LowLevelAllocator::SetFailurePredicateForTests(nullptr);
+    LowLevelAllocator::SetFailurePredicate(nullptr);
     EXPECT_EQ(sized.GetBlockSize(), 4096u);
     sized.SetBlockSize(262144);
     EXPECT_EQ(sized.GetBlockSize(), 262144u);

@@ -89,6 +89,34 @@ TEST_F(ObjectTest, RunTimeIdsCountDownFromMinusTwelve)
     EXPECT_STREQ(a->GetClassName(), "EditorExtension");
 }
 
+TEST_F(ObjectTest, StartingAndStoppingTwiceLeavesNothingBehind)
+{
+    const size_t tableSizeAtStart = GetInstanceIdTableSize();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(GetInstanceIdCounter(), -10);
+        EXPECT_EQ(GetDisallowImmediateDestroy(), 0);
+        EXPECT_EQ(GetInstanceIdTableSize(), tableSizeAtStart);
+        EXPECT_EQ(StringToClassId("EditorExtension"), ClassID(EditorExtension));
+        // What a run leaves in the model: IDs counted down, a delay, a persistent manager.
+        Object* object = Create(ClassID(EditorExtension));
+        EXPECT_EQ(object->GetInstanceID(), -12);
+        Delete(object);
+        SetDisallowImmediateDestroy(1);
+        SetPersistentManagerInterface(&m_Manager);
+
+        StartupDriver::Shutdown();
+        EXPECT_FALSE(InstanceIdTableExists());
+        EXPECT_EQ(GetPersistentManagerInterface(), nullptr);
+        EXPECT_EQ(StringToClassId("EditorExtension"), -1);
+        RegisterObjectModelStartup();
+        ProvideAreas();
+        ASSERT_TRUE(StartupDriver::Run(TopLevel()));
+        EXPECT_EQ(GetPersistentManagerInterface(), nullptr);
+    }
+}
+
 TEST_F(ObjectTest, ResetCounterForLoadingOnlyMovesAnEarlyCounter)
 {
     SetInstanceIdCounterForTests(-500);

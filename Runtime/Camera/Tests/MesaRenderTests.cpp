@@ -16,6 +16,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/CameraCapture.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/render/MesaRenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST_F(MesaRenderTest, LitQuadAddsEachPixelLightsColour)
 // the capture drew them, moved from one frame to the next.
 TEST_F(MesaRenderTest, AWebCamTextureShowsEachNewFrameOfItsCapture)
 {
-    Settings::SetOverrideForTests("camera.source", "pattern");
+    SettingsTesting::Set("camera.source", "pattern");
     const float blue[4] = {0, 0, 1, 1};
     NewOrthographicCamera("main", 0, blue);
     Material* material = NewMaterial(*NewBuiltinShader("Unlit/Transparent Colored"), "webcam");
@@ -224,5 +225,5 @@ TEST_F(MesaRenderTest, AWebCamTextureShowsEachNewFrameOfItsCapture)
     }
     EXPECT_NE(shown[0], shown[1]);
     webcam->Stop();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Files/File.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/ConsoleCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -119,7 +120,7 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
 
 TEST_F(BundleCacheTest, AFullCacheSendsTheDownloadToMemory)
 {
-    Settings::SetOverrideForTests("cache.maximum_bytes", "1000");
+    SettingsTesting::Set("cache.maximum_bytes", "1000");
     const std::vector<Testing::WebBundleFile> files = Files();
     for (bool compressed : {false, true})
     {

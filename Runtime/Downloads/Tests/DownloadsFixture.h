@@ -11,6 +11,7 @@
 #include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 #include "testing/object-model/ObjectModelFixture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 #include "testing/web-bundle-builder/WebBundleBuilder.h"
@@ -34,13 +35,13 @@ protected:
         char pattern[] = "/tmp/zemra-downloads-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
-        Settings::SetOverrideForTests("cache.folder", CacheRoot());
+        SettingsTesting::Set("cache.folder", CacheRoot());
         ObjectModelTest::SetUp();
     }
     void TearDown() override
     {
         ObjectModelTest::TearDown();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         std::filesystem::remove_all(m_Folder);
     }
     void ProvideAreas() override { RegisterDownloadsStartup(); }

@@ -11,6 +11,7 @@
 #include "base/Utilities/PlatformClock.h"
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/web-server/LoopbackWebServer.h"
 
 #include <cmath>
@@ -114,7 +115,7 @@ TEST_F(WWWTest, FailedTransfersReportTheirTexts)
         {m_Server.Url("/large"), "Response larger than the allowed 10 bytes."},
         {"gopher://127.0.0.1/", "Unsupported protocol"},
     };
-    Settings::SetOverrideForTests("www.max_response_bytes", "10");
+    SettingsTesting::Set("www.max_response_bytes", "10");
     for (const Case& c : cases)
     {
         WWW* www = Get(c.url);
@@ -135,7 +136,7 @@ TEST_F(WWWTest, FailedTransfersReportTheirTexts)
 
 TEST_F(WWWTest, ATransferThatReceivesNothingTimesOut)
 {
-    Settings::SetOverrideForTests("www.idle_timeout_s", "1");
+    SettingsTesting::Set("www.idle_timeout_s", "1");
     Testing::WebReply stalled{200, "late"};
     stalled.held = true;
     m_Server.SetReply("/stalled", stalled);

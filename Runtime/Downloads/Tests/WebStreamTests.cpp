@@ -8,6 +8,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <cstdio>
 
@@ -197,7 +198,7 @@ TEST_F(WebStreamTest, BrokenBundlesFailWithTheirTexts)
 
 TEST_F(WebStreamTest, PayloadsAboveTheLimitAreRefusedBeforeAnythingIsAllocated)
 {
-    Settings::SetOverrideForTests("webbundle.max_payload_bytes", "100000");
+    SettingsTesting::Set("webbundle.max_payload_bytes", "100000");
     const std::vector<Testing::WebBundleFile> files = Files();
     for (bool compressed : {false, true})
     {

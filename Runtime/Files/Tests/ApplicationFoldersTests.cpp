@@ -4,6 +4,7 @@
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ class ApplicationFoldersTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         ParseCommandLine(0, nullptr);
     }
 };
@@ -52,12 +53,12 @@ protected:
 
 TEST_F(ApplicationFoldersTest, DataAndStreamingFoldersLieBelowTheContents)
 {
-    Settings::SetOverrideForTests("folders.contents", "/opt/hall/Hall.app");
+    SettingsTesting::Set("folders.contents", "/opt/hall/Hall.app");
     EXPECT_EQ(GetApplicationContentsPath(), "/opt/hall/Hall.app");
     EXPECT_EQ(GetApplicationDataPath(), "/opt/hall/Hall.app/Data");
     EXPECT_EQ(GetStreamingAssetsPath(), "/opt/hall/Hall.app/Data/Raw");
 
-    Settings::SetOverrideForTests("folders.data", "/srv/demo-data");
+    SettingsTesting::Set("folders.data", "/srv/demo-data");
     EXPECT_EQ(GetApplicationDataPath(), "/srv/demo-data");
     EXPECT_EQ(GetStreamingAssetsPath(), "/srv/demo-data/Raw");
 }
@@ -72,8 +73,8 @@ TEST_F(ApplicationFoldersTest, ContentsDefaultToTheExecutablesFolder)
 
 TEST_F(ApplicationFoldersTest, CommandLineOptionsComeBeforeSettings)
 {
-    Settings::SetOverrideForTests("folders.data", "/from/settings");
-    Settings::SetOverrideForTests("folders.documents", "/from/settings/docs");
+    SettingsTesting::Set("folders.data", "/from/settings");
+    SettingsTesting::Set("folders.documents", "/from/settings/docs");
     std::vector<const char*> arguments = {"player", "-datafolder", "/from/command/line", "-batchmode"};
     ParseCommandLine(static_cast<int32_t>(arguments.size()), arguments.data());
     EXPECT_EQ(GetApplicationDataPath(), "/from/command/line");
@@ -83,8 +84,8 @@ TEST_F(ApplicationFoldersTest, CommandLineOptionsComeBeforeSettings)
 TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersAreCreatedWhenMissing)
 {
     TemporaryFolder folder;
-    Settings::SetOverrideForTests("folders.documents", folder / "home/Documents");
-    Settings::SetOverrideForTests("folders.caches", folder / "home/Library/Caches");
+    SettingsTesting::Set("folders.documents", folder / "home/Documents");
+    SettingsTesting::Set("folders.caches", folder / "home/Library/Caches");
     EXPECT_EQ(GetPersistentDataPath(), folder / "home/Documents");
     EXPECT_TRUE(IsDirectoryCreated(folder / "home/Documents"));
     EXPECT_EQ(GetTemporaryCachePath(), folder / "home/Library/Caches");
@@ -100,8 +101,8 @@ TEST_F(ApplicationFoldersTest, AFolderThatCannotBeCreatedGivesTheEmptyString)
 {
     TemporaryFolder folder;
     folder.WriteFile("blocker", "a file where a folder should be");
-    Settings::SetOverrideForTests("folders.documents", folder / "blocker/Documents");
-    Settings::SetOverrideForTests("folders.caches", folder / "blocker");
+    SettingsTesting::Set("folders.documents", folder / "blocker/Documents");
+    SettingsTesting::Set("folders.caches", folder / "blocker");
     EXPECT_EQ(GetPersistentDataPath(), "");
     EXPECT_EQ(GetTemporaryCachePath(), "");
 }

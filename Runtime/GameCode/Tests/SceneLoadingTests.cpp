@@ -10,6 +10,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cstdlib>
@@ -31,11 +32,11 @@ protected:
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-scene-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataFolder = pattern;
-        Settings::SetOverrideForTests("folders.data", m_DataFolder);
+        SettingsTesting::Set("folders.data", m_DataFolder);
     }
     void TearDown() override
     {
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         std::error_code ignored;
         std::filesystem::remove_all(m_DataFolder, ignored);
         GameCodeTest::TearDown();

@@ -5,6 +5,7 @@
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ protected:
         char pattern[] = "/tmp/zemra-procedural-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
-        Settings::SetOverrideForTests("cache.folder", m_Folder + "/ZemraCache");
+        SettingsTesting::Set("cache.folder", m_Folder + "/ZemraCache");
         GraphicsTest::SetUp();
     }
     void TearDown() override
@@ -51,7 +52,7 @@ protected:
         GraphicsTest::TearDown();
         DestroySubstanceSystem();
         DestroyCachingManager();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         std::filesystem::remove_all(m_Folder);
     }
     // The system with its worker held back: tests run the worker's steps themselves.

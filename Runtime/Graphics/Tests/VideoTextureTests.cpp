@@ -8,6 +8,7 @@
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
 #include "platform/shell/VideoFile.h"
+#include "testing/SettingOverrides.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <cstdio>
@@ -33,12 +34,12 @@ protected:
     void SetUp() override
     {
         GraphicsTest::SetUp();
-        Settings::SetOverrideForTests("camera.source", "pattern");
+        SettingsTesting::Set("camera.source", "pattern");
         SetCameraCaptureFrameHandler(&BaseWebCamTexture::UpdateFromCaptureFrame);
     }
     void TearDown() override
     {
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         SetCameraCaptureFrameHandler(nullptr);
         GraphicsTest::TearDown();
     }
@@ -84,10 +85,10 @@ TEST_F(VideoTextureTest, FramesGetADeviceSizedTextureWithOneSpareRowAndColumn)
 TEST_F(VideoTextureTest, CamerasAreListedUnderUniqueNamesAndFoundByName)
 {
     LogCapture log;
-    Settings::SetOverrideForTests("camera.pattern_names", "");
+    SettingsTesting::Set("camera.pattern_names", "");
     EXPECT_EQ(FindWebCamDeviceIndex(""), -1);
     EXPECT_TRUE(log.Contains(LogModeError, "No available webcams are found."));
-    Settings::SetOverrideForTests("camera.pattern_names", "Cam,Cam,Cam,Back");
+    SettingsTesting::Set("camera.pattern_names", "Cam,Cam,Cam,Back");
     const std::vector<WebCamDevice> devices = GetWebCamDevices();
     ASSERT_EQ(devices.size(), 4u);
     EXPECT_EQ(devices[1].name, "Cam 1");
@@ -116,7 +117,7 @@ std::vector<uint32_t> FramePixels(WebCamTexture& webcam)
 
 TEST_F(VideoTextureTest, AWebCamUploadsEachFrameItsCaptureDeliversUntilItStops)
 {
-    Settings::SetOverrideForTests("camera.pattern_names", "Cam");
+    SettingsTesting::Set("camera.pattern_names", "Cam");
     auto* webcam = static_cast<WebCamTexture*>(Create(ClassID(WebCamTexture)));
     webcam->m_RequestedWidth = 8;
     webcam->m_RequestedHeight = 4;
@@ -194,8 +195,8 @@ TEST_F(VideoTextureTest, AWebCamOnAVideoFileShowsTheFilesFramesInTurn)
     const std::vector<uint8_t> bytes = WriteVideoFile(video);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    Settings::SetOverrideForTests("camera.source", "file");
-    Settings::SetOverrideForTests("camera.video_file", path);
+    SettingsTesting::Set("camera.source", "file");
+    SettingsTesting::Set("camera.video_file", path);
 
     auto* webcam = static_cast<WebCamTexture*>(Create(ClassID(WebCamTexture)));
     webcam->Play();

@@ -8,6 +8,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <cstring>
 #include <ctime>
@@ -77,9 +78,9 @@ class MasterServerTest : public NetworkScriptTest
 protected:
     MasterServerInterface* NewMasterServerInterface(const FakeMasterServer& master)
     {
-        Settings::SetOverrideForTests(MasterServerInterface::kMasterServerHostKey, "127.0.0.1");
-        Settings::SetOverrideForTests(MasterServerInterface::kMasterServerPortKey,
-                                      std::to_string(master.Address().port));
+        SettingsTesting::Set(MasterServerInterface::kMasterServerHostKey, "127.0.0.1");
+        SettingsTesting::Set(MasterServerInterface::kMasterServerPortKey,
+                             std::to_string(master.Address().port));
         auto* interface = static_cast<MasterServerInterface*>(
             CreateObjectByClassId(ClassID(MasterServerInterface), 0, kMemBaseObject, CreateDefault));
         SetGameManager(ManagerContext_MasterServerInterface, interface);

@@ -12,6 +12,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/net-kit/NatPunchthrough.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/object-model/ObjectBytes.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
@@ -32,7 +33,7 @@ protected:
     void ProvideAreas() override
     {
         // The managers talk over the in-process network: every message is there at once.
-        Settings::SetOverrideForTests(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
     }
@@ -445,9 +446,8 @@ TEST_F(NetworkManagerTest, AClientReachesAServerByItsGUIDThroughTheFacilitator)
     ASSERT_TRUE(facilitator.Startup(8, 0));
     NetKit::NatPunchthroughServer punchthrough(facilitator);
     const SystemAddress facilitatorAddress = facilitator.GetInternalID();
-    Settings::SetOverrideForTests(NetworkManager::kFacilitatorHostKey, "127.0.0.1");
-    Settings::SetOverrideForTests(NetworkManager::kFacilitatorPortKey,
-                                  std::to_string(facilitatorAddress.port));
+    SettingsTesting::Set(NetworkManager::kFacilitatorHostKey, "127.0.0.1");
+    SettingsTesting::Set(NetworkManager::kFacilitatorPortKey, std::to_string(facilitatorAddress.port));
     // The server stays connected to the facilitator so that it can be reached.
     NetworkManager* server = NewServer();
     server->SetFacilitatorAddress(facilitatorAddress);
@@ -483,7 +483,7 @@ TEST_F(NetworkManagerTest, AClientReachesAServerByItsGUIDThroughTheFacilitator)
     // A plain connection switches punch-through off.
     lost->ConnectToServer("127.0.0.1", server->GetPort(), "");
     EXPECT_FALSE(lost->IsNatPunchthroughEnabled());
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 TEST_F(NetworkManagerTest, TheConnectionTesterTurnsAnswersIntoAStatus)

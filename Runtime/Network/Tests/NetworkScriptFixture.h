@@ -12,6 +12,7 @@
 #include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestScripts.h"
+#include "testing/SettingOverrides.h"
 #include "testing/script-bridge/MonoTestFixture.h"
 
 #include <string>
@@ -25,7 +26,7 @@ protected:
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
         MonoTest::SetUp();
-        Settings::SetOverrideForTests(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
         NetworkTesting::RegisterNetworkTestScripts();
         LoadMonoManager();
         NetworkTesting::Calls().clear();

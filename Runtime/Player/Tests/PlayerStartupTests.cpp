@@ -13,6 +13,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
 #include "testing/stats-sender/RecordingStatsSender.h"
@@ -111,7 +112,7 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     WriteMainData();
     HardwareStatsTesting::RecordingSender sender;
     SetHardwareStatsSender(&sender);
-    Settings::SetOverrideForTests("hwstats.url", "https://stats.test/");
+    SettingsTesting::Set("hwstats.url", "https://stats.test/");
 
     // Off by default: nothing is sent and the installation is not marked as reported.
     m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
@@ -120,7 +121,7 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
     PlayerShutdown();
 
-    Settings::SetOverrideForTests("hwstats.enabled", "true");
+    SettingsTesting::Set("hwstats.enabled", "true");
     m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     ASSERT_EQ(sender.posts.size(), 1u);
@@ -130,7 +131,7 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
 
     SetHardwareStatsSender(nullptr);
     PlayerPrefsIPhone::DeleteAll();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 void CountsRenders()

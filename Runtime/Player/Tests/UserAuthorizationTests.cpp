@@ -4,6 +4,7 @@
 #include "Runtime/Player/UserAuthorization.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellAuthorization.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ class UserAuthorizationTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         CancelShellAuthorization();
     }
 };
@@ -37,12 +38,12 @@ TEST_F(UserAuthorizationTest, GrantedKindsCompleteAtOnceAndOthersWaitForTheShell
         int32_t authorized;
     };
     const Case cases[] = {{"3", 3, 3}, {"1", 3, 0}, {"1", 1, 1}, {"2", 2, 2}, {"0", 1, 0}};
-    Settings::SetOverrideForTests("authorization.initially_granted", "0");
-    Settings::SetOverrideForTests("authorization.answer_frames", "2");
+    SettingsTesting::Set("authorization.initially_granted", "0");
+    SettingsTesting::Set("authorization.answer_frames", "2");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.granted);
-        Settings::SetOverrideForTests("authorization.granted", c.granted);
+        SettingsTesting::Set("authorization.granted", c.granted);
         UserAuthorizationManager manager;
         EXPECT_EQ(manager.GetAuthorizedModes(), 0);
         int completions = 0;
@@ -60,7 +61,7 @@ TEST_F(UserAuthorizationTest, GrantedKindsCompleteAtOnceAndOthersWaitForTheShell
 
 TEST_F(UserAuthorizationTest, TheUsersReplyAnswersAndTheShellsPromptGoes)
 {
-    Settings::SetOverrideForTests("authorization.initially_granted", "0");
+    SettingsTesting::Set("authorization.initially_granted", "0");
     UserAuthorizationManager manager;
     manager.ReplyToRequest(true); // nothing requested: nothing granted
     EXPECT_EQ(manager.GetAuthorizedModes(), 0);

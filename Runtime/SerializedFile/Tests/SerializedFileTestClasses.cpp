@@ -7,6 +7,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/SettingOverrides.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -162,7 +163,7 @@ void SerializedFileTest::SetUp()
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-serialized-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_DataFolder = pattern;
-    Settings::SetOverrideForTests("folders.data", m_DataFolder);
+    SettingsTesting::Set("folders.data", m_DataFolder);
 }
 
 void SerializedFileTest::DeleteAllObjects()
@@ -182,7 +183,7 @@ void SerializedFileTest::TearDown()
     DeleteAllObjects();
     AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     StartupDriver::Shutdown();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     std::error_code ignored;
     std::filesystem::remove_all(m_DataFolder, ignored);
 }

@@ -4,25 +4,26 @@
 
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
 TEST(SystemInfoIPhone, FromTheSettings)
 {
-    Settings::SetOverrideForTests("device.system_name", "iPhone OS");
-    Settings::SetOverrideForTests("device.system_version", "8.1");
-    Settings::SetOverrideForTests("device.architecture", "");
+    SettingsTesting::Set("device.system_name", "iPhone OS");
+    SettingsTesting::Set("device.system_version", "8.1");
+    SettingsTesting::Set("device.architecture", "");
     EXPECT_EQ(GetSystemNameAndVersion(), "iPhone OS 8.1");
     EXPECT_EQ(GetArchitectureName(), "UNKNOWN");
-    Settings::SetOverrideForTests("device.architecture", "arm64");
+    SettingsTesting::Set("device.architecture", "arm64");
     EXPECT_EQ(GetArchitectureName(), "arm64");
 
     ResetPhysicalMemoryCacheForTests();
-    Settings::SetOverrideForTests("device.physical_memory_mb", "1015");
+    SettingsTesting::Set("device.physical_memory_mb", "1015");
     EXPECT_EQ(GetPhysicalMemoryMB(), 1015);
-    Settings::SetOverrideForTests("device.physical_memory_mb", "2048");
+    SettingsTesting::Set("device.physical_memory_mb", "2048");
     EXPECT_EQ(GetPhysicalMemoryMB(), 1015) << "kept for the process";
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     ResetPhysicalMemoryCacheForTests();
     EXPECT_GT(GetPhysicalMemoryMB(), 0) << "the kernel's answer";
     ResetPhysicalMemoryCacheForTests();

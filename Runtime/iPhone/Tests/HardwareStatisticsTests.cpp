@@ -10,6 +10,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ protected:
             {"device.physical_memory_mb", "1015"},
         };
         for (const auto& [key, value] : settings)
-            Settings::SetOverrideForTests(key, value);
+            SettingsTesting::Set(key, value);
         ResetPhysicalMemoryCacheForTests();
         ResetIOSScreenStateForTests();
         InitScreenManager();
@@ -108,7 +109,7 @@ protected:
     {
         SetHardwareStatsSender(nullptr);
         ReleaseScreenManager();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         ResetPhysicalMemoryCacheForTests();
         ReleasePlayerPrefsIPhone();
         std::filesystem::remove_all(m_Folder);
@@ -196,16 +197,16 @@ TEST_F(HardwareStatisticsTest, NothingIsSentNorGuardedUnlessEverySwitchIsOn)
     const std::function<void(HardwareStatsContext&)> variants[] = {
         [](HardwareStatsContext& c) { c.interactive = false; },
         [](HardwareStatsContext& c) { c.enableHWStatistics = false; },
-        [](HardwareStatsContext&) { Settings::SetOverrideForTests("hwstats.enabled", "0"); },
-        [](HardwareStatsContext&) { Settings::SetOverrideForTests("hwstats.url", ""); },
+        [](HardwareStatsContext&) { SettingsTesting::Set("hwstats.enabled", "0"); },
+        [](HardwareStatsContext&) { SettingsTesting::Set("hwstats.url", ""); },
     };
     for (const auto& variant : variants)
     {
         HardwareStatsContext context = m_Context;
         variant(context);
         SendHardwareStatistics(m_Pending, context);
-        Settings::SetOverrideForTests("hwstats.enabled", "1");
-        Settings::SetOverrideForTests("hwstats.url", "https://stats.example.test/");
+        SettingsTesting::Set("hwstats.enabled", "1");
+        SettingsTesting::Set("hwstats.url", "https://stats.example.test/");
     }
     EXPECT_TRUE(m_Sender.posts.empty());
     EXPECT_FALSE(PlayerPrefsIPhone::HasKey("StatsDone"));
@@ -214,15 +215,15 @@ TEST_F(HardwareStatisticsTest, NothingIsSentNorGuardedUnlessEverySwitchIsOn)
 
 TEST_F(HardwareStatisticsTest, OffByDefault)
 {
-    Settings::ClearOverridesForTests();
-    Settings::SetOverrideForTests("hwstats.url", "https://stats.example.test/");
+    SettingsTesting::Clear();
+    SettingsTesting::Set("hwstats.url", "https://stats.example.test/");
     SendHardwareStatistics(m_Pending, m_Context);
     EXPECT_TRUE(m_Sender.posts.empty());
 }
 
 TEST_F(HardwareStatisticsTest, APlainHttpAddressIsRefused)
 {
-    Settings::SetOverrideForTests("hwstats.url", "http://stats.example.test");
+    SettingsTesting::Set("hwstats.url", "http://stats.example.test");
     LogCapture log;
     SendHardwareStatistics(m_Pending, m_Context);
     EXPECT_TRUE(log.Contains(LogModeError, "must be https"));
@@ -232,7 +233,7 @@ TEST_F(HardwareStatisticsTest, APlainHttpAddressIsRefused)
 
 TEST_F(HardwareStatisticsTest, MissingBuildSettingsAndArchitecture)
 {
-    Settings::SetOverrideForTests("device.architecture", "");
+    SettingsTesting::Set("device.architecture", "");
     m_Context.hasBuildSettings = false;
     const HardwareStatsFields fields = GatherHardwareStatsFields(m_Context);
     EXPECT_EQ(fields.cpu, "UNKNOWN");
@@ -308,7 +309,7 @@ private:
 TEST_F(HardwareStatisticsTest, TheDefaultSenderPostsTheFormOverHttp)
 {
     OneRequestListener listener;
-    Settings::SetOverrideForTests("hwstats.url", "http://127.0.0.1:" + std::to_string(listener.Port()));
+    SettingsTesting::Set("hwstats.url", "http://127.0.0.1:" + std::to_string(listener.Port()));
     SetHardwareStatsSender(nullptr);
     SendHardwareStatistics(m_Pending, m_Context);
     ASSERT_NE(m_Pending, nullptr);

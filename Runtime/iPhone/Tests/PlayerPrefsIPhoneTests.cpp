@@ -6,6 +6,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -154,25 +155,25 @@ TEST_F(PlayerPrefsIPhoneTest, TheDeviceIdentifierIsMadeOnceAndKept)
 
 TEST_F(PlayerPrefsIPhoneTest, ThePreferenceFileFollowsTheSettings)
 {
-    Settings::SetOverrideForTests("prefs.file", "/somewhere/prefs");
+    SettingsTesting::Set("prefs.file", "/somewhere/prefs");
     EXPECT_EQ(GetPlayerPrefsIPhonePath(), "/somewhere/prefs");
-    Settings::ClearOverridesForTests();
-    Settings::SetOverrideForTests("folders.documents", "/docs");
+    SettingsTesting::Clear();
+    SettingsTesting::Set("folders.documents", "/docs");
     EXPECT_EQ(GetPlayerPrefsIPhonePath(), "/docs/PlayerPrefs");
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 TEST_F(PlayerPrefsIPhoneTest, TheDefaultPreferenceFileMakesTheDocumentsFolderItLivesIn)
 {
     ReleasePlayerPrefsIPhone();
     const std::filesystem::path documents = m_Folder / "fresh" / "documents";
-    Settings::SetOverrideForTests("folders.documents", documents.string());
+    SettingsTesting::Set("folders.documents", documents.string());
     ASSERT_TRUE(InitPlayerPrefsIPhone(std::string()));
     PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     PlayerPrefsIPhone::Sync();
     EXPECT_TRUE(std::filesystem::exists(documents / "PlayerPrefs"));
     ReleasePlayerPrefsIPhone();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
 }
 

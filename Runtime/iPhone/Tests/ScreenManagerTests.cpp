@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
+#include "testing/SettingOverrides.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <gtest/gtest.h>
@@ -126,9 +127,9 @@ TEST_F(ScreenManagerTest, DeviceAnswers)
     Screen().SetSleepTimeout(0);
     EXPECT_EQ(Screen().GetSleepTimeout(), 15);
 
-    Settings::SetOverrideForTests("device.dpi", "326");
+    SettingsTesting::Set("device.dpi", "326");
     EXPECT_FLOAT_EQ(Screen().GetDPI(), 326.0f);
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 
     SetScreenSizeIOS(320, 568);
     EXPECT_EQ(Screen().GetWidth(), 320);

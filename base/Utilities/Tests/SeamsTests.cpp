@@ -1,3 +1,4 @@
+#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
@@ -123,5 +124,41 @@ TEST_F(SeamsTest, ShutdownForgetsEveryDeclaration)
     StartupDriver::Shutdown();
     EXPECT_FALSE(Seams::IsDeclared("SetExampleSlot"));
     EXPECT_TRUE(Seams::List().empty());
+}
+
+void HookFillsTheSlot()
+{
+    gSlotFilled = true;
+}
+
+// One start of a made-up area: its step, its seam and its frame hook.
+void RegisterTheExampleArea()
+{
+    StartupDriver::Register(StartupLevel::GameCode, "example area", &FillSlot, nullptr);
+    ASSERT_TRUE(Seams::Declare(RequiredByGameCode()));
+    ASSERT_TRUE(FrameHooks::Add(FrameStage::Update, "example hook", &HookFillsTheSlot));
+}
+
+TEST_F(SeamsTest, StartingAndStoppingTwiceLeavesNothingBehind)
+{
+    LogCapture log;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        gSlotFilled = false;
+        EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 0);
+        EXPECT_EQ(FrameHooks::GetHookCount(FrameStage::Update), 0);
+        EXPECT_FALSE(Seams::IsDeclared("SetExampleSlot"));
+        RegisterTheExampleArea();
+        EXPECT_TRUE(StartupDriver::Run(StartupLevel::Shell));
+        EXPECT_TRUE(gSlotFilled);
+        EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 1);
+        EXPECT_EQ(Seams::List().size(), 1u);
+        EXPECT_EQ(FrameHooks::GetHookCount(FrameStage::Update), 1);
+        StartupDriver::Shutdown();
+        EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
+    }
+    // The second round's registrations met none of the first's: nothing was refused.
+    EXPECT_EQ(log.Count(), 0u);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     {
         unsetenv("ZEMRA_SETTINGS_FILE");
         unsetenv("ZEMRA_NET_PORT");
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         Settings::Reload();
         std::remove(m_Path.c_str());
     }
@@ -56,7 +57,7 @@ TEST_F(SettingsTest, FileEnvironmentAndOverridesInTheirOrder)
 
     setenv("ZEMRA_NET_PORT", "9100", 1);
     EXPECT_EQ(Settings::GetInt("net.port", 1), 9100);
-    Settings::SetOverrideForTests("net.port", "9200");
+    SettingsTesting::Set("net.port", "9200");
     EXPECT_EQ(Settings::GetInt("net.port", 1), 9200);
     EXPECT_EQ(Settings::EnvironmentNameForKey("net.payload-key"), "ZEMRA_NET_PAYLOAD_KEY");
 }

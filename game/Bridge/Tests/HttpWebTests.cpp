@@ -6,6 +6,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/game-framework/FrameworkFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 
@@ -26,16 +27,16 @@ protected:
         FrameworkTest::SetUp();
         // "http://" + the address: the service's host and port without the scheme.
         m_Address = m_Server.Url("").substr(std::string("http://").size());
-        Settings::SetOverrideForTests("alerts.address", m_Address);
-        Settings::SetOverrideForTests("alerts.emails", "ops@example.org,night@example.org");
-        Settings::SetOverrideForTests("alerts.phones", "13800000000");
+        SettingsTesting::Set("alerts.address", m_Address);
+        SettingsTesting::Set("alerts.emails", "ops@example.org,night@example.org");
+        SettingsTesting::Set("alerts.phones", "13800000000");
         OperatorAlerts::Set(&HttpWeb::EngineAlerts());
     }
     void TearDown() override
     {
         OperatorAlerts::Set(nullptr);
         HttpWeb::httpWeb = nullptr;
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         FrameworkTest::TearDown();
     }
     // Frames until the condition holds (bounded, so a fault fails instead of hanging).
@@ -130,7 +131,7 @@ TEST_F(HttpWebTest, AnErrorStatusIsOneErrorLinePerRequest)
 TEST_F(HttpWebTest, WithoutAServiceOrOperatorNothingIsPosted)
 {
     LogCapture log;
-    Settings::SetOverrideForTests("alerts.phones", "");
+    SettingsTesting::Set("alerts.phones", "");
     EXPECT_FALSE(OperatorAlerts::CallPhone(std::time(nullptr)));
     EXPECT_TRUE(log.Contains(LogModeWarning, "no operator alert service or operator configured"));
     Frames(2);

@@ -11,6 +11,7 @@
 
 #include "base/Utilities/Settings.h"
 #include "platform/crash-report/CrashReportKit.h"
+#include "testing/SettingOverrides.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         // The kit's report file goes to the caches folder: a test folder, never the user's.
-        Settings::SetOverrideForTests("folders.caches", ::testing::TempDir() + "testin-init-caches");
+        SettingsTesting::Set("folders.caches", ::testing::TempDir() + "testin-init-caches");
         FrameworkTest::SetUp();
     }
     void TearDown() override
@@ -42,7 +43,7 @@ protected:
         CrashReportKit::Reset();
         GameInfoForConfig::Reset();
         FrameworkTest::TearDown();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
     }
 };
 

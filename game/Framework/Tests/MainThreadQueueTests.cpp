@@ -7,6 +7,7 @@
 #include "game/Framework/GlobalUpdate.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include <gmock/gmock.h>
@@ -151,7 +152,7 @@ TEST_F(MainThreadQueueTest, EightThreadsAppendWhileTheMainThreadDrains)
 
 TEST_F(MainThreadQueueTest, AFullQueueRefusesActionsWithOneWarning)
 {
-    Settings::SetOverrideForTests("game.main_queue_capacity", "4");
+    SettingsTesting::Set("game.main_queue_capacity", "4");
     GlobalUpdate::Reset();
     int runs = 0;
     LogCapture log;

@@ -18,6 +18,7 @@
 #include "game/Net/PayloadCiphers.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
@@ -296,7 +297,7 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
 {
     LogCapture log;
     Testing::LoopbackWebServer guestLogin;
-    Settings::SetOverrideForTests("lobby.anonymous_login_url", guestLogin.Url("/guest"));
+    SettingsTesting::Set("lobby.anonymous_login_url", guestLogin.Url("/guest"));
     guestLogin.SetReply("/guest", Testing::WebReply(200, "0|guest_http"));
     auto& ui = AnonymousTipsPanelBehaviour::AnonymousUI;
     auto* prompt = ui.AnonymousTipsPanel->GetComponent<AnonymousTipsPanelBehaviour>();
@@ -331,7 +332,7 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
     EXPECT_FALSE(log.ContainsText(device));
 
     // Without an address nothing is posted.
-    Settings::SetOverrideForTests("lobby.anonymous_login_url", "");
+    SettingsTesting::Set("lobby.anonymous_login_url", "");
     prompt->GetiOSUUIDCallback(zrt::String::New(device));
     EXPECT_TRUE(log.ContainsText("no guest login address is configured"));
     EXPECT_EQ(guestLogin.Requests().size(), 3u);

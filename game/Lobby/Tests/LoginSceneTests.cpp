@@ -17,6 +17,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
@@ -261,8 +262,7 @@ TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
 TEST_F(LoginSceneTest, AFailingUserInfoRequestIsMadeAgainAndThenGivenUp)
 {
     Testing::LoopbackWebServer server;
-    Settings::SetOverrideForTests("lobby.user_info_host",
-                                  server.Url("").substr(std::string("http://").size()));
+    SettingsTesting::Set("lobby.user_info_host", server.Url("").substr(std::string("http://").size()));
     LogCapture log;
     LoadScene();
     m_LoginEvent->Login360(zrt::String::New("secret-token"));
@@ -276,10 +276,10 @@ TEST_F(LoginSceneTest, AFailingUserInfoRequestIsMadeAgainAndThenGivenUp)
     EXPECT_FALSE(log.ContainsText("secret-token"));
 
     // Without a host nothing is requested.
-    Settings::SetOverrideForTests("lobby.user_info_host", "");
+    SettingsTesting::Set("lobby.user_info_host", "");
     m_LoginEvent->Login360(zrt::String::New("secret-token"));
     EXPECT_TRUE(log.ContainsText("no user-info host is configured"));
-    Settings::SetOverrideForTests("lobby.user_info_host", "evil.example/steal?");
+    SettingsTesting::Set("lobby.user_info_host", "evil.example/steal?");
     m_LoginEvent->Login360(zrt::String::New("secret-token"));
     EXPECT_TRUE(log.ContainsText("lobby.user_info_host is not a host"));
     EXPECT_FALSE(log.ContainsText("secret-token"));

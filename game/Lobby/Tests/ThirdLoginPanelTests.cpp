@@ -14,6 +14,7 @@
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -134,9 +135,9 @@ protected:
         LoginShellEvents().clear();
         LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
         OperatorAlerts::Set(&m_Alerts);
-        Settings::SetOverrideForTests("alerts.address", "127.0.0.1:9");
-        Settings::SetOverrideForTests("alerts.emails", "ops@example.org,duty@example.org");
-        Settings::SetOverrideForTests("alerts.phones", "1001,1002");
+        SettingsTesting::Set("alerts.address", "127.0.0.1:9");
+        SettingsTesting::Set("alerts.emails", "ops@example.org,duty@example.org");
+        SettingsTesting::Set("alerts.phones", "1001,1002");
         GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
                                                   { LoginShellEvents().emplace_back(id, text); });
         GameInfoForConfig::UniqueSerial = "serial-7";
@@ -150,7 +151,7 @@ protected:
     {
         ResetLobbyBehaviours();
         OperatorAlerts::Set(nullptr);
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         TipsPanel::Reset();
         GameInfoForConfig::Reset();
         GlobalClass::Reset();

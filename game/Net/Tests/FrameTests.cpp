@@ -4,6 +4,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     {
         SocketCalculate::SetPayloadEncryption(true);
         SocketCalculate::SetDebugLog(true);
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
     }
     ByteArray Package(int32_t mainId, const NullableBytes& data, int32_t assistantId = 0)
     {
@@ -105,7 +106,7 @@ TEST_F(FrameCodecTest, PayloadKeyIsASetting)
 {
     SocketCalculate::SetPayloadEncryption(true);
     const ByteArray withDefault = Package(1, Bytes("secret"));
-    Settings::SetOverrideForTests("net.payload_key", "0123456789abcdef");
+    SettingsTesting::Set("net.payload_key", "0123456789abcdef");
     const ByteArray withOverride = Package(1, Bytes("secret"));
     EXPECT_NE(withDefault, withOverride);
     MessageStruct message;
@@ -113,7 +114,7 @@ TEST_F(FrameCodecTest, PayloadKeyIsASetting)
     EXPECT_EQ(message.Data, Bytes("secret"));
 
     // A key of the wrong length refuses the frame with a logged reason, and no key text.
-    Settings::SetOverrideForTests("net.payload_key", "too-short-key");
+    SettingsTesting::Set("net.payload_key", "too-short-key");
     ByteArray frame;
     EXPECT_FALSE(SocketCalculate::PackageMyMessage(1, 0, Bytes("x"), frame));
     EXPECT_TRUE(m_Log.Contains(LogModeError, "16, 24 or 32"));

@@ -3,6 +3,7 @@
 #include "game/Net/StartupAnswer.h"
 
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,8 @@ TEST(ServerClassTest, AnalyticsKeysAreSettings)
     EXPECT_EQ(ServerClass::str_UmengAppkey(1), "b81f6d2ca093e7451fd2c6a8");
     EXPECT_EQ(ServerClass::str_UmengAppkey(0), "3e7b1c90a6f2d485bc0e9a17");
     EXPECT_EQ(ServerClass::str_UmengAppkey(7), "3e7b1c90a6f2d485bc0e9a17");
-    Settings::SetOverrideForTests("analytics.umeng_appkey_1", "00112233445566778899aabb");
+    SettingsTesting::Set("analytics.umeng_appkey_1", "00112233445566778899aabb");
     EXPECT_EQ(ServerClass::str_UmengAppkey(1), "00112233445566778899aabb");
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 } // namespace

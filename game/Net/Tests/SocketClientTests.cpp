@@ -3,6 +3,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 
@@ -60,7 +61,7 @@ protected:
         m_Server.reset();
         SocketClass::SocketCalculate::SetPayloadEncryption(true);
         SocketClass::Socketdebug::SetDebugLog(true);
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
     }
 
     void StartServer(const std::string& scriptText)
@@ -355,7 +356,7 @@ expect 1
 
 TEST_F(SocketClientTest, FrameAboveTheConfiguredMaximumClosesBeforeBuffering)
 {
-    Settings::SetOverrideForTests("net.max_frame_length", "1024");
+    SettingsTesting::Set("net.max_frame_length", "1024");
     ConnectTo("encrypt off\nexpect 1\n    send 81 " + std::string(2000, 'm') + "\n");
     ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
     ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
@@ -451,7 +452,7 @@ TEST_F(SocketClientTest, AFloodOfFramesPastTheQueueLimitClosesTheConnection)
 {
     constexpr size_t kLimit = 64 * 1024;
     constexpr size_t kFrameBytes = 1000;
-    Settings::SetOverrideForTests("net.max_queued_receive_bytes", std::to_string(kLimit));
+    SettingsTesting::Set("net.max_queued_receive_bytes", std::to_string(kLimit));
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_in address{};

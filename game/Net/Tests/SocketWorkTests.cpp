@@ -11,6 +11,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -102,7 +103,7 @@ protected:
     void TearDown() override
     {
         ShutdownNetwork();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
     }
 
     void ServeList(const std::string& list)
@@ -187,10 +188,10 @@ TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
     const uint16_t refused = RefusingPort();
     auto second = StartGameServer();
     ServeList(Entry(refused) + "," + Entry(second->Port()));
-    Settings::SetOverrideForTests("web.address", "127.0.0.1:1");
+    SettingsTesting::Set("web.address", "127.0.0.1:1");
     WebService::ResetWebName();
-    Settings::SetOverrideForTests("web.candidates.test", "127.0.0.1");
-    Settings::SetOverrideForTests("web.candidate_port.test", std::to_string(m_Soap.Port()));
+    SettingsTesting::Set("web.candidates.test", "127.0.0.1");
+    SettingsTesting::Set("web.candidate_port.test", std::to_string(m_Soap.Port()));
 
     AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"abc","ServerName":"test"})");
     EXPECT_EQ(GameInfoForConfig::UniqueSerial, "abc");
@@ -480,8 +481,8 @@ TEST_F(AndroidEventTest, FirstCandidateThatResolvesBecomesTheWebAddress)
 
     // The table is configuration: a name with settings resolves to them, in their order.
     m_Asked.clear();
-    Settings::SetOverrideForTests("web.candidates.tavo11", "first.invalid, 10.1.2.3 ,10.9.9.9");
-    Settings::SetOverrideForTests("web.candidate_port.tavo11", "9001");
+    SettingsTesting::Set("web.candidates.tavo11", "first.invalid, 10.1.2.3 ,10.9.9.9");
+    SettingsTesting::Set("web.candidate_port.tavo11", "9001");
     EXPECT_TRUE(AndroidEvent::ChooseWebName("tavo11"));
     EXPECT_EQ(m_Asked, (std::vector<std::string>{"first.invalid", "10.1.2.3"}));
     EXPECT_EQ(WebService::GetWebName(), "10.1.2.3:9001");

@@ -8,6 +8,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
@@ -43,7 +44,7 @@ protected:
         SendMsgForWebService::WaitForRequests();
         GameNet::ResetMainThreadActions();
         ResetWebName();
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
     }
 
     // Collects replies and failures from request threads.
@@ -241,7 +242,7 @@ TEST_F(WebServiceTest, FailedCallsNeverInvokeTheReplyCallback)
     };
     for (const Case& c : cases)
     {
-        Settings::SetOverrideForTests("web.timeout_ms", c.timeoutMs);
+        SettingsTesting::Set("web.timeout_ms", c.timeoutMs);
         m_Service.SetReply("ThirdLogin", c.reply);
         Outcomes outcomes;
         LogCapture log;
@@ -338,9 +339,9 @@ TEST_F(WebServiceTest, PaymentCallsReportTheServersAnswer)
 
 TEST_F(WebServiceTest, KeysAreSettings)
 {
-    Settings::SetOverrideForTests("web.payload_key", "0123456789abcdef");
-    Settings::SetOverrideForTests("web.sign_key", "abcdefgh");
-    Settings::SetOverrideForTests("web.namespace", "http://game.test/ws/");
+    SettingsTesting::Set("web.payload_key", "0123456789abcdef");
+    SettingsTesting::Set("web.sign_key", "abcdefgh");
+    SettingsTesting::Set("web.namespace", "http://game.test/ws/");
     Outcomes outcomes;
     SendMsgForWebService::UserReg(R"({"username":"u"})", outcomes.Reply(), outcomes.Failure());
     SendMsgForWebService::WaitForRequests();

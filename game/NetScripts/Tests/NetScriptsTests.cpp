@@ -16,6 +16,7 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -126,8 +127,8 @@ protected:
         list.result =
             Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(m_Server->Port()));
         m_Soap.SetReply("GetData", list);
-        Settings::SetOverrideForTests("web.candidates.test", "127.0.0.1");
-        Settings::SetOverrideForTests("web.candidate_port.test", std::to_string(m_Soap.Port()));
+        SettingsTesting::Set("web.candidates.test", "127.0.0.1");
+        SettingsTesting::Set("web.candidate_port.test", std::to_string(m_Soap.Port()));
 
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Controller);
         Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
@@ -194,7 +195,7 @@ TEST_F(NetScriptsTest, AFailingListenerDropsOnlyItsMessage)
 
 TEST_F(NetScriptsTest, ConfigurationObjectAppliesItsChoicesWhenItWakes)
 {
-    Settings::SetOverrideForTests("analytics.umeng_appkey_1", "00112233445566778899aabb");
+    SettingsTesting::Set("analytics.umeng_appkey_1", "00112233445566778899aabb");
     ServerClassBehaviour::SetGameSpeedApplier(&SpeedApplied);
     ServerClassBehaviour::SetAnalyticsStarter(&AnalyticsStarted);
     struct Case

@@ -1,4 +1,5 @@
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST(AudioKitSound, SoundsDecodedWholeStopAtTheConfiguredCeiling)
         {"long wav streamed", longWav, kModeCreateStream, kResultOk},
     };
     const size_t ceiling = 4u << 20;
-    Settings::SetOverrideForTests("audio.max_decoded_sample_bytes", std::to_string(ceiling));
+    SettingsTesting::Set("audio.max_decoded_sample_bytes", std::to_string(ceiling));
     g_LargestSampleAllocation = 0;
     ASSERT_EQ(kResultOk, Memory_Initialize(LargestSampleAlloc, NoSampleRealloc, LargestSampleFree));
     {
@@ -158,7 +159,7 @@ TEST(AudioKitSound, SoundsDecodedWholeStopAtTheConfiguredCeiling)
                 sound->Release();
         }
     }
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     {
         // The default ceiling refuses the 2 KB module that plays for an hour and a half.
         ManualSystem system;

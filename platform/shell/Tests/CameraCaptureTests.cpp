@@ -8,6 +8,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
     void TearDown() override
     {
         SetCameraCaptureFrameHandler(nullptr);
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         if (!m_File.empty())
             std::remove(m_File.c_str());
     }
@@ -85,8 +86,8 @@ protected:
 
 TEST_F(CameraCaptureTest, ThePatternCamerasDeliverAMovingFrameAtEachPumpWhileStarted)
 {
-    Settings::SetOverrideForTests("camera.source", "pattern");
-    Settings::SetOverrideForTests("camera.pattern_names", "Front,Front");
+    SettingsTesting::Set("camera.source", "pattern");
+    SettingsTesting::Set("camera.pattern_names", "Front,Front");
     EXPECT_THAT(DeviceNames(), ::testing::ElementsAre("Front", "Front"));
     EXPECT_EQ(ZemraCameraCaptureInit(2, 0, 0, 30, nullptr), nullptr);
 
@@ -132,8 +133,8 @@ TEST_F(CameraCaptureTest, ThePatternCamerasDeliverAMovingFrameAtEachPumpWhileSta
 TEST_F(CameraCaptureTest, AVideoFileCameraPlaysItsFramesInALoopAtTheFilesSize)
 {
     const std::string path = WriteFile(WriteVideoFile(TwoFrameVideo()));
-    Settings::SetOverrideForTests("camera.source", "file");
-    Settings::SetOverrideForTests("camera.video_file", path);
+    SettingsTesting::Set("camera.source", "file");
+    SettingsTesting::Set("camera.video_file", path);
     EXPECT_THAT(DeviceNames(), ::testing::ElementsAre(path.substr(path.find_last_of('/') + 1)));
     CameraCaptureController* capture = ZemraCameraCaptureInit(0, 640, 480, 30, nullptr);
     ASSERT_NE(capture, nullptr);
@@ -159,14 +160,14 @@ TEST_F(CameraCaptureTest, AVideoFileCameraPlaysItsFramesInALoopAtTheFilesSize)
 
 TEST_F(CameraCaptureTest, WithoutCaptureDevicesTheV4L2SourceListsNone)
 {
-    Settings::SetOverrideForTests("camera.source", "v4l2");
+    SettingsTesting::Set("camera.source", "v4l2");
     for (int n = 0; n < 64; ++n)
         if (access(("/dev/video" + std::to_string(n)).c_str(), F_OK) == 0)
             GTEST_SKIP() << "this machine has video devices";
     EXPECT_TRUE(DeviceNames().empty());
     EXPECT_EQ(ZemraCameraCaptureInit(0, 0, 0, 30, nullptr), nullptr);
     // "auto" falls back to the pattern.
-    Settings::SetOverrideForTests("camera.source", "auto");
+    SettingsTesting::Set("camera.source", "auto");
     EXPECT_THAT(DeviceNames(), ::testing::ElementsAre("Test Pattern"));
 }
 

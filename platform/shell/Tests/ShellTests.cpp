@@ -4,6 +4,7 @@
 #include "platform/shell/ShellTouches.h"
 
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,24 @@ TEST(FrameInterval, IntegerPartOfSixtyOverTheClampedRate)
 
 TEST(ShellDevice, FactsComeFromTheSettings)
 {
-    Settings::SetOverrideForTests("device.system_name", "iPhone OS");
-    Settings::SetOverrideForTests("device.system_version", "8.1");
-    Settings::SetOverrideForTests("device.model", "iPhone6,1");
-    Settings::SetOverrideForTests("device.dpi", "326");
+    SettingsTesting::Set("device.system_name", "iPhone OS");
+    SettingsTesting::Set("device.system_version", "8.1");
+    SettingsTesting::Set("device.model", "iPhone6,1");
+    SettingsTesting::Set("device.dpi", "326");
     EXPECT_EQ(GetShellSystemName(), "iPhone OS");
     EXPECT_EQ(GetShellSystemVersion(), "8.1");
     EXPECT_EQ(GetShellDeviceModel(), "iPhone6,1");
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 326.0f);
-    Settings::SetOverrideForTests("device.dpi", "lots");
+    SettingsTesting::Set("device.dpi", "lots");
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 96.0f);
     // The device takes touches and has no mouse unless the settings say otherwise.
     EXPECT_TRUE(IsShellTouchSupported());
     EXPECT_FALSE(IsShellMousePresent());
-    Settings::SetOverrideForTests("device.touch_supported", "no");
-    Settings::SetOverrideForTests("device.mouse_present", "yes");
+    SettingsTesting::Set("device.touch_supported", "no");
+    SettingsTesting::Set("device.mouse_present", "yes");
     EXPECT_FALSE(IsShellTouchSupported());
     EXPECT_TRUE(IsShellMousePresent());
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     EXPECT_FALSE(GetShellSystemName().empty());
 }
 
@@ -104,7 +105,7 @@ TEST(ShellTouches, ReportsKeepFingerIdsAndMeasureDeltasFromThePreviousReport)
 
 TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
 {
-    Settings::SetOverrideForTests("authorization.answer_frames", "3");
+    SettingsTesting::Set("authorization.answer_frames", "3");
     const struct
     {
         const char* granted; // null: the default (both kinds)
@@ -114,7 +115,7 @@ TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
     for (const auto& c : cases)
     {
         if (c.granted != nullptr)
-            Settings::SetOverrideForTests("authorization.granted", c.granted);
+            SettingsTesting::Set("authorization.granted", c.granted);
         RequestShellAuthorization(c.modes);
         bool allowed = !c.allowed;
         EXPECT_FALSE(PumpShellAuthorization(allowed));
@@ -131,5 +132,5 @@ TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
     bool allowed = false;
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(PumpShellAuthorization(allowed));
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }

@@ -13,6 +13,7 @@
 
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/Settings.h"
+#include "testing/SettingOverrides.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     void TearDown() override
     {
         SetScreenSizeIOS(UITesting::kScreenWidth, UITesting::kScreenHeight);
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         UITesting::UIScriptTest::TearDown();
         // The layout groups' paddings go with their finalizers.
         zrt::Collect();
@@ -206,7 +207,7 @@ TEST_F(FitterTest, TheCanvasScalerKeepsAConstantPixelOrPhysicalSizeAndWritesOnly
     Frame();
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 96.0f / 72.0f);
     EXPECT_FLOAT_EQ(canvas->referencePixelsPerUnit(), 50 * 72.0f / 96.0f);
-    Settings::SetOverrideForTests("device.dpi", "326");
+    SettingsTesting::Set("device.dpi", "326");
     struct Case
     {
         CanvasScaler::Unit unit;

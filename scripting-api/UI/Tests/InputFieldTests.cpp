@@ -19,6 +19,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ protected:
         ControlTest::SetUp();
         // Keys reach the player as events, as from an attached keyboard; the keyboard tests
         // switch the on-screen keyboard back on.
-        Settings::SetOverrideForTests("device.keyboard_supported", "no");
+        SettingsTesting::Set("device.keyboard_supported", "no");
         ShellKeyboardReset();
         m_Font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
         GUIUtility::set_systemCopyBuffer(S(u""));
@@ -589,7 +590,7 @@ TEST_F(InputFieldTest, ALeftClickFocusesAndAClickInTheFocusedFieldPlacesTheCaret
 
 TEST_F(InputFieldTest, TheOnScreenKeyboardsTextIsValidatedIntoTheField)
 {
-    Settings::SetOverrideForTests("device.keyboard_supported", "yes");
+    SettingsTesting::Set("device.keyboard_supported", "yes");
     InputField* field = NewField();
     field->set_contentType(ContentType::Pin);
     field->set_characterLimit(4);
@@ -631,7 +632,7 @@ TEST_F(InputFieldTest, TheOnScreenKeyboardsTextIsValidatedIntoTheField)
 
 TEST_F(InputFieldTest, AKeyboardReturnEndsAMultiLineSubmitFieldKeepingTheTextBeforeIt)
 {
-    Settings::SetOverrideForTests("device.keyboard_supported", "yes");
+    SettingsTesting::Set("device.keyboard_supported", "yes");
     InputField* field = NewField();
     field->set_lineType(LineType::MultiLineSubmit);
     Focus(field);

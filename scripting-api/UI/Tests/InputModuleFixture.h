@@ -12,6 +12,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellTouches.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         SetShellTouchesForFrame({});
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         UIScriptTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 // update-selected event holds back.
 
 #include "scripting-api/UI/Tests/InputModuleFixture.h"
+#include "testing/SettingOverrides.h"
 
 #include <functional>
 
@@ -63,9 +64,9 @@ TEST_F(StandaloneModuleTest, ItIsSupportedWhereAMouseIsAndWantsToTakeOverWhenInp
     Click();
     Frames(2);
     EXPECT_EQ(system->currentInputModule(), nullptr) << "never chosen on the device";
-    Settings::SetOverrideForTests("device.mouse_present", "yes");
+    SettingsTesting::Set("device.mouse_present", "yes");
     EXPECT_TRUE(module->IsModuleSupported());
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     module->set_allowActivationOnMobileDevice(true);
     EXPECT_TRUE(module->IsModuleSupported());
     EXPECT_EQ(module->inputMode(), StandaloneInputModule::InputMode::Mouse);

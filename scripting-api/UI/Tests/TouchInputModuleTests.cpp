@@ -3,6 +3,7 @@
 // over, and the mouse standing in for one finger where the device reports no touches.
 
 #include "scripting-api/UI/Tests/InputModuleFixture.h"
+#include "testing/SettingOverrides.h"
 
 using namespace ZemraEngine;
 using namespace ZemraEngine::EventSystems;
@@ -124,7 +125,7 @@ TEST_F(TouchModuleTest, ItWantsToTakeOverWhileAFingerIsDownAndIsSupportedWhereTo
 
     EXPECT_TRUE(m_Module->IsModuleSupported());
     EXPECT_FALSE(m_Module->UseFakeInput());
-    Settings::SetOverrideForTests("device.touch_supported", "no");
+    SettingsTesting::Set("device.touch_supported", "no");
     EXPECT_FALSE(m_Module->IsModuleSupported());
     EXPECT_TRUE(m_Module->UseFakeInput());
     m_Module->set_allowActivationOnStandalone(true);
@@ -133,7 +134,7 @@ TEST_F(TouchModuleTest, ItWantsToTakeOverWhileAFingerIsDownAndIsSupportedWhereTo
 
 TEST_F(TouchModuleTest, WithoutTouchesTheLeftButtonIsOneFingerAndAHoveringMouseSendsNothing)
 {
-    Settings::SetOverrideForTests("device.touch_supported", "false");
+    SettingsTesting::Set("device.touch_supported", "false");
     GameObject* go = GameObject::New("EventSystem");
     m_System = go->AddComponent<EventSystem>();
     m_Module = go->AddComponent<TouchInputModule>();

@@ -24,6 +24,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellTouches.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -225,11 +226,11 @@ TEST_F(ScriptingApiTest, TouchesAreTheOnesReportedThisFrame)
     // The device's input hardware: touches, no mouse, unless its settings say otherwise.
     EXPECT_TRUE(Input::touchSupported());
     EXPECT_FALSE(Input::mousePresent());
-    Settings::SetOverrideForTests("device.touch_supported", "false");
-    Settings::SetOverrideForTests("device.mouse_present", "true");
+    SettingsTesting::Set("device.touch_supported", "false");
+    SettingsTesting::Set("device.mouse_present", "true");
     EXPECT_FALSE(Input::touchSupported());
     EXPECT_TRUE(Input::mousePresent());
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 TEST_F(ScriptingApiTest, DebugLogsAtThreeLevelsWithTheContextsInstanceID)
@@ -304,7 +305,7 @@ TEST_F(ScriptingApiTest, ScreenAndSystemInfoReadTheDevice)
 {
     InitScreenManager();
     UpdateScreenSurfaceSizeIOS(640, 1136, 1);
-    Settings::SetOverrideForTests("device.dpi", "326");
+    SettingsTesting::Set("device.dpi", "326");
     EXPECT_EQ(Screen::width(), GetScreenManager().GetWidth());
     EXPECT_EQ(Screen::height(), GetScreenManager().GetHeight());
     EXPECT_EQ(Screen::width(), 640);
@@ -325,7 +326,7 @@ TEST_F(ScriptingApiTest, ScreenAndSystemInfoReadTheDevice)
     EXPECT_EQ(identifier.size(), 36u);
     EXPECT_EQ(identifier, GetDeviceUniqueIdentifier());
     ReleasePlayerPrefsIPhone();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 TEST_F(ScriptingApiTest, TheMainDisplayReportsTheSurfaceAndAsksForARenderingResolution)
@@ -430,13 +431,13 @@ TEST_F(ScriptingApiTest, LayerNamesAndMasks)
 TEST_F(ScriptingApiTest, ApplicationReportsThePlayersStateAndFolders)
 {
     TemporaryFolder folder;
-    Settings::SetOverrideForTests("folders.documents", folder.Path() + "/Documents");
+    SettingsTesting::Set("folders.documents", folder.Path() + "/Documents");
     EXPECT_TRUE(Application::isPlaying());
     EXPECT_FALSE(Application::isEditor());
     EXPECT_EQ(Application::platform(), RuntimePlatform::IPhonePlayer);
     EXPECT_EQ(Text(Application::persistentDataPath()), GetPersistentDataPath());
     EXPECT_EQ(Text(Application::persistentDataPath()), folder.Path() + "/Documents");
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }
 
 TEST_F(ScriptingApiTest, AWrapperResolvesItsSlotOnceAndAnUnknownCallRaises)

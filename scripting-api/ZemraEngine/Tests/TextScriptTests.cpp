@@ -19,6 +19,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellClipboard.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -255,9 +256,9 @@ TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
 TEST_F(TextScriptTest, TheOnScreenKeyboardIsSupportedUnlessTheDeviceSwitchSaysNo)
 {
     EXPECT_TRUE(TouchScreenKeyboard::isSupported());
-    Settings::SetOverrideForTests("device.keyboard_supported", "no");
+    SettingsTesting::Set("device.keyboard_supported", "no");
     EXPECT_FALSE(TouchScreenKeyboard::isSupported());
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
     EXPECT_TRUE(TouchScreenKeyboard::isSupported());
 }
 } // namespace TextScriptTesting

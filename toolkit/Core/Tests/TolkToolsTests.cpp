@@ -11,6 +11,7 @@
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Tools/TolkTools.h"
@@ -67,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        Settings::ClearOverridesForTests();
+        SettingsTesting::Clear();
         ToolkitTest::TearDown();
         ResetIOSScreenStateForTests();
     }
@@ -248,7 +249,7 @@ TEST_F(TolkToolsTest, DepthsAreQueriedShiftedAndRenumberedDensely)
 TEST_F(TolkToolsTest, FilesStayInThePersistentFolderAndAreReplacedWhole)
 {
     const std::filesystem::path folder = std::filesystem::path(m_DataFolder) / "documents";
-    Settings::SetOverrideForTests("folders.documents", folder.string());
+    SettingsTesting::Set("folders.documents", folder.string());
     ASSERT_TRUE(TolkTools::fileAccess());
 
     zrt::Array<uint8_t>* bytes = zrt::Array<uint8_t>::New(3);

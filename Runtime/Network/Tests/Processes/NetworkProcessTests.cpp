@@ -13,6 +13,7 @@
 #include "Runtime/Network/Tests/Processes/NetworkProcessScene.h"
 #include "base/Utilities/Settings.h"
 #include "testing/ChildProcess.h"
+#include "testing/SettingOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,8 @@ struct Service
 // The service's host and port as settings, here (overrides) and in the clients (environment).
 void PointAt(const char* hostKey, const char* portKey, const std::string& port)
 {
-    Settings::SetOverrideForTests(hostKey, "127.0.0.1");
-    Settings::SetOverrideForTests(portKey, port);
+    SettingsTesting::Set(hostKey, "127.0.0.1");
+    SettingsTesting::Set(portKey, port);
     setenv(Settings::EnvironmentNameForKey(hostKey).c_str(), "127.0.0.1", 1);
     setenv(Settings::EnvironmentNameForKey(portKey).c_str(), port.c_str(), 1);
 }
@@ -168,5 +169,5 @@ TEST(NetworkBetweenProcesses, AServerAndTwoClientsShareHostsStateCallsAndObjects
     NetworkTesting::Calls().clear();
     scene.masterServer->QueryHostList(NetworkProcess::kGameType);
     EXPECT_TRUE(master.process.WaitForOutput("listed 0 host(s)", frame)) << master.process.Output();
-    Settings::ClearOverridesForTests();
+    SettingsTesting::Clear();
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The object model's state: what the area keeps between its "object statics" step and that
+// step's clean-up, reached through one pointer the step sets and the clean-up clears. Each
+// part is made and ended by the file that owns it; null before the step and after its
+// clean-up, so a second start in the same process begins from nothing. Private to
+// Runtime/BaseClasses.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectTableMutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class InstanceIdTable;
+class MemoryPool;
+class PersistentManagerInterface;
+struct ClassRegistryState;
+struct ClassCallbackEntry;
+
+// The first run-time instance ID handed out is this minus two.
+constexpr int32_t kFirstRunTimeInstanceIdCounter = -10;
+
+struct ObjectModelState
+{
+    ClassRegistryState* classRegistry = nullptr;
+    // Per class ID: the registration, start-up and clean-up callbacks of the "classes" and
+    // "messages" steps.
+    std::vector<ClassCallbackEntry>* classCallbacks = nullptr;
+    InstanceIdTable* instanceIds = nullptr;
+    int32_t instanceIdCounter GUARDED_BY(GetObjectTableMutex()) = kFirstRunTimeInstanceIdCounter;
+    // One entry per object event registration.
+    MemoryPool* eventPool = nullptr;
+    // The managers in their slots and the slots' class IDs (-1 until the classes step).
+    GameManagerTable gameManagers = {};
+    // Above zero while destruction must be delayed (DisallowImmediateDestroy).
+    int32_t disallowImmediateDestroy = 0;
+    // Read by the loading thread.
+    std::atomic<PersistentManagerInterface*> persistentManager{nullptr};
+};
+
+namespace ObjectModelDetail
+{
+// The one pointer to the state (ObjectModelStartup.cpp); look-ups of objects read it inline.
+extern ObjectModelState* gState;
+} // namespace ObjectModelDetail
+
+// The state while the object model runs, else null.
+inline ObjectModelState* FindObjectModelState()
+{
+    return ObjectModelDetail::gState;
+}
+// The "object statics" step makes it first and ends it last.
+void BeginObjectModelState();
+void EndObjectModelState();
