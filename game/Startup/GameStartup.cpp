@@ -10,16 +10,10 @@
 #include "game/Client/ClientStartup.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/FiveSuit/FiveSuitStartup.h"
-#include "game/Framework/DebugLog.h"
-#include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Framework/FrameworkSeams.h"
-#include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
-#include "game/Framework/ModelData.h"
 #include "game/Framework/MusicSwitch.h"
-#include "game/Framework/PrefabTest.h"
-#include "game/Framework/TimerMgr.h"
 #include "game/Guild/GuildStartup.h"
 #include "game/Lobby/LobbyStartup.h"
 #include "game/MainGame/MainGameStartup.h"
@@ -55,7 +49,6 @@ void CreateNetworkObjectsOnce()
 
 void StartGame()
 {
-    RegisterFrameworkClasses();
     RegisterSceneStateClasses();
     RegisterNetScriptClasses();
     // Replies of web requests and connection results run where game code runs: in the
@@ -84,9 +77,7 @@ void StopGame()
     ServerClassBehaviour::SetGameSpeedApplier(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
     ShutdownNetwork();
-    for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts, &GlobalUpdate::Reset, &TimerMgr::Reset,
-                            &Singleton<TimerMgr>::Reset, &ModelDataMgr::Reset, &debug::Reset,
-                            &PrefabTest::Reset, &Singleton<EventMgr>::Reset, &ResetFrameworkState})
+    for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts})
         reset();
 }
 
@@ -108,6 +99,7 @@ void RegisterGameStartup()
                             &ZemraEngine::RegisterScriptingApiClasses, nullptr);
     // The toolkit's classes, which the game's derive from and hold.
     RegisterToolkitInteractionStartup();
+    RegisterFrameworkStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();

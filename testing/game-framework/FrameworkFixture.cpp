@@ -2,35 +2,14 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "base/Utilities/Settings.h"
-#include "game/Framework/DebugLog.h"
-#include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
-#include "game/Framework/GameApp.h"
-#include "game/Framework/GlobalUpdate.h"
-#include "game/Framework/ModelData.h"
-#include "game/Framework/TimerMgr.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
-
-namespace
-{
-void ResetFramework()
-{
-    ModelDataMgr::Reset();
-    TimerMgr::Reset();
-    GlobalUpdate::Reset();
-    debug::Reset();
-    Singleton<EventMgr>::Reset();
-    Singleton<TimerMgr>::Reset();
-    ResetFrameworkState();
-    SetGameAppServices(GameAppServices());
-    Settings::ClearOverridesForTests();
-}
-} // namespace
 
 void FrameworkTest::RegisterScriptClasses()
 {
+    // Before the player starts, so that what a test loads with it finds the classes; the
+    // framework's start-up registers them again (which changes nothing) and makes its state.
     RegisterFrameworkClasses();
-    ResetFramework();
 }
 
 void FrameworkTest::ReleaseKey(int32_t keyCode)
@@ -43,11 +22,11 @@ void FrameworkTest::ReleaseKey(int32_t keyCode)
 void FrameworkTest::RegisterStartup()
 {
     RegisterToolkitInteractionStartup();
+    RegisterFrameworkStartup();
 }
 
 void FrameworkTest::TearDown()
 {
-    ResetFramework();
     ScriptPlayerTest::TearDown();
-    ResetFramework();
+    Settings::ClearOverridesForTests();
 }
