@@ -21,6 +21,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/NetSeams.h"
+#include "game/Net/NetStartup.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
@@ -76,7 +77,6 @@ void StopGame()
     Response::SetLoadedSceneNameSource(nullptr);
     ServerClassBehaviour::SetGameSpeedApplier(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
-    ShutdownNetwork();
     for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts})
         reset();
 }
@@ -100,6 +100,7 @@ void RegisterGameStartup()
     // The toolkit's classes, which the game's derive from and hold.
     RegisterToolkitInteractionStartup();
     RegisterFrameworkStartup();
+    RegisterGameNetStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();

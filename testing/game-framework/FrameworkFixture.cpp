@@ -3,6 +3,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "base/Utilities/Settings.h"
 #include "game/Framework/FrameworkRegistration.h"
+#include "game/Net/NetStartup.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 void FrameworkTest::RegisterScriptClasses()
@@ -23,6 +24,7 @@ void FrameworkTest::RegisterStartup()
 {
     RegisterToolkitInteractionStartup();
     RegisterFrameworkStartup();
+    RegisterGameNetStartup();
 }
 
 void FrameworkTest::TearDown()

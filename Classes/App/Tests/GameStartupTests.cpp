@@ -56,7 +56,6 @@ protected:
     void TearDown() override
     {
         FrameworkTest::TearDown();
-        ShutdownNetwork();
         ResetNetScripts();
     }
 };

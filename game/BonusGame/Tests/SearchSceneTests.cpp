@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/Piece.h"
+#include "game/Net/NetStartup.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
@@ -63,12 +64,12 @@ protected:
         ScriptPlayerTest::TearDown();
         GlobalPanelBehaviour::SetLostConnectionHandler(nullptr);
         OtherScenesLost().clear();
-        Response::Reset();
         SceneState::Reset();
     }
     void RegisterStartup() override
     {
         Zemra::RegisterDynamicsStartup();
+        RegisterGameNetStartup();
         // The other scenes' lost-connection handler, which the bonus game's start-up extends.
         GlobalPanelBehaviour::SetLostConnectionHandler(&OtherScenesLostConnection);
         RegisterBonusGameStartup();

@@ -4,6 +4,7 @@
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SoapEnvelope.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -34,15 +35,18 @@ bool HasDisturbBetween(const std::string& text, const std::string& before, const
     return nonce.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
-class WebServiceTest : public ::testing::Test
+class WebServiceTest : public GameNetTest
 {
 protected:
-    void SetUp() override { SetWebName(m_Service.Address()); }
+    void SetUp() override
+    {
+        GameNetTest::SetUp();
+        SetWebName(m_Service.Address());
+    }
+    // The clean-up waits for the running requests.
     void TearDown() override
     {
-        SendMsgForWebService::WaitForRequests();
-        GameNet::ResetMainThreadActions();
-        ResetWebName();
+        GameNetTest::TearDown();
         Settings::ClearOverridesForTests();
     }
 
@@ -420,7 +424,6 @@ TEST_F(WebServiceTest, APurchaseOrderNeedsADecimalPurchaseType)
         SendMsgForWebService::WaitForRequests();
         EXPECT_TRUE(log.Contains(LogModeLog, "Sendpay platform 7"));
     }
-    ServerInfo::Reset();
     auto requests = m_Service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].checkError, "");

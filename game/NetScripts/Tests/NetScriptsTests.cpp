@@ -105,7 +105,6 @@ protected:
 
     void TearDown() override
     {
-        ShutdownNetwork();
         SocketClass::SocketCalculate::SetPayloadEncryption(true);
         ResetNetScripts();
         RemoveScriptSendMessageTarget();
