@@ -51,7 +51,6 @@ void CreateNetworkObjectsOnce()
 void StartGame()
 {
     RegisterSceneStateClasses();
-    RegisterNetScriptClasses();
     // Replies of web requests and connection results run where game code runs: in the
     // game's main-thread queue (which refuses, with a warning, what overflows it).
     GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
@@ -77,8 +76,7 @@ void StopGame()
     Response::SetLoadedSceneNameSource(nullptr);
     ServerClassBehaviour::SetGameSpeedApplier(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
-    for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts})
-        reset();
+    SceneState::Reset();
 }
 
 // The slots of the game's libraries, which start from here.
@@ -101,6 +99,7 @@ void RegisterGameStartup()
     RegisterToolkitInteractionStartup();
     RegisterFrameworkStartup();
     RegisterGameNetStartup();
+    RegisterNetScriptsStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();

@@ -4,6 +4,7 @@
 #include "base/Utilities/Settings.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Net/NetStartup.h"
+#include "game/NetScripts/NetBehaviours.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 void FrameworkTest::RegisterScriptClasses()
@@ -25,6 +26,7 @@ void FrameworkTest::RegisterStartup()
     RegisterToolkitInteractionStartup();
     RegisterFrameworkStartup();
     RegisterGameNetStartup();
+    RegisterNetScriptsStartup();
 }
 
 void FrameworkTest::TearDown()

@@ -53,11 +53,6 @@ protected:
         FrameworkTest::SetUp();
         zrt::RegisterClasses<MainIDListener>();
     }
-    void TearDown() override
-    {
-        FrameworkTest::TearDown();
-        ResetNetScripts();
-    }
 };
 
 template <class T> bool Carries(const char* objectName)
