@@ -33,5 +33,6 @@ NetScriptsState* GetNetScriptsState()
 
 void RegisterNetScriptsStartup()
 {
-    StartupDriver::Register(StartupLevel::Scripting, "game network scripts", &StartNetScripts, &StopNetScripts);
+    StartupDriver::Register(StartupLevel::Scripting, "game network scripts", &StartNetScripts,
+                            &StopNetScripts);
 }
