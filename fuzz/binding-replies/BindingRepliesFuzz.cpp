@@ -6,6 +6,7 @@
 #include "game/Lobby/BindingPanel.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <string>
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     FieldsOnlyView view;
     BindingPanel panel(view, BindingServices{});
     SocketClass::MessageStruct message;

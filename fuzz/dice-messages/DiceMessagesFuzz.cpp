@@ -7,6 +7,7 @@
 #include "game/DiceGame/DiceShop.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <string>
 
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return -1;
+    // The network layer's run for this input: its router and the JSON writer.
+    GameNetRun net;
     SceneState::Reset();
     UserInfo::Reset();
     UserInfo::str_UserID = "1001";

@@ -6,6 +6,7 @@
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <map>
 #include <string>
@@ -91,6 +92,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     FiveFuzzView view;
     {
         FivePanelController_Phone five(view, FiveServices{});

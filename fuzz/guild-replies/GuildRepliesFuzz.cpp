@@ -8,6 +8,7 @@
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <map>
 #include <string>
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     SceneState::Reset();
     g_InHall = (data[0] & 0x80) == 0;
     Response::SetLoadedSceneNameSource([] { return std::string(g_InHall ? "2_Hall" : "3_TAVO"); });
@@ -79,6 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dole.ShowClubDolePanel("1");
     dole.OnBtn_ContributionClick();
     dialog.OnBtn_Receive_ContributionClick();
-    Response::SetLoadedSceneNameSource(nullptr);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Net/SocketCalculate.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <cmath>
 #include <string>
@@ -44,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     BarOnlyView view;
     HallPanelController_Phone hall(view, HallServices{});
     SocketClass::MessageStruct message;

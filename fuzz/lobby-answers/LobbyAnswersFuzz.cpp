@@ -16,6 +16,7 @@
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/TipsPanel.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     const std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
     switch (data[0] % 7)
     {

@@ -6,6 +6,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptRuntimeOnce.h"
 #include "game/MainGame/GameMessages.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 namespace
 {
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     StartScriptRuntimeOnce();
     GameClass gameClass{};
     std::deque<std::string> loudSpeakers;

@@ -15,6 +15,7 @@
 #include "game/MainGamePanels/RanklistPanel.h"
 #include "game/Net/ComClass.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <algorithm>
 #include <deque>
@@ -111,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     StartScriptRuntimeOnce();
     const std::string text = ComClass::ByteToString(ByteArray(data + 1, data + size));
     SceneState::Reset();

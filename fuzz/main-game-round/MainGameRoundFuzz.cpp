@@ -6,9 +6,12 @@
 #include "fuzz/ScriptRuntimeOnce.h"
 #include "game/MainGame/RoundCheck.h"
 #include "game/MainGame/RoundReply.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     StartScriptRuntimeOnce();
     const std::string text(reinterpret_cast<const char*>(data), size);
     RoundReply reply;

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Stone/StoneController.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <string>
 
@@ -74,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return -1;
+    // The network layer's run for this input: its router, records and the JSON writer.
+    GameNetRun net;
     SceneState::Reset();
     RowCheckingView view;
     StoneController_Phone stone(view, StoneServices{});

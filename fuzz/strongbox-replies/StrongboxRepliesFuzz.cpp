@@ -6,6 +6,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankMsgTips.h"
 #include "game/Strongbox/Win_Bank.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <map>
 #include <string>
@@ -44,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router and the JSON writer.
+    GameNetRun net;
     SceneState::Reset();
     TextOnlyBankView view;
     Win_Bank window(view);

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "game/Client/VedioPanel.h"
 #include "game/Net/SocketCalculate.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    // The network layer's run for this input: its router and the JSON writer.
+    GameNetRun net;
     CountingVedioView view;
     VedioPanel panel(view, VedioPanelHooks{});
     panel.int_CommentPage = (data[0] & 0x80) != 0 ? 1 : 2;

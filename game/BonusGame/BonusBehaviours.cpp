@@ -1,5 +1,6 @@
 #include "game/BonusGame/BonusBehaviours.h"
 
+#include "game/BonusGame/BonusGameState.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
@@ -7,6 +8,7 @@
 #include "game/MainGame/Piece.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Tools/TolkTools.h"
@@ -229,17 +231,11 @@ private:
     }
 };
 
-SceneSearchView& BonusSceneView()
+// The controller of the running scene, or null.
+SearchPanelController_Phone* BonusController()
 {
-    static SceneSearchView view;
-    return view;
-}
-
-// The controller of the running scene; made when it wakes, gone with it.
-std::unique_ptr<SearchPanelController_Phone>& BonusController()
-{
-    static std::unique_ptr<SearchPanelController_Phone> controller;
-    return controller;
+    BonusGameState* state = GetBonusGameState();
+    return state != nullptr ? state->m_Controller.get() : nullptr;
 }
 
 SearchServices EngineSearchServices()
@@ -280,6 +276,11 @@ std::string ContactName(ZemraEngine::Object* object)
 }
 } // namespace
 
+std::shared_ptr<ISearchView> MakeSceneSearchView()
+{
+    return std::make_shared<SceneSearchView>();
+}
+
 void SearchPanelBehaviour::Awake()
 {
     searchpanel = this;
@@ -317,9 +318,17 @@ void SearchPanelBehaviour::Awake()
     Go_Cube4 = ZemraEngine::GameObject::Find("Cube4");
     MusicInfo::Go_Radio_DragonBallTo =
         ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/DragonBallTo"));
-    BonusController() =
-        std::make_unique<SearchPanelController_Phone>(BonusSceneView(), EngineSearchServices());
-    BonusController()->Awake();
+    BonusGameState* state = GetBonusGameState();
+    if (state == nullptr)
+    {
+        ZemraEngine::Debug::LogError("the bonus game is not running: its scene has no controller");
+        return;
+    }
+    if (!state->m_View)
+        state->m_View = MakeSceneSearchView();
+    state->m_Controller =
+        std::make_unique<SearchPanelController_Phone>(*state->m_View, EngineSearchServices());
+    state->m_Controller->Awake();
 }
 
 void SearchPanelBehaviour::Start()
@@ -342,7 +351,8 @@ void SearchPanelBehaviour::OnDestroy()
 {
     if (searchpanel != this)
         return;
-    BonusController().reset();
+    if (BonusGameState* state = GetBonusGameState())
+        state->m_Controller.reset();
     searchpanel = nullptr;
 }
 

@@ -2,37 +2,50 @@
 
 #include "base/Utilities/StartupDriver.h"
 #include "game/BonusGame/BonusBehaviours.h"
+#include "game/BonusGame/BonusGameState.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 
 namespace
 {
-// The handler the bonus game's extends: the other scenes' (the hall's, a game's).
-GlobalPanelBehaviour::LostConnectionHandler s_OtherScenes = nullptr;
+// The one pointer to the running bonus game: set by the start-up step, cleared by its
+// clean-up. Main thread only.
+BonusGameState* s_BonusGame = nullptr;
 
 // The shared panel's watch hands a lost connection to one handler: the other scenes' handler
 // and the bonus game's each take it while their own scene is loaded.
 void OnLostConnectionInScene(const std::string& sceneName)
 {
-    if (s_OtherScenes != nullptr)
-        s_OtherScenes(sceneName);
+    if (s_BonusGame != nullptr && s_BonusGame->m_OtherScenes != nullptr)
+        s_BonusGame->m_OtherScenes(sceneName);
     SearchPanelController_Phone::OnLostConnection(sceneName);
 }
 
 void StartBonusGame()
 {
     RegisterBonusGameClasses();
-    s_OtherScenes = GlobalPanelBehaviour::GetLostConnectionHandler();
+    if (s_BonusGame != nullptr)
+        return;
+    s_BonusGame = new BonusGameState();
+    s_BonusGame->m_OtherScenes = GlobalPanelBehaviour::GetLostConnectionHandler();
     GlobalPanelBehaviour::SetLostConnectionHandler(&OnLostConnectionInScene);
 }
 
 void StopBonusGame()
 {
+    if (s_BonusGame == nullptr)
+        return;
     if (GlobalPanelBehaviour::GetLostConnectionHandler() == &OnLostConnectionInScene)
-        GlobalPanelBehaviour::SetLostConnectionHandler(s_OtherScenes);
-    s_OtherScenes = nullptr;
+        GlobalPanelBehaviour::SetLostConnectionHandler(s_BonusGame->m_OtherScenes);
+    delete s_BonusGame;
+    s_BonusGame = nullptr;
 }
 } // namespace
+
+BonusGameState* GetBonusGameState()
+{
+    return s_BonusGame;
+}
 
 void RegisterBonusGameStartup()
 {

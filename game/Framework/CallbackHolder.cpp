@@ -1,36 +1,28 @@
 #include "game/Framework/CallbackHolder.h"
 
-#include <unordered_map>
+#include "game/Framework/FrameworkState.h"
 
 ZRT_BEGIN_CLASS(ArgCallbackHolder, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 
-namespace
-{
-std::unordered_map<int64_t, ArgCallback>& HeldCallbacks()
-{
-    static std::unordered_map<int64_t, ArgCallback> callbacks;
-    return callbacks;
-}
-int64_t s_LastCallbackKey = 0;
-} // namespace
-
 ArgCallbackHolder* ArgCallbackHolder::New(ArgCallback callback)
 {
-    if (!callback)
+    FrameworkState* state = GetFrameworkState();
+    if (!callback || state == nullptr)
         return nullptr;
     ArgCallbackHolder* holder = zrt::New<ArgCallbackHolder>();
-    holder->m_Key = ++s_LastCallbackKey;
-    HeldCallbacks().emplace(holder->m_Key, std::move(callback));
+    holder->m_Key = ++state->m_LastCallbackKey;
+    state->m_Callbacks.emplace(holder->m_Key, std::move(callback));
     return holder;
 }
 
 void ArgCallbackHolder::Invoke(ArgCallbackHolder* holder, zrt::Object* arg)
 {
-    if (holder == nullptr)
+    FrameworkState* state = GetFrameworkState();
+    if (holder == nullptr || state == nullptr)
         return;
-    const auto found = HeldCallbacks().find(holder->m_Key);
-    if (found == HeldCallbacks().end())
+    const auto found = state->m_Callbacks.find(holder->m_Key);
+    if (found == state->m_Callbacks.end())
         return;
     // A copy: the callback may drop this holder (and so its entry) while it runs.
     ArgCallback callback = found->second;
@@ -39,11 +31,8 @@ void ArgCallbackHolder::Invoke(ArgCallbackHolder* holder, zrt::Object* arg)
 
 void ArgCallbackHolder::Finalize()
 {
-    HeldCallbacks().erase(m_Key);
+    // Finalizers may run after the game stopped, when its table is gone already.
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_Callbacks.erase(m_Key);
     m_Key = 0;
-}
-
-void ArgCallbackHolder::Reset()
-{
-    HeldCallbacks().clear();
 }

@@ -1,6 +1,7 @@
 #include "game/Framework/DebugLog.h"
 
 #include "base/Utilities/Log.h"
+#include "game/Framework/FrameworkState.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "toolkit/Core/Text/UITextList.h"
 
@@ -10,12 +11,6 @@
 
 namespace
 {
-// Main-thread state of the on-screen list: touched only by queued actions.
-debug::ScreenListFactory s_Factory = nullptr;
-// Never destroyed: the list's handle must not be freed after the script runtime has stopped.
-std::unique_ptr<DebugScreenList>& s_Instance = *new std::unique_ptr<DebugScreenList>();
-bool s_MissingPrefabReported = false;
-
 constexpr int kInformation = LogModeScriptLog | LogModeNoLocationInTrace;
 constexpr int kError = LogModeScriptError | LogModeNoLocationInTrace;
 
@@ -84,9 +79,10 @@ ZemraEngine::GameObject* FindInHierarchy(ZemraEngine::Transform* root, const std
 
 void ReportMissingScreenList(const std::string& what)
 {
-    if (s_MissingPrefabReported)
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr || state->m_MissingPrefabReported)
         return;
-    s_MissingPrefabReported = true;
+    state->m_MissingPrefabReported = true;
     WriteEngineLog("debug: " + what + "; log lines are not shown on screen", kError);
 }
 } // namespace
@@ -209,27 +205,26 @@ void debug::ShowLogForWindows(const std::string& _str, const std::string& color)
     GlobalUpdate::AddLogLine(
         [entry = std::move(entry)]
         {
-            if (!s_Instance || s_Instance->IsGone())
-                s_Instance = s_Factory != nullptr ? s_Factory() : MakePrefabScreenList();
-            if (s_Instance)
-                s_Instance->Add(entry);
+            FrameworkState* state = GetFrameworkState();
+            if (state == nullptr)
+                return;
+            std::unique_ptr<DebugScreenList>& list = state->m_ScreenList;
+            if (!list || list->IsGone())
+                list = state->m_ScreenListFactory != nullptr ? state->m_ScreenListFactory()
+                                                             : MakePrefabScreenList();
+            if (list)
+                list->Add(entry);
         });
 }
 
 void debug::SetScreenListFactory(ScreenListFactory factory)
 {
-    s_Factory = factory;
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_ScreenListFactory = factory;
 }
 
 bool debug::HasScreenListFactory()
 {
-    return s_Factory != nullptr;
-}
-
-void debug::Reset()
-{
-    ShowLog = false;
-    s_Factory = nullptr;
-    s_Instance.reset();
-    s_MissingPrefabReported = false;
+    const FrameworkState* state = GetFrameworkState();
+    return state != nullptr && state->m_ScreenListFactory != nullptr;
 }

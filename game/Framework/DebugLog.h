@@ -49,6 +49,4 @@ public:
     static void SetScreenListFactory(ScreenListFactory factory);
     static bool HasScreenListFactory();
     static std::unique_ptr<DebugScreenList> MakePrefabScreenList();
-    // Forgets the list (and the factory) and turns debug mode off.
-    static void Reset();
 };

@@ -28,11 +28,3 @@ void RegisterFrameworkClasses()
                          PlayAudioForEnable, AnimatedTextureUV, MainCameraScale, MainCameraScale2,
                          UICameraController>();
 }
-
-void ResetFrameworkState()
-{
-    UIMgr::Reset();
-    ArgCallbackHolder::Reset();
-    SoundMgr::Reset();
-    MusicSwitch::Reset();
-}

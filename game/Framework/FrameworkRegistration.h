@@ -4,6 +4,8 @@
 
 void RegisterFrameworkClasses();
 
-// The window manager, the sound manager and the sound switch forget their instances, so that a
-// new start of the player (or the next test) begins without them.
-void ResetFrameworkState();
+// The framework's start-up step ("game framework", at the scripting level): registers the
+// classes and makes the state of the game's run (main-thread queue, timers, models, singletons,
+// window and sound managers); its clean-up ends that state, so a new start of the player (or
+// the next test) begins as the first did.
+void RegisterFrameworkStartup();

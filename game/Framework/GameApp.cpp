@@ -1,4 +1,5 @@
 #include "game/Framework/GameApp.h"
+#include "game/Framework/FrameworkState.h"
 
 #include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -21,17 +22,23 @@ ZRT_END_CLASS()
 
 namespace
 {
-GameAppServices s_Services;
+GameAppServices GameAppServicesOfRun()
+{
+    const FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? state->m_GameAppServices : GameAppServices();
+}
 } // namespace
 
 void SetGameAppServices(const GameAppServices& services)
 {
-    s_Services = services;
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_GameAppServices = services;
 }
 
 bool HasGameAppServices()
 {
-    return s_Services.addGameModel != nullptr || s_Services.removeGameModel != nullptr;
+    const GameAppServices services = GameAppServicesOfRun();
+    return services.addGameModel != nullptr || services.removeGameModel != nullptr;
 }
 
 void GameApp::Awake()
@@ -47,8 +54,8 @@ void GameApp::InitGame()
         return;
     UIMgr::GetInstance()->set_UIPrePath(uiPath != nullptr ? zrt::String::ToUTF8(uiPath)
                                                           : std::string("UI/Skin1/"));
-    if (s_Services.addGameModel != nullptr)
-        s_Services.addGameModel();
+    if (const GameAppServices services = GameAppServicesOfRun(); services.addGameModel != nullptr)
+        services.addGameModel();
     bInitGame = true;
 }
 
@@ -77,8 +84,8 @@ void GameApp::OnApplicationQuit()
 void GameApp::GameQuit()
 {
     ZemraEngine::Debug::Log("GameQuit....................");
-    if (s_Services.removeGameModel != nullptr)
-        s_Services.removeGameModel();
+    if (const GameAppServices services = GameAppServicesOfRun(); services.removeGameModel != nullptr)
+        services.removeGameModel();
 }
 
 void GameApp::OnApplicationPause(bool) {}

@@ -2,12 +2,11 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "game/Framework/FrameworkState.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <utility>
 
 ZRT_BEGIN_CLASS(GlobalUpdate, zrt::kGameAssemblyName, "")
@@ -21,33 +20,15 @@ namespace
 constexpr int64_t kDefaultActionCapacity = 1024;
 constexpr int64_t kDefaultLogLineCapacity = 256;
 
-// Appended from any thread, emptied on the main thread; every access under m_Lock, and
-// every action runs after it was taken out, outside the lock.
-struct ActionQueue
+// Under the queue's lock.
+void ReadCapacities(FrameworkActionQueue& queue)
 {
-    std::mutex m_Lock;
-    std::deque<GlobalUpdate::Action> m_Actions;
-    std::deque<GlobalUpdate::Action> m_LogLines;
-    size_t m_ActionCapacity = 0;
-    size_t m_LogLineCapacity = 0;
-    bool m_Overflowing = false;
-
-    // Under m_Lock.
-    void ReadCapacities()
-    {
-        if (m_ActionCapacity != 0)
-            return;
-        m_ActionCapacity = size_t(
-            std::max<int64_t>(1, Settings::GetInt("game.main_queue_capacity", kDefaultActionCapacity)));
-        m_LogLineCapacity = size_t(
-            std::max<int64_t>(1, Settings::GetInt("game.log_queue_capacity", kDefaultLogLineCapacity)));
-    }
-};
-
-ActionQueue& Queue()
-{
-    static ActionQueue s_Queue;
-    return s_Queue;
+    if (queue.m_ActionCapacity != 0)
+        return;
+    queue.m_ActionCapacity =
+        size_t(std::max<int64_t>(1, Settings::GetInt("game.main_queue_capacity", kDefaultActionCapacity)));
+    queue.m_LogLineCapacity =
+        size_t(std::max<int64_t>(1, Settings::GetInt("game.log_queue_capacity", kDefaultLogLineCapacity)));
 }
 
 // An action's failure is logged and ends only that action.
@@ -66,11 +47,17 @@ void RunCaught(const GlobalUpdate::Action& action)
 
 bool GlobalUpdate::Add(Action action)
 {
-    ActionQueue& queue = Queue();
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+    {
+        WarningString("GlobalUpdate: the game is not running; the action is dropped");
+        return false;
+    }
+    FrameworkActionQueue& queue = state->m_Queue;
     bool warn = false;
     {
         std::lock_guard<std::mutex> lock(queue.m_Lock);
-        queue.ReadCapacities();
+        ReadCapacities(queue);
         if (queue.m_Actions.size() < queue.m_ActionCapacity)
         {
             queue.m_Actions.push_back(std::move(action));
@@ -88,9 +75,13 @@ bool GlobalUpdate::Add(Action action)
 
 void GlobalUpdate::AddLogLine(Action action)
 {
-    ActionQueue& queue = Queue();
+    // Without the game the line is only in the engine's log.
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return;
+    FrameworkActionQueue& queue = state->m_Queue;
     std::lock_guard<std::mutex> lock(queue.m_Lock);
-    queue.ReadCapacities();
+    ReadCapacities(queue);
     if (queue.m_LogLines.size() >= queue.m_LogLineCapacity)
         queue.m_LogLines.pop_front();
     queue.m_LogLines.push_back(std::move(action));
@@ -106,7 +97,10 @@ void GlobalUpdate::Start()
 
 void GlobalUpdate::getUIUpdate()
 {
-    ActionQueue& queue = Queue();
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return;
+    FrameworkActionQueue& queue = state->m_Queue;
     bool haveAction = false;
     Action action;
     std::deque<Action> logLines;
@@ -134,31 +128,22 @@ void GlobalUpdate::getUIUpdate()
 
 size_t GlobalUpdate::Count()
 {
-    ActionQueue& queue = Queue();
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return 0;
+    FrameworkActionQueue& queue = state->m_Queue;
     std::lock_guard<std::mutex> lock(queue.m_Lock);
     return queue.m_Actions.size();
 }
 
 size_t GlobalUpdate::LogLineCount()
 {
-    ActionQueue& queue = Queue();
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return 0;
+    FrameworkActionQueue& queue = state->m_Queue;
     std::lock_guard<std::mutex> lock(queue.m_Lock);
     return queue.m_LogLines.size();
-}
-
-void GlobalUpdate::Reset()
-{
-    ActionQueue& queue = Queue();
-    std::deque<Action> actions;
-    std::deque<Action> logLines;
-    {
-        std::lock_guard<std::mutex> lock(queue.m_Lock);
-        actions.swap(queue.m_Actions);
-        logLines.swap(queue.m_LogLines);
-        queue.m_ActionCapacity = 0;
-        queue.m_LogLineCapacity = 0;
-        queue.m_Overflowing = false;
-    }
 }
 
 ZemraEngine::Object* GlobalUpdate::InstantiateGo(ZemraEngine::Object* obj)

@@ -1,8 +1,9 @@
 #pragma once
 // Actions that other threads hand to the main thread. Web-service replies (and any other
 // producer) append with GlobalUpdate::Add from any thread; a GlobalUpdate behaviour carried by
-// the scenes runs one queued action every 0.1 s, oldest first. The queue is static and
-// outlives the behaviour.
+// the scenes runs one queued action every 0.1 s, oldest first. The queue belongs to the
+// framework's run (made by its start-up, dropped by its clean-up) and outlives the behaviour;
+// while the game is not running, Add refuses (with a warning) and log lines stay in the log.
 //
 // Lines of the game's logger go to a lane of their own (AddLogLine): each tick shows all of
 // them after its action, so a burst of log lines never delays the other actions.
@@ -47,6 +48,4 @@ public:
     // Actions waiting (log lines not counted).
     static size_t Count();
     static size_t LogLineCount();
-    // Drops everything queued and reads the capacities again.
-    static void Reset();
 };

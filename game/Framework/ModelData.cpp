@@ -1,7 +1,10 @@
 #include "game/Framework/ModelData.h"
 
+#include "base/Utilities/Log.h"
+#include "game/Framework/FrameworkState.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 ZRT_BEGIN_CLASS(DataBase, zrt::kGameAssemblyName, "")
@@ -156,9 +159,14 @@ zrt::Array<DataBase*>* Model_DataBase::GetRecords(zrt::Class* recordClass) const
 
 ModelDataMgr& ModelDataMgr::Instance()
 {
-    // Never destroyed: its handles must not be freed after the script runtime has stopped.
-    static ModelDataMgr* s_Instance = new ModelDataMgr();
-    return *s_Instance;
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+    {
+        // Only code that runs inside the game asks for the models.
+        ErrorString("ModelDataMgr: the game is not running");
+        std::abort();
+    }
+    return state->m_Models;
 }
 
 Model_DataBase* ModelDataMgr::Find(const std::string& shortName) const
@@ -190,9 +198,8 @@ void ModelDataMgr::Remove(const std::string& shortName)
     model->Destroy();
 }
 
-void ModelDataMgr::Reset()
+void ModelDataMgr::DestroyAll()
 {
-    ModelDataMgr& registry = Instance();
-    while (!registry.dataModelBuffer.empty())
-        registry.Remove(registry.dataModelBuffer.begin()->first);
+    while (!dataModelBuffer.empty())
+        Remove(dataModelBuffer.begin()->first);
 }

@@ -70,10 +70,12 @@ private:
     zrt::Array<DataBase*>* GetRecords(zrt::Class* recordClass) const;
 };
 
-// The single registry of models, made on first access.
+// The registry of models of the game's run (the framework's start-up makes it, its clean-up
+// destroys every model).
 class ModelDataMgr
 {
 public:
+    // Only while the game runs (it stops the process otherwise, with an error).
     static ModelDataMgr& Instance();
 
     template <class T> void AddDataModel()
@@ -96,7 +98,7 @@ public:
     Model_DataBase* Find(const std::string& shortName) const;
 
     // Destroys every model and forgets them.
-    static void Reset();
+    void DestroyAll();
 
 private:
     template <class T> static std::string ShortName() { return zrt::ClassOf<T>()->m_Name; }

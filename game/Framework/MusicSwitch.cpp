@@ -1,4 +1,5 @@
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/FrameworkState.h"
 
 #include "game/Framework/DebugLog.h"
 #include "game/SceneState/SceneRecords.h"
@@ -61,10 +62,12 @@ ZRT_END_CLASS()
 
 namespace
 {
-// In static data, which the collector scans.
-MusicSwitch* s_MusicSwitch = nullptr;
-// One effect source per clip name, in the order first played.
-zrt::List<ZemraEngine::AudioSource*>* s_AudioDec = nullptr;
+// The effect sources of the game's run; null when there are none yet (or no game).
+zrt::List<ZemraEngine::AudioSource*>* EffectSources()
+{
+    const FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? state->m_AudioDec.Get() : nullptr;
+}
 
 bool PreferenceIsTrue(const char* name)
 {
@@ -76,10 +79,11 @@ bool PreferenceIsTrue(const char* name)
 
 ZemraEngine::AudioSource* EffectSource(ZemraEngine::AudioClip* clip)
 {
-    if (s_AudioDec == nullptr || !ZemraEngine::Object::Alive(clip))
+    zrt::List<ZemraEngine::AudioSource*>* sources = EffectSources();
+    if (sources == nullptr || !ZemraEngine::Object::Alive(clip))
         return nullptr;
     const std::string name = clip->name();
-    for (ZemraEngine::AudioSource* source : *s_AudioDec)
+    for (ZemraEngine::AudioSource* source : *sources)
     {
         if (ZemraEngine::Object::Alive(source) && ZemraEngine::Object::Alive(source->clip()) &&
             source->clip()->name() == name)
@@ -151,19 +155,15 @@ void StoreScreenRatio()
 
 MusicSwitch* MusicSwitch::This()
 {
-    return ZemraEngine::Object::Alive(s_MusicSwitch) ? s_MusicSwitch : nullptr;
-}
-
-void MusicSwitch::Reset()
-{
-    s_MusicSwitch = nullptr;
-    s_AudioDec = nullptr;
-    soundClick = false;
+    const FrameworkState* state = GetFrameworkState();
+    MusicSwitch* current = state != nullptr ? state->m_MusicSwitch.Get() : nullptr;
+    return ZemraEngine::Object::Alive(current) ? current : nullptr;
 }
 
 void MusicSwitch::Start()
 {
-    s_MusicSwitch = this;
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_MusicSwitch.Reset(this);
     listener = ChildComponent<ZemraEngine::AudioListener>(this, "Sound");
     soundSource = ChildComponent<ZemraEngine::AudioSource>(this, "Sound");
     musicSource = ChildComponent<ZemraEngine::AudioSource>(this, "Music");
@@ -207,9 +207,10 @@ void MusicSwitch::soundSwitch(bool b)
     soundClick = b;
     if (MusicSwitch* self = This(); self != nullptr && ZemraEngine::Object::Alive(self->soundSource))
         self->soundSource->set_enabled(b);
-    if (s_AudioDec == nullptr)
+    zrt::List<ZemraEngine::AudioSource*>* sources = EffectSources();
+    if (sources == nullptr)
         return;
-    for (ZemraEngine::AudioSource* source : *s_AudioDec)
+    for (ZemraEngine::AudioSource* source : *sources)
     {
         if (ZemraEngine::Object::Alive(source))
             source->set_enabled(b);
@@ -230,9 +231,12 @@ void MusicSwitch::playAudio(ZemraEngine::AudioClip* playAudiao)
         holder->transform()->set_parent(self->transform());
     auto* source = holder->AddComponent<ZemraEngine::AudioSource>();
     source->set_clip(playAudiao);
-    if (s_AudioDec == nullptr)
-        s_AudioDec = zrt::List<ZemraEngine::AudioSource*>::New();
-    s_AudioDec->Add(source);
+    if (FrameworkState* state = GetFrameworkState())
+    {
+        if (state->m_AudioDec.IsEmpty())
+            state->m_AudioDec.Reset(zrt::List<ZemraEngine::AudioSource*>::New());
+        state->m_AudioDec->Add(source);
+    }
     source->set_playOnAwake(false);
     source->set_enabled(soundClick);
     source->Play();

@@ -32,7 +32,6 @@ public:
 
     // The live instance, set in Start.
     static MusicSwitch* This();
-    static void Reset();
     void Start();
 
     // The preference read as a boolean; false when missing or empty.

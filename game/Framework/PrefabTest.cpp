@@ -1,4 +1,5 @@
 #include "game/Framework/PrefabTest.h"
+#include "game/Framework/FrameworkState.h"
 
 #include "game/Framework/Panel_DialogBox.h"
 #include "game/Framework/UIMgr.h"
@@ -24,9 +25,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-IPrefabTestLoginReturn* s_LoginReturn = nullptr;
-std::array<ITableGameConnection*, size_t(TableGame::Count)> s_TableGames{};
-
 constexpr int32_t kYesLayout = 1;
 constexpr const char* kBankWindowClass = "Win_Bank";
 
@@ -49,43 +47,53 @@ bool Released(ZemraEngine::KeyCode key)
 
 void PrefabTest::SetLoginReturn(IPrefabTestLoginReturn* loginReturn)
 {
-    s_LoginReturn = loginReturn;
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_LoginReturn = loginReturn;
 }
 
 void PrefabTest::RemoveLoginReturn(IPrefabTestLoginReturn* loginReturn)
 {
-    RemoveIfCurrent(s_LoginReturn, loginReturn);
+    if (FrameworkState* state = GetFrameworkState())
+        RemoveIfCurrent(state->m_LoginReturn, loginReturn);
 }
 
 void PrefabTest::SetTableGame(TableGame game, ITableGameConnection* controller)
 {
-    s_TableGames[size_t(game)] = controller;
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_TableGames[size_t(game)] = controller;
 }
 
 void PrefabTest::RemoveTableGame(TableGame game, ITableGameConnection* controller)
 {
-    RemoveIfCurrent(s_TableGames[size_t(game)], controller);
+    if (FrameworkState* state = GetFrameworkState())
+        RemoveIfCurrent(state->m_TableGames[size_t(game)], controller);
 }
 
 bool PrefabTest::HasLoginReturn()
 {
-    return s_LoginReturn != nullptr;
+    return LoginReturn() != nullptr;
 }
 
 bool PrefabTest::HasTableGame(TableGame game)
 {
-    return s_TableGames[size_t(game)] != nullptr;
+    return TableGameOf(game) != nullptr;
+}
+
+IPrefabTestLoginReturn* PrefabTest::LoginReturn()
+{
+    const FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? state->m_LoginReturn : nullptr;
+}
+
+ITableGameConnection* PrefabTest::TableGameOf(TableGame game)
+{
+    const FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? state->m_TableGames[size_t(game)] : nullptr;
 }
 
 void PrefabTest::ReportNotRunning(const char* game)
 {
     ZemraEngine::Debug::LogError(std::string("PrefabTest: the ") + game + " is not running");
-}
-
-void PrefabTest::Reset()
-{
-    s_LoginReturn = nullptr;
-    s_TableGames.fill(nullptr);
 }
 
 void PrefabTest::Test()
@@ -126,7 +134,7 @@ void PrefabTest::ShowBankDialog(const std::string& text, ArgCallback onYes)
 
 void PrefabTest::TestTableGame(TableGame game)
 {
-    if (ITableGameConnection* controller = s_TableGames[size_t(game)])
+    if (ITableGameConnection* controller = TableGameOf(game))
         controller->TestConnection();
     else
         ReportMissing("table game controller");
@@ -159,10 +167,10 @@ void PrefabTest::Update()
         ShowBankDialog("您已断线，请重新登陆",
                        [](zrt::Object*)
                        {
-                           if (s_LoginReturn != nullptr)
+                           if (IPrefabTestLoginReturn* loginReturn = LoginReturn())
                            {
-                               s_LoginReturn->SetClearEdit();
-                               s_LoginReturn->FailLevel("2_Hall");
+                               loginReturn->SetClearEdit();
+                               loginReturn->FailLevel("2_Hall");
                            }
                            else
                                ReportMissing("login return");

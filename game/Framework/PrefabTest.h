@@ -81,7 +81,6 @@ public:
     static void RemoveTableGame(TableGame game, ITableGameConnection* controller);
     static bool HasLoginReturn();
     static bool HasTableGame(TableGame game);
-    static void Reset();
     // "PrefabTest: the GAME is not running" to the error log.
     static void ReportNotRunning(const char* game);
 
@@ -90,6 +89,9 @@ private:
     // `onYes` with that window.
     static void ShowBankDialog(const std::string& text, ArgCallback onYes);
     static void TestTableGame(TableGame game);
+    // What is registered now; null when nothing is (or the game is not running).
+    static IPrefabTestLoginReturn* LoginReturn();
+    static ITableGameConnection* TableGameOf(TableGame game);
 };
 
 template <class Controller, Controller** Instance>

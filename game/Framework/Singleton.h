@@ -11,13 +11,28 @@
 //
 // Singleton<T> adds no script class of its own: the script parent of T is MonoBehaviour.
 // Once an instance has been destroyed (at quit, or earlier by anyone) Instance() answers null
-// for the rest of the run; HaveInstance() never creates one.
+// for the rest of the run; HaveInstance() never creates one. The instances belong to the
+// framework's run: its clean-up forgets them, so the next start makes them again.
 
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <mutex>
 #include <string>
+
+// The framework's record of each class's instance. Get answers null and the others do nothing
+// while the game is not running.
+namespace SingletonSlots
+{
+bool IsRunning();
+zrt::Object* Get(const zrt::Class* klass);
+void Set(const zrt::Class* klass, zrt::Object* instance);
+bool IsQuitting(const zrt::Class* klass);
+// Forgets the instance; Instance() answers null from now on.
+void SetQuitting(const zrt::Class* klass);
+// Only while the game is running.
+std::mutex& Lock();
+} // namespace SingletonSlots
 
 template <class T> class Singleton : public ZemraEngine::MonoBehaviour
 {
@@ -27,54 +42,51 @@ public:
     // No record of its own: T's script parent is MonoBehaviour.
     static zrt::Class* StaticClass() { return ZemraEngine::MonoBehaviour::StaticClass(); }
 
+    // Null while the game is not running.
     static T* Instance()
     {
-        if (s_ApplicationIsQuitting)
+        const zrt::Class* klass = zrt::ClassOf<T>();
+        if (!SingletonSlots::IsRunning())
+            return nullptr;
+        if (SingletonSlots::IsQuitting(klass))
         {
             ZemraEngine::Debug::Log(
                 "[Singleton] Instance " + FullName() +
                 " already destroyed on application quit.Won't create again - returning null.");
             return nullptr;
         }
-        std::lock_guard<std::mutex> lock(s_Lock);
-        if (!ZemraEngine::Object::Alive(s_Instance))
+        std::lock_guard<std::mutex> lock(SingletonSlots::Lock());
+        T* instance = static_cast<T*>(SingletonSlots::Get(klass));
+        if (!ZemraEngine::Object::Alive(instance))
         {
-            s_Instance = nullptr;
+            instance = nullptr;
             for (T* found : ZemraEngine::Object::FindObjectsOfType<T>())
             {
                 if (ZemraEngine::Object::Alive(found))
                 {
-                    s_Instance = found;
+                    instance = found;
                     break;
                 }
             }
-            if (s_Instance == nullptr)
+            if (instance == nullptr)
             {
                 ZemraEngine::GameObject* holder = ZemraEngine::GameObject::New(FullName());
-                s_Instance = holder->AddComponent<T>();
+                instance = holder->AddComponent<T>();
                 holder->set_hideFlags(kHideInHierarchy);
                 ZemraEngine::Object::DontDestroyOnLoad(holder);
             }
+            SingletonSlots::Set(klass, instance);
         }
-        return s_Instance;
+        return instance;
     }
 
-    static bool HaveInstance() { return ZemraEngine::Object::Alive(s_Instance); }
-
-    // Engine message: the instance is gone, and none is made again.
-    void OnDestroy()
+    static bool HaveInstance()
     {
-        s_ApplicationIsQuitting = true;
-        s_Instance = nullptr;
+        return ZemraEngine::Object::Alive(static_cast<T*>(SingletonSlots::Get(zrt::ClassOf<T>())));
     }
 
-    // No instance and creation allowed: the game's shutdown, so that a new start of the player
-    // (or the next test) creates it again.
-    static void Reset()
-    {
-        s_ApplicationIsQuitting = false;
-        s_Instance = nullptr;
-    }
+    // Engine message: the instance is gone, and none is made again in this run of the game.
+    void OnDestroy() { SingletonSlots::SetQuitting(zrt::ClassOf<T>()); }
 
 private:
     static constexpr int32_t kHideInHierarchy = 1;
@@ -84,9 +96,4 @@ private:
         const zrt::Class* klass = zrt::ClassOf<T>();
         return klass->m_Namespace.empty() ? klass->m_Name : klass->m_Namespace + "." + klass->m_Name;
     }
-
-    // In static data, which the collector scans.
-    static inline T* s_Instance = nullptr;
-    static inline std::mutex s_Lock;
-    static inline bool s_ApplicationIsQuitting = false;
 };

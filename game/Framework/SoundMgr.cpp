@@ -1,4 +1,5 @@
 #include "game/Framework/SoundMgr.h"
+#include "game/Framework/FrameworkState.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
 
@@ -12,9 +13,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-// In static data, which the collector scans.
-SoundMgr* s_SoundMgr = nullptr;
-
 constexpr float kDopplerLevel = 5.0f;
 constexpr float kPanLevel = 1.0f;
 constexpr float kSpread = 0.0f;
@@ -33,17 +31,15 @@ std::string Trimmed(const std::string& text)
 
 SoundMgr* SoundMgr::Instance()
 {
-    return ZemraEngine::Object::Alive(s_SoundMgr) ? s_SoundMgr : nullptr;
-}
-
-void SoundMgr::Reset()
-{
-    s_SoundMgr = nullptr;
+    const FrameworkState* state = GetFrameworkState();
+    SoundMgr* current = state != nullptr ? state->m_SoundMgr.Get() : nullptr;
+    return ZemraEngine::Object::Alive(current) ? current : nullptr;
 }
 
 void SoundMgr::Awake()
 {
-    s_SoundMgr = this;
+    if (FrameworkState* state = GetFrameworkState())
+        state->m_SoundMgr.Reset(this);
 }
 
 bool SoundMgr::canPlay()

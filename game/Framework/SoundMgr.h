@@ -21,7 +21,6 @@ public:
 
     // The behaviour once it has woken, else null.
     static SoundMgr* Instance();
-    static void Reset();
     void Awake();
     void OnDestroy() {}
 

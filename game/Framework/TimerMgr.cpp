@@ -1,5 +1,6 @@
 #include "game/Framework/TimerMgr.h"
 
+#include "game/Framework/FrameworkState.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
@@ -15,24 +16,11 @@ ZRT_END_CLASS()
 
 namespace
 {
-// Process-wide, like the manager it serves.
-struct TimerState
+// The events of the game's run; null while the game is not running.
+FrameworkTimers* RunTimers()
 {
-    // Every event ever made; active and pooled ones are also listed below.
-    std::vector<std::unique_ptr<TimerMgr::Event>> m_Storage;
-    std::vector<TimerMgr::Event*> m_Active;
-    std::vector<TimerMgr::Event*> m_Pool;
-    TimerMgr::Event* m_NewEvent = nullptr;
-    int32_t m_EventCount = 0;
-    int32_t m_EventBatch = 0;
-    int32_t m_EventIterator = 0;
-};
-
-TimerState& State()
-{
-    // Never destroyed: its handles must not be freed after the script runtime has stopped.
-    static TimerState* s_State = new TimerState();
-    return *s_State;
+    FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? &state->m_Timers : nullptr;
 }
 
 float Now()
@@ -91,16 +79,18 @@ void TimerMgr::Event::Recycle()
     Function = nullptr;
     ArgFunction = nullptr;
     Arguments = SharedScriptRef();
-    TimerState& state = State();
-    if (RemoveFrom(state.m_Active, this))
-        state.m_Pool.push_back(this);
+    FrameworkTimers* timers = RunTimers();
+    if (timers != nullptr && RemoveFrom(timers->m_Active, this))
+        timers->m_Pool.push_back(this);
 }
 
 void TimerMgr::Event::Destroy()
 {
-    TimerState& state = State();
-    RemoveFrom(state.m_Active, this);
-    RemoveFrom(state.m_Pool, this);
+    if (FrameworkTimers* timers = RunTimers())
+    {
+        RemoveFrom(timers->m_Active, this);
+        RemoveFrom(timers->m_Pool, this);
+    }
 }
 
 std::string TimerMgr::Event::MethodName() const
@@ -120,7 +110,13 @@ void TimerMgr::Schedule(float time, Callback func, ArgCallback argFunc, zrt::Obj
     iterations = std::max(0, iterations);
     interval = interval == -1.0f ? time : std::max(0.0f, interval);
 
-    TimerState& state = State();
+    FrameworkTimers* timers = RunTimers();
+    if (timers == nullptr)
+    {
+        ZemraEngine::Debug::LogError("Error:  Aborted event because the game is not running.");
+        return;
+    }
+    FrameworkTimers& state = *timers;
     if (state.m_Pool.empty())
     {
         state.m_Storage.push_back(std::make_unique<Event>());
@@ -198,14 +194,20 @@ void TimerMgr::Cancel(TimerHandle* handle)
 
 void TimerMgr::CancelAll()
 {
-    std::vector<Event*>& active = State().m_Active;
+    FrameworkTimers* timers = RunTimers();
+    if (timers == nullptr)
+        return;
+    std::vector<Event*>& active = timers->m_Active;
     for (size_t i = active.size(); i-- > 0;)
         active[i]->Id = 0;
 }
 
 void TimerMgr::CancelAll(const std::string& methodName)
 {
-    std::vector<Event*>& active = State().m_Active;
+    FrameworkTimers* timers = RunTimers();
+    if (timers == nullptr)
+        return;
+    std::vector<Event*>& active = timers->m_Active;
     for (size_t i = active.size(); i-- > 0;)
         if (active[i]->MethodName() == methodName && (active[i]->Function || active[i]->ArgFunction))
             active[i]->Id = 0;
@@ -213,14 +215,19 @@ void TimerMgr::CancelAll(const std::string& methodName)
 
 void TimerMgr::DestroyAll()
 {
-    TimerState& state = State();
-    state.m_Active.clear();
-    state.m_Pool.clear();
+    if (FrameworkTimers* timers = RunTimers())
+    {
+        timers->m_Active.clear();
+        timers->m_Pool.clear();
+    }
 }
 
 void TimerMgr::Update()
 {
-    TimerState& state = State();
+    FrameworkTimers* timers = RunTimers();
+    if (timers == nullptr)
+        return;
+    FrameworkTimers& state = *timers;
     state.m_EventBatch = 0;
     while (!state.m_Active.empty() && state.m_EventBatch < MaxEventsPerFrame)
     {
@@ -247,17 +254,14 @@ void TimerMgr::Update()
 
 int32_t TimerMgr::ActiveCount()
 {
-    return int32_t(State().m_Active.size());
+    const FrameworkTimers* timers = RunTimers();
+    return timers != nullptr ? int32_t(timers->m_Active.size()) : 0;
 }
 
 int32_t TimerMgr::PoolCount()
 {
-    return int32_t(State().m_Pool.size());
-}
-
-void TimerMgr::Reset()
-{
-    State() = TimerState();
+    const FrameworkTimers* timers = RunTimers();
+    return timers != nullptr ? int32_t(timers->m_Pool.size()) : 0;
 }
 
 bool TimerHandle::Active() const
@@ -275,7 +279,10 @@ void TimerHandle::set_Id(int32_t value)
         return;
     }
     m_Event = nullptr;
-    const std::vector<TimerMgr::Event*>& active = State().m_Active;
+    const FrameworkTimers* timers = RunTimers();
+    if (timers == nullptr)
+        return;
+    const std::vector<TimerMgr::Event*>& active = timers->m_Active;
     for (size_t i = active.size(); i-- > 0;)
     {
         if (active[i]->Id == value)

@@ -20,8 +20,8 @@ class TimerMgr : public Singleton<TimerMgr>
 {
     ZRT_CLASS(TimerMgr, Singleton<TimerMgr>)
 public:
-    // One scheduled call; pooled. Native: the manager owns every event until the process ends
-    // (or Reset), so a handle's reference stays valid after the event is recycled.
+    // One scheduled call; pooled. Native: the framework owns every event until the game stops,
+    // so a handle's reference stays valid after the event is recycled.
     class Event
     {
     public:
@@ -81,8 +81,6 @@ public:
     // Scheduled events (cancelled ones included until their next visit), and pooled ones.
     static int32_t ActiveCount();
     static int32_t PoolCount();
-    // Forgets every event (handles made before must not be used after it).
-    static void Reset();
 };
 
 // A reference to a scheduled event. Plain data: a script class may hold one as a field.

@@ -1,4 +1,5 @@
 #include "game/Framework/UIMgr.h"
+#include "game/Framework/FrameworkState.h"
 
 #include "game/Framework/UIBaseWindow.h"
 #include "scripting-api/ZemraEngine/Camera.h"
@@ -75,9 +76,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-// In static data, which the collector scans.
-UIMgr* s_UIMgr = nullptr;
-
 using Client::UIScript::UIBaseWindow;
 
 zrt::Class* ClassOfType(zrt::Object* type)
@@ -88,21 +86,20 @@ zrt::Class* ClassOfType(zrt::Object* type)
 
 UIMgr* UIMgr::GetInstance()
 {
-    if (s_UIMgr == nullptr)
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return nullptr;
+    if (state->m_UIMgr.IsEmpty())
     {
-        s_UIMgr = zrt::New<UIMgr>();
-        s_UIMgr->CurrentWindow_List = zrt::List<UIBaseWindow*>::New();
-        s_UIMgr->HistoryWindow_List = zrt::List<UIBaseWindow*>::New();
-        s_UIMgr->CurrentLayerNum = kFirstLayer;
-        s_UIMgr->depthDegree = kDepthDegree;
-        s_UIMgr->uiPrePath = zrt::String::Empty();
+        UIMgr* made = zrt::New<UIMgr>();
+        made->CurrentWindow_List = zrt::List<UIBaseWindow*>::New();
+        made->HistoryWindow_List = zrt::List<UIBaseWindow*>::New();
+        made->CurrentLayerNum = kFirstLayer;
+        made->depthDegree = kDepthDegree;
+        made->uiPrePath = zrt::String::Empty();
+        state->m_UIMgr.Reset(made);
     }
-    return s_UIMgr;
-}
-
-void UIMgr::Reset()
-{
-    s_UIMgr = nullptr;
+    return state->m_UIMgr.Get();
 }
 
 UIBaseWindow* UIMgr::StartWindow(Client::UIScript::Intent* intent)

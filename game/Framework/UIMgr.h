@@ -85,9 +85,8 @@ public:
     static constexpr int32_t kFirstLayer = 100;
     static constexpr int32_t kDepthDegree = 10;
 
+    // The game run's window manager, made on first use; null while the game is not running.
     static UIMgr* GetInstance();
-    // Forgets the instance (the game's shutdown and tests).
-    static void Reset();
 
     // The window now current: the current one is destroyed first when it is of another class;
     // a live window of the intent's class is resumed, else a new one is created. Null (with an

@@ -4,6 +4,7 @@
 #include "base/Utilities/Settings.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/NetState.h"
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SocketWork.h"
 #include "game/Net/StartupAnswer.h"
@@ -18,9 +19,18 @@
 
 namespace
 {
-AndroidEvent::HostResolver s_Resolver;
-std::function<void()> s_Quit;
-std::function<void(int)> s_StartAnySdk;
+// A copy of the hook, or an empty one while the game's network is not running.
+template <class Hook> Hook HookOf(Hook GameNetState::*member)
+{
+    const GameNetState* state = GetNetState();
+    return state != nullptr ? state->*member : Hook();
+}
+
+template <class Hook> void SetHook(Hook GameNetState::*member, Hook hook)
+{
+    if (GameNetState* state = GetNetState())
+        state->*member = std::move(hook);
+}
 
 // Seconds between the start-up answer and the first connect attempt.
 constexpr double kConnectDelay = 1.0;
@@ -100,10 +110,11 @@ bool AndroidEvent::ChooseWebName(const std::string& serverName)
 {
     int32_t port = 0;
     const std::vector<std::string> candidates = Candidates(serverName, port);
+    const HostResolver resolver = HookOf(&GameNetState::m_Resolver);
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         const std::optional<std::string> address =
-            s_Resolver ? s_Resolver(candidates[i]) : ResolveWithSystem(candidates[i]);
+            resolver ? resolver(candidates[i]) : ResolveWithSystem(candidates[i]);
         if (address)
         {
             WebService::SetWebName(*address + ":" + std::to_string(port));
@@ -123,15 +134,15 @@ void AndroidEvent::GetUniqueSerialAndConnect(const std::string& str)
     if (!ParseStartupAnswer(str, answer, error))
     {
         ErrorString(error);
-        if (str.empty() && s_Quit)
-            s_Quit();
+        if (const auto quit = HookOf(&GameNetState::m_Quit); str.empty() && quit)
+            quit();
         return;
     }
     if (answer.AnySDK)
     {
         WarningString("Android初始化唯一码为空");
-        if (s_StartAnySdk)
-            s_StartAnySdk(*answer.AnySDK);
+        if (const auto start = HookOf(&GameNetState::m_StartAnySdk))
+            start(*answer.AnySDK);
     }
     GameInfoForConfig::UniqueSerial = answer.UniqueSerial;
     ChooseWebName(answer.ServerName);
@@ -158,37 +169,30 @@ void AndroidEvent::StartConnect()
 
 void AndroidEvent::SetHostResolver(HostResolver resolver)
 {
-    s_Resolver = std::move(resolver);
+    SetHook(&GameNetState::m_Resolver, std::move(resolver));
 }
 
 bool AndroidEvent::HasHostResolver()
 {
-    return static_cast<bool>(s_Resolver);
+    return static_cast<bool>(HookOf(&GameNetState::m_Resolver));
 }
 
 void AndroidEvent::SetApplicationQuitter(std::function<void()> quit)
 {
-    s_Quit = std::move(quit);
+    SetHook(&GameNetState::m_Quit, std::move(quit));
 }
 
 bool AndroidEvent::HasApplicationQuitter()
 {
-    return static_cast<bool>(s_Quit);
+    return static_cast<bool>(HookOf(&GameNetState::m_Quit));
 }
 
 void AndroidEvent::SetAnySdkStarter(std::function<void(int)> start)
 {
-    s_StartAnySdk = std::move(start);
+    SetHook(&GameNetState::m_StartAnySdk, std::move(start));
 }
 
 bool AndroidEvent::HasAnySdkStarter()
 {
-    return static_cast<bool>(s_StartAnySdk);
-}
-
-void AndroidEvent::Reset()
-{
-    s_Resolver = nullptr;
-    s_Quit = nullptr;
-    s_StartAnySdk = nullptr;
+    return static_cast<bool>(HookOf(&GameNetState::m_StartAnySdk));
 }

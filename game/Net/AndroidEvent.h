@@ -45,6 +45,4 @@ public:
     // Starts the channel SDK named by the answer's "AnySDK" (the device bridge installs it).
     static void SetAnySdkStarter(std::function<void(int)> start);
     static bool HasAnySdkStarter();
-
-    static void Reset();
 };

@@ -1,4 +1,5 @@
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/NetState.h"
 
 std::optional<std::string> GameInfoForConfig::UniqueSerial;
 int32_t GameInfoForConfig::ShowWay = 0;
@@ -119,4 +120,14 @@ bool LoginClass::isrememberAccount = false;
 void LoginClass::Reset()
 {
     isclearEdit = isrememberAccount = false;
+}
+
+void ResetGlobalRecords()
+{
+    GameInfoForConfig::Reset();
+    ServerInfo::Reset();
+    SDKType::Reset();
+    GlobalClass::Reset();
+    PayInfo::Reset();
+    LoginClass::Reset();
 }

@@ -6,13 +6,29 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
-#include <atomic>
+#include "game/Net/NetState.h"
+
+#include <cstdlib>
 
 namespace
 {
-JsonStringObject gData;
-ByteArray gBytes;
-std::atomic<JsonEvent::LiveClientQuery> gLiveClientQuery{nullptr};
+// Only code of the running game writes frames.
+GameNetState& RunningNet()
+{
+    GameNetState* state = GetNetState();
+    if (state == nullptr)
+    {
+        ErrorString("JsonEvent: the game's network is not running");
+        std::abort();
+    }
+    return *state;
+}
+
+JsonEvent::LiveClientQuery CurrentLiveClientQuery()
+{
+    const GameNetState* state = GetNetState();
+    return state != nullptr ? state->m_LiveClientQuery.load() : nullptr;
+}
 
 void AppendUnicodeEscape(std::string& out, uint32_t unit)
 {
@@ -112,14 +128,14 @@ void AppendJsonString(std::string& out, const std::string& text)
 
 JsonEvent& JsonEvent::getInstance()
 {
-    static JsonEvent jsonevent;
-    gData.Clear();
-    return jsonevent;
+    GameNetState& state = RunningNet();
+    state.m_JsonData.Clear();
+    return state.m_JsonEvent;
 }
 
 bool JsonEvent::SendJsonMsg(int32_t msgID)
 {
-    LiveClientQuery query = gLiveClientQuery.load();
+    LiveClientQuery query = CurrentLiveClientQuery();
     SocketClass::SocketClass* client = query != nullptr ? query() : nullptr;
     if (client == nullptr)
     {
@@ -131,15 +147,15 @@ bool JsonEvent::SendJsonMsg(int32_t msgID)
 
 bool JsonEvent::SendJsonMsg(const std::string& IDName, const std::string& ID, int32_t msgID)
 {
-    gData.Set(IDName, ID);
+    data().Set(IDName, ID);
     return SendData(msgID);
 }
 
 bool JsonEvent::SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& ID1,
                             const std::string& ID2, int32_t msgID)
 {
-    gData.Set(IDName1, ID1);
-    gData.Set(IDName2, ID2);
+    data().Set(IDName1, ID1);
+    data().Set(IDName2, ID2);
     return SendData(msgID);
 }
 
@@ -147,9 +163,9 @@ bool JsonEvent::SendJsonMsg(const std::string& IDName1, const std::string& IDNam
                             const std::string& IDName3, const std::string& ID1, const std::string& ID2,
                             const std::string& ID3, int32_t msgID)
 {
-    gData.Set(IDName1, ID1);
-    gData.Set(IDName2, ID2);
-    gData.Set(IDName3, ID3);
+    data().Set(IDName1, ID1);
+    data().Set(IDName2, ID2);
+    data().Set(IDName3, ID3);
     return SendData(msgID);
 }
 
@@ -164,51 +180,53 @@ bool JsonEvent::SendJsonMsg(const std::vector<std::string>& IDName, const std::v
                                      IDName.size(), ID.size()));
             return false;
         }
-        gData.Set(IDName[i], ID[i]);
+        data().Set(IDName[i], ID[i]);
     }
     return SendData(msgID);
 }
 
 bool JsonEvent::SendData(int32_t msgID)
 {
-    const std::string text = gData.ToJson();
-    gBytes.assign(text.begin(), text.end());
-    LiveClientQuery query = gLiveClientQuery.load();
+    GameNetState& state = RunningNet();
+    const std::string text = state.m_JsonData.ToJson();
+    state.m_JsonBytes.assign(text.begin(), text.end());
+    LiveClientQuery query = CurrentLiveClientQuery();
     SocketClass::SocketClass* client = query != nullptr ? query() : nullptr;
     if (client == nullptr)
     {
         ErrorString(FormatString("SendJsonMsg %d: no game-server connection was started", msgID));
         return false;
     }
-    return client->SendOneceMsg(msgID, gBytes, 0);
+    return client->SendOneceMsg(msgID, state.m_JsonBytes, 0);
 }
 
 void JsonEvent::clear()
 {
-    gData.Clear();
+    RunningNet().m_JsonData.Clear();
 }
 
 void JsonEvent::init()
 {
-    gData = JsonStringObject();
+    RunningNet().m_JsonData = JsonStringObject();
 }
 
 JsonStringObject& JsonEvent::data()
 {
-    return gData;
+    return RunningNet().m_JsonData;
 }
 
 const ByteArray& JsonEvent::_bytes()
 {
-    return gBytes;
+    return RunningNet().m_JsonBytes;
 }
 
 void JsonEvent::SetLiveClientQuery(LiveClientQuery query)
 {
-    gLiveClientQuery.store(query);
+    if (GameNetState* state = GetNetState())
+        state->m_LiveClientQuery.store(query);
 }
 
 bool JsonEvent::HasLiveClientQuery()
 {
-    return gLiveClientQuery.load() != nullptr;
+    return CurrentLiveClientQuery() != nullptr;
 }

@@ -44,7 +44,8 @@ void AppendJsonString(std::string& out, const std::string& text);
 class JsonEvent
 {
 public:
-    // Empties the shared object and answers the one instance.
+    // Empties the shared object and answers the one instance. This, data() and _bytes() only
+    // while the game's network runs (they stop the process otherwise, with an error).
     static JsonEvent& getInstance();
 
     // A header-only frame with MainID msgID.
@@ -73,6 +74,8 @@ public:
     static bool HasLiveClientQuery();
 
 private:
+    // The one instance lives in the network layer's state.
+    friend struct GameNetState;
     JsonEvent() = default;
     static bool SendData(int32_t msgID);
 };

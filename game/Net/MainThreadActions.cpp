@@ -1,10 +1,9 @@
 #include "game/Net/MainThreadActions.h"
 
 #include "base/Utilities/PlatformClock.h"
+#include "game/Net/NetState.h"
 
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -12,52 +11,68 @@ namespace GameNet
 {
 namespace
 {
-std::mutex s_Lock;
-MainThreadPoster s_Poster;
-DelayedCaller s_DelayedCaller;
-// Due time (monotonic nanoseconds) to actions; a multimap keeps equal times in queueing order.
-std::multimap<uint64_t, MainThreadAction> s_Queue;
+NetMainThreadQueue* Queue()
+{
+    GameNetState* state = GetNetState();
+    return state != nullptr ? &state->m_MainThread : nullptr;
+}
 
 void Enqueue(double seconds, MainThreadAction action)
 {
+    NetMainThreadQueue* queue = Queue();
+    if (queue == nullptr)
+        return; // the game's network is not running: nothing would run it
     uint64_t due = GetMonotonicNanoseconds();
     if (seconds > 0 && std::isfinite(seconds))
         due += static_cast<uint64_t>(seconds * 1e9);
-    std::lock_guard<std::mutex> lock(s_Lock);
-    s_Queue.emplace(due, std::move(action));
+    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    queue->m_Queue.emplace(due, std::move(action));
 }
 } // namespace
 
 void SetMainThreadPoster(MainThreadPoster poster)
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    s_Poster = std::move(poster);
+    if (NetMainThreadQueue* queue = Queue())
+    {
+        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        queue->m_Poster = std::move(poster);
+    }
 }
 
 bool HasMainThreadPoster()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return static_cast<bool>(s_Poster);
+    NetMainThreadQueue* queue = Queue();
+    if (queue == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    return static_cast<bool>(queue->m_Poster);
 }
 
 void SetDelayedCaller(DelayedCaller caller)
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    s_DelayedCaller = std::move(caller);
+    if (NetMainThreadQueue* queue = Queue())
+    {
+        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        queue->m_DelayedCaller = std::move(caller);
+    }
 }
 
 bool HasDelayedCaller()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return static_cast<bool>(s_DelayedCaller);
+    NetMainThreadQueue* queue = Queue();
+    if (queue == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    return static_cast<bool>(queue->m_DelayedCaller);
 }
 
 void PostToMainThread(MainThreadAction action)
 {
     MainThreadPoster poster;
+    if (NetMainThreadQueue* queue = Queue())
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        poster = s_Poster;
+        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        poster = queue->m_Poster;
     }
     if (poster)
         poster(std::move(action));
@@ -68,9 +83,10 @@ void PostToMainThread(MainThreadAction action)
 void CallAfter(double seconds, MainThreadAction action)
 {
     DelayedCaller caller;
+    if (NetMainThreadQueue* queue = Queue())
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        caller = s_DelayedCaller;
+        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        caller = queue->m_DelayedCaller;
     }
     if (caller)
         caller(seconds, std::move(action));
@@ -80,14 +96,17 @@ void CallAfter(double seconds, MainThreadAction action)
 
 size_t RunDueMainThreadActions()
 {
+    NetMainThreadQueue* queue = Queue();
+    if (queue == nullptr)
+        return 0;
     std::vector<MainThreadAction> due;
     {
         const uint64_t now = GetMonotonicNanoseconds();
-        std::lock_guard<std::mutex> lock(s_Lock);
-        const auto end = s_Queue.upper_bound(now);
-        for (auto it = s_Queue.begin(); it != end; ++it)
+        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        const auto end = queue->m_Queue.upper_bound(now);
+        for (auto it = queue->m_Queue.begin(); it != end; ++it)
             due.push_back(std::move(it->second));
-        s_Queue.erase(s_Queue.begin(), end);
+        queue->m_Queue.erase(queue->m_Queue.begin(), end);
     }
     for (MainThreadAction& action : due)
     {
@@ -95,13 +114,5 @@ size_t RunDueMainThreadActions()
             action();
     }
     return due.size();
-}
-
-void ResetMainThreadActions()
-{
-    std::lock_guard<std::mutex> lock(s_Lock);
-    s_Queue.clear();
-    s_Poster = nullptr;
-    s_DelayedCaller = nullptr;
 }
 } // namespace GameNet

@@ -4,7 +4,8 @@
 // and timers, which live above this layer. The game installs its own with
 // SetMainThreadPoster and SetDelayedCaller when it starts. Until then (and in tests) both go
 // to a small queue here that SocketWork::Update, which runs once per rendered frame, empties
-// with RunDueMainThreadActions.
+// with RunDueMainThreadActions. The queue belongs to this layer's run: while it is not
+// running, actions that would wait in it are dropped.
 
 #include <cstddef>
 #include <functional>
@@ -30,6 +31,4 @@ void CallAfter(double seconds, MainThreadAction action);
 // each outside the queue's lock (an action may queue more; those wait for the next call).
 // Answers how many ran.
 size_t RunDueMainThreadActions();
-// Drops every queued action and restores both defaults (tests).
-void ResetMainThreadActions();
 } // namespace GameNet

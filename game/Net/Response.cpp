@@ -1,15 +1,13 @@
 #include "game/Net/Response.h"
 
 #include "base/Utilities/Log.h"
+#include "game/Net/NetState.h"
 
 #include <array>
 #include <string_view>
 
 namespace
 {
-std::array<IExtensionResponse*, size_t(ResponseHandler::Count)> s_Handlers{};
-IEventSink* s_EventSink = nullptr;
-std::function<std::string()> s_SceneName;
 
 const char* const kHandlerNames[] = {"VedioPanel",
                                      "BindingPanel",
@@ -67,7 +65,7 @@ bool PanelForMainID(int32_t mainID, ResponseHandler& handler)
 // False (logged) when the handler is not there to take the message.
 bool Deliver(ResponseHandler which, const SocketClass::MessageStruct& message)
 {
-    IExtensionResponse* handler = s_Handlers[size_t(which)];
+    IExtensionResponse* handler = Response::GetHandler(which);
     if (handler == nullptr)
     {
         ErrorString(std::string("message ") + std::to_string(message.MainID) + " dropped: no " +
@@ -94,11 +92,13 @@ void Response::OnExtensionResponse(const SocketClass::MessageStruct& _bds)
             continue;
         if (route.hasHandler && !Deliver(route.handler, _bds))
             return;
-        if (route.raisesEvent && s_EventSink != nullptr)
+        IEventSink* sink =
+            route.raisesEvent && GetNetState() != nullptr ? GetNetState()->m_EventSink : nullptr;
+        if (sink != nullptr)
         {
             // The listeners get their own copy, as the bus passes values.
             const SocketClass::MessageStruct copy = _bds;
-            s_EventSink->SendEvent(std::to_string(_bds.MainID), copy);
+            sink->SendEvent(std::to_string(_bds.MainID), copy);
         }
         return;
     }
@@ -106,49 +106,50 @@ void Response::OnExtensionResponse(const SocketClass::MessageStruct& _bds)
 
 void Response::SetHandler(ResponseHandler which, IExtensionResponse* handler)
 {
-    if (which < ResponseHandler::Count)
-        s_Handlers[size_t(which)] = handler;
+    GameNetState* state = GetNetState();
+    if (state != nullptr && which < ResponseHandler::Count)
+        state->m_Handlers[size_t(which)] = handler;
 }
 
 void Response::RemoveHandler(ResponseHandler which, IExtensionResponse* handler)
 {
-    if (which < ResponseHandler::Count && s_Handlers[size_t(which)] == handler)
-        s_Handlers[size_t(which)] = nullptr;
+    GameNetState* state = GetNetState();
+    if (state != nullptr && which < ResponseHandler::Count && state->m_Handlers[size_t(which)] == handler)
+        state->m_Handlers[size_t(which)] = nullptr;
 }
 
 IExtensionResponse* Response::GetHandler(ResponseHandler which)
 {
-    return which < ResponseHandler::Count ? s_Handlers[size_t(which)] : nullptr;
+    const GameNetState* state = GetNetState();
+    return state != nullptr && which < ResponseHandler::Count ? state->m_Handlers[size_t(which)] : nullptr;
 }
 
 void Response::SetEventSink(IEventSink* sink)
 {
-    s_EventSink = sink;
+    if (GameNetState* state = GetNetState())
+        state->m_EventSink = sink;
 }
 
 bool Response::HasEventSink()
 {
-    return s_EventSink != nullptr;
+    const GameNetState* state = GetNetState();
+    return state != nullptr && state->m_EventSink != nullptr;
 }
 
 void Response::SetLoadedSceneNameSource(std::function<std::string()> source)
 {
-    s_SceneName = std::move(source);
+    if (GameNetState* state = GetNetState())
+        state->m_SceneName = std::move(source);
 }
 
 bool Response::HasLoadedSceneNameSource()
 {
-    return static_cast<bool>(s_SceneName);
+    const GameNetState* state = GetNetState();
+    return state != nullptr && static_cast<bool>(state->m_SceneName);
 }
 
 std::string Response::LoadedSceneName()
 {
-    return s_SceneName ? s_SceneName() : std::string();
-}
-
-void Response::Reset()
-{
-    s_Handlers.fill(nullptr);
-    s_EventSink = nullptr;
-    s_SceneName = nullptr;
+    const GameNetState* state = GetNetState();
+    return state != nullptr && state->m_SceneName ? state->m_SceneName() : std::string();
 }

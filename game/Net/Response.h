@@ -66,6 +66,4 @@ public:
     static void SetLoadedSceneNameSource(std::function<std::string()> source);
     static bool HasLoadedSceneNameSource();
     static std::string LoadedSceneName();
-
-    static void Reset();
 };

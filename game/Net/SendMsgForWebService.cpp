@@ -5,6 +5,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/NetState.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/ServiceTV.h"
 
@@ -20,12 +21,6 @@ namespace
 {
 const char* const kStarted = "执行成功";
 
-// Counts the running request threads so that WaitForRequests can wait for them; the threads
-// themselves are detached, each owning its captured arguments.
-std::mutex s_RunningMutex;
-std::condition_variable s_RunningDone;
-int s_Running = 0;
-
 using SoapCall = std::function<SoapCallResult(ServiceTV&)>;
 
 // Runs `call` on a thread of its own with a proxy of its own, whose header carries `sign`: so
@@ -33,12 +28,24 @@ using SoapCall = std::function<SoapCallResult(ServiceTV&)>;
 void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWebService::ServiceBallCall sbc,
            SendMsgForWebService::FailureCall failed)
 {
+    // The running request threads are counted so that the network layer's clean-up can wait
+    // for them; the threads themselves are detached, each owning its captured arguments.
+    GameNetState* state = GetNetState();
+    if (state == nullptr)
     {
-        std::lock_guard<std::mutex> lock(s_RunningMutex);
-        ++s_Running;
+        ErrorString(std::string("web service request ") + operation +
+                    " not sent: the game's network is not running");
+        if (failed)
+            failed("the game's network is not running");
+        return;
+    }
+    NetRequests& requests = state->m_Requests;
+    {
+        std::lock_guard<std::mutex> lock(requests.m_Lock);
+        ++requests.m_Running;
     }
     std::thread(
-        [operation, sign = std::move(sign), call = std::move(call), sbc = std::move(sbc),
+        [&requests, operation, sign = std::move(sign), call = std::move(call), sbc = std::move(sbc),
          failed = std::move(failed)]
         {
             {
@@ -58,9 +65,9 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
                         failed(outcome.error);
                 }
             }
-            std::lock_guard<std::mutex> lock(s_RunningMutex);
-            if (--s_Running == 0)
-                s_RunningDone.notify_all();
+            std::lock_guard<std::mutex> lock(requests.m_Lock);
+            if (--requests.m_Running == 0)
+                requests.m_Done.notify_all();
         })
         .detach();
 }
@@ -240,7 +247,11 @@ void SendMsgForWebService::GetMoneyByTpOrderNo(const std::string& Sign, ServiceB
 
 void SendMsgForWebService::WaitForRequests()
 {
-    std::unique_lock<std::mutex> lock(s_RunningMutex);
-    s_RunningDone.wait(lock, [] { return s_Running == 0; });
+    GameNetState* state = GetNetState();
+    if (state == nullptr)
+        return;
+    NetRequests& requests = state->m_Requests;
+    std::unique_lock<std::mutex> lock(requests.m_Lock);
+    requests.m_Done.wait(lock, [&requests] { return requests.m_Running == 0; });
 }
 } // namespace WebService

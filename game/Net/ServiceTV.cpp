@@ -1,6 +1,7 @@
 #include "game/Net/ServiceTV.h"
 
 #include "base/Utilities/Settings.h"
+#include "game/Net/NetState.h"
 
 #include <curl/curl.h>
 
@@ -17,11 +18,9 @@ constexpr int64_t kDefaultTimeoutMs = 15000;
 // A reply larger than this is not one of the service's answers.
 constexpr size_t kMaxReplyBytes = 4 * 1024 * 1024;
 
-std::mutex s_WebNameMutex;
-std::optional<std::string> s_WebName;
-
 void EnsureCurlGlobal()
 {
+    // The library's global set-up, once per process (it is never undone while threads may use it).
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -118,22 +117,22 @@ std::string ServiceNamespace()
 
 std::string GetWebName()
 {
-    std::lock_guard<std::mutex> lock(s_WebNameMutex);
-    if (s_WebName)
-        return *s_WebName;
+    if (GameNetState* state = GetNetState())
+    {
+        std::lock_guard<std::mutex> lock(state->m_WebNameLock);
+        if (state->m_WebName)
+            return *state->m_WebName;
+    }
     return Settings::GetString("web.address", "127.0.0.1:8017");
 }
 
 void SetWebName(const std::string& address)
 {
-    std::lock_guard<std::mutex> lock(s_WebNameMutex);
-    s_WebName = address;
-}
-
-void ResetWebName()
-{
-    std::lock_guard<std::mutex> lock(s_WebNameMutex);
-    s_WebName.reset();
+    if (GameNetState* state = GetNetState())
+    {
+        std::lock_guard<std::mutex> lock(state->m_WebNameLock);
+        state->m_WebName = address;
+    }
 }
 
 ServiceTV::ServiceTV()

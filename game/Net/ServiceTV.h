@@ -37,12 +37,11 @@ namespace WebService
 // The service namespace from the setting "web.namespace".
 std::string ServiceNamespace();
 
-// The web-service address (host and port). Start-up sets it; until then the setting
-// "web.address" answers. Safe to call from any thread.
+// The web-service address (host and port). The start-up answer sets it for the game's run
+// (nothing while the network layer is not running); until then the setting "web.address"
+// answers. Safe to call from any thread.
 std::string GetWebName();
 void SetWebName(const std::string& address);
-// Forgets the address start-up set (tests).
-void ResetWebName();
 
 struct SoapCallResult
 {

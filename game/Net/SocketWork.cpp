@@ -6,6 +6,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/NetState.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
@@ -22,19 +23,12 @@ using SocketClass::ConnectErrorType;
 
 namespace
 {
-// Guards everything below; never held while a client is started, polled or closed.
-std::mutex s_Lock;
-std::shared_ptr<SocketClass::SocketClass> s_PySocket;
-// Clients replaced by a later attempt, closed by the next Update.
-std::vector<std::shared_ptr<SocketClass::SocketClass>> s_Replaced;
-std::vector<std::string> s_Server_ip;
-std::vector<std::string> s_Server_prot;
-int32_t s_MaxIpID = 0;
-int32_t s_ServerIpID = 0;
-// Counts server-list requests; a failure or a scheduled retry of an older request is ignored.
-uint64_t s_ListRequest = 0;
-double s_RetryDelay = 0;
-IDiceGameConnection* s_Dice = nullptr;
+// The connection manager of the game's run; null while the network layer is not running.
+NetConnection* Connection()
+{
+    GameNetState* state = GetNetState();
+    return state != nullptr ? &state->m_Connection : nullptr;
+}
 
 std::string LocalDateTime()
 {
@@ -52,16 +46,16 @@ double FirstRetryDelay()
 }
 
 // The next server after a refused connect or an unusable entry; past the last one the
-// index goes back to 0, so the next attempt asks for a fresh list. Called with s_Lock held.
-void MoveToNextServer()
+// index goes back to 0, so the next attempt asks for a fresh list. Called with the lock held.
+void MoveToNextServer(NetConnection* net)
 {
-    if (s_ServerIpID >= s_MaxIpID - 1)
+    if (net->m_ServerIpID >= net->m_MaxIpID - 1)
     {
-        s_ServerIpID = 0;
+        net->m_ServerIpID = 0;
         ErrorString("全部链接失败 重来");
     }
     else
-        ++s_ServerIpID;
+        ++net->m_ServerIpID;
 }
 
 // A decimal port of 1-65535, the whole text.
@@ -87,8 +81,11 @@ std::string MemberText(const nlohmann::ordered_json& object, const char* name)
 // next Update on the main thread, where the sender also runs.
 SocketClass::SocketClass* LiveClient()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return s_PySocket.get();
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    return net->m_PySocket.get();
 }
 
 // Request `request` ended without a list. A failed call is asked again after the back-off;
@@ -96,17 +93,20 @@ SocketClass::SocketClass* LiveClient()
 // it, and the chain goes on from here rather than ending with it.
 void OnServerListFailed(uint64_t request, bool refused)
 {
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return;
     double delay = 0;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        if (request != s_ListRequest || (refused && s_RetryDelay <= 0))
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        if (request != net->m_ListRequest || (refused && net->m_RetryDelay <= 0))
             return;
-        if (s_RetryDelay <= 0)
-            s_RetryDelay = FirstRetryDelay();
-        delay = s_RetryDelay;
+        if (net->m_RetryDelay <= 0)
+            net->m_RetryDelay = FirstRetryDelay();
+        delay = net->m_RetryDelay;
         const double maximum =
             double(std::max<int64_t>(1, Settings::GetInt("web.server_list_retry_max_s", 30)));
-        s_RetryDelay = std::min(s_RetryDelay * 2, std::max(maximum, delay));
+        net->m_RetryDelay = std::min(net->m_RetryDelay * 2, std::max(maximum, delay));
     }
     WarningString("server list request failed; asking again in " + std::to_string(int(delay)) + " s");
     // Timers are set on the main thread; the failure arrives on the request's thread.
@@ -116,9 +116,12 @@ void OnServerListFailed(uint64_t request, bool refused)
             GameNet::CallAfter(delay,
                                [request]
                                {
+                                   NetConnection* net = Connection();
+                                   if (net == nullptr)
+                                       return;
                                    {
-                                       std::lock_guard<std::mutex> lock(s_Lock);
-                                       if (request != s_ListRequest)
+                                       std::lock_guard<std::mutex> lock(net->m_Lock);
+                                       if (request != net->m_ListRequest)
                                            return;
                                    }
                                    SocketWork::SocketConnect();
@@ -159,18 +162,24 @@ bool ReadServerListReply(const std::string& json, ServerListReply& reply)
 
 std::shared_ptr<SocketClass::SocketClass> SocketWork::PySocket()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return s_PySocket;
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    return net->m_PySocket;
 }
 
 void SocketWork::Update()
 {
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return;
     std::vector<std::shared_ptr<SocketClass::SocketClass>> replaced;
     std::shared_ptr<SocketClass::SocketClass> client;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        replaced.swap(s_Replaced);
-        client = s_PySocket;
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        replaced.swap(net->m_Replaced);
+        client = net->m_PySocket;
     }
     for (const auto& old : replaced)
         old->CloseSocket(0);
@@ -184,13 +193,19 @@ void SocketWork::Update()
 
 void SocketWork::SocketConnect()
 {
+    NetConnection* net = Connection();
+    if (net == nullptr)
+    {
+        ErrorString("SocketConnect: the game's network is not running");
+        return;
+    }
     bool loginNow = false;
     uint64_t request = 0;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        loginNow = s_ServerIpID > 0;
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        loginNow = net->m_ServerIpID > 0;
         if (!loginNow)
-            request = ++s_ListRequest;
+            request = ++net->m_ListRequest;
     }
     if (loginNow)
     {
@@ -239,13 +254,16 @@ bool TakeServerListReply(const std::string& _str)
         return false;
     }
     LogString("LoginServer");
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return false;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        s_Server_ip = std::move(reply.Server_ip);
-        s_Server_prot = std::move(reply.Server_prot);
-        s_MaxIpID = int32_t(s_Server_ip.size());
-        s_ServerIpID = 0;
-        s_RetryDelay = 0;
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        net->m_Server_ip = std::move(reply.Server_ip);
+        net->m_Server_prot = std::move(reply.Server_prot);
+        net->m_MaxIpID = int32_t(net->m_Server_ip.size());
+        net->m_ServerIpID = 0;
+        net->m_RetryDelay = 0;
     }
     SocketWork::LoginServer();
     return true;
@@ -254,19 +272,25 @@ bool TakeServerListReply(const std::string& _str)
 
 void SocketWork::LoginServer()
 {
+    NetConnection* net = Connection();
+    if (net == nullptr)
+    {
+        ErrorString("LoginServer: the game's network is not running");
+        return;
+    }
     std::string ip;
     std::string portText;
     int32_t index = 0;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        index = s_ServerIpID;
-        if (index < 0 || index >= s_MaxIpID)
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        index = net->m_ServerIpID;
+        if (index < 0 || index >= net->m_MaxIpID)
         {
             ErrorString("LoginServer: no server list");
             return;
         }
-        ip = s_Server_ip[size_t(index)];
-        portText = s_Server_prot[size_t(index)];
+        ip = net->m_Server_ip[size_t(index)];
+        portText = net->m_Server_prot[size_t(index)];
     }
     int32_t port = 0;
     const bool portValid = ParsePort(portText, port);
@@ -276,9 +300,12 @@ void SocketWork::LoginServer()
     const SocketClass::SocketClass* identity = client.get();
     const auto onConnect = [identity](ConnectErrorType cet)
     {
+        NetConnection* net = Connection();
+        if (net == nullptr)
+            return;
         {
-            std::lock_guard<std::mutex> lock(s_Lock);
-            if (s_PySocket.get() != identity)
+            std::lock_guard<std::mutex> lock(net->m_Lock);
+            if (net->m_PySocket.get() != identity)
                 return;
         }
         callBackConnect(cet);
@@ -286,31 +313,34 @@ void SocketWork::LoginServer()
     const bool started =
         portValid && client->StartSocket(onConnect, callBackSend, callBackReceive, callBackColse);
     JsonEvent::SetLiveClientQuery(&LiveClient);
-    std::lock_guard<std::mutex> lock(s_Lock);
-    if (s_PySocket)
-        s_Replaced.push_back(std::move(s_PySocket));
-    s_PySocket = std::move(client);
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    if (net->m_PySocket)
+        net->m_Replaced.push_back(std::move(net->m_PySocket));
+    net->m_PySocket = std::move(client);
     if (!started)
     {
         ErrorString("server " + std::to_string(index) + " of the list is not an address and port");
-        if (index == s_ServerIpID)
-            MoveToNextServer();
+        if (index == net->m_ServerIpID)
+            MoveToNextServer(net);
     }
 }
 
 void SocketWork::callBackConnect(ConnectErrorType cet)
 {
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return;
     if (cet == ConnectErrorType::ConnectError)
     {
         LogString("服务端拒绝链接申请");
-        std::lock_guard<std::mutex> lock(s_Lock);
-        MoveToNextServer();
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        MoveToNextServer(net);
     }
     else if (cet == ConnectErrorType::ConnectSuccess)
     {
         {
-            std::lock_guard<std::mutex> lock(s_Lock);
-            s_ServerIpID = 0;
+            std::lock_guard<std::mutex> lock(net->m_Lock);
+            net->m_ServerIpID = 0;
         }
         LogString("链接成功" + LocalDateTime());
     }
@@ -334,83 +364,84 @@ void SocketWork::callBackColse(ConnectErrorType cet)
 {
     ErrorString(std::string("断开回调函数") + SocketClass::ConnectErrorTypeName(cet) + LocalDateTime());
     LogString("===============callBackColse================");
-    if (Response::LoadedSceneName() == "DiceGame" && s_Dice != nullptr)
-        s_Dice->TestConnection();
+    NetConnection* net = Connection();
+    if (net != nullptr && Response::LoadedSceneName() == "DiceGame" && net->m_Dice != nullptr)
+        net->m_Dice->TestConnection();
 }
 
 std::vector<std::string> SocketWork::Server_ip()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return s_Server_ip;
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return {};
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    return net->m_Server_ip;
 }
 
 std::vector<std::string> SocketWork::Server_prot()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return s_Server_prot;
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return {};
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    return net->m_Server_prot;
 }
 
 int32_t SocketWork::MaxIpID()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return s_MaxIpID;
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    return net->m_MaxIpID;
 }
 
 int32_t SocketWork::ServerIpID()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    return s_ServerIpID;
+    NetConnection* net = Connection();
+    if (net == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(net->m_Lock);
+    return net->m_ServerIpID;
 }
 
 void SocketWork::SetDiceGameConnection(IDiceGameConnection* dice)
 {
-    s_Dice = dice;
+    if (NetConnection* net = Connection())
+        net->m_Dice = dice;
 }
 
 bool SocketWork::HasDiceGameConnection()
 {
-    return s_Dice != nullptr;
+    const NetConnection* net = Connection();
+    return net != nullptr && net->m_Dice != nullptr;
 }
 
 void SocketWork::RemoveDiceGameConnection(IDiceGameConnection* dice)
 {
-    if (s_Dice == dice)
-        s_Dice = nullptr;
+    NetConnection* net = Connection();
+    if (net != nullptr && net->m_Dice == dice)
+        net->m_Dice = nullptr;
 }
 
-void SocketWork::Shutdown()
+void CloseConnections(GameNetState& state)
 {
+    NetConnection* net = &state.m_Connection;
     std::vector<std::shared_ptr<SocketClass::SocketClass>> clients;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        clients.swap(s_Replaced);
-        if (s_PySocket)
-            clients.push_back(std::move(s_PySocket));
-        s_Server_ip.clear();
-        s_Server_prot.clear();
-        s_MaxIpID = 0;
-        s_ServerIpID = 0;
-        ++s_ListRequest;
-        s_RetryDelay = 0;
-        s_Dice = nullptr;
+        std::lock_guard<std::mutex> lock(net->m_Lock);
+        clients.swap(net->m_Replaced);
+        if (net->m_PySocket)
+            clients.push_back(std::move(net->m_PySocket));
+        net->m_Server_ip.clear();
+        net->m_Server_prot.clear();
+        net->m_MaxIpID = 0;
+        net->m_ServerIpID = 0;
+        ++net->m_ListRequest;
+        net->m_RetryDelay = 0;
+        net->m_Dice = nullptr;
     }
     JsonEvent::SetLiveClientQuery(nullptr);
     for (const auto& client : clients)
         client->CloseSocket(0);
-}
-
-void ShutdownNetwork()
-{
-    WebService::SendMsgForWebService::WaitForRequests();
-    SocketWork::Shutdown();
-    GameNet::ResetMainThreadActions();
-    Response::Reset();
-    AndroidEvent::Reset();
-    WebService::ResetWebName();
-    GameInfoForConfig::Reset();
-    ServerInfo::Reset();
-    SDKType::Reset();
-    GlobalClass::Reset();
-    PayInfo::Reset();
-    LoginClass::Reset();
 }

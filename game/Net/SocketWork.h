@@ -4,7 +4,8 @@
 // next server when a connect is refused or an entry is unusable, polls the client once per
 // rendered frame and hands each received frame to the router (Response).
 //
-// Everything is static, so the connection outlives scene changes; the game's per-frame
+// The connection belongs to the network layer's run (RegisterGameNetStartup), so it outlives
+// scene changes and ends with the layer's clean-up; the game's per-frame
 // behaviour calls Update. A server-list reply arrives on a web-request thread and connects
 // from there while the main thread keeps polling: the list, the index and the live client
 // are guarded by one lock, and a client is published only once it has been started.
@@ -82,14 +83,4 @@ public:
     static void SetDiceGameConnection(IDiceGameConnection* dice);
     static bool HasDiceGameConnection();
     static void RemoveDiceGameConnection(IDiceGameConnection* dice);
-
-    // Main thread, at process shutdown: closes every client and forgets the list, the index,
-    // pending retries and the dice game's registration.
-    static void Shutdown();
 };
-
-// The whole connection road back to its start (the game's shutdown, so that a new start of
-// the player begins as the first did): waits for pending web requests, then resets the
-// connection manager, this layer's main-thread queue, the router, the start-up answer's
-// receiver, the web-service address and the global records.
-void ShutdownNetwork();

@@ -1,4 +1,5 @@
 #include "game/NetScripts/NetBehaviours.h"
+#include "game/NetScripts/NetScriptsState.h"
 
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
@@ -55,9 +56,6 @@ namespace
 // The channel the analytics service is started with.
 constexpr const char* kAnalyticsChannel = "APPStore";
 
-ServerClassBehaviour::GameSpeedApplier s_ApplyGameSpeed = nullptr;
-ServerClassBehaviour::AnalyticsStarter s_StartAnalytics = nullptr;
-
 // The object of this name carrying a T, made (and kept across scene loads) when absent.
 template <class T> bool EnsureObject(const char* name)
 {
@@ -85,32 +83,37 @@ void ServerClassBehaviour::Awake()
     serverClass = this;
     DontDestroyOnLoad(gameObject());
     SocketClass::SocketCalculate::SetPayloadEncryption(getPwd);
-    if (s_ApplyGameSpeed != nullptr)
-        s_ApplyGameSpeed(gameSpeed);
+    const NetScriptsState* state = GetNetScriptsState();
+    if (state != nullptr && state->m_ApplyGameSpeed != nullptr)
+        state->m_ApplyGameSpeed(gameSpeed);
     const std::string key = ServerClass::str_UmengAppkey(int32_t(umengAppkey));
     str_UmengAppkey = zrt::String::New(key);
-    if (s_StartAnalytics != nullptr)
-        s_StartAnalytics(key, kAnalyticsChannel);
+    if (state != nullptr && state->m_StartAnalytics != nullptr)
+        state->m_StartAnalytics(key, kAnalyticsChannel);
 }
 
 void ServerClassBehaviour::SetGameSpeedApplier(GameSpeedApplier apply)
 {
-    s_ApplyGameSpeed = apply;
+    if (NetScriptsState* state = GetNetScriptsState())
+        state->m_ApplyGameSpeed = apply;
 }
 
 bool ServerClassBehaviour::HasGameSpeedApplier()
 {
-    return s_ApplyGameSpeed != nullptr;
+    const NetScriptsState* state = GetNetScriptsState();
+    return state != nullptr && state->m_ApplyGameSpeed != nullptr;
 }
 
 void ServerClassBehaviour::SetAnalyticsStarter(AnalyticsStarter start)
 {
-    s_StartAnalytics = start;
+    if (NetScriptsState* state = GetNetScriptsState())
+        state->m_StartAnalytics = start;
 }
 
 bool ServerClassBehaviour::HasAnalyticsStarter()
 {
-    return s_StartAnalytics != nullptr;
+    const NetScriptsState* state = GetNetScriptsState();
+    return state != nullptr && state->m_StartAnalytics != nullptr;
 }
 
 void AndroidEventBehaviour::Awake()
@@ -166,12 +169,4 @@ bool CreateNetworkObjects()
     const bool answer = EnsureObject<AndroidEventBehaviour>("AndroidEvent");
     const bool socket = EnsureObject<SocketWorkBehaviour>("SocketWork");
     return config && answer && socket;
-}
-
-void ResetNetScripts()
-{
-    ServerClassBehaviour::serverClass = nullptr;
-    SocketWorkBehaviour::socketWork = nullptr;
-    s_ApplyGameSpeed = nullptr;
-    s_StartAnalytics = nullptr;
 }

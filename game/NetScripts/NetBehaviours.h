@@ -106,4 +106,8 @@ void RegisterNetScriptClasses();
 // when a behaviour cannot be added.
 [[nodiscard]] bool CreateNetworkObjects();
 
-void ResetNetScripts();
+// The network scripts' start-up step ("game network scripts", at the scripting level, after
+// the network layer's): registers the classes and makes their state for a run of the game
+// (the configuration's hooks, the event bus's sink); its clean-up ends it and forgets the
+// live behaviours, so a new start of the player (or the next test) begins as the first did.
+void RegisterNetScriptsStartup();

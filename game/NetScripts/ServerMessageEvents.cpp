@@ -1,4 +1,5 @@
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "game/NetScripts/NetScriptsState.h"
 
 #include "game/Framework/EventMgr.h"
 #include "game/Net/Response.h"
@@ -26,52 +27,52 @@ ZRT_END_CLASS
     return result;
 }
 
-namespace
+void EventBusSink::SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message)
 {
-class EventBusSink final : public IEventSink
-{
-public:
-    void SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message) override
-    {
-        if (m_Tap != nullptr)
-            m_Tap->SendEvent(eventName, message);
-        EventMgr* bus = EventMgr::Instance();
-        if (bus == nullptr)
-            return;
-        // Each event gets its own box, so a listener that keeps or changes it touches no other.
-        bus->SendServerMessage(message.MainID, zrt::Box(ScriptMessageStruct::From(message)));
-    }
-
-    IEventSink* m_Tap = nullptr;
-};
-
-EventBusSink s_Sink;
-} // namespace
+    if (m_Tap != nullptr)
+        m_Tap->SendEvent(eventName, message);
+    EventMgr* bus = EventMgr::Instance();
+    if (bus == nullptr)
+        return;
+    // Each event gets its own box, so a listener that keeps or changes it touches no other.
+    bus->SendServerMessage(message.MainID, zrt::Box(ScriptMessageStruct::From(message)));
+}
 
 void InstallServerMessageEvents()
 {
     zrt::ClassOf<ScriptMessageStruct>();
-    Response::SetEventSink(&s_Sink);
+    NetScriptsState* state = GetNetScriptsState();
+    if (state == nullptr)
+        return;
+    state->m_SinkInstalled = true;
+    Response::SetEventSink(&state->m_Sink);
 }
 
 void RemoveServerMessageEvents()
 {
-    s_Sink.m_Tap = nullptr;
+    NetScriptsState* state = GetNetScriptsState();
+    if (state == nullptr || !state->m_SinkInstalled)
+        return;
+    state->m_Sink.m_Tap = nullptr;
+    state->m_SinkInstalled = false;
     Response::SetEventSink(nullptr);
 }
 
 void SetServerMessageTap(IEventSink* tap)
 {
-    s_Sink.m_Tap = tap;
+    if (NetScriptsState* state = GetNetScriptsState())
+        state->m_Sink.m_Tap = tap;
 }
 
 void RemoveServerMessageTap(IEventSink* tap)
 {
-    if (s_Sink.m_Tap == tap)
-        s_Sink.m_Tap = nullptr;
+    NetScriptsState* state = GetNetScriptsState();
+    if (state != nullptr && state->m_Sink.m_Tap == tap)
+        state->m_Sink.m_Tap = nullptr;
 }
 
 bool HasServerMessageTap()
 {
-    return s_Sink.m_Tap != nullptr;
+    const NetScriptsState* state = GetNetScriptsState();
+    return state != nullptr && state->m_Sink.m_Tap != nullptr;
 }

@@ -10,16 +10,10 @@
 #include "game/Client/ClientStartup.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/FiveSuit/FiveSuitStartup.h"
-#include "game/Framework/DebugLog.h"
-#include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Framework/FrameworkSeams.h"
-#include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
-#include "game/Framework/ModelData.h"
 #include "game/Framework/MusicSwitch.h"
-#include "game/Framework/PrefabTest.h"
-#include "game/Framework/TimerMgr.h"
 #include "game/Guild/GuildStartup.h"
 #include "game/Lobby/LobbyStartup.h"
 #include "game/MainGame/MainGameStartup.h"
@@ -27,6 +21,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/NetSeams.h"
+#include "game/Net/NetStartup.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
@@ -55,9 +50,7 @@ void CreateNetworkObjectsOnce()
 
 void StartGame()
 {
-    RegisterFrameworkClasses();
     RegisterSceneStateClasses();
-    RegisterNetScriptClasses();
     // Replies of web requests and connection results run where game code runs: in the
     // game's main-thread queue (which refuses, with a warning, what overflows it).
     GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
@@ -83,11 +76,7 @@ void StopGame()
     Response::SetLoadedSceneNameSource(nullptr);
     ServerClassBehaviour::SetGameSpeedApplier(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
-    ShutdownNetwork();
-    for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts, &GlobalUpdate::Reset, &TimerMgr::Reset,
-                            &Singleton<TimerMgr>::Reset, &ModelDataMgr::Reset, &debug::Reset,
-                            &PrefabTest::Reset, &Singleton<EventMgr>::Reset, &ResetFrameworkState})
-        reset();
+    SceneState::Reset();
 }
 
 // The slots of the game's libraries, which start from here.
@@ -108,6 +97,9 @@ void RegisterGameStartup()
                             &ZemraEngine::RegisterScriptingApiClasses, nullptr);
     // The toolkit's classes, which the game's derive from and hold.
     RegisterToolkitInteractionStartup();
+    RegisterFrameworkStartup();
+    RegisterGameNetStartup();
+    RegisterNetScriptsStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();

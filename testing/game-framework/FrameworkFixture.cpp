@@ -1,37 +1,18 @@
 #include "testing/game-framework/FrameworkFixture.h"
+#include "testing/SettingOverrides.h"
 
 #include "Runtime/Input/InputManager.h"
 #include "base/Utilities/Settings.h"
-#include "game/Framework/DebugLog.h"
-#include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
-#include "game/Framework/GameApp.h"
-#include "game/Framework/GlobalUpdate.h"
-#include "game/Framework/ModelData.h"
-#include "game/Framework/TimerMgr.h"
-#include "testing/SettingOverrides.h"
+#include "game/Net/NetStartup.h"
+#include "game/NetScripts/NetBehaviours.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
-
-namespace
-{
-void ResetFramework()
-{
-    ModelDataMgr::Reset();
-    TimerMgr::Reset();
-    GlobalUpdate::Reset();
-    debug::Reset();
-    Singleton<EventMgr>::Reset();
-    Singleton<TimerMgr>::Reset();
-    ResetFrameworkState();
-    SetGameAppServices(GameAppServices());
-    SettingsTesting::Clear();
-}
-} // namespace
 
 void FrameworkTest::RegisterScriptClasses()
 {
+    // Before the player starts, so that what a test loads with it finds the classes; the
+    // framework's start-up registers them again (which changes nothing) and makes its state.
     RegisterFrameworkClasses();
-    ResetFramework();
 }
 
 void FrameworkTest::ReleaseKey(int32_t keyCode)
@@ -44,11 +25,13 @@ void FrameworkTest::ReleaseKey(int32_t keyCode)
 void FrameworkTest::RegisterStartup()
 {
     RegisterToolkitInteractionStartup();
+    RegisterFrameworkStartup();
+    RegisterGameNetStartup();
+    RegisterNetScriptsStartup();
 }
 
 void FrameworkTest::TearDown()
 {
-    ResetFramework();
     ScriptPlayerTest::TearDown();
-    ResetFramework();
+    SettingsTesting::Clear();
 }

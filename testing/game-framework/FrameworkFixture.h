@@ -1,7 +1,7 @@
 #pragma once
-// The script player with the toolkit's (through its start-up) and the framework's script
-// classes: tests add behaviours through the engine API and drive frames with Frame(seconds).
-// Every framework state is reset around each test.
+// The script player with the toolkit and the framework, both started (and stopped with the
+// player) through their start-up functions: tests add behaviours through the engine API and
+// drive frames with Frame(seconds). Every test begins with a fresh framework state.
 
 #include "testing/script-player/ScriptPlayerFixture.h"
 
@@ -11,7 +11,7 @@ class FrameworkTest : public ScriptPlayerTest
 {
 protected:
     void RegisterScriptClasses() override;
-    // The toolkit's start-up.
+    // The toolkit's and the framework's start-up.
     void RegisterStartup() override;
     void TearDown() override;
     // Presses and releases the key (a KeyCode's number), then runs one frame: a key's release

@@ -28,7 +28,6 @@ ScenarioServer::~ScenarioServer()
     gScenarioClient = nullptr;
     m_Client.reset();
     m_Server.reset();
-    Response::Reset();
 }
 
 bool ScenarioServer::Start(const std::string& scenarioFile, const std::string& sceneName, std::string& error,

@@ -7,6 +7,7 @@
 
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,8 @@ public:
     bool WaitForReceived(int32_t mainId, size_t count);
 
 private:
+    // First, so the network layer outlives the connection.
+    GameNetRun m_Net;
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
     std::unique_ptr<SocketClass::SocketClass> m_Client;
     bool m_Connected = false;

@@ -53,12 +53,6 @@ protected:
         FrameworkTest::SetUp();
         zrt::RegisterClasses<MainIDListener>();
     }
-    void TearDown() override
-    {
-        FrameworkTest::TearDown();
-        ShutdownNetwork();
-        ResetNetScripts();
-    }
 };
 
 template <class T> bool Carries(const char* objectName)

@@ -10,6 +10,7 @@
 #include "testing/game-scenario/ScenarioServer.h"
 
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ struct FakeSearchView : ISearchView
 
 class BonusFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -79,7 +83,6 @@ protected:
     {
         m_Bonus.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         LoginClass::Reset();

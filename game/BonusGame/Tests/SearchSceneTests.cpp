@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/Piece.h"
+#include "game/Net/NetStartup.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
@@ -63,12 +64,12 @@ protected:
         ScriptPlayerTest::TearDown();
         GlobalPanelBehaviour::SetLostConnectionHandler(nullptr);
         OtherScenesLost().clear();
-        Response::Reset();
         SceneState::Reset();
     }
     void RegisterStartup() override
     {
         Zemra::RegisterDynamicsStartup();
+        RegisterGameNetStartup();
         // The other scenes' lost-connection handler, which the bonus game's start-up extends.
         GlobalPanelBehaviour::SetLostConnectionHandler(&OtherScenesLostConnection);
         RegisterBonusGameStartup();
@@ -100,6 +101,31 @@ protected:
     }
 };
 } // namespace
+
+// The bonus game's step extends the other scenes' lost-connection handler and keeps the scene's
+// controller; after a stop the handler is theirs again and no controller is left, and the
+// next start works as the first did: twice over.
+TEST_F(SearchSceneTest, StoppingAndStartingTheBonusGameLeavesNothingBehind)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(SearchPanelController_Phone::searchpanelcontroller, nullptr);
+        OtherScenesLost().clear();
+        const GlobalPanelBehaviour::LostConnectionHandler handler =
+            GlobalPanelBehaviour::GetLostConnectionHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_NE(handler, &OtherScenesLostConnection);
+        handler("2_Hall");
+        EXPECT_EQ(OtherScenesLost(), std::vector<std::string>{"2_Hall"});
+
+        GameObject::New("SearchPanel")->AddComponent<SearchPanelBehaviour>();
+        EXPECT_NE(SearchPanelController_Phone::searchpanelcontroller, nullptr);
+
+        TearDown();
+        SetUp();
+    }
+}
 
 TEST_F(SearchSceneTest, TheBallIsSteeredAtThePegItLeavesAndLandsInTheSlotItHits)
 {

@@ -100,8 +100,7 @@ TEST_F(PluginsSDKTest, ShellTextsAreNeverLogged)
 {
     debug::ShowLog = true;
     PluginsSDK::ExecutePluginsEvent(PluginsEvent::COPYTEXT, "room-4711-pw");
-    debug::Reset();
-    GlobalUpdate::Reset();
+    debug::ShowLog = false;
     EXPECT_TRUE(m_Log.Contains(LogModeScriptLog, "### Zemra param:8001# (12 bytes)"));
     EXPECT_FALSE(m_Log.ContainsText("4711"));
 }

@@ -8,6 +8,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ namespace
 {
 class ListRowsTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override { ASSERT_TRUE(m_Server.Start()); }
     void TearDown() override

@@ -68,7 +68,6 @@ protected:
     {
         m_Log.reset();
         ResetVedioBehaviours();
-        Response::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

@@ -9,6 +9,7 @@
 
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,6 @@ public:
         LiveClient() = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
     }
     // Polls the connection (and runs `frame` after each poll) until the condition holds.
     template <typename Condition, typename Frame> bool PollUntil(Condition done, Frame frame)
@@ -78,6 +78,8 @@ private:
         return client;
     }
 
+    // First, so the network layer outlives the connection.
+    GameNetRun m_Net;
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
     std::unique_ptr<SocketClass::SocketClass> m_Client;
     bool m_Connected = false;

@@ -13,6 +13,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,9 @@ struct FakeDiceView : IDiceView
 
 class DiceFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -101,7 +105,6 @@ protected:
         gDiceClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
     }

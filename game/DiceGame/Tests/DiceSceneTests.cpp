@@ -97,7 +97,6 @@ protected:
         gDiceSceneClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();

@@ -11,6 +11,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ std::vector<std::string> Column(const std::vector<ShopRow>& rows, std::string Sh
 
 TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
 {
+    GameNetRun net;
     LogCapture log;
     std::string error;
     const auto started = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
@@ -134,7 +136,6 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     JsonEvent::SetLiveClientQuery(nullptr);
     gShopClient = nullptr;
     client.reset();
-    Response::Reset();
     UserInfo::Reset();
     GameInfoForConfig::Reset();
     SceneState::Reset();

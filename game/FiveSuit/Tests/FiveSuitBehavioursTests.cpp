@@ -99,7 +99,6 @@ protected:
     {
         m_Log.reset();
         ResetFiveSuitBehaviours();
-        Response::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

@@ -16,6 +16,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,9 @@ using L = IFiveView::Label;
 
 class FiveSuitFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -195,7 +199,6 @@ protected:
         gFiveClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         ServerInfo::f_NetDelayTime = 0;
         LoginClass::isclearEdit = false;
         PayState::Reset();

@@ -6,7 +6,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameApp.h"
+#include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/ModelData.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/TAVOStart.h"
 #include "game/Framework/TimerMgr.h"
 #include "game/Framework/UIMgr.h"
@@ -128,6 +130,47 @@ TEST_F(AppRootTest, SingletonAnswersNullOnceItsInstanceWasDestroyed)
     EXPECT_TRUE(log.ContainsText("[Singleton] Instance EventMgr already destroyed on application quit.Won't "
                                  "create again - returning null."));
     EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<EventMgr>().size(), 0u);
+}
+
+// What one run of the game kept (queued actions, timers, models, singletons, the window manager's
+// settings, registered services and the developer keys' targets) is gone after a stop, and the
+// next start works as the first did: twice over.
+TEST_F(AppRootTest, StoppingAndStartingTheGameLeavesNothingBehind)
+{
+    struct : IPrefabTestLoginReturn
+    {
+        void SetClearEdit() override {}
+        void FailLevel(const std::string&) override {}
+    } login;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(GlobalUpdate::Count(), 0u);
+        EXPECT_EQ(TimerMgr::ActiveCount(), 0);
+        EXPECT_EQ(TimerMgr::PoolCount(), 0);
+        EXPECT_EQ(ModelDataMgr::Instance().Find("RoomModel"), nullptr);
+        EXPECT_FALSE(EventMgr::HaveInstance());
+        EXPECT_FALSE(HasGameAppServices());
+        EXPECT_FALSE(PrefabTest::HasLoginReturn());
+        EXPECT_EQ(UIMgr::GetInstance()->UIPrePath(), "");
+
+        ASSERT_TRUE(GlobalUpdate::Add([] {}));
+        TimerMgr::Instance()->AddTimer(60.0f, Callback([] {}));
+        ModelDataMgr::Instance().AddDataModel<NsA::RoomModel>();
+        EventMgr* bus = EventMgr::Instance();
+        ASSERT_NE(bus, nullptr);
+        GameAppServices services;
+        services.addGameModel = [] {};
+        SetGameAppServices(services);
+        PrefabTest::SetLoginReturn(&login);
+        UIMgr::GetInstance()->set_UIPrePath("elsewhere/");
+        // The player's stop destroys the bus: within a run no new one is made after that.
+        ZemraEngine::Object::DestroyImmediate(bus->gameObject());
+
+        TearDown();
+        SetUp();
+    }
+    EXPECT_NE(EventMgr::Instance(), nullptr);
 }
 
 TEST_F(AppRootTest, ModelsAreRegisteredOncePerShortName)

@@ -274,6 +274,5 @@ TEST_F(DialogTest, DeveloperKeysShowTheBankWindowsDialog)
     UIEventListener::Get(shared->View()->transform()->Find("Btn_Yes")->gameObject())->OnClick();
     EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
     EXPECT_EQ(UIMgr::GetInstance()->HistoryWindow_List->Count(), 0);
-    PrefabTest::Reset();
 }
 } // namespace

@@ -150,10 +150,19 @@ TEST_F(MainThreadQueueTest, EightThreadsAppendWhileTheMainThreadDrains)
         ASSERT_GE(times[i] - times[i - 1], 0.1f - kTolerance) << "actions " << i - 1 << " and " << i;
 }
 
-TEST_F(MainThreadQueueTest, AFullQueueRefusesActionsWithOneWarning)
+// The capacity is read when the game starts its queue.
+class SmallQueueTest : public MainThreadQueueTest
 {
-    SettingsTesting::Set("game.main_queue_capacity", "4");
-    GlobalUpdate::Reset();
+protected:
+    void SetUp() override
+    {
+        SettingsTesting::Set("game.main_queue_capacity", "4");
+        MainThreadQueueTest::SetUp();
+    }
+};
+
+TEST_F(SmallQueueTest, AFullQueueRefusesActionsWithOneWarning)
+{
     int runs = 0;
     LogCapture log;
     for (int i = 0; i < 4; ++i)

@@ -146,14 +146,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        PrefabTest::Reset();
         GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
         Frame();
-    }
-    void TearDown() override
-    {
-        PrefabTest::Reset();
-        FrameworkTest::TearDown();
     }
     // The key goes down and up within one frame.
     static void Release(int32_t keyCode)

@@ -76,7 +76,6 @@ protected:
         // The connection closes while the engine's log is still captured.
         m_Connection.reset();
         ResetClubBehaviour();
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();

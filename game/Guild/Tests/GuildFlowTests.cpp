@@ -12,6 +12,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "testing/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,9 @@ struct DoleEventSink : IEventSink
 
 class GuildFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -149,7 +153,6 @@ protected:
     }
     void TearDown() override
     {
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
     }

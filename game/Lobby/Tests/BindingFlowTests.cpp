@@ -11,6 +11,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@ struct FakeBindingView : IBindingView
 
 class BindingFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -81,7 +85,6 @@ protected:
         gBindingClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
     }

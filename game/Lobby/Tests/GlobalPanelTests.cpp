@@ -296,7 +296,6 @@ TEST_F(GlobalPanelTest, ALostConnectionIsHandedToTheSceneInEveryFrameWhileItLast
     for (int frame = 0; frame < 5; ++frame)
         Frame();
     const size_t handed = LostConnectionScenes().size() - before;
-    SocketWork::Shutdown();
     GlobalPanelBehaviour::SetLostConnectionHandler(previous);
     ASSERT_TRUE(lost);
     EXPECT_EQ(handed, 5u);

@@ -16,6 +16,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,9 @@ struct FakeHallView : IHallView
 
 class HallFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -117,7 +121,6 @@ protected:
         gHallClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         ServerInfo::isOpen360Web_Addiction = false;

@@ -75,8 +75,6 @@ protected:
         m_Client.reset();
         m_Server.reset();
         m_Web.reset();
-        GameNet::ResetMainThreadActions();
-        Response::Reset();
     }
     // The player's work until `done`: the connection's frames and the queued web replies;
     // with `frames`, player frames too (coroutines waiting for engine web requests).

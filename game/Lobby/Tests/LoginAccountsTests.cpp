@@ -8,6 +8,7 @@
 
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ namespace
 {
 class LoginAccountsTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {

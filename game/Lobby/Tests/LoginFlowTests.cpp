@@ -16,6 +16,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ std::string gLoadedScene;
 
 class LoginFlowTest : public ::testing::Test, private IUpdateOffer
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -69,7 +73,6 @@ protected:
         ServerMsg::Reset();
         TipsPanel::Reset();
         LoginEvent::Reset();
-        Response::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         SDKType::Reset();

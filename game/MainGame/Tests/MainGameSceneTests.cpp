@@ -135,7 +135,6 @@ protected:
         gMainGameClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         SDKType::Reset();

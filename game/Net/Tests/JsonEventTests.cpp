@@ -1,6 +1,7 @@
 #include "game/Net/JsonEvent.h"
 
 #include "game/Net/SocketClass.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -67,11 +68,12 @@ SocketClass::SocketClass* LiveClient()
     return gLiveClient;
 }
 
-class JsonEventTest : public ::testing::Test
+class JsonEventTest : public GameNetTest
 {
 protected:
     void SetUp() override
     {
+        GameNetTest::SetUp();
         Fake::Script script;
         script.Encrypt = true;
         m_Server = std::make_unique<Fake::FakeGameServer>(script);
@@ -98,6 +100,7 @@ protected:
         gLiveClient = nullptr;
         m_Client.reset();
         m_Server.reset();
+        GameNetTest::TearDown();
     }
     std::vector<Fake::ReceivedFrame> WaitReceived(size_t count)
     {

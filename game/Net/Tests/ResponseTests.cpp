@@ -1,4 +1,5 @@
 #include "game/Net/Response.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -30,17 +31,17 @@ struct RecordingBus : IEventSink
     }
 };
 
-class ResponseTest : public ::testing::Test
+class ResponseTest : public GameNetTest
 {
 protected:
     void SetUp() override
     {
+        GameNetTest::SetUp();
         for (size_t i = 0; i < size_t(ResponseHandler::Count); ++i)
             Response::SetHandler(ResponseHandler(i), &m_Handlers[ResponseHandler(i)]);
         Response::SetEventSink(&m_Bus);
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
     }
-    void TearDown() override { Response::Reset(); }
 
     void Route(int32_t mainID)
     {

@@ -7,11 +7,12 @@
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SocketWork.h"
+#include "game/Net/Tests/GameNetFixture.h"
+#include "testing/SettingOverrides.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
-#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -86,10 +87,30 @@ struct RecordingDice : IDiceGameConnection
     void TestConnection() override { ++notices; }
 };
 
-class SocketWorkTest : public ::testing::Test
+class SocketWorkTest : public GameNetTest
 {
 protected:
     void SetUp() override
+    {
+        GameNetTest::SetUp();
+        InstallHooks();
+    }
+
+    void TearDown() override
+    {
+        GameNetTest::TearDown();
+        SettingsTesting::Clear();
+    }
+
+    // A new run of the network layer: no list, no client, no records; the test's hooks again.
+    void Restart()
+    {
+        GameNetTest::TearDown();
+        GameNetTest::SetUp();
+        InstallHooks();
+    }
+
+    void InstallHooks()
     {
         WebService::SetWebName(m_Soap.Address());
         // Timers are recorded so a test sees each delay and decides when it has passed.
@@ -98,12 +119,6 @@ protected:
                 m_Delayed.push_back({seconds, std::move(action)});
             });
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
-    }
-
-    void TearDown() override
-    {
-        ShutdownNetwork();
-        SettingsTesting::Clear();
     }
 
     void ServeList(const std::string& list)
@@ -188,8 +203,8 @@ TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
     const uint16_t refused = RefusingPort();
     auto second = StartGameServer();
     ServeList(Entry(refused) + "," + Entry(second->Port()));
-    SettingsTesting::Set("web.address", "127.0.0.1:1");
-    WebService::ResetWebName();
+    // An address where no service answers, until the start-up answer chooses one.
+    WebService::SetWebName("127.0.0.1:1");
     SettingsTesting::Set("web.candidates.test", "127.0.0.1");
     SettingsTesting::Set("web.candidate_port.test", std::to_string(m_Soap.Port()));
 
@@ -301,7 +316,7 @@ TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
     for (const std::string bad : {"not-an-address:80", "127.0.0.1:http", "127.0.0.1:70000", "127.0.0.1"})
     {
         SCOPED_TRACE(bad);
-        SocketWork::Shutdown();
+        Restart();
         m_Log.Clear();
         ServeList(bad + "," + Entry(server->Port()));
         GameInfoForConfig::UniqueSerial = "abc";
@@ -312,7 +327,8 @@ TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
         ASSERT_TRUE(WaitForConnected());
     }
     // An unusable last entry wraps to 0 like a refusal.
-    SocketWork::Shutdown();
+    Restart();
+    GameInfoForConfig::UniqueSerial = "abc";
     ServeList("bad:1");
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Log.ContainsText("全部链接失败 重来"); }));
@@ -406,7 +422,8 @@ TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
     EXPECT_EQ(ListRequests(), 3u);
 
     // Without a back-off running, a refusal alone asks nothing again.
-    SocketWork::Shutdown();
+    Restart();
+    GameInfoForConfig::UniqueSerial = "abc";
     m_Delayed.clear();
     m_Soap.SetReply("GetData", refusal);
     SocketWork::SocketConnect();
@@ -428,7 +445,7 @@ TEST_F(SocketWorkTest, LostConnectionShowsTheDiceGameNoticeOnlyInTheDiceGame)
     for (const char* scene : {"DiceGame", "2_Hall"})
     {
         SCOPED_TRACE(scene);
-        SocketWork::Shutdown();
+        Restart();
         RecordingDice dice;
         SocketWork::SetDiceGameConnection(&dice);
         m_Scene = scene;
@@ -523,7 +540,61 @@ TEST_F(AndroidEventTest, BadAnswersStartNothing)
     EXPECT_TRUE(m_Log.Contains(LogModeWarning, "Android初始化唯一码为空"));
 }
 
-TEST(MainThreadActionsTest, DefaultQueueRunsDueActionsInOrder)
+using GameNetRestartTest = GameNetTest;
+
+SocketClass::SocketClass* NoClient()
+{
+    return nullptr;
+}
+
+// What one run of the layer kept (router, hooks, queued actions, web address, JSON object,
+// global records) is gone after a stop, and the next start works as the first did: twice over.
+TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
+{
+    struct : IExtensionResponse, IEventSink
+    {
+        void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
+        void SendEvent(const std::string&, const SocketClass::MessageStruct&) override {}
+    } handler;
+    bool ran = false;
+    const std::string defaultAddress = Settings::GetString("web.address", "127.0.0.1:8017");
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Response::GetHandler(ResponseHandler::ServerMsg), nullptr);
+        EXPECT_FALSE(Response::HasEventSink());
+        EXPECT_FALSE(Response::HasLoadedSceneNameSource());
+        EXPECT_FALSE(GameNet::HasDelayedCaller());
+        EXPECT_FALSE(AndroidEvent::HasHostResolver());
+        EXPECT_FALSE(JsonEvent::HasLiveClientQuery());
+        EXPECT_EQ(JsonEvent::data().Size(), 0u);
+        EXPECT_EQ(WebService::GetWebName(), defaultAddress);
+        EXPECT_FALSE(GameInfoForConfig::UniqueSerial.has_value());
+        EXPECT_EQ(GameNet::RunDueMainThreadActions(), 0u);
+
+        Response::SetHandler(ResponseHandler::ServerMsg, &handler);
+        Response::SetEventSink(&handler);
+        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        GameNet::SetDelayedCaller([](double, GameNet::MainThreadAction) {});
+        AndroidEvent::SetHostResolver([](const std::string& host)
+                                      { return std::optional<std::string>(host); });
+        JsonEvent::SetLiveClientQuery(&NoClient);
+        JsonEvent::data().Set("key", "value");
+        WebService::SetWebName("127.0.0.1:9");
+        GameInfoForConfig::UniqueSerial = "serial";
+        // Without a poster it waits in this layer's own queue, due at once: the stop drops it
+        // unrun.
+        GameNet::PostToMainThread([&ran] { ran = true; });
+
+        TearDown();
+        SetUp();
+    }
+    EXPECT_FALSE(ran);
+}
+
+using MainThreadActionsTest = GameNetTest;
+
+TEST_F(MainThreadActionsTest, DefaultQueueRunsDueActionsInOrder)
 {
     std::vector<int> ran;
     GameNet::CallAfter(3600, [&] { ran.push_back(0); });
@@ -549,7 +620,6 @@ TEST(MainThreadActionsTest, DefaultQueueRunsDueActionsInOrder)
     ASSERT_EQ(posted.size(), 1u);
     posted[0]();
     EXPECT_EQ(ran.back(), 4);
-    GameNet::ResetMainThreadActions();
 }
 } // namespace
 

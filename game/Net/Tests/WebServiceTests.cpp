@@ -4,11 +4,12 @@
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SoapEnvelope.h"
+#include "game/Net/Tests/GameNetFixture.h"
+#include "testing/SettingOverrides.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
-#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
@@ -35,15 +36,18 @@ bool HasDisturbBetween(const std::string& text, const std::string& before, const
     return nonce.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
-class WebServiceTest : public ::testing::Test
+class WebServiceTest : public GameNetTest
 {
 protected:
-    void SetUp() override { SetWebName(m_Service.Address()); }
+    void SetUp() override
+    {
+        GameNetTest::SetUp();
+        SetWebName(m_Service.Address());
+    }
+    // The clean-up waits for the running requests.
     void TearDown() override
     {
-        SendMsgForWebService::WaitForRequests();
-        GameNet::ResetMainThreadActions();
-        ResetWebName();
+        GameNetTest::TearDown();
         SettingsTesting::Clear();
     }
 
@@ -421,7 +425,6 @@ TEST_F(WebServiceTest, APurchaseOrderNeedsADecimalPurchaseType)
         SendMsgForWebService::WaitForRequests();
         EXPECT_TRUE(log.Contains(LogModeLog, "Sendpay platform 7"));
     }
-    ServerInfo::Reset();
     auto requests = m_Service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].checkError, "");

@@ -106,9 +106,7 @@ protected:
 
     void TearDown() override
     {
-        ShutdownNetwork();
         SocketClass::SocketCalculate::SetPayloadEncryption(true);
-        ResetNetScripts();
         RemoveScriptSendMessageTarget();
         FrameworkTest::TearDown();
         Heard().clear();
@@ -165,6 +163,35 @@ protected:
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
     RecordingController m_Controller;
 };
+
+// What one run kept (the configuration's hooks, the bus's sink and tap, the live behaviours)
+// is gone after a stop, and the next start works as the first did: twice over.
+TEST_F(NetScriptsTest, StoppingAndStartingLeavesNothingBehind)
+{
+    struct : IEventSink
+    {
+        void SendEvent(const std::string&, const SocketClass::MessageStruct&) override {}
+    } tap;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        EXPECT_FALSE(ServerClassBehaviour::HasGameSpeedApplier());
+        EXPECT_FALSE(ServerClassBehaviour::HasAnalyticsStarter());
+        EXPECT_FALSE(HasServerMessageTap());
+        EXPECT_FALSE(Response::HasEventSink());
+        EXPECT_EQ(ServerClassBehaviour::serverClass, nullptr);
+
+        ServerClassBehaviour::SetGameSpeedApplier([](GameSpeed) {});
+        ServerClassBehaviour::SetAnalyticsStarter([](const std::string&, const std::string&) {});
+        InstallServerMessageEvents();
+        SetServerMessageTap(&tap);
+        ASSERT_TRUE(CreateNetworkObjects());
+        EXPECT_NE(ServerClassBehaviour::serverClass, nullptr);
+
+        TearDown();
+        SetUp();
+    }
+}
 
 TEST_F(NetScriptsTest, StartupAnswerConnectsAndMessagesReachTheControllerAndTheBus)
 {

@@ -137,7 +137,6 @@ protected:
     {
         m_Log.reset();
         ResetStoneBehaviours();
-        Response::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

@@ -15,6 +15,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,9 @@ struct FakeStoneView : IStoneView
 
 class StoneFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -161,7 +165,6 @@ protected:
         gStoneClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        Response::Reset();
         UserInfo::Reset();
         LoginClass::Reset();
         SceneState::Reset();

@@ -63,7 +63,6 @@ protected:
         // The connection goes while the test's log capture still takes its closing line.
         m_Connection.reset();
         RemoveServerMessageEvents();
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();

@@ -9,6 +9,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "testing/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,9 @@ struct BankEventSink : IEventSink
 
 class StrongboxFlowTest : public ::testing::Test
 {
+    // First, so the network layer outlives what the test makes.
+    GameNetRun m_Net;
+
 protected:
     void SetUp() override
     {
@@ -122,7 +126,6 @@ protected:
     void TearDown() override
     {
         m_Sink.window = nullptr;
-        Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
     }

@@ -9,6 +9,7 @@
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/SocketWork.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "testing/fake-game-server/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,7 @@ TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
                                            "web GetData list {game},127.0.0.1:9\n",
                                            scenario, error))
         << error;
+    GameNetRun net;
     Testing::FakeSoapService web;
     ASSERT_TRUE(web.Listening());
     FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
@@ -153,7 +155,6 @@ TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
     ASSERT_EQ(web.Requests().size(), 3u);
     for (const Testing::FakeSoapRequest& request : web.Requests())
         EXPECT_EQ(request.checkError, "");
-    WebService::ResetWebName();
 }
 
 // A client connection speaking the game's frames with the game's payload key.
@@ -253,6 +254,7 @@ TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
     ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/login.scenario",
                                               scenario, error))
         << error;
+    GameNetRun net;
     FakeGameServer::FakeGameServer game(scenario.Game);
     ASSERT_TRUE(game.Start());
     Testing::FakeSoapService web;
@@ -262,7 +264,6 @@ TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
 
     int calls = 0;
     const std::vector<std::string> lists = RequestServerList(calls);
-    WebService::ResetWebName();
     ASSERT_EQ(lists.size(), 1u);
     ScenarioClient client(lists[0]);
     ASSERT_TRUE(client.Connected()) << lists[0];

@@ -1,0 +1,94 @@
+#pragma once
+// What the framework keeps for one run of the game, as one object: its start-up step
+// (RegisterFrameworkStartup) makes it and its clean-up ends it, so the next start begins as
+// the first did. Only the framework's own sources include this header.
+
+#include "game/Framework/Callback.h"
+#include "game/Framework/DebugLog.h"
+#include "game/Framework/GameApp.h"
+#include "game/Framework/GlobalUpdate.h"
+#include "game/Framework/ModelData.h"
+#include "game/Framework/PrefabTest.h"
+#include "game/Framework/TimerMgr.h"
+#include "platform/script-runtime/GC.h"
+#include "scripting-api/ZemraEngine/Audio.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class MusicSwitch;
+class SoundMgr;
+class UIMgr;
+
+// The main-thread queue: appended from any thread, emptied on the main thread; every access
+// under m_Lock, and every action runs after it was taken out, outside the lock.
+struct FrameworkActionQueue
+{
+    std::mutex m_Lock;
+    std::deque<GlobalUpdate::Action> m_Actions;
+    std::deque<GlobalUpdate::Action> m_LogLines;
+    size_t m_ActionCapacity = 0;
+    size_t m_LogLineCapacity = 0;
+    bool m_Overflowing = false;
+};
+
+// The timer manager's events.
+struct FrameworkTimers
+{
+    // Every event ever made; active and pooled ones are also listed below.
+    std::vector<std::unique_ptr<TimerMgr::Event>> m_Storage;
+    std::vector<TimerMgr::Event*> m_Active;
+    std::vector<TimerMgr::Event*> m_Pool;
+    TimerMgr::Event* m_NewEvent = nullptr;
+    int32_t m_EventCount = 0;
+    int32_t m_EventBatch = 0;
+    int32_t m_EventIterator = 0;
+};
+
+// One class's singleton instance (Singleton.h).
+struct FrameworkSingleton
+{
+    zrt::Handle<zrt::Object> m_Instance;
+    bool m_ApplicationIsQuitting = false;
+};
+
+struct FrameworkState
+{
+    // Queued actions may hold callbacks and handles: the queue empties first.
+    ~FrameworkState();
+
+    FrameworkActionQueue m_Queue;
+    FrameworkTimers m_Timers;
+    ModelDataMgr m_Models;
+    GameAppServices m_GameAppServices;
+
+    // The held callbacks of ArgCallbackHolder, by key.
+    std::unordered_map<int64_t, ArgCallback> m_Callbacks;
+    int64_t m_LastCallbackKey = 0;
+
+    // The logger's on-screen list; main thread only (touched by queued actions).
+    debug::ScreenListFactory m_ScreenListFactory = nullptr;
+    std::unique_ptr<DebugScreenList> m_ScreenList;
+    bool m_MissingPrefabReported = false;
+
+    // What the developer keys reach.
+    IPrefabTestLoginReturn* m_LoginReturn = nullptr;
+    std::array<ITableGameConnection*, size_t(TableGame::Count)> m_TableGames{};
+
+    std::mutex m_SingletonLock;
+    std::unordered_map<const zrt::Class*, FrameworkSingleton> m_Singletons;
+
+    zrt::Handle<UIMgr> m_UIMgr;
+    zrt::Handle<SoundMgr> m_SoundMgr;
+    zrt::Handle<MusicSwitch> m_MusicSwitch;
+    // One effect source per clip name, in the order first played.
+    zrt::Handle<zrt::List<ZemraEngine::AudioSource*>> m_AudioDec;
+};
+
+// The running framework's state; null before its start-up step and after its clean-up.
+FrameworkState* GetFrameworkState();

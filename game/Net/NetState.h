@@ -1,0 +1,95 @@
+#pragma once
+// What the network layer keeps for one run of the game, as one object: its start-up step
+// (RegisterGameNetStartup) makes it, and its clean-up waits for the running web requests,
+// closes the connections and ends it, so the next start begins as the first did. Only this
+// area's sources include this header.
+
+#include "game/Net/AndroidEvent.h"
+#include "game/Net/ByteArray.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/Response.h"
+#include "game/Net/SocketClass.h"
+#include "game/Net/SocketWork.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The connection manager's list, index and clients.
+struct NetConnection
+{
+    // Guards everything below; never held while a client is started, polled or closed.
+    std::mutex m_Lock;
+    std::shared_ptr<SocketClass::SocketClass> m_PySocket;
+    // Clients replaced by a later attempt, closed by the next Update.
+    std::vector<std::shared_ptr<SocketClass::SocketClass>> m_Replaced;
+    std::vector<std::string> m_Server_ip;
+    std::vector<std::string> m_Server_prot;
+    int32_t m_MaxIpID = 0;
+    int32_t m_ServerIpID = 0;
+    // Counts server-list requests; a failure or a scheduled retry of an older request is ignored.
+    uint64_t m_ListRequest = 0;
+    double m_RetryDelay = 0;
+    IDiceGameConnection* m_Dice = nullptr;
+};
+
+// This layer's own main-thread queue and the game's replacements for it.
+struct NetMainThreadQueue
+{
+    std::mutex m_Lock;
+    GameNet::MainThreadPoster m_Poster;
+    GameNet::DelayedCaller m_DelayedCaller;
+    // Due time (monotonic nanoseconds) to actions; a multimap keeps equal times in queueing order.
+    std::multimap<uint64_t, GameNet::MainThreadAction> m_Queue;
+};
+
+// The running web requests: each request's thread is detached and counts itself out here.
+struct NetRequests
+{
+    std::mutex m_Lock;
+    std::condition_variable m_Done;
+    int m_Running = 0;
+};
+
+struct GameNetState
+{
+    NetConnection m_Connection;
+    NetMainThreadQueue m_MainThread;
+    NetRequests m_Requests;
+
+    // The JSON writer's shared object and last frame's payload (main thread).
+    JsonEvent m_JsonEvent;
+    JsonStringObject m_JsonData;
+    ByteArray m_JsonBytes;
+    std::atomic<JsonEvent::LiveClientQuery> m_LiveClientQuery{nullptr};
+
+    // The start-up answer's receiver.
+    AndroidEvent::HostResolver m_Resolver;
+    std::function<void()> m_Quit;
+    std::function<void(int)> m_StartAnySdk;
+
+    // The router.
+    std::array<IExtensionResponse*, size_t(ResponseHandler::Count)> m_Handlers{};
+    IEventSink* m_EventSink = nullptr;
+    std::function<std::string()> m_SceneName;
+
+    // The web service's address set by the start-up answer (else the setting).
+    std::mutex m_WebNameLock;
+    std::optional<std::string> m_WebName;
+};
+
+// The running network layer's state; null before its start-up step and after its clean-up.
+GameNetState* GetNetState();
+
+// Parts of the clean-up that live with the code they clean.
+void CloseConnections(GameNetState& state);
+void ResetGlobalRecords();
