@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Strongbox/BankWindow.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -364,6 +365,69 @@ expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
     ASSERT_TRUE(SentOnce(2002));
     EXPECT_EQ(Sent(2002).front().value("newPasswd", ""), "8b516b378cf02eece5885307d1e88ab9");
     EXPECT_TRUE(RunUntil([] { return LabelText("Panel_DialogBox/Label_Content") == "密码修改成功!"; }, 120));
+}
+
+// The strongbox's draw panel from the hall: its timed tip closes after its second, the keypad
+// writes the amount it was opened for into the draw line, "all points" fills in the strongbox's
+// points, and the confirm sends the draw.
+TEST_F(GameFlowTest, TheStrongboxsDrawPanelTakesItsAmountAndSendsTheDraw)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 2004 point=1234567
+    send 2004 {"code":2004,"ret":"1","info":{"bPoint":"0","aPoint":"1246912"}}
+)"));
+    Press("UI Root/HallPanel/Btn_FeedBackHall");
+    ASSERT_TRUE(SentOnce(2001));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,345"; }, 120));
+    Press("Panel_BankDeposit/OKBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox"); }, 60));
+    EXPECT_EQ(LabelText("Panel_DialogBox/Label_Content"), "取入点数不能为空");
+    // The timed tip closes by itself after its second (and not much later).
+    EXPECT_TRUE(RunUntil([] { return !Shown("Panel_DialogBox"); }, 200));
+
+    Press("Panel_BankDeposit/DrawToggle");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankDrawMoney"); }, 60));
+    Press("Panel_BankDrawMoney/InputPoints");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    for (const char* key : {"4", "11", "12"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "40");
+    // Opened again, the keypad starts from the amount of its own line.
+    Press("Panel_BankDrawMoney/InputPoints");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    EXPECT_EQ(LabelText("Panel_BankInputNum/Input/Label"), "40");
+    for (const char* key : {"5", "12"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "405");
+
+    Press("Panel_BankDrawMoney/AllMoneyBtn");
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "1,234,567");
+    Type("Panel_BankDrawMoney/InputPassWord", "secret");
+    Press("Panel_BankDrawMoney/OKBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox/Btn_OK"); }, 60));
+    Press("Panel_DialogBox/Btn_OK");
+    ASSERT_TRUE(SentOnce(2004));
+    EXPECT_EQ(Sent(2004).front().value("point", ""), "1234567");
+    EXPECT_EQ(Sent(2004).front().value("passwd", ""), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDrawMoney/UsedPoints") == "1,246,912"; }, 120));
+
+    // Opened from a game, the draw panel alone does the same.
+    Press("Panel_BankDrawMoney/CloseBtn");
+    OpenStrongboxFromGame();
+    ASSERT_TRUE(RunUntil([&] { return Sent(2001).size() == 2; }, 600));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDrawMoney/ProtectPoints") == "1,234,567"; }, 120));
+    Press("Panel_BankDrawMoney/InputPoints");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    for (const char* key : {"7", "12"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "7");
+    Press("Panel_BankDrawMoney/AllMoneyBtn");
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "1,234,567");
+    Type("Panel_BankDrawMoney/InputPassWord", "secret");
+    Press("Panel_BankDrawMoney/OKBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox/Btn_OK"); }, 60));
+    Press("Panel_DialogBox/Btn_OK");
+    EXPECT_TRUE(RunUntil([&] { return Sent(2004).size() == 2; }, 600));
 }
 
 // The guild from the hall: its member rows, a manager's modify button on a lower member's row,
