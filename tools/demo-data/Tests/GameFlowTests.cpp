@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -511,6 +512,22 @@ expect 203 PokerID=2
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(zrt::String::ToUTF8(sprite->spriteName()), suits[k]);
         EXPECT_EQ(record.QueryTransform()->GetLocalPosition(), Vector3f(65.0f * float(k) - 125, 105, 0));
+        EXPECT_TRUE(record.IsActive()) << k;
+    }
+    // None of them lies under the card, which draws above them.
+    Zemra::GameObject* card = ObjectAtPath(LiveRoots(), "UI Root/FivePanel/Sprite_LotteryResult");
+    ASSERT_NE(card, nullptr);
+    auto* cardSprite = static_cast<UISprite*>(ScriptInstance(*card, "UISprite"));
+    ASSERT_NE(cardSprite, nullptr);
+    for (int k = 0; k < 4; ++k)
+    {
+        Zemra::GameObject& record = records->QueryTransform()->GetChild(k)->GetGameObject();
+        auto* sprite = static_cast<UISprite*>(ScriptInstance(record, "UISprite"));
+        const Vector3f at =
+            card->QueryTransform()->InverseTransformPointRecursive(record.QueryTransform()->GetPosition());
+        const bool apart = std::abs(at.x) * 2 >= float(cardSprite->width() + sprite->width()) ||
+                           std::abs(at.y) * 2 >= float(cardSprite->height() + sprite->height());
+        EXPECT_TRUE(apart) << "record " << k << " at (" << at.x << ", " << at.y << ") from the card";
     }
     Press("UI Root/FivePanel/Go_CountToggle/Toggle_Count1");
     Press("UI Root/FivePanel/Go_BetButton/Btn_bet2");
