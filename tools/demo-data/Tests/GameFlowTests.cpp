@@ -163,6 +163,24 @@ protected:
         auto* label = go != nullptr ? static_cast<UILabel*>(ScriptInstance(*go, "UILabel")) : nullptr;
         return label != nullptr ? zrt::String::ToUTF8(label->text()) : "(no label at " + path + ")";
     }
+    // The label texts of a list's rows below `grid`: the child `child` of each row, in order.
+    static std::vector<std::string> RowLabels(const std::string& grid, const std::string& child)
+    {
+        std::vector<std::string> texts;
+        Zemra::GameObject* list = ObjectAtPath(LiveRoots(), grid);
+        if (list == nullptr)
+            return {"(no list at " + grid + ")"};
+        for (int i = 0; i < list->QueryTransform()->GetChildrenCount(); ++i)
+        {
+            Zemra::GameObject* go = ObjectAtPath(
+                {&list->QueryTransform()->GetChild(i)->GetGameObject()},
+                list->QueryTransform()->GetChild(i)->GetGameObject().GetName() + std::string("/") + child);
+            auto* label = go != nullptr ? static_cast<UILabel*>(ScriptInstance(*go, "UILabel")) : nullptr;
+            texts.push_back(label != nullptr ? zrt::String::ToUTF8(label->text())
+                                             : "(no label " + child + ")");
+        }
+        return texts;
+    }
     static std::string SpriteName(const std::string& path)
     {
         Zemra::GameObject* go = At(path);
@@ -448,12 +466,8 @@ expect 1010 verifyType=2
     Zemra::GameObject* grid = ObjectAtPath(LiveRoots(), info + "/MyClubPanel/Grid");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->QueryTransform()->GetChildrenCount(), 4);
-    std::vector<std::string> names;
-    for (int i = 0; i < 4; ++i)
-        names.push_back(LabelText(
-            info + "/MyClubPanel/Grid/" +
-            std::string(grid->QueryTransform()->GetChild(i)->GetGameObject().GetName()) + "/Lb_NickName"));
-    EXPECT_EQ(names.size(), 4u);
+    EXPECT_EQ(RowLabels(info + "/MyClubPanel/Grid", "Lb_NickName"),
+              (std::vector<std::string>{"Ann", "Me", "Bob", "Cid"}));
     // A vice president manages the elite and the members: Bob's row is the first with the button.
     Press("ClubMemberInfo/Btn_Modify");
     ASSERT_TRUE(RunUntil([] { return Shown("UI Root/ClubPanel/PostionSettingPanel"); }, 60));
@@ -485,6 +499,67 @@ expect 1010 verifyType=2
     EXPECT_EQ(Sent(1010).front().value("verifyType", ""), "2");
     EXPECT_TRUE(RunUntil(
         [] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "入会申请条件修改成功"; }, 120));
+}
+
+// The guild of a vice president (who manages but does not see everyone's figures): the
+// application badge and the manager's buttons, the member rows with their position names and
+// only the own figures, the rights and position lists, and the relief fund's amounts and its
+// donation.
+TEST_F(GameFlowTest, AVicePresidentsGuildScreenShowsItsRightsListsAndReliefFund)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 1011 guildID=777
+    send 1011 {"code":1011,"ret":"1","info":{"desc":"5024","totalDole":"89000","point":"2000"}}
+)"));
+    Press("UI Root/HallPanel/Btn_Club");
+    const std::string info = "UI Root/ClubPanel/ClubInfoPanel";
+    ASSERT_TRUE(RunUntil([&] { return Shown(info); }, 300));
+    EXPECT_TRUE(Shown(info + "/Btn_ApplicantionInfo/Go_ApplyNum"));
+    EXPECT_EQ(LabelText(info + "/Btn_ApplicantionInfo/Go_ApplyNum/Label"), "3");
+    for (const char* button : {"Btn_Upgrade", "Btn_Jurisdiction", "Btn_ApplicantionInfo", "Btn_ClubSignOut",
+                               "Btn_ClubDole", "Btn_ClubTask"})
+        EXPECT_TRUE(Shown(info + "/" + button)) << button;
+    const std::string members = info + "/MyClubPanel/Grid";
+    EXPECT_EQ(RowLabels(members, "Lb_ID"), (std::vector<std::string>{"1000", "1001", "1002", "1003"}));
+    EXPECT_EQ(RowLabels(members, "Lb_Position"),
+              (std::vector<std::string>{"President", "Vice", "Elite", "Member"}));
+    // Only the own row shows its figures; the others keep the row's dash.
+    EXPECT_EQ(RowLabels(members, "Lb_Donated"), (std::vector<std::string>{"-", "1000", "-", "-"}));
+    EXPECT_EQ(RowLabels(members, "Lb_Received"), (std::vector<std::string>{"-", "500", "-", "-"}));
+
+    Press(info + "/Btn_Jurisdiction");
+    const std::string rights = "UI Root/ClubPanel/JurisdictionPanel";
+    ASSERT_TRUE(RunUntil([&] { return Shown(rights); }, 60));
+    EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_Position"),
+              (std::vector<std::string>{"President每月可领救济金次数:", "Vice每月可领救济金次数:",
+                                        "Elite每月可领救济金次数:", "Member每月可领救济金次数:"}));
+    EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_Times"),
+              (std::vector<std::string>{"0", "10", "5", "0"}));
+    EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_EachGet"),
+              (std::vector<std::string>{"0", "500", "200", "0"}));
+    Press(rights + "/Btn_CloseJurisdictionPanel");
+
+    Press("ClubMemberInfo/Btn_Modify");
+    const std::string positions = "UI Root/ClubPanel/PostionSettingPanel/PostionPanel/Grid";
+    ASSERT_TRUE(RunUntil([] { return Shown("UI Root/ClubPanel/PostionSettingPanel"); }, 60));
+    EXPECT_EQ(RowLabels(positions, "Lb_Position"),
+              (std::vector<std::string>{"President", "Vice", "Elite", "Member"}));
+    EXPECT_EQ(RowLabels(positions, "Lb_Num"), (std::vector<std::string>{"1/1", "1/2", "1/5", "1/50"}));
+    EXPECT_EQ(RowLabels(positions, "Lb_Times"), (std::vector<std::string>{"0", "10", "5", "0"}));
+    Press("UI Root/ClubPanel/PostionSettingPanel/Btn_ClosePostionSetting");
+
+    Press(info + "/Btn_ClubDole");
+    ASSERT_TRUE(RunUntil([] { return Shown("ClubDolePanel(Clone)"); }, 60));
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_ClubDole"), "88000/100000");
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_Contribution"), "1000");
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_ReceiveDole"), "500");
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_ReceiveDoleTimes"), "0");
+    Press("ClubDolePanel(Clone)/Btn_Contribution");
+    ASSERT_TRUE(RunUntil([] { return Shown("ReceiveClubPanel(Clone)"); }, 60));
+    Press("ReceiveClubPanel(Clone)/Btn_Receive_Contribution");
+    ASSERT_TRUE(SentOnce(1011));
+    EXPECT_EQ(Sent(1011).front().value("point", ""), "1000");
+    EXPECT_TRUE(RunUntil([] { return LabelText("ClubDolePanel(Clone)/Lb_ClubDole") == "89000"; }, 120));
 }
 
 // The five-suit game: the record grid shows the four recent draws the entry carries, each at its
