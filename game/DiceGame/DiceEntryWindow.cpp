@@ -105,13 +105,13 @@ void Panel_Login::OnButtonClick(ZemraEngine::GameObject* go)
         return;
     const std::string name = go->name();
     if (name == Button::CreateRoomBtn)
-        entry->CreateRoom();
+        entry->CreateRoomBtnHandler();
     else if (name == Button::JoinRoomBtn)
         _window->GetUIPanel<Panel_JoinPrivateRoom>()->Show();
     else if (name == Button::HelpBtn)
         _window->GetUIPanel<Panel_Help>("Main/")->Show();
     else if (name == Button::BackBtn)
-        entry->Back();
+        entry->BackBtnHandler();
     else if (name == Button::AddBtn)
         _window->GetUIPanel<Panel_PropShop>("Common/")->Show();
     else if (name == Button::Btn_MyBank)
@@ -165,11 +165,11 @@ void Panel_JoinPrivateRoom::OnButtonClick(ZemraEngine::GameObject* go)
     if (name == Button::CloseBtn)
         Hide();
     else if (name == Button::PasteBtn)
-        entry->PasteBtn();
+        entry->PasteBtnHandler();
     else if (name == Button::EnterBtn)
     {
         entry->TypeRoomNumber(LobbyWidgets::InputText(uiInfo->Input));
-        entry->EnterRoom();
+        entry->EnterBtnHandler();
     }
 }
 
@@ -195,9 +195,9 @@ void Panel_RoomPassWord::OnButtonClick(ZemraEngine::GameObject* go)
         return;
     const std::string name = go->name();
     if (name == Button::OK)
-        entry->OKRoomPassWord();
+        entry->OKBtnHandler();
     else if (name == Button::CloseBtn)
-        entry->CloseRoomPassWord();
+        entry->CloseBtnHandler();
 }
 
 // ---- Rules --------------------------------------------------------------------------------

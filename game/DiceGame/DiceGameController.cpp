@@ -212,7 +212,7 @@ void DiceEntry::Show()
     JsonEvent::SendJsonMsg(113);
 }
 
-void DiceEntry::CreateRoom()
+void DiceEntry::CreateRoomBtnHandler()
 {
     SendDice(403, {"id"}, {UserInfo::str_UserID});
 }
@@ -231,7 +231,7 @@ void DiceEntry::TypeRoomNumber(const std::string& text)
     ShowErrorTip(false, {});
 }
 
-void DiceEntry::EnterRoom()
+void DiceEntry::EnterBtnHandler()
 {
     if (m_Input.empty())
         return ShowErrorTip(true, "房间密码不能为空!");
@@ -240,7 +240,7 @@ void DiceEntry::EnterRoom()
     SendDice(405, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
 }
 
-void DiceEntry::PasteBtn()
+void DiceEntry::PasteBtnHandler()
 {
     LogString("PasteBtnHandler");
     if (m_Services.shellEvent)
@@ -250,17 +250,17 @@ void DiceEntry::PasteBtn()
 void DiceEntry::PasteRoomNum(const std::string& text)
 {
     TypeRoomNumber(text);
-    EnterRoom();
+    EnterBtnHandler();
 }
 
-void DiceEntry::OKRoomPassWord()
+void DiceEntry::OKBtnHandler()
 {
     if (m_Services.shellEvent)
         m_Services.shellEvent(8001, DiceGameClass::RoomNum);
     m_View.OpenWindow("DiceGame.Win_Main");
 }
 
-void DiceEntry::CloseRoomPassWord()
+void DiceEntry::CloseBtnHandler()
 {
     SendDice(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
     m_View.SetShown(Widget::RoomPassWord, false);
@@ -272,7 +272,7 @@ void DiceEntry::BankBtn()
         m_Services.openBank();
 }
 
-void DiceEntry::Back()
+void DiceEntry::BackBtnHandler()
 {
     m_View.ShowDialog("确定退回到游戏大厅?", 0, 2,
                       [] {
@@ -435,7 +435,7 @@ void DiceRoom::Init()
         Rebuild();
     else
         InitFresh();
-    ReadyTitle();
+    SetIsReadyTitleStatue();
     StakeButtonRule();
     m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
     m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
@@ -458,9 +458,9 @@ void DiceRoom::InitFresh()
     DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
     DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
     DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
-    if (m_ReadyGame)
+    if (bReadyGame)
     {
-        m_ReadyGame = false;
+        bReadyGame = false;
         m_View.SetText(Widget::ReadyBtn, "准备");
     }
     m_View.SetShown(Widget::ReadyBtn, true);
@@ -490,9 +490,9 @@ void DiceRoom::InitFresh()
     if (owner && DiceGameClass::firstHandTag)
     {
         if (DiceGameClass::allIn)
-            SetRoomPointAllIn();
-        else if (!m_FirstSetCallDiceBtn)
-            ReadyBtn();
+            SetRoomPointALLIN();
+        else if (!isFirstSetCallDiceBtn)
+            ReadyBtnHandler();
     }
     else if (owner)
         DiceGameClass::firstHandTag = false;
@@ -538,7 +538,7 @@ void DiceRoom::Rebuild()
     if (!DiceGameClass::isRunning)
     {
         // Ready, waiting for the other player.
-        m_ReadyGame = true;
+        bReadyGame = true;
         m_View.SetShown(Widget::ReadyBtn, true);
         m_View.SetText(Widget::ReadyBtn, "取消准备");
         m_View.SetShown(Widget::OpenBtn, false);
@@ -579,7 +579,7 @@ void DiceRoom::Rebuild()
     }
 }
 
-void DiceRoom::ReadyTitle()
+void DiceRoom::SetIsReadyTitleStatue()
 {
     const std::string other =
         DiceGameClass::isRoomOwner ? DiceGameClass::opponentIsReady : DiceGameClass::ownerIsReady;
@@ -595,7 +595,7 @@ void DiceRoom::StakeButtonRule()
                                             DiceGameClass::opponentIsJoin);
 }
 
-void DiceRoom::ReadyBtn()
+void DiceRoom::ReadyBtnHandler()
 {
     const int64_t usable = DiceGameClass::isRoomOwner ? OwnerUsablePoints() : OpponentUsablePoints();
     if (usable < std::max<int64_t>(DiceGameClass::GuaranteePoint, DiceGameClass::RoomScore))
@@ -607,19 +607,19 @@ void DiceRoom::ReadyBtn()
     }
     if (DiceGameClass::isRunning)
         return;
-    const bool wasReady = m_ReadyGame;
-    m_ReadyGame = !m_ReadyGame;
+    const bool wasReady = bReadyGame;
+    bReadyGame = !bReadyGame;
     Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasReady ? "0" : "1"});
 }
 
-void DiceRoom::AutoBtn()
+void DiceRoom::AutoBtnHandler()
 {
-    const bool wasAuto = m_AutoGame;
-    m_AutoGame = !m_AutoGame;
+    const bool wasAuto = bAutoGame;
+    bAutoGame = !bAutoGame;
     Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasAuto ? "0" : "1"});
 }
 
-void DiceRoom::OpenBtn()
+void DiceRoom::OpenBtnHandler()
 {
     m_View.SetEnabled(Widget::OpenBtn, false);
     m_View.SetShown(Widget::OwnerBid, false);
@@ -636,7 +636,7 @@ void DiceRoom::PlayOpenSound()
     m_View.PlaySound(SoundFolder(), kOpenSounds[static_cast<size_t>(std::clamp(drawn, 0, count - 1))]);
 }
 
-void DiceRoom::BackBtn()
+void DiceRoom::BackBtnHandler()
 {
     const bool both = DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
     m_View.ShowDialog(both ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
@@ -651,7 +651,7 @@ void DiceRoom::BackBtn()
 void DiceRoom::CallDiceBtn()
 {
     DiceGameClass::firstHandTag = true;
-    m_FirstSetCallDiceBtn = true;
+    isFirstSetCallDiceBtn = true;
     ShowCallPanel(true);
 }
 
@@ -747,14 +747,14 @@ void DiceRoom::KeypadDelete(float heldSeconds)
     DiceGameClass::allIn = m_Keys.AllIn();
 }
 
-void DiceRoom::KeypadAllIn()
+void DiceRoom::AllInBtnHandler()
 {
     m_Keys.ToggleAllIn(AllInAmount());
     DiceGameClass::allIn = m_Keys.AllIn();
     m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
 }
 
-void DiceRoom::SetRoomPointAllIn()
+void DiceRoom::SetRoomPointALLIN()
 {
     const int64_t amount = AllInAmount();
     const std::string refusal = CheckStake(amount);
@@ -775,7 +775,7 @@ void DiceRoom::ShowBid(Position side, int32_t count, int32_t face)
 void DiceRoom::StartGame()
 {
     DiceGameClass::isRunning = true;
-    m_FirstCallDice = true;
+    firstCallDice = true;
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
     m_View.PlayShake();
@@ -785,20 +785,20 @@ void DiceRoom::EndGame()
 {
     DiceGameClass::isRunning = false;
     m_View.SetShown(Widget::OpenBtn, false);
-    m_FirstSetCallDiceBtn = false;
+    isFirstSetCallDiceBtn = false;
     m_View.SetEnabled(Widget::BankBtn, true);
     m_View.SetEnabled(Widget::ClubBtn, true);
 }
 
-void DiceRoom::ShakeFinished()
+void DiceRoom::SakeDiceAnimationCallBack()
 {
     m_View.SetShown(Widget::OwnerDice, true);
     m_View.SetShown(Widget::ReadyBtn, false);
     if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
     {
-        if (DiceGameClass::firstHandTag && m_FirstCallDice && !m_PresetBid.empty())
+        if (DiceGameClass::firstHandTag && firstCallDice && !m_PresetBid.empty())
         {
-            m_FirstCallDice = false;
+            firstCallDice = false;
             Send(407, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, m_PresetBid});
         }
         else
@@ -825,8 +825,8 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
         ShowBid(Position::RightUp, BidCount(bid), BidFace(bid));
         m_View.ShowCountdown(Position::RightUp, -1);
         m_View.ShowCountdown(Position::LeftDown, turn);
-        if (BidCount(bid) == 10 && BidFace(bid) == 6 && !m_AutoGame)
-            return OpenBtn();
+        if (BidCount(bid) == 10 && BidFace(bid) == 6 && !bAutoGame)
+            return OpenBtnHandler();
         ShowCallPanel(false);
         m_View.SetShown(Widget::OpenBtn, true);
         m_View.SetEnabled(Widget::OpenBtn, true);
@@ -845,18 +845,18 @@ void DiceRoom::ApplyReady(const std::string& oReady, const std::string& cReady)
 {
     DiceGameClass::ownerIsReady = oReady;
     DiceGameClass::opponentIsReady = cReady;
-    ReadyTitle();
+    SetIsReadyTitleStatue();
 }
 
 void DiceRoom::SetAutoState(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)
 {
     if (ownerRole != DiceGameClass::isRoomOwner)
         return;
-    m_AutoGame = (ownerRole ? ownerAuto : opponentAuto) == "1";
-    m_View.SetText(Widget::AutoBtn, m_AutoGame ? "取消自动游戏" : "自动游戏");
+    bAutoGame = (ownerRole ? ownerAuto : opponentAuto) == "1";
+    m_View.SetText(Widget::AutoBtn, bAutoGame ? "取消自动游戏" : "自动游戏");
 }
 
-void DiceRoom::OpenAnimationFinished()
+void DiceRoom::OpponentOpenDiceAnimationCallBack()
 {
     m_View.SetShown(Widget::OpponentDice, true);
     After(1.5f, [this] { ShowWinOrLoseScore(); });
@@ -948,8 +948,8 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
         DiceGameClass::RoomScore = ParseInt64(get("betP"));
         m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
         m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
-        if (DiceGameClass::firstHandTag && !m_FirstSetCallDiceBtn)
-            ReadyBtn();
+        if (DiceGameClass::firstHandTag && !isFirstSetCallDiceBtn)
+            ReadyBtnHandler();
         break;
     case 450:
         if (DiceGameClass::isCopyRoomNum)
@@ -962,7 +962,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
     case 451:
         if (code == 406 && !ok)
         {
-            m_ReadyGame = false;
+            bReadyGame = false;
             return Refused(code, get("reasonType")), false;
         }
         ApplyReady(get("oReady"), get("cReady"));
@@ -975,14 +975,14 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
         }
         if (get("oReady") == "1" && get("cReady") == "1")
         {
-            m_ReadyGame = true;
+            bReadyGame = true;
             m_View.SetText(Widget::ReadyBtn, "取消准备");
             StartGame();
         }
         else if (code == 406)
         {
-            m_ReadyGame = LocalReady() == "1";
-            m_View.SetText(Widget::ReadyBtn, m_ReadyGame ? "取消准备" : "准备");
+            bReadyGame = LocalReady() == "1";
+            m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
         }
         break;
     case 457:
@@ -1050,7 +1050,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
     case 454:
         if (code == 409 && !ok)
         {
-            m_AutoGame = false;
+            bAutoGame = false;
             if (DiceGameController::Instance())
                 m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
             break;
@@ -1098,7 +1098,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
               [this]
               {
                   m_View.SetShown(Widget::ReadyTitle, false);
-                  ReadyTitle();
+                  SetIsReadyTitleStatue();
               });
         break;
     case 460:

@@ -173,16 +173,16 @@ public:
     ~DiceEntry();
 
     void Show();
-    void CreateRoom();
+    void CreateRoomBtnHandler();
     void TypeRoomNumber(const std::string& text);
-    void EnterRoom();
+    void EnterBtnHandler();
     // Asks the device for the clipboard's text (shell event 8002).
-    void PasteBtn();
+    void PasteBtnHandler();
     // The clipboard's answer: written into the input and joined at once.
     void PasteRoomNum(const std::string& text);
-    void CloseRoomPassWord();
-    void OKRoomPassWord();
-    void Back();
+    void CloseBtnHandler();
+    void OKBtnHandler();
+    void BackBtnHandler();
     // The strongbox's draw panel; the guild's relief fund (the points asked for again).
     void BankBtn();
     void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, true); }
@@ -207,10 +207,10 @@ public:
     void Init();
     void Update(float deltaTime);
 
-    void ReadyBtn();
-    void AutoBtn();
-    void OpenBtn();
-    void BackBtn();
+    void ReadyBtnHandler();
+    void AutoBtnHandler();
+    void OpenBtnHandler();
+    void BackBtnHandler();
     void CallDiceBtn();
     void CloseFirstDiceBtn();
     // Hands the room number to the device's clipboard (shell event 8001).
@@ -227,12 +227,12 @@ public:
     void OpenKeypad();
     void Keypad(int32_t key);
     void KeypadDelete(float heldSeconds);
-    void KeypadAllIn();
+    void AllInBtnHandler();
     void CloseKeypad() { m_KeypadOpen = false; }
-    void SetRoomPointAllIn();
+    void SetRoomPointALLIN();
 
-    void ShakeFinished();
-    void OpenAnimationFinished();
+    void SakeDiceAnimationCallBack();
+    void OpponentOpenDiceAnimationCallBack();
 
     const CallOffer& Offer() const { return m_Offer; }
     // The call panel was opened for the preset first bid (its title and close button show).
@@ -257,7 +257,7 @@ private:
     void ShowBid(Position side, int32_t count, int32_t face);
     // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.
     void PlayOpenSound();
-    void ReadyTitle();
+    void SetIsReadyTitleStatue();
     void StakeButtonRule();
     void StartGame();
     void EndGame();
@@ -282,10 +282,10 @@ private:
     int32_t m_ChosenCount = 0;
     bool m_FirstCallMode = false;
     std::string m_PresetBid;
-    bool m_ReadyGame = false;
-    bool m_AutoGame = false;
-    bool m_FirstCallDice = false;
-    bool m_FirstSetCallDiceBtn = false;
+    bool bReadyGame = false;
+    bool bAutoGame = false;
+    bool firstCallDice = false;
+    bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
     float m_Clock = 0.0f;
     std::vector<Pending> m_Pending;

@@ -200,7 +200,8 @@ void DiceRoomScreen::PlayShake()
     RunCupAnimation(own, "dice_self", nullptr);
     PlayCupSound(own);
     // A cup without frames shakes for as long as the frames would last.
-    if (!RunCupAnimation(Part("Opponent/Dice"), "dice_opponent", CupFinished(&DiceRoomScreen::ShakeFinished)))
+    if (!RunCupAnimation(Part("Opponent/Dice"), "dice_opponent",
+                         CupFinished(&DiceRoomScreen::SakeDiceAnimationCallBack)))
         m_ShakeLeft = kShakeSeconds;
 }
 
@@ -219,10 +220,10 @@ void DiceRoomScreen::ShowCups(bool resumedRound)
     LobbyWidgets::SetSprite(Part("Opponent/Dice"), "dice_opponent_01");
 }
 
-void DiceRoomScreen::ShakeFinished()
+void DiceRoomScreen::SakeDiceAnimationCallBack()
 {
     if (m_Room)
-        m_Room->ShakeFinished();
+        m_Room->SakeDiceAnimationCallBack();
 }
 
 void DiceRoomScreen::OpenFinished()
@@ -231,7 +232,7 @@ void DiceRoomScreen::OpenFinished()
         return;
     LobbyWidgets::Show(Part("Opponent/Result"), true);
     MoveCountedDice(m_OpenFace);
-    m_Room->OpenAnimationFinished();
+    m_Room->OpponentOpenDiceAnimationCallBack();
 }
 
 void DiceRoomScreen::MoveCountedDice(int32_t face)
@@ -275,7 +276,7 @@ void DiceRoomScreen::Update(float deltaTime)
     {
         m_ShakeLeft -= deltaTime;
         if (m_ShakeLeft <= 0.0f)
-            ShakeFinished();
+            SakeDiceAnimationCallBack();
     }
     if (m_OpenLeft > 0.0f)
     {
@@ -334,11 +335,11 @@ void DiceRoomScreen::KeypadDeletePressed(bool pressed)
     m_DeleteHeldFor = 0.0f;
 }
 
-void DiceRoomScreen::KeypadAllIn()
+void DiceRoomScreen::AllInBtnHandler()
 {
     if (!m_Room)
         return;
-    m_Room->KeypadAllIn();
+    m_Room->AllInBtnHandler();
     RefreshKeypad();
 }
 

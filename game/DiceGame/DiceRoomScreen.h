@@ -58,7 +58,7 @@ public:
     void KeypadKey(int32_t key);
     void KeypadDelete();
     void KeypadDeletePressed(bool pressed);
-    void KeypadAllIn();
+    void AllInBtnHandler();
     void CloseKeypad();
 
 private:
@@ -69,7 +69,7 @@ private:
     void ResetDice();
     void MoveCountedDice(int32_t face);
     // The end of the shake and of the open, from the cup's last frame or the pause.
-    void ShakeFinished();
+    void SakeDiceAnimationCallBack();
     void OpenFinished();
     ArgCallback CupFinished(void (DiceRoomScreen::*finish)());
 

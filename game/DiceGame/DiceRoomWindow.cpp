@@ -126,7 +126,7 @@ const RoomButton kRoomButtons[] = {
          if (panel->Window() != nullptr)
              panel->Window()->GetUIPanel<Panel_PropShop>("Common/")->Show();
      }},
-    {"BackBtn", &OnRoom<&DiceRoom::BackBtn>},
+    {"BackBtn", &OnRoom<&DiceRoom::BackBtnHandler>},
     {"HelpBtn", &OnRoom<&DiceRoom::HelpBtn>},
     {"ModifyRoomBtn",
      [](Panel_Main*)
@@ -134,9 +134,9 @@ const RoomButton kRoomButtons[] = {
          if (DiceRoomScreen* screen = SceneScreen())
              screen->ShowKeypad();
      }},
-    {"ReadyBtn", &OnRoom<&DiceRoom::ReadyBtn>},
-    {"AutoBtn", &OnRoom<&DiceRoom::AutoBtn>},
-    {"OpenBtn", &OnRoom<&DiceRoom::OpenBtn>},
+    {"ReadyBtn", &OnRoom<&DiceRoom::ReadyBtnHandler>},
+    {"AutoBtn", &OnRoom<&DiceRoom::AutoBtnHandler>},
+    {"OpenBtn", &OnRoom<&DiceRoom::OpenBtnHandler>},
     {"NotOpenBtn", [](Panel_Main*) {}},
     {"BtnRoomNum", &OnRoom<&DiceRoom::CopyRoomNum>},
     {"CallDiceBtn", &OnRoom<&DiceRoom::CallDiceBtn>},
@@ -360,7 +360,7 @@ void Panel_PointSetting::OnButtonClick(ZemraEngine::GameObject* go)
     if (name == Button::CloseBtn)
         screen->CloseKeypad();
     else if (name == Button::AllInBtn)
-        screen->KeypadAllIn();
+        screen->AllInBtnHandler();
     else if (name == Button::ClearBtn)
         screen->KeypadDelete();
 }
