@@ -280,6 +280,54 @@ void DiceEntry::BackBtnHandler()
                       });
 }
 
+void DiceEntry::JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info)
+{
+    if (ret == "1")
+    {
+        DiceGameClass::ownerPlayerName = MemberText(info, "oname");
+        DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+        UserInfo::str_Hall_totalScore = MemberText(info, "cPoint");
+        DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+        DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
+        DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+        DiceGameClass::RoomNum = m_Input;
+        DiceGameClass::opponentIsJoin = true;
+        DiceGameClass::isRoomOwner = false;
+        DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+        DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_View.OpenWindow("DiceGame.Win_Main");
+    }
+    else if (ret == "0" && DiceGameController::Instance())
+        ShowErrorTip(true, GetDescription(MemberText(info, "reasonType")));
+}
+
+// A refused creation's reason is at the top level of the reply, not in "info".
+void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& ret, const nlohmann::json& info)
+{
+    if (ret == "1")
+    {
+        DiceGameClass::RoomNum = MemberText(info, "pwd");
+        DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+        DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+        DiceGameClass::isRoomOwner = true;
+        DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+        DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+        DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_View.SetShown(Widget::RoomPassWord, true);
+        m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
+    }
+    else if (ret == "0" && DiceGameController::Instance())
+        m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
+}
+
+void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
+{
+    if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
+        m_Services.loadScene("2_Hall");
+    else if (ret == "0")
+        m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
+}
+
 bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& text)
 {
     if (eventName == "113")
@@ -299,49 +347,11 @@ bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& tex
     const std::string ret = MemberText(reply, "ret");
     const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
     if (eventName == "405" && code == 405)
-    {
-        if (ret == "1")
-        {
-            DiceGameClass::ownerPlayerName = MemberText(info, "oname");
-            DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
-            UserInfo::str_Hall_totalScore = MemberText(info, "cPoint");
-            DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore);
-            DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
-            DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
-            DiceGameClass::RoomNum = m_Input;
-            DiceGameClass::opponentIsJoin = true;
-            DiceGameClass::isRoomOwner = false;
-            DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
-            DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
-            m_View.OpenWindow("DiceGame.Win_Main");
-        }
-        else if (ret == "0" && DiceGameController::Instance())
-            ShowErrorTip(true, GetDescription(MemberText(info, "reasonType")));
-    }
+        JoinPrivateRoomMsg(ret, info);
     else if ((eventName == "403" || eventName == "412") && code == 403)
-    {
-        if (ret == "1")
-        {
-            DiceGameClass::RoomNum = MemberText(info, "pwd");
-            DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
-            DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
-            DiceGameClass::isRoomOwner = true;
-            DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore);
-            DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
-            DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
-            m_View.SetShown(Widget::RoomPassWord, true);
-            m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
-        }
-        else if (ret == "0" && DiceGameController::Instance())
-            m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
-    }
+        CreateRoomMsg(reply, ret, info);
     else if ((eventName == "403" || eventName == "412") && code == 412)
-    {
-        if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
-            m_Services.loadScene("2_Hall");
-        else if (ret == "0")
-            m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
-    }
+        QuitGameMsg(reply, ret);
     return false;
 }
 
@@ -905,6 +915,256 @@ void DiceRoom::Refused(int32_t code, const std::string& reason)
     m_View.ShowDialog(GetDescription(reason), 2, 0, {});
 }
 
+// A reply (its data in "info") or a push (its data at the top level) of the room.
+struct DiceRoom::Reply
+{
+    int32_t code;
+    bool ok;
+    nlohmann::json data;
+    std::string get(const char* key) const { return MemberText(data, key); }
+};
+
+void DiceRoom::GotoLoginWinSendMsg(const Reply& r)
+{
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::isRunning = false;
+    UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
+    DiceGameClass::isRoomOwner = false;
+    DiceGameClass::opponentIsJoin = false;
+    GotoLoginWin();
+}
+
+void DiceRoom::ModifyRoomScoreSendMsg(const Reply& r)
+{
+    if (!DiceGameClass::isRoomOwner)
+        return;
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
+    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+    if (DiceGameClass::firstHandTag && !isFirstSetCallDiceBtn)
+        ReadyBtnHandler();
+}
+
+void DiceRoom::ModifyRoomScoreResponseMsg(const Reply& r)
+{
+    if (DiceGameClass::isCopyRoomNum)
+        return;
+    DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
+    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
+}
+
+void DiceRoom::ReadyMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        bReadyGame = false;
+        return Refused(r.code, r.get("reasonType"));
+    }
+    ReadyResponseMsg(r);
+}
+
+// The readiness of both sides: the push, and the reply to the own 406 (r.code) with its own
+// steps for the local side.
+void DiceRoom::ReadyResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    ApplyReady(r.get("oReady"), r.get("cReady"));
+    StakeButtonRule();
+    if (r.code == 406 && (owner ? r.get("oReady") : r.get("cReady")) == "1")
+    {
+        m_View.SetShown(Widget::AutoBtn, true);
+        if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
+            Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+    }
+    if (r.get("oReady") == "1" && r.get("cReady") == "1")
+    {
+        bReadyGame = true;
+        m_View.SetText(Widget::ReadyBtn, "取消准备");
+        StartGame();
+    }
+    else if (r.code == 406)
+    {
+        bReadyGame = LocalReady() == "1";
+        m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
+    }
+}
+
+void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
+{
+    DiceGameClass::opponentPlayerName = r.get("cname");
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::opponentIsJoin = true;
+    m_View.SetShown(Widget::OpponentName, true);
+    m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
+    ShowTotals();
+    m_View.SetEnabled(Widget::ReadyBtn, true);
+    m_View.SetEnabled(Widget::StakeBtn, true);
+}
+
+void DiceRoom::DicePointResponseMsg(const Reply& r)
+{
+    const auto values = SplitFields(r.get("result"), '-');
+    if (values.size() != 10)
+        return;
+    const bool owner = DiceGameClass::isRoomOwner;
+    SceneState::Ints first, second;
+    for (size_t i = 0; i < 10; ++i)
+        (i < 5 ? first : second).push_back(ParseInt32(values[i]));
+    const bool ownerFirst = r.get("isOwnerDice") == "1";
+    DiceGameClass::ownerPlayerDice = ownerFirst ? first : second;
+    DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
+    m_OCanBid = r.get("oCanBid");
+    m_CCanBid = r.get("cCanBid");
+    m_View.SetDice(Position::LeftDown,
+                   owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+    m_View.SetDice(Position::RightUp,
+                   owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    m_View.PlayShake();
+}
+
+void DiceRoom::CallDiceMsg(const Reply& r)
+{
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    CallDiceResponseMsg(r);
+}
+
+void DiceRoom::CallDiceResponseMsg(const Reply& r)
+{
+    const int32_t oBid = ParseInt32(r.get("oBid")), cBid = ParseInt32(r.get("cBid"));
+    DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
+    DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
+    DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
+    DiceGameClass::opponentPlayerCallDiceNumber = BidFace(cBid);
+    SetCallDiceFinishState(r.get("isOwner") == "1", oBid, cBid);
+}
+
+void DiceRoom::OpenDiceSendMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
+        return;
+    }
+    OpenDiceResponseMsg(r);
+}
+
+void DiceRoom::OpenDiceResponseMsg(const Reply& r)
+{
+    DiceGameClass::Prize = r.get("prize");
+    DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::openDiceIsOwner = r.get("isOwner") == "1";
+    m_View.ShowCountdown(Position::LeftDown, -1);
+    m_View.ShowCountdown(Position::RightUp, -1);
+    m_View.PlayOpen(DiceGameClass::openDiceIsOwner ? DiceGameClass::opponentPlayerCallDiceNumber
+                                                   : DiceGameClass::ownerPlayerCallDiceNumber);
+}
+
+void DiceRoom::DepositSendMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        bAutoGame = false;
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
+        return;
+    }
+    DepositResponseMsg(r);
+}
+
+// Automatic play of both sides: the push, and the reply to the own 409 (r.code), which may
+// take back the local readiness.
+void DiceRoom::DepositResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPlayerDeposit = r.get("oAuto");
+    DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
+    if (r.code == 454)
+        ApplyReady(r.get("oReady"), r.get("cReady"));
+    SetAutoState(r.get("oAuto"), r.get("cAuto"), r.code == 409 ? r.get("isOwner") == "1" : owner);
+    if (r.code == 409)
+    {
+        const bool ownerRole = r.get("isOwner") == "1";
+        if ((ownerRole ? r.get("oAuto") : r.get("cAuto")) == "1" &&
+            (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
+            !DiceGameClass::isRunning)
+            Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+    }
+    else if (owner && !DiceGameClass::isRunning && r.get("cAuto") == "1" && DiceGameClass::firstHandTag &&
+             DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
+        StartGame();
+}
+
+void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::isRunning = false;
+    m_View.SetShown(Widget::OpponentName, false);
+    DiceGameClass::opponentIsJoin = false;
+    UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
+    if (owner && r.get("isOwner") == "1")
+        m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
+    else if (owner)
+    {
+        m_View.SetEnabled(Widget::StakeBtn, false);
+        m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
+        Init();
+    }
+    else
+        m_View.ShowDialog(r.get("isOwner") == "0"
+                              ? "超时未准备,您已被请出房间！"
+                              : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
+                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+}
+
+void DiceRoom::RelinkResponseMsg(const Reply&)
+{
+    After(0.5f,
+          [this]
+          {
+              m_View.SetShown(Widget::ReadyTitle, false);
+              SetIsReadyTitleStatue();
+          });
+}
+
+void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
+{
+    DiceGameClass::isRoomOwner = false;
+    m_View.SetEnabled(Widget::StakeBtn, false);
+    DiceGameClass::opponentIsJoin = false;
+    if (r.get("reason") == "0" || r.get("reason") == "1")
+        m_View.ShowDialog(r.get("reason") == "0" ? "房主超时未准备,房间解散" : "房主掉线超时未重连,房间解散",
+                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+}
+
+void DiceRoom::OpponentOffLineResponseMsg(const Reply&)
+{
+    m_View.SetText(Widget::ReadyTitle, "掉线");
+    m_View.SetShown(Widget::ReadyTitle, true);
+}
+
+void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
+{
+    if (!DiceGameClass::opponentIsJoin)
+        return;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    UserInfo::str_Hall_totalScore = DiceGameClass::isRoomOwner ? r.get("oPoint") : r.get("cPoint");
+    ShowTotals();
+}
+
 bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text)
 {
     if (eventName == "113")
@@ -921,207 +1181,47 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
     }
     const auto message = ParseReply(text);
     const int32_t code = ParseInt32(MemberText(message, "code"));
-    const bool ok = MemberText(message, "ret") == "1";
     const auto info = message.is_object() && message.contains("info") ? message["info"] : nlohmann::json();
     // Replies carry their data in "info", pushes at the top level.
-    const auto& data = code < 450 ? info : message;
-    auto get = [&data](const char* key) { return MemberText(data, key); };
-    const bool owner = DiceGameClass::isRoomOwner;
+    const Reply reply{code, MemberText(message, "ret") == "1", code < 450 ? info : message};
     switch (code)
     {
     case 402:
-        if (!ok)
-            return Refused(code, get("reasonType")), false;
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::isRunning = false;
-        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
-        DiceGameClass::isRoomOwner = false;
-        DiceGameClass::opponentIsJoin = false;
-        GotoLoginWin();
-        break;
+        return GotoLoginWinSendMsg(reply), false;
     case 404:
-        if (!owner)
-            break;
-        if (!ok)
-            return Refused(code, get("reasonType")), false;
-        DiceGameClass::RoomScore = ParseInt64(get("betP"));
-        m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-        m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
-        if (DiceGameClass::firstHandTag && !isFirstSetCallDiceBtn)
-            ReadyBtnHandler();
-        break;
+        return ModifyRoomScoreSendMsg(reply), false;
     case 450:
-        if (DiceGameClass::isCopyRoomNum)
-            break;
-        DiceGameClass::RoomScore = ParseInt64(get("betP"));
-        m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-        m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
-        break;
+        return ModifyRoomScoreResponseMsg(reply), false;
     case 406:
+        return ReadyMsg(reply), false;
     case 451:
-        if (code == 406 && !ok)
-        {
-            bReadyGame = false;
-            return Refused(code, get("reasonType")), false;
-        }
-        ApplyReady(get("oReady"), get("cReady"));
-        StakeButtonRule();
-        if (code == 406 && (owner ? get("oReady") : get("cReady")) == "1")
-        {
-            m_View.SetShown(Widget::AutoBtn, true);
-            if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
-                Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
-        }
-        if (get("oReady") == "1" && get("cReady") == "1")
-        {
-            bReadyGame = true;
-            m_View.SetText(Widget::ReadyBtn, "取消准备");
-            StartGame();
-        }
-        else if (code == 406)
-        {
-            bReadyGame = LocalReady() == "1";
-            m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
-        }
-        break;
+        return ReadyResponseMsg(reply), false;
     case 457:
-        DiceGameClass::opponentPlayerName = get("cname");
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::opponentIsJoin = true;
-        m_View.SetShown(Widget::OpponentName, true);
-        m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
-        ShowTotals();
-        m_View.SetEnabled(Widget::ReadyBtn, true);
-        m_View.SetEnabled(Widget::StakeBtn, true);
-        break;
+        return OpponentJoinRoom_Response_Msg(reply), false;
     case 459:
-    {
-        const auto values = SplitFields(get("result"), '-');
-        if (values.size() != 10)
-            break;
-        SceneState::Ints first, second;
-        for (size_t i = 0; i < 10; ++i)
-            (i < 5 ? first : second).push_back(ParseInt32(values[i]));
-        const bool ownerFirst = get("isOwnerDice") == "1";
-        DiceGameClass::ownerPlayerDice = ownerFirst ? first : second;
-        DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
-        m_OCanBid = get("oCanBid");
-        m_CCanBid = get("cCanBid");
-        m_View.SetDice(Position::LeftDown,
-                       owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
-        m_View.SetDice(Position::RightUp,
-                       owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
-        m_View.PlayShake();
-        break;
-    }
+        return DicePointResponseMsg(reply), false;
     case 407:
+        return CallDiceMsg(reply), false;
     case 452:
-        if (code == 407 && !ok)
-            return Refused(code, get("reasonType")), false;
-        {
-            const int32_t oBid = ParseInt32(get("oBid")), cBid = ParseInt32(get("cBid"));
-            DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
-            DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
-            DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
-            DiceGameClass::opponentPlayerCallDiceNumber = BidFace(cBid);
-            SetCallDiceFinishState(get("isOwner") == "1", oBid, cBid);
-        }
-        break;
+        return CallDiceResponseMsg(reply), false;
     case 408:
+        return OpenDiceSendMsg(reply), false;
     case 456:
-        if (code == 408 && !ok)
-        {
-            if (DiceGameController::Instance())
-                m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
-            break;
-        }
-        DiceGameClass::Prize = get("prize");
-        DiceGameClass::isWinner = get("winner") == UserInfo::str_UserID;
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::openDiceIsOwner = get("isOwner") == "1";
-        m_View.ShowCountdown(Position::LeftDown, -1);
-        m_View.ShowCountdown(Position::RightUp, -1);
-        m_View.PlayOpen(DiceGameClass::openDiceIsOwner ? DiceGameClass::opponentPlayerCallDiceNumber
-                                                       : DiceGameClass::ownerPlayerCallDiceNumber);
-        break;
+        return OpenDiceResponseMsg(reply), false;
     case 409:
+        return DepositSendMsg(reply), false;
     case 454:
-        if (code == 409 && !ok)
-        {
-            bAutoGame = false;
-            if (DiceGameController::Instance())
-                m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
-            break;
-        }
-        DiceGameClass::ownerPlayerDeposit = get("oAuto");
-        DiceGameClass::opponentPlayerDeposit = get("cAuto");
-        if (code == 454)
-            ApplyReady(get("oReady"), get("cReady"));
-        SetAutoState(get("oAuto"), get("cAuto"), code == 409 ? get("isOwner") == "1" : owner);
-        if (code == 409)
-        {
-            const bool ownerRole = get("isOwner") == "1";
-            if ((ownerRole ? get("oAuto") : get("cAuto")) == "1" &&
-                (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
-                !DiceGameClass::isRunning)
-                Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
-        }
-        else if (owner && !DiceGameClass::isRunning && get("cAuto") == "1" && DiceGameClass::firstHandTag &&
-                 DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
-            StartGame();
-        break;
+        return DepositResponseMsg(reply), false;
     case 453:
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::isRunning = false;
-        m_View.SetShown(Widget::OpponentName, false);
-        DiceGameClass::opponentIsJoin = false;
-        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
-        if (owner && get("isOwner") == "1")
-            m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
-        else if (owner)
-        {
-            m_View.SetEnabled(Widget::StakeBtn, false);
-            m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
-            Init();
-        }
-        else
-            m_View.ShowDialog(get("isOwner") == "0"
-                                  ? "超时未准备,您已被请出房间！"
-                                  : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
-                              0, 1, WhileAlive([this] { GotoLoginWin(); }));
-        break;
+        return GotoLoginWinResponseMsg(reply), false;
     case 455:
-        After(0.5f,
-              [this]
-              {
-                  m_View.SetShown(Widget::ReadyTitle, false);
-                  SetIsReadyTitleStatue();
-              });
-        break;
+        return RelinkResponseMsg(reply), false;
     case 460:
-        DiceGameClass::isRoomOwner = false;
-        m_View.SetEnabled(Widget::StakeBtn, false);
-        DiceGameClass::opponentIsJoin = false;
-        if (get("reason") == "0" || get("reason") == "1")
-            m_View.ShowDialog(get("reason") == "0" ? "房主超时未准备,房间解散"
-                                                   : "房主掉线超时未重连,房间解散",
-                              0, 1, WhileAlive([this] { GotoLoginWin(); }));
-        break;
+        return RoomClosePrsponseMsg(reply), false;
     case 461:
-        m_View.SetText(Widget::ReadyTitle, "掉线");
-        m_View.SetShown(Widget::ReadyTitle, true);
-        break;
+        return OpponentOffLineResponseMsg(reply), false;
     case 462:
-        if (!DiceGameClass::opponentIsJoin)
-            break;
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
-        ShowTotals();
-        break;
+        return UpdataOwnerAndOpponentsPointsMsg(reply), false;
     default:
         break;
     }

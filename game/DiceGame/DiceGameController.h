@@ -10,6 +10,8 @@
 #include "game/DiceGame/DiceRules.h"
 #include "game/Net/Response.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -189,6 +191,10 @@ public:
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
 private:
+    // The replies: join (405), creation (403), leaving (412).
+    void JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info);
+    void CreateRoomMsg(const nlohmann::json& reply, const std::string& ret, const nlohmann::json& info);
+    void QuitGameMsg(const nlohmann::json& reply, const std::string& ret);
     void ShowErrorTip(bool show, const std::string& text);
 
     IDiceView& m_View;
@@ -248,6 +254,26 @@ private:
         float due;
         std::function<void()> action;
     };
+    // The room's replies and pushes, one handler each.
+    struct Reply;
+    void GotoLoginWinSendMsg(const Reply& r);
+    void ModifyRoomScoreSendMsg(const Reply& r);
+    void ModifyRoomScoreResponseMsg(const Reply& r);
+    void ReadyMsg(const Reply& r);
+    void ReadyResponseMsg(const Reply& r);
+    void OpponentJoinRoom_Response_Msg(const Reply& r);
+    void DicePointResponseMsg(const Reply& r);
+    void CallDiceMsg(const Reply& r);
+    void CallDiceResponseMsg(const Reply& r);
+    void OpenDiceSendMsg(const Reply& r);
+    void OpenDiceResponseMsg(const Reply& r);
+    void DepositSendMsg(const Reply& r);
+    void DepositResponseMsg(const Reply& r);
+    void GotoLoginWinResponseMsg(const Reply& r);
+    void RelinkResponseMsg(const Reply& r);
+    void RoomClosePrsponseMsg(const Reply& r);
+    void OpponentOffLineResponseMsg(const Reply& r);
+    void UpdataOwnerAndOpponentsPointsMsg(const Reply& r);
     void After(float seconds, std::function<void()> action);
     // A dialog's action that does nothing once the room is gone (its dialog may outlive it).
     std::function<void()> WhileAlive(std::function<void()> action);
