@@ -161,6 +161,7 @@ struct FiveElement
     GameObject *Go_LoudSpeakerPanel = nullptr, *Label_LoudSpeaker = nullptr, *Go_LoudSpeakerBg = nullptr;
     GameObject *Btn_Pay = nullptr, *Btn_Help = nullptr, *Go_HelpPanel = nullptr, *Btn_CloseHelp = nullptr;
     GameObject *Go_Fire = nullptr, *Go_Win_Count = nullptr;
+    GameObject *Go_Sprite_Border = nullptr, *Go_Sprite_PokerBorder = nullptr;
     // The win burst's emitter, the new round's sound.
     ZemraEngine::ParticleEmitter* Pe_Win_Count = nullptr;
     ZemraEngine::AudioClip* Audio_LotteryResult = nullptr;
@@ -351,6 +352,15 @@ public:
             w.FiveUI.Pe_Win_Count->set_emit(on);
     }
     void ShowWinInfo(bool shown) override { FiveShown(w.FiveUI.Go_WinInfo, shown); }
+    void ShowBorders(bool shown, int suit) override
+    {
+        FiveShown(w.FiveUI.Go_Sprite_Border, shown);
+        FiveShown(w.FiveUI.Go_Sprite_PokerBorder, shown);
+        GameObject* stake = Find(Label::BetCount, suit);
+        if (shown && FiveAlive(stake) && FiveAlive(w.FiveUI.Go_Sprite_PokerBorder))
+            w.FiveUI.Go_Sprite_PokerBorder->transform()->set_localPosition(
+                ZemraEngine::Vector3(stake->transform()->localPosition().x, -150, 0));
+    }
     // The win panel's own sound player plays its clip each time the panel shows from now on
     // (stored off, so that the scene's load, which shows the panel, stays silent).
     void ArmWinSound()
@@ -604,6 +614,8 @@ void FivePanelBehaviour::Awake()
         w.FiveUI.Go_Poker_Color[i] =
             FiveWidgetAt(w.FiveUI.Sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
     w.FiveUI.Go_WinInfo = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_WinInfo");
+    w.FiveUI.Go_Sprite_Border = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Sprite_Border");
+    w.FiveUI.Go_Sprite_PokerBorder = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Sprite_PokerBorder");
     w.FiveUI.UIP_LnningControl = FiveWidgetAt(w.FiveUI.Go_FivePanel, "UIP_LnningControl");
     const std::tuple<GameObject**, GameObject*, const char*> buttons[] = {
         {&w.FiveUI.Btn_MyBank, w.FiveUI.Go_FivePanel, "Btn_MyBank"},
