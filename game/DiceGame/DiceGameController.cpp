@@ -141,6 +141,11 @@ void DiceGameController::StartHeartBeat()
     m_NextBeat = kHeartbeatDelay;
 }
 
+void DiceGameController::HeartBeatPackage()
+{
+    JsonEvent::SendJsonMsg(499);
+}
+
 void DiceGameController::Update(float deltaTime)
 {
     if (!m_HeartBeat)
@@ -148,7 +153,7 @@ void DiceGameController::Update(float deltaTime)
     m_NextBeat -= deltaTime;
     while (m_HeartBeat && m_NextBeat <= 0.0f)
     {
-        JsonEvent::SendJsonMsg(499);
+        HeartBeatPackage();
         m_NextBeat += kHeartbeatPeriod;
     }
 }
@@ -163,33 +168,34 @@ void DiceGameController::TestConnection()
                       });
 }
 
+void DiceGameController::CloseGame()
+{
+    GameClass::isquitAtOnce = true;
+    Bank::BankCode.reset();
+    if (m_Services.quitApplication)
+        m_Services.quitApplication();
+}
+
+void DiceGameController::GotoLoginScene()
+{
+    if (m_Services.loadScene)
+        m_Services.loadScene("1_Login");
+}
+
+void DiceGameController::AnotherLocationLoginResponseMsg()
+{
+    if (!m_View.HasWindow())
+        return GotoLoginScene();
+    m_View.ShowDialog("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", 0, 1,
+                      [this] { GotoLoginScene(); });
+}
+
 bool DiceGameController::HandleEvent(const std::string& eventName, const std::string&)
 {
     if (eventName == "QuitDiceGame")
-    {
-        m_View.ShowDialog("确定退出游戏？", 0, 2,
-                          [this]
-                          {
-                              GameClass::isquitAtOnce = true;
-                              Bank::BankCode.reset();
-                              if (m_Services.quitApplication)
-                                  m_Services.quitApplication();
-                          });
-    }
-    else if (eventName == "10002" && !m_View.HasWindow())
-    {
-        if (m_Services.loadScene)
-            m_Services.loadScene("1_Login");
-    }
+        m_View.ShowDialog("确定退出游戏？", 0, 2, [this] { CloseGame(); });
     else if (eventName == "10002")
-    {
-        m_View.ShowDialog("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", 0, 1,
-                          [this]
-                          {
-                              if (m_Services.loadScene)
-                                  m_Services.loadScene("1_Login");
-                          });
-    }
+        AnotherLocationLoginResponseMsg();
     return false;
 }
 

@@ -158,6 +158,14 @@ public:
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
 private:
+    // 499 to the server, every 5 s while the heartbeat runs.
+    void HeartBeatPackage();
+    // Signed in elsewhere: the login scene, after the notice when a window shows it.
+    void AnotherLocationLoginResponseMsg();
+    void GotoLoginScene();
+    // The back key's confirmed quit: the application ends, the strongbox password forgotten.
+    void CloseGame();
+
     IDiceView& m_View;
     DiceMessageBus& m_Bus;
     DiceServices m_Services;
