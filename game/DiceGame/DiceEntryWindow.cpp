@@ -107,17 +107,32 @@ void Panel_Login::OnButtonClick(ZemraEngine::GameObject* go)
     if (name == Button::CreateRoomBtn)
         entry->CreateRoomBtnHandler();
     else if (name == Button::JoinRoomBtn)
-        _window->GetUIPanel<Panel_JoinPrivateRoom>()->Show();
+        JoinRoomBtnHandler();
     else if (name == Button::HelpBtn)
-        _window->GetUIPanel<Panel_Help>("Main/")->Show();
+        HelpBtnHandler();
     else if (name == Button::BackBtn)
         entry->BackBtnHandler();
     else if (name == Button::AddBtn)
-        _window->GetUIPanel<Panel_PropShop>("Common/")->Show();
+        AddBtnHandler();
     else if (name == Button::Btn_MyBank)
         entry->BankBtn();
     else if (name == Button::Btn_ClubDole)
         entry->ClubDoleBtn();
+}
+
+void Panel_Login::JoinRoomBtnHandler()
+{
+    _window->GetUIPanel<Panel_JoinPrivateRoom>()->Show();
+}
+
+void Panel_Login::HelpBtnHandler()
+{
+    _window->GetUIPanel<Panel_Help>("Main/")->Show();
+}
+
+void Panel_Login::AddBtnHandler()
+{
+    _window->GetUIPanel<Panel_PropShop>("Common/")->Show();
 }
 
 // ---- Join ---------------------------------------------------------------------------------
@@ -183,9 +198,19 @@ void Panel_RoomPassWord::Construct(UIBaseWindow* window, const std::string& path
 void Panel_RoomPassWord::Show()
 {
     UIPanel::Show();
-    passWord = zrt::String::New(DiceGameClass::RoomNum);
+    ShowRoomPassWorld();
+}
+
+void Panel_RoomPassWord::ShowRoomPassWorld()
+{
+    passWord = zrt::String::New(GetRoomPassWord());
     if (uiInfo->PassWord != nullptr)
-        uiInfo->PassWord->set_text(DiceGameClass::RoomNum);
+        uiInfo->PassWord->set_text(GetRoomPassWord());
+}
+
+const std::string& Panel_RoomPassWord::GetRoomPassWord()
+{
+    return DiceGameClass::RoomNum;
 }
 
 void Panel_RoomPassWord::OnButtonClick(ZemraEngine::GameObject* go)
