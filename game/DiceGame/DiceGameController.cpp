@@ -695,7 +695,7 @@ void DiceRoom::CopyRoomNum()
 void DiceRoom::ShowCallPanel(bool firstCall)
 {
     const bool owner = DiceGameClass::isRoomOwner;
-    m_Offer.Load(
+    m_Offer.SetInitData(
         owner, owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
         owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
     m_FirstCallMode = firstCall;

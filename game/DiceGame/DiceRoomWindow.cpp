@@ -209,9 +209,19 @@ void Panel_Main::OnButtonClick(ZemraEngine::GameObject* go)
 void Panel_CallDice::Construct(UIBaseWindow* window, const std::string& path)
 {
     ConstructDicePanel(this, window, path);
+    SetDiceNumCallBack();
+    SetDicePointCallback();
+}
+
+void Panel_CallDice::SetDiceNumCallBack()
+{
     for (ZemraEngine::GameObject* count : ChildObjects(uiInfo->NumBtn))
         UIEventListener::Get(count)->onClick =
             UIEventListener::VoidDelegate::Bind<&Panel_CallDice::DiceNumBtnHandler>(this);
+}
+
+void Panel_CallDice::SetDicePointCallback()
+{
     for (ZemraEngine::GameObject* face : ChildObjects(uiInfo->DicePoint))
         UIEventListener::Get(face)->onClick =
             UIEventListener::VoidDelegate::Bind<&Panel_CallDice::DicePointBtnHandler>(this);
@@ -285,13 +295,29 @@ void Panel_CallDice::OnButtonClick(ZemraEngine::GameObject* go)
     if (!ZemraEngine::Object::Alive(go))
         return;
     const std::string name = go->name();
-    if (name == Button::Up || name == Button::Down)
-    {
-        page = name == Button::Up ? 0 : 1;
-        SetDiceNumActive();
-    }
+    if (name == Button::Up)
+        UpBtnHandler();
+    else if (name == Button::Down)
+        DownBtnHandler();
     else if (name == Button::CloseBtn)
-        Hide();
+        CloseBtnHandler();
+}
+
+void Panel_CallDice::UpBtnHandler()
+{
+    page = 0;
+    SetDiceNumActive();
+}
+
+void Panel_CallDice::DownBtnHandler()
+{
+    page = 1;
+    SetDiceNumActive();
+}
+
+void Panel_CallDice::CloseBtnHandler()
+{
+    Hide();
 }
 
 // ---- Stake keypad -------------------------------------------------------------------------

@@ -247,6 +247,13 @@ public:
     void HideAllDicePoint();
     void DiceNumBtnHandler(ZemraEngine::GameObject* go);
     void DicePointBtnHandler(ZemraEngine::GameObject* go);
+    // The click handlers of the count and face buttons, wired once.
+    void SetDiceNumCallBack();
+    void SetDicePointCallback();
+    // The count buttons' first or second page; the close button.
+    void UpBtnHandler();
+    void DownBtnHandler();
+    void CloseBtnHandler();
     void OnButtonClick(ZemraEngine::GameObject* go);
 };
 
