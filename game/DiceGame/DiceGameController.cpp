@@ -806,7 +806,7 @@ void DiceRoom::EndGame()
     m_View.SetEnabled(Widget::ClubBtn, true);
 }
 
-void DiceRoom::SakeDiceAnimationCallBack()
+void DiceRoom::ShakeFinished()
 {
     m_View.SetShown(Widget::OwnerDice, true);
     m_View.SetShown(Widget::ReadyBtn, false);
@@ -872,7 +872,7 @@ void DiceRoom::SetAutoState(const std::string& ownerAuto, const std::string& opp
     m_View.SetText(Widget::AutoBtn, bAutoGame ? "取消自动游戏" : "自动游戏");
 }
 
-void DiceRoom::OpponentOpenDiceAnimationCallBack()
+void DiceRoom::OpenAnimationFinished()
 {
     m_View.SetShown(Widget::OpponentDice, true);
     After(1.5f, [this] { ShowWinOrLoseScore(); });

@@ -245,8 +245,8 @@ public:
     void CloseKeypad() { m_KeypadOpen = false; }
     void SetRoomPointALLIN();
 
-    void SakeDiceAnimationCallBack();
-    void OpponentOpenDiceAnimationCallBack();
+    void ShakeFinished();
+    void OpenAnimationFinished();
 
     const CallOffer& Offer() const { return m_Offer; }
     // The call panel was opened for the preset first bid (its title and close button show).

@@ -200,8 +200,7 @@ void DiceRoomScreen::PlayShake()
     RunCupAnimation(own, "dice_self", nullptr);
     PlayCupSound(own);
     // A cup without frames shakes for as long as the frames would last.
-    if (!RunCupAnimation(Part("Opponent/Dice"), "dice_opponent",
-                         CupFinished(&DiceRoomScreen::SakeDiceAnimationCallBack)))
+    if (!RunCupAnimation(Part("Opponent/Dice"), "dice_opponent", CupFinished(&DiceRoomScreen::ShakeFinished)))
         m_ShakeLeft = kShakeSeconds;
 }
 
@@ -220,10 +219,10 @@ void DiceRoomScreen::ShowCups(bool resumedRound)
     LobbyWidgets::SetSprite(Part("Opponent/Dice"), "dice_opponent_01");
 }
 
-void DiceRoomScreen::SakeDiceAnimationCallBack()
+void DiceRoomScreen::ShakeFinished()
 {
     if (m_Room)
-        m_Room->SakeDiceAnimationCallBack();
+        m_Room->ShakeFinished();
 }
 
 void DiceRoomScreen::OpenFinished()
@@ -232,7 +231,7 @@ void DiceRoomScreen::OpenFinished()
         return;
     LobbyWidgets::Show(Part("Opponent/Result"), true);
     MoveCountedDice(m_OpenFace);
-    m_Room->OpponentOpenDiceAnimationCallBack();
+    m_Room->OpenAnimationFinished();
 }
 
 void DiceRoomScreen::MoveCountedDice(int32_t face)
@@ -276,7 +275,7 @@ void DiceRoomScreen::Update(float deltaTime)
     {
         m_ShakeLeft -= deltaTime;
         if (m_ShakeLeft <= 0.0f)
-            SakeDiceAnimationCallBack();
+            ShakeFinished();
     }
     if (m_OpenLeft > 0.0f)
     {

@@ -69,7 +69,7 @@ private:
     void ResetDice();
     void MoveCountedDice(int32_t face);
     // The end of the shake and of the open, from the cup's last frame or the pause.
-    void SakeDiceAnimationCallBack();
+    void ShakeFinished();
     void OpenFinished();
     ArgCallback CupFinished(void (DiceRoomScreen::*finish)());
 

@@ -247,7 +247,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_FALSE(m_View.enabled[Widget::BankBtn]);
 
     // The shake ends: the owner bids first with the call panel, its countdown runs.
-    m_Room->SakeDiceAnimationCallBack();
+    m_Room->ShakeFinished();
     EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
     EXPECT_EQ(m_View.countdown[Position::LeftDown], 15);
     m_Room->ChooseCount(3);
@@ -265,7 +265,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_EQ(Sent(408), R"({"rid":"123456","id":"1001"})");
     EXPECT_TRUE(DiceGameClass::isWinner);
     EXPECT_EQ(m_View.openFace, 5);
-    m_Room->OpponentOpenDiceAnimationCallBack();
+    m_Room->OpenAnimationFinished();
     // The result 1.5 s after the animation, the room again 2.5 s later.
     for (int i = 0; i < 70; ++i)
         Frame();
@@ -512,8 +512,8 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     m_Room->ReadyBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
     // Both the round's start and the deal shake the cups; the bid leaves at the first end only.
-    m_Room->SakeDiceAnimationCallBack();
-    m_Room->SakeDiceAnimationCallBack();
+    m_Room->ShakeFinished();
+    m_Room->ShakeFinished();
     ASSERT_TRUE(Got(407));
     for (int i = 0; i < 20; ++i)
         Frame();
