@@ -105,19 +105,34 @@ void Panel_Login::OnButtonClick(ZemraEngine::GameObject* go)
         return;
     const std::string name = go->name();
     if (name == Button::CreateRoomBtn)
-        entry->CreateRoom();
+        entry->CreateRoomBtnHandler();
     else if (name == Button::JoinRoomBtn)
-        _window->GetUIPanel<Panel_JoinPrivateRoom>()->Show();
+        JoinRoomBtnHandler();
     else if (name == Button::HelpBtn)
-        _window->GetUIPanel<Panel_Help>("Main/")->Show();
+        HelpBtnHandler();
     else if (name == Button::BackBtn)
-        entry->Back();
+        entry->BackBtnHandler();
     else if (name == Button::AddBtn)
-        _window->GetUIPanel<Panel_PropShop>("Common/")->Show();
+        AddBtnHandler();
     else if (name == Button::Btn_MyBank)
         entry->BankBtn();
     else if (name == Button::Btn_ClubDole)
         entry->ClubDoleBtn();
+}
+
+void Panel_Login::JoinRoomBtnHandler()
+{
+    _window->GetUIPanel<Panel_JoinPrivateRoom>()->Show();
+}
+
+void Panel_Login::HelpBtnHandler()
+{
+    _window->GetUIPanel<Panel_Help>("Main/")->Show();
+}
+
+void Panel_Login::AddBtnHandler()
+{
+    _window->GetUIPanel<Panel_PropShop>("Common/")->Show();
 }
 
 // ---- Join ---------------------------------------------------------------------------------
@@ -165,11 +180,11 @@ void Panel_JoinPrivateRoom::OnButtonClick(ZemraEngine::GameObject* go)
     if (name == Button::CloseBtn)
         Hide();
     else if (name == Button::PasteBtn)
-        entry->PasteBtn();
+        entry->PasteBtnHandler();
     else if (name == Button::EnterBtn)
     {
         entry->TypeRoomNumber(LobbyWidgets::InputText(uiInfo->Input));
-        entry->EnterRoom();
+        entry->EnterBtnHandler();
     }
 }
 
@@ -183,9 +198,19 @@ void Panel_RoomPassWord::Construct(UIBaseWindow* window, const std::string& path
 void Panel_RoomPassWord::Show()
 {
     UIPanel::Show();
-    passWord = zrt::String::New(DiceGameClass::RoomNum);
+    ShowRoomPassWorld();
+}
+
+void Panel_RoomPassWord::ShowRoomPassWorld()
+{
+    passWord = zrt::String::New(GetRoomPassWord());
     if (uiInfo->PassWord != nullptr)
-        uiInfo->PassWord->set_text(DiceGameClass::RoomNum);
+        uiInfo->PassWord->set_text(GetRoomPassWord());
+}
+
+const std::string& Panel_RoomPassWord::GetRoomPassWord()
+{
+    return DiceGameClass::RoomNum;
 }
 
 void Panel_RoomPassWord::OnButtonClick(ZemraEngine::GameObject* go)
@@ -195,9 +220,9 @@ void Panel_RoomPassWord::OnButtonClick(ZemraEngine::GameObject* go)
         return;
     const std::string name = go->name();
     if (name == Button::OK)
-        entry->OKRoomPassWord();
+        entry->OKBtnHandler();
     else if (name == Button::CloseBtn)
-        entry->CloseRoomPassWord();
+        entry->CloseBtnHandler();
 }
 
 // ---- Rules --------------------------------------------------------------------------------

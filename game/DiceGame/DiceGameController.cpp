@@ -141,6 +141,11 @@ void DiceGameController::StartHeartBeat()
     m_NextBeat = kHeartbeatDelay;
 }
 
+void DiceGameController::HeartBeatPackage()
+{
+    JsonEvent::SendJsonMsg(499);
+}
+
 void DiceGameController::Update(float deltaTime)
 {
     if (!m_HeartBeat)
@@ -148,7 +153,7 @@ void DiceGameController::Update(float deltaTime)
     m_NextBeat -= deltaTime;
     while (m_HeartBeat && m_NextBeat <= 0.0f)
     {
-        JsonEvent::SendJsonMsg(499);
+        HeartBeatPackage();
         m_NextBeat += kHeartbeatPeriod;
     }
 }
@@ -163,33 +168,34 @@ void DiceGameController::TestConnection()
                       });
 }
 
+void DiceGameController::CloseGame()
+{
+    GameClass::isquitAtOnce = true;
+    Bank::BankCode.reset();
+    if (m_Services.quitApplication)
+        m_Services.quitApplication();
+}
+
+void DiceGameController::GotoLoginScene()
+{
+    if (m_Services.loadScene)
+        m_Services.loadScene("1_Login");
+}
+
+void DiceGameController::AnotherLocationLoginResponseMsg()
+{
+    if (!m_View.HasWindow())
+        return GotoLoginScene();
+    m_View.ShowDialog("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", 0, 1,
+                      [this] { GotoLoginScene(); });
+}
+
 bool DiceGameController::HandleEvent(const std::string& eventName, const std::string&)
 {
     if (eventName == "QuitDiceGame")
-    {
-        m_View.ShowDialog("确定退出游戏？", 0, 2,
-                          [this]
-                          {
-                              GameClass::isquitAtOnce = true;
-                              Bank::BankCode.reset();
-                              if (m_Services.quitApplication)
-                                  m_Services.quitApplication();
-                          });
-    }
-    else if (eventName == "10002" && !m_View.HasWindow())
-    {
-        if (m_Services.loadScene)
-            m_Services.loadScene("1_Login");
-    }
+        m_View.ShowDialog("确定退出游戏？", 0, 2, [this] { CloseGame(); });
     else if (eventName == "10002")
-    {
-        m_View.ShowDialog("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", 0, 1,
-                          [this]
-                          {
-                              if (m_Services.loadScene)
-                                  m_Services.loadScene("1_Login");
-                          });
-    }
+        AnotherLocationLoginResponseMsg();
     return false;
 }
 
@@ -212,7 +218,7 @@ void DiceEntry::Show()
     JsonEvent::SendJsonMsg(113);
 }
 
-void DiceEntry::CreateRoom()
+void DiceEntry::CreateRoomBtnHandler()
 {
     SendDice(403, {"id"}, {UserInfo::str_UserID});
 }
@@ -231,7 +237,7 @@ void DiceEntry::TypeRoomNumber(const std::string& text)
     ShowErrorTip(false, {});
 }
 
-void DiceEntry::EnterRoom()
+void DiceEntry::EnterBtnHandler()
 {
     if (m_Input.empty())
         return ShowErrorTip(true, "房间密码不能为空!");
@@ -240,7 +246,7 @@ void DiceEntry::EnterRoom()
     SendDice(405, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
 }
 
-void DiceEntry::PasteBtn()
+void DiceEntry::PasteBtnHandler()
 {
     LogString("PasteBtnHandler");
     if (m_Services.shellEvent)
@@ -250,17 +256,17 @@ void DiceEntry::PasteBtn()
 void DiceEntry::PasteRoomNum(const std::string& text)
 {
     TypeRoomNumber(text);
-    EnterRoom();
+    EnterBtnHandler();
 }
 
-void DiceEntry::OKRoomPassWord()
+void DiceEntry::OKBtnHandler()
 {
     if (m_Services.shellEvent)
         m_Services.shellEvent(8001, DiceGameClass::RoomNum);
     m_View.OpenWindow("DiceGame.Win_Main");
 }
 
-void DiceEntry::CloseRoomPassWord()
+void DiceEntry::CloseBtnHandler()
 {
     SendDice(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
     m_View.SetShown(Widget::RoomPassWord, false);
@@ -272,12 +278,60 @@ void DiceEntry::BankBtn()
         m_Services.openBank();
 }
 
-void DiceEntry::Back()
+void DiceEntry::BackBtnHandler()
 {
     m_View.ShowDialog("确定退回到游戏大厅?", 0, 2,
                       [] {
                           SendDice(412, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
                       });
+}
+
+void DiceEntry::JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info)
+{
+    if (ret == "1")
+    {
+        DiceGameClass::ownerPlayerName = MemberText(info, "oname");
+        DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+        UserInfo::str_Hall_totalScore = MemberText(info, "cPoint");
+        DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+        DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
+        DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+        DiceGameClass::RoomNum = m_Input;
+        DiceGameClass::opponentIsJoin = true;
+        DiceGameClass::isRoomOwner = false;
+        DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+        DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_View.OpenWindow("DiceGame.Win_Main");
+    }
+    else if (ret == "0" && DiceGameController::Instance())
+        ShowErrorTip(true, GetDescription(MemberText(info, "reasonType")));
+}
+
+// A refused creation's reason is at the top level of the reply, not in "info".
+void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& ret, const nlohmann::json& info)
+{
+    if (ret == "1")
+    {
+        DiceGameClass::RoomNum = MemberText(info, "pwd");
+        DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+        DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+        DiceGameClass::isRoomOwner = true;
+        DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+        DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+        DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_View.SetShown(Widget::RoomPassWord, true);
+        m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
+    }
+    else if (ret == "0" && DiceGameController::Instance())
+        m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
+}
+
+void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
+{
+    if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
+        m_Services.loadScene("2_Hall");
+    else if (ret == "0")
+        m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
 }
 
 bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& text)
@@ -299,49 +353,11 @@ bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& tex
     const std::string ret = MemberText(reply, "ret");
     const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
     if (eventName == "405" && code == 405)
-    {
-        if (ret == "1")
-        {
-            DiceGameClass::ownerPlayerName = MemberText(info, "oname");
-            DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
-            UserInfo::str_Hall_totalScore = MemberText(info, "cPoint");
-            DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore);
-            DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
-            DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
-            DiceGameClass::RoomNum = m_Input;
-            DiceGameClass::opponentIsJoin = true;
-            DiceGameClass::isRoomOwner = false;
-            DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
-            DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
-            m_View.OpenWindow("DiceGame.Win_Main");
-        }
-        else if (ret == "0" && DiceGameController::Instance())
-            ShowErrorTip(true, GetDescription(MemberText(info, "reasonType")));
-    }
+        JoinPrivateRoomMsg(ret, info);
     else if ((eventName == "403" || eventName == "412") && code == 403)
-    {
-        if (ret == "1")
-        {
-            DiceGameClass::RoomNum = MemberText(info, "pwd");
-            DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
-            DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
-            DiceGameClass::isRoomOwner = true;
-            DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore);
-            DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
-            DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
-            m_View.SetShown(Widget::RoomPassWord, true);
-            m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
-        }
-        else if (ret == "0" && DiceGameController::Instance())
-            m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
-    }
+        CreateRoomMsg(reply, ret, info);
     else if ((eventName == "403" || eventName == "412") && code == 412)
-    {
-        if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
-            m_Services.loadScene("2_Hall");
-        else if (ret == "0")
-            m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
-    }
+        QuitGameMsg(reply, ret);
     return false;
 }
 
@@ -435,7 +451,7 @@ void DiceRoom::Init()
         Rebuild();
     else
         InitFresh();
-    ReadyTitle();
+    SetIsReadyTitleStatue();
     StakeButtonRule();
     m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
     m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
@@ -458,9 +474,9 @@ void DiceRoom::InitFresh()
     DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
     DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
     DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
-    if (m_ReadyGame)
+    if (bReadyGame)
     {
-        m_ReadyGame = false;
+        bReadyGame = false;
         m_View.SetText(Widget::ReadyBtn, "准备");
     }
     m_View.SetShown(Widget::ReadyBtn, true);
@@ -490,9 +506,9 @@ void DiceRoom::InitFresh()
     if (owner && DiceGameClass::firstHandTag)
     {
         if (DiceGameClass::allIn)
-            SetRoomPointAllIn();
-        else if (!m_FirstSetCallDiceBtn)
-            ReadyBtn();
+            SetRoomPointALLIN();
+        else if (!isFirstSetCallDiceBtn)
+            ReadyBtnHandler();
     }
     else if (owner)
         DiceGameClass::firstHandTag = false;
@@ -538,7 +554,7 @@ void DiceRoom::Rebuild()
     if (!DiceGameClass::isRunning)
     {
         // Ready, waiting for the other player.
-        m_ReadyGame = true;
+        bReadyGame = true;
         m_View.SetShown(Widget::ReadyBtn, true);
         m_View.SetText(Widget::ReadyBtn, "取消准备");
         m_View.SetShown(Widget::OpenBtn, false);
@@ -579,7 +595,7 @@ void DiceRoom::Rebuild()
     }
 }
 
-void DiceRoom::ReadyTitle()
+void DiceRoom::SetIsReadyTitleStatue()
 {
     const std::string other =
         DiceGameClass::isRoomOwner ? DiceGameClass::opponentIsReady : DiceGameClass::ownerIsReady;
@@ -595,7 +611,7 @@ void DiceRoom::StakeButtonRule()
                                             DiceGameClass::opponentIsJoin);
 }
 
-void DiceRoom::ReadyBtn()
+void DiceRoom::ReadyBtnHandler()
 {
     const int64_t usable = DiceGameClass::isRoomOwner ? OwnerUsablePoints() : OpponentUsablePoints();
     if (usable < std::max<int64_t>(DiceGameClass::GuaranteePoint, DiceGameClass::RoomScore))
@@ -607,19 +623,19 @@ void DiceRoom::ReadyBtn()
     }
     if (DiceGameClass::isRunning)
         return;
-    const bool wasReady = m_ReadyGame;
-    m_ReadyGame = !m_ReadyGame;
+    const bool wasReady = bReadyGame;
+    bReadyGame = !bReadyGame;
     Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasReady ? "0" : "1"});
 }
 
-void DiceRoom::AutoBtn()
+void DiceRoom::AutoBtnHandler()
 {
-    const bool wasAuto = m_AutoGame;
-    m_AutoGame = !m_AutoGame;
+    const bool wasAuto = bAutoGame;
+    bAutoGame = !bAutoGame;
     Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasAuto ? "0" : "1"});
 }
 
-void DiceRoom::OpenBtn()
+void DiceRoom::OpenBtnHandler()
 {
     m_View.SetEnabled(Widget::OpenBtn, false);
     m_View.SetShown(Widget::OwnerBid, false);
@@ -636,7 +652,7 @@ void DiceRoom::PlayOpenSound()
     m_View.PlaySound(SoundFolder(), kOpenSounds[static_cast<size_t>(std::clamp(drawn, 0, count - 1))]);
 }
 
-void DiceRoom::BackBtn()
+void DiceRoom::BackBtnHandler()
 {
     const bool both = DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
     m_View.ShowDialog(both ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
@@ -651,7 +667,7 @@ void DiceRoom::BackBtn()
 void DiceRoom::CallDiceBtn()
 {
     DiceGameClass::firstHandTag = true;
-    m_FirstSetCallDiceBtn = true;
+    isFirstSetCallDiceBtn = true;
     ShowCallPanel(true);
 }
 
@@ -679,7 +695,7 @@ void DiceRoom::CopyRoomNum()
 void DiceRoom::ShowCallPanel(bool firstCall)
 {
     const bool owner = DiceGameClass::isRoomOwner;
-    m_Offer.Load(
+    m_Offer.SetInitData(
         owner, owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
         owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
     m_FirstCallMode = firstCall;
@@ -747,14 +763,14 @@ void DiceRoom::KeypadDelete(float heldSeconds)
     DiceGameClass::allIn = m_Keys.AllIn();
 }
 
-void DiceRoom::KeypadAllIn()
+void DiceRoom::AllInBtnHandler()
 {
     m_Keys.ToggleAllIn(AllInAmount());
     DiceGameClass::allIn = m_Keys.AllIn();
     m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
 }
 
-void DiceRoom::SetRoomPointAllIn()
+void DiceRoom::SetRoomPointALLIN()
 {
     const int64_t amount = AllInAmount();
     const std::string refusal = CheckStake(amount);
@@ -775,7 +791,7 @@ void DiceRoom::ShowBid(Position side, int32_t count, int32_t face)
 void DiceRoom::StartGame()
 {
     DiceGameClass::isRunning = true;
-    m_FirstCallDice = true;
+    firstCallDice = true;
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
     m_View.PlayShake();
@@ -785,7 +801,7 @@ void DiceRoom::EndGame()
 {
     DiceGameClass::isRunning = false;
     m_View.SetShown(Widget::OpenBtn, false);
-    m_FirstSetCallDiceBtn = false;
+    isFirstSetCallDiceBtn = false;
     m_View.SetEnabled(Widget::BankBtn, true);
     m_View.SetEnabled(Widget::ClubBtn, true);
 }
@@ -796,9 +812,9 @@ void DiceRoom::ShakeFinished()
     m_View.SetShown(Widget::ReadyBtn, false);
     if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
     {
-        if (DiceGameClass::firstHandTag && m_FirstCallDice && !m_PresetBid.empty())
+        if (DiceGameClass::firstHandTag && firstCallDice && !m_PresetBid.empty())
         {
-            m_FirstCallDice = false;
+            firstCallDice = false;
             Send(407, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, m_PresetBid});
         }
         else
@@ -825,8 +841,8 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
         ShowBid(Position::RightUp, BidCount(bid), BidFace(bid));
         m_View.ShowCountdown(Position::RightUp, -1);
         m_View.ShowCountdown(Position::LeftDown, turn);
-        if (BidCount(bid) == 10 && BidFace(bid) == 6 && !m_AutoGame)
-            return OpenBtn();
+        if (BidCount(bid) == 10 && BidFace(bid) == 6 && !bAutoGame)
+            return OpenBtnHandler();
         ShowCallPanel(false);
         m_View.SetShown(Widget::OpenBtn, true);
         m_View.SetEnabled(Widget::OpenBtn, true);
@@ -845,15 +861,15 @@ void DiceRoom::ApplyReady(const std::string& oReady, const std::string& cReady)
 {
     DiceGameClass::ownerIsReady = oReady;
     DiceGameClass::opponentIsReady = cReady;
-    ReadyTitle();
+    SetIsReadyTitleStatue();
 }
 
 void DiceRoom::SetAutoState(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)
 {
     if (ownerRole != DiceGameClass::isRoomOwner)
         return;
-    m_AutoGame = (ownerRole ? ownerAuto : opponentAuto) == "1";
-    m_View.SetText(Widget::AutoBtn, m_AutoGame ? "取消自动游戏" : "自动游戏");
+    bAutoGame = (ownerRole ? ownerAuto : opponentAuto) == "1";
+    m_View.SetText(Widget::AutoBtn, bAutoGame ? "取消自动游戏" : "自动游戏");
 }
 
 void DiceRoom::OpenAnimationFinished()
@@ -905,6 +921,256 @@ void DiceRoom::Refused(int32_t code, const std::string& reason)
     m_View.ShowDialog(GetDescription(reason), 2, 0, {});
 }
 
+// A reply (its data in "info") or a push (its data at the top level) of the room.
+struct DiceRoom::Reply
+{
+    int32_t code;
+    bool ok;
+    nlohmann::json data;
+    std::string get(const char* key) const { return MemberText(data, key); }
+};
+
+void DiceRoom::GotoLoginWinSendMsg(const Reply& r)
+{
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::isRunning = false;
+    UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
+    DiceGameClass::isRoomOwner = false;
+    DiceGameClass::opponentIsJoin = false;
+    GotoLoginWin();
+}
+
+void DiceRoom::ModifyRoomScoreSendMsg(const Reply& r)
+{
+    if (!DiceGameClass::isRoomOwner)
+        return;
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
+    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+    if (DiceGameClass::firstHandTag && !isFirstSetCallDiceBtn)
+        ReadyBtnHandler();
+}
+
+void DiceRoom::ModifyRoomScoreResponseMsg(const Reply& r)
+{
+    if (DiceGameClass::isCopyRoomNum)
+        return;
+    DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
+    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
+}
+
+void DiceRoom::ReadyMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        bReadyGame = false;
+        return Refused(r.code, r.get("reasonType"));
+    }
+    ReadyResponseMsg(r);
+}
+
+// The readiness of both sides: the push, and the reply to the own 406 (r.code) with its own
+// steps for the local side.
+void DiceRoom::ReadyResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    ApplyReady(r.get("oReady"), r.get("cReady"));
+    StakeButtonRule();
+    if (r.code == 406 && (owner ? r.get("oReady") : r.get("cReady")) == "1")
+    {
+        m_View.SetShown(Widget::AutoBtn, true);
+        if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
+            Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+    }
+    if (r.get("oReady") == "1" && r.get("cReady") == "1")
+    {
+        bReadyGame = true;
+        m_View.SetText(Widget::ReadyBtn, "取消准备");
+        StartGame();
+    }
+    else if (r.code == 406)
+    {
+        bReadyGame = LocalReady() == "1";
+        m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
+    }
+}
+
+void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
+{
+    DiceGameClass::opponentPlayerName = r.get("cname");
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::opponentIsJoin = true;
+    m_View.SetShown(Widget::OpponentName, true);
+    m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
+    ShowTotals();
+    m_View.SetEnabled(Widget::ReadyBtn, true);
+    m_View.SetEnabled(Widget::StakeBtn, true);
+}
+
+void DiceRoom::DicePointResponseMsg(const Reply& r)
+{
+    const auto values = SplitFields(r.get("result"), '-');
+    if (values.size() != 10)
+        return;
+    const bool owner = DiceGameClass::isRoomOwner;
+    SceneState::Ints first, second;
+    for (size_t i = 0; i < 10; ++i)
+        (i < 5 ? first : second).push_back(ParseInt32(values[i]));
+    const bool ownerFirst = r.get("isOwnerDice") == "1";
+    DiceGameClass::ownerPlayerDice = ownerFirst ? first : second;
+    DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
+    m_OCanBid = r.get("oCanBid");
+    m_CCanBid = r.get("cCanBid");
+    m_View.SetDice(Position::LeftDown,
+                   owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+    m_View.SetDice(Position::RightUp,
+                   owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    m_View.PlayShake();
+}
+
+void DiceRoom::CallDiceMsg(const Reply& r)
+{
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    CallDiceResponseMsg(r);
+}
+
+void DiceRoom::CallDiceResponseMsg(const Reply& r)
+{
+    const int32_t oBid = ParseInt32(r.get("oBid")), cBid = ParseInt32(r.get("cBid"));
+    DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
+    DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
+    DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
+    DiceGameClass::opponentPlayerCallDiceNumber = BidFace(cBid);
+    SetCallDiceFinishState(r.get("isOwner") == "1", oBid, cBid);
+}
+
+void DiceRoom::OpenDiceSendMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
+        return;
+    }
+    OpenDiceResponseMsg(r);
+}
+
+void DiceRoom::OpenDiceResponseMsg(const Reply& r)
+{
+    DiceGameClass::Prize = r.get("prize");
+    DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::openDiceIsOwner = r.get("isOwner") == "1";
+    m_View.ShowCountdown(Position::LeftDown, -1);
+    m_View.ShowCountdown(Position::RightUp, -1);
+    m_View.PlayOpen(DiceGameClass::openDiceIsOwner ? DiceGameClass::opponentPlayerCallDiceNumber
+                                                   : DiceGameClass::ownerPlayerCallDiceNumber);
+}
+
+void DiceRoom::DepositSendMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        bAutoGame = false;
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
+        return;
+    }
+    DepositResponseMsg(r);
+}
+
+// Automatic play of both sides: the push, and the reply to the own 409 (r.code), which may
+// take back the local readiness.
+void DiceRoom::DepositResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPlayerDeposit = r.get("oAuto");
+    DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
+    if (r.code == 454)
+        ApplyReady(r.get("oReady"), r.get("cReady"));
+    SetAutoState(r.get("oAuto"), r.get("cAuto"), r.code == 409 ? r.get("isOwner") == "1" : owner);
+    if (r.code == 409)
+    {
+        const bool ownerRole = r.get("isOwner") == "1";
+        if ((ownerRole ? r.get("oAuto") : r.get("cAuto")) == "1" &&
+            (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
+            !DiceGameClass::isRunning)
+            Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+    }
+    else if (owner && !DiceGameClass::isRunning && r.get("cAuto") == "1" && DiceGameClass::firstHandTag &&
+             DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
+        StartGame();
+}
+
+void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::isRunning = false;
+    m_View.SetShown(Widget::OpponentName, false);
+    DiceGameClass::opponentIsJoin = false;
+    UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
+    if (owner && r.get("isOwner") == "1")
+        m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
+    else if (owner)
+    {
+        m_View.SetEnabled(Widget::StakeBtn, false);
+        m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
+        Init();
+    }
+    else
+        m_View.ShowDialog(r.get("isOwner") == "0"
+                              ? "超时未准备,您已被请出房间！"
+                              : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
+                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+}
+
+void DiceRoom::RelinkResponseMsg(const Reply&)
+{
+    After(0.5f,
+          [this]
+          {
+              m_View.SetShown(Widget::ReadyTitle, false);
+              SetIsReadyTitleStatue();
+          });
+}
+
+void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
+{
+    DiceGameClass::isRoomOwner = false;
+    m_View.SetEnabled(Widget::StakeBtn, false);
+    DiceGameClass::opponentIsJoin = false;
+    if (r.get("reason") == "0" || r.get("reason") == "1")
+        m_View.ShowDialog(r.get("reason") == "0" ? "房主超时未准备,房间解散" : "房主掉线超时未重连,房间解散",
+                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+}
+
+void DiceRoom::OpponentOffLineResponseMsg(const Reply&)
+{
+    m_View.SetText(Widget::ReadyTitle, "掉线");
+    m_View.SetShown(Widget::ReadyTitle, true);
+}
+
+void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
+{
+    if (!DiceGameClass::opponentIsJoin)
+        return;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    UserInfo::str_Hall_totalScore = DiceGameClass::isRoomOwner ? r.get("oPoint") : r.get("cPoint");
+    ShowTotals();
+}
+
 bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text)
 {
     if (eventName == "113")
@@ -921,207 +1187,47 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
     }
     const auto message = ParseReply(text);
     const int32_t code = ParseInt32(MemberText(message, "code"));
-    const bool ok = MemberText(message, "ret") == "1";
     const auto info = message.is_object() && message.contains("info") ? message["info"] : nlohmann::json();
     // Replies carry their data in "info", pushes at the top level.
-    const auto& data = code < 450 ? info : message;
-    auto get = [&data](const char* key) { return MemberText(data, key); };
-    const bool owner = DiceGameClass::isRoomOwner;
+    const Reply reply{code, MemberText(message, "ret") == "1", code < 450 ? info : message};
     switch (code)
     {
     case 402:
-        if (!ok)
-            return Refused(code, get("reasonType")), false;
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::isRunning = false;
-        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
-        DiceGameClass::isRoomOwner = false;
-        DiceGameClass::opponentIsJoin = false;
-        GotoLoginWin();
-        break;
+        return GotoLoginWinSendMsg(reply), false;
     case 404:
-        if (!owner)
-            break;
-        if (!ok)
-            return Refused(code, get("reasonType")), false;
-        DiceGameClass::RoomScore = ParseInt64(get("betP"));
-        m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-        m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
-        if (DiceGameClass::firstHandTag && !m_FirstSetCallDiceBtn)
-            ReadyBtn();
-        break;
+        return ModifyRoomScoreSendMsg(reply), false;
     case 450:
-        if (DiceGameClass::isCopyRoomNum)
-            break;
-        DiceGameClass::RoomScore = ParseInt64(get("betP"));
-        m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-        m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
-        break;
+        return ModifyRoomScoreResponseMsg(reply), false;
     case 406:
+        return ReadyMsg(reply), false;
     case 451:
-        if (code == 406 && !ok)
-        {
-            m_ReadyGame = false;
-            return Refused(code, get("reasonType")), false;
-        }
-        ApplyReady(get("oReady"), get("cReady"));
-        StakeButtonRule();
-        if (code == 406 && (owner ? get("oReady") : get("cReady")) == "1")
-        {
-            m_View.SetShown(Widget::AutoBtn, true);
-            if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
-                Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
-        }
-        if (get("oReady") == "1" && get("cReady") == "1")
-        {
-            m_ReadyGame = true;
-            m_View.SetText(Widget::ReadyBtn, "取消准备");
-            StartGame();
-        }
-        else if (code == 406)
-        {
-            m_ReadyGame = LocalReady() == "1";
-            m_View.SetText(Widget::ReadyBtn, m_ReadyGame ? "取消准备" : "准备");
-        }
-        break;
+        return ReadyResponseMsg(reply), false;
     case 457:
-        DiceGameClass::opponentPlayerName = get("cname");
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::opponentIsJoin = true;
-        m_View.SetShown(Widget::OpponentName, true);
-        m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
-        ShowTotals();
-        m_View.SetEnabled(Widget::ReadyBtn, true);
-        m_View.SetEnabled(Widget::StakeBtn, true);
-        break;
+        return OpponentJoinRoom_Response_Msg(reply), false;
     case 459:
-    {
-        const auto values = SplitFields(get("result"), '-');
-        if (values.size() != 10)
-            break;
-        SceneState::Ints first, second;
-        for (size_t i = 0; i < 10; ++i)
-            (i < 5 ? first : second).push_back(ParseInt32(values[i]));
-        const bool ownerFirst = get("isOwnerDice") == "1";
-        DiceGameClass::ownerPlayerDice = ownerFirst ? first : second;
-        DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
-        m_OCanBid = get("oCanBid");
-        m_CCanBid = get("cCanBid");
-        m_View.SetDice(Position::LeftDown,
-                       owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
-        m_View.SetDice(Position::RightUp,
-                       owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
-        m_View.PlayShake();
-        break;
-    }
+        return DicePointResponseMsg(reply), false;
     case 407:
+        return CallDiceMsg(reply), false;
     case 452:
-        if (code == 407 && !ok)
-            return Refused(code, get("reasonType")), false;
-        {
-            const int32_t oBid = ParseInt32(get("oBid")), cBid = ParseInt32(get("cBid"));
-            DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
-            DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
-            DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
-            DiceGameClass::opponentPlayerCallDiceNumber = BidFace(cBid);
-            SetCallDiceFinishState(get("isOwner") == "1", oBid, cBid);
-        }
-        break;
+        return CallDiceResponseMsg(reply), false;
     case 408:
+        return OpenDiceSendMsg(reply), false;
     case 456:
-        if (code == 408 && !ok)
-        {
-            if (DiceGameController::Instance())
-                m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
-            break;
-        }
-        DiceGameClass::Prize = get("prize");
-        DiceGameClass::isWinner = get("winner") == UserInfo::str_UserID;
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::openDiceIsOwner = get("isOwner") == "1";
-        m_View.ShowCountdown(Position::LeftDown, -1);
-        m_View.ShowCountdown(Position::RightUp, -1);
-        m_View.PlayOpen(DiceGameClass::openDiceIsOwner ? DiceGameClass::opponentPlayerCallDiceNumber
-                                                       : DiceGameClass::ownerPlayerCallDiceNumber);
-        break;
+        return OpenDiceResponseMsg(reply), false;
     case 409:
+        return DepositSendMsg(reply), false;
     case 454:
-        if (code == 409 && !ok)
-        {
-            m_AutoGame = false;
-            if (DiceGameController::Instance())
-                m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
-            break;
-        }
-        DiceGameClass::ownerPlayerDeposit = get("oAuto");
-        DiceGameClass::opponentPlayerDeposit = get("cAuto");
-        if (code == 454)
-            ApplyReady(get("oReady"), get("cReady"));
-        SetAutoState(get("oAuto"), get("cAuto"), code == 409 ? get("isOwner") == "1" : owner);
-        if (code == 409)
-        {
-            const bool ownerRole = get("isOwner") == "1";
-            if ((ownerRole ? get("oAuto") : get("cAuto")) == "1" &&
-                (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
-                !DiceGameClass::isRunning)
-                Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
-        }
-        else if (owner && !DiceGameClass::isRunning && get("cAuto") == "1" && DiceGameClass::firstHandTag &&
-                 DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
-            StartGame();
-        break;
+        return DepositResponseMsg(reply), false;
     case 453:
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        DiceGameClass::isRunning = false;
-        m_View.SetShown(Widget::OpponentName, false);
-        DiceGameClass::opponentIsJoin = false;
-        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
-        if (owner && get("isOwner") == "1")
-            m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
-        else if (owner)
-        {
-            m_View.SetEnabled(Widget::StakeBtn, false);
-            m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
-            Init();
-        }
-        else
-            m_View.ShowDialog(get("isOwner") == "0"
-                                  ? "超时未准备,您已被请出房间！"
-                                  : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
-                              0, 1, WhileAlive([this] { GotoLoginWin(); }));
-        break;
+        return GotoLoginWinResponseMsg(reply), false;
     case 455:
-        After(0.5f,
-              [this]
-              {
-                  m_View.SetShown(Widget::ReadyTitle, false);
-                  ReadyTitle();
-              });
-        break;
+        return RelinkResponseMsg(reply), false;
     case 460:
-        DiceGameClass::isRoomOwner = false;
-        m_View.SetEnabled(Widget::StakeBtn, false);
-        DiceGameClass::opponentIsJoin = false;
-        if (get("reason") == "0" || get("reason") == "1")
-            m_View.ShowDialog(get("reason") == "0" ? "房主超时未准备,房间解散"
-                                                   : "房主掉线超时未重连,房间解散",
-                              0, 1, WhileAlive([this] { GotoLoginWin(); }));
-        break;
+        return RoomClosePrsponseMsg(reply), false;
     case 461:
-        m_View.SetText(Widget::ReadyTitle, "掉线");
-        m_View.SetShown(Widget::ReadyTitle, true);
-        break;
+        return OpponentOffLineResponseMsg(reply), false;
     case 462:
-        if (!DiceGameClass::opponentIsJoin)
-            break;
-        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
-        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
-        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
-        ShowTotals();
-        break;
+        return UpdataOwnerAndOpponentsPointsMsg(reply), false;
     default:
         break;
     }

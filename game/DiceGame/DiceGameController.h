@@ -10,6 +10,8 @@
 #include "game/DiceGame/DiceRules.h"
 #include "game/Net/Response.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -156,6 +158,14 @@ public:
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
 private:
+    // 499 to the server, every 5 s while the heartbeat runs.
+    void HeartBeatPackage();
+    // Signed in elsewhere: the login scene, after the notice when a window shows it.
+    void AnotherLocationLoginResponseMsg();
+    void GotoLoginScene();
+    // The back key's confirmed quit: the application ends, the strongbox password forgotten.
+    void CloseGame();
+
     IDiceView& m_View;
     DiceMessageBus& m_Bus;
     DiceServices m_Services;
@@ -173,22 +183,26 @@ public:
     ~DiceEntry();
 
     void Show();
-    void CreateRoom();
+    void CreateRoomBtnHandler();
     void TypeRoomNumber(const std::string& text);
-    void EnterRoom();
+    void EnterBtnHandler();
     // Asks the device for the clipboard's text (shell event 8002).
-    void PasteBtn();
+    void PasteBtnHandler();
     // The clipboard's answer: written into the input and joined at once.
     void PasteRoomNum(const std::string& text);
-    void CloseRoomPassWord();
-    void OKRoomPassWord();
-    void Back();
+    void CloseBtnHandler();
+    void OKBtnHandler();
+    void BackBtnHandler();
     // The strongbox's draw panel; the guild's relief fund (the points asked for again).
     void BankBtn();
     void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, true); }
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
 private:
+    // The replies: join (405), creation (403), leaving (412).
+    void JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info);
+    void CreateRoomMsg(const nlohmann::json& reply, const std::string& ret, const nlohmann::json& info);
+    void QuitGameMsg(const nlohmann::json& reply, const std::string& ret);
     void ShowErrorTip(bool show, const std::string& text);
 
     IDiceView& m_View;
@@ -207,10 +221,10 @@ public:
     void Init();
     void Update(float deltaTime);
 
-    void ReadyBtn();
-    void AutoBtn();
-    void OpenBtn();
-    void BackBtn();
+    void ReadyBtnHandler();
+    void AutoBtnHandler();
+    void OpenBtnHandler();
+    void BackBtnHandler();
     void CallDiceBtn();
     void CloseFirstDiceBtn();
     // Hands the room number to the device's clipboard (shell event 8001).
@@ -227,9 +241,9 @@ public:
     void OpenKeypad();
     void Keypad(int32_t key);
     void KeypadDelete(float heldSeconds);
-    void KeypadAllIn();
+    void AllInBtnHandler();
     void CloseKeypad() { m_KeypadOpen = false; }
-    void SetRoomPointAllIn();
+    void SetRoomPointALLIN();
 
     void ShakeFinished();
     void OpenAnimationFinished();
@@ -248,6 +262,26 @@ private:
         float due;
         std::function<void()> action;
     };
+    // The room's replies and pushes, one handler each.
+    struct Reply;
+    void GotoLoginWinSendMsg(const Reply& r);
+    void ModifyRoomScoreSendMsg(const Reply& r);
+    void ModifyRoomScoreResponseMsg(const Reply& r);
+    void ReadyMsg(const Reply& r);
+    void ReadyResponseMsg(const Reply& r);
+    void OpponentJoinRoom_Response_Msg(const Reply& r);
+    void DicePointResponseMsg(const Reply& r);
+    void CallDiceMsg(const Reply& r);
+    void CallDiceResponseMsg(const Reply& r);
+    void OpenDiceSendMsg(const Reply& r);
+    void OpenDiceResponseMsg(const Reply& r);
+    void DepositSendMsg(const Reply& r);
+    void DepositResponseMsg(const Reply& r);
+    void GotoLoginWinResponseMsg(const Reply& r);
+    void RelinkResponseMsg(const Reply& r);
+    void RoomClosePrsponseMsg(const Reply& r);
+    void OpponentOffLineResponseMsg(const Reply& r);
+    void UpdataOwnerAndOpponentsPointsMsg(const Reply& r);
     void After(float seconds, std::function<void()> action);
     // A dialog's action that does nothing once the room is gone (its dialog may outlive it).
     std::function<void()> WhileAlive(std::function<void()> action);
@@ -257,7 +291,7 @@ private:
     void ShowBid(Position side, int32_t count, int32_t face);
     // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.
     void PlayOpenSound();
-    void ReadyTitle();
+    void SetIsReadyTitleStatue();
     void StakeButtonRule();
     void StartGame();
     void EndGame();
@@ -282,10 +316,10 @@ private:
     int32_t m_ChosenCount = 0;
     bool m_FirstCallMode = false;
     std::string m_PresetBid;
-    bool m_ReadyGame = false;
-    bool m_AutoGame = false;
-    bool m_FirstCallDice = false;
-    bool m_FirstSetCallDiceBtn = false;
+    bool bReadyGame = false;
+    bool bAutoGame = false;
+    bool firstCallDice = false;
+    bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
     float m_Clock = 0.0f;
     std::vector<Pending> m_Pending;

@@ -334,11 +334,11 @@ void DiceRoomScreen::KeypadDeletePressed(bool pressed)
     m_DeleteHeldFor = 0.0f;
 }
 
-void DiceRoomScreen::KeypadAllIn()
+void DiceRoomScreen::AllInBtnHandler()
 {
     if (!m_Room)
         return;
-    m_Room->KeypadAllIn();
+    m_Room->AllInBtnHandler();
     RefreshKeypad();
 }
 

@@ -58,7 +58,7 @@ public:
     void KeypadKey(int32_t key);
     void KeypadDelete();
     void KeypadDeletePressed(bool pressed);
-    void KeypadAllIn();
+    void AllInBtnHandler();
     void CloseKeypad();
 
 private:

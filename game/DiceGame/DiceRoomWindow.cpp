@@ -126,7 +126,7 @@ const RoomButton kRoomButtons[] = {
          if (panel->Window() != nullptr)
              panel->Window()->GetUIPanel<Panel_PropShop>("Common/")->Show();
      }},
-    {"BackBtn", &OnRoom<&DiceRoom::BackBtn>},
+    {"BackBtn", &OnRoom<&DiceRoom::BackBtnHandler>},
     {"HelpBtn", &OnRoom<&DiceRoom::HelpBtn>},
     {"ModifyRoomBtn",
      [](Panel_Main*)
@@ -134,9 +134,9 @@ const RoomButton kRoomButtons[] = {
          if (DiceRoomScreen* screen = SceneScreen())
              screen->ShowKeypad();
      }},
-    {"ReadyBtn", &OnRoom<&DiceRoom::ReadyBtn>},
-    {"AutoBtn", &OnRoom<&DiceRoom::AutoBtn>},
-    {"OpenBtn", &OnRoom<&DiceRoom::OpenBtn>},
+    {"ReadyBtn", &OnRoom<&DiceRoom::ReadyBtnHandler>},
+    {"AutoBtn", &OnRoom<&DiceRoom::AutoBtnHandler>},
+    {"OpenBtn", &OnRoom<&DiceRoom::OpenBtnHandler>},
     {"NotOpenBtn", [](Panel_Main*) {}},
     {"BtnRoomNum", &OnRoom<&DiceRoom::CopyRoomNum>},
     {"CallDiceBtn", &OnRoom<&DiceRoom::CallDiceBtn>},
@@ -209,9 +209,19 @@ void Panel_Main::OnButtonClick(ZemraEngine::GameObject* go)
 void Panel_CallDice::Construct(UIBaseWindow* window, const std::string& path)
 {
     ConstructDicePanel(this, window, path);
+    SetDiceNumCallBack();
+    SetDicePointCallback();
+}
+
+void Panel_CallDice::SetDiceNumCallBack()
+{
     for (ZemraEngine::GameObject* count : ChildObjects(uiInfo->NumBtn))
         UIEventListener::Get(count)->onClick =
             UIEventListener::VoidDelegate::Bind<&Panel_CallDice::DiceNumBtnHandler>(this);
+}
+
+void Panel_CallDice::SetDicePointCallback()
+{
     for (ZemraEngine::GameObject* face : ChildObjects(uiInfo->DicePoint))
         UIEventListener::Get(face)->onClick =
             UIEventListener::VoidDelegate::Bind<&Panel_CallDice::DicePointBtnHandler>(this);
@@ -285,13 +295,29 @@ void Panel_CallDice::OnButtonClick(ZemraEngine::GameObject* go)
     if (!ZemraEngine::Object::Alive(go))
         return;
     const std::string name = go->name();
-    if (name == Button::Up || name == Button::Down)
-    {
-        page = name == Button::Up ? 0 : 1;
-        SetDiceNumActive();
-    }
+    if (name == Button::Up)
+        UpBtnHandler();
+    else if (name == Button::Down)
+        DownBtnHandler();
     else if (name == Button::CloseBtn)
-        Hide();
+        CloseBtnHandler();
+}
+
+void Panel_CallDice::UpBtnHandler()
+{
+    page = 0;
+    SetDiceNumActive();
+}
+
+void Panel_CallDice::DownBtnHandler()
+{
+    page = 1;
+    SetDiceNumActive();
+}
+
+void Panel_CallDice::CloseBtnHandler()
+{
+    Hide();
 }
 
 // ---- Stake keypad -------------------------------------------------------------------------
@@ -360,7 +386,7 @@ void Panel_PointSetting::OnButtonClick(ZemraEngine::GameObject* go)
     if (name == Button::CloseBtn)
         screen->CloseKeypad();
     else if (name == Button::AllInBtn)
-        screen->KeypadAllIn();
+        screen->AllInBtnHandler();
     else if (name == Button::ClearBtn)
         screen->KeypadDelete();
 }

@@ -109,11 +109,11 @@ std::string CheckStake(int64_t stake)
     return {};
 }
 
-void CallOffer::Load(bool isOwner, int32_t lastCount, int32_t lastFace)
+void CallOffer::SetInitData(bool isOwner, int32_t lastCount, int32_t lastFace)
 {
     m_IsOwner = isOwner;
-    m_StartFromNum = lastCount >= 2 ? lastCount : 2;
-    m_StartFromPoint = lastFace;
+    startFromNum = lastCount >= 2 ? lastCount : 2;
+    startFromPoint = lastFace;
 }
 
 std::vector<int32_t> CallOffer::Counts(int32_t page, bool& showUp, bool& showDown) const
@@ -138,9 +138,9 @@ std::vector<int32_t> CallOffer::Counts(int32_t page, bool& showUp, bool& showDow
 std::vector<int32_t> CallOffer::Faces(int32_t count) const
 {
     int32_t lowestFace = 7;
-    if (count == m_StartFromNum)
-        lowestFace = m_IsOwner && m_StartFromPoint == 1 ? 1 : m_StartFromPoint + 1;
-    else if (count > m_StartFromNum)
+    if (count == startFromNum)
+        lowestFace = m_IsOwner && startFromPoint == 1 ? 1 : startFromPoint + 1;
+    else if (count > startFromNum)
         lowestFace = 1;
     std::vector<int32_t> faces;
     for (int32_t face = std::max(lowestFace, 1); face <= 6; ++face)

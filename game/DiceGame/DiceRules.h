@@ -47,10 +47,10 @@ class CallOffer
 {
 public:
     // `isOwner`: the local player owns the room; the call to beat is the other role's last.
-    void Load(bool isOwner, int32_t lastCount, int32_t lastFace);
+    void SetInitData(bool isOwner, int32_t lastCount, int32_t lastFace);
     // Nothing beats ten sixes.
-    bool Unbeatable() const { return m_StartFromNum >= 10 && m_StartFromPoint >= 6; }
-    int32_t LowestCount() const { return m_StartFromNum + (m_StartFromPoint == 6 ? 1 : 0); }
+    bool Unbeatable() const { return startFromNum >= 10 && startFromPoint >= 6; }
+    int32_t LowestCount() const { return startFromNum + (startFromPoint == 6 ? 1 : 0); }
     // The count buttons of `page` (0 or 1) and whether the page buttons show.
     std::vector<int32_t> Counts(int32_t page, bool& showUp, bool& showDown) const;
     // The faces offered once `count` is chosen (empty for a count below the lowest).
@@ -60,8 +60,8 @@ public:
 
 private:
     bool m_IsOwner = false;
-    int32_t m_StartFromNum = 2;
-    int32_t m_StartFromPoint = 1;
+    int32_t startFromNum = 2;
+    int32_t startFromPoint = 1;
 };
 
 // The stake keypad's input: keys 1-9 and 11 ("0") type digits, 10 ("万") appends "0000".

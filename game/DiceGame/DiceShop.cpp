@@ -35,7 +35,7 @@ void DiceShop::Show()
     m_View.SetTotal(UserInfo::str_Hall_totalScore);
 }
 
-void DiceShop::BuyProp(size_t row, int32_t amount)
+void DiceShop::Btn_BuyProp_Handler(size_t row, int32_t amount)
 {
     if (row >= m_PropRows.size())
         return;
@@ -47,7 +47,7 @@ void DiceShop::BuyProp(size_t row, int32_t amount)
                                          std::to_string(amount), 152);
 }
 
-void DiceShop::BuyScore(size_t row)
+void DiceShop::Btn_BuyPropScore_Handler(size_t row)
 {
     if (row >= GameClass::str_listData2.size())
         return;
@@ -59,7 +59,7 @@ void DiceShop::BuyScore(size_t row)
     m_View.ShowPayChoice();
 }
 
-void DiceShop::BuyVIP(size_t row)
+void DiceShop::Btn_BuyPropVip_Handler(size_t row)
 {
     if (row >= TaskClass::str_VIPID_Group.size() || row >= TaskClass::str_VIPPrice.size())
         return;
@@ -99,6 +99,94 @@ void DiceShop::BuildRows()
     m_View.SetRows(ShopPage::VIP, vips);
 }
 
+void DiceShop::UpdataScoreMsg(const std::vector<std::string>& fields)
+{
+    UserInfo::str_Hall_totalScore = fields[2];
+    m_View.SetTotal(fields[2]);
+}
+
+void DiceShop::GetVipInfo(const std::vector<std::string>& fields)
+{
+    TaskClass::str_VIPInfo_Group = SplitFields(fields[2], ';');
+    TaskClass::str_VIPID_Group.clear(), TaskClass::str_VIPName_Group.clear();
+    TaskClass::str_VIPPrice.clear(), TaskClass::str_VIPType.clear();
+    for (const auto& entry : TaskClass::str_VIPInfo_Group)
+    {
+        const auto parts = SplitFields(entry, ',');
+        TaskClass::str_VIPID_Group.push_back(Part(parts, 0));
+        TaskClass::str_VIPName_Group.push_back(Part(parts, 1));
+        TaskClass::str_VIPPrice.push_back(Part(parts, 2));
+        TaskClass::str_VIPType.push_back(Part(parts, 4));
+    }
+}
+
+void DiceShop::GetPropShopDataMsg(const std::vector<std::string>& fields)
+{
+    GameClass::Str_PropsGroup = SplitFields(fields[2], ';');
+    GameClass::Str_ScoreGroup = SplitFields(fields[3], ';');
+    GameClass::str_listData.clear(), GameClass::str_listData2.clear();
+    GameClass::str_PropsId.clear(), GameClass::str_PropsPrices.clear(), GameClass::str_PropsType.clear();
+    GameClass::str_PropsName.clear(), GameClass::str_PropsVIPPrices.clear();
+    GameClass::str_ScoreId.clear(), GameClass::str_ScorePrices.clear();
+    GameClass::str_ScoreName.clear(), GameClass::str_ScoreType.clear();
+    for (const auto& entry : GameClass::Str_PropsGroup)
+    {
+        const auto parts = SplitFields(entry, ',');
+        GameClass::str_listData.push_back(parts);
+        GameClass::str_PropsId.push_back(Part(parts, 0));
+        GameClass::str_PropsPrices.push_back(Part(parts, 1));
+        GameClass::str_PropsType.push_back(Part(parts, 2));
+        GameClass::str_PropsName.push_back(Part(parts, 3));
+        GameClass::str_PropsVIPPrices.push_back(Part(parts, 4));
+    }
+    for (const auto& entry : GameClass::Str_ScoreGroup)
+    {
+        const auto parts = SplitFields(entry, ',');
+        GameClass::str_listData2.push_back(parts);
+        GameClass::str_ScoreId.push_back(Part(parts, 0));
+        GameClass::str_ScorePrices.push_back(Part(parts, 1));
+        GameClass::str_ScoreName.push_back(Part(parts, 2));
+        GameClass::str_ScoreType.push_back(Part(parts, 3));
+    }
+    BuildRows();
+}
+
+void DiceShop::UpdatePropsMsg(const std::vector<std::string>& fields)
+{
+    GameClass::str_PropsId.clear(), GameClass::str_PropsAmount.clear();
+    if (fields.size() == 2)
+        GameClass::str_PropsId = {"", ""}, GameClass::str_PropsAmount = {"0", "0"};
+    else
+        for (const auto& entry : SplitFields(fields[2], ';'))
+        {
+            const auto parts = SplitFields(entry, ',');
+            GameClass::str_PropsId.push_back(Part(parts, 0));
+            GameClass::str_PropsAmount.push_back(Part(parts, 1));
+        }
+    if (GameClass::str_PropsAmount.size() >= 2)
+        m_View.SetOwnProps(GameClass::str_PropsAmount[0], GameClass::str_PropsAmount[1]);
+}
+
+void DiceShop::BuyPropsMsg(const std::vector<std::string>& fields)
+{
+    const std::string& result = fields[4];
+    if (result == "0")
+    {
+        m_View.ShowDialog("购买成功！");
+        const bool current = !UserInfo::str_Game_currentTotalScore.empty();
+        UserInfo::str_Game_lastTotalScore = current ? UserInfo::str_Game_currentTotalScore : "0";
+        UserInfo::str_Game_lastTodayScore = current ? UserInfo::str_Game_currentTodayScore : "0";
+    }
+    else if (result == "1")
+        m_View.ShowDialog("购买失败！");
+    else if (result == "2")
+        m_View.ShowDialog("点数不足！");
+    else if (result == "3")
+        m_View.ShowDialog("手气道具暂时停止开放...");
+    JsonEvent::SendJsonMsg(151);
+    JsonEvent::SendJsonMsg(113);
+}
+
 bool DiceShop::HandleEvent(const std::string& eventName, const std::string& text)
 {
     if (text.find('%') == std::string::npos)
@@ -106,88 +194,15 @@ bool DiceShop::HandleEvent(const std::string& eventName, const std::string& text
     const auto fields = SplitFields(text, '%');
     const int32_t code = ParseInt32(eventName);
     if (code == 113 && fields.size() > 2)
-    {
-        UserInfo::str_Hall_totalScore = fields[2];
-        m_View.SetTotal(fields[2]);
-    }
+        UpdataScoreMsg(fields);
     else if (code == 160 && fields.size() > 2)
-    {
-        TaskClass::str_VIPInfo_Group = SplitFields(fields[2], ';');
-        TaskClass::str_VIPID_Group.clear(), TaskClass::str_VIPName_Group.clear();
-        TaskClass::str_VIPPrice.clear(), TaskClass::str_VIPType.clear();
-        for (const auto& entry : TaskClass::str_VIPInfo_Group)
-        {
-            const auto parts = SplitFields(entry, ',');
-            TaskClass::str_VIPID_Group.push_back(Part(parts, 0));
-            TaskClass::str_VIPName_Group.push_back(Part(parts, 1));
-            TaskClass::str_VIPPrice.push_back(Part(parts, 2));
-            TaskClass::str_VIPType.push_back(Part(parts, 4));
-        }
-    }
+        GetVipInfo(fields);
     else if (code == 150 && fields.size() > 3)
-    {
-        GameClass::Str_PropsGroup = SplitFields(fields[2], ';');
-        GameClass::Str_ScoreGroup = SplitFields(fields[3], ';');
-        GameClass::str_listData.clear(), GameClass::str_listData2.clear();
-        GameClass::str_PropsId.clear(), GameClass::str_PropsPrices.clear(), GameClass::str_PropsType.clear();
-        GameClass::str_PropsName.clear(), GameClass::str_PropsVIPPrices.clear();
-        GameClass::str_ScoreId.clear(), GameClass::str_ScorePrices.clear();
-        GameClass::str_ScoreName.clear(), GameClass::str_ScoreType.clear();
-        for (const auto& entry : GameClass::Str_PropsGroup)
-        {
-            const auto parts = SplitFields(entry, ',');
-            GameClass::str_listData.push_back(parts);
-            GameClass::str_PropsId.push_back(Part(parts, 0));
-            GameClass::str_PropsPrices.push_back(Part(parts, 1));
-            GameClass::str_PropsType.push_back(Part(parts, 2));
-            GameClass::str_PropsName.push_back(Part(parts, 3));
-            GameClass::str_PropsVIPPrices.push_back(Part(parts, 4));
-        }
-        for (const auto& entry : GameClass::Str_ScoreGroup)
-        {
-            const auto parts = SplitFields(entry, ',');
-            GameClass::str_listData2.push_back(parts);
-            GameClass::str_ScoreId.push_back(Part(parts, 0));
-            GameClass::str_ScorePrices.push_back(Part(parts, 1));
-            GameClass::str_ScoreName.push_back(Part(parts, 2));
-            GameClass::str_ScoreType.push_back(Part(parts, 3));
-        }
-        BuildRows();
-    }
+        GetPropShopDataMsg(fields);
     else if (code == 151)
-    {
-        GameClass::str_PropsId.clear(), GameClass::str_PropsAmount.clear();
-        if (fields.size() == 2)
-            GameClass::str_PropsId = {"", ""}, GameClass::str_PropsAmount = {"0", "0"};
-        else
-            for (const auto& entry : SplitFields(fields[2], ';'))
-            {
-                const auto parts = SplitFields(entry, ',');
-                GameClass::str_PropsId.push_back(Part(parts, 0));
-                GameClass::str_PropsAmount.push_back(Part(parts, 1));
-            }
-        if (GameClass::str_PropsAmount.size() >= 2)
-            m_View.SetOwnProps(GameClass::str_PropsAmount[0], GameClass::str_PropsAmount[1]);
-    }
+        UpdatePropsMsg(fields);
     else if (code == 152 && fields.size() > 4)
-    {
-        const std::string& result = fields[4];
-        if (result == "0")
-        {
-            m_View.ShowDialog("购买成功！");
-            const bool current = !UserInfo::str_Game_currentTotalScore.empty();
-            UserInfo::str_Game_lastTotalScore = current ? UserInfo::str_Game_currentTotalScore : "0";
-            UserInfo::str_Game_lastTodayScore = current ? UserInfo::str_Game_currentTodayScore : "0";
-        }
-        else if (result == "1")
-            m_View.ShowDialog("购买失败！");
-        else if (result == "2")
-            m_View.ShowDialog("点数不足！");
-        else if (result == "3")
-            m_View.ShowDialog("手气道具暂时停止开放...");
-        JsonEvent::SendJsonMsg(151);
-        JsonEvent::SendJsonMsg(113);
-    }
+        BuyPropsMsg(fields);
     return false;
 }
 } // namespace DiceGame

@@ -56,11 +56,11 @@ public:
 
     void Show();
     // A props row's buy button with the amount chosen on its stepper.
-    void BuyProp(size_t row, int32_t amount);
+    void Btn_BuyProp_Handler(size_t row, int32_t amount);
     // A points row's buy button: the purchase continues in the payment panel.
-    void BuyScore(size_t row);
+    void Btn_BuyPropScore_Handler(size_t row);
     // A VIP row's buy button: the purchase continues in the payment panel.
-    void BuyVIP(size_t row);
+    void Btn_BuyPropVip_Handler(size_t row);
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
     // The props rows' stepper: up from 1 and more, down to no less than 1.
@@ -69,6 +69,13 @@ public:
 
 private:
     void BuildRows();
+    // The replies: points (113), VIP offers (160), the catalogue (150), own props (151), a
+    // purchase (152).
+    void UpdataScoreMsg(const std::vector<std::string>& fields);
+    void GetVipInfo(const std::vector<std::string>& fields);
+    void GetPropShopDataMsg(const std::vector<std::string>& fields);
+    void UpdatePropsMsg(const std::vector<std::string>& fields);
+    void BuyPropsMsg(const std::vector<std::string>& fields);
 
     IDiceShopView& m_View;
     DiceMessageBus& m_Bus;

@@ -152,11 +152,11 @@ void DiceShopScreen::Click(ZemraEngine::GameObject* go)
             LobbyWidgets::SetLabel(amount, std::to_string(stepped));
     }
     else if (name == "Btn_BuyProps_Score" && pageName == "Props2")
-        m_Shop->BuyProp(index, ParseInt32(LobbyWidgets::LabelText(amount)));
+        m_Shop->Btn_BuyProp_Handler(index, ParseInt32(LobbyWidgets::LabelText(amount)));
     else if (name == "Btn_BuyProps_Score" && pageName == "Props0")
-        m_Shop->BuyScore(index);
+        m_Shop->Btn_BuyPropScore_Handler(index);
     else if (name == "Btn_BuyVIP")
-        m_Shop->BuyVIP(index);
+        m_Shop->Btn_BuyPropVip_Handler(index);
 }
 
 void DiceShopScreen::SetRows(ShopPage page, const std::vector<ShopRow>& rows)

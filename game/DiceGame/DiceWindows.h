@@ -76,6 +76,10 @@ public:
     void Show() override;
     void SetPlayerScore(const std::string& text);
     void OnButtonClick(ZemraEngine::GameObject* go);
+    // The join panel, the rules, the shop.
+    void JoinRoomBtnHandler();
+    void HelpBtnHandler();
+    void AddBtnHandler();
 };
 
 // Joining a room by its number, typed or pasted.
@@ -133,6 +137,8 @@ public:
     void Construct(UIBaseWindow* window, const std::string& path) override;
     // Shown with the stored room number.
     void Show() override;
+    void ShowRoomPassWorld();
+    static const std::string& GetRoomPassWord();
     void OnButtonClick(ZemraEngine::GameObject* go);
 };
 
@@ -241,6 +247,13 @@ public:
     void HideAllDicePoint();
     void DiceNumBtnHandler(ZemraEngine::GameObject* go);
     void DicePointBtnHandler(ZemraEngine::GameObject* go);
+    // The click handlers of the count and face buttons, wired once.
+    void SetDiceNumCallBack();
+    void SetDicePointCallback();
+    // The count buttons' first or second page; the close button.
+    void UpBtnHandler();
+    void DownBtnHandler();
+    void CloseBtnHandler();
     void OnButtonClick(ZemraEngine::GameObject* go);
 };
 

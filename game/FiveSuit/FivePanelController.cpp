@@ -147,6 +147,7 @@ void FivePanelController_Phone::Start()
     FiveClass::str_BetID.clear();
     FiveClass::isFirstInitSet = true;
     JsonEvent::SendJsonMsg(202);
+    m_View.ShowBorders(false, -1);
     m_View.ShowWinInfo(false);
     m_View.SetCard(FiveGirl());
     m_View.HideCorners();
@@ -440,6 +441,8 @@ void FivePanelController_Phone::UpdateLotteryInfo()
     m_View.ShowRecords(icons, settling && !FiveClass::isFirstInitSet);
     UpdateLabel_Inning();
     const int drawn = FiveSuitIndex(FiveClass::str_LotteryPocker_Color);
+    if (drawn >= 0)
+        m_View.ShowBorders(true, drawn);
     if (drawn >= 0 && !FiveClass::isFirstInitSet)
     {
         // A draw still running ends before the next one opens.
@@ -514,6 +517,7 @@ void FivePanelController_Phone::TimeRestart()
         m_View.SetTimeSprite("Five_time_xzsj");
         m_View.SetBankButtonsEnabled(false);
         m_View.SetBetButtonsEnabled(true);
+        m_View.ShowBorders(false, -1);
     }
     // A new countdown replaces the running one, so the label never ticks twice a second.
     m_TickAt = m_Clock + kFiveTickSeconds;

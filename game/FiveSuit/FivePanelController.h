@@ -71,6 +71,9 @@ public:
     // The win burst's particle emission.
     virtual void SetWinEmission(bool on) = 0;
     virtual void ShowWinInfo(bool shown) = 0;
+    // The draw's two borders: around the card, and under the drawn suit's stake (`suit`). A view
+    // without them draws none.
+    virtual void ShowBorders(bool /*shown*/, int /*suit*/) {}
     virtual void ShowNetDelay(bool shown) = 0;
     virtual bool NetDelayShown() const = 0;
     // The statistics popup shows "比率" (ratios) rather than counts.

@@ -141,38 +141,58 @@ void FivePlay(GameObject* go, const char* name)
         animation->Play(name);
 }
 
-// The widgets, found once when the behaviour wakes.
+// The game's widgets, found once when the behaviour wakes: the game screen's, the tips panel's
+// and the ranklist's.
+struct FiveElement
+{
+    GameObject* Go_FivePanel = nullptr;
+    // The labels by kind and index (stakes, totals, odds, chips, statistics, points, time, win).
+    std::map<std::pair<IFiveView::Label, int>, GameObject*> labels;
+    GameObject* Btn_bet[5] = {};
+    GameObject* Toggle_Count[3] = {};
+    GameObject *Sprite_Time = nullptr, *Go_AddCount = nullptr, *Go_LotteryInfo = nullptr,
+               *Sprite_LotteryRecord = nullptr, *Sprite_LotteryResult = nullptr;
+    GameObject* Label_LotteryNum[2] = {};
+    GameObject* Sprite_LotteryColor[2] = {};
+    GameObject* Go_Poker_Color[5] = {};
+    GameObject *Go_WinInfo = nullptr, *Go_NetDelay = nullptr, *UIP_LnningControl = nullptr;
+    GameObject *Btn_MyBank = nullptr, *Btn_ClubDole = nullptr, *Btn_QuitFive = nullptr,
+               *Btn_Ranking = nullptr;
+    GameObject *Go_LoudSpeakerPanel = nullptr, *Label_LoudSpeaker = nullptr, *Go_LoudSpeakerBg = nullptr;
+    GameObject *Btn_Pay = nullptr, *Btn_Help = nullptr, *Go_HelpPanel = nullptr, *Btn_CloseHelp = nullptr;
+    GameObject *Go_Fire = nullptr, *Go_Win_Count = nullptr;
+    GameObject *Go_Sprite_Border = nullptr, *Go_Sprite_PokerBorder = nullptr;
+    // The win burst's emitter, the new round's sound.
+    ZemraEngine::ParticleEmitter* Pe_Win_Count = nullptr;
+    ZemraEngine::AudioClip* Audio_LotteryResult = nullptr;
+    // The particle materials of the fire and of the win burst.
+    ZemraEngine::Material* M_Fire = nullptr;
+    ZemraEngine::Material* M_Win_Count = nullptr;
+};
+
+struct TipsElement
+{
+    GameObject *TipsPanel = nullptr, *Label_Tips = nullptr, *Btn_TipsSure = nullptr;
+    GameObject *Btn_BecomeVIP = nullptr, *Btn_CloseTipsPanel = nullptr;
+};
+
+struct RanklingElement
+{
+    GameObject *Go_RanklingPanel = nullptr, *Btn_Receive = nullptr, *Btn_CloseRanklist = nullptr;
+    // Per list: its grid, its row template, its placeholder, the list, its header, its tab.
+    GameObject* Gr_MyRanklistInfo[3] = {};
+    GameObject* Go_RanklistInfo[3] = {};
+    GameObject* Label_MyRanklistInfo[3] = {};
+    GameObject* MyRanklistInfo[3] = {};
+    GameObject* Label_RanklistPanel[3] = {};
+    GameObject* Toggle_Ranklist[3] = {};
+};
+
 struct FiveWidgets
 {
-    GameObject* panel = nullptr;
-    std::map<std::pair<IFiveView::Label, int>, GameObject*> labels;
-    GameObject* bets[5] = {};
-    GameObject* chips[3] = {};
-    GameObject *sprite_Time = nullptr, *go_AddCount = nullptr, *go_LotteryInfo = nullptr,
-               *sprite_LotteryRecord = nullptr, *sprite_LotteryResult = nullptr;
-    GameObject* label_LotteryNum[2] = {};
-    GameObject* sprite_LotteryColor[2] = {};
-    GameObject* poker_Color[5] = {};
-    GameObject *go_WinInfo = nullptr, *go_NetDelay = nullptr, *uip_LnningControl = nullptr;
-    GameObject *btn_MyBank = nullptr, *btn_ClubDole = nullptr, *btn_QuitFive = nullptr,
-               *btn_Ranking = nullptr;
-    GameObject *tipsPanel = nullptr, *label_Tips = nullptr, *btn_TipsSure = nullptr;
-    GameObject *loudSpeakerPanel = nullptr, *label_LoudSpeaker = nullptr, *go_LoudSpeakerBg = nullptr;
-    GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr, *btn_CloseRanklist = nullptr;
-    GameObject *btn_Pay = nullptr, *btn_Help = nullptr, *helpPanel = nullptr, *btn_CloseHelp = nullptr;
-    GameObject *btn_BecomeVIP = nullptr, *btn_CloseTipsPanel = nullptr, *go_Fire = nullptr;
-    // The win burst's emitter, the new round's sound.
-    ZemraEngine::ParticleEmitter* pe_Win_Count = nullptr;
-    ZemraEngine::AudioClip* audio_LotteryResult = nullptr;
-    // The particle materials of the fire and of the win burst.
-    ZemraEngine::Material* m_Fire = nullptr;
-    ZemraEngine::Material* m_Win_Count = nullptr;
-    GameObject* ranklistGrid[3] = {};
-    GameObject* ranklistRow[3] = {};
-    GameObject* ranklistPlaceholder[3] = {};
-    GameObject* ranklistList[3] = {};
-    GameObject* ranklistHeader[3] = {};
-    GameObject* ranklistTab[3] = {};
+    FiveElement FiveUI;
+    TipsElement TipsUI;
+    RanklingElement RanklingUI;
 };
 
 class EngineFiveView final : public IFiveView
@@ -197,19 +217,19 @@ public:
     void SetBetButtonsEnabled(bool enabled) override
     {
         m_BetsEnabled = enabled;
-        for (GameObject* bet : w.bets)
+        for (GameObject* bet : w.FiveUI.Btn_bet)
             FiveSetButton(bet, enabled);
     }
     bool BetButtonsEnabled() const override { return m_BetsEnabled; }
     void SetBankButtonsEnabled(bool enabled) override
     {
-        FiveSetButton(w.btn_MyBank, enabled);
-        FiveSetButton(w.btn_ClubDole, enabled);
+        FiveSetButton(w.FiveUI.Btn_MyBank, enabled);
+        FiveSetButton(w.FiveUI.Btn_ClubDole, enabled);
     }
-    void SetTimeSprite(const std::string& sprite) override { FiveSetSprite(w.sprite_Time, sprite); }
+    void SetTimeSprite(const std::string& sprite) override { FiveSetSprite(w.FiveUI.Sprite_Time, sprite); }
     void ShowAddCount(float x, float y, const std::string& text) override
     {
-        GameObject* clone = FiveClone(w.go_AddCount, w.panel, x, y);
+        GameObject* clone = FiveClone(w.FiveUI.Go_AddCount, w.FiveUI.Go_FivePanel, x, y);
         if (clone == nullptr)
             return;
         FiveSetLabel(FiveWidgetAt(clone, "Label_AddCount"), text);
@@ -217,49 +237,50 @@ public:
     }
     void ShowRecords(const std::vector<RecordIcon>& icons, bool hideNewest) override
     {
-        for (auto& record : m_Records)
+        for (auto& record : LotteryRecordList)
             if (GameObject* go = record.Get(); FiveAlive(go))
                 ZemraEngine::Object::Destroy(go);
-        m_Records.clear();
+        LotteryRecordList.clear();
         for (size_t k = 0; k < icons.size(); ++k)
         {
-            GameObject* clone = FiveClone(w.sprite_LotteryRecord, w.go_LotteryInfo, icons[k].x, icons[k].y);
+            GameObject* clone =
+                FiveClone(w.FiveUI.Sprite_LotteryRecord, w.FiveUI.Go_LotteryInfo, icons[k].x, icons[k].y);
             if (clone == nullptr)
                 return;
             FiveSetSprite(clone, icons[k].sprite);
             if (hideNewest && k + 1 == icons.size())
                 clone->SetActive(false);
-            m_Records.emplace_back(clone);
+            LotteryRecordList.emplace_back(clone);
         }
     }
-    void SetCard(const std::string& sprite) override { FiveSetSprite(w.sprite_LotteryResult, sprite); }
+    void SetCard(const std::string& sprite) override { FiveSetSprite(w.FiveUI.Sprite_LotteryResult, sprite); }
     void ShowCorners(const std::string& number, const std::string& suitSprite, bool numberRed,
                      bool numberShown) override
     {
         for (int i = 0; i < 2; ++i)
         {
-            FiveSetLabel(w.label_LotteryNum[i], number);
-            if (UILabel* label = FiveLabel(w.label_LotteryNum[i]))
+            FiveSetLabel(w.FiveUI.Label_LotteryNum[i], number);
+            if (UILabel* label = FiveLabel(w.FiveUI.Label_LotteryNum[i]))
                 label->set_color(numberRed ? ZemraEngine::Color(0.556f, 0.02f, 0.01f)
                                            : ZemraEngine::Color(0, 0, 0));
-            FiveShown(w.label_LotteryNum[i], numberShown);
-            FiveSetSprite(w.sprite_LotteryColor[i], suitSprite);
-            FiveShown(w.sprite_LotteryColor[i], true);
+            FiveShown(w.FiveUI.Label_LotteryNum[i], numberShown);
+            FiveSetSprite(w.FiveUI.Sprite_LotteryColor[i], suitSprite);
+            FiveShown(w.FiveUI.Sprite_LotteryColor[i], true);
         }
     }
     void HideCorners() override
     {
         for (int i = 0; i < 2; ++i)
         {
-            FiveShown(w.label_LotteryNum[i], false);
-            FiveShown(w.sprite_LotteryColor[i], false);
+            FiveShown(w.FiveUI.Label_LotteryNum[i], false);
+            FiveShown(w.FiveUI.Sprite_LotteryColor[i], false);
         }
-        for (GameObject* marker : w.poker_Color)
+        for (GameObject* marker : w.FiveUI.Go_Poker_Color)
             FiveShown(marker, false);
     }
     void OpenCard(int suit) override
     {
-        FivePlay(w.sprite_LotteryResult, "OpenLottery");
+        FivePlay(w.FiveUI.Sprite_LotteryResult, "OpenLottery");
         TolkTools::PlaySound(
             ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Open")));
         FiveShown(Marker(suit), true);
@@ -303,13 +324,13 @@ public:
     void EndDraw(int suit) override
     {
         FiveShown(Marker(suit), false);
-        if (!m_Records.empty())
-            if (GameObject* newest = m_Records.back().Get(); FiveAlive(newest))
+        if (!LotteryRecordList.empty())
+            if (GameObject* newest = LotteryRecordList.back().Get(); FiveAlive(newest))
                 newest->SetActive(true);
     }
     void TintJoker(const std::string& number) override
     {
-        ZemraEngine::Material* material = FiveMaterial(w.poker_Color[4], false);
+        ZemraEngine::Material* material = FiveMaterial(w.FiveUI.Go_Poker_Color[4], false);
         if (material == nullptr || (number != "1" && number != "2"))
             return;
         const bool silver = number == "2";
@@ -322,85 +343,99 @@ public:
     }
     void CloseCard() override
     {
-        FivePlay(w.sprite_LotteryResult, "CloseLottery");
-        TolkTools::PlaySound(w.audio_LotteryResult);
+        FivePlay(w.FiveUI.Sprite_LotteryResult, "CloseLottery");
+        TolkTools::PlaySound(w.FiveUI.Audio_LotteryResult);
     }
     void SetWinEmission(bool on) override
     {
-        if (FiveAlive(w.pe_Win_Count))
-            w.pe_Win_Count->set_emit(on);
+        if (FiveAlive(w.FiveUI.Pe_Win_Count))
+            w.FiveUI.Pe_Win_Count->set_emit(on);
     }
-    void ShowWinInfo(bool shown) override { FiveShown(w.go_WinInfo, shown); }
+    void ShowWinInfo(bool shown) override { FiveShown(w.FiveUI.Go_WinInfo, shown); }
+    void ShowBorders(bool shown, int suit) override
+    {
+        FiveShown(w.FiveUI.Go_Sprite_Border, shown);
+        FiveShown(w.FiveUI.Go_Sprite_PokerBorder, shown);
+        GameObject* stake = Find(Label::BetCount, suit);
+        if (shown && FiveAlive(stake) && FiveAlive(w.FiveUI.Go_Sprite_PokerBorder))
+            w.FiveUI.Go_Sprite_PokerBorder->transform()->set_localPosition(
+                ZemraEngine::Vector3(stake->transform()->localPosition().x, -150, 0));
+    }
     // The win panel's own sound player plays its clip each time the panel shows from now on
     // (stored off, so that the scene's load, which shows the panel, stays silent).
     void ArmWinSound()
     {
-        PlayAudioForEnable* sound =
-            FiveAlive(w.go_WinInfo) ? w.go_WinInfo->GetComponent<PlayAudioForEnable>() : nullptr;
+        PlayAudioForEnable* sound = FiveAlive(w.FiveUI.Go_WinInfo)
+                                        ? w.FiveUI.Go_WinInfo->GetComponent<PlayAudioForEnable>()
+                                        : nullptr;
         if (FiveAlive(sound))
             sound->playOnAwake = true;
     }
-    void ShowNetDelay(bool shown) override { FiveShown(w.go_NetDelay, shown); }
-    bool NetDelayShown() const override { return FiveAlive(w.go_NetDelay) && w.go_NetDelay->activeSelf(); }
+    void ShowNetDelay(bool shown) override { FiveShown(w.FiveUI.Go_NetDelay, shown); }
+    bool NetDelayShown() const override
+    {
+        return FiveAlive(w.FiveUI.Go_NetDelay) && w.FiveUI.Go_NetDelay->activeSelf();
+    }
     bool RatioSelected() const override
     {
-        UIPopupList* list =
-            FiveAlive(w.uip_LnningControl) ? w.uip_LnningControl->GetComponent<UIPopupList>() : nullptr;
+        UIPopupList* list = FiveAlive(w.FiveUI.UIP_LnningControl)
+                                ? w.FiveUI.UIP_LnningControl->GetComponent<UIPopupList>()
+                                : nullptr;
         return FiveAlive(list) && list->value() != nullptr && zrt::String::ToUTF8(list->value()) == "比率";
     }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
-        FiveSetLabel(w.label_Tips, text);
-        FiveShown(w.btn_TipsSure, showSure);
-        FiveShown(w.tipsPanel, true);
+        FiveSetLabel(w.TipsUI.Label_Tips, text);
+        FiveShown(w.TipsUI.Btn_TipsSure, showSure);
+        FiveShown(w.TipsUI.TipsPanel, true);
     }
-    void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(w.tipsPanel); }
+    void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(w.TipsUI.TipsPanel); }
     void HideTipsPanel() override
     {
-        FiveShown(w.tipsPanel, false);
-        FiveShown(w.btn_TipsSure, true);
+        FiveShown(w.TipsUI.TipsPanel, false);
+        FiveShown(w.TipsUI.Btn_TipsSure, true);
     }
     std::string TipsText() const override
     {
-        UILabel* label = FiveLabel(w.label_Tips);
-        return label != nullptr && FiveAlive(w.tipsPanel) && w.tipsPanel->activeSelf()
+        UILabel* label = FiveLabel(w.TipsUI.Label_Tips);
+        return label != nullptr && FiveAlive(w.TipsUI.TipsPanel) && w.TipsUI.TipsPanel->activeSelf()
                    ? zrt::String::ToUTF8(label->text())
                    : std::string();
     }
     int CreateMarqueeLabel(const std::string& markup, bool vip) override
     {
-        FiveSetLabel(w.label_LoudSpeaker, markup);
-        const ZemraEngine::Vector3 at = FiveAlive(w.label_LoudSpeaker)
-                                            ? w.label_LoudSpeaker->transform()->localPosition()
+        FiveSetLabel(w.FiveUI.Label_LoudSpeaker, markup);
+        const ZemraEngine::Vector3 at = FiveAlive(w.FiveUI.Label_LoudSpeaker)
+                                            ? w.FiveUI.Label_LoudSpeaker->transform()->localPosition()
                                             : ZemraEngine::Vector3();
-        GameObject* clone = FiveClone(w.label_LoudSpeaker, w.loudSpeakerPanel, at.x, at.y);
+        GameObject* clone = FiveClone(w.FiveUI.Label_LoudSpeaker, w.FiveUI.Go_LoudSpeakerPanel, at.x, at.y);
         if (clone == nullptr)
             return 0;
         FiveShown(FiveWidgetAt(clone, "Sprite"), vip);
-        m_Marquee.emplace_back(clone);
+        LoudSpeakerList_Five.emplace_back(clone);
         UILabel* label = FiveLabel(clone);
         return label != nullptr ? label->width() : 0;
     }
     void PlaceMarqueeLabel(int x) override
     {
-        if (!m_Marquee.empty())
-            if (GameObject* go = m_Marquee.front().Get(); FiveAlive(go))
+        if (!LoudSpeakerList_Five.empty())
+            if (GameObject* go = LoudSpeakerList_Five.front().Get(); FiveAlive(go))
                 go->transform()->set_localPosition(ZemraEngine::Vector3(static_cast<float>(x), 162, 0));
     }
     void DestroyMarqueeLabel() override
     {
-        if (m_Marquee.empty())
+        if (LoudSpeakerList_Five.empty())
             return;
-        if (GameObject* go = m_Marquee.front().Get(); FiveAlive(go))
+        if (GameObject* go = LoudSpeakerList_Five.front().Get(); FiveAlive(go))
             ZemraEngine::Object::Destroy(go);
-        m_Marquee.erase(m_Marquee.begin());
+        LoudSpeakerList_Five.erase(LoudSpeakerList_Five.begin());
     }
     // The fire's flare, where the scene gives the fire its clip.
-    void PlayFire() override { FivePlay(w.go_Fire, "Fire"); }
+    void PlayFire() override { FivePlay(w.FiveUI.Go_Fire, "Fire"); }
     void ShowLoudSpeakerBg(bool shown) override
     {
         m_LoudSpeakerBg = shown;
-        FiveShown(w.go_LoudSpeakerBg, shown);
+        FiveShown(w.FiveUI.Go_LoudSpeakerBg, shown);
     }
     bool LoudSpeakerBgShown() const override { return m_LoudSpeakerBg; }
     void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
@@ -408,8 +443,9 @@ public:
     {
         if (list < 0 || list > 2)
             return;
-        FiveShown(w.ranklistPlaceholder[list], false);
-        GameObject* clone = FiveClone(w.ranklistRow[list], w.ranklistGrid[list], 0, 0);
+        FiveShown(w.RanklingUI.Label_MyRanklistInfo[list], false);
+        GameObject* clone =
+            FiveClone(w.RanklingUI.Go_RanklistInfo[list], w.RanklingUI.Gr_MyRanklistInfo[list], 0, 0);
         if (clone == nullptr)
             return;
         clone->set_name(rank);
@@ -419,7 +455,7 @@ public:
             if (ZemraEngine::Transform* found = clone->transform()->Find("Label_Count"); FiveAlive(found))
                 FiveSetLabel(found->gameObject(), count);
     }
-    void ShowRanklist(bool shown) override { FiveShown(w.ranklingPanel, shown); }
+    void ShowRanklist(bool shown) override { FiveShown(w.RanklingUI.Go_RanklingPanel, shown); }
     bool RanklistTabOn(int tab) const override
     {
         UIToggle* toggle = TabToggle(tab);
@@ -433,55 +469,58 @@ public:
     void SetRanklistTabEnabled(int tab, bool enabled) override
     {
         if (tab >= 0 && tab < 3)
-            FiveSetButton(w.ranklistTab[tab], enabled);
+            FiveSetButton(w.RanklingUI.Toggle_Ranklist[tab], enabled);
     }
     void ShowRanklistList(int list, bool rows, bool placeholder, bool header) override
     {
         if (list < 0 || list > 2)
             return;
-        FiveShown(w.ranklistList[list], rows);
-        FiveShown(w.ranklistPlaceholder[list], placeholder);
-        FiveShown(w.ranklistHeader[list], header);
+        FiveShown(w.RanklingUI.MyRanklistInfo[list], rows);
+        FiveShown(w.RanklingUI.Label_MyRanklistInfo[list], placeholder);
+        FiveShown(w.RanklingUI.Label_RanklistPanel[list], header);
     }
-    void ShowReceiveButton(bool shown) override { FiveShown(w.btn_Receive, shown); }
+    void ShowReceiveButton(bool shown) override { FiveShown(w.RanklingUI.Btn_Receive, shown); }
     void ShowVipOffer(bool shown) override
     {
-        FiveShown(w.btn_BecomeVIP, shown);
-        FiveShown(w.btn_CloseTipsPanel, shown);
+        FiveShown(w.TipsUI.Btn_BecomeVIP, shown);
+        FiveShown(w.TipsUI.Btn_CloseTipsPanel, shown);
     }
-    void ShowHelp(bool shown) override { FiveShown(w.helpPanel, shown); }
+    void ShowHelp(bool shown) override { FiveShown(w.FiveUI.Go_HelpPanel, shown); }
     void SetRenderQueue(Particles which, int32_t queue) override
     {
-        ZemraEngine::Material* material = which == Particles::Fire ? w.m_Fire : w.m_Win_Count;
+        ZemraEngine::Material* material = which == Particles::Fire ? w.FiveUI.M_Fire : w.FiveUI.M_Win_Count;
         if (FiveAlive(material))
             material->set_renderQueue(queue);
     }
     void SetReceiveButton(bool enabled, bool received) override
     {
-        FiveSetButton(w.btn_Receive, enabled);
+        FiveSetButton(w.RanklingUI.Btn_Receive, enabled);
         if (received)
-            FiveSetLabel(FiveWidgetAt(w.btn_Receive, "Label"), "已领取");
+            FiveSetLabel(FiveWidgetAt(w.RanklingUI.Btn_Receive, "Label"), "已领取");
     }
 
 private:
-    GameObject* Marker(int suit) const { return suit >= 0 && suit < 5 ? w.poker_Color[suit] : nullptr; }
+    GameObject* Marker(int suit) const
+    {
+        return suit >= 0 && suit < 5 ? w.FiveUI.Go_Poker_Color[suit] : nullptr;
+    }
     UIToggle* TabToggle(int tab) const
     {
-        GameObject* go = tab >= 0 && tab < 3 ? w.ranklistTab[tab] : nullptr;
+        GameObject* go = tab >= 0 && tab < 3 ? w.RanklingUI.Toggle_Ranklist[tab] : nullptr;
         UIToggle* toggle = FiveAlive(go) ? go->GetComponent<UIToggle>() : nullptr;
         return FiveAlive(toggle) ? toggle : nullptr;
     }
     GameObject* Find(Label which, int index) const
     {
-        const auto found = w.labels.find({which, index});
-        return found == w.labels.end() ? nullptr : found->second;
+        const auto found = w.FiveUI.labels.find({which, index});
+        return found == w.FiveUI.labels.end() ? nullptr : found->second;
     }
 
     FiveWidgets w;
     bool m_BetsEnabled = false;
     bool m_LoudSpeakerBg = false;
-    std::vector<zrt::WeakHandle<GameObject>> m_Records;
-    std::vector<zrt::WeakHandle<GameObject>> m_Marquee;
+    std::vector<zrt::WeakHandle<GameObject>> LotteryRecordList;
+    std::vector<zrt::WeakHandle<GameObject>> LoudSpeakerList_Five;
 };
 
 struct FiveEngineState
@@ -528,117 +567,130 @@ GameObject* FiveGlobal(const char* name)
 void FivePanelBehaviour::Awake()
 {
     FiveWidgets w;
-    w.panel = FiveGlobal("FivePanel");
-    w.tipsPanel = FiveGlobal("TipsPanel");
-    w.loudSpeakerPanel = FiveGlobal("LoudSpeakerPanel");
-    w.ranklingPanel = FiveGlobal("RanklingPanel");
-    w.helpPanel = FiveGlobal("HelpPanel");
-    FiveShown(w.helpPanel, false);
-    FiveShown(w.ranklingPanel, false);
-    FiveShown(w.tipsPanel, false);
+    w.FiveUI.Go_FivePanel = FiveGlobal("FivePanel");
+    w.TipsUI.TipsPanel = FiveGlobal("TipsPanel");
+    w.FiveUI.Go_LoudSpeakerPanel = FiveGlobal("LoudSpeakerPanel");
+    w.RanklingUI.Go_RanklingPanel = FiveGlobal("RanklingPanel");
+    w.FiveUI.Go_HelpPanel = FiveGlobal("HelpPanel");
+    FiveShown(w.FiveUI.Go_HelpPanel, false);
+    FiveShown(w.RanklingUI.Go_RanklingPanel, false);
+    FiveShown(w.TipsUI.TipsPanel, false);
     using L = IFiveView::Label;
     for (int i = 0; i < 5; ++i)
     {
         const std::string n = std::to_string(i);
-        w.bets[i] = FiveWidgetAt(w.panel, "Go_BetButton/Btn_bet" + n);
-        w.labels[{L::BetCount, i}] = FiveWidgetAt(w.panel, "Go_BetCountLabel/Label_BetCount" + n);
-        w.labels[{L::AllCount, i}] = FiveWidgetAt(w.panel, "Go_AllCountLabel/Label_AllCount" + n);
-        w.labels[{L::Odds, i}] = FiveWidgetAt(w.panel, "Go_Odds/Lb_Odds" + n);
+        w.FiveUI.Btn_bet[i] = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_BetButton/Btn_bet" + n);
+        w.FiveUI.labels[{L::BetCount, i}] =
+            FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_BetCountLabel/Label_BetCount" + n);
+        w.FiveUI.labels[{L::AllCount, i}] =
+            FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_AllCountLabel/Label_AllCount" + n);
+        w.FiveUI.labels[{L::Odds, i}] = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_Odds/Lb_Odds" + n);
     }
     for (int i = 0; i < 3; ++i)
     {
-        w.chips[i] = FiveWidgetAt(w.panel, "Go_CountToggle/Toggle_Count" + std::to_string(i));
-        w.labels[{L::Chip, i}] = FiveWidgetAt(w.chips[i], "Label");
+        w.FiveUI.Toggle_Count[i] =
+            FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_CountToggle/Toggle_Count" + std::to_string(i));
+        w.FiveUI.labels[{L::Chip, i}] = FiveWidgetAt(w.FiveUI.Toggle_Count[i], "Label");
     }
     for (int i = 0; i < 6; ++i)
-        w.labels[{L::Inning, i}] = FiveWidgetAt(w.panel, "Go_LabelInning/Label_Inning" + std::to_string(i));
-    w.labels[{L::MyCount, 0}] = FiveWidgetAt(w.panel, "Label_MyCount");
-    w.labels[{L::Time, 0}] = FiveWidgetAt(w.panel, "Go_Time/Label_Time");
-    w.labels[{L::WinCount, 0}] = FiveWidgetAt(w.panel, "Go_WinInfo/Label_WinCount");
-    w.sprite_Time = FiveWidgetAt(w.panel, "Go_Time/Sprite_Time");
-    w.go_AddCount = FiveWidgetAt(w.panel, "Go_AddCount");
-    w.go_LotteryInfo = FiveWidgetAt(w.panel, "Go_LotteryInfo");
-    w.sprite_LotteryRecord = FiveWidgetAt(w.panel, "Sprite_LotteryRecord");
-    w.sprite_LotteryResult = FiveWidgetAt(w.panel, "Sprite_LotteryResult");
+        w.FiveUI.labels[{L::Inning, i}] =
+            FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_LabelInning/Label_Inning" + std::to_string(i));
+    w.FiveUI.labels[{L::MyCount, 0}] = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Label_MyCount");
+    w.FiveUI.labels[{L::Time, 0}] = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_Time/Label_Time");
+    w.FiveUI.labels[{L::WinCount, 0}] = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_WinInfo/Label_WinCount");
+    w.FiveUI.Sprite_Time = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_Time/Sprite_Time");
+    w.FiveUI.Go_AddCount = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_AddCount");
+    w.FiveUI.Go_LotteryInfo = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_LotteryInfo");
+    w.FiveUI.Sprite_LotteryRecord = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Sprite_LotteryRecord");
+    w.FiveUI.Sprite_LotteryResult = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Sprite_LotteryResult");
     for (int i = 0; i < 2; ++i)
     {
-        w.label_LotteryNum[i] = FiveWidgetAt(w.sprite_LotteryResult, "Label_LotteryNum" + std::to_string(i));
-        w.sprite_LotteryColor[i] =
-            FiveWidgetAt(w.sprite_LotteryResult, "Sprite_LotteryColor" + std::to_string(i));
+        w.FiveUI.Label_LotteryNum[i] =
+            FiveWidgetAt(w.FiveUI.Sprite_LotteryResult, "Label_LotteryNum" + std::to_string(i));
+        w.FiveUI.Sprite_LotteryColor[i] =
+            FiveWidgetAt(w.FiveUI.Sprite_LotteryResult, "Sprite_LotteryColor" + std::to_string(i));
     }
     for (int i = 0; i < 5; ++i)
-        w.poker_Color[i] =
-            FiveWidgetAt(w.sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
-    w.go_WinInfo = FiveWidgetAt(w.panel, "Go_WinInfo");
-    w.uip_LnningControl = FiveWidgetAt(w.panel, "UIP_LnningControl");
+        w.FiveUI.Go_Poker_Color[i] =
+            FiveWidgetAt(w.FiveUI.Sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
+    w.FiveUI.Go_WinInfo = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_WinInfo");
+    w.FiveUI.Go_Sprite_Border = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Sprite_Border");
+    w.FiveUI.Go_Sprite_PokerBorder = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Sprite_PokerBorder");
+    w.FiveUI.UIP_LnningControl = FiveWidgetAt(w.FiveUI.Go_FivePanel, "UIP_LnningControl");
     const std::tuple<GameObject**, GameObject*, const char*> buttons[] = {
-        {&w.btn_MyBank, w.panel, "Btn_MyBank"},
-        {&w.btn_ClubDole, w.panel, "Btn_ClubDole"},
-        {&w.btn_QuitFive, w.panel, "Btn_QuitFive"},
-        {&w.btn_Ranking, w.panel, "Btn_Ranking"},
-        {&w.btn_Pay, w.panel, "Btn_Pay"},
-        {&w.btn_Help, w.panel, "Btn_Help"},
-        {&w.btn_CloseHelp, w.helpPanel, "Btn_CloseHelp"},
-        {&w.btn_BecomeVIP, w.tipsPanel, "Btn_BecomeVIP"},
-        {&w.btn_CloseTipsPanel, w.tipsPanel, "Btn_CloseTipsPanel"},
-        {&w.btn_CloseRanklist, w.ranklingPanel, "Btn_CloseRanklist"},
+        {&w.FiveUI.Btn_MyBank, w.FiveUI.Go_FivePanel, "Btn_MyBank"},
+        {&w.FiveUI.Btn_ClubDole, w.FiveUI.Go_FivePanel, "Btn_ClubDole"},
+        {&w.FiveUI.Btn_QuitFive, w.FiveUI.Go_FivePanel, "Btn_QuitFive"},
+        {&w.FiveUI.Btn_Ranking, w.FiveUI.Go_FivePanel, "Btn_Ranking"},
+        {&w.FiveUI.Btn_Pay, w.FiveUI.Go_FivePanel, "Btn_Pay"},
+        {&w.FiveUI.Btn_Help, w.FiveUI.Go_FivePanel, "Btn_Help"},
+        {&w.FiveUI.Btn_CloseHelp, w.FiveUI.Go_HelpPanel, "Btn_CloseHelp"},
+        {&w.TipsUI.Btn_BecomeVIP, w.TipsUI.TipsPanel, "Btn_BecomeVIP"},
+        {&w.TipsUI.Btn_CloseTipsPanel, w.TipsUI.TipsPanel, "Btn_CloseTipsPanel"},
+        {&w.RanklingUI.Btn_CloseRanklist, w.RanklingUI.Go_RanklingPanel, "Btn_CloseRanklist"},
     };
     for (const auto& [field, root, path] : buttons)
         *field = FiveWidgetAt(root, path);
-    FiveShown(w.btn_Pay, SDKType::bShowShop);
-    FiveShown(w.btn_MyBank, SDKType::bShowBank2);
-    FiveShown(w.btn_ClubDole, SDKType::bShowClub2);
+    FiveShown(w.FiveUI.Btn_Pay, SDKType::bShowShop);
+    FiveShown(w.FiveUI.Btn_MyBank, SDKType::bShowBank2);
+    FiveShown(w.FiveUI.Btn_ClubDole, SDKType::bShowClub2);
     // The particle materials (assets of the scene: a scene without them draws no particles).
-    w.go_Fire = FiveWidgetAt(w.panel, "Go_Fire");
-    w.m_Fire = FiveMaterial(w.go_Fire, true);
-    GameObject* winCount = FiveWidgetAt(w.panel, "Win_Count");
-    w.m_Win_Count = FiveMaterial(winCount, false);
-    w.pe_Win_Count = FiveAlive(winCount) ? winCount->GetComponent<ZemraEngine::ParticleEmitter>() : nullptr;
-    if (FiveAlive(w.pe_Win_Count))
-        w.pe_Win_Count->set_emit(false);
-    w.audio_LotteryResult =
+    w.FiveUI.Go_Fire = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_Fire");
+    w.FiveUI.M_Fire = FiveMaterial(w.FiveUI.Go_Fire, true);
+    w.FiveUI.Go_Win_Count = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Win_Count");
+    w.FiveUI.M_Win_Count = FiveMaterial(w.FiveUI.Go_Win_Count, false);
+    w.FiveUI.Pe_Win_Count = FiveAlive(w.FiveUI.Go_Win_Count)
+                                ? w.FiveUI.Go_Win_Count->GetComponent<ZemraEngine::ParticleEmitter>()
+                                : nullptr;
+    if (FiveAlive(w.FiveUI.Pe_Win_Count))
+        w.FiveUI.Pe_Win_Count->set_emit(false);
+    w.FiveUI.Audio_LotteryResult =
         ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Restart"));
-    w.go_LoudSpeakerBg = FiveWidgetAt(w.panel, "Go_LoudSpeakerBg");
-    w.go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
-                        ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
-                        : nullptr;
-    w.label_Tips = FiveWidgetAt(w.tipsPanel, "Label_Tips");
-    w.btn_TipsSure = FiveWidgetAt(w.tipsPanel, "Btn_TipsSure");
-    w.label_LoudSpeaker = FiveWidgetAt(w.loudSpeakerPanel, "Label_LoudSpeaker");
-    w.btn_Receive = FiveWidgetAt(w.ranklingPanel, "Btn_Receive");
+    w.FiveUI.Go_LoudSpeakerBg = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_LoudSpeakerBg");
+    w.FiveUI.Go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
+                               ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
+                               : nullptr;
+    w.TipsUI.Label_Tips = FiveWidgetAt(w.TipsUI.TipsPanel, "Label_Tips");
+    w.TipsUI.Btn_TipsSure = FiveWidgetAt(w.TipsUI.TipsPanel, "Btn_TipsSure");
+    w.FiveUI.Label_LoudSpeaker = FiveWidgetAt(w.FiveUI.Go_LoudSpeakerPanel, "Label_LoudSpeaker");
+    w.RanklingUI.Btn_Receive = FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "Btn_Receive");
     for (int i = 0; i < 3; ++i)
     {
         const std::string n = std::to_string(i);
-        w.ranklistGrid[i] = FiveWidgetAt(w.ranklingPanel, "RanklistPanel" + n + "/Grid");
-        w.ranklistRow[i] = FiveWidgetAt(w.ranklingPanel, "RanklistInfo" + n);
-        w.ranklistPlaceholder[i] = FiveWidgetAt(w.ranklingPanel, "Label_MyRanklistInfo" + n);
-        w.ranklistList[i] = FiveWidgetAt(w.ranklingPanel, "RanklistPanel" + n);
-        w.ranklistHeader[i] = FiveWidgetAt(w.ranklingPanel, "Label_RanklistPanel" + n);
-        w.ranklistTab[i] = FiveWidgetAt(w.ranklingPanel, "Toggle23/Toggle_Ranklist" + n);
+        w.RanklingUI.Gr_MyRanklistInfo[i] =
+            FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "RanklistPanel" + n + "/Grid");
+        w.RanklingUI.Go_RanklistInfo[i] = FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "RanklistInfo" + n);
+        w.RanklingUI.Label_MyRanklistInfo[i] =
+            FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "Label_MyRanklistInfo" + n);
+        w.RanklingUI.MyRanklistInfo[i] = FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "RanklistPanel" + n);
+        w.RanklingUI.Label_RanklistPanel[i] =
+            FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "Label_RanklistPanel" + n);
+        w.RanklingUI.Toggle_Ranklist[i] =
+            FiveWidgetAt(w.RanklingUI.Go_RanklingPanel, "Toggle23/Toggle_Ranklist" + n);
     }
-    FiveSetButton(w.btn_Receive, false);
-    FiveShown(w.go_LoudSpeakerBg, false);
-    FiveShown(w.sprite_LotteryRecord, false);
-    FiveShown(w.go_AddCount, false);
+    FiveSetButton(w.RanklingUI.Btn_Receive, false);
+    FiveShown(w.FiveUI.Go_LoudSpeakerBg, false);
+    FiveShown(w.FiveUI.Sprite_LotteryRecord, false);
+    FiveShown(w.FiveUI.Go_AddCount, false);
 
-    for (GameObject* bet : w.bets)
+    for (GameObject* bet : w.FiveUI.Btn_bet)
         HookFiveClick<&FivePanelBehaviour::OnBtn_betClick>(bet, this);
-    for (GameObject* chip : w.chips)
+    for (GameObject* chip : w.FiveUI.Toggle_Count)
         HookFiveClick<&FivePanelBehaviour::OnToggle_CountClick>(chip, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_QuitFiveClick>(w.btn_QuitFive, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_TipsSureClick>(w.btn_TipsSure, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.btn_Ranking, this);
-    HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.btn_Receive, this);
-    HookFiveClick<&FivePanelBehaviour::onCloseRanklistClick>(w.btn_CloseRanklist, this);
-    for (GameObject* tab : w.ranklistTab)
+    HookFiveClick<&FivePanelBehaviour::OnBtn_QuitFiveClick>(w.FiveUI.Btn_QuitFive, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_TipsSureClick>(w.TipsUI.Btn_TipsSure, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.FiveUI.Btn_Ranking, this);
+    HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.RanklingUI.Btn_Receive, this);
+    HookFiveClick<&FivePanelBehaviour::onCloseRanklistClick>(w.RanklingUI.Btn_CloseRanklist, this);
+    for (GameObject* tab : w.RanklingUI.Toggle_Ranklist)
         HookFiveClick<&FivePanelBehaviour::OnToggle_RanklistClick>(tab, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_PayClick>(w.btn_Pay, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_BecomeVIPClick>(w.btn_BecomeVIP, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseTipsPanelClick>(w.btn_CloseTipsPanel, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_HelpClick>(w.btn_Help, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseHelpClick>(w.btn_CloseHelp, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_MyBankClick>(w.btn_MyBank, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_ClubDoleClick>(w.btn_ClubDole, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_PayClick>(w.FiveUI.Btn_Pay, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_BecomeVIPClick>(w.TipsUI.Btn_BecomeVIP, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseTipsPanelClick>(w.TipsUI.Btn_CloseTipsPanel, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_HelpClick>(w.FiveUI.Btn_Help, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseHelpClick>(w.FiveUI.Btn_CloseHelp, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_MyBankClick>(w.FiveUI.Btn_MyBank, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_ClubDoleClick>(w.FiveUI.Btn_ClubDole, this);
 
     FiveEngineState& state = FiveState();
     state.controller.reset();

@@ -221,6 +221,14 @@ std::optional<std::string> ClipboardRoomNumber(const std::string& text)
 
 void PassClipboardRoomNumber(const std::string& text)
 {
+    if (text.empty())
+    {
+        // An empty clipboard is answered on the join screen: the number must not be empty.
+        LogString("获取房间号== (the clipboard is empty)");
+        if (s_RoomNumberSink != nullptr)
+            s_RoomNumberSink(text);
+        return;
+    }
     const std::optional<std::string> number = ClipboardRoomNumber(text);
     if (!number)
     {

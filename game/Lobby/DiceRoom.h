@@ -31,7 +31,8 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly = false);
 constexpr size_t kMaxRoomNumberDigits = 10;
 std::optional<std::string> ClipboardRoomNumber(const std::string& text);
 // Hands an accepted clipboard room number to the dice game's join-room screen (logged with
-// it); a refused text is logged without its content and goes nowhere.
+// it); an empty one goes there too, which answers that the number must not be empty; any
+// other refused text is logged without its content and goes nowhere.
 void PassClipboardRoomNumber(const std::string& text);
 // The dice game's join-room screen, which takes the number (its area sets it).
 using RoomNumberSink = void (*)(const std::string& roomNumber);

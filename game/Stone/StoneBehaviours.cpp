@@ -40,10 +40,11 @@ ZRT_BEGIN_CLASS_NAMED(StoneControllerBehaviour, zrt::kGameAssemblyName, "", "Sto
     ZRT_METHOD(OnBtn_MyArenaClick);
     ZRT_METHOD(OnBtn_CountClick);
     ZRT_METHOD(OnBtn_FirstPageClick);
-    ZRT_METHOD(OnBtn_PageUpClick);
+    ZRT_METHOD(OnBtn_PageUpeClick);
     ZRT_METHOD(OnBtn_PageDownClick);
     ZRT_METHOD(OnBtn_EndPageClick);
     ZRT_METHOD(OnBtn_RefreshListClick);
+    ZRT_METHOD(OnBtn_Cancel_ArenaPasswordClick);
     ZRT_METHOD(OnBtn_Sure_ArenaPasswordClick);
     ZRT_METHOD(OnBtn_CancelChallengeClick);
     ZRT_METHOD(OnBtn_ChallengeSureClick);
@@ -201,24 +202,25 @@ const std::string& RecordField(const ArenaRecord& record, size_t index)
     return index < record.size() ? record[index] : kMissing;
 }
 
-// The widgets, found on wake-up.
-struct StoneWidgets
+// The game's widgets, found on wake-up; the tip box's apart.
+struct StoneElement
 {
-    GameObject* panels[8] = {};
-    GameObject* arenaName = nullptr;
-    GameObject* arenaPassword = nullptr;
-    GameObject* passwordTips = nullptr;
-    GameObject* count = nullptr;
+    GameObject* Go_StonePanel = nullptr;
+    GameObject* Go_Arena_ChallengePanel[8] = {};
+    GameObject* Input_ArenaName = nullptr;
+    GameObject* Input_Arena_ArenaPassword = nullptr;
+    GameObject* Label_PasswordTips = nullptr;
+    GameObject* Input_Count = nullptr;
     GameObject* arenaToggles[3] = {};
     GameObject* challengeToggles[3] = {};
-    GameObject* challengePassword = nullptr;
-    GameObject* arenaInfoItem = nullptr;
-    GameObject* challengeButton = nullptr;
-    GameObject* pages = nullptr;
-    GameObject* currentPage = nullptr;
+    GameObject* Input_Challenge_ArenaPassword = nullptr;
+    GameObject* Go_ArenaInfoItem = nullptr;
+    GameObject* Btn_Challenge = nullptr;
+    GameObject* Label_Pages = nullptr;
+    GameObject* Label_CurrentPage = nullptr;
     GameObject* pageBack[2] = {};
     GameObject* pageForward[2] = {};
-    GameObject* refresh = nullptr;
+    GameObject* Btn_RefreshList = nullptr;
     GameObject* challengeTab = nullptr;
     GameObject* panel4Labels[4] = {};
     // Panels 5 and 6 (index 0 and 1): the labels name, owner, stake, time, challenger, result
@@ -226,15 +228,25 @@ struct StoneWidgets
     GameObject* resultLabels[2][7] = {};
     GameObject* resultPictures[2][4] = {};
     GameObject* resultGestures[2][2] = {};
-    GameObject* loudSpeakerPanel = nullptr;
-    GameObject* loudSpeakerLabel = nullptr;
-    GameObject* loudSpeakerBg = nullptr;
-    GameObject* myArenaItem = nullptr;
+    GameObject* Go_LoudSpeakerPanel = nullptr;
+    GameObject* Label_LoudSpeaker = nullptr;
+    GameObject* Go_Sprite_LoudSpeakerBg = nullptr;
+    GameObject* Go_MyArenaInfoItem = nullptr;
     // The own arenas' rows stand in this grid, which lays them out.
     GameObject* myArenaGrid = nullptr;
-    GameObject* tipsPanel = nullptr;
-    GameObject* tipsLabel = nullptr;
-    GameObject* tipsSure = nullptr;
+};
+
+struct TipsElement
+{
+    GameObject* TipsPanel = nullptr;
+    GameObject* Label_Tips = nullptr;
+    GameObject* Btn_TipsSure = nullptr;
+};
+
+struct StoneWidgets
+{
+    StoneElement StoneUI;
+    TipsElement TipsUI;
 };
 
 class EngineStoneView final : public IStoneView
@@ -244,14 +256,18 @@ public:
     // The behaviour whose click handler the copied challenge buttons call.
     StoneControllerBehaviour* owner = nullptr;
 
-    void ShowPanel(int32_t panel, bool shown) override { SetStoneShown(widgets.panels[panel], shown); }
-    void ClearListPage() override { DestroyAll(m_Rows); }
-    void ClearChallengeButtons() override { DestroyAll(m_Buttons); }
+    void ShowPanel(int32_t panel, bool shown) override
+    {
+        SetStoneShown(widgets.StoneUI.Go_Arena_ChallengePanel[panel], shown);
+    }
+    void ClearListPage() override { DestroyAll(ArenaInfoLiat); }
+    void ClearChallengeButtons() override { DestroyAll(ButtonList); }
     void AddListRow(int32_t row, const ArenaRecord& record, const ArenaGestures& gestures) override
     {
-        GameObject* copy = StoneCopy(widgets.arenaInfoItem, widgets.panels[2], 0, 116.0f - 40.0f * float(row),
-                                     "ArenaInfoItem" + std::to_string(row));
-        m_Rows.emplace_back(copy);
+        GameObject* copy =
+            StoneCopy(widgets.StoneUI.Go_ArenaInfoItem, widgets.StoneUI.Go_Arena_ChallengePanel[2], 0,
+                      116.0f - 40.0f * float(row), "ArenaInfoItem" + std::to_string(row));
+        ArenaInfoLiat.emplace_back(copy);
         SetStoneChildLabel(copy, "Label_ArenaName2", RecordField(record, 1));
         SetStoneChildLabel(copy, "Label_ArenaUser2", RecordField(record, 2));
         SetStoneChildLabel(copy, "Label_ArenaCount2", RecordField(record, 3));
@@ -267,41 +283,42 @@ public:
     }
     void AddChallengeButton(int32_t row) override
     {
-        GameObject* copy = StoneCopy(widgets.challengeButton, widgets.panels[2], 296,
-                                     118.0f - 40.0f * float(row), "Btn_Challenge" + std::to_string(row));
+        GameObject* copy =
+            StoneCopy(widgets.StoneUI.Btn_Challenge, widgets.StoneUI.Go_Arena_ChallengePanel[2], 296,
+                      118.0f - 40.0f * float(row), "Btn_Challenge" + std::to_string(row));
         // A copy does not carry the template's click handler.
         HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(copy, owner);
-        m_Buttons.emplace_back(copy);
+        ButtonList.emplace_back(copy);
     }
     void SetPageLabels(const std::string& pages, const std::string& current) override
     {
-        SetStoneLabel(widgets.pages, pages);
-        SetStoneLabel(widgets.currentPage, current);
+        SetStoneLabel(widgets.StoneUI.Label_Pages, pages);
+        SetStoneLabel(widgets.StoneUI.Label_CurrentPage, current);
     }
     void SetPageButtons(bool backEnabled, bool forwardEnabled) override
     {
-        for (GameObject* button : widgets.pageBack)
+        for (GameObject* button : widgets.StoneUI.pageBack)
             SetStoneButtonEnabled(button, backEnabled);
-        for (GameObject* button : widgets.pageForward)
+        for (GameObject* button : widgets.StoneUI.pageForward)
             SetStoneButtonEnabled(button, forwardEnabled);
     }
     void SetRefreshEnabled(bool enabled) override
     {
-        SetStoneButtonEnabled(widgets.refresh, enabled);
-        SetStoneButtonEnabled(widgets.challengeTab, enabled);
+        SetStoneButtonEnabled(widgets.StoneUI.Btn_RefreshList, enabled);
+        SetStoneButtonEnabled(widgets.StoneUI.challengeTab, enabled);
     }
     void ShowChallenge(const ArenaRecord& record) override
     {
         const size_t fields[4] = {1, 2, 3, 9};
         for (size_t i = 0; i < 4; ++i)
-            SetStoneLabel(widgets.panel4Labels[i], RecordField(record, fields[i]));
+            SetStoneLabel(widgets.StoneUI.panel4Labels[i], RecordField(record, fields[i]));
     }
     void ShowResult(int32_t panel, const ArenaResultScreen& screen) override
     {
         if (panel != 5 && panel != 6)
             return;
-        GameObject* const* labels = widgets.resultLabels[panel - 5];
-        GameObject* const* pictures = widgets.resultPictures[panel - 5];
+        GameObject* const* labels = widgets.StoneUI.resultLabels[panel - 5];
+        GameObject* const* pictures = widgets.StoneUI.resultPictures[panel - 5];
         const std::string* texts[7] = {&screen.name,       &screen.owner,  &screen.stake, &screen.time,
                                        &screen.challenger, &screen.points, &screen.fee};
         for (int i = 0; i < 7; ++i)
@@ -316,19 +333,21 @@ public:
         for (int i = 0; i < 4; ++i)
             if (screen.result == results[i])
                 SetStoneShown(pictures[i], true);
-        SetStoneGesture(widgets.resultGestures[panel - 5][0], screen.gestures.owner);
-        SetStoneGesture(widgets.resultGestures[panel - 5][1], screen.gestures.challenger);
+        SetStoneGesture(widgets.StoneUI.resultGestures[panel - 5][0], screen.gestures.owner);
+        SetStoneGesture(widgets.StoneUI.resultGestures[panel - 5][1], screen.gestures.challenger);
     }
     void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
                       const std::vector<ArenaGestures>& gestures) override
     {
-        DestroyAll(m_MyRows);
-        GameObject* rows = StoneAlive(widgets.myArenaGrid) ? widgets.myArenaGrid : widgets.panels[7];
+        DestroyAll(MyArenaInfo);
+        GameObject* rows = StoneAlive(widgets.StoneUI.myArenaGrid)
+                               ? widgets.StoneUI.myArenaGrid
+                               : widgets.StoneUI.Go_Arena_ChallengePanel[7];
         for (size_t i = 0; i < arenas.size(); ++i)
         {
-            GameObject* copy = StoneCopy(widgets.myArenaItem, rows, 0, 116.0f - 40.0f * float(i),
-                                         "MyArenaInfoItem" + std::to_string(i));
-            m_MyRows.emplace_back(copy);
+            GameObject* copy = StoneCopy(widgets.StoneUI.Go_MyArenaInfoItem, rows, 0,
+                                         116.0f - 40.0f * float(i), "MyArenaInfoItem" + std::to_string(i));
+            MyArenaInfo.emplace_back(copy);
             SetStoneChildLabel(copy, "Label_ArenaName", RecordField(arenas[i], 0));
             SetStoneChildLabel(copy, "Label_ArenaCount", RecordField(arenas[i], 1));
             if (i < gestures.size())
@@ -343,8 +362,9 @@ public:
             SetStoneChildLabel(copy, "Label_ArenaTime", RecordField(arenas[i], 8));
         }
         // The grid lays the new rows out where the scene gives it a layout.
-        UIGrid* grid =
-            StoneAlive(widgets.myArenaGrid) ? widgets.myArenaGrid->GetComponent<UIGrid>() : nullptr;
+        UIGrid* grid = StoneAlive(widgets.StoneUI.myArenaGrid)
+                           ? widgets.StoneUI.myArenaGrid->GetComponent<UIGrid>()
+                           : nullptr;
         if (StoneAlive(grid))
         {
             grid->set_enabled(true);
@@ -353,38 +373,54 @@ public:
     }
     void ShowTip(const std::string& text, bool showSure) override
     {
-        SetStoneShown(widgets.tipsPanel, true);
-        SetStoneLabel(widgets.tipsLabel, text);
-        SetStoneShown(widgets.tipsSure, showSure);
+        SetStoneShown(widgets.TipsUI.TipsPanel, true);
+        SetStoneLabel(widgets.TipsUI.Label_Tips, text);
+        SetStoneShown(widgets.TipsUI.Btn_TipsSure, showSure);
     }
-    void HideTip() override { SetStoneShown(widgets.tipsPanel, false); }
-    void RaiseTip() override { LobbyWidgets::RaiseAboveEveryWindow(widgets.tipsPanel); }
-    std::string ArenaName() const override { return StoneInputText(widgets.arenaName); }
-    void SetArenaName(const std::string& text) override { SetStoneInput(widgets.arenaName, text); }
-    std::string ArenaPassword() const override { return StoneInputText(widgets.arenaPassword); }
-    void SetArenaPassword(const std::string& text) override { SetStoneInput(widgets.arenaPassword, text); }
-    std::string Stake() const override { return StoneInputText(widgets.count); }
-    void SetStake(const std::string& text) override { SetStoneInput(widgets.count, text); }
-    std::string ChallengePassword() const override { return StoneInputText(widgets.challengePassword); }
-    int32_t ArenaGestureToggle() const override { return StoneToggleChoice(widgets.arenaToggles); }
-    int32_t ChallengeGestureToggle() const override { return StoneToggleChoice(widgets.challengeToggles); }
+    void HideTip() override { SetStoneShown(widgets.TipsUI.TipsPanel, false); }
+    void RaiseTip() override { LobbyWidgets::RaiseAboveEveryWindow(widgets.TipsUI.TipsPanel); }
+    std::string ArenaName() const override { return StoneInputText(widgets.StoneUI.Input_ArenaName); }
+    void SetArenaName(const std::string& text) override
+    {
+        SetStoneInput(widgets.StoneUI.Input_ArenaName, text);
+    }
+    std::string ArenaPassword() const override
+    {
+        return StoneInputText(widgets.StoneUI.Input_Arena_ArenaPassword);
+    }
+    void SetArenaPassword(const std::string& text) override
+    {
+        SetStoneInput(widgets.StoneUI.Input_Arena_ArenaPassword, text);
+    }
+    std::string Stake() const override { return StoneInputText(widgets.StoneUI.Input_Count); }
+    void SetStake(const std::string& text) override { SetStoneInput(widgets.StoneUI.Input_Count, text); }
+    std::string ChallengePassword() const override
+    {
+        return StoneInputText(widgets.StoneUI.Input_Challenge_ArenaPassword);
+    }
+    int32_t ArenaGestureToggle() const override { return StoneToggleChoice(widgets.StoneUI.arenaToggles); }
+    int32_t ChallengeGestureToggle() const override
+    {
+        return StoneToggleChoice(widgets.StoneUI.challengeToggles);
+    }
     void SetPasswordHint(const std::string& text, const std::array<float, 3>& colour) override
     {
-        SetStoneLabel(widgets.passwordTips, text);
-        UILabel* label =
-            StoneAlive(widgets.passwordTips) ? widgets.passwordTips->GetComponent<UILabel>() : nullptr;
+        SetStoneLabel(widgets.StoneUI.Label_PasswordTips, text);
+        UILabel* label = StoneAlive(widgets.StoneUI.Label_PasswordTips)
+                             ? widgets.StoneUI.Label_PasswordTips->GetComponent<UILabel>()
+                             : nullptr;
         if (StoneAlive(label))
             label->set_color(ZemraEngine::Color(colour[0], colour[1], colour[2], 1));
     }
 
     int32_t CreateTickerLabel(const std::string& markup, bool vip) override
     {
-        SetStoneLabel(widgets.loudSpeakerLabel, markup);
-        if (!StoneAlive(widgets.loudSpeakerLabel))
+        SetStoneLabel(widgets.StoneUI.Label_LoudSpeaker, markup);
+        if (!StoneAlive(widgets.StoneUI.Label_LoudSpeaker))
             return 0;
-        const ZemraEngine::Vector3 at = widgets.loudSpeakerLabel->transform()->localPosition();
-        GameObject* copy =
-            StoneCopy(widgets.loudSpeakerLabel, widgets.loudSpeakerPanel, at.x, at.y, "Label_LoudSpeaker");
+        const ZemraEngine::Vector3 at = widgets.StoneUI.Label_LoudSpeaker->transform()->localPosition();
+        GameObject* copy = StoneCopy(widgets.StoneUI.Label_LoudSpeaker, widgets.StoneUI.Go_LoudSpeakerPanel,
+                                     at.x, at.y, "Label_LoudSpeaker");
         if (copy == nullptr)
             return 0;
         SetStoneShown(StoneChild(copy, "Sprite"), vip);
@@ -405,7 +441,10 @@ public:
             ZemraEngine::Object::Destroy(go);
         m_Ticker.erase(m_Ticker.begin());
     }
-    void ShowLoudSpeakerBg(bool shown) override { SetStoneShown(widgets.loudSpeakerBg, shown); }
+    void ShowLoudSpeakerBg(bool shown) override
+    {
+        SetStoneShown(widgets.StoneUI.Go_Sprite_LoudSpeakerBg, shown);
+    }
 
 private:
     static void DestroyAll(std::vector<zrt::WeakHandle<GameObject>>& objects)
@@ -422,9 +461,9 @@ private:
         objects.clear();
     }
 
-    std::vector<zrt::WeakHandle<GameObject>> m_Rows;
-    std::vector<zrt::WeakHandle<GameObject>> m_Buttons;
-    std::vector<zrt::WeakHandle<GameObject>> m_MyRows;
+    std::vector<zrt::WeakHandle<GameObject>> ArenaInfoLiat;
+    std::vector<zrt::WeakHandle<GameObject>> ButtonList;
+    std::vector<zrt::WeakHandle<GameObject>> MyArenaInfo;
     std::vector<zrt::WeakHandle<GameObject>> m_Ticker;
 };
 
@@ -457,43 +496,51 @@ void StoneControllerBehaviour::Awake()
     state.live = this;
     state.view->owner = this;
     StoneWidgets& w = state.view->widgets;
-    GameObject* stone = GameObject::Find("UI Root/StonePanel");
+    w.StoneUI.Go_StonePanel = GameObject::Find("UI Root/StonePanel");
     for (int i = 0; i < 8; ++i)
-        w.panels[i] = StoneWidgetAt(stone, std::string(i < 2 ? "Panel_Arena" : "Panel_Challenge") +
-                                               "/Arena_Challenge" + std::to_string(i));
-    w.arenaName = StoneWidgetAt(w.panels[0], "Input_ArenaName");
-    w.arenaPassword = StoneWidgetAt(w.panels[0], "Input_ArenaPassword");
-    w.passwordTips = StoneWidgetAt(w.panels[0], "Label_PasswordTips");
-    w.count = StoneWidgetAt(w.panels[0], "Input_Count");
+        w.StoneUI.Go_Arena_ChallengePanel[i] =
+            StoneWidgetAt(w.StoneUI.Go_StonePanel, std::string(i < 2 ? "Panel_Arena" : "Panel_Challenge") +
+                                                       "/Arena_Challenge" + std::to_string(i));
+    w.StoneUI.Input_ArenaName = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Input_ArenaName");
+    w.StoneUI.Input_Arena_ArenaPassword =
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Input_ArenaPassword");
+    w.StoneUI.Label_PasswordTips = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Label_PasswordTips");
+    w.StoneUI.Input_Count = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Input_Count");
     const char* const gestures[3] = {"Stone", "Scissor", "Paper"};
     for (int i = 0; i < 3; ++i)
     {
-        w.arenaToggles[i] = StoneWidgetAt(w.panels[0], std::string("Toggle_Arena_") + gestures[i]);
-        w.challengeToggles[i] = StoneWidgetAt(w.panels[4], std::string("Toggle_Challenge_") + gestures[i]);
+        w.StoneUI.arenaToggles[i] =
+            StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], std::string("Toggle_Arena_") + gestures[i]);
+        w.StoneUI.challengeToggles[i] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4],
+                                                      std::string("Toggle_Challenge_") + gestures[i]);
         HookStoneClick<&StoneControllerBehaviour::OnBtn_CountClick>(
-            StoneWidgetAt(w.panels[0], "Btn_Count" + std::to_string(i)), this);
+            StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Btn_Count" + std::to_string(i)), this);
     }
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_StoneClick>(w.arenaToggles[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_ScissorClick>(w.arenaToggles[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_PaperClick>(w.arenaToggles[2], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_StoneClick>(w.challengeToggles[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_ScissorClick>(w.challengeToggles[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_PaperClick>(w.challengeToggles[2], this);
-    w.challengePassword = StoneWidgetAt(w.panels[3], "Input_ArenaPassword");
-    w.arenaInfoItem = StoneWidgetAt(w.panels[2], "ArenaInfoItem");
-    w.challengeButton = StoneWidgetAt(w.panels[2], "Btn_Challenge");
-    w.pages = StoneWidgetAt(w.panels[2], "Label_Pages");
-    w.currentPage = StoneWidgetAt(w.panels[2], "Label_CurrentPage");
-    w.pageBack[0] = StoneWidgetAt(w.panels[2], "Btn_PageUp");
-    w.pageBack[1] = StoneWidgetAt(w.panels[2], "Btn_FirstPage");
-    w.pageForward[0] = StoneWidgetAt(w.panels[2], "Btn_PageDown");
-    w.pageForward[1] = StoneWidgetAt(w.panels[2], "Btn_EndPage");
-    w.refresh = StoneWidgetAt(w.panels[2], "Btn_RefreshList");
-    w.challengeTab = StoneWidgetAt(stone, "Toggle_Challenge");
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_StoneClick>(w.StoneUI.arenaToggles[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_ScissorClick>(w.StoneUI.arenaToggles[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_PaperClick>(w.StoneUI.arenaToggles[2], this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_StoneClick>(w.StoneUI.challengeToggles[0],
+                                                                             this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_ScissorClick>(w.StoneUI.challengeToggles[1],
+                                                                               this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_PaperClick>(w.StoneUI.challengeToggles[2],
+                                                                             this);
+    w.StoneUI.Input_Challenge_ArenaPassword =
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[3], "Input_ArenaPassword");
+    w.StoneUI.Go_ArenaInfoItem = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "ArenaInfoItem");
+    w.StoneUI.Btn_Challenge = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_Challenge");
+    w.StoneUI.Label_Pages = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Label_Pages");
+    w.StoneUI.Label_CurrentPage = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Label_CurrentPage");
+    w.StoneUI.pageBack[0] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_PageUp");
+    w.StoneUI.pageBack[1] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_FirstPage");
+    w.StoneUI.pageForward[0] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_PageDown");
+    w.StoneUI.pageForward[1] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_EndPage");
+    w.StoneUI.Btn_RefreshList = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_RefreshList");
+    w.StoneUI.challengeTab = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Toggle_Challenge");
     const char* const panel4[4] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
                                    "Label_ArenaTime4"};
     for (int i = 0; i < 4; ++i)
-        w.panel4Labels[i] = StoneWidgetAt(w.panels[4], panel4[i]);
+        w.StoneUI.panel4Labels[i] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4], panel4[i]);
     const char* const resultLabels[7] = {"Label_ArenaName", "Label_ArenaUser",     "Label_ArenaCount",
                                          "Label_ArenaTime", "Label_ChallengeUser", "Label_ChallengeResult",
                                          "Label_Fee"};
@@ -501,66 +548,66 @@ void StoneControllerBehaviour::Awake()
     for (int panel = 5; panel <= 6; ++panel)
     {
         const std::string number = std::to_string(panel);
-        GameObject* root = w.panels[panel];
+        GameObject* root = w.StoneUI.Go_Arena_ChallengePanel[panel];
         for (int i = 0; i < 7; ++i)
-            w.resultLabels[panel - 5][i] = StoneWidgetAt(root, resultLabels[i] + number);
+            w.StoneUI.resultLabels[panel - 5][i] = StoneWidgetAt(root, resultLabels[i] + number);
         for (int i = 0; i < 4; ++i)
-            w.resultPictures[panel - 5][i] =
+            w.StoneUI.resultPictures[panel - 5][i] =
                 StoneWidgetAt(root, "Sprite_ChallengeResult" + number + "_" + resultPictures[i]);
-        w.resultGestures[panel - 5][0] = StoneWidgetAt(root, "Sprite_ArenaGesture" + number);
-        w.resultGestures[panel - 5][1] = StoneWidgetAt(root, "Sprite_ChallengeGesture" + number);
+        w.StoneUI.resultGestures[panel - 5][0] = StoneWidgetAt(root, "Sprite_ArenaGesture" + number);
+        w.StoneUI.resultGestures[panel - 5][1] = StoneWidgetAt(root, "Sprite_ChallengeGesture" + number);
     }
-    w.myArenaItem = StoneWidgetAt(w.panels[7], "MyArenaInfoItem");
-    w.myArenaGrid = StoneWidgetAt(w.panels[7], "Props/Grid");
-    w.tipsPanel = GameObject::Find("UI Root/TipsPanel");
-    w.tipsLabel = StoneWidgetAt(w.tipsPanel, "Label_Tips");
-    w.tipsSure = StoneWidgetAt(w.tipsPanel, "Btn_TipsSure");
-    w.loudSpeakerPanel = GameObject::Find("UI Root/LoudSpeakerPanel");
-    w.loudSpeakerLabel = StoneWidgetAt(w.loudSpeakerPanel, "Label_LoudSpeaker");
-    w.loudSpeakerBg = StoneWidgetAt(stone, "Sprite_LoudSpeakerBg");
+    w.StoneUI.Go_MyArenaInfoItem = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[7], "MyArenaInfoItem");
+    w.StoneUI.myArenaGrid = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[7], "Props/Grid");
+    w.TipsUI.TipsPanel = GameObject::Find("UI Root/TipsPanel");
+    w.TipsUI.Label_Tips = StoneWidgetAt(w.TipsUI.TipsPanel, "Label_Tips");
+    w.TipsUI.Btn_TipsSure = StoneWidgetAt(w.TipsUI.TipsPanel, "Btn_TipsSure");
+    w.StoneUI.Go_LoudSpeakerPanel = GameObject::Find("UI Root/LoudSpeakerPanel");
+    w.StoneUI.Label_LoudSpeaker = StoneWidgetAt(w.StoneUI.Go_LoudSpeakerPanel, "Label_LoudSpeaker");
+    w.StoneUI.Go_Sprite_LoudSpeakerBg = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Sprite_LoudSpeakerBg");
     // The ticker runs copies of its label; the template stays hidden.
-    SetStoneShown(w.loudSpeakerLabel, false);
-    GameObject* bank = StoneWidgetAt(stone, "Btn_MyBank");
-    GameObject* clubDole = StoneWidgetAt(stone, "Btn_ClubDole");
+    SetStoneShown(w.StoneUI.Label_LoudSpeaker, false);
+    GameObject* bank = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Btn_MyBank");
+    GameObject* clubDole = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Btn_ClubDole");
     SetStoneShown(bank, SDKType::bShowBank2);
     SetStoneShown(clubDole, SDKType::bShowClub2);
     HookStoneClick<&StoneControllerBehaviour::OnBtn_MyBankClick>(bank, this);
     HookStoneClick<&StoneControllerBehaviour::OnBtn_ClubDoleClick>(clubDole, this);
     // The templates stay in the scene, hidden; the screen shows their copies.
-    SetStoneShown(w.arenaInfoItem, false);
-    SetStoneShown(w.challengeButton, false);
-    SetStoneShown(w.myArenaItem, false);
+    SetStoneShown(w.StoneUI.Go_ArenaInfoItem, false);
+    SetStoneShown(w.StoneUI.Btn_Challenge, false);
+    SetStoneShown(w.StoneUI.Go_MyArenaInfoItem, false);
 
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_ArenaClick>(StoneWidgetAt(stone, "Toggle_Arena"),
-                                                                   this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_ChallengeClick>(w.challengeTab, this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_MyArenaClick>(StoneWidgetAt(stone, "Toggle_MyArena"),
-                                                                     this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_CloseStoneClick>(StoneWidgetAt(stone, "Btn_CloseStone"),
-                                                                     this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_ArenaClick>(
+        StoneWidgetAt(w.StoneUI.Go_StonePanel, "Toggle_Arena"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_ChallengeClick>(w.StoneUI.challengeTab, this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_MyArenaClick>(
+        StoneWidgetAt(w.StoneUI.Go_StonePanel, "Toggle_MyArena"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_CloseStoneClick>(
+        StoneWidgetAt(w.StoneUI.Go_StonePanel, "Btn_CloseStone"), this);
     HookStoneClick<&StoneControllerBehaviour::OnBtn_ArenaSureClick>(
-        StoneWidgetAt(w.panels[0], "Btn_ArenaSure"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyArenaClick>(StoneWidgetAt(w.panels[1], "Btn_MyArena"),
-                                                                  this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_FirstPageClick>(w.pageBack[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageUpClick>(w.pageBack[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageDownClick>(w.pageForward[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_EndPageClick>(w.pageForward[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(w.refresh, this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(w.challengeButton, this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(
-        StoneWidgetAt(w.panels[3], "Btn_Cancel_ArenaPassword"), this);
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Btn_ArenaSure"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyArenaClick>(
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[1], "Btn_MyArena"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_FirstPageClick>(w.StoneUI.pageBack[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageUpeClick>(w.StoneUI.pageBack[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageDownClick>(w.StoneUI.pageForward[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_EndPageClick>(w.StoneUI.pageForward[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(w.StoneUI.Btn_RefreshList, this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(w.StoneUI.Btn_Challenge, this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Cancel_ArenaPasswordClick>(
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[3], "Btn_Cancel_ArenaPassword"), this);
     HookStoneClick<&StoneControllerBehaviour::OnBtn_Sure_ArenaPasswordClick>(
-        StoneWidgetAt(w.panels[3], "Btn_Sure_ArenaPassword"), this);
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[3], "Btn_Sure_ArenaPassword"), this);
     HookStoneClick<&StoneControllerBehaviour::OnBtn_CancelChallengeClick>(
-        StoneWidgetAt(w.panels[4], "Btn_CancelChallenge"), this);
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4], "Btn_CancelChallenge"), this);
     HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeSureClick>(
-        StoneWidgetAt(w.panels[4], "Btn_ChallengeSure"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back5Click>(StoneWidgetAt(w.panels[5], "Btn_Back5"),
-                                                                this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back6Click>(StoneWidgetAt(w.panels[6], "Btn_Back6"),
-                                                                this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_TipsSureClick>(w.tipsSure, this);
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4], "Btn_ChallengeSure"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back5Click>(
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[5], "Btn_Back5"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back6Click>(
+        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[6], "Btn_Back6"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_TipsSureClick>(w.TipsUI.Btn_TipsSure, this);
 
     StoneServices services;
     services.loadScene = [](const std::string& name)
@@ -642,10 +689,11 @@ STONE_FORWARD(OnBtn_CloseStoneClick)
 STONE_FORWARD(OnBtn_ArenaSureClick)
 STONE_FORWARD(OnBtn_MyArenaClick)
 STONE_FORWARD(OnBtn_FirstPageClick)
-STONE_FORWARD(OnBtn_PageUpClick)
+STONE_FORWARD(OnBtn_PageUpeClick)
 STONE_FORWARD(OnBtn_PageDownClick)
 STONE_FORWARD(OnBtn_EndPageClick)
 STONE_FORWARD(OnBtn_RefreshListClick)
+STONE_FORWARD(OnBtn_Cancel_ArenaPasswordClick)
 STONE_FORWARD(OnBtn_Sure_ArenaPasswordClick)
 STONE_FORWARD(OnBtn_CancelChallengeClick)
 STONE_FORWARD(OnBtn_ChallengeSureClick)

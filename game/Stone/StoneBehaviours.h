@@ -29,10 +29,11 @@ public:
     void OnBtn_MyArenaClick(ZemraEngine::GameObject* go);
     void OnBtn_CountClick(ZemraEngine::GameObject* go);
     void OnBtn_FirstPageClick(ZemraEngine::GameObject* go);
-    void OnBtn_PageUpClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageUpeClick(ZemraEngine::GameObject* go);
     void OnBtn_PageDownClick(ZemraEngine::GameObject* go);
     void OnBtn_EndPageClick(ZemraEngine::GameObject* go);
     void OnBtn_RefreshListClick(ZemraEngine::GameObject* go);
+    void OnBtn_Cancel_ArenaPasswordClick(ZemraEngine::GameObject* go);
     void OnBtn_Sure_ArenaPasswordClick(ZemraEngine::GameObject* go);
     void OnBtn_CancelChallengeClick(ZemraEngine::GameObject* go);
     void OnBtn_ChallengeSureClick(ZemraEngine::GameObject* go);

@@ -127,7 +127,7 @@ void StoneController_Phone::Start()
     m_PasswordArena.clear();
     m_ErrorCause = "-1";
     m_View.ShowLoudSpeakerBg(false);
-    ReadArenaGesture();
+    getsture_ArenaChoice();
     JsonEvent::SendJsonMsg(113);
     RefreshList();
     m_View.SetStake(HallArenaSetting(2));
@@ -237,7 +237,7 @@ void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string
     case 154:
         if (!has(3))
             return;
-        m_TickerTexts.push_back(fields[3]);
+        LoudSpeakerList_StrStone.push_back(fields[3]);
         if (!has(4))
             return;
         m_LoudSpeakerColor = fields[4];
@@ -350,7 +350,7 @@ void StoneController_Phone::Update(float deltaTime)
     if (m_Services.connected && !m_Services.connected())
         TestConnection();
     // The ticker steps before the feed: a ticker the feed starts moves from the next frame on.
-    StepTicker(deltaTime);
+    LoudSpeaker_Stone(deltaTime);
     FeedTicker();
     if (stoneClass.isshowArenaList)
     {
@@ -415,22 +415,22 @@ void StoneController_Phone::StepTip(float deltaTime)
 
 void StoneController_Phone::FeedTicker()
 {
-    if (m_TickerTexts.empty())
+    if (LoudSpeakerList_StrStone.empty())
         return;
-    const std::string markup = "[" + m_LoudSpeakerColor + "]" + m_TickerTexts.front() + "[-]";
-    m_Ticker.push_back(m_View.CreateTickerLabel(markup, m_LoudSpeakerVip == "1"));
-    m_TickerTexts.erase(m_TickerTexts.begin());
+    const std::string markup = "[" + m_LoudSpeakerColor + "]" + LoudSpeakerList_StrStone.front() + "[-]";
+    LoudSpeakerList_Stone.push_back(m_View.CreateTickerLabel(markup, m_LoudSpeakerVip == "1"));
+    LoudSpeakerList_StrStone.erase(LoudSpeakerList_StrStone.begin());
     m_View.ShowLoudSpeakerBg(true);
-    if (m_Ticker.size() == 1)
+    if (LoudSpeakerList_Stone.size() == 1)
     {
         stoneClass.f_LoudSpeakerTime = 0;
         m_TickerRunning = true;
     }
 }
 
-void StoneController_Phone::StepTicker(float deltaTime)
+void StoneController_Phone::LoudSpeaker_Stone(float deltaTime)
 {
-    if (!m_TickerRunning || m_Ticker.empty())
+    if (!m_TickerRunning || LoudSpeakerList_Stone.empty())
     {
         m_TickerRunning = false;
         return;
@@ -450,7 +450,7 @@ void StoneController_Phone::StepTicker(float deltaTime)
     stoneClass.f_LoudSpeakerTime += deltaTime;
     x -= 1;
     m_View.PlaceTickerLabel(x);
-    const int32_t width = m_Ticker.front();
+    const int32_t width = LoudSpeakerList_Stone.front();
     if (x < -210 - width && passes <= 1)
     {
         passes += 1;
@@ -459,13 +459,13 @@ void StoneController_Phone::StepTicker(float deltaTime)
     if (x < -260 - width)
     {
         m_View.DestroyTickerLabel();
-        m_Ticker.erase(m_Ticker.begin());
-        if (m_Ticker.empty())
+        LoudSpeakerList_Stone.erase(LoudSpeakerList_Stone.begin());
+        if (LoudSpeakerList_Stone.empty())
             m_View.ShowLoudSpeakerBg(false);
         stoneClass.f_LoudSpeakerTime = 0;
     }
     // A waiting label stands at its start until the one before it has gone.
-    m_TickerRunning = !m_Ticker.empty();
+    m_TickerRunning = !LoudSpeakerList_Stone.empty();
 }
 
 void StoneController_Phone::SetPanel(int32_t panel, bool shown)
@@ -500,7 +500,7 @@ void StoneController_Phone::ChangePanel()
         m_View.ClearChallengeButtons();
         m_View.ClearListPage();
         SetPanel(0, true);
-        ReadArenaGesture();
+        getsture_ArenaChoice();
         return;
     case 1:
         SetPanel(1, true);
@@ -518,7 +518,7 @@ void StoneController_Phone::ChangePanel()
         m_PasswordArena.clear();
         return;
     case 4:
-        ReadChallengeGesture();
+        getsture_ChallengeChoice();
         SetPanel(4, true);
         if (const ArenaRecord* arena = ChosenArena())
             m_View.ShowChallenge(*arena);
@@ -697,12 +697,20 @@ void StoneController_Phone::DrawListPage()
     for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
         m_View.AddListRow(static_cast<int32_t>(i - first), list[i], ListRowGestures(list[i]));
     StoneClass::int_totalPage = PageCount(list.size());
+    CreateCurrentPageButton();
+    PageLabelsAndButtons();
+}
+
+// A challenge button on each row of the page whose arena is still open.
+void StoneController_Phone::CreateCurrentPageButton()
+{
+    const size_t first = static_cast<size_t>(std::max(StoneClass::int_currentPage, 0)) * kPageSize;
+    const SceneState::Rows& list = StoneClass::str_listData;
     for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
     {
         if (StoneField(list[i], 7) == "-1")
             m_View.AddChallengeButton(static_cast<int32_t>(i - first));
     }
-    PageLabelsAndButtons();
 }
 
 void StoneController_Phone::GoToPage(int32_t page)
@@ -717,18 +725,23 @@ void StoneController_Phone::PageLabelsAndButtons()
 {
     m_View.SetPageLabels(std::to_string(StoneClass::int_totalPage),
                          std::to_string(StoneClass::int_currentPage + 1));
+    ButtonColorControl();
+}
+
+void StoneController_Phone::ButtonColorControl()
+{
     m_View.SetPageButtons(StoneClass::int_currentPage + 1 != 1,
                           StoneClass::int_currentPage + 1 != StoneClass::int_totalPage);
 }
 
-void StoneController_Phone::ReadArenaGesture()
+void StoneController_Phone::getsture_ArenaChoice()
 {
     const int32_t gesture = m_View.ArenaGestureToggle();
     if (gesture >= 0 && gesture <= 2)
         StoneClass::int_GestureChoice = gesture;
 }
 
-void StoneController_Phone::ReadChallengeGesture()
+void StoneController_Phone::getsture_ChallengeChoice()
 {
     const int32_t gesture = m_View.ChallengeGestureToggle();
     if (gesture >= 0 && gesture <= 2)
@@ -740,6 +753,11 @@ void StoneController_Phone::RefreshList()
     StoneClass::int_currentPage = 0;
     HideAllPanels();
     SetPanel(2, true);
+    ToggleChallengeButton();
+}
+
+void StoneController_Phone::ToggleChallengeButton()
+{
     // A refresh during the lock-out restarts it: one lock, one request at a time.
     m_View.SetRefreshEnabled(false);
     JsonEvent::SendJsonMsg(309);
@@ -756,7 +774,7 @@ void StoneController_Phone::OnToggle_ArenaClick()
 {
     m_View.SetArenaName({});
     m_View.SetArenaPassword({});
-    ReadArenaGesture();
+    getsture_ArenaChoice();
     StoneClass::int_panelID = 0;
     StoneClass::ischangePanel = true;
 }
@@ -767,6 +785,11 @@ void StoneController_Phone::OnToggle_ChallengeClick()
 }
 
 void StoneController_Phone::OnBtn_RefreshListClick()
+{
+    RefreshList();
+}
+
+void StoneController_Phone::OnBtn_Cancel_ArenaPasswordClick()
 {
     RefreshList();
 }
@@ -797,11 +820,19 @@ void StoneController_Phone::OnBtn_CountClick(int32_t index)
     if (!stake || !step)
         return;
     const int64_t raised = static_cast<int64_t>(*stake) + *step;
+    m_View.SetStake(std::to_string(raised));
+    ChangeInputCount();
+}
+
+// The stake is at most the player's points.
+void StoneController_Phone::ChangeInputCount()
+{
+    const std::string text = m_View.Stake();
+    int64_t stake = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stake);
     const std::optional<int32_t> points = ParseStoneNumber(UserInfo::str_Hall_totalScore);
-    if (points && raised > *points)
+    if (error == std::errc() && end == text.data() + text.size() && points && stake > *points)
         m_View.SetStake(UserInfo::str_Hall_totalScore);
-    else
-        m_View.SetStake(std::to_string(raised));
 }
 
 void StoneController_Phone::OnBtn_ArenaSureClick()
@@ -868,7 +899,7 @@ void StoneController_Phone::OnBtn_FirstPageClick()
     PageLabelsAndButtons();
 }
 
-void StoneController_Phone::OnBtn_PageUpClick()
+void StoneController_Phone::OnBtn_PageUpeClick()
 {
     if (StoneClass::int_currentPage > 0)
         GoToPage(StoneClass::int_currentPage - 1);
@@ -941,14 +972,14 @@ void StoneController_Phone::OnBtn_ClubDoleClick()
         m_Services.openClubDole();
 }
 
-void StoneController_Phone::RegexPassword(const std::string& password)
+void StoneController_Phone::RegexPassword(const std::string& _password)
 {
     bool digit = false;
     bool letter = false;
     bool symbol = false;
-    for (size_t i = 0; i < password.size(); ++i)
+    for (size_t i = 0; i < _password.size(); ++i)
     {
-        const unsigned char c = static_cast<unsigned char>(password[i]);
+        const unsigned char c = static_cast<unsigned char>(_password[i]);
         const bool isDigit = c >= '0' && c <= '9';
         const bool isLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         digit = digit || isDigit;
@@ -956,7 +987,7 @@ void StoneController_Phone::RegexPassword(const std::string& password)
         // A character that is neither letter nor digit right after a printable one.
         if (i > 0 && !isDigit && !isLetter)
         {
-            const unsigned char before = static_cast<unsigned char>(password[i - 1]);
+            const unsigned char before = static_cast<unsigned char>(_password[i - 1]);
             symbol = symbol || (before >= 0x21 && before <= 0x7E);
         }
     }
@@ -966,6 +997,6 @@ void StoneController_Phone::RegexPassword(const std::string& password)
         m_View.SetPasswordHint("密码强度：中", {1, 1, 0});
     if (digit && letter && symbol)
         m_View.SetPasswordHint("密码强度：强", {0, 1, 0});
-    if (password.empty())
+    if (_password.empty())
         m_View.SetPasswordHint("需加密请填写密码", {1, 1, 1});
 }

@@ -156,22 +156,24 @@ public:
     void OnToggle_MyArenaClick();
     // A gesture toggle of the create panel or of the challenge panel: the panel's gesture is
     // read again from its toggles.
-    void OnToggle_Arena_StoneClick() { ReadArenaGesture(); }
-    void OnToggle_Arena_ScissorClick() { ReadArenaGesture(); }
-    void OnToggle_Arena_PaperClick() { ReadArenaGesture(); }
-    void OnToggle_Challenge_StoneClick() { ReadChallengeGesture(); }
-    void OnToggle_Challenge_ScissorClick() { ReadChallengeGesture(); }
-    void OnToggle_Challenge_PaperClick() { ReadChallengeGesture(); }
+    void OnToggle_Arena_StoneClick() { getsture_ArenaChoice(); }
+    void OnToggle_Arena_ScissorClick() { getsture_ArenaChoice(); }
+    void OnToggle_Arena_PaperClick() { getsture_ArenaChoice(); }
+    void OnToggle_Challenge_StoneClick() { getsture_ChallengeChoice(); }
+    void OnToggle_Challenge_ScissorClick() { getsture_ChallengeChoice(); }
+    void OnToggle_Challenge_PaperClick() { getsture_ChallengeChoice(); }
     void OnBtn_CloseStoneClick();
     void OnBtn_ArenaSureClick();
     void OnBtn_MyArenaClick();
     // Stake step `index` (0 to 2) of the hall's bet steps.
     void OnBtn_CountClick(int32_t index);
     void OnBtn_FirstPageClick();
-    void OnBtn_PageUpClick();
+    void OnBtn_PageUpeClick();
     void OnBtn_PageDownClick();
     void OnBtn_EndPageClick();
     void OnBtn_RefreshListClick();
+    // The password prompt's cancel: the arena list again.
+    void OnBtn_Cancel_ArenaPasswordClick();
     void OnBtn_Sure_ArenaPasswordClick();
     void OnBtn_CancelChallengeClick();
     void OnBtn_ChallengeSureClick();
@@ -185,7 +187,7 @@ public:
     // The challenge button of page row `row`.
     void OnChallengeButtonClick(int32_t row);
     // Rates the arena password as it is typed.
-    void RegexPassword(const std::string& password);
+    void RegexPassword(const std::string& _password);
     // The connection to the game server is gone: tip "2", which waits for its confirm.
     void TestConnection();
 
@@ -211,27 +213,33 @@ public:
     const std::string& TipCode() const { return m_ErrorCause; }
     bool PanelShown(int32_t panel) const { return m_Shown.at(static_cast<size_t>(panel)); }
     // Ticker labels on screen, the first one running; texts waiting for a label.
-    size_t TickerLabels() const { return m_Ticker.size(); }
-    size_t TickerTextsWaiting() const { return m_TickerTexts.size(); }
+    size_t TickerLabels() const { return LoudSpeakerList_Stone.size(); }
+    size_t TickerTextsWaiting() const { return LoudSpeakerList_StrStone.size(); }
     // The arena the prompt's password was typed for; empty when none was typed.
     const std::string& PasswordArena() const { return m_PasswordArena; }
 
 private:
     void Handle(int32_t mainId, const std::vector<std::string>& fields);
     void RefreshList();
+    // 309 for the list, the refresh controls locked for a moment.
+    void ToggleChallengeButton();
+    void ChangeInputCount();
     void RaiseTip(const std::string& code);
     void SetPanel(int32_t panel, bool shown);
     void HideAllPanels();
     void ChangePanel();
     void DrawListPage();
     void PageLabelsAndButtons();
+    // The page buttons enabled where there is a page to go to.
+    void ButtonColorControl();
+    void CreateCurrentPageButton();
     // Page `page` of the list, drawn by the next Update.
     void GoToPage(int32_t page);
-    void ReadArenaGesture();
-    void ReadChallengeGesture();
+    void getsture_ArenaChoice();
+    void getsture_ChallengeChoice();
     void StepTip(float deltaTime);
     void FeedTicker();
-    void StepTicker(float deltaTime);
+    void LoudSpeaker_Stone(float deltaTime);
     void ShowResultPanel(int32_t panel);
     void LoadScene(const std::string& name);
     const ArenaRecord* ChosenArena() const;
@@ -252,8 +260,8 @@ private:
     // The loudspeaker: texts waiting, the labels on screen (their widths) and the running
     // ticker, which first moves in the frame after it was started. The colour, type and VIP
     // flag of the last message 154.
-    std::vector<std::string> m_TickerTexts;
-    std::vector<int32_t> m_Ticker;
+    std::vector<std::string> LoudSpeakerList_StrStone;
+    std::vector<int32_t> LoudSpeakerList_Stone;
     bool m_TickerRunning = false;
     std::string m_LoudSpeakerColor;
     std::string m_LoudSpeakerType;

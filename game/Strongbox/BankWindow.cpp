@@ -172,8 +172,8 @@ public:
                                  if (WindowAlive())
                                      Bank().controller->OnDialogOk();
                              });
+        // The dialog shows itself on top and only then starts its own auto-close.
         dialog->SetTipsPanel(zrt::String::Empty(), zrt::String::New(text), seconds, buttons, ok, nullptr);
-        dialog->Show();
     }
     void DestroyWindow() override
     {

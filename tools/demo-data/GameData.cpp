@@ -346,7 +346,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     }
     MonoBehaviour* widgetBehaviour = nullptr;
     MonoBehaviour* button = nullptr;
-    if (drawn != nullptr)
+    if (drawn != nullptr && !drawn->PlacesOnly())
     {
         MonoBehaviour* added =
             AddBehaviour(file, go, writing.scripts.at(drawn->sprite.empty() ? "UILabel" : "UISprite"));

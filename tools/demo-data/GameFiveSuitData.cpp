@@ -135,21 +135,26 @@ GameSceneDescription FiveSuitScene()
 void AddFiveSuitWidgets(std::vector<GameWidget>& all)
 {
     const std::string panel = std::string(kFiveRoot) + "/FivePanel";
-    // The green table, the card in the middle, the five suits' bet buttons in a row below it
+    // The green table, the card on the right, the five suits' bet buttons in a row below it
     // with their odds, stakes and totals, the countdown and the player's points at the top.
     all.push_back({"6_VURU", panel, 0, 0, 640, 480, 0, {20, 90, 60}, "Flat", "", 0});
     // The card in its own colours (the game puts one of the girls on it, and the face once it
     // opens): the number and suit in two opposite corners, the drawn suit's marker in the middle.
+    // The record grid's icons (eight a row, 65 apart, rows 31 apart) sit left of the card: the
+    // grid's holder draws nothing itself.
+    all.push_back({"6_VURU", panel + "/Go_LotteryInfo", -110, -10, 0, 0, 0, {}, "", "", 0});
+    // The loudspeaker's fire burns below the card.
+    all.push_back({"6_VURU", panel + "/Go_Fire", 275, -60, 0, 0, 0, {}, "", "", 0});
     const std::string card = panel + "/Sprite_LotteryResult";
-    all.push_back({"6_VURU", card, 0, 60, 110, 150, 2, {255, 255, 255}, "Five_girl0", "", 0});
+    all.push_back({"6_VURU", card, 275, 20, 80, 110, 2, {255, 255, 255}, "Five_girl0", "", 0});
     for (int i = 0; i < 2; ++i)
     {
         const std::string n = std::to_string(i);
         const float side = i == 0 ? -1.0f : 1.0f;
         all.push_back({"6_VURU",
                        card + "/Label_LotteryNum" + n,
-                       38 * side,
-                       -55 * side,
+                       26 * side,
+                       -40 * side,
                        30,
                        26,
                        4,
@@ -159,8 +164,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                        22});
         all.push_back({"6_VURU",
                        card + "/Sprite_LotteryColor" + n,
-                       38 * side,
-                       -32 * side,
+                       26 * side,
+                       -20 * side,
                        20,
                        20,
                        4,
@@ -245,12 +250,12 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     {
         const std::string toggle = panel + "/Go_CountToggle/Toggle_Count" + std::to_string(i);
         all.push_back(
-            {"6_VURU", toggle, 220, 40.0f - 50.0f * float(i), 70, 40, 2, {240, 170, 40}, "Rounded", "", 0});
+            {"6_VURU", toggle, 130.0f + 70.0f * float(i), -210, 64, 34, 2, {240, 170, 40}, "Rounded", "", 0});
         all.push_back({"6_VURU",
                        toggle + "/Label",
                        0,
                        0,
-                       70,
+                       64,
                        30,
                        3,
                        {255, 255, 255},

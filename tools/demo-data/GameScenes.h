@@ -141,9 +141,12 @@ std::vector<uint8_t> GameArtPixels(const DemoWriter::AtlasSprite& sprite);
 
 // A widget the writer adds to a described object of a scene or prefab: a sliced sprite of the
 // game's atlas, or (without a sprite) a label in the game's font (the system font). The object
-// is placed at (x, y) UI pixels from its parent.
+// is placed at (x, y) UI pixels from its parent. Without a sprite, a text and a size the object
+// is only placed there (a holder that draws nothing itself).
 struct GameWidget
 {
+    bool PlacesOnly() const { return sprite.empty() && text.empty() && width == 0 && height == 0; }
+
     std::string scene;
     std::string path; // from a root: "UI Root/LoginPanel/Btn_Login"
     float x = 0, y = 0;

@@ -161,12 +161,12 @@ protected:
         m_Bus.Raise(code, text);
     }
     // The owner's room 123456, created through the entry window.
-    void CreateRoom()
+    void CreateRoomBtnHandler()
     {
         m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
-        m_Entry->CreateRoom();
+        m_Entry->CreateRoomBtnHandler();
         ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
-        m_Entry->OKRoomPassWord();
+        m_Entry->OKBtnHandler();
         m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
     }
 
@@ -221,7 +221,7 @@ TEST_F(DiceFlowTest, FirstWindowAndHeartbeatAtTwoThenEveryFiveSeconds)
 
 TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
 {
-    CreateRoom();
+    CreateRoomBtnHandler();
     EXPECT_EQ(Sent(403), R"({"id":"1001"})");
     EXPECT_EQ(DiceGameClass::RoomScore, 60000);
     EXPECT_EQ(DiceGameClass::ownerPoint, 300000);
@@ -240,7 +240,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_TRUE(m_View.enabled[Widget::ReadyBtn]);
 
     // Ready: both ready starts the round, the deal puts the owner's dice on its side.
-    m_Room->ReadyBtn();
+    m_Room->ReadyBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
     EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
     EXPECT_TRUE(DiceGameClass::isRunning);
@@ -263,7 +263,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_TRUE(m_View.shown[Widget::OpenBtn]);
     EXPECT_EQ(m_View.countdown[Position::LeftDown], 15);
 
-    m_Room->OpenBtn();
+    m_Room->OpenBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::Prize == "60000"; }));
     EXPECT_EQ(Sent(408), R"({"rid":"123456","id":"1001"})");
     EXPECT_TRUE(DiceGameClass::isWinner);
@@ -289,7 +289,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
 
 TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
 {
-    CreateRoom();
+    CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     m_Room->OpenKeypad();
     EXPECT_EQ(m_Room->Keys().Input(), "60000");
@@ -320,7 +320,7 @@ TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
 TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
 {
     m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
-    m_Entry->EnterRoom();
+    m_Entry->EnterBtnHandler();
     EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码不能为空!");
     EXPECT_TRUE(m_View.shown[Widget::JoinErrorLine]);
     // Pasted text that is no room number is not sent.
@@ -328,7 +328,7 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码只能是数字!");
     m_Entry->TypeRoomNumber("999999");
     EXPECT_FALSE(m_View.shown[Widget::JoinErrorLine]);
-    m_Entry->EnterRoom();
+    m_Entry->EnterBtnHandler();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.texts[Widget::JoinErrorLine] == "房间已满"; }));
     EXPECT_TRUE(m_View.windows.empty());
 
@@ -376,9 +376,9 @@ TEST_F(DiceFlowTest, CreateRefusalShowsTheReasonForTwoSeconds)
 
 TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
 {
-    CreateRoom();
+    CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
-    m_Room->BackBtn();
+    m_Room->BackBtnHandler();
     EXPECT_EQ(m_View.dialog, "确定退出房间?");
     m_View.dialogConfirm();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.windows.back() == "DiceGame.Win_Login"; }));
@@ -425,7 +425,7 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
 
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
 {
-    CreateRoom();
+    CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     DiceGameClass::isRunning = true;
     Receive(R"({"code":452,"oBid":"95","cBid":"106","isOwner":"0"})");
@@ -444,7 +444,7 @@ TEST_F(DiceFlowTest, TheOpenPlaysADrawnOpenSoundFromTheRolesFolder)
         counts.push_back(count);
         return draw;
     };
-    CreateRoom();
+    CreateRoomBtnHandler();
     const struct
     {
         bool owner;
@@ -462,7 +462,7 @@ TEST_F(DiceFlowTest, TheOpenPlaysADrawnOpenSoundFromTheRolesFolder)
         draw = c.draw;
         m_View.sounds.clear();
         counts.clear();
-        m_Room->OpenBtn();
+        m_Room->OpenBtnHandler();
         EXPECT_EQ(m_View.sounds, std::vector<std::string>{c.sound});
         EXPECT_EQ(counts, std::vector<int32_t>{4});
     }
@@ -501,7 +501,7 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
 
 TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
 {
-    CreateRoom();
+    CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     m_Room->CallDiceBtn();
     EXPECT_TRUE(DiceGameClass::firstHandTag);
@@ -512,7 +512,7 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     EXPECT_FALSE(m_View.enabled[Widget::CallDiceBtn]);
     EXPECT_EQ(Sent(407), "");
 
-    m_Room->ReadyBtn();
+    m_Room->ReadyBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
     // Both the round's start and the deal shake the cups; the bid leaves at the first end only.
     m_Room->ShakeFinished();
@@ -526,10 +526,10 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
 
 TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
 {
-    CreateRoom();
+    CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     DiceGameClass::ownerIsReady = "1";
-    m_Room->AutoBtn();
+    m_Room->AutoBtnHandler();
     ASSERT_TRUE(Got(409));
     EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
     // Switched on while ready and between rounds: readiness is withdrawn.
@@ -549,7 +549,7 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     // A refused switch clears it again.
     Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})");
     EXPECT_EQ(m_View.dialog, "设置的自动状态数值不合法");
-    m_Room->AutoBtn();
+    m_Room->AutoBtnHandler();
     ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
     EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
 }

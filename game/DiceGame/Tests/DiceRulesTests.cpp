@@ -42,7 +42,7 @@ TEST(DiceRules, CallsOfferedBeatTheLastOne)
     for (const auto& c : cases)
     {
         CallOffer offer;
-        offer.Load(c.owner, c.count, c.face);
+        offer.SetInitData(c.owner, c.count, c.face);
         bool up = true, down = true;
         EXPECT_EQ(offer.Counts(c.page, up, down), c.counts) << c.count << "x" << c.face;
         EXPECT_EQ(up, c.up);
@@ -51,7 +51,7 @@ TEST(DiceRules, CallsOfferedBeatTheLastOne)
         EXPECT_FALSE(offer.Unbeatable());
     }
     CallOffer tenSixes;
-    tenSixes.Load(false, 10, 6);
+    tenSixes.SetInitData(false, 10, 6);
     EXPECT_TRUE(tenSixes.Unbeatable());
     EXPECT_EQ(CallOffer::BidText(3, 5), "35");
     EXPECT_EQ(CallOffer::BidText(10, 2), "102");

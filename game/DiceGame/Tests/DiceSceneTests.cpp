@@ -867,6 +867,12 @@ TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
         PassClipboardRoomNumber("12ab");
         EXPECT_TRUE(log.Contains(LogModeWarning, "the clipboard holds no room number"));
     }
+    EXPECT_FALSE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
+    // An empty clipboard says why nothing joins.
+    PassClipboardRoomNumber("");
+    EXPECT_TRUE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
+    EXPECT_EQ(Text("Win_Login/Panel_JoinPrivateRoom/Input/Tips/Label"), "房间密码不能为空!");
+    EXPECT_EQ(Received(405), 0u);
     PassClipboardRoomNumber("654321");
     EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input")), "654321");
     ASSERT_TRUE(RunUntil([&] { return WindowRoot("Win_Main") != nullptr; }));

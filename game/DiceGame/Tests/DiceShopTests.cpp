@@ -109,7 +109,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
                   (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", ""}));
 
         // A purchase: the dialog, then own props and points again, in that order.
-        shop.BuyProp(0, 2);
+        shop.Btn_BuyProp_Handler(0, 2);
         ASSERT_TRUE(runUntil([&] { return view.total == "310000"; }));
         received = server.Received();
         EXPECT_EQ(received[3].Text(), R"({"PropsID":"1","Account":"2"})");
@@ -124,7 +124,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_EQ(view.rows[ShopPage::Points].size(), 1u);
         EXPECT_TRUE(bus.Raise("150", "no fields"));
 
-        shop.BuyScore(0);
+        shop.Btn_BuyPropScore_Handler(0);
         EXPECT_TRUE(view.payChoice);
         EXPECT_EQ(GameClass::str_ScoreIDprices, "60000");
         EXPECT_EQ(GameClass::str_RealMoney, "6");

@@ -68,8 +68,8 @@ protected:
         for (const char* button :
              {"Btn_MyBank", "Btn_ClubDole", "Btn_QuitFive", "Btn_Ranking", "Btn_Pay", "Btn_Help"})
             At(m_Panel, button)->AddComponent<UIButton>();
-        for (const char* plain :
-             {"Go_LotteryInfo", "UIP_LnningControl", "Go_LoudSpeakerBg", "Go_Fire", "Win_Count"})
+        for (const char* plain : {"Go_LotteryInfo", "UIP_LnningControl", "Go_LoudSpeakerBg", "Go_Fire",
+                                  "Win_Count", "Sprite_Border", "Sprite_PokerBorder"})
             At(m_Panel, plain);
         GameObject* tips = Child(ui, "TipsPanel");
         At(tips, "Label_Tips")->AddComponent<UILabel>();

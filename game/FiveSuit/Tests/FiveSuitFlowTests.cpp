@@ -84,6 +84,7 @@ struct FakeFiveView : IFiveView
     void CloseCard() override { drawSteps.push_back("close"); }
     void SetWinEmission(bool on) override { emissions.push_back({clock, on}); }
     void ShowWinInfo(bool shown) override { winInfo = shown; }
+    void ShowBorders(bool shown, int suit) override { borderSuit = shown ? suit : -1; }
     void ShowNetDelay(bool shown) override { netDelay = shown; }
     bool NetDelayShown() const override { return netDelay; }
     bool RatioSelected() const override { return ratio; }
@@ -140,6 +141,8 @@ struct FakeFiveView : IFiveView
     std::map<std::pair<Label, int>, std::string> labels;
     std::map<int, bool> grey;
     bool betsEnabled = false, bankEnabled = false, winInfo = false, netDelay = false, ratio = false;
+    // The suit the draw's borders stand at; -1 hidden, -2 never set.
+    int borderSuit = -2;
     bool newestHidden = false, cornerRed = false, cornerNumberShown = false, sure = false;
     int raised = 0; // times the tips panel went above every window
     std::string timeSprite, card, cornerNumber, cornerSprite, tip;
@@ -281,8 +284,9 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(m_View.timeSprite, "Five_time_xzsj");
     EXPECT_TRUE(m_View.betsEnabled);
     EXPECT_FALSE(m_View.bankEnabled);
-    // Entering shows the state as found: no draw animation.
+    // Entering shows the state as found: no draw animation, and no borders while betting.
     EXPECT_TRUE(m_View.draws.empty());
+    EXPECT_EQ(m_View.borderSuit, -1);
 
     // The chip of 500, a bet on suit 2: the stake label flies up and 203 goes out.
     m_Five->OnToggle_CountClick(1);
@@ -304,6 +308,7 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_TRUE(m_View.newestHidden);
     EXPECT_EQ(m_View.drawSteps, std::vector<std::string>{"open 2"});
     EXPECT_TRUE(m_View.grey[0] && m_View.grey[4] && !m_View.grey[2]);
+    EXPECT_EQ(m_View.borderSuit, 2);
     EXPECT_EQ(m_View.timeSprite, "Five_time_jssj");
     EXPECT_FALSE(m_View.betsEnabled);
     EXPECT_TRUE(m_View.bankEnabled);

@@ -287,7 +287,7 @@ TEST_F(StoneFlowTest, PagingDrawsTheSecondPageAndKeepsWithinTheList)
     // Down on the last page changes nothing but the labels; up goes back.
     m_Stone->OnBtn_PageDownClick();
     EXPECT_EQ(StoneClass::int_currentPage, 1);
-    m_Stone->OnBtn_PageUpClick();
+    m_Stone->OnBtn_PageUpeClick();
     m_Stone->Update(0.025f);
     EXPECT_EQ(m_View.rows.size(), 8u);
     EXPECT_EQ(m_View.currentPage, "1");

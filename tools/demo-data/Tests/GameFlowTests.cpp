@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Strongbox/BankWindow.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -23,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +162,24 @@ protected:
         Zemra::GameObject* go = At(path);
         auto* label = go != nullptr ? static_cast<UILabel*>(ScriptInstance(*go, "UILabel")) : nullptr;
         return label != nullptr ? zrt::String::ToUTF8(label->text()) : "(no label at " + path + ")";
+    }
+    // The label texts of a list's rows below `grid`: the child `child` of each row, in order.
+    static std::vector<std::string> RowLabels(const std::string& grid, const std::string& child)
+    {
+        std::vector<std::string> texts;
+        Zemra::GameObject* list = ObjectAtPath(LiveRoots(), grid);
+        if (list == nullptr)
+            return {"(no list at " + grid + ")"};
+        for (int i = 0; i < list->QueryTransform()->GetChildrenCount(); ++i)
+        {
+            Zemra::GameObject* go = ObjectAtPath(
+                {&list->QueryTransform()->GetChild(i)->GetGameObject()},
+                list->QueryTransform()->GetChild(i)->GetGameObject().GetName() + std::string("/") + child);
+            auto* label = go != nullptr ? static_cast<UILabel*>(ScriptInstance(*go, "UILabel")) : nullptr;
+            texts.push_back(label != nullptr ? zrt::String::ToUTF8(label->text())
+                                             : "(no label " + child + ")");
+        }
+        return texts;
     }
     static std::string SpriteName(const std::string& path)
     {
@@ -366,6 +386,69 @@ expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
     EXPECT_TRUE(RunUntil([] { return LabelText("Panel_DialogBox/Label_Content") == "密码修改成功!"; }, 120));
 }
 
+// The strongbox's draw panel from the hall: its timed tip closes after its second, the keypad
+// writes the amount it was opened for into the draw line, "all points" fills in the strongbox's
+// points, and the confirm sends the draw.
+TEST_F(GameFlowTest, TheStrongboxsDrawPanelTakesItsAmountAndSendsTheDraw)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 2004 point=1234567
+    send 2004 {"code":2004,"ret":"1","info":{"bPoint":"0","aPoint":"1246912"}}
+)"));
+    Press("UI Root/HallPanel/Btn_FeedBackHall");
+    ASSERT_TRUE(SentOnce(2001));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,345"; }, 120));
+    Press("Panel_BankDeposit/OKBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox"); }, 60));
+    EXPECT_EQ(LabelText("Panel_DialogBox/Label_Content"), "取入点数不能为空");
+    // The timed tip closes by itself after its second (and not much later).
+    EXPECT_TRUE(RunUntil([] { return !Shown("Panel_DialogBox"); }, 200));
+
+    Press("Panel_BankDeposit/DrawToggle");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankDrawMoney"); }, 60));
+    Press("Panel_BankDrawMoney/InputPoints");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    for (const char* key : {"4", "11", "12"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "40");
+    // Opened again, the keypad starts from the amount of its own line.
+    Press("Panel_BankDrawMoney/InputPoints");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    EXPECT_EQ(LabelText("Panel_BankInputNum/Input/Label"), "40");
+    for (const char* key : {"5", "12"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "405");
+
+    Press("Panel_BankDrawMoney/AllMoneyBtn");
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "1,234,567");
+    Type("Panel_BankDrawMoney/InputPassWord", "secret");
+    Press("Panel_BankDrawMoney/OKBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox/Btn_OK"); }, 60));
+    Press("Panel_DialogBox/Btn_OK");
+    ASSERT_TRUE(SentOnce(2004));
+    EXPECT_EQ(Sent(2004).front().value("point", ""), "1234567");
+    EXPECT_EQ(Sent(2004).front().value("passwd", ""), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDrawMoney/UsedPoints") == "1,246,912"; }, 120));
+
+    // Opened from a game, the draw panel alone does the same.
+    Press("Panel_BankDrawMoney/CloseBtn");
+    OpenStrongboxFromGame();
+    ASSERT_TRUE(RunUntil([&] { return Sent(2001).size() == 2; }, 600));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDrawMoney/ProtectPoints") == "1,234,567"; }, 120));
+    Press("Panel_BankDrawMoney/InputPoints");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
+    for (const char* key : {"7", "12"})
+        Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "7");
+    Press("Panel_BankDrawMoney/AllMoneyBtn");
+    EXPECT_EQ(LabelText("Panel_BankDrawMoney/InputPoints/Num"), "1,234,567");
+    Type("Panel_BankDrawMoney/InputPassWord", "secret");
+    Press("Panel_BankDrawMoney/OKBtn");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox/Btn_OK"); }, 60));
+    Press("Panel_DialogBox/Btn_OK");
+    EXPECT_TRUE(RunUntil([&] { return Sent(2004).size() == 2; }, 600));
+}
+
 // The guild from the hall: its member rows, a manager's modify button on a lower member's row,
 // the position list's choice sent with the member; the rights panel's popup list sent as the
 // admission rule.
@@ -383,12 +466,8 @@ expect 1010 verifyType=2
     Zemra::GameObject* grid = ObjectAtPath(LiveRoots(), info + "/MyClubPanel/Grid");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->QueryTransform()->GetChildrenCount(), 4);
-    std::vector<std::string> names;
-    for (int i = 0; i < 4; ++i)
-        names.push_back(LabelText(
-            info + "/MyClubPanel/Grid/" +
-            std::string(grid->QueryTransform()->GetChild(i)->GetGameObject().GetName()) + "/Lb_NickName"));
-    EXPECT_EQ(names.size(), 4u);
+    EXPECT_EQ(RowLabels(info + "/MyClubPanel/Grid", "Lb_NickName"),
+              (std::vector<std::string>{"Ann", "Me", "Bob", "Cid"}));
     // A vice president manages the elite and the members: Bob's row is the first with the button.
     Press("ClubMemberInfo/Btn_Modify");
     ASSERT_TRUE(RunUntil([] { return Shown("UI Root/ClubPanel/PostionSettingPanel"); }, 60));
@@ -422,6 +501,67 @@ expect 1010 verifyType=2
         [] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "入会申请条件修改成功"; }, 120));
 }
 
+// The guild of a vice president (who manages but does not see everyone's figures): the
+// application badge and the manager's buttons, the member rows with their position names and
+// only the own figures, the rights and position lists, and the relief fund's amounts and its
+// donation.
+TEST_F(GameFlowTest, AVicePresidentsGuildScreenShowsItsRightsListsAndReliefFund)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 1011 guildID=777
+    send 1011 {"code":1011,"ret":"1","info":{"desc":"5024","totalDole":"89000","point":"2000"}}
+)"));
+    Press("UI Root/HallPanel/Btn_Club");
+    const std::string info = "UI Root/ClubPanel/ClubInfoPanel";
+    ASSERT_TRUE(RunUntil([&] { return Shown(info); }, 300));
+    EXPECT_TRUE(Shown(info + "/Btn_ApplicantionInfo/Go_ApplyNum"));
+    EXPECT_EQ(LabelText(info + "/Btn_ApplicantionInfo/Go_ApplyNum/Label"), "3");
+    for (const char* button : {"Btn_Upgrade", "Btn_Jurisdiction", "Btn_ApplicantionInfo", "Btn_ClubSignOut",
+                               "Btn_ClubDole", "Btn_ClubTask"})
+        EXPECT_TRUE(Shown(info + "/" + button)) << button;
+    const std::string members = info + "/MyClubPanel/Grid";
+    EXPECT_EQ(RowLabels(members, "Lb_ID"), (std::vector<std::string>{"1000", "1001", "1002", "1003"}));
+    EXPECT_EQ(RowLabels(members, "Lb_Position"),
+              (std::vector<std::string>{"President", "Vice", "Elite", "Member"}));
+    // Only the own row shows its figures; the others keep the row's dash.
+    EXPECT_EQ(RowLabels(members, "Lb_Donated"), (std::vector<std::string>{"-", "1000", "-", "-"}));
+    EXPECT_EQ(RowLabels(members, "Lb_Received"), (std::vector<std::string>{"-", "500", "-", "-"}));
+
+    Press(info + "/Btn_Jurisdiction");
+    const std::string rights = "UI Root/ClubPanel/JurisdictionPanel";
+    ASSERT_TRUE(RunUntil([&] { return Shown(rights); }, 60));
+    EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_Position"),
+              (std::vector<std::string>{"President每月可领救济金次数:", "Vice每月可领救济金次数:",
+                                        "Elite每月可领救济金次数:", "Member每月可领救济金次数:"}));
+    EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_Times"),
+              (std::vector<std::string>{"0", "10", "5", "0"}));
+    EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_EachGet"),
+              (std::vector<std::string>{"0", "500", "200", "0"}));
+    Press(rights + "/Btn_CloseJurisdictionPanel");
+
+    Press("ClubMemberInfo/Btn_Modify");
+    const std::string positions = "UI Root/ClubPanel/PostionSettingPanel/PostionPanel/Grid";
+    ASSERT_TRUE(RunUntil([] { return Shown("UI Root/ClubPanel/PostionSettingPanel"); }, 60));
+    EXPECT_EQ(RowLabels(positions, "Lb_Position"),
+              (std::vector<std::string>{"President", "Vice", "Elite", "Member"}));
+    EXPECT_EQ(RowLabels(positions, "Lb_Num"), (std::vector<std::string>{"1/1", "1/2", "1/5", "1/50"}));
+    EXPECT_EQ(RowLabels(positions, "Lb_Times"), (std::vector<std::string>{"0", "10", "5", "0"}));
+    Press("UI Root/ClubPanel/PostionSettingPanel/Btn_ClosePostionSetting");
+
+    Press(info + "/Btn_ClubDole");
+    ASSERT_TRUE(RunUntil([] { return Shown("ClubDolePanel(Clone)"); }, 60));
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_ClubDole"), "88000/100000");
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_Contribution"), "1000");
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_ReceiveDole"), "500");
+    EXPECT_EQ(LabelText("ClubDolePanel(Clone)/Lb_ReceiveDoleTimes"), "0");
+    Press("ClubDolePanel(Clone)/Btn_Contribution");
+    ASSERT_TRUE(RunUntil([] { return Shown("ReceiveClubPanel(Clone)"); }, 60));
+    Press("ReceiveClubPanel(Clone)/Btn_Receive_Contribution");
+    ASSERT_TRUE(SentOnce(1011));
+    EXPECT_EQ(Sent(1011).front().value("point", ""), "1000");
+    EXPECT_TRUE(RunUntil([] { return LabelText("ClubDolePanel(Clone)/Lb_ClubDole") == "89000"; }, 120));
+}
+
 // The five-suit game: the record grid shows the four recent draws the entry carries, each at its
 // place with its suit; a chip and a bet button send the bet.
 TEST_F(GameFlowTest, TheFiveSuitRecordGridShowsItsFourRecordsAndABetGoesOut)
@@ -447,6 +587,22 @@ expect 203 PokerID=2
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(zrt::String::ToUTF8(sprite->spriteName()), suits[k]);
         EXPECT_EQ(record.QueryTransform()->GetLocalPosition(), Vector3f(65.0f * float(k) - 125, 105, 0));
+        EXPECT_TRUE(record.IsActive()) << k;
+    }
+    // None of them lies under the card, which draws above them.
+    Zemra::GameObject* card = ObjectAtPath(LiveRoots(), "UI Root/FivePanel/Sprite_LotteryResult");
+    ASSERT_NE(card, nullptr);
+    auto* cardSprite = static_cast<UISprite*>(ScriptInstance(*card, "UISprite"));
+    ASSERT_NE(cardSprite, nullptr);
+    for (int k = 0; k < 4; ++k)
+    {
+        Zemra::GameObject& record = records->QueryTransform()->GetChild(k)->GetGameObject();
+        auto* sprite = static_cast<UISprite*>(ScriptInstance(record, "UISprite"));
+        const Vector3f at =
+            card->QueryTransform()->InverseTransformPointRecursive(record.QueryTransform()->GetPosition());
+        const bool apart = std::abs(at.x) * 2 >= float(cardSprite->width() + sprite->width()) ||
+                           std::abs(at.y) * 2 >= float(cardSprite->height() + sprite->height());
+        EXPECT_TRUE(apart) << "record " << k << " at (" << at.x << ", " << at.y << ") from the card";
     }
     Press("UI Root/FivePanel/Go_CountToggle/Toggle_Count1");
     Press("UI Root/FivePanel/Go_BetButton/Btn_bet2");

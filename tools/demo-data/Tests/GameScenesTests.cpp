@@ -153,7 +153,7 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         expected.push_back("UIGrid");
     const GameWidget* drawn = nullptr;
     for (const GameWidget& widget : GameWidgets())
-        if (widget.scene == scene && widget.path == path)
+        if (widget.scene == scene && widget.path == path && !widget.PlacesOnly())
         {
             expected.push_back(widget.sprite.empty() ? "UILabel" : "UISprite");
             drawn = &widget;
@@ -825,7 +825,7 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
                                     [&](const DemoWriter::AtlasSprite& s)
                                     { return s.name == widget.sprite; }));
         else
-            EXPECT_FALSE(widget.text.empty());
+            EXPECT_TRUE(!widget.text.empty() || widget.PlacesOnly());
     }
     // A hidden row template no description holds would show nothing hidden.
     for (const GameObjectAt& row : GameRowTemplates())
