@@ -1,8 +1,7 @@
 // The tweens: the easing table, the three play styles on a fake clock, the finish notification
-// (one-shot handlers once, no nested notification), the widget size tweens' rounding, a colour
-// tween switching its light, Euler
-// blending against the transform tween's shortest turn, the volume tween without a source, and
-// the position spring's snap threshold.
+// (one-shot handlers once, no nested notification), the widget size tweens' rounding and script accessors, a
+// colour tween switching its light, Euler blending against the transform tween's shortest turn, the volume
+// tween without a source, and the position spring's snap threshold.
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
@@ -286,6 +285,44 @@ TEST_F(TweenTest, WidgetSizeTweensRoundHalvesAwayFromZero)
     EXPECT_EQ(widget->height(), 240) << "a zero duration ends at once";
     EXPECT_FALSE(height->enabled());
     EXPECT_EQ(height->value(), 240);
+}
+
+// Both size tweens share one implementation: each script accessor must still reach its own size.
+TEST_F(TweenTest, SizeTweenScriptAccessorsReachTheirOwnSize)
+{
+    struct Case
+    {
+        const char* className;
+        UITweener* (*add)(GameObject* go);
+        const char* getter;
+        const char* setter;
+        int32_t (UIWidget::*size)();
+        int32_t (UIWidget::*otherSize)();
+    };
+    const Case cases[] = {
+        {"TweenWidth", [](GameObject* go) -> UITweener* { return go->AddComponent<TweenWidth>(); },
+         "get_width", "set_width", &UIWidget::width, &UIWidget::height},
+        {"TweenHeight", [](GameObject* go) -> UITweener* { return go->AddComponent<TweenHeight>(); },
+         "get_height", "set_height", &UIWidget::height, &UIWidget::width},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        UIWidget* widget = GameObject::New("Sized")->AddComponent<UIWidget>();
+        widget->set_width(60);
+        widget->set_height(70);
+        UITweener* tween = c.add(widget->gameObject());
+        zrt::Class* klass = tween->GetClass();
+        ASSERT_STREQ(klass->GetName(), c.className);
+        zrt::Object* exception = nullptr;
+        zrt::InvokeArgs(klass->GetMethodFromName(c.setter, 1), tween, &exception, int32_t(90));
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ((widget->*c.size)(), 90);
+        EXPECT_NE((widget->*c.otherSize)(), 90);
+        zrt::Object* read = zrt::InvokeArgs(klass->GetMethodFromName(c.getter, 0), tween, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(zrt::Unbox<int32_t>(read), 90);
+    }
 }
 
 // With the player's areas: lights are the camera area's.
