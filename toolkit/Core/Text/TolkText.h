@@ -208,6 +208,26 @@ private:
     static BetterList<ZemraEngine::Color>* Colors();
     static BetterList<float>* Sizes();
 
+    // What Print carries from one character to the next (its pen, style and colours).
+    struct PrintState;
+    // PrintCaretAndSelection's pen, caret and open highlight quad.
+    struct SelectionPrint;
+    // After a colour or style tag: the glyph colour and the gradient's ends from the colour
+    // stack.
+    static void ApplyTagColors(PrintState& s, BetterList<ZemraEngine::Color>* colors);
+    // Moves to the next line a character that overflows this one; false when it does not fit
+    // even on an empty line, which ends the print.
+    [[nodiscard]] static bool WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, float& v1y);
+    // The quads of a symbol, or of the glyph of ch and its underline or strike dash; false when
+    // it does not fit and ends the print.
+    [[nodiscard]] static bool PrintSymbol(PrintState& s, BMSymbol* symbol);
+    [[nodiscard]] static bool PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch);
+    // copies x 4 colours of a glyph quad from v0y to v1y: the gradient at those heights, else
+    // the glyph colour.
+    static void AddQuadColors(PrintState& s, float v0y, float v1y, int32_t copies);
+    static void AddGlyphColors(PrintState& s, const GlyphInfo& g, int32_t copies);
+    static void PrintDash(PrintState& s, int32_t ch, float penStart, float penEnd, int32_t copies);
+
     static const ZemraEngine::Color mInvisible;
     static BetterList<ZemraEngine::Color>* mColors;
     static float mAlpha;
