@@ -24,6 +24,7 @@
 #include "toolkit/Core/Tools/BetterList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class BMSymbol;
@@ -193,6 +194,18 @@ public:
     static void ResetClassState();
 
 private:
+    // The style switches ParseSymbol's tags set.
+    struct TagStyle;
+    // WrapText's output so far, its pen and its line count.
+    struct LineWrap;
+    // The tags ParseSymbol reads, by length: [-], [b] ... [/b] and an alpha [FF]; [sub], [sup],
+    // their ends and the link tags; the colours [RRGGBB] and [RRGGBBAA]. A tag read moves index
+    // past it and gives true; false ends the parse (too short or no tag); none: not this kind.
+    static std::optional<bool> ParseShortTag(zrt::String* text, int32_t& index,
+                                             BetterList<ZemraEngine::Color>* colors, TagStyle& style);
+    static std::optional<bool> ParseScriptOrLinkTag(zrt::String* text, int32_t& index, TagStyle& style);
+    static bool ParseColorTag(zrt::String* text, int32_t& index, BetterList<ZemraEngine::Color>* colors,
+                              bool premultiplyColors);
     // With markup on, a tag at i is skipped: i moves to its last unit. True when one was.
     static bool SkipTag(zrt::String* text, int32_t& i);
     // The room the character at i takes before spacing: the symbol starting there (its advance,
