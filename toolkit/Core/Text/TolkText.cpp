@@ -772,7 +772,10 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
         text = zrt::String::New(" ");
     Prepare(text);
 
-    LineWrap w{text, keepCharCount, lineLimit};
+    LineWrap w{};
+    w.text = text;
+    w.keepCharCount = keepCharCount;
+    w.lineLimit = lineLimit;
     const int32_t textLength = text->Length();
     for (; w.offset < textLength; ++w.offset)
     {

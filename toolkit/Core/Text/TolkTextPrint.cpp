@@ -91,7 +91,11 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
     if (TolkStrings::IsNullOrEmpty(text))
         return;
     zrt::RaiseIfNull(verts);
-    PrintState s{verts, uvs, cols, verts->size};
+    PrintState s{};
+    s.verts = verts;
+    s.uvs = uvs;
+    s.cols = cols;
+    s.indexOffset = verts->size;
     Prepare(text);
 
     BetterList<Color>* colors = Colors();
@@ -701,14 +705,15 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
     if (start > end)
         std::swap(start, end);
     const float fs = float(fontSize) * fontScale;
-    SelectionPrint s{caret,
-                     highlight,
-                     start,
-                     end,
-                     caretPos,
-                     fs,
-                     caret != nullptr ? caret->size : 0,
-                     highlight != nullptr ? highlight->size : 0};
+    SelectionPrint s{};
+    s.caret = caret;
+    s.highlight = highlight;
+    s.start = start;
+    s.end = end;
+    s.caretPos = caretPos;
+    s.fs = fs;
+    s.caretOffset = caret != nullptr ? caret->size : 0;
+    s.highlightOffset = highlight != nullptr ? highlight->size : 0;
     int32_t prev = 0;
     const int32_t textLength = text->Length();
 
