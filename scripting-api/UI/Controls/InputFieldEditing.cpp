@@ -403,19 +403,16 @@ char16_t InputField::ValidateUnits(const std::u16string& units, int32_t pos, cha
 
 void InputField::MoveTextStart(bool shift)
 {
-    if (shift)
-        set_caretSelectPositionInternal(0);
-    else
-    {
-        set_caretPositionInternal(0);
-        set_caretSelectPositionInternal(caretPositionInternal());
-    }
-    UpdateLabel();
+    MoveToTextEnd(0, shift);
 }
 
 void InputField::MoveTextEnd(bool shift)
 {
-    const int32_t position = Length(text());
+    MoveToTextEnd(Length(text()), shift);
+}
+
+void InputField::MoveToTextEnd(int32_t position, bool shift)
+{
     if (shift)
         set_caretSelectPositionInternal(position);
     else
@@ -424,54 +421,47 @@ void InputField::MoveTextEnd(bool shift)
         set_caretSelectPositionInternal(caretPositionInternal());
     }
     UpdateLabel();
+}
+
+void InputField::CollapseSelectionTo(int32_t position)
+{
+    set_caretPositionInternal(position);
+    set_caretSelectPositionInternal(position);
+}
+
+void InputField::StepCaretTo(int32_t position, bool shift)
+{
+    set_caretSelectPositionInternal(position);
+    if (!shift)
+        set_caretPositionInternal(position);
 }
 
 void InputField::MoveLeft(bool shift, bool ctrl)
 {
     if (hasSelection() && !shift)
     {
-        const int32_t position = std::min(caretPositionInternal(), caretSelectPositionInternal());
-        set_caretPositionInternal(position);
-        set_caretSelectPositionInternal(position);
+        CollapseSelectionTo(std::min(caretPositionInternal(), caretSelectPositionInternal()));
         return;
     }
     const int32_t position = ctrl ? FindtPrevWordBegin() : caretSelectPositionInternal() - 1;
-    if (shift)
-        set_caretSelectPositionInternal(position);
-    else
-    {
-        set_caretSelectPositionInternal(position);
-        set_caretPositionInternal(position);
-    }
+    StepCaretTo(position, shift);
 }
 
 void InputField::MoveRight(bool shift, bool ctrl)
 {
     if (hasSelection() && !shift)
     {
-        const int32_t position = std::max(caretPositionInternal(), caretSelectPositionInternal());
-        set_caretPositionInternal(position);
-        set_caretSelectPositionInternal(position);
+        CollapseSelectionTo(std::max(caretPositionInternal(), caretSelectPositionInternal()));
         return;
     }
     const int32_t position = ctrl ? FindtNextWordBegin() : caretSelectPositionInternal() + 1;
-    if (shift)
-        set_caretSelectPositionInternal(position);
-    else
-    {
-        set_caretSelectPositionInternal(position);
-        set_caretPositionInternal(position);
-    }
+    StepCaretTo(position, shift);
 }
 
 void InputField::MoveUp(bool shift, bool goToFirstChar)
 {
     if (hasSelection() && !shift)
-    {
-        const int32_t position = std::min(caretPositionInternal(), caretSelectPositionInternal());
-        set_caretPositionInternal(position);
-        set_caretSelectPositionInternal(position);
-    }
+        CollapseSelectionTo(std::min(caretPositionInternal(), caretSelectPositionInternal()));
     const int32_t position =
         multiLine() ? LineUpCharacterPosition(caretSelectPositionInternal(), goToFirstChar) : 0;
     set_caretSelectPositionInternal(position);
@@ -482,11 +472,7 @@ void InputField::MoveUp(bool shift, bool goToFirstChar)
 void InputField::MoveDown(bool shift, bool goToLastChar)
 {
     if (hasSelection() && !shift)
-    {
-        const int32_t position = std::max(caretPositionInternal(), caretSelectPositionInternal());
-        set_caretPositionInternal(position);
-        set_caretSelectPositionInternal(position);
-    }
+        CollapseSelectionTo(std::max(caretPositionInternal(), caretSelectPositionInternal()));
     const int32_t position =
         multiLine() ? LineDownCharacterPosition(caretSelectPositionInternal(), goToLastChar) : Length(text());
     set_caretSelectPositionInternal(position);

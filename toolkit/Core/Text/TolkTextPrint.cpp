@@ -52,6 +52,17 @@ void AddRepeated(BetterList<Color32>* cols, const Color32& c, int32_t count)
         cols->Add(c);
 }
 
+// A quad placed at the pen (x, y) moves to the start of the next line, and the pen with it.
+void MoveQuadToNextLine(float& x, float& y, float& v0x, float& v1x, float& v0y, float& v1y)
+{
+    v0x -= x;
+    v1x -= x;
+    v0y -= TolkText::finalLineHeight;
+    v1y -= TolkText::finalLineHeight;
+    x = 0.0f;
+    y += TolkText::finalLineHeight;
+}
+
 // A bitmap glyph's sheet pixels (y down) as texture coordinates inside the font's sheet.
 void ToTexCoords(TolkText::GlyphInfo& g, const Rect& uvRect, float invX, float invY)
 {
@@ -200,12 +211,7 @@ bool TolkText::WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, 
     if (s.x == 0.0f)
         return false;
     AlignLine(s.verts, s.indexOffset, s.x);
-    v0x -= s.x;
-    v1x -= s.x;
-    v0y -= finalLineHeight;
-    v1y -= finalLineHeight;
-    s.x = 0.0f;
-    s.y += finalLineHeight;
+    MoveQuadToNextLine(s.x, s.y, v0x, v1x, v0y, v1y);
     return true;
 }
 
@@ -752,12 +758,7 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
             if (s.x == 0.0f)
                 return;
             s.EndLine();
-            v0x -= s.x;
-            v1x -= s.x;
-            v0y -= finalLineHeight;
-            v1y -= finalLineHeight;
-            s.x = 0.0f;
-            s.y += finalLineHeight;
+            MoveQuadToNextLine(s.x, s.y, v0x, v1x, v0y, v1y);
         }
         s.x += w + finalSpacingX;
         s.Track(v0x, v0y, v1x, v1y);

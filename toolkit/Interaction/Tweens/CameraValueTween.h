@@ -40,12 +40,7 @@ public:
         builder.Field("to", &T::to);
         builder.Field("mCam", &T::mCam).Private().NotSerialized();
         builder.template Method<&T::cachedCamera>("get_cachedCamera");
-        builder.template Method<&T::value>("get_value");
-        builder.template Method<&T::set_value>("set_value");
-        builder.template Method<&T::value>(getName);
-        builder.template Method<&T::set_value>(setName);
-        builder.template Method<&T::SetCurrentValueToStart>("SetCurrentValueToStart");
-        builder.template Method<&T::SetCurrentValueToEnd>("SetCurrentValueToEnd");
+        DescribeValueAccessors(builder, getName, setName);
         builder.template Method<&T::Begin>("Begin");
     }
 

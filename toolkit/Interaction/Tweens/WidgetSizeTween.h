@@ -46,12 +46,7 @@ public:
         builder.Field("mWidget", &T::mWidget).Private().NotSerialized();
         builder.Field("mTable", &T::mTable).Private().NotSerialized();
         builder.template Method<&T::cachedWidget>("get_cachedWidget");
-        builder.template Method<&T::value>("get_value");
-        builder.template Method<&T::set_value>("set_value");
-        builder.template Method<&T::value>(getName);
-        builder.template Method<&T::set_value>(setName);
-        builder.template Method<&T::SetCurrentValueToStart>("SetCurrentValueToStart");
-        builder.template Method<&T::SetCurrentValueToEnd>("SetCurrentValueToEnd");
+        DescribeValueAccessors(builder, getName, setName);
         builder.template Method<static_cast<T* (*)(UIWidget*, float, int32_t)>(&T::Begin)>("Begin");
     }
 
