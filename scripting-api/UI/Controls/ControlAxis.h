@@ -62,4 +62,42 @@ private:
                           float step, float& delta);
     static void MirrorLayouts(Transform* own, int32_t oldDirection, int32_t newDirection);
 };
+// The navigation both controls override: along the control's axis a move steps the value while
+// nothing lies that way (see ControlAxis::Move), and with automatic navigation nothing lies along
+// it. Control derives from AxisSelectable<Control> and has direction(), stepSize(), value() and
+// Set(float).
+template <class Control> class AxisSelectable : public Selectable
+{
+public:
+    void OnMove(EventSystems::AxisEventData* eventData) override
+    {
+        ControlAxis::Move(static_cast<Control*>(this), eventData);
+    }
+    Selectable* FindSelectableOnLeft() override
+    {
+        return StepsAlong(kHorizontal) ? nullptr : Selectable::FindSelectableOnLeft();
+    }
+    Selectable* FindSelectableOnRight() override
+    {
+        return StepsAlong(kHorizontal) ? nullptr : Selectable::FindSelectableOnRight();
+    }
+    Selectable* FindSelectableOnUp() override
+    {
+        return StepsAlong(kVertical) ? nullptr : Selectable::FindSelectableOnUp();
+    }
+    Selectable* FindSelectableOnDown() override
+    {
+        return StepsAlong(kVertical) ? nullptr : Selectable::FindSelectableOnDown();
+    }
+
+private:
+    static constexpr int32_t kHorizontal = 0;
+    static constexpr int32_t kVertical = 1;
+
+    bool StepsAlong(int32_t along)
+    {
+        return ControlAxis::StepsAlong(m_Navigation, int32_t(static_cast<Control*>(this)->direction()),
+                                       along);
+    }
+};
 } // namespace ZemraEngine::UI

@@ -294,6 +294,17 @@ protected:
     void OnFillVBO(VertexList* vbo);
 
 private:
+    // The text's UTF-16 units (none for null) and back; a null text's length is 0.
+    static std::u16string Units(zrt::String* text);
+    static zrt::String* ToString(const std::u16string& units);
+    static int32_t Length(zrt::String* text);
+    // The length of the keyboard's composition string.
+    static int32_t CompositionLength();
+    // The caret moves: to a text end (the select end alone with shift), the selection collapsed
+    // to one position, and a step of the select end that the caret follows without shift.
+    void MoveToTextEnd(int32_t position, bool shift);
+    void CollapseSelectionTo(int32_t position);
+    void StepCaretTo(int32_t position, bool shift);
     // The selection to the clipboard, except from a password field (the clipboard keeps its text).
     void CopySelection();
     // Validate's rules for a validation other than None, on the text's units.

@@ -246,36 +246,6 @@ void Scrollbar::OnPointerUp(EventSystems::PointerEventData* eventData)
     isPointerDownAndNotDragging = false;
 }
 
-void Scrollbar::OnMove(EventSystems::AxisEventData* eventData)
-{
-    ControlAxis::Move(this, eventData);
-}
-
-bool Scrollbar::StepsAlong(Axis along)
-{
-    return ControlAxis::StepsAlong(m_Navigation, int32_t(m_Direction), int32_t(along));
-}
-
-Selectable* Scrollbar::FindSelectableOnLeft()
-{
-    return StepsAlong(Axis::Horizontal) ? nullptr : Selectable::FindSelectableOnLeft();
-}
-
-Selectable* Scrollbar::FindSelectableOnRight()
-{
-    return StepsAlong(Axis::Horizontal) ? nullptr : Selectable::FindSelectableOnRight();
-}
-
-Selectable* Scrollbar::FindSelectableOnUp()
-{
-    return StepsAlong(Axis::Vertical) ? nullptr : Selectable::FindSelectableOnUp();
-}
-
-Selectable* Scrollbar::FindSelectableOnDown()
-{
-    return StepsAlong(Axis::Vertical) ? nullptr : Selectable::FindSelectableOnDown();
-}
-
 void Scrollbar::SetDirection(Direction direction, bool includeRectLayouts)
 {
     ControlAxis::SetDirection(this, direction, includeRectLayouts);

@@ -19,7 +19,7 @@
 
 namespace ZemraEngine::UI
 {
-class Scrollbar : public Selectable
+class Scrollbar : public AxisSelectable<Scrollbar>
 {
     ZRT_CLASS(Scrollbar, Selectable)
 public:
@@ -89,16 +89,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override;
-    // Along the bar's axis: a step while nothing lies that way, else navigation.
-    void OnMove(EventSystems::AxisEventData* eventData) override;
     // Left presses while active and interactable start paging towards the pointer.
     void OnPointerDown(EventSystems::PointerEventData* eventData) override;
     void OnPointerUp(EventSystems::PointerEventData* eventData) override;
-    // With automatic navigation nothing lies along the bar's axis.
-    Selectable* FindSelectableOnLeft() override;
-    Selectable* FindSelectableOnRight() override;
-    Selectable* FindSelectableOnUp() override;
-    Selectable* FindSelectableOnDown() override;
 
     // The virtual operations after Selectable's, in order.
     // The canvas element's stage: nothing to rebuild.
@@ -112,8 +105,6 @@ public:
     virtual Transform* get_transform() { return transform(); }
 
 private:
-    // With automatic navigation the arrow keys along the axis step instead of navigating.
-    bool StepsAlong(Axis along);
     // The value clamped to 0..1 is stored even when its step stays; a change from the old stored
     // value to the new stepped one is shown and (when asked) reported. A null event raises
     // NullReferenceException.

@@ -277,36 +277,6 @@ void Slider::OnInitializePotentialDrag(EventSystems::PointerEventData* eventData
     eventData->useDragThreshold = false;
 }
 
-void Slider::OnMove(EventSystems::AxisEventData* eventData)
-{
-    ControlAxis::Move(this, eventData);
-}
-
-bool Slider::StepsAlong(Axis along)
-{
-    return ControlAxis::StepsAlong(m_Navigation, int32_t(m_Direction), int32_t(along));
-}
-
-Selectable* Slider::FindSelectableOnLeft()
-{
-    return StepsAlong(Axis::Horizontal) ? nullptr : Selectable::FindSelectableOnLeft();
-}
-
-Selectable* Slider::FindSelectableOnRight()
-{
-    return StepsAlong(Axis::Horizontal) ? nullptr : Selectable::FindSelectableOnRight();
-}
-
-Selectable* Slider::FindSelectableOnUp()
-{
-    return StepsAlong(Axis::Vertical) ? nullptr : Selectable::FindSelectableOnUp();
-}
-
-Selectable* Slider::FindSelectableOnDown()
-{
-    return StepsAlong(Axis::Vertical) ? nullptr : Selectable::FindSelectableOnDown();
-}
-
 void Slider::SetDirection(Direction direction, bool includeRectLayouts)
 {
     ControlAxis::SetDirection(this, direction, includeRectLayouts);

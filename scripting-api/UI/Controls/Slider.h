@@ -24,7 +24,7 @@ class Camera;
 
 namespace ZemraEngine::UI
 {
-class Slider : public Selectable
+class Slider : public AxisSelectable<Slider>
 {
     ZRT_CLASS(Slider, Selectable)
 public:
@@ -101,16 +101,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override;
-    // Along the slider's axis: a step while nothing lies that way, else navigation.
-    void OnMove(EventSystems::AxisEventData* eventData) override;
     // Left presses while active and interactable: on the handle it keeps the value, elsewhere the
     // value jumps to the pointer.
     void OnPointerDown(EventSystems::PointerEventData* eventData) override;
-    // With automatic navigation nothing lies along the slider's axis.
-    Selectable* FindSelectableOnLeft() override;
-    Selectable* FindSelectableOnRight() override;
-    Selectable* FindSelectableOnUp() override;
-    Selectable* FindSelectableOnDown() override;
 
     // The virtual operations after Selectable's, in order.
     // The canvas element's stage: nothing to rebuild.
@@ -124,8 +117,6 @@ public:
 private:
     // Stores a different range setting, then re-clamps and shows the value.
     template <class T> void SetRangeSetting(T& setting, T value);
-    // With automatic navigation the arrow keys along the axis step instead of navigating.
-    bool StepsAlong(Axis along);
     // Clamped, rounded with whole numbers; a new value is shown and (when asked) reported. A null
     // event raises NullReferenceException.
     void Set(float input, bool sendCallback);

@@ -527,56 +527,65 @@ void Image::GenerateFilledSprite(VertexList* vbo, bool preserveAspect)
         }
         if (m_FillMethod == FillMethod::Radial180)
         {
-            // Two halves, split across the origin's edge.
-            for (int32_t side = 0; side < 2; ++side)
-            {
-                const int32_t even = m_FillOrigin > 1 ? 1 : 0;
-                float fx0, fx1, fy0, fy1;
-                if (m_FillOrigin == 0 || m_FillOrigin == 2)
-                {
-                    fy0 = 0.0f, fy1 = 1.0f;
-                    fx0 = side == even ? 0.0f : 0.5f;
-                    fx1 = side == even ? 0.5f : 1.0f;
-                }
-                else
-                {
-                    fx0 = 0.0f, fx1 = 1.0f;
-                    fy0 = side == even ? 0.5f : 0.0f;
-                    fy1 = side == even ? 1.0f : 0.5f;
-                }
-                Sprites::QuadCuts::SetPart(s_Xy, v, fx0, fx1, fy0, fy1);
-                Sprites::QuadCuts::SetPart(s_Uv, uvArea, fx0, fx1, fy0, fy1);
-                const float value = m_FillClockwise ? m_FillAmount * 2.0f - float(side)
-                                                    : m_FillAmount * 2.0f - float(1 - side);
-                // The remainder keeps the sign of the origin: a negative one names no corner.
-                if (RadialCut(s_Xy, s_Uv, Mathf::Clamp01(value), m_FillClockwise,
-                              (side + m_FillOrigin + 3) % 4))
-                    AddQuad(vbo, vert, s_Xy, s_Uv);
-            }
+            AddRadial180(vbo, vert, v, uvArea);
             return;
         }
         if (m_FillMethod == FillMethod::Radial360)
         {
-            // Quarters 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right, each a pie around
-            // the image's centre.
-            for (int32_t corner = 0; corner < 4; ++corner)
-            {
-                const float fx0 = corner < 2 ? 0.0f : 0.5f;
-                const float fx1 = corner < 2 ? 0.5f : 1.0f;
-                const float fy0 = corner == 0 || corner == 3 ? 0.0f : 0.5f;
-                const float fy1 = corner == 0 || corner == 3 ? 0.5f : 1.0f;
-                Sprites::QuadCuts::SetPart(s_Xy, v, fx0, fx1, fy0, fy1);
-                Sprites::QuadCuts::SetPart(s_Uv, uvArea, fx0, fx1, fy0, fy1);
-                const int32_t order = (corner + m_FillOrigin) % 4;
-                const float value = m_FillClockwise ? m_FillAmount * 4.0f - float(order)
-                                                    : m_FillAmount * 4.0f - float(3 - order);
-                if (RadialCut(s_Xy, s_Uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
-                    AddQuad(vbo, vert, s_Xy, s_Uv);
-            }
+            AddRadial360(vbo, vert, v, uvArea);
             return;
         }
     }
     AddQuad(vbo, vert, s_Xy, s_Uv);
+}
+
+void Image::AddRadial180(VertexList* vbo, const UIVertex& vert, const Vector4& v, const Vector4& uvArea)
+{
+    // Two halves, split across the origin's edge.
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        const int32_t even = m_FillOrigin > 1 ? 1 : 0;
+        float fx0, fx1, fy0, fy1;
+        if (m_FillOrigin == 0 || m_FillOrigin == 2)
+        {
+            fy0 = 0.0f, fy1 = 1.0f;
+            fx0 = side == even ? 0.0f : 0.5f;
+            fx1 = side == even ? 0.5f : 1.0f;
+        }
+        else
+        {
+            fx0 = 0.0f, fx1 = 1.0f;
+            fy0 = side == even ? 0.5f : 0.0f;
+            fy1 = side == even ? 1.0f : 0.5f;
+        }
+        Sprites::QuadCuts::SetPart(s_Xy, v, fx0, fx1, fy0, fy1);
+        Sprites::QuadCuts::SetPart(s_Uv, uvArea, fx0, fx1, fy0, fy1);
+        const float value =
+            m_FillClockwise ? m_FillAmount * 2.0f - float(side) : m_FillAmount * 2.0f - float(1 - side);
+        // The remainder keeps the sign of the origin: a negative one names no corner.
+        if (RadialCut(s_Xy, s_Uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
+            AddQuad(vbo, vert, s_Xy, s_Uv);
+    }
+}
+
+void Image::AddRadial360(VertexList* vbo, const UIVertex& vert, const Vector4& v, const Vector4& uvArea)
+{
+    // Quarters 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right, each a pie around
+    // the image's centre.
+    for (int32_t corner = 0; corner < 4; ++corner)
+    {
+        const float fx0 = corner < 2 ? 0.0f : 0.5f;
+        const float fx1 = corner < 2 ? 0.5f : 1.0f;
+        const float fy0 = corner == 0 || corner == 3 ? 0.0f : 0.5f;
+        const float fy1 = corner == 0 || corner == 3 ? 0.5f : 1.0f;
+        Sprites::QuadCuts::SetPart(s_Xy, v, fx0, fx1, fy0, fy1);
+        Sprites::QuadCuts::SetPart(s_Uv, uvArea, fx0, fx1, fy0, fy1);
+        const int32_t order = (corner + m_FillOrigin) % 4;
+        const float value =
+            m_FillClockwise ? m_FillAmount * 4.0f - float(order) : m_FillAmount * 4.0f - float(3 - order);
+        if (RadialCut(s_Xy, s_Uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
+            AddQuad(vbo, vert, s_Xy, s_Uv);
+    }
 }
 
 bool Image::RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner)

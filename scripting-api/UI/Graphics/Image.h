@@ -158,6 +158,9 @@ private:
     void GenerateSlicedSprite(VertexList* vbo);
     void GenerateTiledSprite(VertexList* vbo);
     void GenerateFilledSprite(VertexList* vbo, bool preserveAspect);
+    // A partial radial fill of the quad v (uvArea on the sprite) in two halves or four quarters.
+    void AddRadial180(VertexList* vbo, const UIVertex& vert, const Vector4& v, const Vector4& uvArea);
+    void AddRadial360(VertexList* vbo, const UIVertex& vert, const Vector4& v, const Vector4& uvArea);
     // The point in rect units from the rect's lower-left corner, in the sprite's pixels.
     Vector2 MapCoordinate(Vector2 local, const Rect& rect);
 

@@ -551,96 +551,114 @@ bool UICamera::Raycast(const Vector3& inPos)
         const float dist = cam->rangeDistance > 0.0f
                                ? cam->rangeDistance
                                : currentCamera->farClipPlane() - currentCamera->nearClipPlane();
+        bool hit = false;
         switch (cam->eventType)
         {
         case EventType::World_3D:
-        {
-            if (!ZemraEngine::Physics::Raycast(ray, lastHit, dist, mask))
-                continue;
-            lastWorldPosition = lastHit.point();
-            hoveredObject = lastHit.collider()->gameObject();
-            ZemraEngine::Rigidbody* body = FindRootRigidbody(hoveredObject->transform());
-            if (body != nullptr)
-                hoveredObject = body->gameObject();
-            return true;
-        }
+            hit = RaycastWorld3D(ray, dist, mask);
+            break;
         case EventType::UI_3D:
-        {
-            zrt::Array<ZemraEngine::RaycastHit>* hits = ZemraEngine::Physics::RaycastAll(ray, dist, mask);
-            const int32_t count = hits != nullptr ? hits->Length() : 0;
-            if (count == 0)
-                continue;
-            if (count == 1)
-            {
-                const ZemraEngine::RaycastHit& hit = (*hits)[0];
-                GameObject* go = hit.collider()->gameObject();
-                if (!PassesFilter(go, hit.point()) || !IsVisible(hit.point(), go))
-                    continue;
-                lastHit = hit;
-                lastWorldPosition = hit.point();
-                hoveredObject = go;
-                return true;
-            }
-            for (int32_t h = 0; h < count; ++h)
-            {
-                const ZemraEngine::RaycastHit& hit = (*hits)[h];
-                AddCandidate(hit.collider()->gameObject(), hit.point(), &hit);
-            }
-            DepthEntry winner;
-            if (!PickTopHit(winner))
-                continue;
-            lastHit = winner.hit;
-            hoveredObject = winner.go;
-            lastWorldPosition = winner.point;
-            return true;
-        }
+            hit = RaycastUI3D(ray, dist, mask);
+            break;
         case EventType::World_2D:
-        {
-            float enter = 0.0f;
-            if (!m2DPlane.Raycast(ray, enter))
-                continue;
-            const Vector3 point = ray.GetPoint(enter);
-            ZemraEngine::Collider2D* c =
-                ZemraEngine::Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
-            if (!Object::Alive(c))
-                continue;
-            lastWorldPosition = point;
-            hoveredObject = c->gameObject();
-            ZemraEngine::Rigidbody2D* body = FindRootRigidbody2D(hoveredObject->transform());
-            if (body != nullptr)
-                hoveredObject = body->gameObject();
-            return true;
-        }
+            hit = RaycastWorld2D(ray, mask);
+            break;
         case EventType::UI_2D:
-        {
-            float enter = 0.0f;
-            if (!m2DPlane.Raycast(ray, enter))
-                continue;
-            lastWorldPosition = ray.GetPoint(enter);
-            zrt::Array<ZemraEngine::Collider2D*>* colliders = ZemraEngine::Physics2D::OverlapPointAll(
-                Vector2(lastWorldPosition.x, lastWorldPosition.y), mask);
-            const int32_t count = colliders != nullptr ? colliders->Length() : 0;
-            if (count == 0)
-                continue;
-            if (count == 1)
-            {
-                GameObject* go = (*colliders)[0]->gameObject();
-                if (!PassesFilter(go, lastWorldPosition) || !IsVisible(lastWorldPosition, go))
-                    continue;
-                hoveredObject = go;
-                return true;
-            }
-            for (int32_t h = 0; h < count; ++h)
-                AddCandidate((*colliders)[h]->gameObject(), lastWorldPosition, nullptr);
-            DepthEntry winner;
-            if (!PickTopHit(winner))
-                continue;
-            hoveredObject = winner.go;
+            hit = RaycastUI2D(ray, mask);
+            break;
+        }
+        if (hit)
             return true;
-        }
-        }
     }
     return false;
+}
+
+bool UICamera::RaycastWorld3D(const ZemraEngine::Ray& ray, float dist, int32_t mask)
+{
+    if (!ZemraEngine::Physics::Raycast(ray, lastHit, dist, mask))
+        return false;
+    lastWorldPosition = lastHit.point();
+    hoveredObject = lastHit.collider()->gameObject();
+    ZemraEngine::Rigidbody* body = FindRootRigidbody(hoveredObject->transform());
+    if (body != nullptr)
+        hoveredObject = body->gameObject();
+    return true;
+}
+
+bool UICamera::RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask)
+{
+    zrt::Array<ZemraEngine::RaycastHit>* hits = ZemraEngine::Physics::RaycastAll(ray, dist, mask);
+    const int32_t count = hits != nullptr ? hits->Length() : 0;
+    if (count == 0)
+        return false;
+    if (count == 1)
+    {
+        const ZemraEngine::RaycastHit& hit = (*hits)[0];
+        GameObject* go = hit.collider()->gameObject();
+        if (!PassesFilter(go, hit.point()) || !IsVisible(hit.point(), go))
+            return false;
+        lastHit = hit;
+        lastWorldPosition = hit.point();
+        hoveredObject = go;
+        return true;
+    }
+    for (int32_t h = 0; h < count; ++h)
+    {
+        const ZemraEngine::RaycastHit& hit = (*hits)[h];
+        AddCandidate(hit.collider()->gameObject(), hit.point(), &hit);
+    }
+    DepthEntry winner;
+    if (!PickTopHit(winner))
+        return false;
+    lastHit = winner.hit;
+    hoveredObject = winner.go;
+    lastWorldPosition = winner.point;
+    return true;
+}
+
+bool UICamera::RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask)
+{
+    float enter = 0.0f;
+    if (!m2DPlane.Raycast(ray, enter))
+        return false;
+    const Vector3 point = ray.GetPoint(enter);
+    ZemraEngine::Collider2D* c = ZemraEngine::Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
+    if (!Object::Alive(c))
+        return false;
+    lastWorldPosition = point;
+    hoveredObject = c->gameObject();
+    ZemraEngine::Rigidbody2D* body = FindRootRigidbody2D(hoveredObject->transform());
+    if (body != nullptr)
+        hoveredObject = body->gameObject();
+    return true;
+}
+
+bool UICamera::RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask)
+{
+    float enter = 0.0f;
+    if (!m2DPlane.Raycast(ray, enter))
+        return false;
+    lastWorldPosition = ray.GetPoint(enter);
+    zrt::Array<ZemraEngine::Collider2D*>* colliders =
+        ZemraEngine::Physics2D::OverlapPointAll(Vector2(lastWorldPosition.x, lastWorldPosition.y), mask);
+    const int32_t count = colliders != nullptr ? colliders->Length() : 0;
+    if (count == 0)
+        return false;
+    if (count == 1)
+    {
+        GameObject* go = (*colliders)[0]->gameObject();
+        if (!PassesFilter(go, lastWorldPosition) || !IsVisible(lastWorldPosition, go))
+            return false;
+        hoveredObject = go;
+        return true;
+    }
+    for (int32_t h = 0; h < count; ++h)
+        AddCandidate((*colliders)[h]->gameObject(), lastWorldPosition, nullptr);
+    DepthEntry winner;
+    if (!PickTopHit(winner))
+        return false;
+    hoveredObject = winner.go;
+    return true;
 }
 
 // ---- Delivery and selection ----

@@ -314,11 +314,21 @@ private:
     static int32_t CompareFunc(UICamera* a, UICamera* b);
     // The release part of ProcessTouch on currentTouch; the thresholds of its scheme.
     void ProcessRelease(bool isMouse, float dragSquared);
+    // ProcessMouse's parts: whether a button is held or just went down (either makes the scheme
+    // the mouse's), and the press and release of each button on its mouse record.
+    static void ReadMouseButtons(bool& held, bool& justPressed);
+    void ProcessMouseButtons();
     void ReleaseCurrentPress();
     // Waits for the end of the frame, then moves the selection.
     zrt::Enumerator ChangeSelection();
     // Widget visibility, hit check and alpha of a candidate.
     static bool PassesFilter(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& point);
+    // Raycast's test of one camera's event type along its ray (3D: dist long; mask: layers): on a hit
+    // the hovered object and the last hit and world position are set.
+    static bool RaycastWorld3D(const ZemraEngine::Ray& ray, float dist, int32_t mask);
+    static bool RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask);
+    static bool RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask);
+    static bool RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask);
     // Sorts mHits and answers the first visible entry.
     static bool PickTopHit(DepthEntry& winner);
     static int32_t CompareDepth(DepthEntry a, DepthEntry b);

@@ -169,20 +169,7 @@ void UICamera::ProcessMouse()
     }
 
     bool held = false, justPressed = false;
-    for (int32_t b = 0; b < 3; ++b)
-    {
-        if (ZemraEngine::Input::GetMouseButtonDown(b))
-        {
-            currentScheme = ControlScheme::Mouse;
-            justPressed = true;
-            held = true;
-        }
-        else if (ZemraEngine::Input::GetMouseButton(b))
-        {
-            currentScheme = ControlScheme::Mouse;
-            held = true;
-        }
-    }
+    ReadMouseButtons(held, justPressed);
 
     const float now = RealTime::time();
     if (held || moved || mNextRaycast < now)
@@ -229,22 +216,7 @@ void UICamera::ProcessMouse()
         mHover = nullptr;
     }
 
-    for (int32_t b = 0; b < 3; ++b)
-    {
-        const bool pressed = ZemraEngine::Input::GetMouseButtonDown(b);
-        const bool unpressed = ZemraEngine::Input::GetMouseButtonUp(b);
-        if (pressed || unpressed)
-            currentScheme = ControlScheme::Mouse;
-        currentTouch = GetMouse(b);
-        currentTouchID = -1 - b;
-        currentKey = MouseKey(b);
-        if (pressed)
-            currentTouch->pressedCam = currentCamera;
-        else if (Object::Alive(currentTouch->pressed))
-            currentCamera = currentTouch->pressedCam;
-        ProcessTouch(pressed, unpressed);
-        currentKey = KeyCode::None;
-    }
+    ProcessMouseButtons();
 
     if (!held && changed)
     {
@@ -261,6 +233,44 @@ void UICamera::ProcessMouse()
     first->last = first->current;
     for (int32_t i = 1; i < 3; ++i)
         GetMouse(i)->last = first->last;
+}
+
+void UICamera::ReadMouseButtons(bool& held, bool& justPressed)
+{
+    for (int32_t b = 0; b < 3; ++b)
+    {
+        if (ZemraEngine::Input::GetMouseButtonDown(b))
+        {
+            currentScheme = ControlScheme::Mouse;
+            justPressed = true;
+            held = true;
+        }
+        else if (ZemraEngine::Input::GetMouseButton(b))
+        {
+            currentScheme = ControlScheme::Mouse;
+            held = true;
+        }
+    }
+}
+
+void UICamera::ProcessMouseButtons()
+{
+    for (int32_t b = 0; b < 3; ++b)
+    {
+        const bool pressed = ZemraEngine::Input::GetMouseButtonDown(b);
+        const bool unpressed = ZemraEngine::Input::GetMouseButtonUp(b);
+        if (pressed || unpressed)
+            currentScheme = ControlScheme::Mouse;
+        currentTouch = GetMouse(b);
+        currentTouchID = -1 - b;
+        currentKey = MouseKey(b);
+        if (pressed)
+            currentTouch->pressedCam = currentCamera;
+        else if (Object::Alive(currentTouch->pressed))
+            currentCamera = currentTouch->pressedCam;
+        ProcessTouch(pressed, unpressed);
+        currentKey = KeyCode::None;
+    }
 }
 
 void UICamera::ProcessOthers()

@@ -129,6 +129,22 @@ bool FlipsVertically(UIBasicSprite::Flip flip)
     return flip == UIBasicSprite::Flip::Vertically || flip == UIBasicSprite::Flip::Both;
 }
 
+// One axis of the nine-slice grid: the positions v0 .. v1 with the inner lines inset by the
+// borders (b0 at the low side, b1 at the high side, swapped when flipped), and the outer and inner
+// texture edges, reversed when flipped.
+void SetGridAxis(float Vector2::*axis, bool flipped, float v0, float v1, float b0, float b1, float outerMin,
+                 float outerMax, float innerMin, float innerMax, Vector2* pos, Vector2* uvs)
+{
+    pos[0].*axis = v0;
+    pos[3].*axis = v1;
+    pos[1].*axis = v0 + (flipped ? b1 : b0);
+    pos[2].*axis = v1 - (flipped ? b0 : b1);
+    uvs[0].*axis = flipped ? outerMax : outerMin;
+    uvs[1].*axis = flipped ? innerMax : innerMin;
+    uvs[2].*axis = flipped ? innerMin : innerMax;
+    uvs[3].*axis = flipped ? outerMin : outerMax;
+}
+
 void AppendCorners(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, BetterList<Color32>* cols,
                    const Vector2* xy, const Vector2* uv, const Color32& c)
 {
@@ -300,44 +316,10 @@ void UIBasicSprite::SimpleFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
 
 void UIBasicSprite::SetGrid(const Vector4& v, const Vector4& b)
 {
-    mTempPos[0] = Vector2(v.x, v.y);
-    mTempPos[3] = Vector2(v.z, v.w);
-    if (FlipsHorizontally(mFlip))
-    {
-        mTempPos[1].x = v.x + b.z;
-        mTempPos[2].x = v.z - b.x;
-        mTempUVs[0].x = mOuterUV.xMax();
-        mTempUVs[1].x = mInnerUV.xMax();
-        mTempUVs[2].x = mInnerUV.xMin();
-        mTempUVs[3].x = mOuterUV.xMin();
-    }
-    else
-    {
-        mTempPos[1].x = v.x + b.x;
-        mTempPos[2].x = v.z - b.z;
-        mTempUVs[0].x = mOuterUV.xMin();
-        mTempUVs[1].x = mInnerUV.xMin();
-        mTempUVs[2].x = mInnerUV.xMax();
-        mTempUVs[3].x = mOuterUV.xMax();
-    }
-    if (FlipsVertically(mFlip))
-    {
-        mTempPos[1].y = v.y + b.w;
-        mTempPos[2].y = v.w - b.y;
-        mTempUVs[0].y = mOuterUV.yMax();
-        mTempUVs[1].y = mInnerUV.yMax();
-        mTempUVs[2].y = mInnerUV.yMin();
-        mTempUVs[3].y = mOuterUV.yMin();
-    }
-    else
-    {
-        mTempPos[1].y = v.y + b.y;
-        mTempPos[2].y = v.w - b.w;
-        mTempUVs[0].y = mOuterUV.yMin();
-        mTempUVs[1].y = mInnerUV.yMin();
-        mTempUVs[2].y = mInnerUV.yMax();
-        mTempUVs[3].y = mOuterUV.yMax();
-    }
+    SetGridAxis(&Vector2::x, FlipsHorizontally(mFlip), v.x, v.z, b.x, b.z, mOuterUV.xMin(), mOuterUV.xMax(),
+                mInnerUV.xMin(), mInnerUV.xMax(), mTempPos, mTempUVs);
+    SetGridAxis(&Vector2::y, FlipsVertically(mFlip), v.y, v.w, b.y, b.w, mOuterUV.yMin(), mOuterUV.yMax(),
+                mInnerUV.yMin(), mInnerUV.yMax(), mTempPos, mTempUVs);
 }
 
 void UIBasicSprite::SlicedFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,

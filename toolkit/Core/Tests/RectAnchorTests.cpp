@@ -1,7 +1,8 @@
 // Rectangles and their anchors: a chain resolves from its far end once a frame, rectangles
 // anchored to each other stop the recursion, the three update modes, anchoring to a rectangle,
 // a camera's view and a plain transform, the anchor point's rounding and nearest choice, the
-// rectangle tree's root, and the widget's size, rectangle and pivot setters.
+// rectangle tree's root, the widget's size, rectangle and pivot setters, the same anchors on a
+// widget and a clipping panel, and a widget behind its plain target.
 
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/toolkit/ToolkitFixture.h"
@@ -173,6 +174,74 @@ TEST_F(RectAnchorTest, SidesFollowRectanglesCamerasAndPlainTransforms)
     EXPECT_EQ(plain->width(), 20);
     EXPECT_EQ(plain->height(), 10);
     EXPECT_TRUE(Position(plain).Equals(Vector3(7, 3, 0)));
+}
+
+// Widgets and clipping panels solve their anchors with one piece of code: the edges must agree,
+// whether all sides share a target or each side has its own, and an unanchored side stays where
+// each kind keeps it (the widget's own rectangle, the panel's clip region).
+TEST_F(RectAnchorTest, WidgetsAndClippingPanelsSolveTheSameAnchors)
+{
+    CountingWidget* frame = NewWidget("Frame", UIWidget::Pivot::Center, 200, 100);
+    const auto edges = [](const ZemraEngine::Vector4& centreAndSize)
+    {
+        return ZemraEngine::Vector4(
+            centreAndSize.x - centreAndSize.z * 0.5f, centreAndSize.y - centreAndSize.w * 0.5f,
+            centreAndSize.x + centreAndSize.z * 0.5f, centreAndSize.y + centreAndSize.w * 0.5f);
+    };
+    struct Case
+    {
+        const char* name;
+        bool shared;
+        ZemraEngine::Vector4 widgetEdges;
+        ZemraEngine::Vector4 panelEdges;
+    };
+    const Case cases[] = {
+        {"one target for all sides", true, {-90, -30, 90, 30}, {-90, -30, 90, 30}},
+        {"left and right only", false, {-90, -50, 90, 50}, {-90, -20, 90, 20}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CountingWidget* widget = NewWidget("Anchored", UIWidget::Pivot::Center);
+        GameObject* clipGo = GameObject::New("Clip");
+        clipGo->transform()->SetParent(m_Panel->transform(), false);
+        UIPanel* clip = clipGo->AddComponent<UIPanel>();
+        clip->set_clipping(UIDrawCall::Clipping::SoftClip);
+        clip->set_baseClipRegion(ZemraEngine::Vector4(0, 0, 300, 40));
+        for (UIRect* rect : {static_cast<UIRect*>(widget), static_cast<UIRect*>(clip)})
+        {
+            if (c.shared)
+                rect->SetAnchor(frame->gameObject(), 10, 20, -10, -20);
+            else
+            {
+                rect->leftAnchor->Set(frame->cachedTransform(), 0.0f, 10.0f);
+                rect->rightAnchor->Set(frame->cachedTransform(), 1.0f, -10.0f);
+                rect->ResetAndUpdateAnchors();
+            }
+        }
+        const Vector3 pos = Position(widget);
+        const ZemraEngine::Vector4 widgetRect(
+            pos.x - float(widget->width()) * 0.5f, pos.y - float(widget->height()) * 0.5f,
+            pos.x + float(widget->width()) * 0.5f, pos.y + float(widget->height()) * 0.5f);
+        EXPECT_EQ(widgetRect, c.widgetEdges);
+        EXPECT_EQ(edges(clip->baseClipRegion()), c.panelEdges);
+    }
+}
+
+// A widget anchored on all sides to a plain transform with no camera for it keeps its own
+// position; at a negative depth it hides only when asked.
+TEST_F(RectAnchorTest, AWidgetBehindItsPlainTargetHidesOnlyWhenAsked)
+{
+    GameObject* marker = GameObject::New("Marker");
+    for (const bool hide : {false, true})
+    {
+        CountingWidget* widget = NewWidget("Plain", UIWidget::Pivot::Center);
+        widget->cachedTransform()->set_localPosition(Vector3(0, 0, -5));
+        widget->hideIfOffScreen = hide;
+        widget->SetAnchor(marker->transform());
+        widget->ResetAndUpdateAnchors();
+        EXPECT_EQ(widget->mIsInFront, !hide) << "hideIfOffScreen " << hide;
+    }
 }
 
 TEST_F(RectAnchorTest, AnchorPointsRoundAndPickTheNearestSide)

@@ -349,18 +349,17 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index)
     return ParseSymbol(text, index, nullptr, false, sub, bold, italic, underline, strike, ignoreColor);
 }
 
-bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>* colors,
-                           bool premultiplyColors, int32_t& sub, bool& bold, bool& italic, bool& underline,
-                           bool& strike, bool& ignoreColor)
+struct TolkText::TagStyle
 {
-    zrt::RaiseIfNull(text);
-    const int32_t length = text->Length();
-    const uint16_t* chars = text->Chars();
-    if (index < 0 || index + 3 > length || chars[index] != '[')
-        return false;
+    int32_t& sub;
+    bool& bold;
+    bool& italic;
+    bool& underline;
+    bool& strike;
+    bool& ignoreColor;
 
     // The style switch a tag letter names, or null.
-    auto styleFlag = [&](uint16_t letter) -> bool*
+    bool* Flag(uint16_t letter)
     {
         switch (letter)
         {
@@ -377,8 +376,30 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
         default:
             return nullptr;
         }
-    };
+    }
+};
 
+bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>* colors,
+                           bool premultiplyColors, int32_t& sub, bool& bold, bool& italic, bool& underline,
+                           bool& strike, bool& ignoreColor)
+{
+    zrt::RaiseIfNull(text);
+    const int32_t length = text->Length();
+    if (index < 0 || index + 3 > length || text->Chars()[index] != '[')
+        return false;
+    TagStyle style{sub, bold, italic, underline, strike, ignoreColor};
+    if (const std::optional<bool> parsed = ParseShortTag(text, index, colors, style))
+        return *parsed;
+    if (const std::optional<bool> parsed = ParseScriptOrLinkTag(text, index, style))
+        return *parsed;
+    return ParseColorTag(text, index, colors, premultiplyColors);
+}
+
+std::optional<bool> TolkText::ParseShortTag(zrt::String* text, int32_t& index, BetterList<Color>* colors,
+                                            TagStyle& style)
+{
+    const int32_t length = text->Length();
+    const uint16_t* chars = text->Chars();
     if (chars[index + 2] == ']')
     {
         if (chars[index + 1] == '-')
@@ -388,7 +409,7 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
             index += 3;
             return true;
         }
-        if (bool* flag = styleFlag(chars[index + 1]))
+        if (bool* flag = style.Flag(chars[index + 1]))
         {
             *flag = true;
             index += 3;
@@ -400,7 +421,7 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
         return false;
     if (chars[index + 3] == ']')
     {
-        bool* flag = chars[index + 1] == '/' ? styleFlag(chars[index + 2]) : nullptr;
+        bool* flag = chars[index + 1] == '/' ? style.Flag(chars[index + 2]) : nullptr;
         if (flag != nullptr)
         {
             *flag = false;
@@ -414,20 +435,26 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
             return true;
         }
     }
+    return std::nullopt;
+}
 
+std::optional<bool> TolkText::ParseScriptOrLinkTag(zrt::String* text, int32_t& index, TagStyle& style)
+{
+    const int32_t length = text->Length();
+    const uint16_t* chars = text->Chars();
     if (index + 5 > length)
         return false;
     if (chars[index + 4] == ']')
     {
         if (TagIs(text, index, "[sub]"))
         {
-            sub = 1;
+            style.sub = 1;
             index += 5;
             return true;
         }
         if (TagIs(text, index, "[sup]"))
         {
-            sub = 2;
+            style.sub = 2;
             index += 5;
             return true;
         }
@@ -439,7 +466,7 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
     {
         if (TagIs(text, index, "[/sub]") || TagIs(text, index, "[/sup]"))
         {
-            sub = 0;
+            style.sub = 0;
             index += 6;
             return true;
         }
@@ -457,7 +484,14 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
         index = closing < length ? closing + 1 : length;
         return true;
     }
+    return std::nullopt;
+}
 
+bool TolkText::ParseColorTag(zrt::String* text, int32_t& index, BetterList<Color>* colors,
+                             bool premultiplyColors)
+{
+    const int32_t length = text->Length();
+    const uint16_t* chars = text->Chars();
     if (index + 8 > length)
         return false;
     if (chars[index + 7] == ']' && AllHex(text, index + 1, 6))
@@ -626,6 +660,98 @@ zrt::String* TolkText::GetEndOfLineThatFits(zrt::String* text)
     return zrt::String::NewUTF16(text->Chars() + offset, text->Length() - offset);
 }
 
+struct TolkText::LineWrap
+{
+    zrt::String* text;
+    bool keepCharCount;
+    int32_t lineLimit;
+    std::u16string out;
+    // Room left on the line, and where its pending (unwritten) part starts.
+    float remaining = float(regionWidth);
+    int32_t start = 0, offset = 0, lineCount = 1, prev = 0;
+    bool lineIsEmpty = true, fits = true, eastern = false, stoppedInLine = false;
+
+    // What the wrap does after a character.
+    enum class Step
+    {
+        Next,
+        Retry,
+        Stop,
+    };
+
+    void BreakLine()
+    {
+        if (keepCharCount)
+            ReplaceSpaceWithNewline(out);
+        else
+            EndLine(out);
+    }
+
+    // The line feed at offset; Stop when the line limit drops the lines after it.
+    Step LineFeed()
+    {
+        const int32_t textLength = text->Length();
+        if (lineCount == lineLimit)
+        {
+            // The limit drops the lines after this one: the text did not fit.
+            if (offset + 1 < textLength)
+                fits = false;
+            return Step::Stop;
+        }
+        if (start < offset)
+            AppendRange(out, text, start, offset + 1);
+        else
+            out.push_back(u'\n');
+        remaining = float(regionWidth);
+        lineIsEmpty = true;
+        ++lineCount;
+        start = offset + 1;
+        prev = 0;
+        return Step::Next;
+    }
+
+    // The character ch at offset (glyphWidth wide, spacing included) ran the line past its width.
+    Step Overflow(int32_t ch, float glyphWidth)
+    {
+        if (!lineIsEmpty && lineCount < lineLimit)
+        {
+            // The pending word moves to the next line: measure it again from its start.
+            offset = start - 1;
+            BreakLine();
+            ++lineCount;
+            remaining = float(regionWidth);
+            lineIsEmpty = true;
+            prev = 0;
+            return Step::Retry;
+        }
+        AppendRange(out, text, start, offset);
+        const bool space = IsSpace(ch);
+        if (!space && !eastern)
+            fits = false;
+        if (lineCount == lineLimit)
+        {
+            ++lineCount;
+            stoppedInLine = true;
+            return Step::Stop;
+        }
+        BreakLine();
+        ++lineCount;
+        lineIsEmpty = true;
+        prev = 0;
+        if (space)
+        {
+            start = offset + 1;
+            remaining = float(regionWidth);
+        }
+        else
+        {
+            start = offset;
+            remaining = float(regionWidth) - glyphWidth;
+        }
+        return Step::Next;
+    }
+};
+
 bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCharCount)
 {
     if (regionWidth < 1 || regionHeight < 1 || finalLineHeight < 1.0f)
@@ -646,116 +772,63 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
         text = zrt::String::New(" ");
     Prepare(text);
 
-    std::u16string out;
+    LineWrap w{};
+    w.text = text;
+    w.keepCharCount = keepCharCount;
+    w.lineLimit = lineLimit;
     const int32_t textLength = text->Length();
-    float remaining = float(regionWidth);
-    int32_t start = 0, offset = 0, lineCount = 1, prev = 0;
-    bool lineIsEmpty = true, fits = true, eastern = false, stoppedInLine = false;
-
-    auto endLine = [&]
+    for (; w.offset < textLength; ++w.offset)
     {
-        if (keepCharCount)
-            ReplaceSpaceWithNewline(out);
-        else
-            EndLine(out);
-    };
-
-    for (; offset < textLength; ++offset)
-    {
-        const int32_t ch = text->Chars()[offset];
+        const int32_t ch = text->Chars()[w.offset];
         if (ch >= kFirstEasternChar)
-            eastern = true;
+            w.eastern = true;
 
         if (ch == '\n')
         {
-            if (lineCount == lineLimit)
-            {
-                // The limit drops the lines after this one: the text did not fit.
-                if (offset + 1 < textLength)
-                    fits = false;
+            if (w.LineFeed() == LineWrap::Step::Stop)
                 break;
-            }
-            if (start < offset)
-                AppendRange(out, text, start, offset + 1);
-            else
-                out.push_back(u'\n');
-            remaining = float(regionWidth);
-            lineIsEmpty = true;
-            ++lineCount;
-            start = offset + 1;
-            prev = 0;
             continue;
         }
 
-        if (SkipTag(text, offset))
+        if (SkipTag(text, w.offset))
             continue;
         float glyphWidth;
         BMSymbol* symbol;
-        if (!MeasureCharacter(text, offset, prev, glyphWidth, symbol))
+        if (!MeasureCharacter(text, w.offset, w.prev, glyphWidth, symbol))
             continue;
         glyphWidth += finalSpacingX;
-        remaining -= glyphWidth;
+        w.remaining -= glyphWidth;
 
         // A western word ends at a space: it joins the line with the space, which is left out
         // on the last allowed line once that line is full.
-        if (IsSpace(ch) && !eastern && start < offset)
+        if (IsSpace(ch) && !w.eastern && w.start < w.offset)
         {
-            const bool dropSpace = lineCount == lineLimit && remaining <= 0.0f;
-            AppendRange(out, text, start, dropSpace ? offset : offset + 1);
-            lineIsEmpty = false;
-            start = offset + 1;
+            const bool dropSpace = w.lineCount == lineLimit && w.remaining <= 0.0f;
+            AppendRange(w.out, text, w.start, dropSpace ? w.offset : w.offset + 1);
+            w.lineIsEmpty = false;
+            w.start = w.offset + 1;
         }
 
-        if (Mathf::RoundToInt(remaining) < 0)
+        if (Mathf::RoundToInt(w.remaining) < 0)
         {
-            if (!lineIsEmpty && lineCount < lineLimit)
-            {
-                // The pending word moves to the next line: measure it again from its start.
-                offset = start - 1;
-                endLine();
-                ++lineCount;
-                remaining = float(regionWidth);
-                lineIsEmpty = true;
-                prev = 0;
+            const LineWrap::Step step = w.Overflow(ch, glyphWidth);
+            if (step == LineWrap::Step::Retry)
                 continue;
-            }
-            AppendRange(out, text, start, offset);
-            const bool space = IsSpace(ch);
-            if (!space && !eastern)
-                fits = false;
-            if (lineCount == lineLimit)
-            {
-                ++lineCount;
-                stoppedInLine = true;
+            if (step == LineWrap::Step::Stop)
                 break;
-            }
-            endLine();
-            ++lineCount;
-            lineIsEmpty = true;
-            prev = 0;
-            if (space)
-            {
-                start = offset + 1;
-                remaining = float(regionWidth);
-            }
-            else
-            {
-                start = offset;
-                remaining = float(regionWidth) - glyphWidth;
-            }
         }
         else
-            prev = ch;
+            w.prev = ch;
 
         if (symbol != nullptr)
         {
-            offset += symbol->length() - 1;
-            prev = 0;
+            w.offset += symbol->length() - 1;
+            w.prev = 0;
         }
     }
 
-    if (!stoppedInLine)
-        AppendRange(out, text, start, offset);
-    finalText = ToScriptString(out);
-    return fits && (offset == textLength || lineCount <= std::min(maxLines, lineLimit));
+    if (!w.stoppedInLine)
+        AppendRange(w.out, text, w.start, w.offset);
+    finalText = ToScriptString(w.out);
+    return w.fits && (w.offset == textLength || w.lineCount <= std::min(maxLines, lineLimit));
 }

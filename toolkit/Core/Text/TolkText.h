@@ -24,6 +24,7 @@
 #include "toolkit/Core/Tools/BetterList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class BMSymbol;
@@ -193,6 +194,18 @@ public:
     static void ResetClassState();
 
 private:
+    // The style switches ParseSymbol's tags set.
+    struct TagStyle;
+    // WrapText's output so far, its pen and its line count.
+    struct LineWrap;
+    // The tags ParseSymbol reads, by length: [-], [b] ... [/b] and an alpha [FF]; [sub], [sup],
+    // their ends and the link tags; the colours [RRGGBB] and [RRGGBBAA]. A tag read moves index
+    // past it and gives true; false ends the parse (too short or no tag); none: not this kind.
+    static std::optional<bool> ParseShortTag(zrt::String* text, int32_t& index,
+                                             BetterList<ZemraEngine::Color>* colors, TagStyle& style);
+    static std::optional<bool> ParseScriptOrLinkTag(zrt::String* text, int32_t& index, TagStyle& style);
+    static bool ParseColorTag(zrt::String* text, int32_t& index, BetterList<ZemraEngine::Color>* colors,
+                              bool premultiplyColors);
     // With markup on, a tag at i is skipped: i moves to its last unit. True when one was.
     static bool SkipTag(zrt::String* text, int32_t& i);
     // The room the character at i takes before spacing: the symbol starting there (its advance,
@@ -207,6 +220,26 @@ private:
                                         BetterList<int32_t>* indices, bool boxes);
     static BetterList<ZemraEngine::Color>* Colors();
     static BetterList<float>* Sizes();
+
+    // What Print carries from one character to the next (its pen, style and colours).
+    struct PrintState;
+    // PrintCaretAndSelection's pen, caret and open highlight quad.
+    struct SelectionPrint;
+    // After a colour or style tag: the glyph colour and the gradient's ends from the colour
+    // stack.
+    static void ApplyTagColors(PrintState& s, BetterList<ZemraEngine::Color>* colors);
+    // Moves to the next line a character that overflows this one; false when it does not fit
+    // even on an empty line, which ends the print.
+    [[nodiscard]] static bool WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, float& v1y);
+    // The quads of a symbol, or of the glyph of ch and its underline or strike dash; false when
+    // it does not fit and ends the print.
+    [[nodiscard]] static bool PrintSymbol(PrintState& s, BMSymbol* symbol);
+    [[nodiscard]] static bool PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch);
+    // copies x 4 colours of a glyph quad from v0y to v1y: the gradient at those heights, else
+    // the glyph colour.
+    static void AddQuadColors(PrintState& s, float v0y, float v1y, int32_t copies);
+    static void AddGlyphColors(PrintState& s, const GlyphInfo& g, int32_t copies);
+    static void PrintDash(PrintState& s, int32_t ch, float penStart, float penEnd, int32_t copies);
 
     static const ZemraEngine::Color mInvisible;
     static BetterList<ZemraEngine::Color>* mColors;

@@ -52,6 +52,17 @@ void AddRepeated(BetterList<Color32>* cols, const Color32& c, int32_t count)
         cols->Add(c);
 }
 
+// A quad placed at the pen (x, y) moves to the start of the next line, and the pen with it.
+void MoveQuadToNextLine(float& x, float& y, float& v0x, float& v1x, float& v0y, float& v1y)
+{
+    v0x -= x;
+    v1x -= x;
+    v0y -= TolkText::finalLineHeight;
+    v1y -= TolkText::finalLineHeight;
+    x = 0.0f;
+    y += TolkText::finalLineHeight;
+}
+
 // A bitmap glyph's sheet pixels (y down) as texture coordinates inside the font's sheet.
 void ToTexCoords(TolkText::GlyphInfo& g, const Rect& uvRect, float invX, float invY)
 {
@@ -62,99 +73,87 @@ void ToTexCoords(TolkText::GlyphInfo& g, const Rect& uvRect, float invX, float i
 }
 } // namespace
 
+struct TolkText::PrintState
+{
+    BetterList<Vector3>* verts;
+    BetterList<Vector2>* uvs;
+    BetterList<Color32>* cols;
+    int32_t indexOffset;
+    // The gradient's bottom and top, and the glyph colour.
+    Color gb;
+    Color gt;
+    Color32 uc;
+    // A bitmap font's sheet rectangle and its texel size in it.
+    bool bitmap;
+    Rect uvRect;
+    float invX;
+    float invY;
+    float sizePD;
+    int32_t sub = 0;
+    bool bold = false, italic = false, underline = false, strike = false, ignoreColor = false;
+    // The pen, and the character before it.
+    float x = 0.0f, y = 0.0f;
+    int32_t prev = 0;
+};
+
 void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                      BetterList<Color32>* cols)
 {
     if (TolkStrings::IsNullOrEmpty(text))
         return;
     zrt::RaiseIfNull(verts);
-    int32_t indexOffset = verts->size;
+    PrintState s{};
+    s.verts = verts;
+    s.uvs = uvs;
+    s.cols = cols;
+    s.indexOffset = verts->size;
     Prepare(text);
 
     BetterList<Color>* colors = Colors();
     colors->Add(Color::white());
     mAlpha = 1.0f;
 
-    Color gb = tint * gradientBottom;
-    Color gt = tint * gradientTop;
-    Color32 uc = tint;
+    s.gb = tint * gradientBottom;
+    s.gt = tint * gradientTop;
+    s.uc = tint;
 
-    const bool bitmap = Object::Alive(bitmapFont);
-    Rect uvRect;
-    float invX = 0.0f, invY = 0.0f;
-    if (bitmap)
+    s.bitmap = Object::Alive(bitmapFont);
+    s.invX = 0.0f;
+    s.invY = 0.0f;
+    if (s.bitmap)
     {
-        uvRect = bitmapFont->uvRect();
-        invX = uvRect.width() / float(bitmapFont->texWidth());
-        invY = uvRect.height() / float(bitmapFont->texHeight());
+        s.uvRect = bitmapFont->uvRect();
+        s.invX = s.uvRect.width() / float(bitmapFont->texWidth());
+        s.invY = s.uvRect.height() / float(bitmapFont->texHeight());
     }
-    const float sizePD = float(finalSize) * pixelDensity;
+    s.sizePD = float(finalSize) * pixelDensity;
 
-    int32_t sub = 0;
-    bool bold = false, italic = false, underline = false, strike = false, ignoreColor = false;
-    float x = 0.0f, y = 0.0f;
-    int32_t prev = 0;
     const int32_t textLength = text->Length();
-
-    // Moves to the next line a character that overflows this one; false when it does not fit
-    // even on an empty line, which ends the print.
-    auto wrapCharacter = [&](float& v0x, float& v1x, float& v0y, float& v1y) -> bool
-    {
-        if (x == 0.0f)
-            return false;
-        AlignLine(verts, indexOffset, x);
-        v0x -= x;
-        v1x -= x;
-        v0y -= finalLineHeight;
-        v1y -= finalLineHeight;
-        x = 0.0f;
-        y += finalLineHeight;
-        return true;
-    };
-
     for (int32_t i = 0; i < textLength; ++i)
     {
         int32_t ch = text->Chars()[i];
 
         if (ch == '\n')
         {
-            AlignLine(verts, indexOffset, x);
-            y += finalLineHeight;
-            x = 0.0f;
-            prev = 0;
+            AlignLine(verts, s.indexOffset, s.x);
+            s.y += finalLineHeight;
+            s.x = 0.0f;
+            s.prev = 0;
             continue;
         }
         if (ch < ' ')
         {
-            prev = ch;
+            s.prev = ch;
             continue;
         }
 
         if (encoding)
         {
             int32_t after = i;
-            if (ParseSymbol(text, after, colors, premultiply, sub, bold, italic, underline, strike,
-                            ignoreColor))
+            if (ParseSymbol(text, after, colors, premultiply, s.sub, s.bold, s.italic, s.underline, s.strike,
+                            s.ignoreColor))
             {
-                Color fc;
-                if (ignoreColor)
-                {
-                    fc = (*colors)[colors->size - 1];
-                    fc.a *= mAlpha * tint.a;
-                }
-                else
-                {
-                    fc = tint * (*colors)[colors->size - 1];
-                    fc.a *= mAlpha;
-                }
-                uc = fc;
-                for (int32_t b = 0; b < colors->size - 2; ++b)
-                    fc.a *= (*colors)[b].a;
-                if (gradient)
-                {
-                    gb = gradientBottom * fc;
-                    gt = gradientTop * fc;
-                }
+                ApplyTagColors(s, colors);
                 i = after - 1;
                 continue;
             }
@@ -163,211 +162,244 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
         BMSymbol* symbol = useSymbols ? GetSymbol(text, i, textLength) : nullptr;
         if (symbol != nullptr)
         {
-            float v0x = x + float(symbol->offsetX()) * fontScale;
-            float v1x = v0x + float(symbol->width()) * fontScale;
-            float v1y = -(y + float(symbol->offsetY()) * fontScale);
-            float v0y = v1y - float(symbol->height()) * fontScale;
-            if (Mathf::RoundToInt(x + float(symbol->advance()) * fontScale) > regionWidth &&
-                !wrapCharacter(v0x, v1x, v0y, v1y))
+            if (!PrintSymbol(s, symbol))
             {
                 colors->Clear();
                 return;
             }
-            AddQuad(verts, v0x, v0y, v1x, v1y);
-            x += finalSpacingX + float(symbol->advance()) * fontScale;
             i += symbol->length() - 1;
-            prev = 0;
-            if (uvs != nullptr)
-            {
-                const Rect uv = symbol->uvRect();
-                uvs->Add(Vector2(uv.xMin(), uv.yMin()));
-                uvs->Add(Vector2(uv.xMin(), uv.yMax()));
-                uvs->Add(Vector2(uv.xMax(), uv.yMax()));
-                uvs->Add(Vector2(uv.xMax(), uv.yMin()));
-            }
-            if (cols != nullptr)
-            {
-                Color32 col = uc;
-                if (symbolStyle != SymbolStyle::Colored)
-                    col = Color32(255, 255, 255, uc.a);
-                AddRepeated(cols, col, 4);
-            }
             continue;
         }
 
-        GlyphInfo* g = GetGlyph(ch, prev);
-        if (g == nullptr)
-            continue;
-
-        if (sub != 0)
-        {
-            g->v0 = g->v0 * kScriptShrink;
-            g->v1 = g->v1 * kScriptShrink;
-            const float shift = sub == 1 ? -kSubscriptDrop : kSuperscriptLift;
-            g->v0.y += shift * fontScale * float(fontSize);
-            g->v1.y += shift * fontScale * float(fontSize);
-        }
-
-        float v0x = g->v0.x + x;
-        float v0y = g->v0.y - y;
-        float v1x = g->v1.x + x;
-        float v1y = g->v1.y - y;
-
-        float w = g->advance;
-        if (finalSpacingX < 0.0f)
-            w += finalSpacingX;
-        if (Mathf::RoundToInt(x + w) > regionWidth && !wrapCharacter(v0x, v1x, v0y, v1y))
+        GlyphInfo* g = GetGlyph(ch, s.prev);
+        if (g != nullptr && !PrintGlyph(s, g, ch))
         {
             colors->Clear();
             return;
         }
-
-        if (IsSpace(ch))
-        {
-            if (underline)
-                ch = '_';
-            else if (strike)
-                ch = '-';
-        }
-
-        const float penStart = x;
-        float advance = finalSpacingX + g->advance;
-        if (sub != 0)
-            advance *= kScriptShrink;
-        const float penEnd = x + advance;
-
-        if (IsSpace(ch))
-        {
-            x = penEnd;
-            prev = ch;
-            continue;
-        }
-
-        const int32_t copies = bold ? 4 : 1;
-        if (uvs != nullptr)
-        {
-            if (bitmap)
-                ToTexCoords(*g, uvRect, invX, invY);
-            for (int32_t j = 0; j < copies; ++j)
-            {
-                uvs->Add(g->u0);
-                uvs->Add(g->rotatedUVs ? Vector2(g->u1.x, g->u0.y) : Vector2(g->u0.x, g->u1.y));
-                uvs->Add(g->u1);
-                uvs->Add(g->rotatedUVs ? Vector2(g->u0.x, g->u1.y) : Vector2(g->u1.x, g->u0.y));
-            }
-        }
-
-        if (cols != nullptr)
-        {
-            if (g->channel == 0 || g->channel == 15)
-            {
-                if (gradient)
-                {
-                    const float bottom = (sizePD + g->v0.y / fontScale) / sizePD;
-                    const float top = (sizePD + g->v1.y / fontScale) / sizePD;
-                    s_c0 = Color::Lerp(gb, gt, bottom);
-                    s_c1 = Color::Lerp(gb, gt, top);
-                    for (int32_t j = 0; j < copies; ++j)
-                    {
-                        cols->Add(s_c0);
-                        cols->Add(s_c1);
-                        cols->Add(s_c1);
-                        cols->Add(s_c0);
-                    }
-                }
-                else
-                    AddRepeated(cols, uc, copies * 4);
-            }
-            else
-            {
-                Color col = Color(uc) * kPackedWeight;
-                switch (g->channel)
-                {
-                case 1:
-                    col.b += kPackedChannel;
-                    break;
-                case 2:
-                    col.g += kPackedChannel;
-                    break;
-                case 4:
-                    col.r += kPackedChannel;
-                    break;
-                case 8:
-                    col.a += kPackedChannel;
-                    break;
-                default:
-                    break;
-                }
-                AddRepeated(cols, Color32(col), copies * 4);
-            }
-        }
-
-        const float slant = italic ? float(fontSize) * kItalicSlant * ((v1y - v0y) / float(fontSize)) : 0.0f;
-        for (int32_t j = 0; j < copies; ++j)
-        {
-            const float a = bold ? mBoldOffset[j * 2] : 0.0f;
-            const float b = bold ? mBoldOffset[j * 2 + 1] : 0.0f;
-            verts->Add(Vector3(v0x - slant + a, v0y + b));
-            verts->Add(Vector3(v0x + slant + a, v1y + b));
-            verts->Add(Vector3(v1x + slant + a, v1y + b));
-            verts->Add(Vector3(v1x - slant + a, v0y + b));
-        }
-
-        if (underline || strike)
-        {
-            GlyphInfo* dash = GetGlyph(strike ? '-' : '_', ch);
-            if (dash != nullptr)
-            {
-                if (uvs != nullptr)
-                {
-                    if (bitmap)
-                        ToTexCoords(*dash, uvRect, invX, invY);
-                    // The dash samples one column of its glyph.
-                    const float cx = (dash->u0.x + dash->u1.x) * 0.5f;
-                    for (int32_t j = 0; j < copies; ++j)
-                    {
-                        uvs->Add(Vector2(cx, dash->u0.y));
-                        uvs->Add(Vector2(cx, dash->u1.y));
-                        uvs->Add(Vector2(cx, dash->u1.y));
-                        uvs->Add(Vector2(cx, dash->u0.y));
-                    }
-                }
-                const float d0 = dash->v0.y - y;
-                const float d1 = dash->v1.y - y;
-                for (int32_t j = 0; j < copies; ++j)
-                {
-                    const float a = bold ? mBoldOffset[j * 2] : 0.0f;
-                    const float b = bold ? mBoldOffset[j * 2 + 1] : 0.0f;
-                    AddQuad(verts, penStart + a, d0 + b, penEnd + a, d1 + b);
-                }
-                if (cols != nullptr)
-                {
-                    if (gradient)
-                    {
-                        const float bottom = (sizePD + dash->v0.y / fontScale) / sizePD;
-                        const float top = (sizePD + dash->v1.y / fontScale) / sizePD;
-                        s_c0 = Color::Lerp(gb, gt, bottom);
-                        s_c1 = Color::Lerp(gb, gt, top);
-                        for (int32_t j = 0; j < copies; ++j)
-                        {
-                            cols->Add(s_c0);
-                            cols->Add(s_c1);
-                            cols->Add(s_c1);
-                            cols->Add(s_c0);
-                        }
-                    }
-                    else
-                        AddRepeated(cols, uc, copies * 4);
-                }
-            }
-        }
-
-        x = penEnd;
-        prev = ch;
     }
 
-    AlignLine(verts, indexOffset, x);
+    AlignLine(verts, s.indexOffset, s.x);
     colors->Clear();
+}
+
+void TolkText::ApplyTagColors(PrintState& s, BetterList<Color>* colors)
+{
+    Color fc;
+    if (s.ignoreColor)
+    {
+        fc = (*colors)[colors->size - 1];
+        fc.a *= mAlpha * tint.a;
+    }
+    else
+    {
+        fc = tint * (*colors)[colors->size - 1];
+        fc.a *= mAlpha;
+    }
+    s.uc = fc;
+    for (int32_t b = 0; b < colors->size - 2; ++b)
+        fc.a *= (*colors)[b].a;
+    if (gradient)
+    {
+        s.gb = gradientBottom * fc;
+        s.gt = gradientTop * fc;
+    }
+}
+
+bool TolkText::WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, float& v1y)
+{
+    if (s.x == 0.0f)
+        return false;
+    AlignLine(s.verts, s.indexOffset, s.x);
+    MoveQuadToNextLine(s.x, s.y, v0x, v1x, v0y, v1y);
+    return true;
+}
+
+bool TolkText::PrintSymbol(PrintState& s, BMSymbol* symbol)
+{
+    float v0x = s.x + float(symbol->offsetX()) * fontScale;
+    float v1x = v0x + float(symbol->width()) * fontScale;
+    float v1y = -(s.y + float(symbol->offsetY()) * fontScale);
+    float v0y = v1y - float(symbol->height()) * fontScale;
+    if (Mathf::RoundToInt(s.x + float(symbol->advance()) * fontScale) > regionWidth &&
+        !WrapCharacter(s, v0x, v1x, v0y, v1y))
+        return false;
+    AddQuad(s.verts, v0x, v0y, v1x, v1y);
+    s.x += finalSpacingX + float(symbol->advance()) * fontScale;
+    s.prev = 0;
+    if (s.uvs != nullptr)
+    {
+        const Rect uv = symbol->uvRect();
+        s.uvs->Add(Vector2(uv.xMin(), uv.yMin()));
+        s.uvs->Add(Vector2(uv.xMin(), uv.yMax()));
+        s.uvs->Add(Vector2(uv.xMax(), uv.yMax()));
+        s.uvs->Add(Vector2(uv.xMax(), uv.yMin()));
+    }
+    if (s.cols != nullptr)
+    {
+        Color32 col = s.uc;
+        if (symbolStyle != SymbolStyle::Colored)
+            col = Color32(255, 255, 255, s.uc.a);
+        AddRepeated(s.cols, col, 4);
+    }
+    return true;
+}
+
+bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
+{
+    if (s.sub != 0)
+    {
+        g->v0 = g->v0 * kScriptShrink;
+        g->v1 = g->v1 * kScriptShrink;
+        const float shift = s.sub == 1 ? -kSubscriptDrop : kSuperscriptLift;
+        g->v0.y += shift * fontScale * float(fontSize);
+        g->v1.y += shift * fontScale * float(fontSize);
+    }
+
+    float v0x = g->v0.x + s.x;
+    float v0y = g->v0.y - s.y;
+    float v1x = g->v1.x + s.x;
+    float v1y = g->v1.y - s.y;
+
+    float w = g->advance;
+    if (finalSpacingX < 0.0f)
+        w += finalSpacingX;
+    if (Mathf::RoundToInt(s.x + w) > regionWidth && !WrapCharacter(s, v0x, v1x, v0y, v1y))
+        return false;
+
+    if (IsSpace(ch))
+    {
+        if (s.underline)
+            ch = '_';
+        else if (s.strike)
+            ch = '-';
+    }
+
+    const float penStart = s.x;
+    float advance = finalSpacingX + g->advance;
+    if (s.sub != 0)
+        advance *= kScriptShrink;
+    const float penEnd = s.x + advance;
+
+    if (IsSpace(ch))
+    {
+        s.x = penEnd;
+        s.prev = ch;
+        return true;
+    }
+
+    const int32_t copies = s.bold ? 4 : 1;
+    if (s.uvs != nullptr)
+    {
+        if (s.bitmap)
+            ToTexCoords(*g, s.uvRect, s.invX, s.invY);
+        for (int32_t j = 0; j < copies; ++j)
+        {
+            s.uvs->Add(g->u0);
+            s.uvs->Add(g->rotatedUVs ? Vector2(g->u1.x, g->u0.y) : Vector2(g->u0.x, g->u1.y));
+            s.uvs->Add(g->u1);
+            s.uvs->Add(g->rotatedUVs ? Vector2(g->u0.x, g->u1.y) : Vector2(g->u1.x, g->u0.y));
+        }
+    }
+    if (s.cols != nullptr)
+        AddGlyphColors(s, *g, copies);
+
+    const float slant = s.italic ? float(fontSize) * kItalicSlant * ((v1y - v0y) / float(fontSize)) : 0.0f;
+    for (int32_t j = 0; j < copies; ++j)
+    {
+        const float a = s.bold ? mBoldOffset[j * 2] : 0.0f;
+        const float b = s.bold ? mBoldOffset[j * 2 + 1] : 0.0f;
+        s.verts->Add(Vector3(v0x - slant + a, v0y + b));
+        s.verts->Add(Vector3(v0x + slant + a, v1y + b));
+        s.verts->Add(Vector3(v1x + slant + a, v1y + b));
+        s.verts->Add(Vector3(v1x - slant + a, v0y + b));
+    }
+
+    if (s.underline || s.strike)
+        PrintDash(s, ch, penStart, penEnd, copies);
+
+    s.x = penEnd;
+    s.prev = ch;
+    return true;
+}
+
+void TolkText::AddQuadColors(PrintState& s, float v0y, float v1y, int32_t copies)
+{
+    if (!gradient)
+    {
+        AddRepeated(s.cols, s.uc, copies * 4);
+        return;
+    }
+    const float bottom = (s.sizePD + v0y / fontScale) / s.sizePD;
+    const float top = (s.sizePD + v1y / fontScale) / s.sizePD;
+    s_c0 = Color::Lerp(s.gb, s.gt, bottom);
+    s_c1 = Color::Lerp(s.gb, s.gt, top);
+    for (int32_t j = 0; j < copies; ++j)
+    {
+        s.cols->Add(s_c0);
+        s.cols->Add(s_c1);
+        s.cols->Add(s_c1);
+        s.cols->Add(s_c0);
+    }
+}
+
+void TolkText::AddGlyphColors(PrintState& s, const GlyphInfo& g, int32_t copies)
+{
+    if (g.channel == 0 || g.channel == 15)
+    {
+        AddQuadColors(s, g.v0.y, g.v1.y, copies);
+        return;
+    }
+    Color col = Color(s.uc) * kPackedWeight;
+    switch (g.channel)
+    {
+    case 1:
+        col.b += kPackedChannel;
+        break;
+    case 2:
+        col.g += kPackedChannel;
+        break;
+    case 4:
+        col.r += kPackedChannel;
+        break;
+    case 8:
+        col.a += kPackedChannel;
+        break;
+    default:
+        break;
+    }
+    AddRepeated(s.cols, Color32(col), copies * 4);
+}
+
+void TolkText::PrintDash(PrintState& s, int32_t ch, float penStart, float penEnd, int32_t copies)
+{
+    GlyphInfo* dash = GetGlyph(s.strike ? '-' : '_', ch);
+    if (dash == nullptr)
+        return;
+    if (s.uvs != nullptr)
+    {
+        if (s.bitmap)
+            ToTexCoords(*dash, s.uvRect, s.invX, s.invY);
+        // The dash samples one column of its glyph.
+        const float cx = (dash->u0.x + dash->u1.x) * 0.5f;
+        for (int32_t j = 0; j < copies; ++j)
+        {
+            s.uvs->Add(Vector2(cx, dash->u0.y));
+            s.uvs->Add(Vector2(cx, dash->u1.y));
+            s.uvs->Add(Vector2(cx, dash->u1.y));
+            s.uvs->Add(Vector2(cx, dash->u0.y));
+        }
+    }
+    const float d0 = dash->v0.y - s.y;
+    const float d1 = dash->v1.y - s.y;
+    for (int32_t j = 0; j < copies; ++j)
+    {
+        const float a = s.bold ? mBoldOffset[j * 2] : 0.0f;
+        const float b = s.bold ? mBoldOffset[j * 2 + 1] : 0.0f;
+        AddQuad(s.verts, penStart + a, d0 + b, penEnd + a, d1 + b);
+    }
+    if (s.cols != nullptr)
+        AddQuadColors(s, dash->v0.y, dash->v1.y, copies);
 }
 
 void TolkText::Align(BetterList<Vector3>* verts, int32_t indexOffset, float printedWidth)
@@ -579,6 +611,95 @@ int32_t TolkText::GetExactCharacterIndex(BetterList<Vector3>* verts, BetterList<
     return 0;
 }
 
+struct TolkText::SelectionPrint
+{
+    BetterList<Vector3>* caret;
+    BetterList<Vector3>* highlight;
+    int32_t start;
+    int32_t end;
+    int32_t caretPos;
+    float fs;
+    int32_t caretOffset;
+    int32_t highlightOffset;
+    float x = 0.0f, y = 0.0f;
+    bool highlighting = false, caretSet = false;
+    // The right edge of the last character, bottom and top.
+    Vector3 last0, last1;
+    int32_t index = 0;
+
+    void AddCaret()
+    {
+        caret->Add(Vector3(x - kCaretHalfWidth, -y - fs));
+        caret->Add(Vector3(x - kCaretHalfWidth, -y));
+        caret->Add(Vector3(x + kCaretHalfWidth, -y));
+        caret->Add(Vector3(x + kCaretHalfWidth, -y - fs));
+    }
+    void AddEmptyLineHighlight() { AddQuad(highlight, x, -y - fs, x + kEmptyLineHighlight, -y); }
+    // Ends the open highlight quad at the last character's right edge.
+    void CloseHighlight()
+    {
+        highlighting = false;
+        highlight->Add(last1);
+        highlight->Add(last0);
+    }
+    // Closes the caret and the selection of the line ending at the pen.
+    void EndLine()
+    {
+        if (caret != nullptr && caretSet)
+        {
+            if (alignment != Alignment::Left)
+                Align(caret, caretOffset, x - finalSpacingX);
+            caret = nullptr;
+        }
+        if (highlight == nullptr)
+            return;
+        if (highlighting)
+            CloseHighlight();
+        else if (start <= index && end > index)
+            AddEmptyLineHighlight();
+        AlignLine(highlight, highlightOffset, x);
+    }
+    // The character at index, placed from v0 to v1: it opens or closes the highlight.
+    void Track(float v0x, float v0y, float v1x, float v1y)
+    {
+        if (highlight != nullptr)
+        {
+            if (start > index || end <= index)
+            {
+                if (highlighting)
+                    CloseHighlight();
+            }
+            else if (!highlighting)
+            {
+                highlighting = true;
+                highlight->Add(Vector3(v0x, v0y));
+                highlight->Add(Vector3(v0x, v1y));
+            }
+        }
+        last0 = Vector3(v1x, v0y);
+        last1 = Vector3(v1x, v1y);
+    }
+    // After the last character: the caret at the end unless set, and the last line's selection.
+    void Finish()
+    {
+        if (caret != nullptr)
+        {
+            if (!caretSet)
+                AddCaret();
+            if (alignment != Alignment::Left)
+                Align(caret, caretOffset, x - finalSpacingX);
+        }
+        if (highlight != nullptr)
+        {
+            if (highlighting)
+                CloseHighlight();
+            else if (start < index && end == index)
+                AddEmptyLineHighlight();
+            AlignLine(highlight, highlightOffset, x);
+        }
+    }
+};
+
 void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t end,
                                       BetterList<Vector3>* caret, BetterList<Vector3>* highlight)
 {
@@ -590,59 +711,32 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
     if (start > end)
         std::swap(start, end);
     const float fs = float(fontSize) * fontScale;
-    int32_t caretOffset = caret != nullptr ? caret->size : 0;
-    int32_t highlightOffset = highlight != nullptr ? highlight->size : 0;
-    float x = 0.0f, y = 0.0f;
+    SelectionPrint s{};
+    s.caret = caret;
+    s.highlight = highlight;
+    s.start = start;
+    s.end = end;
+    s.caretPos = caretPos;
+    s.fs = fs;
+    s.caretOffset = caret != nullptr ? caret->size : 0;
+    s.highlightOffset = highlight != nullptr ? highlight->size : 0;
     int32_t prev = 0;
-    bool highlighting = false, caretSet = false;
-    Vector3 last0, last1;
     const int32_t textLength = text->Length();
-    int32_t index = 0;
 
-    auto addCaret = [&]
+    for (; s.index < textLength; ++s.index)
     {
-        caret->Add(Vector3(x - kCaretHalfWidth, -y - fs));
-        caret->Add(Vector3(x - kCaretHalfWidth, -y));
-        caret->Add(Vector3(x + kCaretHalfWidth, -y));
-        caret->Add(Vector3(x + kCaretHalfWidth, -y - fs));
-    };
-    auto addEmptyLineHighlight = [&] { AddQuad(highlight, x, -y - fs, x + kEmptyLineHighlight, -y); };
-    // Closes the caret and the selection of the line ending at the pen.
-    auto endLine = [&]
-    {
-        if (caret != nullptr && caretSet)
+        if (s.caret != nullptr && !s.caretSet && caretPos <= s.index)
         {
-            if (alignment != Alignment::Left)
-                Align(caret, caretOffset, x - finalSpacingX);
-            caret = nullptr;
-        }
-        if (highlight == nullptr)
-            return;
-        if (highlighting)
-        {
-            highlighting = false;
-            highlight->Add(last1);
-            highlight->Add(last0);
-        }
-        else if (start <= index && end > index)
-            addEmptyLineHighlight();
-        AlignLine(highlight, highlightOffset, x);
-    };
-
-    for (; index < textLength; ++index)
-    {
-        if (caret != nullptr && !caretSet && caretPos <= index)
-        {
-            caretSet = true;
-            addCaret();
+            s.caretSet = true;
+            s.AddCaret();
         }
 
-        const int32_t ch = text->Chars()[index];
+        const int32_t ch = text->Chars()[s.index];
         if (ch == '\n')
         {
-            endLine();
-            x = 0.0f;
-            y += finalLineHeight;
+            s.EndLine();
+            s.x = 0.0f;
+            s.y += finalLineHeight;
             prev = 0;
             continue;
         }
@@ -651,73 +745,30 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
             prev = 0;
             continue;
         }
-        if (SkipTag(text, index))
+        if (SkipTag(text, s.index))
             continue;
         float w;
         BMSymbol* symbol;
-        if (!MeasureCharacter(text, index, prev, w, symbol))
+        if (!MeasureCharacter(text, s.index, prev, w, symbol))
             continue;
 
-        float v0x = x, v1x = x + w, v0y = -y - fs, v1y = -y;
+        float v0x = s.x, v1x = s.x + w, v0y = -s.y - fs, v1y = -s.y;
         if (Mathf::RoundToInt(v1x + finalSpacingX) > regionWidth)
         {
-            if (x == 0.0f)
+            if (s.x == 0.0f)
                 return;
-            endLine();
-            v0x -= x;
-            v1x -= x;
-            v0y -= finalLineHeight;
-            v1y -= finalLineHeight;
-            x = 0.0f;
-            y += finalLineHeight;
+            s.EndLine();
+            MoveQuadToNextLine(s.x, s.y, v0x, v1x, v0y, v1y);
         }
-        x += w + finalSpacingX;
-
-        if (highlight != nullptr)
-        {
-            if (start > index || end <= index)
-            {
-                if (highlighting)
-                {
-                    highlighting = false;
-                    highlight->Add(last1);
-                    highlight->Add(last0);
-                }
-            }
-            else if (!highlighting)
-            {
-                highlighting = true;
-                highlight->Add(Vector3(v0x, v0y));
-                highlight->Add(Vector3(v0x, v1y));
-            }
-        }
-        last0 = Vector3(v1x, v0y);
-        last1 = Vector3(v1x, v1y);
+        s.x += w + finalSpacingX;
+        s.Track(v0x, v0y, v1x, v1y);
         if (symbol != nullptr)
         {
-            index += symbol->length() - 1;
+            s.index += symbol->length() - 1;
             prev = 0;
         }
         else
             prev = ch;
     }
-
-    if (caret != nullptr)
-    {
-        if (!caretSet)
-            addCaret();
-        if (alignment != Alignment::Left)
-            Align(caret, caretOffset, x - finalSpacingX);
-    }
-    if (highlight != nullptr)
-    {
-        if (highlighting)
-        {
-            highlight->Add(last1);
-            highlight->Add(last0);
-        }
-        else if (start < index && end == index)
-            addEmptyLineHighlight();
-        AlignLine(highlight, highlightOffset, x);
-    }
+    s.Finish();
 }

@@ -711,52 +711,7 @@ void UILabel::ProcessText(bool legacyMode, bool full)
         TolkText::rectHeight = TolkText::regionHeight = 1000000;
 
     if (mPrintedSize > 0)
-    {
-        const bool adjustSize = keepCrisp();
-        for (int32_t ps = mPrintedSize;;)
-        {
-            if (adjustSize)
-            {
-                mPrintedSize = ps;
-                TolkText::fontSize = ps;
-            }
-            else
-            {
-                mScale = float(ps) / float(mPrintedSize);
-                TolkText::fontScale =
-                    isDynamic ? mScale : mScale * (float(mFontSize) / float(mFont->defaultSize()));
-            }
-            TolkText::Update(false);
-            const bool fits = TolkText::WrapText(text(), mProcessedText, true);
-            if (mOverflow == Overflow::ShrinkContent && !fits)
-            {
-                // The size steps down by 2; a text that never fits keeps the smallest wrap.
-                ps -= 2;
-                if (ps >= 1)
-                    continue;
-                break;
-            }
-            mCalculatedSize = TolkText::CalculatePrintedSize(mProcessedText);
-            auto fitted = [](int32_t minimum, float size, float region)
-            {
-                int32_t v = std::max(minimum, Mathf::RoundToInt(size));
-                if (region != 1.0f)
-                    v = Mathf::RoundToInt(float(v) / region);
-                return (v & 1) == 1 ? v + 1 : v;
-            };
-            if (mOverflow == Overflow::ResizeFreely)
-                mWidth = fitted(minWidth(), mCalculatedSize.x, regionX);
-            if (mOverflow == Overflow::ResizeFreely || mOverflow == Overflow::ResizeHeight)
-                mHeight = fitted(minHeight(), mCalculatedSize.y, regionY);
-            if (legacyMode)
-            {
-                set_width(Mathf::RoundToInt(mCalculatedSize.x));
-                set_height(Mathf::RoundToInt(mCalculatedSize.y));
-                transform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
-            }
-            break;
-        }
-    }
+        FitPrintedSize(legacyMode, isDynamic, regionX, regionY);
     if (mPrintedSize < 1)
     {
         transform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
@@ -765,6 +720,54 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     }
     if (full)
         ClearLayoutFonts();
+}
+
+void UILabel::FitPrintedSize(bool legacyMode, bool isDynamic, float regionX, float regionY)
+{
+    const bool adjustSize = keepCrisp();
+    for (int32_t ps = mPrintedSize;;)
+    {
+        if (adjustSize)
+        {
+            mPrintedSize = ps;
+            TolkText::fontSize = ps;
+        }
+        else
+        {
+            mScale = float(ps) / float(mPrintedSize);
+            TolkText::fontScale =
+                isDynamic ? mScale : mScale * (float(mFontSize) / float(mFont->defaultSize()));
+        }
+        TolkText::Update(false);
+        const bool fits = TolkText::WrapText(text(), mProcessedText, true);
+        if (mOverflow == Overflow::ShrinkContent && !fits)
+        {
+            // The size steps down by 2; a text that never fits keeps the smallest wrap.
+            ps -= 2;
+            if (ps >= 1)
+                continue;
+            break;
+        }
+        mCalculatedSize = TolkText::CalculatePrintedSize(mProcessedText);
+        auto fitted = [](int32_t minimum, float size, float region)
+        {
+            int32_t v = std::max(minimum, Mathf::RoundToInt(size));
+            if (region != 1.0f)
+                v = Mathf::RoundToInt(float(v) / region);
+            return (v & 1) == 1 ? v + 1 : v;
+        };
+        if (mOverflow == Overflow::ResizeFreely)
+            mWidth = fitted(minWidth(), mCalculatedSize.x, regionX);
+        if (mOverflow == Overflow::ResizeFreely || mOverflow == Overflow::ResizeHeight)
+            mHeight = fitted(minHeight(), mCalculatedSize.y, regionY);
+        if (legacyMode)
+        {
+            set_width(Mathf::RoundToInt(mCalculatedSize.x));
+            set_height(Mathf::RoundToInt(mCalculatedSize.y));
+            transform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+        }
+        break;
+    }
 }
 
 void UILabel::UpdateTolkText()

@@ -230,6 +230,10 @@ public:
     static void ResetClassState();
 
 private:
+    // ProcessText's search for the printed size: wraps the text at the label's size, stepping it
+    // down by 2 while a shrinking label's text does not fit, then sizes a resizing (or legacy)
+    // label to the printed text; regionX / regionY are the draw region's share of the rectangle.
+    void FitPrintedSize(bool legacyMode, bool isDynamic, float regionX, float regionY);
     // Counts this label as a user of fnt (none: of no font); the first user of a font hooks
     // its texture-rebuild callback, the last one unhooks it.
     void SetActiveFont(ZemraEngine::Font* fnt);

@@ -101,6 +101,63 @@ struct RelativeBoundsWalk
 };
 
 constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+// How far a widget with pivot piv (0, 0.5 or 1 on each axis) moves when its sides move by the
+// given whole units, rotated by rot; z stays 0.
+Vector3 PivotedMoveOffset(const Quaternion& rot, const Vector2& piv, int32_t iLeft, int32_t iBottom,
+                          int32_t iRight, int32_t iTop)
+{
+    const Vector3 rotatedTL = rot * Vector3(float(iLeft), float(iTop), 0.0f);
+    const Vector3 rotatedTR = rot * Vector3(float(iRight), float(iTop), 0.0f);
+    const Vector3 rotatedBL = rot * Vector3(float(iLeft), float(iBottom), 0.0f);
+    const Vector3 rotatedBR = rot * Vector3(float(iRight), float(iBottom), 0.0f);
+    const Vector3 rotatedL = rot * Vector3(float(iLeft), 0.0f, 0.0f);
+    const Vector3 rotatedR = rot * Vector3(float(iRight), 0.0f, 0.0f);
+    const Vector3 rotatedB = rot * Vector3(0.0f, float(iBottom), 0.0f);
+    const Vector3 rotatedT = rot * Vector3(0.0f, float(iTop), 0.0f);
+
+    Vector3 offset = Vector3::zero();
+    if (piv.x == 0.0f && piv.y == 1.0f)
+        offset = rotatedTL;
+    else if (piv.x == 1.0f && piv.y == 0.0f)
+        offset = rotatedBR;
+    else if (piv.x == 0.0f && piv.y == 0.0f)
+        offset = rotatedBL;
+    else if (piv.x == 1.0f && piv.y == 1.0f)
+        offset = rotatedTR;
+    else if (piv.x == 0.0f && piv.y == 0.5f)
+        offset = rotatedL + (rotatedT + rotatedB) * 0.5f;
+    else if (piv.x == 1.0f && piv.y == 0.5f)
+        offset = rotatedR + (rotatedT + rotatedB) * 0.5f;
+    else if (piv.x == 0.5f && piv.y == 1.0f)
+        offset = rotatedT + (rotatedL + rotatedR) * 0.5f;
+    else if (piv.x == 0.5f && piv.y == 0.0f)
+        offset = rotatedB + (rotatedL + rotatedR) * 0.5f;
+    else if (piv.x == 0.5f && piv.y == 0.5f)
+        offset = (rotatedL + rotatedR + rotatedT + rotatedB) * 0.5f;
+    offset.z = 0.0f;
+    return offset;
+}
+
+// A widget size beyond min..max is set to the limit; the shift that keeps the side opposite the
+// moved one (the low side when lowMoved) in place is added to constraint.
+void LimitWidgetSize(int32_t& size, int32_t minSize, int32_t maxSize, bool lowMoved, float pivot,
+                     float& constraint)
+{
+    int32_t limit = size;
+    if (size < minSize)
+        limit = minSize;
+    else if (size > maxSize)
+        limit = maxSize;
+    if (size == limit)
+        return;
+    const float diff = float(limit - size);
+    if (lowMoved)
+        constraint -= Mathf::Lerp(diff, 0.0f, pivot);
+    else
+        constraint += Mathf::Lerp(0.0f, diff, pivot);
+    size = limit;
+}
 } // namespace
 
 // ---- Scalars and indices ----
@@ -541,35 +598,7 @@ void TolkMath::AdjustWidget(UIWidget* w, float left, float bottom, float right, 
         iTop = (iTop >> 1) << 1;
     }
 
-    const Vector3 rotatedTL = rot * Vector3(float(iLeft), float(iTop), 0.0f);
-    const Vector3 rotatedTR = rot * Vector3(float(iRight), float(iTop), 0.0f);
-    const Vector3 rotatedBL = rot * Vector3(float(iLeft), float(iBottom), 0.0f);
-    const Vector3 rotatedBR = rot * Vector3(float(iRight), float(iBottom), 0.0f);
-    const Vector3 rotatedL = rot * Vector3(float(iLeft), 0.0f, 0.0f);
-    const Vector3 rotatedR = rot * Vector3(float(iRight), 0.0f, 0.0f);
-    const Vector3 rotatedB = rot * Vector3(0.0f, float(iBottom), 0.0f);
-    const Vector3 rotatedT = rot * Vector3(0.0f, float(iTop), 0.0f);
-
-    Vector3 offset = Vector3::zero();
-    if (piv.x == 0.0f && piv.y == 1.0f)
-        offset = rotatedTL;
-    else if (piv.x == 1.0f && piv.y == 0.0f)
-        offset = rotatedBR;
-    else if (piv.x == 0.0f && piv.y == 0.0f)
-        offset = rotatedBL;
-    else if (piv.x == 1.0f && piv.y == 1.0f)
-        offset = rotatedTR;
-    else if (piv.x == 0.0f && piv.y == 0.5f)
-        offset = rotatedL + (rotatedT + rotatedB) * 0.5f;
-    else if (piv.x == 1.0f && piv.y == 0.5f)
-        offset = rotatedR + (rotatedT + rotatedB) * 0.5f;
-    else if (piv.x == 0.5f && piv.y == 1.0f)
-        offset = rotatedT + (rotatedL + rotatedR) * 0.5f;
-    else if (piv.x == 0.5f && piv.y == 0.0f)
-        offset = rotatedB + (rotatedL + rotatedR) * 0.5f;
-    else if (piv.x == 0.5f && piv.y == 0.5f)
-        offset = (rotatedL + rotatedR + rotatedT + rotatedB) * 0.5f;
-    offset.z = 0.0f;
+    const Vector3 offset = PivotedMoveOffset(rot, piv, iLeft, iBottom, iRight, iTop);
 
     minWidth = std::max(minWidth, w->minWidth());
     minHeight = std::max(minHeight, w->minHeight());
@@ -579,34 +608,8 @@ void TolkMath::AdjustWidget(UIWidget* w, float left, float bottom, float right, 
 
     // Beyond a limit the side opposite the moved one stays where it was.
     Vector3 constraint = Vector3::zero();
-    int32_t limitWidth = finalWidth;
-    if (finalWidth < minWidth)
-        limitWidth = minWidth;
-    else if (finalWidth > maxWidth)
-        limitWidth = maxWidth;
-    if (finalWidth != limitWidth)
-    {
-        const float diff = float(limitWidth - finalWidth);
-        if (iLeft != 0)
-            constraint.x -= Mathf::Lerp(diff, 0.0f, piv.x);
-        else
-            constraint.x += Mathf::Lerp(0.0f, diff, piv.x);
-        finalWidth = limitWidth;
-    }
-    int32_t limitHeight = finalHeight;
-    if (finalHeight < minHeight)
-        limitHeight = minHeight;
-    else if (finalHeight > maxHeight)
-        limitHeight = maxHeight;
-    if (finalHeight != limitHeight)
-    {
-        const float diff = float(limitHeight - finalHeight);
-        if (iBottom != 0)
-            constraint.y -= Mathf::Lerp(diff, 0.0f, piv.y);
-        else
-            constraint.y += Mathf::Lerp(0.0f, diff, piv.y);
-        finalHeight = limitHeight;
-    }
+    LimitWidgetSize(finalWidth, minWidth, maxWidth, iLeft != 0, piv.x, constraint.x);
+    LimitWidgetSize(finalHeight, minHeight, maxHeight, iBottom != 0, piv.y, constraint.y);
 
     if (piv.x == 0.5f)
         finalWidth = (finalWidth >> 1) << 1;

@@ -440,66 +440,7 @@ void UIDrawCall::UpdateGeometry(int32_t count)
             mFilter = gameObject()->AddComponent<ZemraEngine::MeshFilter>();
 
         if (n < kMaxVertices)
-        {
-            const int32_t indexCount = (n >> 1) * 3;
-            bool setIndices = mIndices == nullptr || mIndices->Length() != indexCount;
-            if (!Object::Alive(mMesh))
-            {
-                mMesh = ZemraEngine::Mesh::New();
-                mMesh->set_hideFlags(kMeshHideFlags);
-                mMesh->set_name(Object::Alive(mMaterial) ? "[Tolk] " + mMaterial->name() : "[Tolk] Mesh");
-                mMesh->MarkDynamic();
-                setIndices = true;
-            }
-            // The streams' storage goes to the mesh without a copy while it is consistent, not
-            // too large and not more than twice the used part; otherwise it is trimmed.
-            const int32_t capacity = verts->buffer->Length();
-            bool trim = uvs->buffer->Length() != capacity || cols->buffer->Length() != capacity ||
-                        (norms->buffer != nullptr && norms->buffer->Length() != capacity) ||
-                        (tans->buffer != nullptr && tans->buffer->Length() != capacity);
-            if (!trim && Object::Alive(panel) && panel->renderQueue != UIPanel::RenderQueue::Automatic)
-                trim = mMesh->vertexCount() != capacity;
-            if (!trim && (n << 1) < capacity)
-                trim = true;
-            mTriangles = n >> 1;
-
-            if (trim || capacity > kMaxVertices)
-            {
-                if (trim || mMesh->vertexCount() != n)
-                {
-                    mMesh->Clear();
-                    setIndices = true;
-                }
-                mMesh->set_vertices(verts->ToArray());
-                mMesh->set_uv(uvs->ToArray());
-                mMesh->set_colors32(cols->ToArray());
-                mMesh->set_normals(norms->ToArray());
-                mMesh->set_tangents(tans->ToArray());
-            }
-            else
-            {
-                // The slots beyond the used part go along; no index refers to them.
-                if (mMesh->vertexCount() != capacity)
-                {
-                    mMesh->Clear();
-                    setIndices = true;
-                }
-                mMesh->set_vertices(verts->buffer);
-                mMesh->set_uv(uvs->buffer);
-                mMesh->set_colors32(cols->buffer);
-                mMesh->set_normals(norms->buffer);
-                mMesh->set_tangents(tans->buffer);
-            }
-            if (setIndices)
-            {
-                mIndices = GenerateCachedIndexBuffer(n, indexCount);
-                mMesh->set_triangles(mIndices);
-            }
-            if (trim || !alwaysOnScreen)
-                mMesh->RecalculateBounds();
-            mFilter->set_mesh(mMesh);
-            mKeptValid = true;
-        }
+            UploadMesh(n);
         else
         {
             mTriangles = 0;
@@ -528,6 +469,68 @@ void UIDrawCall::UpdateGeometry(int32_t count)
     cols->Clear();
     norms->Clear();
     tans->Clear();
+}
+
+void UIDrawCall::UploadMesh(int32_t n)
+{
+    const int32_t indexCount = (n >> 1) * 3;
+    bool setIndices = mIndices == nullptr || mIndices->Length() != indexCount;
+    if (!Object::Alive(mMesh))
+    {
+        mMesh = ZemraEngine::Mesh::New();
+        mMesh->set_hideFlags(kMeshHideFlags);
+        mMesh->set_name(Object::Alive(mMaterial) ? "[Tolk] " + mMaterial->name() : "[Tolk] Mesh");
+        mMesh->MarkDynamic();
+        setIndices = true;
+    }
+    // The streams' storage goes to the mesh without a copy while it is consistent, not
+    // too large and not more than twice the used part; otherwise it is trimmed.
+    const int32_t capacity = verts->buffer->Length();
+    bool trim = uvs->buffer->Length() != capacity || cols->buffer->Length() != capacity ||
+                (norms->buffer != nullptr && norms->buffer->Length() != capacity) ||
+                (tans->buffer != nullptr && tans->buffer->Length() != capacity);
+    if (!trim && Object::Alive(panel) && panel->renderQueue != UIPanel::RenderQueue::Automatic)
+        trim = mMesh->vertexCount() != capacity;
+    if (!trim && (n << 1) < capacity)
+        trim = true;
+    mTriangles = n >> 1;
+
+    if (trim || capacity > kMaxVertices)
+    {
+        if (trim || mMesh->vertexCount() != n)
+        {
+            mMesh->Clear();
+            setIndices = true;
+        }
+        mMesh->set_vertices(verts->ToArray());
+        mMesh->set_uv(uvs->ToArray());
+        mMesh->set_colors32(cols->ToArray());
+        mMesh->set_normals(norms->ToArray());
+        mMesh->set_tangents(tans->ToArray());
+    }
+    else
+    {
+        // The slots beyond the used part go along; no index refers to them.
+        if (mMesh->vertexCount() != capacity)
+        {
+            mMesh->Clear();
+            setIndices = true;
+        }
+        mMesh->set_vertices(verts->buffer);
+        mMesh->set_uv(uvs->buffer);
+        mMesh->set_colors32(cols->buffer);
+        mMesh->set_normals(norms->buffer);
+        mMesh->set_tangents(tans->buffer);
+    }
+    if (setIndices)
+    {
+        mIndices = GenerateCachedIndexBuffer(n, indexCount);
+        mMesh->set_triangles(mIndices);
+    }
+    if (trim || !alwaysOnScreen)
+        mMesh->RecalculateBounds();
+    mFilter->set_mesh(mMesh);
+    mKeptValid = true;
 }
 
 bool UIDrawCall::UploadPatchedPositions()

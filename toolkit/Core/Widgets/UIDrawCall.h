@@ -153,6 +153,10 @@ private:
     void CreateMaterial();
     ZemraEngine::Material* RebuildMaterial();
     void UpdateMaterials();
+    // UpdateGeometry's upload of the n (fewer than the limit) filled vertices to the own mesh:
+    // the streams' storage itself while it may be shared, else trimmed copies; the indices when
+    // their count changed.
+    void UploadMesh(int32_t n);
     void SetClipping(int32_t index, const ZemraEngine::Vector4& cr, const ZemraEngine::Vector2& soft,
                      float angle);
     // The property IDs of "_ClipRange0".."_ClipRange2", "_ClipRange4" and "_ClipArgs0".."_ClipArgs3".

@@ -956,53 +956,10 @@ void UIPanel::OnAnchor()
     Transform* above = trans->parent();
     const Vector2 size = GetViewSize();
     const Vector3 offset = trans->localPosition();
-    float lt, bt, rt, tt;
-
-    if (Object::Equals(leftAnchor->target, bottomAnchor->target) &&
-        Object::Equals(leftAnchor->target, rightAnchor->target) &&
-        Object::Equals(leftAnchor->target, topAnchor->target))
-    {
-        zrt::Array<Vector3>* sides = leftAnchor->GetSides(above);
-        if (sides != nullptr)
-        {
-            const Vector3* sd = sides->begin();
-            lt = TolkMath::Lerp(sd[0].x, sd[2].x, leftAnchor->relative) + float(leftAnchor->absolute);
-            rt = TolkMath::Lerp(sd[0].x, sd[2].x, rightAnchor->relative) + float(rightAnchor->absolute);
-            bt = TolkMath::Lerp(sd[3].y, sd[1].y, bottomAnchor->relative) + float(bottomAnchor->absolute);
-            tt = TolkMath::Lerp(sd[3].y, sd[1].y, topAnchor->relative) + float(topAnchor->absolute);
-        }
-        else
-        {
-            const Vector3 lp = GetLocalPos(leftAnchor, above);
-            lt = lp.x + float(leftAnchor->absolute);
-            bt = lp.y + float(bottomAnchor->absolute);
-            rt = lp.x + float(rightAnchor->absolute);
-            tt = lp.y + float(topAnchor->absolute);
-        }
-    }
-    else
-    {
-        // Each edge from its own anchor, or from the region as it is.
-        const auto edge = [&](AnchorPoint* anchor, bool horizontal, float unanchored)
-        {
-            if (!Object::Alive(anchor->target))
-                return unanchored;
-            zrt::Array<Vector3>* sides = anchor->GetSides(above);
-            if (sides == nullptr)
-            {
-                const Vector3 lp = GetLocalPos(anchor, above);
-                return (horizontal ? lp.x : lp.y) + float(anchor->absolute);
-            }
-            const Vector3* sd = sides->begin();
-            return (horizontal ? TolkMath::Lerp(sd[0].x, sd[2].x, anchor->relative)
-                               : TolkMath::Lerp(sd[3].y, sd[1].y, anchor->relative)) +
-                   float(anchor->absolute);
-        };
-        lt = edge(leftAnchor, true, mClipRange.x - 0.5f * size.x);
-        rt = edge(rightAnchor, true, mClipRange.x + 0.5f * size.x);
-        bt = edge(bottomAnchor, false, mClipRange.y - 0.5f * size.y);
-        tt = edge(topAnchor, false, mClipRange.y + 0.5f * size.y);
-    }
+    const AnchoredEdges e =
+        GetAnchoredEdges(above, Vector4(mClipRange.x - 0.5f * size.x, mClipRange.y - 0.5f * size.y,
+                                        mClipRange.x + 0.5f * size.x, mClipRange.y + 0.5f * size.y));
+    float lt = e.left, bt = e.bottom, rt = e.right, tt = e.top;
 
     const float ox = offset.x + mClipOffset.x;
     const float oy = offset.y + mClipOffset.y;

@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
 
@@ -307,6 +308,58 @@ Vector3 UIRect::GetLocalPos(AnchorPoint* ac, Transform* trans)
     position.x = std::floor(position.x + 0.5f);
     position.y = std::floor(position.y + 0.5f);
     return position;
+}
+
+UIRect::AnchoredEdges UIRect::GetAnchoredEdges(Transform* parent, const ZemraEngine::Vector4& unanchored)
+{
+    AnchoredEdges e{};
+    if (Object::Equals(leftAnchor->target, bottomAnchor->target) &&
+        Object::Equals(leftAnchor->target, rightAnchor->target) &&
+        Object::Equals(leftAnchor->target, topAnchor->target))
+    {
+        zrt::Array<Vector3>* sides = leftAnchor->GetSides(parent);
+        if (sides != nullptr)
+        {
+            const Vector3* sd = sides->begin();
+            e.left = TolkMath::Lerp(sd[0].x, sd[2].x, leftAnchor->relative) + float(leftAnchor->absolute);
+            e.right = TolkMath::Lerp(sd[0].x, sd[2].x, rightAnchor->relative) + float(rightAnchor->absolute);
+            e.bottom =
+                TolkMath::Lerp(sd[3].y, sd[1].y, bottomAnchor->relative) + float(bottomAnchor->absolute);
+            e.top = TolkMath::Lerp(sd[3].y, sd[1].y, topAnchor->relative) + float(topAnchor->absolute);
+        }
+        else
+        {
+            const Vector3 lp = GetLocalPos(leftAnchor, parent);
+            e.left = lp.x + float(leftAnchor->absolute);
+            e.bottom = lp.y + float(bottomAnchor->absolute);
+            e.right = lp.x + float(rightAnchor->absolute);
+            e.top = lp.y + float(topAnchor->absolute);
+            e.sharedLocal = true;
+            e.localZ = lp.z;
+        }
+        return e;
+    }
+    // Each side from its own anchor, or where it lies now.
+    const auto edge = [&](AnchorPoint* anchor, bool horizontal, float unanchoredEdge)
+    {
+        if (!Object::Alive(anchor->target))
+            return unanchoredEdge;
+        zrt::Array<Vector3>* sides = anchor->GetSides(parent);
+        if (sides == nullptr)
+        {
+            const Vector3 lp = GetLocalPos(anchor, parent);
+            return (horizontal ? lp.x : lp.y) + float(anchor->absolute);
+        }
+        const Vector3* sd = sides->begin();
+        return (horizontal ? TolkMath::Lerp(sd[0].x, sd[2].x, anchor->relative)
+                           : TolkMath::Lerp(sd[3].y, sd[1].y, anchor->relative)) +
+               float(anchor->absolute);
+    };
+    e.left = edge(leftAnchor, true, unanchored.x);
+    e.right = edge(rightAnchor, true, unanchored.z);
+    e.bottom = edge(bottomAnchor, false, unanchored.y);
+    e.top = edge(topAnchor, false, unanchored.w);
+    return e;
 }
 
 void UIRect::ResetAnchors()

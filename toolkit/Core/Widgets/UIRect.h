@@ -155,6 +155,17 @@ public:
     static void ResetClassState();
 
 protected:
+    // The four edges the anchors give, in the space of `parent`; each side an anchor without a
+    // target leaves where `unanchored` (left, bottom, right, top) has it. When all four anchors
+    // share one target they come from its sides, or without sides from its local position
+    // (sharedLocal set, localZ its depth).
+    struct AnchoredEdges
+    {
+        float left, bottom, right, top;
+        bool sharedLocal;
+        float localZ;
+    };
+    AnchoredEdges GetAnchoredEdges(ZemraEngine::Transform* parent, const ZemraEngine::Vector4& unanchored);
     // mSides, made on first use.
     static zrt::Array<ZemraEngine::Vector3>* SharedSides();
     // The corners bottom-left, top-left, top-right, bottom-right of the rectangle (x0, y0, x1,

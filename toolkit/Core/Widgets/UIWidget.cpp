@@ -776,63 +776,13 @@ void UIWidget::OnAnchor()
     Transform* parentTransform = t->parent();
     const Vector3 pos = t->localPosition();
     const Vector2 pvt = pivotOffset();
-    float lt = 0.0f, bt = 0.0f, rt = 0.0f, tt = 0.0f;
-
-    if (Object::Equals(leftAnchor->target, bottomAnchor->target) &&
-        Object::Equals(leftAnchor->target, rightAnchor->target) &&
-        Object::Equals(leftAnchor->target, topAnchor->target))
-    {
-        zrt::Array<Vector3>* sides = leftAnchor->GetSides(parentTransform);
-        if (sides != nullptr)
-        {
-            const Vector3* s = sides->begin();
-            lt = TolkMath::Lerp(s[0].x, s[2].x, leftAnchor->relative) + float(leftAnchor->absolute);
-            rt = TolkMath::Lerp(s[0].x, s[2].x, rightAnchor->relative) + float(rightAnchor->absolute);
-            bt = TolkMath::Lerp(s[3].y, s[1].y, bottomAnchor->relative) + float(bottomAnchor->absolute);
-            tt = TolkMath::Lerp(s[3].y, s[1].y, topAnchor->relative) + float(topAnchor->absolute);
-            mIsInFront = true;
-        }
-        else
-        {
-            const Vector3 lp = GetLocalPos(leftAnchor, parentTransform);
-            lt = lp.x + float(leftAnchor->absolute);
-            bt = lp.y + float(bottomAnchor->absolute);
-            rt = lp.x + float(rightAnchor->absolute);
-            tt = lp.y + float(topAnchor->absolute);
-            mIsInFront = !hideIfOffScreen || lp.z >= 0.0f;
-        }
-    }
-    else
-    {
-        mIsInFront = true;
-        // Each side from its own anchor, or where it lies now.
-        const auto horizontal = [&](AnchorPoint* anchor, float unanchored)
-        {
-            if (!Object::Alive(anchor->target))
-                return unanchored;
-            zrt::Array<Vector3>* sides = anchor->GetSides(parentTransform);
-            if (sides != nullptr)
-                return TolkMath::Lerp((*sides)[0].x, (*sides)[2].x, anchor->relative) +
-                       float(anchor->absolute);
-            return GetLocalPos(anchor, parentTransform).x + float(anchor->absolute);
-        };
-        const auto vertical = [&](AnchorPoint* anchor, float unanchored)
-        {
-            if (!Object::Alive(anchor->target))
-                return unanchored;
-            zrt::Array<Vector3>* sides = anchor->GetSides(parentTransform);
-            if (sides != nullptr)
-                return TolkMath::Lerp((*sides)[3].y, (*sides)[1].y, anchor->relative) +
-                       float(anchor->absolute);
-            return GetLocalPos(anchor, parentTransform).y + float(anchor->absolute);
-        };
-        const float left = pos.x - pvt.x * float(mWidth);
-        const float bottom = pos.y - pvt.y * float(mHeight);
-        lt = horizontal(leftAnchor, left);
-        rt = horizontal(rightAnchor, left + float(mWidth));
-        bt = vertical(bottomAnchor, bottom);
-        tt = vertical(topAnchor, bottom + float(mHeight));
-    }
+    const float left = pos.x - pvt.x * float(mWidth);
+    const float bottom = pos.y - pvt.y * float(mHeight);
+    const AnchoredEdges e = GetAnchoredEdges(
+        parentTransform, Vector4(left, bottom, left + float(mWidth), bottom + float(mHeight)));
+    const float lt = e.left, bt = e.bottom, rt = e.right, tt = e.top;
+    // A shared target without sides hides the widget while it lies behind the camera.
+    mIsInFront = !e.sharedLocal || !hideIfOffScreen || e.localZ >= 0.0f;
 
     const Vector3 newPos(Mathf::Lerp(lt, rt, pvt.x), Mathf::Lerp(bt, tt, pvt.y), pos.z);
     int32_t w = Mathf::FloorToInt(rt - lt + 0.5f);

@@ -3,14 +3,13 @@
 // a short eased tween, and back to where it was when the effect started. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Interaction/Controls/ButtonTransformEffect.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 
-class UIButtonOffset : public ZemraEngine::MonoBehaviour
+class UIButtonOffset : public ButtonTransformEffect<UIButtonOffset, TweenPosition, ZemraEngine::Vector3>
 {
     ZRT_CLASS(UIButtonOffset, ZemraEngine::MonoBehaviour)
 public:
-    using Tween = TweenPosition;
-
     // Stored. The own transform when empty.
     ZemraEngine::Transform* tweenTarget = nullptr;
     ZemraEngine::Vector3 hover = ZemraEngine::Vector3(0.0f, 0.0f, 0.0f);
@@ -22,15 +21,8 @@ public:
     ZemraEngine::Vector3 mPos;
     bool mStarted = false;
 
+    void Capture(ZemraEngine::Transform* target) { mPos = target->localPosition(); }
     ZemraEngine::Vector3 RestValue() const { return mPos; }
     ZemraEngine::Vector3 HoveredValue() const { return mPos + hover; }
     ZemraEngine::Vector3 PressedValue() const { return mPos + pressed; }
-
-    // Records the rest value once.
-    void Start();
-    void OnEnable();
-    void OnDisable();
-    void OnHover(bool isOver);
-    void OnPress(bool isPressed);
-    void OnSelect(bool isSelected);
 };

@@ -4,14 +4,14 @@
 // thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Interaction/Controls/ButtonTransformEffect.h"
 #include "toolkit/Interaction/Tweens/TweenRotation.h"
 
-class UIButtonRotation : public ZemraEngine::MonoBehaviour
+class UIButtonRotation
+    : public ButtonTransformEffect<UIButtonRotation, TweenRotation, ZemraEngine::Quaternion>
 {
     ZRT_CLASS(UIButtonRotation, ZemraEngine::MonoBehaviour)
 public:
-    using Tween = TweenRotation;
-
     // Stored. The own transform when empty.
     ZemraEngine::Transform* tweenTarget = nullptr;
     ZemraEngine::Vector3 hover = ZemraEngine::Vector3(0.0f, 0.0f, 0.0f);
@@ -23,15 +23,8 @@ public:
     ZemraEngine::Quaternion mRot;
     bool mStarted = false;
 
+    void Capture(ZemraEngine::Transform* target) { mRot = target->localRotation(); }
     ZemraEngine::Quaternion RestValue() const { return mRot; }
     ZemraEngine::Quaternion HoveredValue() const { return mRot * ZemraEngine::Quaternion::Euler(hover); }
     ZemraEngine::Quaternion PressedValue() const { return mRot * ZemraEngine::Quaternion::Euler(pressed); }
-
-    // Records the rest value once.
-    void Start();
-    void OnEnable();
-    void OnDisable();
-    void OnHover(bool isOver);
-    void OnPress(bool isPressed);
-    void OnSelect(bool isSelected);
 };

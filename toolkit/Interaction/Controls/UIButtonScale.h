@@ -4,14 +4,13 @@
 // only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Interaction/Controls/ButtonTransformEffect.h"
 #include "toolkit/Interaction/Tweens/TweenScale.h"
 
-class UIButtonScale : public ZemraEngine::MonoBehaviour
+class UIButtonScale : public ButtonTransformEffect<UIButtonScale, TweenScale, ZemraEngine::Vector3>
 {
     ZRT_CLASS(UIButtonScale, ZemraEngine::MonoBehaviour)
 public:
-    using Tween = TweenScale;
-
     // Stored. The own transform when empty.
     ZemraEngine::Transform* tweenTarget = nullptr;
     ZemraEngine::Vector3 hover = ZemraEngine::Vector3(1.1f, 1.1f, 1.1f);
@@ -23,15 +22,8 @@ public:
     ZemraEngine::Vector3 mScale;
     bool mStarted = false;
 
+    void Capture(ZemraEngine::Transform* target) { mScale = target->localScale(); }
     ZemraEngine::Vector3 RestValue() const { return mScale; }
     ZemraEngine::Vector3 HoveredValue() const { return ZemraEngine::Vector3::Scale(mScale, hover); }
     ZemraEngine::Vector3 PressedValue() const { return ZemraEngine::Vector3::Scale(mScale, pressed); }
-
-    // Records the rest value once.
-    void Start();
-    void OnEnable();
-    void OnDisable();
-    void OnHover(bool isOver);
-    void OnPress(bool isPressed);
-    void OnSelect(bool isSelected);
 };

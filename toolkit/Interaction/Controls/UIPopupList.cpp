@@ -532,19 +532,9 @@ void UIPopupList::Show()
     t->set_localRotation(ZemraEngine::Quaternion::identity());
     t->set_localScale(Vector3::one());
 
-    mBackground = TolkTools::AddSprite(mChild, atlas, zrt::String::ToUTF8(backgroundSprite));
-    mBackground->set_pivot(UIWidget::Pivot::TopLeft);
-    mBackground->set_depth(TolkTools::CalculateNextDepth(mPanel->gameObject()));
-    mBackground->set_color(backgroundColor);
     // Left, bottom, right, top.
-    const ZemraEngine::Vector4 border = mBackground->border();
-    mBgBorder = border.y;
-    mBackground->cachedTransform()->set_localPosition(Vector3(0.0f, border.y, 0.0f));
-
-    mHighlight = TolkTools::AddSprite(mChild, atlas, zrt::String::ToUTF8(highlightSprite));
-    mHighlight->set_pivot(UIWidget::Pivot::TopLeft);
-    mHighlight->set_color(highlightColor);
-    UISpriteData* highlightRecord = mHighlight->GetAtlasSprite();
+    ZemraEngine::Vector4 border;
+    UISpriteData* highlightRecord = AddBackgroundAndHighlight(border);
     // Without the highlight the popup stays an empty background until it is closed.
     if (highlightRecord == nullptr)
         return;
@@ -562,31 +552,10 @@ void UIPopupList::Show()
     for (int32_t i = 0; i < items->Count(); ++i)
     {
         zrt::String* item = (*items)[i];
-        UILabel* lbl = TolkTools::AddWidget<UILabel>(mChild);
-        lbl->gameObject()->set_name(std::to_string(i));
-        lbl->set_pivot(UIWidget::Pivot::TopLeft);
-        lbl->set_bitmapFont(bitmapFont);
-        lbl->set_trueTypeFont(trueTypeFont);
-        lbl->set_fontSize(labelFontSize);
-        lbl->set_fontStyle(fontStyle);
-        lbl->set_text(isLocalized ? zrt::String::New(Localization::Get(zrt::String::ToUTF8(item))) : item);
-        lbl->set_color(textColor);
-        lbl->cachedTransform()->set_localPosition(Vector3(inset, y, -1.0f));
-        lbl->set_overflowMethod(UILabel::Overflow::ResizeFreely);
-        lbl->set_alignment(alignment);
-        lbl->MakePixelPerfect();
-        if (scale != 1.0f)
-            lbl->cachedTransform()->set_localScale(Vector3(scale, scale, scale));
-
+        UILabel* lbl = AddItemLabel(i, labelFontSize, Vector3(inset, y, -1.0f), scale);
         y -= labelHeight + padding.y;
         x = std::max(x, lbl->printedSize().x);
-
-        UIEventListener* listener = UIEventListener::Get(lbl->gameObject());
-        listener->onHover = UIEventListener::BoolDelegate::Bind<&UIPopupList::OnItemHover>(this);
-        listener->onPress = UIEventListener::BoolDelegate::Bind<&UIPopupList::OnItemPress>(this);
-        listener->onClick = UIEventListener::VoidDelegate::Bind<&UIPopupList::OnItemClick>(this);
-        listener->parameter = item;
-
+        ListenToItem(lbl, item);
         if (zrt::String::Equals(item, mSelectedItem) || (i == 0 && TolkStrings::IsNullOrEmpty(mSelectedItem)))
             Highlight(lbl, true);
         mLabelList->Add(lbl);
@@ -594,25 +563,7 @@ void UIPopupList::Show()
 
     // At least as wide as the button.
     x = std::max(x, bounds.size().x * scale - 2.0f * inset);
-    const float colliderWidth = x / scale;
-    for (int32_t i = 0; i < mLabelList->Count(); ++i)
-    {
-        UILabel* lbl = (*mLabelList)[i];
-        TolkTools::AddWidgetCollider(lbl->gameObject());
-        lbl->autoResizeBoxCollider = false;
-        const float rowHeight = (labelHeight + padding.y) / scale;
-        if (auto* box = zrt::Cast<ZemraEngine::BoxCollider>(lbl->GetComponent<ZemraEngine::Collider>());
-            Object::Alive(box))
-        {
-            box->set_center(Vector3(colliderWidth * 0.5f, -fontHeight * 0.5f, box->center().z));
-            box->set_size(Vector3(colliderWidth, rowHeight, 1.0f));
-        }
-        else if (auto* box2D = lbl->GetComponent<ZemraEngine::BoxCollider2D>(); Object::Alive(box2D))
-        {
-            box2D->set_center(Vector2(colliderWidth * 0.5f, -fontHeight * 0.5f));
-            box2D->set_size(Vector2(colliderWidth, rowHeight));
-        }
-    }
+    AddItemColliders(x / scale, (labelHeight + padding.y) / scale, fontHeight);
 
     const int32_t labelWidth = ZemraEngine::Mathf::RoundToInt(x);
     x += 2.0f * inset;
@@ -633,14 +584,7 @@ void UIPopupList::Show()
     mHighlight->set_height(
         ZemraEngine::Mathf::RoundToInt(labelHeight + float(highlightRecord->borderTop) * atlasPixels));
 
-    bool placeAbove = position == Position::Above;
-    if (position == Position::Auto)
-    {
-        UICamera* cam = UICamera::FindCameraForLayer(gameObject()->layer());
-        placeAbove =
-            Object::Alive(cam) && cam->cachedCamera()->WorldToViewportPoint(myTrans->position()).y < 0.5f;
-    }
-
+    const bool placeAbove = PlacesAbove();
     if (isAnimated)
     {
         const float bottom = y + labelHeight;
@@ -655,4 +599,80 @@ void UIPopupList::Show()
     // corner.
     if (placeAbove)
         t->set_localPosition(Vector3(bounds.min().x, bounds.max().y - y - border.y, bounds.min().z));
+}
+
+UISpriteData* UIPopupList::AddBackgroundAndHighlight(ZemraEngine::Vector4& border)
+{
+    mBackground = TolkTools::AddSprite(mChild, atlas, zrt::String::ToUTF8(backgroundSprite));
+    mBackground->set_pivot(UIWidget::Pivot::TopLeft);
+    mBackground->set_depth(TolkTools::CalculateNextDepth(mPanel->gameObject()));
+    mBackground->set_color(backgroundColor);
+    border = mBackground->border();
+    mBgBorder = border.y;
+    mBackground->cachedTransform()->set_localPosition(Vector3(0.0f, border.y, 0.0f));
+
+    mHighlight = TolkTools::AddSprite(mChild, atlas, zrt::String::ToUTF8(highlightSprite));
+    mHighlight->set_pivot(UIWidget::Pivot::TopLeft);
+    mHighlight->set_color(highlightColor);
+    return mHighlight->GetAtlasSprite();
+}
+
+UILabel* UIPopupList::AddItemLabel(int32_t i, int32_t labelFontSize, const Vector3& localPosition,
+                                   float scale)
+{
+    zrt::String* item = (*items)[i];
+    UILabel* lbl = TolkTools::AddWidget<UILabel>(mChild);
+    lbl->gameObject()->set_name(std::to_string(i));
+    lbl->set_pivot(UIWidget::Pivot::TopLeft);
+    lbl->set_bitmapFont(bitmapFont);
+    lbl->set_trueTypeFont(trueTypeFont);
+    lbl->set_fontSize(labelFontSize);
+    lbl->set_fontStyle(fontStyle);
+    lbl->set_text(isLocalized ? zrt::String::New(Localization::Get(zrt::String::ToUTF8(item))) : item);
+    lbl->set_color(textColor);
+    lbl->cachedTransform()->set_localPosition(localPosition);
+    lbl->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+    lbl->set_alignment(alignment);
+    lbl->MakePixelPerfect();
+    if (scale != 1.0f)
+        lbl->cachedTransform()->set_localScale(Vector3(scale, scale, scale));
+    return lbl;
+}
+
+void UIPopupList::ListenToItem(UILabel* lbl, zrt::String* item)
+{
+    UIEventListener* listener = UIEventListener::Get(lbl->gameObject());
+    listener->onHover = UIEventListener::BoolDelegate::Bind<&UIPopupList::OnItemHover>(this);
+    listener->onPress = UIEventListener::BoolDelegate::Bind<&UIPopupList::OnItemPress>(this);
+    listener->onClick = UIEventListener::VoidDelegate::Bind<&UIPopupList::OnItemClick>(this);
+    listener->parameter = item;
+}
+
+void UIPopupList::AddItemColliders(float colliderWidth, float rowHeight, float fontHeight)
+{
+    for (int32_t i = 0; i < mLabelList->Count(); ++i)
+    {
+        UILabel* lbl = (*mLabelList)[i];
+        TolkTools::AddWidgetCollider(lbl->gameObject());
+        lbl->autoResizeBoxCollider = false;
+        if (auto* box = zrt::Cast<ZemraEngine::BoxCollider>(lbl->GetComponent<ZemraEngine::Collider>());
+            Object::Alive(box))
+        {
+            box->set_center(Vector3(colliderWidth * 0.5f, -fontHeight * 0.5f, box->center().z));
+            box->set_size(Vector3(colliderWidth, rowHeight, 1.0f));
+        }
+        else if (auto* box2D = lbl->GetComponent<ZemraEngine::BoxCollider2D>(); Object::Alive(box2D))
+        {
+            box2D->set_center(Vector2(colliderWidth * 0.5f, -fontHeight * 0.5f));
+            box2D->set_size(Vector2(colliderWidth, rowHeight));
+        }
+    }
+}
+
+bool UIPopupList::PlacesAbove()
+{
+    if (position != Position::Auto)
+        return position == Position::Above;
+    UICamera* cam = UICamera::FindCameraForLayer(gameObject()->layer());
+    return Object::Alive(cam) && cam->cachedCamera()->WorldToViewportPoint(transform()->position()).y < 0.5f;
 }

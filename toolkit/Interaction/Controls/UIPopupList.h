@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class UIAtlas;
+class UISpriteData;
 class UIFont;
 class UIPanel;
 class UISprite;
@@ -163,6 +164,15 @@ protected:
 private:
     // Index of the item equal to text, or -1.
     int32_t IndexOfItem(zrt::String* text);
+    // Show's parts: the background sprite (its border out) and the highlight sprite, whose atlas
+    // record it answers (null when the atlas lacks it); the label of item i; its event listener;
+    // the labels' colliders across the list's width; and whether the popup opens above.
+    UISpriteData* AddBackgroundAndHighlight(ZemraEngine::Vector4& border);
+    UILabel* AddItemLabel(int32_t i, int32_t labelFontSize, const ZemraEngine::Vector3& localPosition,
+                          float scale);
+    void ListenToItem(UILabel* lbl, zrt::String* item);
+    void AddItemColliders(float colliderWidth, float rowHeight, float fontHeight);
+    bool PlacesAbove();
 };
 ZRT_ENUM(UIPopupList::Position);
 ZRT_ENUM(UIPopupList::OpenOn);

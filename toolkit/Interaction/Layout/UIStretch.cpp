@@ -75,7 +75,6 @@ void UIStretch::Start()
 
 void UIStretch::Update()
 {
-    using ZemraEngine::Mathf;
     using ZemraEngine::Vector3;
     if (style == Style::None)
         return;
@@ -103,6 +102,17 @@ void UIStretch::Update()
 
     Vector3 size = Alive(mWidget) ? Vector3(float(mWidget->width()), float(mWidget->height()), 0.0f)
                                   : mTrans->localScale();
+    size = StretchedSize(size, rectWidth, rectHeight);
+    const Vector3 scale = ApplySize(size);
+
+    if (mTrans->localScale() != scale)
+        mTrans->set_localScale(scale);
+    if (runOnlyOnce && ZemraEngine::Application::isPlaying())
+        set_enabled(false);
+}
+
+ZemraEngine::Vector3 UIStretch::StretchedSize(ZemraEngine::Vector3 size, float rectWidth, float rectHeight)
+{
     const float rectRatio = rectWidth / rectHeight;
     const float initialRatio = initialSize.x / initialSize.y;
     switch (style)
@@ -142,10 +152,14 @@ void UIStretch::Update()
     case Style::None:
         break;
     }
+    return size;
+}
 
+ZemraEngine::Vector3 UIStretch::ApplySize(ZemraEngine::Vector3 size)
+{
     const bool setWidth = style != Style::Vertical;
     const bool setHeight = style != Style::Horizontal;
-    Vector3 scale(1.0f, 1.0f, 1.0f);
+    ZemraEngine::Vector3 scale(1.0f, 1.0f, 1.0f);
     if (Alive(mSprite) || Alive(mWidget))
     {
         // A sprite's padding is in atlas pixels.
@@ -154,9 +168,9 @@ void UIStretch::Update()
             pixelSize = mSprite->atlas()->pixelSize();
         UIWidget* widget = Alive(mSprite) ? mSprite : mWidget;
         if (setWidth)
-            widget->set_width(Mathf::RoundToInt(size.x - pixelSize * borderPadding.x));
+            widget->set_width(ZemraEngine::Mathf::RoundToInt(size.x - pixelSize * borderPadding.x));
         if (setHeight)
-            widget->set_height(Mathf::RoundToInt(size.y - pixelSize * borderPadding.y));
+            widget->set_height(ZemraEngine::Mathf::RoundToInt(size.y - pixelSize * borderPadding.y));
     }
     else if (Alive(mPanel))
     {
@@ -175,9 +189,5 @@ void UIStretch::Update()
             size.y -= borderPadding.y;
         scale = size;
     }
-
-    if (mTrans->localScale() != scale)
-        mTrans->set_localScale(scale);
-    if (runOnlyOnce && ZemraEngine::Application::isPlaying())
-        set_enabled(false);
+    return scale;
 }

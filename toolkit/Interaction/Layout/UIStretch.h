@@ -59,5 +59,13 @@ public:
     void Start();
     void Update();
     void ScreenSizeChanged();
+
+private:
+    // The target size for the style from the reference rectangle's size (UI units); the size
+    // axes the style leaves alone keep their values.
+    ZemraEngine::Vector3 StretchedSize(ZemraEngine::Vector3 size, float rectWidth, float rectHeight);
+    // The size less the border padding goes to the sprite or widget, else the panel's clip
+    // region; the answer is the scale the transform takes (the size itself without either).
+    ZemraEngine::Vector3 ApplySize(ZemraEngine::Vector3 size);
 };
 ZRT_ENUM(UIStretch::Style);

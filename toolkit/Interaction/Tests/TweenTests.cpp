@@ -1,8 +1,8 @@
 // The tweens: the easing table, the three play styles on a fake clock, the finish notification
-// (one-shot handlers once, no nested notification), the widget size tweens' rounding, a colour
-// tween switching its light, Euler
-// blending against the transform tween's shortest turn, the volume tween without a source, and
-// the position spring's snap threshold.
+// (one-shot handlers once, no nested notification), the widget size tweens' rounding and script
+// accessors, the camera tweens' own values, a colour tween switching its light, Euler blending
+// against the transform tween's shortest turn, the volume tween without a source, and the position
+// spring's snap threshold.
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
@@ -14,7 +14,9 @@
 #include "toolkit/Interaction/Tweens/SpringPosition.h"
 #include "toolkit/Interaction/Tweens/TweenAlpha.h"
 #include "toolkit/Interaction/Tweens/TweenColor.h"
+#include "toolkit/Interaction/Tweens/TweenFOV.h"
 #include "toolkit/Interaction/Tweens/TweenHeight.h"
+#include "toolkit/Interaction/Tweens/TweenOrthoSize.h"
 #include "toolkit/Interaction/Tweens/TweenRotation.h"
 #include "toolkit/Interaction/Tweens/TweenTransform.h"
 #include "toolkit/Interaction/Tweens/TweenVolume.h"
@@ -288,6 +290,44 @@ TEST_F(TweenTest, WidgetSizeTweensRoundHalvesAwayFromZero)
     EXPECT_EQ(height->value(), 240);
 }
 
+// Both size tweens share one implementation: each script accessor must still reach its own size.
+TEST_F(TweenTest, SizeTweenScriptAccessorsReachTheirOwnSize)
+{
+    struct Case
+    {
+        const char* className;
+        UITweener* (*add)(GameObject* go);
+        const char* getter;
+        const char* setter;
+        int32_t (UIWidget::*size)();
+        int32_t (UIWidget::*otherSize)();
+    };
+    const Case cases[] = {
+        {"TweenWidth", [](GameObject* go) -> UITweener* { return go->AddComponent<TweenWidth>(); },
+         "get_width", "set_width", &UIWidget::width, &UIWidget::height},
+        {"TweenHeight", [](GameObject* go) -> UITweener* { return go->AddComponent<TweenHeight>(); },
+         "get_height", "set_height", &UIWidget::height, &UIWidget::width},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        UIWidget* widget = GameObject::New("Sized")->AddComponent<UIWidget>();
+        widget->set_width(60);
+        widget->set_height(70);
+        UITweener* tween = c.add(widget->gameObject());
+        zrt::Class* klass = tween->GetClass();
+        ASSERT_STREQ(klass->GetName(), c.className);
+        zrt::Object* exception = nullptr;
+        zrt::InvokeArgs(klass->GetMethodFromName(c.setter, 1), tween, &exception, int32_t(90));
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ((widget->*c.size)(), 90);
+        EXPECT_NE((widget->*c.otherSize)(), 90);
+        zrt::Object* read = zrt::InvokeArgs(klass->GetMethodFromName(c.getter, 0), tween, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(zrt::Unbox<int32_t>(read), 90);
+    }
+}
+
 // With the player's areas: lights are the camera area's.
 class LightTweenTest : public ToolkitTest
 {
@@ -428,5 +468,50 @@ TEST_F(TweenTest, APanelCarriesContentInsideByThisLayersSpring)
     ASSERT_TRUE(panel->ConstrainTargetToBounds(content->transform(), bounds, true));
     EXPECT_EQ(content->transform()->localPosition(), Vector3(-20.0f, 0.0f, 0.0f));
     EXPECT_FALSE(spring->enabled());
+}
+
+// Both camera tweens share one implementation: each must still start from, write and name its own
+// value of the camera.
+TEST_F(LightTweenTest, CameraTweensStartFromAndWriteTheirOwnValue)
+{
+    struct Case
+    {
+        const char* className;
+        UITweener* (*begin)(GameObject* go, float duration, float to);
+        const char* setter;
+        float (ZemraEngine::Camera::*own)();
+        float (ZemraEngine::Camera::*other)();
+    };
+    const Case cases[] = {
+        {"TweenFOV",
+         [](GameObject* go, float d, float to) -> UITweener* { return TweenFOV::Begin(go, d, to); },
+         "set_fov", &ZemraEngine::Camera::fieldOfView, &ZemraEngine::Camera::orthographicSize},
+        {"TweenOrthoSize",
+         [](GameObject* go, float d, float to) -> UITweener* { return TweenOrthoSize::Begin(go, d, to); },
+         "set_orthoSize", &ZemraEngine::Camera::orthographicSize, &ZemraEngine::Camera::fieldOfView},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        GameObject* eye = GameObject::New("Eye");
+        ZemraEngine::Camera* camera = eye->AddComponent<ZemraEngine::Camera>();
+        camera->set_fieldOfView(50.0f);
+        camera->set_orthographicSize(4.0f);
+        const float start = (camera->*c.own)();
+        const float untouched = (camera->*c.other)();
+
+        UITweener* tween = c.begin(eye, 1.0f, 20.0f);
+        ASSERT_STREQ(tween->GetClass()->GetName(), c.className);
+        tween->animationCurve = nullptr;
+        tween->Sample(0.5f, false);
+        EXPECT_FLOAT_EQ((camera->*c.own)(), (start + 20.0f) * 0.5f) << "from the camera's own value";
+        EXPECT_FLOAT_EQ((camera->*c.other)(), untouched);
+
+        zrt::Object* exception = nullptr;
+        zrt::InvokeArgs(tween->GetClass()->GetMethodFromName(c.setter, 1), tween, &exception, 7.0f);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_FLOAT_EQ((camera->*c.own)(), 7.0f);
+        EXPECT_FLOAT_EQ((camera->*c.other)(), untouched);
+    }
 }
 } // namespace

@@ -3,12 +3,15 @@
 // Main thread only.
 
 #include "toolkit/Core/Widgets/UIWidget.h"
-#include "toolkit/Interaction/Tweens/UITweener.h"
+#include "toolkit/Interaction/Tweens/WidgetSizeTween.h"
 
-class TweenWidth : public UITweener
+class TweenWidth : public WidgetSizeTween<TweenWidth>
 {
     ZRT_CLASS(TweenWidth, UITweener)
 public:
+    static constexpr auto kGet = &UIWidget::width;
+    static constexpr auto kSet = &UIWidget::set_width;
+
     // Stored.
     int32_t from = 100;
     int32_t to = 100;
@@ -17,20 +20,4 @@ public:
 
     UIWidget* mWidget = nullptr;
     UITable* mTable = nullptr;
-
-    UIWidget* cachedWidget() { return OwnComponent(mWidget); }
-    // 0 without a widget.
-    int32_t value() { return ReadOr(cachedWidget(), &UIWidget::width, 0); }
-    void set_value(int32_t value) { WriteIfThere(cachedWidget(), &UIWidget::set_width, value); }
-    int32_t width() { return value(); }
-    void set_width(int32_t v) { set_value(v); }
-
-    void OnUpdate(float factor, bool isFinished) override;
-    void SetStartToCurrentValue() override { from = value(); }
-    void SetEndToCurrentValue() override { to = value(); }
-    void SetCurrentValueToStart() { set_value(from); }
-    void SetCurrentValueToEnd() { set_value(to); }
-
-    // Starts a one-shot tween from the widget's width; a duration of 0 or less ends it at once.
-    static TweenWidth* Begin(UIWidget* widget, float duration, int32_t width);
 };

@@ -149,6 +149,20 @@ protected:
             comp->FinishIfInstant(duration);
         return comp;
     }
+    // The value accessors a tween of one target value registers, in this order: get_value,
+    // set_value, the value's own property accessors (getName, setName) and the two that move it
+    // to an end.
+    template <class T>
+    static void DescribeValueAccessors(zrt::ClassBuilder<T>& builder, const char* getName,
+                                       const char* setName)
+    {
+        builder.template Method<&T::value>("get_value");
+        builder.template Method<&T::set_value>("set_value");
+        builder.template Method<&T::value>(getName);
+        builder.template Method<&T::set_value>(setName);
+        builder.template Method<&T::SetCurrentValueToStart>("SetCurrentValueToStart");
+        builder.template Method<&T::SetCurrentValueToEnd>("SetCurrentValueToEnd");
+    }
     // The value of a target that may be missing (then `fallback`), and a write to it when there.
     template <class Target, class V> static V ReadOr(Target* target, V (Target::*get)(), V fallback)
     {
