@@ -98,8 +98,8 @@ const PlayerOption* FindPlayerOption(const char* argument)
     return nullptr;
 }
 
-// Every argument is a known option, and an option that takes a value has one. False, the
-// fault and the list printed, otherwise.
+} // namespace
+
 bool CheckPlayerArguments(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -124,7 +124,6 @@ bool CheckPlayerArguments(int argc, const char* const* argv)
     }
     return true;
 }
-} // namespace
 
 AppController::AppController(const AppOptions& options) : m_Options(options) {}
 

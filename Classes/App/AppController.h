@@ -77,6 +77,10 @@ private:
     int m_ExitStatus = 0;
 };
 
+// Every argument after the program's is one of the player's options, and an option that takes
+// a value has one; false, with the fault and the option list printed, otherwise.
+bool CheckPlayerArguments(int argc, const char* const* argv);
+
 // The process entry: reads the options ("--data DIR", "--frames N", "--headless",
 // "--manual-clock", "--device null|gles2|gles3" (gles2 when not given), "--window",
 // "--screenshot-frames 1,60", "--screenshot-dir DIR", "--screenshot-marks FILE", "--builtin-resources DIR",

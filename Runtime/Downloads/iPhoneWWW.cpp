@@ -203,59 +203,60 @@ void iPhoneWWW::Finish(const std::string& error)
     m_Done.store(true, std::memory_order_release);
 }
 
+void ReadHttpReplyLine(const std::string& text, HttpReplyHead& head)
+{
+    const std::string line = TrimLineEnd(text);
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        // A new response (after a redirect or an interim status): its own headers only.
+        head = HttpReplyHead();
+        const size_t codeStart = line.find(' ');
+        head.status =
+            codeStart == std::string::npos ? 0 : std::strtol(line.c_str() + codeStart + 1, nullptr, 10);
+        const size_t reasonStart =
+            codeStart == std::string::npos ? std::string::npos : line.find(' ', codeStart + 1);
+        head.reason = reasonStart == std::string::npos ? std::string() : line.substr(reasonStart + 1);
+        return;
+    }
+    const size_t colon = line.find(':');
+    if (line.empty() || colon == std::string::npos)
+        return;
+    const std::string name = line.substr(0, colon);
+    size_t valueStart = colon + 1;
+    while (valueStart < line.size() && line[valueStart] == ' ')
+        ++valueStart;
+    const std::string value = line.substr(valueStart);
+    head.headerText += name + ": " + value + "\n";
+    if (StrICmp(name.c_str(), "Content-Length") == 0)
+        head.expectedLength = StringToInt(value.c_str());
+}
+
+std::string JudgeHttpReply(const HttpReplyHead& head, int64_t maximumBytes)
+{
+    // Statuses belong to http and https; a file has none.
+    if (head.status != 0 && (head.status < 200 || head.status > 299))
+        return FormatString("%ld: ", head.status) +
+               (head.reason.empty() ? StandardReasonPhrase(head.status) : head.reason);
+    if (maximumBytes > 0 && head.expectedLength > maximumBytes)
+        return FormatString("Response larger than the allowed %lld bytes.",
+                            static_cast<long long>(maximumBytes));
+    return std::string();
+}
+
 bool iPhoneWWW::AcceptResponse()
 {
     if (m_ResponseJudged)
         return m_TransferError.empty();
     m_ResponseJudged = true;
-    // Statuses belong to http and https; a file has none.
-    if (m_Status != 0 && (m_Status < 200 || m_Status > 299))
-    {
-        const std::string reason = m_Reason.empty() ? StandardReasonPhrase(m_Status) : m_Reason;
-        m_TransferError = FormatString("%ld: ", m_Status) + reason;
-        return false;
-    }
-    const int64_t expected = m_ExpectedLength.load();
-    if (m_MaximumBytes > 0 && expected > m_MaximumBytes)
-    {
-        m_TransferError = FormatString("Response larger than the allowed %lld bytes.",
-                                       static_cast<long long>(m_MaximumBytes));
-        return false;
-    }
-    return true;
+    m_TransferError = JudgeHttpReply(m_Head, m_MaximumBytes);
+    return m_TransferError.empty();
 }
 
 size_t iPhoneWWW::OnHeader(char* text, size_t size, size_t count, void* self)
 {
     auto* download = static_cast<iPhoneWWW*>(self);
-    const std::string line = TrimLineEnd(std::string(text, size * count));
-    if (line.compare(0, 5, "HTTP/") == 0)
-    {
-        // A new response (after a redirect or an interim status): its own headers only.
-        download->m_ResponseHeaderText.clear();
-        download->m_ExpectedLength.store(-1);
-        const size_t codeStart = line.find(' ');
-        download->m_Status =
-            codeStart == std::string::npos ? 0 : std::strtol(line.c_str() + codeStart + 1, nullptr, 10);
-        const size_t reasonStart =
-            codeStart == std::string::npos ? std::string::npos : line.find(' ', codeStart + 1);
-        download->m_Reason = reasonStart == std::string::npos ? std::string() : line.substr(reasonStart + 1);
-    }
-    else if (!line.empty())
-    {
-        const size_t colon = line.find(':');
-        if (colon != std::string::npos)
-        {
-            const std::string name = line.substr(0, colon);
-            size_t valueStart = colon + 1;
-            while (valueStart < line.size() && line[valueStart] == ' ')
-                ++valueStart;
-            const std::string value = line.substr(valueStart);
-            download->m_ResponseHeaderText += name + ": " + value + "\n";
-            if (StrICmp(name.c_str(), "Content-Length") == 0)
-                download->m_ExpectedLength.store(StringToInt(value.c_str()));
-        }
-    }
+    ReadHttpReplyLine(std::string(text, size * count), download->m_Head);
+    download->m_ExpectedLength.store(download->m_Head.expectedLength);
     return size * count;
 }
 
@@ -351,7 +352,7 @@ std::string iPhoneWWW::GetError()
 
 std::string iPhoneWWW::GetResponseHeaders()
 {
-    return IsDownloadingDone() ? m_ResponseHeaderText : std::string();
+    return IsDownloadingDone() ? m_Head.headerText : std::string();
 }
 
 void iPhoneWWW::BlockUntilDone()

@@ -22,6 +22,23 @@
 #include <utility>
 #include <vector>
 
+// The head of an HTTP reply: its status line and header lines.
+struct HttpReplyHead
+{
+    long status = 0; // 0: none (a file)
+    std::string reason;
+    std::string headerText;      // "Name: value\n" per header line
+    int64_t expectedLength = -1; // Content-Length; -1 when not announced
+};
+// One line of a reply's head as the transfer hands it over (line end included or not): a
+// status line ("HTTP/1.1 404 Not Found") starts a new response with its own headers only; a
+// "Name: value" line is kept, Content-Length also as the announced length; others are ignored.
+void ReadHttpReplyLine(const std::string& line, HttpReplyHead& head);
+// Why a reply is refused before its body is read: "<status>: <reason>" for a status outside
+// 200-299, the size message when it announces more than maximumBytes (0: no limit); empty
+// when it is accepted.
+std::string JudgeHttpReply(const HttpReplyHead& head, int64_t maximumBytes);
+
 // The headers as the request takes them, in the map's key order. A name or value holding CR
 // or LF could start a header or a request of its own: such a map is refused whole (false,
 // an error logged, `out` empty).
@@ -76,10 +93,8 @@ private:
     std::recursive_mutex m_DataMutex;
     std::vector<uint8_t> m_Data;
     // Written by the transfer thread; read once done.
-    std::string m_ResponseHeaderText;
+    HttpReplyHead m_Head;
     std::string m_TransferError;
-    long m_Status = 0;
-    std::string m_Reason;
     bool m_ResponseJudged = false;
 
     std::atomic<bool> m_Done{false};

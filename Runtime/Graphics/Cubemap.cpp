@@ -13,10 +13,12 @@
 namespace
 {
 constexpr int kCubeFaceCount = 6;
+constexpr const char* kFacesTooLarge = "Cubemap faces hold more bytes than the device takes";
 
 bool IsPowerOfTwoOrZero(int32_t value)
 {
-    return (value & (value - 1)) == 0;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    return value >= 0 && (bits & (bits - 1)) == 0;
 }
 } // namespace
 
@@ -27,9 +29,24 @@ Cubemap::Cubemap(MemoryLabel label, ObjectCreationMode mode)
 
 Cubemap::~Cubemap() = default;
 
+bool Cubemap::FaceBytesOutOfRange() const
+{
+    // The device takes the six faces' bytes together as an int.
+    return uint64_t(kCubeFaceCount) * uint64_t(std::max(0, m_CompleteImageSize)) > uint64_t(INT32_MAX);
+}
+
 template <class TransferFunction> void Cubemap::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (FaceBytesOutOfRange())
+        {
+            ErrorStringObject(kFacesTooLarge, GetInstanceID());
+            ForgetStoredImages();
+            UpdateStoredDeviceSizes();
+        }
+    }
     transfer.Transfer(m_SourceTextures, "m_SourceTextures");
     transfer.Align();
 }
@@ -56,6 +73,11 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
 {
     if (GetGLWidth() != GetGLHeight() || m_ImageCount != kCubeFaceCount)
         ErrorStringObject("GetGLWidth() != GetGLHeight() || m_ImageCount != 6", GetInstanceID());
+    if (FaceBytesOutOfRange())
+    {
+        ErrorStringObject(kFacesTooLarge, GetInstanceID());
+        return;
+    }
     const bool create = dontUseSubImage || !m_Uploaded;
     // The device reads six faces: a cube map read with fewer gets zero faces for the rest.
     const size_t faceBytes = size_t(m_CompleteImageSize);
@@ -67,7 +89,7 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
         std::memcpy(completed.data(), m_TexData, faceBytes * size_t(std::max(0, m_ImageCount)));
         faces = completed.data();
     }
-    GetGfxDevice().UploadTextureCube(m_TexID, faces, kCubeFaceCount * m_CompleteImageSize,
+    GetGfxDevice().UploadTextureCube(m_TexID, faces, static_cast<int>(faceBytes * kCubeFaceCount),
                                      m_CompleteImageSize, GetGLWidth(), m_TextureFormat, GetGLMipmapCount(),
                                      create ? 1 : 0, GetActiveTextureColorSpace());
     m_TextureSettings.m_WrapMode = 1;

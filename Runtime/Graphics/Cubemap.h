@@ -25,5 +25,8 @@ public:
     std::vector<PPtr<Texture2D>>& GetSourceTextures() { return m_SourceTextures; }
 
 private:
+    // True when six faces of m_CompleteImageSize bytes exceed what one device upload takes.
+    bool FaceBytesOutOfRange() const;
+
     std::vector<PPtr<Texture2D>> m_SourceTextures;
 };

@@ -179,8 +179,10 @@ template <class TransferFunction> void ProceduralMaterial::Transfer(TransferFunc
     }
     transfer.Transfer(m_Flags, "m_Flags");
     m_Flags &= ~kCacheBypass;
+    // Removal from the procedural system is the state of a material being destroyed, never one
+    // a file gives: a material read as removed would stay registered after its destruction.
     if constexpr (TransferFunction::IsReading())
-        m_Flags &= ~0x1u;
+        m_Flags &= ~(0x1u | kRemoved);
     transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
     PPtr<SubstanceArchive> package(m_SubstancePackage);
     transfer.Transfer(package, "m_SubstancePackage");

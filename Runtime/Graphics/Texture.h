@@ -13,6 +13,9 @@
 
 class ImageReference;
 
+// Largest edge of a 2D texture (Texture2D's InitTexture and stored form, sparse textures).
+constexpr int32_t kMaxTextureEdge = 10000;
+
 // Sampler settings, serialized with every texture as "GLTextureSettings".
 struct GLTextureSettings
 {

@@ -32,13 +32,14 @@ std::vector<Texture2D*>& DeferredUploads()
 
 bool IsPowerOfTwoOrZero2D(int32_t value)
 {
-    return (value & (value - 1)) == 0;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    return value >= 0 && (bits & (bits - 1)) == 0;
 }
 
-int32_t NextPowerOfTwo(int32_t value)
+int64_t NextPowerOfTwo(int64_t value)
 {
-    int32_t result = 1;
-    while (result < value && result < (1 << 30))
+    int64_t result = 1;
+    while (result < value && result < (int64_t(1) << 30))
         result <<= 1;
     return result;
 }
@@ -51,9 +52,11 @@ float Reciprocal(int32_t value)
 
 int32_t GetGLTextureSize(int32_t size, bool hasMipMap, int32_t format)
 {
-    const int32_t block = std::max(1, GetTextureFormatBlockSize(format));
-    const int32_t rounded = (size + block - 1) / block * block;
-    return IsNPOTTextureAllowed(hasMipMap) ? rounded : NextPowerOfTwo(rounded);
+    // In 64 bits: rounding the largest int up to a block must not wrap.
+    const int64_t block = std::max(1, GetTextureFormatBlockSize(format));
+    const int64_t rounded = (std::max<int64_t>(size, 0) + block - 1) / block * block;
+    const int64_t result = IsNPOTTextureAllowed(hasMipMap) ? rounded : NextPowerOfTwo(rounded);
+    return static_cast<int32_t>(std::min<int64_t>(result, INT32_MAX));
 }
 
 bool IsNPOTTextureAllowed(bool hasMipMap)
@@ -187,17 +190,48 @@ bool Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, int32
     return true;
 }
 
-bool Texture2D::ValidateSerializedData(uint32_t byteCount) const
+const char* Texture2D::CheckStoredSizes(uint32_t byteCount) const
 {
     if (static_cast<uint32_t>(m_Width) > kMaxTextureEdge || static_cast<uint32_t>(m_Height) > kMaxTextureEdge)
-        return false;
-    if (!IsValidTextureFormat(m_TextureFormat) || m_ImageCount < 1)
-        return false;
-    const uint32_t expected = m_MipMap ? CalculateImageMipMapSize(m_Width, m_Height, m_TextureFormat)
+        return "Texture has out of range width / height";
+    if (!IsValidTextureFormat(m_TextureFormat))
+        return "TextureFormat is invalid!";
+    const uint64_t expected = m_MipMap ? CalculateImageMipMapSize(m_Width, m_Height, m_TextureFormat)
                                        : CalculateImageSize(m_Width, m_Height, m_TextureFormat);
-    if (static_cast<uint32_t>(m_CompleteImageSize) != expected)
-        return false;
-    return uint64_t(m_ImageCount) * uint64_t(expected) == byteCount;
+    constexpr const char* kMismatch =
+        "Texture2D data does not match its format, size and image count; the pixels are not loaded";
+    if (byteCount > 0)
+    {
+        if (m_ImageCount < 1 || int64_t(m_CompleteImageSize) != int64_t(expected) ||
+            uint64_t(m_ImageCount) * expected != byteCount)
+            return kMismatch;
+        return nullptr;
+    }
+    // Without pixels the image size is 0 (dropped after upload) or what the sizes make (a
+    // texture on a native device texture); the images together must fit in 32 bits.
+    if (m_ImageCount < 0 || (m_CompleteImageSize != 0 && int64_t(m_CompleteImageSize) != int64_t(expected)) ||
+        uint64_t(m_ImageCount) * uint64_t(uint32_t(m_CompleteImageSize)) > UINT32_MAX)
+        return kMismatch;
+    return nullptr;
+}
+
+void Texture2D::ForgetStoredImages()
+{
+    FreeTextureData(m_TexData);
+    m_TexData = nullptr;
+    m_Width = m_Height = 0;
+    m_CompleteImageSize = 0;
+    m_ImageCount = 0;
+    if (!IsValidTextureFormat(m_TextureFormat))
+        m_TextureFormat = kTexFormatARGB32;
+}
+
+void Texture2D::UpdateStoredDeviceSizes()
+{
+    m_GLWidth = GetGLTextureSize(m_Width, m_MipMap, m_TextureFormat);
+    m_GLHeight = GetGLTextureSize(m_Height, m_MipMap, m_TextureFormat);
+    SetTexelSize(Reciprocal(m_GLWidth), Reciprocal(m_GLHeight));
+    UpdatePOTStatus();
 }
 
 template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
@@ -231,26 +265,19 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         FreeTextureData(m_TexData);
         m_TexData = nullptr;
         DestroyGfxTextures();
-        if (size > 0 && !ValidateSerializedData(size))
+        // Checked before any arithmetic on them: a refused texture is read as an empty one.
+        if (const char* refusal = CheckStoredSizes(size))
         {
-            ErrorStringObject(
-                "Texture2D data does not match its format, size and image count; the pixels are "
-                "not loaded",
-                GetInstanceID());
+            ErrorStringObject(refusal, GetInstanceID());
             transfer.ReadTypelessData(size, nullptr);
-            m_Width = m_Height = 0;
-            m_CompleteImageSize = 0;
-            m_ImageCount = 0;
+            ForgetStoredImages();
         }
         else if (size > 0)
         {
             m_TexData = AllocateTextureData(size, m_TextureFormat, false);
             transfer.ReadTypelessData(size, m_TexData);
         }
-        m_GLWidth = GetGLTextureSize(m_Width, m_MipMap, m_TextureFormat);
-        m_GLHeight = GetGLTextureSize(m_Height, m_MipMap, m_TextureFormat);
-        SetTexelSize(Reciprocal(m_GLWidth), Reciprocal(m_GLHeight));
-        UpdatePOTStatus();
+        UpdateStoredDeviceSizes();
     }
     else if constexpr (TransferFunction::IsTypeTree())
     {

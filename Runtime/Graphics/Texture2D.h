@@ -23,9 +23,6 @@ enum TextureInitFlags : int32_t
     kTextureInitDeviceFlag = 8,  // passed on to the device at every upload
 };
 
-// Largest edge InitTexture accepts.
-constexpr int32_t kMaxTextureEdge = 10000;
-
 // A rectangle of an atlas being packed (atlas pixels); a leaf unless split in two.
 struct AtlasPackNode
 {
@@ -149,13 +146,21 @@ protected:
         int32_t format = 0;
         int32_t imageSize = 0;
     };
-    void PrepareUploadData(TextureUploadData& main, TextureUploadData& padded);
-    void AllocateUploadBuffer(TextureUploadData& record, int32_t format) const;
+    // False (logged) when a device-sized copy cannot be made; nothing is uploaded then.
+    [[nodiscard]] bool PrepareUploadData(TextureUploadData& main, TextureUploadData& padded);
+    [[nodiscard]] bool AllocateUploadBuffer(TextureUploadData& record, int32_t format) const;
+    // Frees the records' buffers that are not the texture's own data.
+    void FreeUploadBuffers(const TextureUploadData& main, const TextureUploadData& padded) const;
     void FillUploadMip(const TextureUploadData& record, int imageIndex, int level, bool padded) const;
     void CopyCompressedMipPadded(uint8_t* destination, int32_t width, int32_t height, int imageIndex) const;
-    // The data size a serialized texture must declare; false when the fields cannot hold
-    // pixels (out-of-range sizes or format, wrong image size).
-    bool ValidateSerializedData(uint32_t byteCount) const;
+    // Null when the stored sizes, format and image count are ones this class accepts, with
+    // byteCount bytes of pixels (0: none); otherwise why the stored texture is refused.
+    const char* CheckStoredSizes(uint32_t byteCount) const;
+    // A refused stored texture: no pixels, sizes and image count 0, an invalid format the
+    // default one.
+    void ForgetStoredImages();
+    // Device sizes, texel size and power-of-two status from the stored sizes.
+    void UpdateStoredDeviceSizes();
     // After the pixels were handed to the device: drop them when the texture is not readable.
     void DropPixelsIfNotReadable();
 

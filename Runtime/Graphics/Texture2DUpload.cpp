@@ -34,7 +34,11 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
     const TextureUploadData own{m_TexData, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize};
     TextureUploadData main = own;
     TextureUploadData padded = own;
-    PrepareUploadData(main, padded);
+    if (!PrepareUploadData(main, padded))
+    {
+        FreeUploadBuffers(main, padded);
+        return;
+    }
 
     if (m_LightmapFormat == kLightmapFormatPaddedOnly)
     {
@@ -57,12 +61,17 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         UploadRecord(GetTextureID(), padded, mipCount, create ? 1 : 0, baseLevel, colorSpace);
     }
 
+    FreeUploadBuffers(main, padded);
+    DropPixelsIfNotReadable();
+}
+
+void Texture2D::FreeUploadBuffers(const TextureUploadData& main, const TextureUploadData& padded) const
+{
     for (const TextureUploadData* record : {&main, &padded})
     {
         if (record->data != m_TexData)
             FreeTextureData(record->data);
     }
-    DropPixelsIfNotReadable();
 }
 
 void Texture2D::UploadRecord(TextureID texture, const TextureUploadData& record, int mipCount, int createFlag,
@@ -75,7 +84,7 @@ void Texture2D::UploadRecord(TextureID texture, const TextureUploadData& record,
     m_TextureSettings.Apply(texture, GetDimension(), m_MipMap, colorSpace);
 }
 
-void Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& padded)
+bool Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& padded)
 {
     if (m_TextureDimension == kTexDim1D)
         m_TextureDimension = kTexDim2D;
@@ -83,13 +92,14 @@ void Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& pa
     if (m_Width % block == 0 && m_Height % block == 0 && (m_IsPowerOfTwo || IsNPOTUploadAllowed()))
     {
         SetTexelSize(1.0f / static_cast<float>(m_Width), 1.0f / static_cast<float>(m_Height));
-        return;
+        return true;
     }
     const bool paddedOnly = m_LightmapFormat == kLightmapFormatPaddedOnly;
-    if (!paddedOnly)
-        AllocateUploadBuffer(main,
-                             IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
-    AllocateUploadBuffer(padded, m_TextureFormat);
+    if ((!paddedOnly &&
+         !AllocateUploadBuffer(main, IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32
+                                                                                : m_TextureFormat)) ||
+        !AllocateUploadBuffer(padded, m_TextureFormat))
+        return false;
     const int levels = GetGLMipmapCount();
     for (int image = 0; image < m_ImageCount; ++image)
     {
@@ -105,17 +115,27 @@ void Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& pa
         main = padded;
         padded = TextureUploadData{m_TexData, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize};
     }
+    return true;
 }
 
-void Texture2D::AllocateUploadBuffer(TextureUploadData& record, int32_t format) const
+bool Texture2D::AllocateUploadBuffer(TextureUploadData& record, int32_t format) const
 {
+    const int32_t width = GetGLTextureSize(m_Width, m_MipMap, format);
+    const int32_t height = GetGLTextureSize(m_Height, m_MipMap, format);
+    const uint64_t imageSize = m_MipMap ? CalculateImageMipMapSize(width, height, format)
+                                        : CalculateImageSize(width, height, format);
+    // The device takes a buffer's size as an int: a device-sized copy past that is not made.
+    if (imageSize * uint64_t(std::max(0, m_ImageCount)) > uint64_t(INT32_MAX))
+    {
+        ErrorStringObject("Texture is too large to be uploaded at its device size", GetInstanceID());
+        return false;
+    }
     record.format = format;
-    record.width = GetGLTextureSize(m_Width, m_MipMap, format);
-    record.height = GetGLTextureSize(m_Height, m_MipMap, format);
-    record.imageSize =
-        static_cast<int32_t>(m_MipMap ? CalculateImageMipMapSize(record.width, record.height, format)
-                                      : CalculateImageSize(record.width, record.height, format));
-    record.data = AllocateTextureData(size_t(record.imageSize) * size_t(m_ImageCount), format, false);
+    record.width = width;
+    record.height = height;
+    record.imageSize = static_cast<int32_t>(imageSize);
+    record.data = AllocateTextureData(size_t(imageSize) * size_t(m_ImageCount), format, false);
+    return record.data != nullptr;
 }
 
 void Texture2D::FillUploadMip(const TextureUploadData& record, int imageIndex, int level, bool padded) const

@@ -16,7 +16,8 @@ constexpr uint32_t kMaxVolumeEdge = 1024;
 
 bool IsPowerOfTwoOrZero3D(int32_t value)
 {
-    return (value & (value - 1)) == 0;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    return value >= 0 && (bits & (bits - 1)) == 0;
 }
 
 // Bytes of all levels of a volume: level i is max(1, size >> i) on each axis.
@@ -33,6 +34,19 @@ uint64_t VolumeDataSize(int32_t width, int32_t height, int32_t depth, int32_t fo
 bool IsVolumeFormat(uint32_t format)
 {
     return format >= 1 && format <= 9 && IsValidTextureFormat(static_cast<int32_t>(format));
+}
+
+// Null when a volume of these sizes and format may be made; otherwise why not.
+const char* VolumeRefusal(int32_t width, int32_t height, int32_t depth, uint32_t format)
+{
+    if (!IsPowerOfTwoOrZero3D(width) || !IsPowerOfTwoOrZero3D(height) || !IsPowerOfTwoOrZero3D(depth))
+        return "Texture3D has non-power of two size";
+    if (!IsVolumeFormat(format))
+        return "Invalid texture format for Texture3D";
+    if (static_cast<uint32_t>(width) > kMaxVolumeEdge || static_cast<uint32_t>(height) > kMaxVolumeEdge ||
+        static_cast<uint32_t>(depth) > kMaxVolumeEdge)
+        return "Texture3D has out of range width / height / depth";
+    return nullptr;
 }
 } // namespace
 
@@ -86,20 +100,9 @@ int Texture3D::GetGLMipmapCount() const
 
 bool Texture3D::InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipMap)
 {
-    if (!IsPowerOfTwoOrZero3D(width) || !IsPowerOfTwoOrZero3D(height) || !IsPowerOfTwoOrZero3D(depth))
+    if (const char* refusal = VolumeRefusal(width, height, depth, static_cast<uint32_t>(format)))
     {
-        ErrorStringObject("Texture3D has non-power of two size", GetInstanceID());
-        return false;
-    }
-    if (!IsVolumeFormat(static_cast<uint32_t>(format)))
-    {
-        ErrorStringObject("Invalid texture format for Texture3D", GetInstanceID());
-        return false;
-    }
-    if (static_cast<uint32_t>(width) > kMaxVolumeEdge || static_cast<uint32_t>(height) > kMaxVolumeEdge ||
-        static_cast<uint32_t>(depth) > kMaxVolumeEdge)
-    {
-        ErrorStringObject("Texture3D has out of range width / height / depth", GetInstanceID());
+        ErrorStringObject(refusal, GetInstanceID());
         return false;
     }
     const uint64_t size = VolumeDataSize(width, height, depth, format, mipMap);
@@ -144,18 +147,19 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
         const uint32_t size = transfer.ReadTypelessDataSize();
         FreeData();
         DeleteGfxTexture();
-        const bool valid =
-            IsVolumeFormat(m_Format) && static_cast<uint32_t>(m_Width) <= kMaxVolumeEdge &&
-            static_cast<uint32_t>(m_Height) <= kMaxVolumeEdge &&
-            static_cast<uint32_t>(m_Depth) <= kMaxVolumeEdge &&
-            VolumeDataSize(m_Width, m_Height, m_Depth, static_cast<int32_t>(m_Format), m_MipMap) == size;
+        // Sizes and format checked with or without pixels, before any arithmetic on them.
+        const char* refusal = VolumeRefusal(m_Width, m_Height, m_Depth, m_Format);
+        if (refusal == nullptr && size > 0 &&
+            VolumeDataSize(m_Width, m_Height, m_Depth, static_cast<int32_t>(m_Format), m_MipMap) != size)
+            refusal = "Texture3D data does not match its format and size; the pixels are not loaded";
         m_DataSize = 0;
-        if (size > 0 && !valid)
+        if (refusal != nullptr)
         {
-            ErrorStringObject("Texture3D data does not match its format and size; the pixels are not loaded",
-                              GetInstanceID());
+            ErrorStringObject(refusal, GetInstanceID());
             transfer.ReadTypelessData(size, nullptr);
             m_Width = m_Height = m_Depth = 0;
+            if (!IsVolumeFormat(m_Format))
+                m_Format = kTexFormatARGB32;
         }
         else if (size > 0)
         {
@@ -251,6 +255,22 @@ template <class TransferFunction> void SparseTexture::Transfer(TransferFunction&
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Edges as a 2D texture's, at most a full mip chain: a refused one is read as an empty one.
+        const bool valid = static_cast<uint32_t>(m_Width) <= uint32_t(kMaxTextureEdge) &&
+                           static_cast<uint32_t>(m_Height) <= uint32_t(kMaxTextureEdge) && m_MipCount >= 1 &&
+                           m_MipCount <= CalculateMipMapCount3D(m_Width, m_Height, 1) &&
+                           IsValidTextureFormat(static_cast<int32_t>(m_Format));
+        if (!valid)
+        {
+            ErrorStringObject("SparseTexture has out of range width / height, mip count or format",
+                              GetInstanceID());
+            m_Width = m_Height = 0;
+            m_MipCount = 1;
+            m_Format = kTexFormatARGB32;
+        }
+    }
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(SparseTexture)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Texture.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class Texture3D : public Texture
@@ -18,7 +19,11 @@ public:
     bool ReleaseResources() override;
     void AwakeAfterLoad(int32_t mode) override;
     void Reset() override;
-    int32_t RuntimeMemorySize() const override { return static_cast<int32_t>(m_DataSize); }
+    // The pixels may pass 2 GiB (at most 4 GiB): the estimate stops at the largest int.
+    int32_t RuntimeMemorySize() const override
+    {
+        return static_cast<int32_t>(std::min<uint64_t>(m_DataSize, uint64_t(INT32_MAX)));
+    }
 
     int GetDimension() const override { return kTexDim3D; }
     [[nodiscard]] bool ExtractImage(ImageReference* image, int imageIndex) const override;

@@ -75,13 +75,13 @@ int32_t GetMinimumMipSizeForFormat(int32_t format)
     return IsFourByFourBlockFormat(format) ? 4 : 1;
 }
 
-uint32_t CalculateImageSize(int32_t width, int32_t height, int32_t format)
+uint64_t CalculateImageSize(int32_t width, int32_t height, int32_t format)
 {
     if (width < 0 || height < 0)
         return 0;
-    const uint32_t w = uint32_t(width);
-    const uint32_t h = uint32_t(height);
-    const uint32_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
+    const uint64_t w = uint64_t(width);
+    const uint64_t h = uint64_t(height);
+    const uint64_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
     switch (format)
     {
     case kTexFormatDXT1:
@@ -93,22 +93,22 @@ uint32_t CalculateImageSize(int32_t width, int32_t height, int32_t format)
         return blocks * 16;
     case kTexFormatPVRTC_RGB2:
     case kTexFormatPVRTC_RGBA2:
-        return (std::max(h, 8u) * 2 * std::max(w, 16u) + 7) / 8;
+        return (std::max<uint64_t>(h, 8) * 2 * std::max<uint64_t>(w, 16) + 7) / 8;
     case kTexFormatPVRTC_RGB4:
     case kTexFormatPVRTC_RGBA4:
-        return (std::max(h, 8u) * 4 * std::max(w, 8u) + 7) / 8;
+        return (std::max<uint64_t>(h, 8) * 4 * std::max<uint64_t>(w, 8) + 7) / 8;
     // 4 bits per pixel, not rounded up to whole blocks.
     case kTexFormatETC_RGB4:
     case kTexFormatEAC_R:
     case kTexFormatEAC_R_SIGNED:
     case kTexFormatETC2_RGB:
     case kTexFormatETC2_RGBA1:
-        return (std::max(h, 4u) * 4 * std::max(w, 4u) + 7) / 8;
+        return (std::max<uint64_t>(h, 4) * 4 * std::max<uint64_t>(w, 4) + 7) / 8;
     // 8 bits per pixel.
     case kTexFormatEAC_RG:
     case kTexFormatEAC_RG_SIGNED:
     case kTexFormatETC2_RGBA8:
-        return (std::max(h, 4u) * 8 * std::max(w, 4u) + 7) / 8;
+        return (std::max<uint64_t>(h, 4) * 8 * std::max<uint64_t>(w, 4) + 7) / 8;
     case kTexFormatATF_RGB_DXT1:
     case kTexFormatATF_RGBA_JPG:
     case kTexFormatATF_RGB_JPG:
@@ -116,23 +116,23 @@ uint32_t CalculateImageSize(int32_t width, int32_t height, int32_t format)
     default:
         break;
     }
-    if (const uint32_t k = uint32_t(AstcBlockEdge(format)))
+    if (const uint64_t k = uint64_t(AstcBlockEdge(format)))
         return ((w + k - 1) / k) * ((h + k - 1) / k) * 16;
-    return h * w * uint32_t(GetBytesFromTextureFormat(format));
+    return h * w * uint64_t(GetBytesFromTextureFormat(format));
 }
 
-uint32_t CalculateImageSizeForUpload(int32_t width, int32_t height, int32_t format)
+uint64_t CalculateImageSizeForUpload(int32_t width, int32_t height, int32_t format)
 {
     if (format == kTexFormatRGB24 || format == kTexFormatBGR24)
         format = kTexFormatARGB32;
     return CalculateImageSize(width, height, format);
 }
 
-uint32_t CalculateImageSizeForMips(int32_t width, int32_t height, int32_t format, int32_t mipCount)
+uint64_t CalculateImageSizeForMips(int32_t width, int32_t height, int32_t format, int32_t mipCount)
 {
     if (width == 0 || height == 0 || mipCount <= 0)
         return 0;
-    uint32_t size = 0;
+    uint64_t size = 0;
     for (int32_t i = 0; i < mipCount; ++i)
     {
         // Past bit 31 every edge is 1; avoid shifting by the type's width.
@@ -143,7 +143,7 @@ uint32_t CalculateImageSizeForMips(int32_t width, int32_t height, int32_t format
     return size;
 }
 
-uint32_t CalculateImageMipMapSize(int32_t width, int32_t height, int32_t format)
+uint64_t CalculateImageMipMapSize(int32_t width, int32_t height, int32_t format)
 {
     return CalculateImageSizeForMips(width, height, format, CalculateMipMapCount3D(width, height, 1));
 }

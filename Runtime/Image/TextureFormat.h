@@ -67,14 +67,14 @@ int32_t GetTextureFormatBlockSize(int32_t format);
 // The smallest edge a mip level of the format is given.
 int32_t GetMinimumMipSizeForFormat(int32_t format);
 
-// Bytes of one image of the format.
-uint32_t CalculateImageSize(int32_t width, int32_t height, int32_t format);
+// Bytes of one image of the format (64 bits: no size a texture accepts overflows).
+uint64_t CalculateImageSize(int32_t width, int32_t height, int32_t format);
 // As CalculateImageSize, with 24-bit formats counted as 32-bit (the device expands them).
-uint32_t CalculateImageSizeForUpload(int32_t width, int32_t height, int32_t format);
+uint64_t CalculateImageSizeForUpload(int32_t width, int32_t height, int32_t format);
 // Bytes of the first mipCount levels of a mip chain; also the byte offset of level mipCount.
-uint32_t CalculateImageSizeForMips(int32_t width, int32_t height, int32_t format, int32_t mipCount);
+uint64_t CalculateImageSizeForMips(int32_t width, int32_t height, int32_t format, int32_t mipCount);
 // Bytes of the full mip chain.
-uint32_t CalculateImageMipMapSize(int32_t width, int32_t height, int32_t format);
+uint64_t CalculateImageMipMapSize(int32_t width, int32_t height, int32_t format);
 // 1 + index of the highest set bit of the largest edge (256 x 64 has 9 levels).
 int32_t CalculateMipMapCount3D(int32_t width, int32_t height, int32_t depth);
 

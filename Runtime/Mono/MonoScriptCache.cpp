@@ -392,9 +392,12 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, Object* con
 
 MonoScriptCache* ObtainMonoScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context)
 {
-    std::unique_lock<std::recursive_mutex> lock;
-    if (ScriptingManager* manager = GetScriptingManagerPtr())
-        lock = std::unique_lock<std::recursive_mutex>(manager->GetScriptCacheLock());
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    // Without a manager no registry takes a new cache's first reference: it is the caller's,
+    // so the caller's release frees the cache.
+    if (manager == nullptr)
+        return BuildMonoScriptCache(klass, isEditorScript, context);
+    std::lock_guard<std::recursive_mutex> lock(manager->GetScriptCacheLock());
     MonoScriptCache* cache = BuildMonoScriptCache(klass, isEditorScript, context);
     MonoScriptCache::Retain(cache);
     return cache;

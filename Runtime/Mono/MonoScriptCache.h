@@ -126,7 +126,8 @@ uint32_t GetScriptClassKeyHash(const std::string& key);
 // The registered cache of the class's key (no reference added), or a new one with one reference.
 MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context);
 // BuildMonoScriptCache and Retain as one step under the registry's lock, so no release in
-// between can destroy the cache found: what holders use.
+// between can destroy the cache found: what holders use. Without a manager the new cache's
+// one reference is the caller's (its release frees the cache).
 MonoScriptCache* ObtainMonoScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context);
 
 // The one process-wide hook that hears, whenever a script class's cache is built (once per class

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,18 +41,19 @@ void LoadFileLocked()
     const char* path = std::getenv("ZEMRA_SETTINGS_FILE");
     if (path == nullptr || *path == '\0')
         return;
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr)
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
     {
         ErrorString(FormatString("Settings file '%s' could not be opened (errno:%d)", path, errno));
         return;
     }
-    char buffer[4096];
+    // Whole lines of any length: a long value is never cut into a second line.
+    std::string text;
     int lineNumber = 0;
-    while (std::fgets(buffer, sizeof(buffer), file) != nullptr)
+    while (std::getline(file, text))
     {
         ++lineNumber;
-        const std::string line = Trim(buffer);
+        const std::string line = Trim(text);
         if (line.empty() || line[0] == '#')
             continue;
         const size_t equals = line.find('=');
@@ -63,7 +65,6 @@ void LoadFileLocked()
         }
         gFileValues[Trim(line.substr(0, equals))] = Trim(line.substr(equals + 1));
     }
-    std::fclose(file);
 }
 
 // The letters of a key's environment variable after "ZEMRA_" (see EnvironmentNameForKey).

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/ParticleWorkSmall.h"
 #include "fuzz/particle-components/ParticleComponentClasses.h"
 
 #include <algorithm>
@@ -79,24 +80,12 @@ void RunClosedForms(Zemra::ParticleSystem& system)
     (void)system.ComputeSupportsProcedural();
 }
 
-// Stored caps can be large, and a system that joins a game object may prewarm at once: each
-// input's work is kept small before it does.
-void KeepWorkSmall(Zemra::ParticleSystem& system)
-{
-    system.m_InitialModule.m_MaxNumParticles = std::min(system.m_InitialModule.m_MaxNumParticles, 200);
-    system.GetReadOnlyState().lengthInSec = std::min(system.GetReadOnlyState().lengthInSec, 10.0f);
-    system.m_InitialModule.m_Lifetime.scalar = std::min(system.m_InitialModule.m_Lifetime.scalar, 10.0f);
-    if (!(system.m_InitialModule.m_Lifetime.FindMinMax().second <= 10.0f))
-        system.m_InitialModule.m_Lifetime.SetState(Zemra::kMinMaxScalar);
-    system.GetReadOnlyState().speed = std::min(system.GetReadOnlyState().speed, 4.0f);
-}
-
 // Updates, a restart with a fast-forward, the render arrays and the billboards of every mode.
 void RunParticleSystem(Zemra::GameObject& holder)
 {
     auto* system = Find<Zemra::ParticleSystem>(holder);
     auto* renderer = Find<Zemra::ParticleSystemRenderer>(holder);
-    KeepWorkSmall(*system);
+    KeepParticleWorkSmall(*system);
     system->Play(true);
     for (int frame = 0; frame < 3; ++frame)
         system->UpdateImmediate(false, false, 0, 0.05f);
@@ -149,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BuildTypeTree(*object, tree, 0);
 
     if (classId == ClassID(ParticleSystem))
-        KeepWorkSmall(*static_cast<Zemra::ParticleSystem*>(object));
+        KeepParticleWorkSmall(*static_cast<Zemra::ParticleSystem*>(object));
     // The stored game object reference is the file's; the component joins the live one.
     Zemra::GameObject* holder = Zemra::CreateGameObjectWithHideFlags("effect", true, 0, {"Transform"});
     holder->AddComponentInternal(static_cast<Zemra::Component*>(object));

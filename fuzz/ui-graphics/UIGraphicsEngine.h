@@ -32,6 +32,7 @@
 #include "Runtime/UI/UIStartup.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "fuzz/ScriptedEngineOnce.h"
 #include "scripting-api/UI/Controls/Button.h"
 #include "scripting-api/UI/Controls/InputField.h"
 #include "scripting-api/UI/Controls/ScrollRect.h"
@@ -232,18 +233,8 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         RegisterScriptingUIStartup();
         // The input field pops key events and reads the copy buffer through it.
         Zemra::RegisterIMGUIStartup();
-        // The areas' internal calls join the table at the game-code level, before the runtime
-        // starts; the scripted UI's classes come with the scripting level.
-        if (!StartupDriver::Run(StartupLevel::GameCode))
-            std::abort();
-        StartScriptingApiOnce();
-        if (!StartupDriver::Run(StartupLevel::Graphics))
-            std::abort();
-        auto* manager = static_cast<MonoManager*>(
-            CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
-        manager->SetAssemblyNames({zrt::kEngineAssemblyName, ZemraUI::kUIAssemblyName});
-        SetGameManager(ManagerContext_MonoManager, manager);
-        manager->AwakeAfterLoad(0);
+        // The scripted UI's classes come with the scripting level.
+        RunScriptedFuzzEngine({zrt::kEngineAssemblyName, ZemraUI::kUIAssemblyName})->AwakeAfterLoad(0);
 
         engine.classes[0] = zrt::ClassOf<ZemraEngine::UI::Image>();
         engine.classes[1] = zrt::ClassOf<ZemraEngine::UI::RawImage>();

@@ -6,6 +6,7 @@
 #include "Runtime/Downloads/WebStream.h"
 #include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/WebStreamFeed.h"
 #include "testing/SettingOverrides.h"
 
 #include <cstdlib>
@@ -29,16 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto* stream = new WebStream(std::string(), 0, crc);
     stream->Retain();
-    for (size_t offset = 0; offset < length; offset += piece)
-    {
-        const size_t count = std::min(piece, length - offset);
-        stream->FeedData(bytes + offset, count, offset + count == length);
-    }
-    if (length == 0)
-        stream->FeedData(nullptr, 0, true);
-    stream->CompleteLoading();
-    if (!stream->IsDone())
-        std::abort();
+    FeedFuzzWebStream(*stream, bytes, length, piece);
     stream->Release();
     return 0;
 }

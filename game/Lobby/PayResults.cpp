@@ -9,6 +9,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
+#include "game/Net/Utf8Text.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
@@ -74,6 +75,11 @@ double LongestRetrySeconds()
     return std::max(FirstRetrySeconds(), double(Settings::GetInt("pay.verify_retry_max_s", 120)));
 }
 
+bool IsUtf8(const std::string& text)
+{
+    return Utf8Text::IsValid(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
 void SavePending()
 {
     PurchaseState& state = Purchases();
@@ -89,8 +95,20 @@ void SavePending()
     }
     nlohmann::ordered_json kept = nlohmann::ordered_json::object();
     for (const auto& [order, purchase] : state.pending)
+    {
+        // The record is JSON text: a purchase text that is not UTF-8 cannot be kept exactly,
+        // and a changed receipt would never verify. It is verified in this run only.
+        if (!IsUtf8(order) || !IsUtf8(purchase.message))
+        {
+            ErrorString("PayResults: a purchase whose text is not UTF-8 is verified but not kept");
+            continue;
+        }
         kept[order] = purchase.message;
-    state.preferences->SetString(kPendingPurchasesKey, kept.dump());
+    }
+    if (kept.empty())
+        state.preferences->DeleteKey(kPendingPurchasesKey);
+    else
+        state.preferences->SetString(kPendingPurchasesKey, kept.dump());
 }
 
 void RequestVerification(const std::string& order, PendingPurchase& purchase)

@@ -99,6 +99,9 @@ FakeSoapReply DefaultReply(const std::string& operation)
 
 FakeSoapService::FakeSoapService(int port) : m_Server(std::make_unique<httplib::Server>())
 {
+    // A reply's head and body go out at once: with the send delay on, the client's delayed
+    // acknowledgement holds every answer back by some 40 ms.
+    m_Server->set_tcp_nodelay(true);
     m_Server->Post("/ServiceTV.asmx",
                    [this](const httplib::Request& request, httplib::Response& response)
                    {
@@ -153,6 +156,14 @@ std::vector<FakeSoapRequest> FakeSoapService::Requests() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Requests;
+}
+
+void FakeSoapService::Forget()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Requests.clear();
+    m_Replies.clear();
+    m_Queued.clear();
 }
 
 void FakeSoapService::ReleaseHeldReplies()

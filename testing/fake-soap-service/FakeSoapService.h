@@ -82,6 +82,8 @@ public:
     // the order they were queued, each once; after them SetReply's (or the default) answers.
     void QueueReply(const std::string& operation, const FakeSoapReply& reply);
     std::vector<FakeSoapRequest> Requests() const;
+    // Drops the recorded requests and every reply set or queued: the defaults answer again.
+    void Forget();
     // Answers the held replies (those waiting and those still to come).
     void ReleaseHeldReplies();
     // The number of calls that reached a held reply and wait.

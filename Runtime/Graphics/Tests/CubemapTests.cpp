@@ -63,3 +63,39 @@ TEST_F(GraphicsTest, CubemapReadWithFiveImagesLogsAndStillUploads)
     ASSERT_EQ(uploaded.size(), 24u);
     EXPECT_EQ(uploaded[20], 0);
 }
+
+// A cube map stored without pixels whose six faces together pass what one device upload
+// takes is read as an empty one; its wake-up then uploads nothing out of range.
+TEST_F(GraphicsTest, CubemapStoredWithoutPixelsKeepsOnlyFacesTheDeviceTakes)
+{
+    const std::vector<uint8_t> empty = WriteObject(*Create(ClassID(Cubemap)));
+    const auto stored = [&](int32_t edge, int32_t completeSize)
+    {
+        std::vector<uint8_t> bytes = empty;
+        const int32_t fields[] = {edge, edge, completeSize, kTexFormatRGBA32};
+        std::memcpy(bytes.data() + 4, fields, sizeof(fields));
+        const int32_t six = 6;
+        std::memcpy(bytes.data() + 24, &six, 4);
+        auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
+        ReadObject(*cube, bytes);
+        return cube;
+    };
+    LogCapture log;
+    // 10000 x 10000 RGBA32: 400000000 bytes a face, six of them past the int the device takes.
+    Cubemap* large = stored(10000, 400000000);
+    EXPECT_TRUE(log.Contains(LogModeError, "Cubemap faces hold more bytes than the device takes"));
+    EXPECT_EQ(large->GetCompleteImageSize(), 0);
+    EXPECT_EQ(large->GetDataWidth(), 0);
+    EXPECT_EQ(large->GetSourceTextures().size(), 6u);
+    device->ClearLog();
+    large->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_THAT(Calls("UploadTextureCube"), ::testing::ElementsAre(::testing::HasSubstr(",0,0,")));
+
+    log.Clear();
+    Cubemap* small = stored(8, 256);
+    EXPECT_FALSE(log.Contains(LogModeError, "Cubemap faces hold more bytes"));
+    EXPECT_EQ(small->GetCompleteImageSize(), 256);
+    device->ClearLog();
+    small->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_THAT(Calls("UploadTextureCube"), ::testing::ElementsAre(::testing::HasSubstr(",1536,256,8,")));
+}

@@ -140,6 +140,25 @@ TEST_F(ProceduralTest, MaterialStreamClearsLoadOnlyBitsAndNamesThePrototype)
         EXPECT_EQ(GetSubstanceMemoryBudget(level), bytesOfLevel) << level;
 }
 
+// A material stored as removed from the procedural system is read as one never removed: its
+// animation registered at awake goes with it.
+TEST_F(ProceduralTest, MaterialStoredAsRemovedLeavesTheSystemWhenDestroyed)
+{
+    SubstanceSystem& system = StartSystem();
+    const size_t animated = system.GetAnimatedCount();
+    auto* source = static_cast<ProceduralMaterial*>(Create(ClassID(ProceduralMaterial)));
+    source->SetFlags(ProceduralMaterial::kAnimated | ProceduralMaterial::kRemoved);
+    auto* read = static_cast<ProceduralMaterial*>(
+        CreateObjectByClassId(ClassID(ProceduralMaterial), 0, kMemBaseObject, CreateDefault));
+    ReadObject(*read, WriteObject(*source));
+    EXPECT_EQ(read->GetFlags(), uint32_t(ProceduralMaterial::kAnimated));
+    LogCapture log; // no package to resolve
+    read->AwakeAfterLoad(0);
+    EXPECT_EQ(system.GetAnimatedCount(), animated + 1);
+    DeleteObject(read);
+    EXPECT_EQ(system.GetAnimatedCount(), animated);
+}
+
 TEST_F(ProceduralTest, ArchiveStoresPaddedBytesAndKeepsTheFirstLinkedData)
 {
     SubstanceArchive* archive = NewArchive({1, 2, 3, 4, 5});

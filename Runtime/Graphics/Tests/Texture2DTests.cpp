@@ -92,7 +92,7 @@ TEST_F(GraphicsTest, Texture2DTransferWritesTheDocumentedBytesAndReadsThemBack)
                                               "m_ColorSpace:int", "image data:TypelessData"));
 }
 
-// Fields that do not describe the byte count are refused before any pixel is kept.
+// Stored fields are checked before any pixel is kept or any size arithmetic runs.
 TEST_F(GraphicsTest, SerializedTextureDataIsValidatedBeforeUse)
 {
     Texture2D* texture = NewTexture2D(2, 1, kTexFormatRGBA32);
@@ -102,13 +102,15 @@ TEST_F(GraphicsTest, SerializedTextureDataIsValidatedBeforeUse)
         const char* what;
         size_t offset;
         int32_t value;
+        const char* message;
     };
+    const char* const mismatch = "Texture2D data does not match";
     const Case cases[] = {
-        {"format out of range", 16, 99},
-        {"format valid but another size", 16, kTexFormatRGB24},
-        {"complete size larger than the data", 12, 64},
-        {"two images but one image of bytes", 24, 2},
-        {"width beyond the limit", 4, 20000},
+        {"format out of range", 16, 99, "TextureFormat is invalid!"},
+        {"format valid but another size", 16, kTexFormatRGB24, mismatch},
+        {"complete size larger than the data", 12, 64, mismatch},
+        {"two images but one image of bytes", 24, 2, mismatch},
+        {"width beyond the limit", 4, 20000, "Texture has out of range width / height"},
     };
     for (const Case& c : cases)
     {
@@ -117,12 +119,68 @@ TEST_F(GraphicsTest, SerializedTextureDataIsValidatedBeforeUse)
         auto* loaded = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
         LogCapture log;
         ReadObject(*loaded, bytes);
-        EXPECT_TRUE(log.Contains(LogModeError, "Texture2D data does not match")) << c.what;
+        EXPECT_TRUE(log.Contains(LogModeError, c.message)) << c.what;
         EXPECT_EQ(loaded->GetRawImageData(), nullptr) << c.what;
         EXPECT_EQ(loaded->GetDataWidth(), 0) << c.what;
+        EXPECT_TRUE(IsValidTextureFormat(loaded->GetTextureFormat())) << c.what;
         ColorRGBA32 out[4];
         EXPECT_FALSE(loaded->GetPixels32(0, out)) << c.what;
     }
+}
+
+// A texture stored without pixels has its sizes checked as well; what it keeps reaches the
+// device sizes and the upload without overflowing.
+TEST_F(GraphicsTest, TextureStoredWithoutPixelsHasItsSizesChecked)
+{
+    const std::vector<uint8_t> empty = WriteObject(*Create(ClassID(Texture2D)));
+    struct Case
+    {
+        const char* what;
+        int32_t width, height, format, completeSize, imageCount;
+        const char* message; // null: kept
+    };
+    const char* const range = "Texture has out of range width / height";
+    const char* const mismatch = "Texture2D data does not match";
+    const Case cases[] = {
+        {"largest width, rounded to blocks", INT32_MAX, 4, kTexFormatDXT1, 0, 1, range},
+        {"negative width", INT32_MIN, 4, kTexFormatRGBA32, 0, 1, range},
+        {"invalid format", 4, 4, 99, 0, 1, "TextureFormat is invalid!"},
+        {"image size its sizes do not make", 8, 8, kTexFormatRGBA32, 100, 1, mismatch},
+        {"negative image size", 8, 8, kTexFormatRGBA32, -256, 1, mismatch},
+        {"negative image count", 8, 8, kTexFormatRGBA32, 0, -1, mismatch},
+        {"images past 32 bits", 10000, 10000, kTexFormatRGBA32, 400000000, 11, mismatch},
+        {"pixels dropped after upload", 6, 6, kTexFormatDXT1, 0, 1, nullptr},
+        {"on a native texture", 8, 8, kTexFormatRGBA32, 256, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = empty;
+        PutInt(bytes, 4, c.width);
+        PutInt(bytes, 8, c.height);
+        PutInt(bytes, 12, c.completeSize);
+        PutInt(bytes, 16, c.format);
+        PutInt(bytes, 24, c.imageCount);
+        auto* loaded = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        LogCapture log;
+        ReadObject(*loaded, bytes);
+        loaded->AwakeAfterLoad(kDidLoadFromDisk);
+        if (c.message == nullptr)
+        {
+            EXPECT_FALSE(log.Contains(LogModeError, mismatch)) << c.what;
+            EXPECT_EQ(loaded->GetDataWidth(), c.width) << c.what;
+            EXPECT_EQ(loaded->GetGLWidth(), GetGLTextureSize(c.width, false, c.format)) << c.what;
+            EXPECT_TRUE(log.Contains(LogModeError, "No Texture memory available to upload")) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(LogModeError, c.message)) << c.what;
+        EXPECT_EQ(loaded->GetDataWidth(), 0) << c.what;
+        EXPECT_EQ(loaded->GetDataHeight(), 0) << c.what;
+        EXPECT_EQ(loaded->GetCompleteImageSize(), 0) << c.what;
+        EXPECT_EQ(loaded->GetImageCount(), 0) << c.what;
+        EXPECT_TRUE(loaded->IsPowerOfTwo()) << c.what;
+    }
+    // The largest int rounded up to whole blocks stays a positive size.
+    EXPECT_GT(GetGLTextureSize(INT32_MAX, true, kTexFormatDXT1), 0);
 }
 
 namespace

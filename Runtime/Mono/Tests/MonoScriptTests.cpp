@@ -262,3 +262,39 @@ TEST_F(MonoScriptTest, ScriptsReadFromAFileAreRebuiltAndFoundByClass)
     EXPECT_EQ(again.AddObject(1, *player).bytes, scriptBytes("Player", player->GetExecutionOrder()));
 }
 } // namespace
+
+namespace
+{
+using ScriptWithoutManagerTest = MonoTest;
+
+// Tools and tests read scripts with no manager: the script is then its cache's only holder,
+// and deleting it frees the cache (the leak checker of the sanitizer build sees any left).
+TEST_F(ScriptWithoutManagerTest, ScriptReadFromAFileIsItsCachesOnlyHolder)
+{
+    ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
+    SerializedFileBuilder file;
+    file.AddObject(1, ClassID(MonoScript),
+                   ByteStreamBuilder()
+                       .String("Player")
+                       .I32(0)
+                       .U32(0)
+                       .String("Player")
+                       .String("")
+                       .String("Assembly-CSharp.dll")
+                       .Bool(false)
+                       .Data());
+    ASSERT_TRUE(file.WriteToFile(m_DataFolder + "/sharedassets0.assets"));
+    auto* script = dynamic_cast<MonoScript*>(
+        PPtrToObject(GetPersistentManager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 1)));
+    ASSERT_NE(script, nullptr);
+    // No manager names the assemblies, so the class is not found by name.
+    ASSERT_NE(script->GetScriptCache(), nullptr);
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeScriptMissing);
+    EXPECT_EQ(script->GetScriptCache()->GetRefCount(), 1);
+    // Rebuilt for a class, the old cache goes and the new one has the script alone.
+    script->RebuildFromClass(GameImage::Player::StaticClass());
+    EXPECT_EQ(script->GetClass(), GameImage::Player::StaticClass());
+    EXPECT_EQ(script->GetScriptCache()->GetRefCount(), 1);
+    DeleteObject(script);
+}
+} // namespace

@@ -70,3 +70,14 @@ TEST_F(SettingsTest, MalformedLineIsReportedWithoutItsContent)
     EXPECT_TRUE(log.Contains(LogModeError, "line 1: expected 'key = value'"));
     EXPECT_FALSE(log.ContainsText("secret-without"));
 }
+
+// A line longer than any read buffer stays one line: its value whole, no error for a second half.
+TEST_F(SettingsTest, LongValueIsReadWhole)
+{
+    const std::string value(10000, 'k');
+    Write(("web.sign_key = " + value + "\nnext = 1\n").c_str());
+    LogCapture log;
+    EXPECT_EQ(Settings::GetString("web.sign_key", ""), value);
+    EXPECT_EQ(Settings::GetInt("next", 0), 1);
+    EXPECT_EQ(log.Count(), 0u);
+}

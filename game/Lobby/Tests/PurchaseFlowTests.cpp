@@ -233,6 +233,18 @@ TEST_F(PurchaseFlowTest, UnverifiedPurchasesSurviveASecondPurchaseAndARestart)
     EXPECT_FALSE(PayResults::PaySuccess("6.00,A400#6.00"));
     EXPECT_EQ(PayResults::PendingCount(), 0u);
     EXPECT_TRUE(log.ContainsText("the purchase text is not"));
+
+    // A purchase whose text is not UTF-8 is verified but left out of the kept record, which
+    // is JSON text, beside the purchases that can be kept.
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,A500#6.00#cmVjZWlwdDU="));
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,A\xff"
+                                       "600#6.00#receipt\xfe"));
+    EXPECT_EQ(PayResults::PendingCount(), 2u);
+    EXPECT_TRUE(log.ContainsText("is verified but not kept"));
+    const nlohmann::json keptNow = nlohmann::json::parse(m_Prefs.GetString("PendingPurchases"));
+    EXPECT_EQ(keptNow.size(), 1u);
+    EXPECT_TRUE(keptNow.contains("A500"));
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
 }
 
 TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
