@@ -34,6 +34,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/SettingOverrides.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
 #include <cstdlib>
@@ -91,7 +92,6 @@ Testing::FakeSoapService& Service()
             std::abort();
         SettingsTesting::Set("web.address", service->Address());
         SettingsTesting::Set("web.timeout_ms", "2000");
-        StubDevice();
         return service;
     }();
     return *s_Service;
@@ -125,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return -1;
     Service();
+    // The network layer starts afresh for each input and stops at its end: delayed connects
+    // dropped, the web-service address and the global records as they were.
+    GameNetRun net;
+    StubDevice();
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     MemoryPreferences preferences;
     MemoryCredentials credentials;
@@ -191,10 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoginAccounts::SetCredentialStore(nullptr);
     TipsPanel::Reset();
     UserInfo::Reset();
-    // The connection road back to its start: delayed connects dropped, the web-service address
-    // and the global records as they were.
-    ShutdownNetwork();
-    StubDevice();
     Service().Forget();
     return 0;
 }
