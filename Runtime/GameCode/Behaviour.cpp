@@ -1,5 +1,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 
+#include "Runtime/GameCode/GameCodeState.h"
+
 #include "Runtime/Serialize/Transfers.h"
 
 namespace Zemra
@@ -11,10 +13,6 @@ namespace
 constexpr size_t kPrefetchObjects = 4;
 constexpr size_t kPrefetchReferences = 2;
 constexpr size_t kPrefetchObjectBytes = 56;
-BehaviourManager* gBehaviourManager = nullptr;
-FixedBehaviourManager* gFixedBehaviourManager = nullptr;
-LateBehaviourManager* gLateBehaviourManager = nullptr;
-UpdateManager* gUpdateManager = nullptr;
 } // namespace
 
 void ListNode::RemoveFromList()
@@ -99,39 +97,45 @@ void Behaviour::UpdateManagerState(bool active)
 
 void Behaviour::StaticInitialize()
 {
-    gBehaviourManager = new BehaviourManager;
-    gFixedBehaviourManager = new FixedBehaviourManager;
-    gLateBehaviourManager = new LateBehaviourManager;
-    gUpdateManager = new UpdateManager;
+    GameCodeState* state = GetGameCodeState();
+    if (state == nullptr)
+        return;
+    state->behaviours = std::make_unique<BehaviourManager>();
+    state->fixedBehaviours = std::make_unique<FixedBehaviourManager>();
+    state->lateBehaviours = std::make_unique<LateBehaviourManager>();
+    state->updates = std::make_unique<UpdateManager>();
 }
 
 void Behaviour::StaticCleanup()
 {
-    delete gBehaviourManager;
-    gBehaviourManager = nullptr;
-    delete gFixedBehaviourManager;
-    gFixedBehaviourManager = nullptr;
-    delete gLateBehaviourManager;
-    gLateBehaviourManager = nullptr;
-    delete gUpdateManager;
-    gUpdateManager = nullptr;
+    GameCodeState* state = GetGameCodeState();
+    if (state == nullptr)
+        return;
+    state->behaviours.reset();
+    state->fixedBehaviours.reset();
+    state->lateBehaviours.reset();
+    state->updates.reset();
 }
 
 BehaviourManager* GetBehaviourManagerPtr()
 {
-    return gBehaviourManager;
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->behaviours.get() : nullptr;
 }
 FixedBehaviourManager* GetFixedBehaviourManagerPtr()
 {
-    return gFixedBehaviourManager;
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->fixedBehaviours.get() : nullptr;
 }
 LateBehaviourManager* GetLateBehaviourManagerPtr()
 {
-    return gLateBehaviourManager;
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->lateBehaviours.get() : nullptr;
 }
 UpdateManager* GetUpdateManagerPtr()
 {
-    return gUpdateManager;
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->updates.get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------

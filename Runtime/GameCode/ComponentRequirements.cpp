@@ -1,4 +1,5 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "base/Utilities/StartupDriver.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -14,14 +15,6 @@ namespace Zemra
 {
 namespace
 {
-struct RequirementTables
-{
-    std::set<int32_t> requirements[kClassCount];
-    std::set<int32_t> conflicts[kClassCount];
-    std::set<int32_t> multipleAllowed;
-    bool built = false;
-};
-RequirementTables* gTables = nullptr;
 const std::set<int32_t> kNoClasses;
 
 struct Statement
@@ -116,13 +109,18 @@ void AddStatement(std::set<int32_t>* table, int32_t subject, int32_t other)
             table[classId].insert(other);
 }
 
-RequirementTables& Tables()
+// The tables of the running area, built on first use; empty ones while the area is not started.
+const RequirementTables& Tables()
 {
-    if (gTables == nullptr)
-        ComponentRequirementTables::StaticInitialize();
-    if (!gTables->built)
+    GameCodeState* state = GetGameCodeState();
+    if (state == nullptr)
+    {
+        static const RequirementTables kNone;
+        return kNone;
+    }
+    if (state->requirements == nullptr || !state->requirements->built)
         BuildComponentRequirementTables();
-    return *gTables;
+    return *state->requirements;
 }
 
 bool ListHasComponentDerivedFrom(GameObject& gameObject, int32_t classId)
@@ -273,14 +271,15 @@ bool CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gameO
 
 void ComponentRequirementTables::StaticInitialize()
 {
-    if (gTables == nullptr)
-        gTables = new RequirementTables;
+    GameCodeState* state = GetGameCodeState();
+    if (state != nullptr && state->requirements == nullptr)
+        state->requirements = std::make_unique<RequirementTables>();
 }
 
 void ComponentRequirementTables::StaticCleanup()
 {
-    delete gTables;
-    gTables = nullptr;
+    if (GameCodeState* state = GetGameCodeState())
+        state->requirements.reset();
 }
 
 void RegisterComponentRequirementStartup()
@@ -292,9 +291,11 @@ void RegisterComponentRequirementStartup()
 
 void BuildComponentRequirementTables()
 {
-    if (gTables == nullptr)
-        ComponentRequirementTables::StaticInitialize();
-    RequirementTables& tables = *gTables;
+    ComponentRequirementTables::StaticInitialize();
+    GameCodeState* state = GetGameCodeState();
+    if (state == nullptr)
+        return;
+    RequirementTables& tables = *state->requirements;
     for (const Statement& statement : kRequirements)
         AddStatement(tables.requirements, StringToClassId(statement.subject),
                      StringToClassId(statement.other));
@@ -311,13 +312,13 @@ void BuildComponentRequirementTables()
 
 const std::set<int32_t>& GetComponentRequirements(int32_t classId)
 {
-    RequirementTables& tables = Tables();
+    const RequirementTables& tables = Tables();
     return classId >= 0 && classId < kClassCount ? tables.requirements[classId] : kNoClasses;
 }
 
 const std::set<int32_t>& GetComponentConflicts(int32_t classId)
 {
-    RequirementTables& tables = Tables();
+    const RequirementTables& tables = Tables();
     return classId >= 0 && classId < kClassCount ? tables.conflicts[classId] : kNoClasses;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/RaycastInterface.h"
@@ -24,6 +25,8 @@ namespace Zemra
 {
 void RegisterGameCodeClasses()
 {
+    // The classes keep their managers and tables in the area's state.
+    RegisterGameCodeStateStartup();
     ProvideClassImplementation(ClassID(GameObject), &GameObject::RegisterClass, &GameObject::StaticInitialize,
                                nullptr, &GameObject::StaticCleanup);
     ProvideClassImplementation(ClassID(Component), &Component::RegisterClass);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -14,8 +15,6 @@ namespace Zemra
 {
 namespace
 {
-ActiveGameObjectLists* gActiveLists = nullptr;
-
 void InitHead(ActiveListNode& head)
 {
     head.previous = &head;
@@ -49,7 +48,8 @@ void ActiveListNode::InsertBefore(ActiveListNode& head)
 
 ActiveGameObjectLists* GetActiveGameObjectLists()
 {
-    return gActiveLists;
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->activeLists.get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------
@@ -71,20 +71,22 @@ GameObject::~GameObject()
 
 void GameObject::StaticInitialize()
 {
-    gActiveLists = new ActiveGameObjectLists;
-    InitHead(gActiveLists->tagged);
-    InitHead(gActiveLists->untagged);
+    GameCodeState* state = GetGameCodeState();
+    if (state == nullptr)
+        return;
+    state->activeLists = std::make_unique<ActiveGameObjectLists>();
+    InitHead(state->activeLists->tagged);
+    InitHead(state->activeLists->untagged);
 }
 
 void GameObject::StaticCleanup()
 {
-    if (gActiveLists != nullptr)
+    if (ActiveGameObjectLists* lists = GetActiveGameObjectLists())
     {
-        for (ActiveListNode* head : {&gActiveLists->tagged, &gActiveLists->untagged})
+        for (ActiveListNode* head : {&lists->tagged, &lists->untagged})
             while (head->next != head)
                 head->next->Unlink();
-        delete gActiveLists;
-        gActiveLists = nullptr;
+        GetGameCodeState()->activeLists.reset();
     }
     CleanupMessageHandlerTable();
 }
@@ -385,9 +387,10 @@ void GameObject::WillDestroyGameObject()
 void GameObject::LinkIntoActiveList()
 {
     m_ActiveGONode.Unlink();
-    if (gActiveLists == nullptr || !IsActive())
+    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
+    if (lists == nullptr || !IsActive())
         return;
-    m_ActiveGONode.InsertBefore(m_Tag != 0 ? gActiveLists->tagged : gActiveLists->untagged);
+    m_ActiveGONode.InsertBefore(m_Tag != 0 ? lists->tagged : lists->untagged);
 }
 
 // ---------------------------------------------------------------------------------

@@ -45,23 +45,12 @@ RectTransform* AsRectTransform(Transform* transform)
                : nullptr;
 }
 
-ReapplyDrivenPropertiesHook s_ReapplyDrivenProperties = nullptr;
 } // namespace
-
-void SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook hook)
-{
-    s_ReapplyDrivenProperties = hook;
-}
-
-ReapplyDrivenPropertiesHook GetReapplyDrivenPropertiesHook()
-{
-    return s_ReapplyDrivenProperties;
-}
 
 void RectTransform::SendReapplyDrivenProperties()
 {
-    if (s_ReapplyDrivenProperties != nullptr)
-        s_ReapplyDrivenProperties(*this);
+    if (ReapplyDrivenPropertiesHook hook = GetReapplyDrivenPropertiesHook())
+        hook(*this);
 }
 
 RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)

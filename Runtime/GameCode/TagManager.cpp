@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/TagManager.h"
 
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
@@ -16,26 +17,25 @@ constexpr uint32_t kFirstUserTag = 20000;
 // Tags above this exist after reading but are not written back.
 constexpr uint32_t kLastWrittenUserTag = 30000;
 
-struct TagTables
-{
-    std::map<uint32_t, std::string> tagNames;
-    std::map<std::string, int32_t> tagNumbers;
-    std::map<std::string, int32_t> layerNumbers;
-    std::string layerNames[kLayerCount];
-};
-TagTables* gTags = nullptr;
-
 const std::string& EmptyString()
 {
     static const std::string empty;
     return empty;
 }
 
-TagTables& TagTablesOfProcess()
+// The running area's tables, made on first use; null while the area is not started.
+TagTables* TagTablesOfArea()
 {
-    if (gTags == nullptr)
-        TagManager::StaticInitialize();
-    return *gTags;
+    TagManager::StaticInitialize();
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->tags.get() : nullptr;
+}
+
+// The tables when they exist, for the readers.
+const TagTables* ExistingTagTables()
+{
+    GameCodeState* state = GetGameCodeState();
+    return state != nullptr ? state->tags.get() : nullptr;
 }
 
 void LogRegistration(const std::string& message)
@@ -65,14 +65,15 @@ TagManager* GetTagManagerPtr()
 
 void TagManager::StaticInitialize()
 {
-    if (gTags == nullptr)
-        gTags = new TagTables;
+    GameCodeState* state = GetGameCodeState();
+    if (state != nullptr && state->tags == nullptr)
+        state->tags = std::make_unique<TagTables>();
 }
 
 void TagManager::StaticCleanup()
 {
-    delete gTags;
-    gTags = nullptr;
+    if (GameCodeState* state = GetGameCodeState())
+        state->tags.reset();
 }
 
 void RegisterTagManagerStartup()
@@ -88,26 +89,29 @@ void RegisterClassCallbacks_TagManager()
 
 int32_t TagManager::StringToTag(const std::string& name)
 {
-    if (gTags == nullptr)
+    const TagTables* tables = ExistingTagTables();
+    if (tables == nullptr)
         return -1;
-    auto it = gTags->tagNumbers.find(name);
-    return it != gTags->tagNumbers.end() ? it->second : -1;
+    auto it = tables->tagNumbers.find(name);
+    return it != tables->tagNumbers.end() ? it->second : -1;
 }
 
 const std::string& TagManager::TagToString(uint32_t tag)
 {
-    if (gTags == nullptr)
+    const TagTables* tables = ExistingTagTables();
+    if (tables == nullptr)
         return EmptyString();
-    auto it = gTags->tagNames.find(tag);
-    return it != gTags->tagNames.end() ? it->second : EmptyString();
+    auto it = tables->tagNames.find(tag);
+    return it != tables->tagNames.end() ? it->second : EmptyString();
 }
 
 int32_t TagManager::StringToLayer(const std::string& name)
 {
-    if (gTags == nullptr)
+    const TagTables* tables = ExistingTagTables();
+    if (tables == nullptr)
         return -1;
-    auto it = gTags->layerNumbers.find(name);
-    return it != gTags->layerNumbers.end() ? it->second : -1;
+    auto it = tables->layerNumbers.find(name);
+    return it != tables->layerNumbers.end() ? it->second : -1;
 }
 
 const std::string& TagManager::LayerToString(uint32_t layer)
@@ -117,12 +121,16 @@ const std::string& TagManager::LayerToString(uint32_t layer)
         ErrorString("Layer index out of bounds");
         return EmptyString();
     }
-    return gTags != nullptr ? gTags->layerNames[layer] : EmptyString();
+    const TagTables* tables = ExistingTagTables();
+    return tables != nullptr ? tables->layerNames[layer] : EmptyString();
 }
 
 void TagManager::RegisterTag(uint32_t tag, const std::string& name)
 {
-    TagTables& tables = TagTablesOfProcess();
+    TagTables* area = TagTablesOfArea();
+    if (area == nullptr)
+        return;
+    TagTables& tables = *area;
     if (!tables.tagNumbers.emplace(name, static_cast<int32_t>(tag)).second && !name.empty())
         LogRegistration("Default GameObject Tag: " + name + " already registered");
     if (!tables.tagNames.emplace(tag, name).second)
@@ -133,7 +141,10 @@ void TagManager::RegisterLayer(uint32_t layer, const std::string& name)
 {
     if (layer >= kLayerCount)
         return;
-    TagTables& tables = TagTablesOfProcess();
+    TagTables* area = TagTablesOfArea();
+    if (area == nullptr)
+        return;
+    TagTables& tables = *area;
     if (!tables.layerNumbers.emplace(name, static_cast<int32_t>(layer)).second && !name.empty())
         LogRegistration("Default GameObject BitMask: " + name + " already registered");
     if (!tables.layerNames[layer].empty())
@@ -144,7 +155,10 @@ void TagManager::RegisterLayer(uint32_t layer, const std::string& name)
 
 void TagManager::RegisterDefaultTagsAndLayers()
 {
-    TagTables& tables = TagTablesOfProcess();
+    TagTables* area = TagTablesOfArea();
+    if (area == nullptr)
+        return;
+    TagTables& tables = *area;
     tables.tagNames.clear();
     tables.tagNumbers.clear();
     tables.layerNumbers.clear();
@@ -208,9 +222,9 @@ template <class TransferFunction> void TagManager::Transfer(TransferFunction& tr
     std::vector<std::string> tags;
     if constexpr (TransferFunction::IsWriting())
     {
-        if (gTags != nullptr)
-            for (auto it = gTags->tagNames.lower_bound(kFirstUserTag);
-                 it != gTags->tagNames.end() && it->first <= kLastWrittenUserTag; ++it)
+        if (const TagTables* tables = ExistingTagTables())
+            for (auto it = tables->tagNames.lower_bound(kFirstUserTag);
+                 it != tables->tagNames.end() && it->first <= kLastWrittenUserTag; ++it)
                 tags.push_back(it->second);
         // The list always ends with an empty name; reading it back makes it a user tag.
         if (tags.empty() || !tags.back().empty())

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/Transform.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
@@ -22,7 +23,6 @@ bool IsNonFinite(float value)
 }
 
 // Nesting limit of FindRelativeTransformWithPath.
-int gFindNesting = 0;
 constexpr int kMaxFindNesting = 2000;
 
 GameObject* GameObjectOf(Transform* transform)
@@ -567,15 +567,25 @@ namespace
 {
 struct NestingGuard
 {
-    NestingGuard() { ++gFindNesting; }
-    ~NestingGuard() { --gFindNesting; }
+    NestingGuard() : state(GetGameCodeState())
+    {
+        if (state != nullptr)
+            ++state->findNesting;
+    }
+    ~NestingGuard()
+    {
+        if (state != nullptr)
+            --state->findNesting;
+    }
+    bool TooDeep() const { return state != nullptr && state->findNesting > kMaxFindNesting; }
+    GameCodeState* state;
 };
 } // namespace
 
 Transform* FindRelativeTransformWithPath(Transform& transform, const char* path)
 {
     NestingGuard guard;
-    if (gFindNesting > kMaxFindNesting)
+    if (guard.TooDeep())
         return nullptr;
     if (path == nullptr || *path == '\0')
         return &transform;

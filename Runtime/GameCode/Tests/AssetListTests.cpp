@@ -17,11 +17,7 @@ namespace
 class AssetListTest : public ObjectModelTest
 {
 protected:
-    void SetUp() override
-    {
-        RegisterGameCodeClasses();
-        ObjectModelTest::SetUp();
-    }
+    void ProvideAreas() override { RegisterGameCodeStartup(); }
 
     // Reads the bytes into the object (references stay as the first word, unmapped) and
     // answers whether exactly all of them were taken.

@@ -12,9 +12,9 @@ using namespace Zemra;
 class BuildSettingsTest : public ObjectModelTest
 {
 protected:
+    void ProvideAreas() override { RegisterGameCodeStartup(); }
     void SetUp() override
     {
-        RegisterGameCodeClasses();
         ObjectModelTest::SetUp();
         m_Settings = static_cast<BuildSettings*>(Create(ClassID(BuildSettings)));
     }

@@ -28,15 +28,14 @@ std::vector<std::string> KeysOf(const ResourceManager::Container& container)
 class ResourceManagerTest : public ObjectModelTest
 {
 protected:
+    void ProvideAreas() override { RegisterGameCodeStartup(); }
     void SetUp() override
     {
-        RegisterGameCodeClasses();
         ObjectModelTest::SetUp();
         m_Manager = static_cast<ResourceManager*>(Create(ClassID(ResourceManager)));
     }
     void TearDown() override
     {
-        GetBuiltinResourceManager().Clear();
         ClearGameManagerTable();
         ObjectModelTest::TearDown();
     }

@@ -64,11 +64,7 @@ const std::map<int, std::string> kBuiltinLayers = {
 class TagManagerTest : public ObjectModelTest
 {
 protected:
-    void ProvideAreas() override
-    {
-        RegisterGameCodeClasses();
-        RegisterTagManagerStartup();
-    }
+    void ProvideAreas() override { RegisterGameCodeStartup(); }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     void SetUp() override
     {

@@ -1,0 +1,80 @@
+#pragma once
+// What the game-code area keeps while it runs: the behaviour managers, the active game object
+// lists, the tag and component requirement tables, the built-in resources and the module slots
+// other areas fill. One object that the area's first start-up step ("game code state", before
+// the object model's classes start) makes and its last clean-up ends, so a second start finds
+// nothing of the first. The parts that classes own are made and emptied by those classes'
+// start-up and clean-up. Main thread only, except the slots' readers.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GameCode/RectTransform.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class IAudio;
+class IPhysics;
+class IRaycast;
+
+namespace Zemra
+{
+class BehaviourManager;
+class FixedBehaviourManager;
+class LateBehaviourManager;
+class UpdateManager;
+class BuiltinResourceManager;
+class IAnimation;
+class IAnimationStateNetworkProvider;
+class ScriptComponentQueries;
+struct ActiveGameObjectLists;
+
+struct RequirementTables
+{
+    std::set<int32_t> requirements[kClassCount];
+    std::set<int32_t> conflicts[kClassCount];
+    std::set<int32_t> multipleAllowed;
+    bool built = false;
+};
+
+struct TagTables
+{
+    static constexpr int kLayerCount = 32;
+    std::map<uint32_t, std::string> tagNames;
+    std::map<std::string, int32_t> tagNumbers;
+    std::map<std::string, int32_t> layerNumbers;
+    std::string layerNames[kLayerCount];
+};
+
+struct GameCodeState
+{
+    GameCodeState();
+    ~GameCodeState();
+
+    std::unique_ptr<BehaviourManager> behaviours;
+    std::unique_ptr<FixedBehaviourManager> fixedBehaviours;
+    std::unique_ptr<LateBehaviourManager> lateBehaviours;
+    std::unique_ptr<UpdateManager> updates;
+    std::unique_ptr<ActiveGameObjectLists> activeLists;
+    std::unique_ptr<RequirementTables> requirements;
+    std::unique_ptr<TagTables> tags;
+    std::unique_ptr<BuiltinResourceManager> builtinResources;
+
+    IAnimation* animation = nullptr;
+    IAnimationStateNetworkProvider* animationNetworkProvider = nullptr;
+    IAudio* audio = nullptr;
+    IPhysics* physics = nullptr;
+    IRaycast* raycast = nullptr;
+    ScriptComponentQueries* scriptQueries = nullptr;
+    UI::ReapplyDrivenPropertiesHook reapplyDrivenProperties = nullptr;
+
+    // How deep Transform's path searches are nested (a search from a message a search sent).
+    int findNesting = 0;
+};
+
+// Null while the area is not started.
+GameCodeState* GetGameCodeState();
+// Registers the step that makes and ends the state.
+void RegisterGameCodeStateStartup();
+} // namespace Zemra

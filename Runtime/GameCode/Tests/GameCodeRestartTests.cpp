@@ -1,0 +1,57 @@
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PhysicsModuleInterface.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/ScriptComponentQueries.h"
+#include "Runtime/GameCode/TagManager.h"
+#include "base/Utilities/StartupDriver.h"
+
+#include <gtest/gtest.h>
+
+using namespace Zemra;
+
+namespace
+{
+Object* MakeNothing()
+{
+    return nullptr;
+}
+
+void StartGameCode()
+{
+    RegisterObjectModelStartup();
+    RegisterGameCodeStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+}
+} // namespace
+
+// What one run of the area leaves (a user tag, a filled slot, a built-in resource creator) is
+// gone when the area starts again, and nothing is reachable between the runs.
+TEST(GameCodeRestartTest, StartingAgainFindsNothingOfTheFirstRun)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StartGameCode();
+        EXPECT_EQ(TagManager::StringToTag("Restarted"), -1);
+        EXPECT_EQ(GetScriptComponentQueries(), nullptr);
+        EXPECT_FALSE(GetBuiltinResourceManager().IsInitialized());
+        ASSERT_NE(GetBehaviourManagerPtr(), nullptr);
+        ASSERT_NE(GetActiveGameObjectLists(), nullptr);
+
+        TagManager::RegisterTag(20000, "Restarted");
+        EXPECT_EQ(TagManager::StringToTag("Restarted"), 20000);
+        ScriptComponentQueries* queries = reinterpret_cast<ScriptComponentQueries*>(&run);
+        SetScriptComponentQueries(queries);
+        GetBuiltinResourceManager().SetCreator(ClassID(Shader), "Restart.shader", &MakeNothing);
+        GetBuiltinResourceManager().InitBuiltinResources();
+
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetBehaviourManagerPtr(), nullptr);
+        EXPECT_EQ(GetActiveGameObjectLists(), nullptr);
+        EXPECT_EQ(GetScriptComponentQueries(), nullptr);
+        EXPECT_EQ(TagManager::StringToTag("Restarted"), -1);
+    }
+}
