@@ -8,7 +8,6 @@
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/ResourceManager.h"
-#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -77,29 +76,6 @@ IAnimationStateNetworkProvider* GetAnimationNetworkProvider()
 {
     return GetSlot(&GameCodeState::animationNetworkProvider);
 }
-
-void SetScriptComponentQueries(ScriptComponentQueries* queries)
-{
-    SetSlot(&GameCodeState::scriptQueries, queries, "The script component queries");
-}
-
-ScriptComponentQueries* GetScriptComponentQueries()
-{
-    return GetSlot(&GameCodeState::scriptQueries);
-}
-
-namespace UI
-{
-void SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook hook)
-{
-    SetSlot(&GameCodeState::reapplyDrivenProperties, hook, "The reapply-driven-properties hook");
-}
-
-ReapplyDrivenPropertiesHook GetReapplyDrivenPropertiesHook()
-{
-    return GetSlot(&GameCodeState::reapplyDrivenProperties);
-}
-} // namespace UI
 
 void RegisterGameCodeStateStartup()
 {

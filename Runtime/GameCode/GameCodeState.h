@@ -1,13 +1,12 @@
 #pragma once
 // What the game-code area keeps while it runs: the behaviour managers, the active game object
 // lists, the tag and component requirement tables, the built-in resources and the module slots
-// other areas fill. One object that the area's first start-up step ("game code state", before
-// the object model's classes start) makes and its last clean-up ends, so a second start finds
-// nothing of the first. The parts that classes own are made and emptied by those classes'
-// start-up and clean-up. Main thread only, except the slots' readers.
+// other areas fill (the script layer's slots stay with the script runtime, which lives longer). One object
+// that the area's first start-up step ("game code state", before the object model's classes start) makes and
+// its last clean-up ends, so a second start finds nothing of the first. The parts that classes own are made
+// and emptied by those classes' start-up and clean-up. Main thread only, except the slots' readers.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/GameCode/RectTransform.h"
 
 #include <map>
 #include <memory>
@@ -27,7 +26,6 @@ class UpdateManager;
 class BuiltinResourceManager;
 class IAnimation;
 class IAnimationStateNetworkProvider;
-class ScriptComponentQueries;
 struct ActiveGameObjectLists;
 
 struct RequirementTables
@@ -66,8 +64,6 @@ struct GameCodeState
     IAudio* audio = nullptr;
     IPhysics* physics = nullptr;
     IRaycast* raycast = nullptr;
-    ScriptComponentQueries* scriptQueries = nullptr;
-    UI::ReapplyDrivenPropertiesHook reapplyDrivenProperties = nullptr;
 
     // How deep Transform's path searches are nested (a search from a message a search sent).
     int findNesting = 0;

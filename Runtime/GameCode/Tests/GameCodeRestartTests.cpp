@@ -1,10 +1,8 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GameCode/PhysicsModuleInterface.h"
+#include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/ResourceManager.h"
-#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -27,7 +25,7 @@ void StartGameCode()
 }
 } // namespace
 
-// What one run of the area leaves (a user tag, a filled slot, a built-in resource creator) is
+// What one run of the area leaves (a user tag, a filled module slot, built-in resources) is
 // gone when the area starts again, and nothing is reachable between the runs.
 TEST(GameCodeRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 {
@@ -36,22 +34,24 @@ TEST(GameCodeRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         SCOPED_TRACE(run);
         StartGameCode();
         EXPECT_EQ(TagManager::StringToTag("Restarted"), -1);
-        EXPECT_EQ(GetScriptComponentQueries(), nullptr);
+        EXPECT_EQ(GetRaycastInterface(), nullptr);
         EXPECT_FALSE(GetBuiltinResourceManager().IsInitialized());
         ASSERT_NE(GetBehaviourManagerPtr(), nullptr);
         ASSERT_NE(GetActiveGameObjectLists(), nullptr);
 
         TagManager::RegisterTag(20000, "Restarted");
         EXPECT_EQ(TagManager::StringToTag("Restarted"), 20000);
-        ScriptComponentQueries* queries = reinterpret_cast<ScriptComponentQueries*>(&run);
-        SetScriptComponentQueries(queries);
+        // The slot is only stored, never called here.
+        SetRaycastInterface(reinterpret_cast<IRaycast*>(&run));
+        EXPECT_EQ(GetRaycastInterface(), reinterpret_cast<IRaycast*>(&run));
         GetBuiltinResourceManager().SetCreator(ClassID(Shader), "Restart.shader", &MakeNothing);
         GetBuiltinResourceManager().InitBuiltinResources();
+        EXPECT_TRUE(GetBuiltinResourceManager().IsInitialized());
 
         StartupDriver::Shutdown();
         EXPECT_EQ(GetBehaviourManagerPtr(), nullptr);
         EXPECT_EQ(GetActiveGameObjectLists(), nullptr);
-        EXPECT_EQ(GetScriptComponentQueries(), nullptr);
+        EXPECT_EQ(GetRaycastInterface(), nullptr);
         EXPECT_EQ(TagManager::StringToTag("Restarted"), -1);
     }
 }

@@ -159,7 +159,8 @@ TEST(InitialModuleTest, ProceduralStartKeepsOnlyParticlesStillAlive)
     EXPECT_EQ(particles.randomSeed[1], expected.Next());
 }
 
-TEST(InitialModuleTest, GravityIsInTheParticlesSpaceAndTinyStepsAreSkipped)
+// The physics slot is the running game code's: the test starts it.
+TEST_F(ParticleTest, InitialModuleGravityIsInTheParticlesSpaceAndTinyStepsAreSkipped)
 {
     ParticleSystemReadOnlyState readOnly;
     ParticleSystemState state;
