@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIClipState.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -28,20 +30,10 @@ namespace
 constexpr float kRootClipOrigin = -10000.0f;
 constexpr float kRootClipSize = 40000.0f;
 
-Rectf gGUIClipRect{0.0f, 0.0f, 1.0f, 1.0f};
-
 constexpr uint32_t kClipHideFlags = 13;
 constexpr int kClipTextureSize = 16;
 constexpr const char* kClipShaderFile = "Internal-GUITextureClip.shader";
 constexpr const char* kClipTextShaderFile = "Internal-GUITextureClipText.shader";
-
-struct GUIClipResources
-{
-    int32_t texture = 0;
-    int32_t material = 0;
-    int32_t textMaterial = 0;
-};
-GUIClipResources gClipResources;
 
 // Without a built-in resource file holding them, the clip shaders are made from the built-in
 // shader texts of the same names.
@@ -295,7 +287,10 @@ Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect)
 
 void SetGUIClipRect(const Rectf& rect)
 {
-    gGUIClipRect = rect;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    if (area == nullptr)
+        return;
+    area->clipRect = rect;
     if (!IsGfxDevicePresent())
         return;
     int index = -1;
@@ -307,12 +302,18 @@ void SetGUIClipRect(const Rectf& rect)
 
 const Rectf& GetGUIClipRect()
 {
-    return gGUIClipRect;
+    // Before the area starts (and after it stops) the clip is the unit rectangle.
+    static const Rectf kUnit{0.0f, 0.0f, 1.0f, 1.0f};
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? area->clipRect : kUnit;
 }
 
 Texture2D* GetGUIClipTexture()
 {
-    Object* existing = PPtrToObject(gClipResources.texture);
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    if (area == nullptr)
+        return nullptr;
+    Object* existing = PPtrToObject(area->clipTexture);
     if (existing != nullptr && existing->IsDerivedFromClassID(ClassID(Texture2D)))
         return static_cast<Texture2D*>(existing);
     if (!IsGfxDevicePresent())
@@ -325,18 +326,20 @@ Texture2D* GetGUIClipTexture()
         false);
     texture->SetFilterMode(0);
     texture->SetWrapMode(1);
-    gClipResources.texture = texture->GetInstanceID();
+    area->clipTexture = texture->GetInstanceID();
     return texture;
 }
 
 Material* GetGUIClipMaterial()
 {
-    return ClipMaterial(gClipResources.material, kClipShaderFile);
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? ClipMaterial(area->clipMaterial, kClipShaderFile) : nullptr;
 }
 
 Material* GetGUIClipTextMaterial()
 {
-    return ClipMaterial(gClipResources.textMaterial, kClipTextShaderFile);
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? ClipMaterial(area->clipTextMaterial, kClipTextShaderFile) : nullptr;
 }
 
 void InitializeGUIClipResources()
@@ -348,5 +351,10 @@ void InitializeGUIClipResources()
 
 void CleanupGUIClipResources()
 {
-    gClipResources = GUIClipResources();
+    if (Zemra::IMGUIState* area = Zemra::GetIMGUIState())
+    {
+        area->clipTexture = 0;
+        area->clipMaterial = 0;
+        area->clipTextMaterial = 0;
+    }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIElement.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -14,8 +16,6 @@ namespace Zemra
 {
 namespace
 {
-GUIElementSet* s_ElementSet = nullptr;
-
 GUIElement* ResolveElement(int32_t instanceID)
 {
     Object* object = PPtrToObject(instanceID);
@@ -74,7 +74,8 @@ void RenderCameraGUILayer(Camera& camera)
 
 GUIElementSet* GetGUIElementSet()
 {
-    return s_ElementSet;
+    IMGUIState* area = GetIMGUIState();
+    return area != nullptr ? area->elementSet.get() : nullptr;
 }
 
 void GUIElementSet::ApplyPending()
@@ -106,14 +107,14 @@ bool GUIElement::HitTest(const Vector2f& point, const Rectf& cameraRect)
 
 void GUIElement::AddToManager()
 {
-    if (s_ElementSet != nullptr)
-        s_ElementSet->pending.push_back({true, GetInstanceID()});
+    if (GUIElementSet* set = GetGUIElementSet())
+        set->pending.push_back({true, GetInstanceID()});
 }
 
 void GUIElement::RemoveFromManager()
 {
-    if (s_ElementSet != nullptr)
-        s_ElementSet->pending.push_back({false, GetInstanceID()});
+    if (GUIElementSet* set = GetGUIElementSet())
+        set->pending.push_back({false, GetInstanceID()});
 }
 
 GUILayer::GUILayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
@@ -127,28 +128,29 @@ ZEMRA_IMPLEMENT_SERIALIZE(GUILayer)
 
 void GUILayer::InitializeClass()
 {
-    delete s_ElementSet;
-    s_ElementSet = new GUIElementSet();
+    if (IMGUIState* area = GetIMGUIState())
+        area->elementSet = std::make_unique<GUIElementSet>();
     SetGUILayerRenderer(&RenderCameraGUILayer);
 }
 
 void GUILayer::CleanupClass()
 {
     SetGUILayerRenderer(nullptr);
-    delete s_ElementSet;
-    s_ElementSet = nullptr;
+    if (IMGUIState* area = GetIMGUIState())
+        area->elementSet.reset();
 }
 
 void GUILayer::Render()
 {
-    if (s_ElementSet == nullptr)
+    GUIElementSet* set = GetGUIElementSet();
+    if (set == nullptr)
         return;
-    s_ElementSet->ApplyPending();
-    if (s_ElementSet->elements.empty())
+    set->ApplyPending();
+    if (set->elements.empty())
         return;
     std::vector<GUIElement*> elements;
-    elements.reserve(s_ElementSet->elements.size());
-    for (int32_t id : s_ElementSet->elements)
+    elements.reserve(set->elements.size());
+    for (int32_t id : set->elements)
     {
         if (GUIElement* element = ResolveElement(id))
             elements.push_back(element);
@@ -170,7 +172,8 @@ void GUILayer::Render()
 GUIElement* GUILayer::HitTest(const Vector2f& screenPoint)
 {
     Camera* camera = LayerCamera(*this);
-    if (camera == nullptr || s_ElementSet == nullptr)
+    GUIElementSet* set = GetGUIElementSet();
+    if (camera == nullptr || set == nullptr)
         return nullptr;
     const Rectf screen = camera->GetRenderRectangle(false);
     if (screen.width <= 0.0f || screen.height <= 0.0f)
@@ -186,7 +189,7 @@ GUIElement* GUILayer::HitTest(const Vector2f& screenPoint)
     const uint32_t mask = camera->GetCullingMask() & ~(1u << 2);
     GUIElement* winner = nullptr;
     float winnerZ = 0.0f;
-    for (int32_t id : s_ElementSet->elements)
+    for (int32_t id : set->elements)
     {
         GUIElement* element = ResolveElement(id);
         if (element == nullptr || !InMask(*element, mask) || !element->HitTest(point, cameraRect))

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -12,8 +14,6 @@
 
 namespace
 {
-GUIManager* gGUIManager = nullptr;
-UserAuthorizationDialogUpdater gDialogUpdater = nullptr;
 
 // Tab moves focus forward, back-tab (or Shift-Tab) backward.
 constexpr uint16_t kTabCharacter = 9;
@@ -51,19 +51,21 @@ bool EndGUIFromException(zrt::Object* exception)
 
 void AddGUIScriptToManager(Zemra::BehaviourListNode& node)
 {
-    if (gGUIManager != nullptr)
-        gGUIManager->AddGUIScript(node);
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->AddGUIScript(node);
 }
 } // namespace
 
 void SetUserAuthorizationDialogUpdater(UserAuthorizationDialogUpdater updater)
 {
-    gDialogUpdater = updater;
+    if (Zemra::IMGUIState* area = Zemra::GetIMGUIState())
+        area->dialogUpdater = updater;
 }
 
 bool HasUserAuthorizationDialogUpdater()
 {
-    return gDialogUpdater != nullptr;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr && area->dialogUpdater != nullptr;
 }
 
 void GUIManager::AddGUIScript(Zemra::BehaviourListNode& node)
@@ -173,7 +175,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
     m_Listeners.CloseUp();
     DropStaleObjectStates();
     // A pending user-authorization request shows its dialog, which then takes every event.
-    MonoBehaviour* dialog = gDialogUpdater != nullptr ? gDialogUpdater() : nullptr;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    MonoBehaviour* dialog =
+        area != nullptr && area->dialogUpdater != nullptr ? area->dialogUpdater() : nullptr;
     if (m_Listeners.GetSlotCount() == 0 && dialog == nullptr)
     {
         m_MouseUsed = false;
@@ -310,27 +314,29 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
 
 GUIManager* GetGUIManagerPtr()
 {
-    return gGUIManager;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? area->manager.get() : nullptr;
 }
 
 GUIManager& GetGUIManager()
 {
-    return *gGUIManager;
+    return *GetGUIManagerPtr();
 }
 
 namespace Zemra
 {
 void InitGUIManager()
 {
-    if (gGUIManager == nullptr)
-        gGUIManager = new GUIManager();
+    IMGUIState* area = GetIMGUIState();
+    if (area != nullptr && area->manager == nullptr)
+        area->manager = std::make_unique<GUIManager>();
     SetGUIScriptAdder(&AddGUIScriptToManager);
 }
 
 void CleanupGUIManager()
 {
     SetGUIScriptAdder(nullptr);
-    delete gGUIManager;
-    gGUIManager = nullptr;
+    if (IMGUIState* area = GetIMGUIState())
+        area->manager.reset();
 }
 } // namespace Zemra

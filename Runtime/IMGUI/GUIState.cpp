@@ -1,13 +1,13 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace
 {
-GUIState* gGUIState = nullptr;
-GUIEternalState* gGUIEternalState = nullptr;
 
 const ColorRGBAf kGUIWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -55,7 +55,12 @@ int32_t ObjectGUIState::FindOrAddID(int32_t hint, bool keyboardFocusable, GUIEte
     return entry.controlID;
 }
 
-GUIState::GUIState() : m_EternalState(gGUIEternalState), m_CurrentEvent(&m_OwnEvent) {}
+GUIState::GUIState()
+    : m_EternalState(Zemra::GetIMGUIState() != nullptr ? Zemra::GetIMGUIState()->eternalState.get()
+                                                       : nullptr),
+      m_CurrentEvent(&m_OwnEvent)
+{
+}
 
 GUIKeyboardState::~GUIKeyboardState()
 {
@@ -274,27 +279,31 @@ void GUIState::SaveKeyboardState(GUIKeyboardState& keyboard)
 
 GUIState* GetGUIStatePtr()
 {
-    return gGUIState;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? area->guiState.get() : nullptr;
 }
 
 GUIState& GetGUIState()
 {
-    return *gGUIState;
+    return *GetGUIStatePtr();
 }
 
 namespace Zemra
 {
 void InitGUIState()
 {
-    if (gGUIEternalState == nullptr)
-        gGUIEternalState = new GUIEternalState();
-    if (gGUIState == nullptr)
-        gGUIState = new GUIState();
+    IMGUIState* area = GetIMGUIState();
+    if (area == nullptr)
+        return;
+    if (area->eternalState == nullptr)
+        area->eternalState = std::make_unique<GUIEternalState>();
+    if (area->guiState == nullptr)
+        area->guiState = std::make_unique<GUIState>();
 }
 
 void CleanupGUIState()
 {
-    delete gGUIState;
-    gGUIState = nullptr;
+    if (IMGUIState* area = GetIMGUIState())
+        area->guiState.reset();
 }
 } // namespace Zemra

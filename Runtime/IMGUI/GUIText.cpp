@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIText.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
@@ -19,14 +21,6 @@ namespace Zemra
 {
 namespace
 {
-// The built-in font and its default material, looked up on first need.
-struct BuiltinFontChoice
-{
-    bool lookedUp = false;
-    Font* font = nullptr;
-    Material* material = nullptr;
-};
-BuiltinFontChoice s_Builtin;
 
 Material* MaterialOf(int32_t instanceID)
 {
@@ -109,7 +103,12 @@ void GUIText::SetMaterial(Material* material)
 
 void GUIText::CleanupClass()
 {
-    s_Builtin = BuiltinFontChoice();
+    if (IMGUIState* area = GetIMGUIState())
+    {
+        area->textFontLookedUp = false;
+        area->textFont = nullptr;
+        area->textMaterial = nullptr;
+    }
 }
 
 std::pair<Font*, Material*> GUIText::GetFontAndMaterial()
@@ -120,25 +119,28 @@ std::pair<Font*, Material*> GUIText::GetFontAndMaterial()
         material = MaterialOf(font->GetDefaultMaterialID());
     if (font != nullptr && material != nullptr)
         return {font, material};
-    if (!s_Builtin.lookedUp)
+    IMGUIState* area = GetIMGUIState();
+    if (area == nullptr)
+        return {nullptr, nullptr};
+    if (!area->textFontLookedUp)
     {
-        s_Builtin.lookedUp = true;
-        s_Builtin.font = GetBuiltinFont();
-        if (s_Builtin.font == nullptr)
+        area->textFontLookedUp = true;
+        area->textFont = GetBuiltinFont();
+        if (area->textFont == nullptr)
         {
             DebugStringToFile("Couldn't load default font!", __LINE__, LogModeLog, GetInstanceID());
             return {nullptr, nullptr};
         }
-        s_Builtin.material = MaterialOf(s_Builtin.font->GetDefaultMaterialID());
-        if (s_Builtin.material == nullptr)
+        area->textMaterial = MaterialOf(area->textFont->GetDefaultMaterialID());
+        if (area->textMaterial == nullptr)
         {
             DebugStringToFile("Couldn't load default font material!", __LINE__, LogModeLog, GetInstanceID());
             return {nullptr, nullptr};
         }
     }
-    if (s_Builtin.font == nullptr || s_Builtin.material == nullptr)
+    if (area->textFont == nullptr || area->textMaterial == nullptr)
         return {nullptr, nullptr};
-    return {font != nullptr ? font : s_Builtin.font, material != nullptr ? material : s_Builtin.material};
+    return {font != nullptr ? font : area->textFont, material != nullptr ? material : area->textMaterial};
 }
 
 TextMeshGenerator* GUIText::GetGenerator(Font* font)

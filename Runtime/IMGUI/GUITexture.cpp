@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUITexture.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -35,31 +37,39 @@ Object* CreateBuiltinShader()
     return CreateBuiltinShaderFromText(kShaderFile);
 }
 
-struct GUITextureShared
-{
-    int mainTex = -1;
-    Shader* shader = nullptr;
-    Material* material = nullptr;
-};
-GUITextureShared s_Shared;
-
 // The built-in shader and a material of it, made on first use.
 void SetUpShader()
 {
-    if (s_Shared.material != nullptr)
+    IMGUIState* area = GetIMGUIState();
+    if (area == nullptr || area->textureMaterial != nullptr)
         return;
     Object* object = GetBuiltinResourceManager().GetResource(ClassID(Shader), kShaderFile);
     if (object == nullptr || object->GetClassID() != ClassID(Shader))
         return;
-    s_Shared.shader = static_cast<Shader*>(object);
-    s_Shared.material = Material::CreateMaterial(*s_Shared.shader, kHideAndDontSave);
+    area->textureShader = static_cast<Shader*>(object);
+    area->textureMaterial = Material::CreateMaterial(*area->textureShader, kHideAndDontSave);
 }
 
 int MainTexID()
 {
-    if (s_Shared.mainTex == -1)
-        s_Shared.mainTex = FastPropertyName::Init("_MainTex");
-    return s_Shared.mainTex;
+    IMGUIState* area = GetIMGUIState();
+    if (area == nullptr)
+        return FastPropertyName::Init("_MainTex");
+    if (area->textureMainTex == -1)
+        area->textureMainTex = FastPropertyName::Init("_MainTex");
+    return area->textureMainTex;
+}
+
+Shader* SharedShader()
+{
+    IMGUIState* area = GetIMGUIState();
+    return area != nullptr ? area->textureShader : nullptr;
+}
+
+Material* SharedMaterial()
+{
+    IMGUIState* area = GetIMGUIState();
+    return area != nullptr ? area->textureMaterial : nullptr;
 }
 
 int TextureLimitFor(const Texture& texture)
@@ -182,7 +192,12 @@ void GUITexture::InitializeClass()
 void GUITexture::CleanupClass()
 {
     // The material is a hidden object of its own: the object clean-up destroys it.
-    s_Shared = GUITextureShared();
+    if (IMGUIState* area = GetIMGUIState())
+    {
+        area->textureMainTex = -1;
+        area->textureShader = nullptr;
+        area->textureMaterial = nullptr;
+    }
     CleanupGUIClipResources();
 }
 
@@ -216,16 +231,16 @@ void GUITexture::BuildSheet()
 {
     SetUpShader();
     Texture* texture = GetTexture();
-    if (texture == nullptr || s_Shared.shader == nullptr)
+    if (texture == nullptr || SharedShader() == nullptr)
         return;
     if (m_Sheet != nullptr)
         m_Sheet->Release();
-    m_Sheet = s_Shared.shader->CreateDefaultPropertySheet();
+    m_Sheet = SharedShader()->CreateDefaultPropertySheet();
     if (m_Sheet == nullptr)
         return;
     SetMainTexture(*m_Sheet, *texture);
     m_SheetStateKey = 0;
-    if (ShaderLab::RuntimeShader* runtime = s_Shared.shader->GetRuntimeShader())
+    if (ShaderLab::RuntimeShader* runtime = SharedShader()->GetRuntimeShader())
     {
         m_SheetStateKey = runtime->ComputeStateKey(m_Sheet);
         runtime->CreateStateObjectsForKey(static_cast<int>(m_SheetStateKey), m_Sheet);
@@ -266,7 +281,7 @@ void GUITexture::Render(const Rectf& cameraRect)
         m_SheetTextureLimit = limit;
         BuildSheet();
     }
-    if (m_Sheet == nullptr || s_Shared.shader == nullptr)
+    if (m_Sheet == nullptr || SharedShader() == nullptr)
         return;
     const DeviceMatricesState saved;
     LoadPixelMatrix(Rectf{0.0f, 0.0f, cameraRect.width, cameraRect.height});
@@ -283,12 +298,13 @@ void GUITexture::Render(const Rectf& cameraRect)
     BuildNineSlice(columns, us, rows, vs, ConvertColorToColor32(m_Color.value), vertices, indices);
     if (!FillChunk(vertices, 16, indices, 54))
         return;
-    const int subShader = s_Shared.shader->GetActiveSubShaderIndex();
+    Shader* shader = SharedShader();
+    const int subShader = shader->GetActiveSubShaderIndex();
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
-    for (int pass = 0; pass < s_Shared.shader->GetPassCount(); ++pass)
+    for (int pass = 0; pass < shader->GetPassCount(); ++pass)
     {
         if (const VertexChannelMap* channels =
-                s_Shared.shader->ApplyPass(subShader, pass, static_cast<int>(m_SheetStateKey), m_Sheet))
+                shader->ApplyPass(subShader, pass, static_cast<int>(m_SheetStateKey), m_Sheet))
             vbo.DrawChunk(*channels);
     }
 }
@@ -331,7 +347,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         BuildNineSlice(columns, us, rows, vs, color, vertices, indices);
     }
     if (material == nullptr)
-        material = s_Shared.material;
+        material = SharedMaterial();
     if (material == nullptr)
         return;
     const int name = MainTexID();

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/IMGUIBindings.h"
 
+#include "Runtime/IMGUI/IMGUIState.h"
+
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -55,12 +57,14 @@ zrt::Object* ReadObjectField(zrt::Object* object, const char* name)
 constexpr const char* kBuiltinGUIFontName = "Arial.ttf";
 constexpr const char* kBuiltinGUISkinName = "GameSkin/GameSkin.guiskin";
 
-int32_t gDefaultGUIFont = 0;
-int32_t gBuiltinGUISkin = 0;
-
-// The built-in object kept by instance ID, looked up again once the kept one is gone.
-Object* KeptBuiltinResource(int32_t& kept, int32_t classId, const char* name)
+// The built-in object kept by instance ID (a field of the area's state), looked up again once
+// the kept one is gone; null while the area is not started.
+Object* KeptBuiltinResource(int32_t Zemra::IMGUIState::*field, int32_t classId, const char* name)
 {
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    if (area == nullptr)
+        return nullptr;
+    int32_t& kept = area->*field;
     if (Object* object = PPtrToObject(kept))
         return object;
     Object* object = Zemra::GetBuiltinResourceManager().GetResource(classId, name);
@@ -361,8 +365,8 @@ GUIContent GUIContentFromScript(zrt::Object* content)
 
 Object* GetGUIBuiltinFont()
 {
-    static int32_t s_BuiltinFont = 0;
-    Object* font = KeptBuiltinResource(s_BuiltinFont, ClassID(Font), kBuiltinGUIFontName);
+    Object* font =
+        KeptBuiltinResource(&Zemra::IMGUIState::builtinGUIFont, ClassID(Font), kBuiltinGUIFontName);
     if (font == nullptr)
         DebugStringToFile("Couldn't load default font or font material!", __LINE__, LogModeLog);
     return font;
@@ -370,23 +374,28 @@ Object* GetGUIBuiltinFont()
 
 void SetDefaultGUIFont(int32_t fontInstanceID)
 {
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    if (area == nullptr)
+        return;
     if (fontInstanceID != 0)
     {
-        gDefaultGUIFont = fontInstanceID;
+        area->defaultGUIFont = fontInstanceID;
         return;
     }
     Object* builtin = Zemra::GetBuiltinResourceManager().GetResource(ClassID(Font), kBuiltinGUIFontName);
-    gDefaultGUIFont = builtin != nullptr ? builtin->GetInstanceID() : 0;
+    area->defaultGUIFont = builtin != nullptr ? builtin->GetInstanceID() : 0;
 }
 
 int32_t GetDefaultGUIFont()
 {
-    return gDefaultGUIFont;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? area->defaultGUIFont : 0;
 }
 
 Object* GetGUIBuiltinSkin()
 {
-    return KeptBuiltinResource(gBuiltinGUISkin, ClassID(MonoBehaviour), kBuiltinGUISkinName);
+    return KeptBuiltinResource(&Zemra::IMGUIState::builtinGUISkin, ClassID(MonoBehaviour),
+                               kBuiltinGUISkinName);
 }
 
 namespace Zemra

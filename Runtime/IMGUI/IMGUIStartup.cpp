@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Runtime/IMGUI/IMGUIInternalCalls.h"
+#include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
@@ -66,6 +67,8 @@ namespace Zemra
 {
 void RegisterIMGUIClasses()
 {
+    // The classes keep their shared resources in the area's state.
+    RegisterIMGUIStateStartup();
     ProvideClassImplementation(ClassID(GUIElement), &GUIElement::RegisterClass);
     ProvideClassImplementation(ClassID(GUILayer), &GUILayer::RegisterClass, &GUILayer::InitializeClass,
                                nullptr, &GUILayer::CleanupClass);

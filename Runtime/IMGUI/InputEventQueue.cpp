@@ -1,9 +1,6 @@
 #include "Runtime/IMGUI/InputEventQueue.h"
 
-namespace
-{
-InputEventQueue* gInputEventQueue = nullptr;
-}
+#include "Runtime/IMGUI/IMGUIState.h"
 
 void InputEventQueue::QueueEvent(const InputEvent& event)
 {
@@ -30,25 +27,27 @@ void InputEventQueue::RemoveEvent(int32_t index)
 
 InputEventQueue* GetInputEventQueuePtr()
 {
-    return gInputEventQueue;
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    return area != nullptr ? area->inputEvents.get() : nullptr;
 }
 
 InputEventQueue& GetInputEventQueue()
 {
-    return *gInputEventQueue;
+    return *GetInputEventQueuePtr();
 }
 
 namespace Zemra
 {
 void CreateInputEventQueue()
 {
-    if (gInputEventQueue == nullptr)
-        gInputEventQueue = new InputEventQueue();
+    IMGUIState* area = GetIMGUIState();
+    if (area != nullptr && area->inputEvents == nullptr)
+        area->inputEvents = std::make_unique<InputEventQueue>();
 }
 
 void DestroyInputEventQueue()
 {
-    delete gInputEventQueue;
-    gInputEventQueue = nullptr;
+    if (IMGUIState* area = GetIMGUIState())
+        area->inputEvents.reset();
 }
 } // namespace Zemra

@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -110,7 +111,12 @@ TEST(GUIClipState, TheGUIMatrixMustBeInvertibleAndRewritesTheMouse)
     EXPECT_EQ(event.mousePosition, Vector2f(20.0f, 10.0f));
 }
 
-TEST(GUIClipState, TheClipTextureMatrixMapsTheRectOntoTheOpaqueInterior)
+// The clip rectangle a repaint passes on is the running area's.
+class GUIClipStateTest : public IMGUITest
+{
+};
+
+TEST_F(GUIClipStateTest, TheClipTextureMatrixMapsTheRectOntoTheOpaqueInterior)
 {
     const Matrix4x4f m = CalculateGUIClipTextureMatrix(Rectf{10.0f, 20.0f, 100.0f, 50.0f});
     const Vector3f topLeft = m.MultiplyPoint3(Vector3f(10.0f, 20.0f, 0.0f));

@@ -1,21 +1,15 @@
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 #include "base/Math/GUIStyle.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class GUIControlsTest : public ::testing::Test
+class GUIControlsTest : public IMGUITest
 {
 protected:
-    void SetUp() override { Zemra::InitGUIState(); }
-    void TearDown() override
-    {
-        State().m_EternalState->m_HotControl = 0;
-        Zemra::CleanupGUIState();
-    }
-
     static GUIState& State() { return GetGUIState(); }
 
     // One OnGUI call with one button, in an event of `type` with the mouse at (x, y).

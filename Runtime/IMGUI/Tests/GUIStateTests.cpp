@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,9 @@
 
 namespace
 {
-class GUIStateTest : public ::testing::Test
+class GUIStateTest : public IMGUITest
 {
 protected:
-    void SetUp() override { Zemra::InitGUIState(); }
-    void TearDown() override { Zemra::CleanupGUIState(); }
-
     GUIState& State() { return GetGUIState(); }
 
     // One OnGUI call of `object` in an event of `type` asking for IDs with `hints`.

@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/GUIText.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
+#include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "base/Math/GUIStyle.h"
@@ -30,22 +31,16 @@ protected:
         RenderTest::ProvideAreas();
         RegisterGraphicsClasses();
         Zemra::RegisterFontClasses();
-        Zemra::RegisterIMGUIClasses();
+        Zemra::RegisterIMGUIStartup();
     }
     void SetUp() override
     {
         RenderTest::SetUp();
         Zemra::GetBuiltinResourceManager().InitBuiltinResources();
-        Zemra::InitGUIState();
         m_Font = NewFont();
         m_Style.m_Font.instanceID = m_Font->GetInstanceID();
     }
-    void TearDown() override
-    {
-        Zemra::CleanupGUIState();
-        Zemra::GetBuiltinResourceManager().Clear();
-        RenderTest::TearDown();
-    }
+    void TearDown() override { RenderTest::TearDown(); }
     static GUIState& State() { return GetGUIState(); }
 
     // Every letter and digit 10 pixels wide, lines 10 pixels apart.

@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -8,12 +9,9 @@
 
 namespace
 {
-class GUIWindowsTest : public ::testing::Test
+class GUIWindowsTest : public IMGUITest
 {
 protected:
-    void SetUp() override { Zemra::InitGUIState(); }
-    void TearDown() override { Zemra::CleanupGUIState(); }
-
     static GUIState& State() { return GetGUIState(); }
 
     static void SetEvent(int64_t type, float x = 0.0f, float y = 0.0f)

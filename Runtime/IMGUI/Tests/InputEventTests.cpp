@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -81,15 +82,8 @@ TEST(InputEvent, CopiesOwnTheirCommandName)
     EXPECT_EQ(assigned.type, kInputIgnore);
 }
 
-class InputEventTypeFilter : public ::testing::Test
+class InputEventTypeFilter : public IMGUITest
 {
-protected:
-    void SetUp() override { Zemra::InitGUIState(); }
-    void TearDown() override
-    {
-        GetGUIState().m_EternalState->m_HotControl = 0;
-        Zemra::CleanupGUIState();
-    }
 };
 
 TEST_F(InputEventTypeFilter, ScriptsSeeTheTypeFilteredByEnabledAndClip)
