@@ -1,5 +1,7 @@
 #include "Classes/App/AppController.h"
 
+#include "Classes/App/AppState.h"
+
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -24,28 +26,22 @@ namespace
 {
 constexpr uint64_t kRefreshNanoseconds = 1000000000ull / 60;
 
-// Advanced by the main thread's refresh, read by every thread that asks the time (downloads,
-// web requests, the loading thread).
-std::atomic<uint64_t>& ManualNanoseconds()
-{
-    static std::atomic<uint64_t> now{0};
-    return now;
-}
+// The one pointer to the living controller's state: set when the controller is made, cleared
+// when it ends.
+AppState* gAppState = nullptr;
 
 uint64_t ManualClock()
 {
-    return ManualNanoseconds().load(std::memory_order_relaxed);
+    return gAppState != nullptr ? gAppState->manualNanoseconds.load(std::memory_order_relaxed) : 0;
 }
 
 // The drawable surface made at launch; the shell-level step hands its size to the screen
 // before the first scene loads.
-AppController* s_LaunchingController = nullptr;
-
 void TakeLaunchSurfaceSize()
 {
-    if (s_LaunchingController != nullptr)
-        s_LaunchingController->SurfaceSizeChanged(s_LaunchingController->GetOptions().surfaceWidth,
-                                                  s_LaunchingController->GetOptions().surfaceHeight);
+    if (gAppState != nullptr)
+        gAppState->controller.SurfaceSizeChanged(gAppState->controller.GetOptions().surfaceWidth,
+                                                 gAppState->controller.GetOptions().surfaceHeight);
 }
 
 // The options the player takes; anything else is refused with this list.
@@ -125,15 +121,41 @@ bool CheckPlayerArguments(int argc, const char* const* argv)
     return true;
 }
 
-AppController::AppController(const AppOptions& options) : m_Options(options) {}
+AppState::AppState(AppController& owner) : controller(owner) {}
+
+AppState::~AppState() = default;
+
+AppState* GetAppState()
+{
+    return gAppState;
+}
+
+AppController::AppController(const AppOptions& options) : m_Options(options)
+{
+    if (gAppState != nullptr)
+    {
+        ErrorString("A second application controller was made while one lives; it has no state of its own");
+        return;
+    }
+    m_State = std::make_unique<AppState>(*this);
+    gAppState = m_State.get();
+}
 
 AppController::~AppController()
 {
     WillTerminate();
+    if (m_State != nullptr)
+        gAppState = nullptr;
 }
 
 bool AppController::DidFinishLaunching()
 {
+    if (m_State == nullptr)
+    {
+        m_ExitStatus = 1;
+        m_Ended = true;
+        return false;
+    }
     PlayerStartupOptions startup;
     startup.dataFolder = m_Options.dataFolder;
     startup.applicationFolder = m_Options.dataFolder.empty() ? std::string() : m_Options.dataFolder + "/..";
@@ -141,7 +163,7 @@ bool AppController::DidFinishLaunching()
     startup.memoryManager = m_Options.memoryManager;
     if (m_Options.manualClock)
     {
-        ManualNanoseconds() = 1000000000ull;
+        m_State->manualNanoseconds = 1000000000ull;
         startup.clock = &ManualClock;
     }
     const PlayerGraphicsOptions graphics = m_Options.graphics;
@@ -151,9 +173,7 @@ bool AppController::DidFinishLaunching()
         RegisterPlayerAreas(graphics, scripting);
         StartupDriver::Register(StartupLevel::Shell, "shell surface", &TakeLaunchSurfaceSize, nullptr);
     };
-    s_LaunchingController = this;
     const bool started = PlayerStartup(startup);
-    s_LaunchingController = nullptr;
     if (!started)
     {
         m_ExitStatus = 1;
@@ -229,7 +249,7 @@ bool AppController::Refresh()
     if (m_Ended)
         return false;
     if (m_Options.manualClock)
-        ManualNanoseconds() += kRefreshNanoseconds;
+        m_State->manualNanoseconds += kRefreshNanoseconds;
     // The interval follows the target frame rate as it is now: a change takes effect at
     // the next refresh.
     if (++m_RefreshesSinceTick < GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()))

@@ -14,7 +14,10 @@
 #include "Runtime/Player/PlayerStartup.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct AppState;
 
 struct AppOptions
 {
@@ -75,6 +78,7 @@ private:
     int m_RefreshesSinceTick = 0;
     int64_t m_FramesRun = 0;
     int m_ExitStatus = 0;
+    std::unique_ptr<AppState> m_State;
 };
 
 // Every argument after the program's is one of the player's options, and an option that takes

@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Classes/App/AppState.h"
 #include "Classes/App/ShellBridge.h"
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
@@ -75,7 +76,9 @@ private:
     DeviceKeychain& m_Keychain;
 };
 
-struct GraphicsState
+} // namespace
+
+struct PlayerGraphicsState
 {
     PlayerGraphicsOptions options;
     std::unique_ptr<ShellWindow> window;
@@ -98,13 +101,29 @@ struct GraphicsState
     bool screenshotFailed = false;
 };
 
+void PlayerGraphicsStateDeleter::operator()(PlayerGraphicsState* state) const
+{
+    delete state;
+}
+
+namespace
+{
 // The touch identity of the marks' finger (the window's mouse is another).
 constexpr uintptr_t kClickTouchKey = 2;
 
-GraphicsState& State()
+// The graphics session of the living application controller, made on first use. Every caller
+// runs while the controller lives (it registers and runs the steps that reach here).
+PlayerGraphicsState& State()
 {
-    static GraphicsState state;
-    return state;
+    AppState* app = GetAppState();
+    if (app == nullptr)
+    {
+        ErrorString("The player's graphics were used without an application controller");
+        std::abort();
+    }
+    if (app->graphics == nullptr)
+        app->graphics.reset(new PlayerGraphicsState);
+    return *app->graphics;
 }
 
 bool IsGLES(PlayerDevice device)
@@ -118,7 +137,7 @@ void LocateWidget(const std::string& path);
 // frames from `frame`.
 void ReadScreenshotMarks(int64_t frame)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(state.options.screenshotMarks, error);
     if (error || size <= state.marksRead)
@@ -235,7 +254,7 @@ void ReportClickTouch(const Vector2f& at, TouchPhase phase)
 // that draws ends the player (status 1) after this frame, the file and the reason printed.
 void ScreenshotStored(const std::string& path, bool saved)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     const auto requested = state.requestedShots.find(path);
     const std::string what = requested != state.requestedShots.end() ? requested->second : path;
     if (requested != state.requestedShots.end())
@@ -269,7 +288,7 @@ void ScreenshotStored(const std::string& path, bool saved)
 // `what` names it in the console line.
 void RequestPlayerScreenshot(const std::string& fileName, const std::string& what)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     const std::string path = (std::filesystem::path(state.options.screenshotDir) / fileName).string();
     state.requestedShots[path] = what;
     RequestScreenshot(path, 1, &ScreenshotStored);
@@ -278,7 +297,7 @@ void RequestPlayerScreenshot(const std::string& fileName, const std::string& wha
 // The shell's present: the frame is complete in the app framebuffer.
 void PresentFrame(const ZemraFrameStats*)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     const int64_t frame = ++state.presents;
     if (!state.options.screenshotMarks.empty())
         ReadScreenshotMarks(frame);
@@ -336,7 +355,7 @@ bool MakeWritableFolder(const std::string& folder, std::string& problem)
 
 void StartShell()
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     state.presents = 0;
     state.screenshotFailed = false;
     state.marksRead = 0;
@@ -401,7 +420,7 @@ void ConnectLobbyShellEvents()
     PluginsSDK::SetShellEntryPoints(&kShellEntryPoints);
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
     AnonymousTipsPanelBehaviour::SetUuidRequester(&PluginsSDK::GetiOSUUID);
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     state.keychain = std::make_unique<DeviceKeychain>();
     // A keychain without its file keeps the secrets of this run only; Open said why.
     (void)state.keychain->Open();
@@ -508,7 +527,7 @@ bool ParseLocateMark(const std::string& line, std::string& path)
 
 void PressDueClicks()
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     if (state.fingerDown)
     {
         ReportClickTouch(state.fingerAt, TouchPhase::kEnded);
@@ -534,7 +553,7 @@ void PressDueClicks()
 
 void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     state.options = options;
     if (IsGLES(options.device))
     {
@@ -581,13 +600,13 @@ bool PlayerScreenshotFailed()
 
 bool PollPlayerWindow(ShellWindowInput& input)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     return state.window && state.window->PollInput(input);
 }
 
 bool ResizePlayerSurface(int32_t width, int32_t height)
 {
-    GraphicsState& state = State();
+    PlayerGraphicsState& state = State();
     if (width < 1 || height < 1)
         return false;
     if (!ResizeGLESStartupSurface(width, height))

@@ -1,5 +1,7 @@
 #include "Classes/App/ShellBridge.h"
 
+#include "Classes/App/AppState.h"
+
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "base/Utilities/Log.h"
@@ -23,17 +25,6 @@ constexpr int kEventGetText = 8002;
 // The store's answer codes of a failed purchase.
 constexpr const char* kPayCancelled = "6001";
 constexpr const char* kPayFailed = "4000";
-
-struct BridgeState
-{
-    int feedbackRequests = 0;
-};
-
-BridgeState& GlobalBridgeState()
-{
-    static BridgeState state;
-    return state;
-}
 
 std::string Text(const char* text)
 {
@@ -149,7 +140,8 @@ extern "C" void Pay(const char* order)
 extern "C" void UMiOSFeedback()
 {
     // There is no feedback service here: the request is counted so the shell can show it.
-    ++GlobalBridgeState().feedbackRequests;
+    if (AppState* app = GetAppState())
+        ++app->feedbackRequests;
 }
 
 extern "C" void GetiOSUUID()
@@ -170,10 +162,6 @@ extern "C" void GetiOSUUID()
 
 int GetFeedbackScreenRequestCount()
 {
-    return GlobalBridgeState().feedbackRequests;
-}
-
-void ResetShellBridgeForTests()
-{
-    GlobalBridgeState() = BridgeState();
+    AppState* app = GetAppState();
+    return app != nullptr ? app->feedbackRequests : 0;
 }

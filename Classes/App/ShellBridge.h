@@ -33,6 +33,5 @@ extern "C"
     void GetiOSUUID();
 }
 
-// How often the feedback screen was asked for since the last reset.
+// How often the feedback screen was asked for while the application controller lives.
 int GetFeedbackScreenRequestCount();
-void ResetShellBridgeForTests();

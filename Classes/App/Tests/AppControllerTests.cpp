@@ -1,6 +1,7 @@
 // The shell's life cycle and frame pump, and the player executable on a written data folder.
 
 #include "Classes/App/AppController.h"
+#include "Classes/App/ShellBridge.h"
 #include "Classes/App/Tests/PlayerProcess.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -178,6 +179,37 @@ TEST_F(AppControllerTest, GameCodeAskingToQuitEndsTheApplicationWithStatusZero)
     EXPECT_EQ(StartupDriver::GetReachedLevel(), -1); // shut down
     EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationQuit Main"));
     EXPECT_FALSE(app.Refresh());
+}
+
+// Each controller brings its own shell state: one made after the first has ended starts afresh,
+// and one made while another lives refuses to launch.
+TEST_F(AppControllerTest, ASecondControllerStartsAfreshAndOnlyOneLivesAtATime)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        AppOptions options = Options();
+        options.frames = 2;
+        AppController app(options);
+        EXPECT_EQ(GetFeedbackScreenRequestCount(), 0);
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        UMiOSFeedback();
+        EXPECT_EQ(GetFeedbackScreenRequestCount(), 1);
+        {
+            LogCapture log;
+            AppController second{AppOptions()};
+            EXPECT_FALSE(second.DidFinishLaunching());
+            EXPECT_EQ(second.GetExitStatus(), 1);
+            EXPECT_TRUE(log.ContainsText("second application controller"));
+        }
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetFramesRun(), 2);
+        EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
+    }
+    EXPECT_EQ(GetFeedbackScreenRequestCount(), 0);
 }
 
 TEST_F(AppControllerTest, AFrameCountEndsTheApplicationAfterThatManyFrames)

@@ -1,5 +1,6 @@
 // The shell's native entry points answer through send-messages delivered by the queue.
 
+#include "Classes/App/AppController.h"
 #include "Classes/App/ShellBridge.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
@@ -52,7 +53,6 @@ class ShellBridgeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetShellBridgeForTests();
         m_Folder = std::filesystem::temp_directory_path() / ("zemra-bridge-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_Folder);
         ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
@@ -73,6 +73,9 @@ protected:
         return m_Receivers.calls;
     }
 
+    // The shell's state (the bridge's counts) lives with its controller, fresh for each test;
+    // it is never launched here.
+    AppController m_App{AppOptions()};
     std::filesystem::path m_Folder;
     Receivers m_Receivers;
 };
