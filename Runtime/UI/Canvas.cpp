@@ -54,11 +54,15 @@ Vector2f CanvasScreenSize()
     return Vector2f(0.0f, 0.0f);
 }
 
-int32_t s_DefaultMaterial = 0;
-int32_t s_DefaultTextMaterial = 0;
-
-Material* DefaultMaterialNamed(int32_t& id, const char* shaderName, const char* materialName)
+// The material kept by instance ID in a field of the area's state; null while the area is not
+// started.
+Material* DefaultMaterialNamed(int32_t CanvasManager::*field, const char* shaderName,
+                               const char* materialName)
 {
+    CanvasManager* area = GetCanvasManager();
+    if (area == nullptr)
+        return nullptr;
+    int32_t& id = area->*field;
     if (Object* existing = id != 0 ? PPtrToObject(id) : nullptr)
         if (existing->IsDerivedFromClassID(ClassID(Material)))
             return static_cast<Material*>(existing);
@@ -111,7 +115,6 @@ void Canvas::InitializeClass()
 void Canvas::CleanupClass()
 {
     DestroyCanvasManager();
-    ForgetDefaultMaterials();
 }
 
 template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)
@@ -564,18 +567,13 @@ AABB Canvas::GetBounds()
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
-    return DefaultMaterialNamed(s_DefaultMaterial, "UI/Default", "Default UI Material");
+    return DefaultMaterialNamed(&CanvasManager::defaultMaterial, "UI/Default", "Default UI Material");
 }
 
 Material* Canvas::GetDefaultCanvasTextMaterial()
 {
-    return DefaultMaterialNamed(s_DefaultTextMaterial, "UI/Default Font", "Default Text Material");
-}
-
-void Canvas::ForgetDefaultMaterials()
-{
-    s_DefaultMaterial = 0;
-    s_DefaultTextMaterial = 0;
+    return DefaultMaterialNamed(&CanvasManager::defaultTextMaterial, "UI/Default Font",
+                                "Default Text Material");
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(Canvas)

@@ -129,8 +129,6 @@ public:
 
     static Material* GetDefaultCanvasMaterial();
     static Material* GetDefaultCanvasTextMaterial();
-    // Forgets the default materials (engine shutdown destroys every object).
-    static void ForgetDefaultMaterials();
 
 private:
     RectTransform* GetRectTransform() const;

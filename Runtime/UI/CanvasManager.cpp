@@ -30,12 +30,8 @@ namespace Zemra::UI
 {
 namespace
 {
+// The one pointer to the area's state: made by the Canvas class start-up, ended by its clean-up.
 CanvasManager* s_CanvasManager = nullptr;
-WillRenderCanvasesFunction s_WillRenderCanvases = nullptr;
-// The scripts' method, looked up once per canvas manager (the script images may change
-// between two starts of the engine).
-ScriptingMethodPtr s_WillRenderMethod = nullptr;
-bool s_WillRenderLookedUp = false;
 
 // One sub-batch of a camera-space or world-space canvas, queued for the render loops: sorted
 // by its sorting canvas's layer and order, then by its place in the canvases' drawing order.
@@ -91,18 +87,21 @@ void CallScriptWillRenderCanvases()
 {
     if (GetMonoManagerPtr() == nullptr)
         return;
-    if (!s_WillRenderLookedUp)
+    if (s_CanvasManager == nullptr)
+        return;
+    CanvasManager& area = *s_CanvasManager;
+    if (!area.willRenderLookedUp)
     {
         // Optional: until the scripting API has the class, there is nothing to tell.
         ScriptingClassPtr klass = GetEngineScriptingClassInNamespace("ZemraEngine", "Canvas", true);
-        s_WillRenderMethod =
+        area.willRenderMethod =
             klass != nullptr ? Scripting::ClassFindMethod(klass, "SendWillRenderCanvases", 0) : nullptr;
-        s_WillRenderLookedUp = true;
+        area.willRenderLookedUp = true;
     }
-    if (s_WillRenderMethod == nullptr)
+    if (area.willRenderMethod == nullptr)
         return;
     zrt::Object* exception = nullptr;
-    Scripting::InvokeMethod(s_WillRenderMethod, nullptr, nullptr, &exception);
+    Scripting::InvokeMethod(area.willRenderMethod, nullptr, nullptr, &exception);
     if (exception != nullptr)
         LogScriptingException(exception, 0, "");
 }
@@ -176,13 +175,12 @@ void DestroyCanvasManager()
         FrameHooks::Remove(hook.stage, hook.name);
     delete s_CanvasManager;
     s_CanvasManager = nullptr;
-    s_WillRenderMethod = nullptr;
-    s_WillRenderLookedUp = false;
 }
 
 void SetWillRenderCanvasesFunction(WillRenderCanvasesFunction function)
 {
-    s_WillRenderCanvases = function;
+    if (s_CanvasManager != nullptr)
+        s_CanvasManager->willRenderCanvases = function;
 }
 
 void CanvasManager::AddCanvas(Canvas* canvas)
@@ -297,8 +295,8 @@ void CanvasManager::UpdateCameraCanvases()
 
 void CanvasManager::SendWillRenderCanvases()
 {
-    if (s_WillRenderCanvases != nullptr)
-        s_WillRenderCanvases();
+    if (willRenderCanvases != nullptr)
+        willRenderCanvases();
     else
         CallScriptWillRenderCanvases();
 }

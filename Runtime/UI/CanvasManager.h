@@ -2,17 +2,27 @@
 // The list of top-level canvases (without a parent canvas, or overriding sorting) in drawing
 // order, the per-canvas sets of CanvasRenderers whose changes wait to be applied, and the
 // frame hooks that lay out, batch and draw canvases. One exists while the Canvas class is
-// initialised. Main thread only.
+// initialised: it is the UI area's state (with the will-render call and the default materials),
+// so nothing of it outlives the class's clean-up. Main thread only.
 
 #include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
 
+namespace zrt
+{
+class Method;
+}
+
 namespace Zemra::UI
 {
 class Canvas;
 class CanvasRenderer;
+
+// What the will-render hook calls: the scripts' static "SendWillRenderCanvases" of Canvas.
+// Tests may replace it; null restores the script call.
+using WillRenderCanvasesFunction = void (*)();
 
 class CanvasManager
 {
@@ -43,6 +53,16 @@ public:
     void RenderCameraCanvases();
     void RenderWorldCanvases();
 
+    // The area's state beside the canvases.
+    WillRenderCanvasesFunction willRenderCanvases = nullptr;
+    // The scripts' method, looked up once per canvas manager (the script images may change
+    // between two starts of the engine).
+    zrt::Method* willRenderMethod = nullptr;
+    bool willRenderLookedUp = false;
+    // The default canvas and text materials by instance ID (0: not made yet).
+    int32_t defaultMaterial = 0;
+    int32_t defaultTextMaterial = 0;
+
 private:
     void AddRenderersOfMode(int mode);
 
@@ -55,8 +75,6 @@ CanvasManager* GetCanvasManager();
 void CreateCanvasManager();
 void DestroyCanvasManager();
 
-// What the will-render hook calls: the scripts' static "SendWillRenderCanvases" of Canvas.
-// Tests may replace it; null restores the script call.
-using WillRenderCanvasesFunction = void (*)();
+// Ignored while no canvas manager exists.
 void SetWillRenderCanvasesFunction(WillRenderCanvasesFunction function);
 } // namespace Zemra::UI

@@ -52,7 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        Canvas::ForgetDefaultMaterials();
         if (m_Started)
             SetGameManager(ManagerContext_ScriptMapper, nullptr);
         MesaVersionTest::TearDown();
