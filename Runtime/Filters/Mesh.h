@@ -234,8 +234,6 @@ public:
     bool IsCollisionMeshDirty() const { return m_CollisionMeshDirty; }
 
     static void RegisterMessagesAndStatics();
-    // Clears the process-wide mesh index list (tests).
-    static void ResetMeshIndicesForTests();
 
 private:
     friend void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level);

@@ -1,5 +1,7 @@
 // The mesh object: construction, release, the steps after load and the stored form.
 
+#include "Runtime/Filters/FiltersState.h"
+
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Filters/Mesh.h"
@@ -13,29 +15,25 @@
 
 namespace
 {
-// Mesh indices: 1, 2, 3, ... handed out, given back ones reused last-in first-out.
-struct MeshIndexList
+// A mesh index of the running area; 0 (none) while it is not started.
+uint32_t TakeMeshIndex()
 {
-    std::vector<uint32_t> freed;
-    uint32_t next = 1;
-
-    uint32_t Take()
+    Zemra::FiltersState* area = Zemra::GetFiltersState();
+    if (area == nullptr)
+        return 0;
+    if (!area->freedMeshIndices.empty())
     {
-        if (!freed.empty())
-        {
-            const uint32_t index = freed.back();
-            freed.pop_back();
-            return index;
-        }
-        return next++;
+        const uint32_t index = area->freedMeshIndices.back();
+        area->freedMeshIndices.pop_back();
+        return index;
     }
-    void Give(uint32_t index) { freed.push_back(index); }
-};
+    return area->nextMeshIndex++;
+}
 
-MeshIndexList& GetMeshIndexList()
+void GiveMeshIndex(uint32_t index)
 {
-    static MeshIndexList list;
-    return list;
+    if (Zemra::FiltersState* area = Zemra::GetFiltersState())
+        area->freedMeshIndices.push_back(index);
 }
 
 } // namespace
@@ -124,11 +122,6 @@ Mesh::~Mesh()
     m_Users.Clear();
 }
 
-void Mesh::ResetMeshIndicesForTests()
-{
-    GetMeshIndexList() = MeshIndexList();
-}
-
 void Mesh::DeleteVBO()
 {
     if (m_VBO != nullptr && IsGfxDevicePresent())
@@ -173,7 +166,7 @@ bool Mesh::ReleaseResources()
     ReleaseCollisionMeshes();
     DeleteVBO();
     if (m_MeshIndex != 0)
-        GetMeshIndexList().Give(m_MeshIndex);
+        GiveMeshIndex(m_MeshIndex);
     m_MeshIndex = 0;
     return true;
 }
@@ -201,7 +194,7 @@ void Mesh::AwakeAfterLoad(int32_t mode)
         }
     }
     if (m_MeshIndex == 0)
-        m_MeshIndex = GetMeshIndexList().Take();
+        m_MeshIndex = TakeMeshIndex();
 }
 
 bool Mesh::ValidateAfterRead()

@@ -1,5 +1,7 @@
 #include "Runtime/Filters/MeshFilter.h"
 
+#include "Runtime/Filters/FiltersState.h"
+
 #include "Runtime/Filters/BuiltinMeshes.h"
 #include "Runtime/Filters/MeshInternalCalls.h"
 #include "Runtime/Filters/TrailRenderer.h"
@@ -67,19 +69,16 @@ template <class TransferFunction> void MeshFilter::Transfer(TransferFunction& tr
 
 ZEMRA_IMPLEMENT_SERIALIZE(MeshFilter)
 
-namespace
-{
-MeshFilterMeshHook s_MeshHook = nullptr;
-}
-
 void SetMeshFilterMeshHook(MeshFilterMeshHook hook)
 {
-    s_MeshHook = hook;
+    if (FiltersState* area = GetFiltersState())
+        area->meshHook = hook;
 }
 
 MeshFilterMeshHook GetMeshFilterMeshHook()
 {
-    return s_MeshHook;
+    FiltersState* area = GetFiltersState();
+    return area != nullptr ? area->meshHook : nullptr;
 }
 
 void MeshFilter::AwakeAfterLoad(int32_t mode)
@@ -96,8 +95,8 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
         return;
     if (auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
         renderer->SetSharedMesh(m_Mesh);
-    if (s_MeshHook != nullptr)
-        s_MeshHook(*go, m_Mesh);
+    if (MeshFilterMeshHook hook = GetMeshFilterMeshHook())
+        hook(*go, m_Mesh);
 }
 
 void MeshFilter::SetMeshFromScript(Mesh* mesh)
@@ -113,8 +112,8 @@ void MeshFilter::AssignMeshToRenderer()
     auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer)));
     if (renderer != nullptr && renderer->GetSharedMeshID() != m_Mesh)
         renderer->SetSharedMesh(m_Mesh);
-    if (s_MeshHook != nullptr)
-        s_MeshHook(*go, m_Mesh);
+    if (MeshFilterMeshHook hook = GetMeshFilterMeshHook())
+        hook(*go, m_Mesh);
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()
@@ -154,6 +153,8 @@ Mesh* InstantiateMesh(Mesh* mesh, Object& component)
 
 void RegisterFiltersClasses()
 {
+    // The classes keep their shared state in the area's state.
+    RegisterFiltersStateStartup();
     ProvideClassImplementation(ClassID(Mesh), &Mesh::RegisterClass, &InitializeBuiltinMeshes, nullptr,
                                &CleanupBuiltinMeshes);
     ProvideClassImplementation(ClassID(MeshRenderer), &MeshRenderer::RegisterClass,

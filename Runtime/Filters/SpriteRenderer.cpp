@@ -1,5 +1,7 @@
 #include "Runtime/Filters/SpriteRenderer.h"
 
+#include "Runtime/Filters/FiltersState.h"
+
 #include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/RenderLoops/RendererBatch.h"
 #include "Runtime/Camera/StructTransfer.h"
@@ -26,33 +28,21 @@ namespace
 // The most indices one joined draw of sprites takes.
 constexpr uint32_t kSpriteBatchMaxIndices = 2048;
 
-struct SpriteRendererGlobals
-{
-    int mainTex = -1;
-    int mainTexTexelSize = -1;
-    MaterialPPtr defaultMaterial;
-    bool defaultMaterialLooked = false;
-};
-
-SpriteRendererGlobals& SpriteGlobals()
-{
-    static SpriteRendererGlobals globals;
-    return globals;
-}
-
 // Looked up at the first reset rather than when the graphics start: a player whose built-in
 // resources lack it only hears of it once it makes a sprite renderer.
 MaterialPPtr DefaultSpriteMaterial()
 {
-    SpriteRendererGlobals& globals = SpriteGlobals();
-    if (!globals.defaultMaterialLooked)
+    Zemra::FiltersState* area = Zemra::GetFiltersState();
+    if (area == nullptr)
+        return MaterialPPtr();
+    if (!area->spriteDefaultMaterialLooked)
     {
-        globals.defaultMaterialLooked = true;
+        area->spriteDefaultMaterialLooked = true;
         Object* material =
             Zemra::GetBuiltinResourceManager().GetResource(ClassID(Material), "Sprites-Default.mat");
-        globals.defaultMaterial = MaterialPPtr(material != nullptr ? material->GetInstanceID() : 0);
+        area->spriteDefaultMaterial = material != nullptr ? material->GetInstanceID() : 0;
     }
-    return globals.defaultMaterial;
+    return MaterialPPtr(area->spriteDefaultMaterial);
 }
 
 // The sprite of a renderer with something to draw, or null.
@@ -119,17 +109,22 @@ ZEMRA_IMPLEMENT_SERIALIZE(SpriteRenderer)
 
 void SpriteRenderer::StaticInitialize()
 {
-    SpriteRendererGlobals& globals = SpriteGlobals();
-    globals.mainTex = FastPropertyName::Init("_MainTex");
-    globals.mainTexTexelSize = FastPropertyName::Init("_MainTex_TexelSize");
+    if (FiltersState* area = GetFiltersState())
+    {
+        area->spriteMainTex = FastPropertyName::Init("_MainTex");
+        area->spriteMainTexTexelSize = FastPropertyName::Init("_MainTex_TexelSize");
+    }
     SetRendererBatchRoutine(kRendererSprite, &SpriteRenderer::RenderBatch);
 }
 
 void SpriteRenderer::StaticCleanup()
 {
     SetRendererBatchRoutine(kRendererSprite, nullptr);
-    SpriteGlobals().defaultMaterial = MaterialPPtr();
-    SpriteGlobals().defaultMaterialLooked = false;
+    if (FiltersState* area = GetFiltersState())
+    {
+        area->spriteDefaultMaterial = 0;
+        area->spriteDefaultMaterialLooked = false;
+    }
 }
 
 void SpriteRenderer::AwakeAfterLoad(int32_t mode)
@@ -171,9 +166,12 @@ void SpriteRenderer::RefreshTextureProperties()
         texelSize[3] = float(texture->GetDataHeight());
         textureID = uint32_t(texture->GetTextureID());
     }
+    const FiltersState* area = GetFiltersState();
+    if (area == nullptr)
+        return;
     RendererPropertyBlock& properties = GetOrCreateCustomProperties();
-    properties.SetTexture(SpriteGlobals().mainTex, 2, textureID);
-    properties.SetVector(SpriteGlobals().mainTexTexelSize, texelSize);
+    properties.SetTexture(area->spriteMainTex, 2, textureID);
+    properties.SetVector(area->spriteMainTexTexelSize, texelSize);
     ComputeCustomPropertiesHash();
 }
 

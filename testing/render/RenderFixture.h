@@ -94,11 +94,7 @@ protected:
         Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 1024, 768});
         RenderTesting::MessageLog().clear();
     }
-    void TearDown() override
-    {
-        ObjectModelTest::TearDown();
-        Mesh::ResetMeshIndicesForTests();
-    }
+    void TearDown() override { ObjectModelTest::TearDown(); }
     static ShaderStartupOptions BuiltinShaders()
     {
         ShaderStartupOptions shaders;

@@ -87,11 +87,7 @@ protected:
         ASSERT_NE(device, nullptr);
         device->ClearLog();
     }
-    void TearDown() override
-    {
-        ObjectModelTest::TearDown();
-        Mesh::ResetMeshIndicesForTests();
-    }
+    void TearDown() override { ObjectModelTest::TearDown(); }
 
     Mesh* NewMesh(const char* name = "mesh")
     {

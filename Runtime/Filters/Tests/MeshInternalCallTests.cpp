@@ -82,12 +82,6 @@ protected:
         // by an earlier test in this process takes it now.
         RegisterEngineInternalCalls();
     }
-    void TearDown() override
-    {
-        MonoTest::TearDown();
-        Mesh::ResetMeshIndicesForTests();
-    }
-
     template <class Signature> static zrt::BoundInternalCall<Signature> Call(const char* name)
     {
         auto function = zrt::ResolveInternalCall<Signature>(name);

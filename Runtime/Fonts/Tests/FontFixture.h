@@ -130,7 +130,6 @@ protected:
         GetGraphicsCaps() = GraphicsCaps();
         Texture::ResetGlobalTextureSettings();
         FreeBuiltinShaderParamNames();
-        Mesh::ResetMeshIndicesForTests();
     }
 
     Font* Track(Font* font)

@@ -1,0 +1,33 @@
+#pragma once
+// What the filters area keeps while it runs: the mesh indices handed out, the mesh filter's
+// hook, and the sprite renderer's property names and default material. One object that the
+// area's first start-up step ("filters state", before the object model's classes start) makes
+// and its last clean-up ends, so a second start hands out mesh indices from 1 again and finds
+// nothing else of the first. Main thread only.
+
+#include "Runtime/Filters/MeshFilter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zemra
+{
+struct FiltersState
+{
+    // Mesh indices: 1, 2, 3, ... handed out, given back ones reused last-in first-out.
+    std::vector<uint32_t> freedMeshIndices;
+    uint32_t nextMeshIndex = 1;
+
+    MeshFilterMeshHook meshHook = nullptr;
+
+    int spriteMainTex = -1;
+    int spriteMainTexTexelSize = -1;
+    // The built-in sprite material by instance ID, looked up at the first sprite renderer.
+    int32_t spriteDefaultMaterial = 0;
+    bool spriteDefaultMaterialLooked = false;
+};
+
+// Null while the area is not started.
+FiltersState* GetFiltersState();
+void RegisterFiltersStateStartup();
+} // namespace Zemra
