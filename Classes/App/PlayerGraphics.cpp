@@ -2,32 +2,20 @@
 
 #include "Classes/App/AppState.h"
 #include "Classes/App/ShellBridge.h"
-#include "Runtime/Animation/Animator/AnimatorStartup.h"
-#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
-#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/Collider.h"
-#include "Runtime/Dynamics/DynamicsStartup.h"
-#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Graphics/ImageDecoding.h"
-#include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/NavMesh/NavMeshStartup.h"
-#include "Runtime/Network/NetworkStartup.h"
-#include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
-#include "Runtime/Terrain/TerrainStartup.h"
-#include "Runtime/UI/UIStartup.h"
 #include "Runtime/iPhone/DeviceKeychain.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "base/Math/Rectf.h"
@@ -41,6 +29,8 @@
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
+
+#include "PlayerAreas.h"
 
 #include <algorithm>
 #include <cctype>
@@ -569,18 +559,9 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     shaders.builtinResources =
         options.builtinResources.empty() ? ZEMRA_BUILTIN_RESOURCES_DIR : options.builtinResources;
     Zemra::RegisterShaderStartup(shaders);
-    Zemra::RegisterFontStartup();
-    Zemra::RegisterIMGUIStartup();
-    Zemra::RegisterPhysics2DStartup();
-    Zemra::RegisterUIStartup();
-    Zemra::RegisterAudioStartup();
-    Zemra::RegisterDynamicsStartup();
-    Zemra::RegisterTerrainStartup();
-    Zemra::RegisterNavMeshStartup();
-    RegisterNetworkStartup();
-    Zemra::RegisterParticlesStartup();
-    Zemra::RegisterAnimationClipsStartup();
-    Zemra::RegisterAnimatorStartup();
+    // Every engine area that names a start-up for the player (generated from the areas' own
+    // declarations in their build files).
+    RegisterEngineAreasOfThePlayer();
     if (scripting)
     {
         RegisterGameStartup();
