@@ -68,12 +68,13 @@ void StopBuiltinTextures()
     SetSettingsGraphicsServices(nullptr);
     BuiltinTextures::Destroy();
     SetSavedTextureResolver(nullptr);
-    Texture::ResetGlobalTextureSettings();
 }
 } // namespace
 
 void RegisterGraphicsClasses()
 {
+    // The textures' settings live from the first start-up step to the last clean-up.
+    Texture::RegisterTextureSettingsStartup();
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
     ProvideClassImplementation(ClassID(Texture2D), &Texture2D::RegisterClass);
     ProvideClassImplementation(ClassID(Cubemap), &Cubemap::RegisterClass);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
 
@@ -21,10 +22,30 @@ struct GlobalTextureSettings
     int userMinAniso = 1;
     int userMaxAniso = 16;
 };
-GlobalTextureSettings& Globals()
+
+// The settings of the running area: one object its first start-up step ("texture settings",
+// before the object model's classes start) makes and its last clean-up ends, so each start
+// begins from the start values. Main thread only.
+GlobalTextureSettings* gTextureSettings = nullptr;
+
+void CreateTextureSettings()
 {
-    static GlobalTextureSettings s_Settings;
-    return s_Settings;
+    if (gTextureSettings == nullptr)
+        gTextureSettings = new GlobalTextureSettings;
+}
+
+void DestroyTextureSettings()
+{
+    delete gTextureSettings;
+    gTextureSettings = nullptr;
+}
+
+constexpr GlobalTextureSettings kStartValues{};
+
+// The start values stand in while the area is not started (a setter then changes nothing).
+const GlobalTextureSettings& Globals()
+{
+    return gTextureSettings != nullptr ? *gTextureSettings : kStartValues;
 }
 
 // Every live texture, resolved by ID (loading from its file when needed), in the order the
@@ -186,7 +207,9 @@ void Texture::SetLightmapFormat(int value)
 
 void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
 {
-    GlobalTextureSettings& globals = Globals();
+    if (gTextureSettings == nullptr)
+        return;
+    GlobalTextureSettings& globals = *gTextureSettings;
     if (limit == globals.masterTextureLimit)
         return;
     globals.masterTextureLimit = limit;
@@ -213,7 +236,9 @@ void Texture::SetAnisotropicFiltering(int mode)
 
 void Texture::SetAnisotropicFilteringInternal(int mode, bool force)
 {
-    GlobalTextureSettings& globals = Globals();
+    if (gTextureSettings == nullptr)
+        return;
+    GlobalTextureSettings& globals = *gTextureSettings;
     if (mode == globals.anisoMode && !force)
         return;
     globals.anisoMode = mode;
@@ -236,7 +261,9 @@ int Texture::GetAnisotropicFiltering()
 
 void Texture::SetAnisoLimits(int minimum, int maximum)
 {
-    GlobalTextureSettings& globals = Globals();
+    if (gTextureSettings == nullptr)
+        return;
+    GlobalTextureSettings& globals = *gTextureSettings;
     globals.userMinAniso = minimum;
     globals.userMaxAniso = maximum;
     if (minimum <= 0)
@@ -267,7 +294,8 @@ void Texture::ReloadAllToGfxDevice(bool unload, bool load, bool forceUnloadAll)
     GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
 }
 
-void Texture::ResetGlobalTextureSettings()
+void Texture::RegisterTextureSettingsStartup()
 {
-    Globals() = GlobalTextureSettings();
+    StartupDriver::Register(StartupLevel::Core, "texture settings", &CreateTextureSettings,
+                            &DestroyTextureSettings);
 }

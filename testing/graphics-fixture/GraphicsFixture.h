@@ -25,7 +25,6 @@ protected:
         RegisterGraphicsClasses();
         ObjectModelTest::SetUp();
         InitBuiltinShaderParamNames();
-        Texture::ResetGlobalTextureSettings();
         MakeDevice(RecordingGfxDevice::Caps());
     }
     void TearDown() override
@@ -35,7 +34,6 @@ protected:
         delete device;
         device = nullptr;
         GetGraphicsCaps() = GraphicsCaps();
-        Texture::ResetGlobalTextureSettings();
         FreeBuiltinShaderParamNames();
     }
     // Replaces the device; textures made before keep the IDs of the old one.
