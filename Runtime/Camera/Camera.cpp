@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Culling/LODGroup.h"
@@ -991,19 +993,16 @@ void Camera::CullLights(CullResults& results)
     }
 }
 
-namespace
-{
-GUILayerRenderer s_GUILayerRenderer = nullptr;
-}
-
 void SetGUILayerRenderer(GUILayerRenderer renderer)
 {
-    s_GUILayerRenderer = renderer;
+    if (RenderingState* area = GetRenderingState())
+        area->guiLayerRenderer = renderer;
 }
 
 bool HasGUILayerRenderer()
 {
-    return s_GUILayerRenderer != nullptr;
+    RenderingState* area = GetRenderingState();
+    return area != nullptr && area->guiLayerRenderer != nullptr;
 }
 
 void Camera::Render(CullResults& results)
@@ -1055,8 +1054,8 @@ void Camera::Render(CullResults& results)
         m_ImageFilters->DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, false, m_FiltersGrabbed,
                                  m_UsingHDR);
         GetGfxDevice().SetUserBackfaceMode(false);
-        if (s_GUILayerRenderer != nullptr)
-            s_GUILayerRenderer(*this);
+        if (RenderingState* area = GetRenderingState(); area != nullptr && area->guiLayerRenderer != nullptr)
+            area->guiLayerRenderer(*this);
     }
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/Effects/Halo.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
@@ -165,6 +167,8 @@ void StopCameras()
 
 void RegisterCameraClasses()
 {
+    // The classes keep their managers and the slots they offer in the area's state.
+    RegisterRenderingStateStartup();
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
     ProvideClassImplementation(ClassID(Light), &Light::RegisterClass, &Light::InitializeClass);
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/TempRenderTexturePool.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -11,7 +13,6 @@
 
 namespace
 {
-TempRenderTexturePool* s_Pool = nullptr;
 
 RenderTexture* ResolveTexture(int32_t instanceID)
 {
@@ -35,29 +36,31 @@ bool IsValidAntiAliasing(int samples)
 
 TempRenderTexturePool::TempRenderTexturePool()
 {
-    s_Pool = this;
+    if (Zemra::RenderingState* area = Zemra::GetRenderingState())
+        area->tempRenderTextures = this;
 }
 
 TempRenderTexturePool::~TempRenderTexturePool()
 {
-    if (s_Pool == this)
-        s_Pool = nullptr;
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    if (area != nullptr && area->tempRenderTextures == this)
+        area->tempRenderTextures = nullptr;
 }
 
 TempRenderTexturePool* TempRenderTexturePool::Instance()
 {
-    return s_Pool;
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    return area != nullptr ? area->tempRenderTextures : nullptr;
 }
 
 TempRenderTexturePool* GetTempRenderTexturePool()
 {
-    return s_Pool;
+    return TempRenderTexturePool::Instance();
 }
 
 void CleanupTempRenderTexturePool()
 {
-    delete s_Pool;
-    s_Pool = nullptr;
+    delete GetTempRenderTexturePool();
 }
 
 RenderTexture* TempRenderTexturePool::Get(int width, int height, int depthFormat, int colorFormat, int flags,

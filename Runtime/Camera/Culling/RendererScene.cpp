@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/Culling/OcclusionArea.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -10,7 +12,6 @@
 
 namespace
 {
-RendererScene* s_Scene = nullptr;
 // The kit's work area for one visibility walk.
 constexpr size_t kOcclusionQueryWorkBytes = 102400;
 } // namespace
@@ -29,24 +30,26 @@ int32_t RendererScene::GetStaticNodeCount() const
 
 RendererScene& GetRendererScene()
 {
-    return *s_Scene;
+    return *Zemra::GetRenderingState()->rendererScene;
 }
 
 bool HasRendererScene()
 {
-    return s_Scene != nullptr;
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    return area != nullptr && area->rendererScene != nullptr;
 }
 
 void CreateRendererScene()
 {
-    if (s_Scene == nullptr)
-        s_Scene = new RendererScene();
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    if (area != nullptr && area->rendererScene == nullptr)
+        area->rendererScene = std::make_unique<RendererScene>();
 }
 
 void DestroyRendererScene()
 {
-    delete s_Scene;
-    s_Scene = nullptr;
+    if (Zemra::RenderingState* area = Zemra::GetRenderingState())
+        area->rendererScene.reset();
 }
 
 Zemra::Renderer* RendererScene::GetRenderer(SceneHandle handle) const

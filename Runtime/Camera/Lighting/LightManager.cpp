@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Lighting/LightManager.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/Culling/SceneCulling.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -17,7 +19,6 @@ namespace Zemra
 {
 namespace
 {
-LightManager* s_LightManager = nullptr;
 
 float Dot3(const Vector3f& a, const Vector3f& b)
 {
@@ -160,24 +161,26 @@ std::vector<Light*> LightManager::GetLights(int type, int layer) const
 
 void CreateLightManager()
 {
-    if (!s_LightManager)
-        s_LightManager = new LightManager();
+    RenderingState* area = GetRenderingState();
+    if (area != nullptr && area->lightManager == nullptr)
+        area->lightManager = std::make_unique<LightManager>();
 }
 
 void DestroyLightManager()
 {
-    delete s_LightManager;
-    s_LightManager = nullptr;
+    if (RenderingState* area = GetRenderingState())
+        area->lightManager.reset();
 }
 
 bool LightManagerExists()
 {
-    return s_LightManager != nullptr;
+    RenderingState* area = GetRenderingState();
+    return area != nullptr && area->lightManager != nullptr;
 }
 
 LightManager& GetLightManager()
 {
-    return *s_LightManager;
+    return *GetRenderingState()->lightManager;
 }
 
 bool ComputeLightScreenRect(const LightCullingParameters& params, const Light& light,

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RendererBatch.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 
@@ -7,7 +9,11 @@ namespace Zemra
 {
 namespace
 {
-RendererBatchRoutine s_Routines[256] = {};
+RendererBatchRoutine BatchRoutineOf(int type)
+{
+    RenderingState* area = GetRenderingState();
+    return area != nullptr ? area->batchRoutines[type] : nullptr;
+}
 
 void DrawOne(const BatchInstanceData& entry, const VertexChannelMap& channels)
 {
@@ -18,12 +24,13 @@ void DrawOne(const BatchInstanceData& entry, const VertexChannelMap& channels)
 
 void SetRendererBatchRoutine(RendererType type, RendererBatchRoutine routine)
 {
-    s_Routines[type] = routine;
+    if (RenderingState* area = GetRenderingState())
+        area->batchRoutines[type] = routine;
 }
 
 bool HasRendererBatchRoutine(RendererType type)
 {
-    return s_Routines[type] != nullptr;
+    return BatchRoutineOf(type) != nullptr;
 }
 
 RendererBatch::RendererBatch()
@@ -45,7 +52,7 @@ void RendererBatch::Add(BaseRenderer& renderer, int subsetIndex, const VertexCha
     }
     const GfxDevice& device = GetGfxDevice();
     const bool batchable = (channels->m_SourceMap & 1) != 0 && !device.IsPositionRequiredByAnyTexGen() &&
-                           !device.IsNormalRequiredByAnyTexGen() && s_Routines[type] != nullptr &&
+                           !device.IsNormalRequiredByAnyTexGen() && BatchRoutineOf(type) != nullptr &&
                            renderer.IsBatchable();
     BatchInstanceData entry{matrix, &renderer, subsetIndex, transformType};
     if (!batchable)
@@ -63,7 +70,7 @@ void RendererBatch::Flush()
     if (m_Entries.size() == 1)
         DrawOne(m_Entries[0], *m_Channels);
     else if (m_Entries.size() > 1)
-        s_Routines[m_Type](m_Entries.data(), m_Entries.size(), *m_Channels);
+        BatchRoutineOf(m_Type)(m_Entries.data(), m_Entries.size(), *m_Channels);
     m_Entries.clear();
     m_Channels = nullptr;
     m_Type = RendererType(0);
