@@ -1,5 +1,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
@@ -8,8 +10,6 @@ namespace Zemra
 {
 namespace
 {
-int s_LODFadeKeyword = -1;
-
 // Exactly this fade leaves the keyword off; every other one (0, the fade of a renderer in no
 // fading group, among them) turns it on.
 constexpr float kKeywordOffLODFade = 0.999f;
@@ -17,15 +17,19 @@ constexpr float kKeywordOffLODFade = 0.999f;
 
 void InitializeLODFadeKeyword()
 {
-    s_LODFadeKeyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
+    if (RenderingState* area = GetRenderingState())
+        area->lodFadeKeyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
 }
 
 void SetInverseScaleAndLODFade(GfxDevice& device, float lodFade, float inverseScale)
 {
     device.SetInverseScale(inverseScale);
     device.GetBuiltinParamValues().scale[2] = lodFade;
-    if (s_LODFadeKeyword < 0)
+    RenderingState* area = GetRenderingState();
+    if (area == nullptr)
+        return;
+    if (area->lodFadeKeyword < 0)
         InitializeLODFadeKeyword();
-    SetGlobalKeywordBit(s_LODFadeKeyword, lodFade != kKeywordOffLODFade);
+    SetGlobalKeywordBit(area->lodFadeKeyword, lodFade != kKeywordOffLODFade);
 }
 } // namespace Zemra

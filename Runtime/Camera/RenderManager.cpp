@@ -27,7 +27,7 @@ Camera* ResolveCamera(int32_t id)
 
 void CreateRenderManager()
 {
-    if (RenderingState* area = GetRenderingState())
+    if (RenderingState* area = EnsureRenderingState())
         area->renderManager = std::make_unique<RenderManager>();
 }
 

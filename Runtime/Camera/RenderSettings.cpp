@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/StructTransfer.h"
@@ -20,10 +22,6 @@
 
 namespace
 {
-// The built-in spot cookie, remembered by instance ID and looked up again whenever it no
-// longer resolves.
-int32_t s_BuiltinSpotCookie = 0;
-
 void SetFogVector(const char* name, float value)
 {
     int index = -1;
@@ -62,7 +60,8 @@ void RenderSettings::InitializeClass()
 void RenderSettings::CleanupClass()
 {
     Zemra::DestroyLightManager();
-    s_BuiltinSpotCookie = 0;
+    if (Zemra::RenderingState* area = Zemra::GetRenderingState())
+        area->builtinSpotCookie = 0;
 }
 
 void RenderSettings::Reset()
@@ -138,11 +137,14 @@ Texture2D* RenderSettings::GetSpotCookie() const
 {
     if (Texture2D* cookie = m_SpotCookie)
         return cookie;
-    if (Texture2D* builtin = PPtr<Texture2D>(s_BuiltinSpotCookie))
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    if (area == nullptr)
+        return nullptr;
+    if (Texture2D* builtin = PPtr<Texture2D>(area->builtinSpotCookie))
         return builtin;
     Object* found = Zemra::GetBuiltinResourceManager().GetResource(ClassID(Texture2D), "Soft.psd");
-    s_BuiltinSpotCookie = found ? found->GetInstanceID() : 0;
-    return PPtr<Texture2D>(s_BuiltinSpotCookie);
+    area->builtinSpotCookie = found ? found->GetInstanceID() : 0;
+    return PPtr<Texture2D>(area->builtinSpotCookie);
 }
 
 float RenderSettings::CalcFogFactor(float distance) const

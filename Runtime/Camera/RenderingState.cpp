@@ -28,7 +28,11 @@ void DestroyRenderingState()
 } // namespace
 
 RenderingState::RenderingState() = default;
-RenderingState::~RenderingState() = default;
+RenderingState::~RenderingState()
+{
+    // A pool the Camera class's clean-up has not ended yet ends with the state.
+    delete tempRenderTextures;
+}
 
 RenderingState* GetRenderingState()
 {
@@ -39,6 +43,13 @@ void RegisterRenderingStateStartup()
 {
     StartupDriver::Register(StartupLevel::Core, "rendering state", &CreateRenderingState,
                             &DestroyRenderingState);
+}
+
+RenderingState* EnsureRenderingState()
+{
+    if (gRenderingState == nullptr)
+        RegisterRenderingStateStartup();
+    return gRenderingState;
 }
 
 void SetDrawMeshRoutine(DrawMeshRoutine routine)

@@ -12,7 +12,10 @@
 #include "Runtime/Camera/RenderLoops/RendererBatch.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+class RenderTexture;
 class RendererScene;
 class TempRenderTexturePool;
 
@@ -37,9 +40,27 @@ struct RenderingState
     DrawMeshRoutine drawMeshRoutine = nullptr;
     RendererBatchRoutine batchRoutines[256] = {};
     ITerrainManager* terrainManager = nullptr;
+
+    // Shader keywords looked up at their first use (-1: not yet).
+    int lodFadeKeyword = -1;
+    int lightmapOffKeyword = -1;
+    int lightmapOnKeyword = -1;
+    int dirLightmapOffKeyword = -1;
+    int dirLightmapOnKeyword = -1;
+    // The built-in spot cookie, remembered by instance ID and looked up again whenever it no
+    // longer resolves.
+    int32_t builtinSpotCookie = 0;
+    // The grab passes' textures of the frame: the default one and those by property name.
+    RenderTexture* defaultGrab = nullptr;
+    std::vector<std::pair<int, RenderTexture*>> namedGrabs;
 };
 
 // Null while the area is not started.
 RenderingState* GetRenderingState();
 void RegisterRenderingStateStartup();
+// For the class start-ups: the class registry keeps a class's start-up from one run of the
+// driver to the next, so a run that provides the classes without registering the area (a
+// fixture's own class list) registers the state step here, which starts at once once the core
+// level has run. Null when it has not.
+RenderingState* EnsureRenderingState();
 } // namespace Zemra

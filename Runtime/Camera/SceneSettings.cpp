@@ -127,6 +127,7 @@ void AddRenderObjectScript(BehaviourListNode& node)
 
 void StartCameras()
 {
+    EnsureRenderingState();
     Camera::InitializeClass();
     InitLightmapKeywords();
     InitializeLODFadeKeyword();
@@ -160,7 +161,10 @@ void StopCameras()
     ImageFilters::StaticCleanup();
     CleanupPrePassResources();
     CleanupScreenShadowBlur();
-    GetTempRenderTexturePool()->ReleaseAll();
+    // The pool is gone already when the area's state ended first (a start-up that provided the
+    // classes after the object model had started).
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->ReleaseAll();
     CleanupTempRenderTexturePool();
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Runtime/Filters/BuiltinMeshes.h"
 
+#include "Runtime/Filters/FiltersState.h"
+
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
@@ -56,6 +58,8 @@ void DrawScaledMeshWithMatrix(Object& object, const Matrix4x4f& matrix, const Ve
 
 void InitializeBuiltinMeshes()
 {
+    // The mesh class keeps its indices in the area's state.
+    EnsureFiltersState();
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
     resources.SetCreator(ClassID(Mesh), GetLightVolumeMeshName(LightVolumeShape::kCoarseSphere),
                          &NewCoarseSphere);

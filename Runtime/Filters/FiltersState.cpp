@@ -27,6 +27,13 @@ FiltersState* GetFiltersState()
     return gFiltersState;
 }
 
+FiltersState* EnsureFiltersState()
+{
+    if (gFiltersState == nullptr)
+        RegisterFiltersStateStartup();
+    return gFiltersState;
+}
+
 void RegisterFiltersStateStartup()
 {
     StartupDriver::Register(StartupLevel::Core, "filters state", &CreateFiltersState, &DestroyFiltersState);

@@ -30,4 +30,8 @@ struct FiltersState
 // Null while the area is not started.
 FiltersState* GetFiltersState();
 void RegisterFiltersStateStartup();
+// For the class start-ups: the class registry keeps a class's start-up from one run of the
+// driver to the next, so a run that provides the classes without registering the area registers
+// the state step here (it starts at once once the core level has run). Null when it has not.
+FiltersState* EnsureFiltersState();
 } // namespace Zemra

@@ -109,7 +109,7 @@ ZEMRA_IMPLEMENT_SERIALIZE(SpriteRenderer)
 
 void SpriteRenderer::StaticInitialize()
 {
-    if (FiltersState* area = GetFiltersState())
+    if (FiltersState* area = EnsureFiltersState())
     {
         area->spriteMainTex = FastPropertyName::Init("_MainTex");
         area->spriteMainTexTexelSize = FastPropertyName::Init("_MainTex_TexelSize");

@@ -97,7 +97,7 @@ void Behaviour::UpdateManagerState(bool active)
 
 void Behaviour::StaticInitialize()
 {
-    GameCodeState* state = GetGameCodeState();
+    GameCodeState* state = EnsureGameCodeState();
     if (state == nullptr)
         return;
     state->behaviours = std::make_unique<BehaviourManager>();

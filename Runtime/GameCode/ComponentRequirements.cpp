@@ -271,7 +271,7 @@ bool CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gameO
 
 void ComponentRequirementTables::StaticInitialize()
 {
-    GameCodeState* state = GetGameCodeState();
+    GameCodeState* state = EnsureGameCodeState();
     if (state != nullptr && state->requirements == nullptr)
         state->requirements = std::make_unique<RequirementTables>();
 }

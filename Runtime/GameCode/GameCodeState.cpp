@@ -77,6 +77,13 @@ IAnimationStateNetworkProvider* GetAnimationNetworkProvider()
     return GetSlot(&GameCodeState::animationNetworkProvider);
 }
 
+GameCodeState* EnsureGameCodeState()
+{
+    if (gGameCodeState == nullptr)
+        RegisterGameCodeStateStartup();
+    return gGameCodeState;
+}
+
 void RegisterGameCodeStateStartup()
 {
     StartupDriver::Register(StartupLevel::Core, "game code state", &CreateGameCodeState,

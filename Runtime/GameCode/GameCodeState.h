@@ -73,4 +73,8 @@ struct GameCodeState
 GameCodeState* GetGameCodeState();
 // Registers the step that makes and ends the state.
 void RegisterGameCodeStateStartup();
+// For the class start-ups: the class registry keeps a class's start-up from one run of the
+// driver to the next, so a run that provides the classes without registering the area registers
+// the state step here (it starts at once once the core level has run). Null when it has not.
+GameCodeState* EnsureGameCodeState();
 } // namespace Zemra

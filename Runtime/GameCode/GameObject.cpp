@@ -71,7 +71,7 @@ GameObject::~GameObject()
 
 void GameObject::StaticInitialize()
 {
-    GameCodeState* state = GetGameCodeState();
+    GameCodeState* state = EnsureGameCodeState();
     if (state == nullptr)
         return;
     state->activeLists = std::make_unique<ActiveGameObjectLists>();

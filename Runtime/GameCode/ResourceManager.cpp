@@ -292,7 +292,7 @@ void BuiltinResourceManager::Clear()
 
 BuiltinResourceManager& GetBuiltinResourceManager()
 {
-    GameCodeState* state = GetGameCodeState();
+    GameCodeState* state = EnsureGameCodeState();
     // Every caller runs inside the area's start-up and clean-up: asking outside them is a fault.
     if (state == nullptr)
     {

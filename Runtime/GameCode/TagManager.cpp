@@ -65,7 +65,7 @@ TagManager* GetTagManagerPtr()
 
 void TagManager::StaticInitialize()
 {
-    GameCodeState* state = GetGameCodeState();
+    GameCodeState* state = EnsureGameCodeState();
     if (state != nullptr && state->tags == nullptr)
         state->tags = std::make_unique<TagTables>();
 }

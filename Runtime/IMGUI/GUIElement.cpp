@@ -128,7 +128,7 @@ ZEMRA_IMPLEMENT_SERIALIZE(GUILayer)
 
 void GUILayer::InitializeClass()
 {
-    if (IMGUIState* area = GetIMGUIState())
+    if (IMGUIState* area = EnsureIMGUIState())
         area->elementSet = std::make_unique<GUIElementSet>();
     SetGUILayerRenderer(&RenderCameraGUILayer);
 }

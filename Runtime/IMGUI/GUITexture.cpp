@@ -183,6 +183,7 @@ ZEMRA_IMPLEMENT_SERIALIZE(GUITexture)
 
 void GUITexture::InitializeClass()
 {
+    EnsureIMGUIState();
     MainTexID();
     GetBuiltinResourceManager().SetCreator(ClassID(Shader), kShaderFile, &CreateBuiltinShader);
     // The immediate GUI draws textures and text through the clip shaders.

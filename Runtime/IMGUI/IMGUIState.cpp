@@ -33,6 +33,13 @@ IMGUIState* GetIMGUIState()
     return gIMGUIState;
 }
 
+IMGUIState* EnsureIMGUIState()
+{
+    if (gIMGUIState == nullptr)
+        RegisterIMGUIStateStartup();
+    return gIMGUIState;
+}
+
 void RegisterIMGUIStateStartup()
 {
     StartupDriver::Register(StartupLevel::Core, "immediate GUI state", &CreateIMGUIState, &DestroyIMGUIState);

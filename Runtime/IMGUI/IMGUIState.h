@@ -60,4 +60,8 @@ struct IMGUIState
 // Null while the area is not started.
 IMGUIState* GetIMGUIState();
 void RegisterIMGUIStateStartup();
+// For the class start-ups: the class registry keeps a class's start-up from one run of the
+// driver to the next, so a run that provides the classes without registering the area registers
+// the state step here (it starts at once once the core level has run). Null when it has not.
+IMGUIState* EnsureIMGUIState();
 } // namespace Zemra

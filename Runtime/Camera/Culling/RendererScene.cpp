@@ -41,7 +41,7 @@ bool HasRendererScene()
 
 void CreateRendererScene()
 {
-    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    Zemra::RenderingState* area = Zemra::EnsureRenderingState();
     if (area != nullptr && area->rendererScene == nullptr)
         area->rendererScene = std::make_unique<RendererScene>();
 }

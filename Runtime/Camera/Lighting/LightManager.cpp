@@ -161,7 +161,7 @@ std::vector<Light*> LightManager::GetLights(int type, int layer) const
 
 void CreateLightManager()
 {
-    RenderingState* area = GetRenderingState();
+    RenderingState* area = EnsureRenderingState();
     if (area != nullptr && area->lightManager == nullptr)
         area->lightManager = std::make_unique<LightManager>();
 }

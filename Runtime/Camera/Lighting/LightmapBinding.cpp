@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Lighting/LightmapBinding.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,8 +17,6 @@ namespace Zemra
 {
 namespace
 {
-int s_LightmapOff = -1, s_LightmapOn = -1, s_DirLightmapOff = -1, s_DirLightmapOn = -1;
-
 void SetKeyword(int keyword, bool enabled)
 {
     if (keyword < 0 || keyword >= kMaxShaderKeywords)
@@ -54,36 +54,61 @@ LightmapBindingData GetSceneLightmapBinding()
     return data;
 }
 
+namespace
+{
+// The keywords of the running area, looked up at the first use; looked up every time while the
+// area is not started.
+struct LightmapKeywords
+{
+    int off, on, dirOff, dirOn;
+};
+
+LightmapKeywords GetLightmapKeywords()
+{
+    RenderingState* area = GetRenderingState();
+    if (area == nullptr || area->lightmapOffKeyword < 0)
+    {
+        const LightmapKeywords found{
+            ShaderKeyword::Create("LIGHTMAP_OFF"), ShaderKeyword::Create("LIGHTMAP_ON"),
+            ShaderKeyword::Create("DIRLIGHTMAP_OFF"), ShaderKeyword::Create("DIRLIGHTMAP_ON")};
+        if (area == nullptr)
+            return found;
+        area->lightmapOffKeyword = found.off;
+        area->lightmapOnKeyword = found.on;
+        area->dirLightmapOffKeyword = found.dirOff;
+        area->dirLightmapOnKeyword = found.dirOn;
+    }
+    return {area->lightmapOffKeyword, area->lightmapOnKeyword, area->dirLightmapOffKeyword,
+            area->dirLightmapOnKeyword};
+}
+} // namespace
+
 void InitLightmapKeywords()
 {
-    s_LightmapOff = ShaderKeyword::Create("LIGHTMAP_OFF");
-    s_LightmapOn = ShaderKeyword::Create("LIGHTMAP_ON");
-    s_DirLightmapOff = ShaderKeyword::Create("DIRLIGHTMAP_OFF");
-    s_DirLightmapOn = ShaderKeyword::Create("DIRLIGHTMAP_ON");
+    GetLightmapKeywords();
 }
 
 bool SetupLightmaps(const LightmapBindingData& settings, int lightmapIndex, const Vector4f& scaleOffset,
                     bool setMatrix)
 {
-    if (s_LightmapOff < 0)
-        InitLightmapKeywords();
+    const LightmapKeywords keywords = GetLightmapKeywords();
     const bool bound = lightmapIndex >= 0 && static_cast<size_t>(lightmapIndex) < settings.entries.size() &&
                        settings.entries[static_cast<size_t>(lightmapIndex)].lightmap != 0 &&
                        IsGfxDevicePresent();
     if (!bound)
     {
-        SetKeyword(s_LightmapOff, true);
-        SetKeyword(s_LightmapOn, false);
-        SetKeyword(s_DirLightmapOff, true);
-        SetKeyword(s_DirLightmapOn, false);
+        SetKeyword(keywords.off, true);
+        SetKeyword(keywords.on, false);
+        SetKeyword(keywords.dirOff, true);
+        SetKeyword(keywords.dirOn, false);
         return false;
     }
     const LightmapBindingData::Entry& entry = settings.entries[static_cast<size_t>(lightmapIndex)];
     const bool directional = settings.mode == 2;
-    SetKeyword(s_LightmapOn, true);
-    SetKeyword(s_LightmapOff, false);
-    SetKeyword(s_DirLightmapOn, directional);
-    SetKeyword(s_DirLightmapOff, !directional);
+    SetKeyword(keywords.on, true);
+    SetKeyword(keywords.off, false);
+    SetKeyword(keywords.dirOn, directional);
+    SetKeyword(keywords.dirOff, !directional);
 
     const TextureID black = GetBuiltinBlackTextureID();
     AssignBuiltinTexture("zemra_Lightmap", entry.lightmap);

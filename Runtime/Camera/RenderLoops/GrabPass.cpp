@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/GrabPass.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -16,9 +18,6 @@ namespace Zemra
 {
 namespace
 {
-RenderTexture* s_DefaultGrab = nullptr;
-std::vector<std::pair<int, RenderTexture*>> s_NamedGrabs;
-
 void ReturnToPool(RenderTexture* texture)
 {
     if (texture != nullptr && GetTempRenderTexturePool() != nullptr)
@@ -49,14 +48,17 @@ void ApplyGrabPass(int grabTextureName)
     const int format = camera->GetUsingHDR() ? kRTFormatDefaultHDR : kRTFormatDefault;
     RenderTexture* texture = nullptr;
     bool grab = true;
+    RenderingState* area = GetRenderingState();
+    if (area == nullptr)
+        return;
     if (grabTextureName == -1)
     {
-        ReturnToPool(s_DefaultGrab);
-        s_DefaultGrab = texture = pool->Get(width, height, 2, format, 0, 1, 1);
+        ReturnToPool(area->defaultGrab);
+        area->defaultGrab = texture = pool->Get(width, height, 2, format, 0, 1, 1);
     }
     else
     {
-        for (const auto& [name, named] : s_NamedGrabs)
+        for (const auto& [name, named] : area->namedGrabs)
         {
             if (name == grabTextureName)
             {
@@ -70,7 +72,7 @@ void ApplyGrabPass(int grabTextureName)
             texture = pool->Get(width, height, 2, format, 0, 1, 1);
             grab = true;
             if (texture != nullptr)
-                s_NamedGrabs.emplace_back(grabTextureName, texture);
+                area->namedGrabs.emplace_back(grabTextureName, texture);
         }
     }
     // The pool may have none (a size of 0 or a bad request): nothing to grab into.
@@ -112,16 +114,22 @@ void ApplyGrabPass(int grabTextureName)
 
 void ReleaseGrabPassTextures()
 {
-    ReturnToPool(s_DefaultGrab);
-    s_DefaultGrab = nullptr;
-    for (const auto& entry : s_NamedGrabs)
+    RenderingState* area = GetRenderingState();
+    if (area == nullptr)
+        return;
+    ReturnToPool(area->defaultGrab);
+    area->defaultGrab = nullptr;
+    for (const auto& entry : area->namedGrabs)
         ReturnToPool(entry.second);
-    s_NamedGrabs.clear();
+    area->namedGrabs.clear();
 }
 
 void ClearGrabPassTextureList()
 {
-    s_DefaultGrab = nullptr;
-    s_NamedGrabs.clear();
+    if (RenderingState* area = GetRenderingState())
+    {
+        area->defaultGrab = nullptr;
+        area->namedGrabs.clear();
+    }
 }
 } // namespace Zemra

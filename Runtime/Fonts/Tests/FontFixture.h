@@ -117,7 +117,6 @@ protected:
         SetFontFrameCountSourceForTests(&FontTesting::CurrentFrame);
         ObjectModelTest::SetUp();
         InitBuiltinShaderParamNames();
-        Texture::ResetGlobalTextureSettings();
     }
     void TearDown() override
     {
@@ -128,7 +127,6 @@ protected:
         SetGfxDevice(nullptr);
         delete device;
         GetGraphicsCaps() = GraphicsCaps();
-        Texture::ResetGlobalTextureSettings();
         FreeBuiltinShaderParamNames();
     }
 
