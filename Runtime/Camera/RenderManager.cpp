@@ -1,7 +1,5 @@
 #include "Runtime/Camera/RenderManager.h"
 
-#include "Runtime/Camera/RenderingState.h"
-
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -12,6 +10,7 @@ namespace Zemra
 {
 namespace
 {
+std::unique_ptr<RenderManager> s_RenderManager;
 
 void Erase(std::vector<int32_t>& list, int32_t id)
 {
@@ -27,25 +26,22 @@ Camera* ResolveCamera(int32_t id)
 
 void CreateRenderManager()
 {
-    if (RenderingState* area = EnsureRenderingState())
-        area->renderManager = std::make_unique<RenderManager>();
+    s_RenderManager = std::make_unique<RenderManager>();
 }
 
 void DestroyRenderManager()
 {
-    if (RenderingState* area = GetRenderingState())
-        area->renderManager.reset();
+    s_RenderManager.reset();
 }
 
 RenderManager& GetRenderManager()
 {
-    return *GetRenderingState()->renderManager;
+    return *s_RenderManager;
 }
 
 bool RenderManagerExists()
 {
-    RenderingState* area = GetRenderingState();
-    return area != nullptr && area->renderManager != nullptr;
+    return s_RenderManager != nullptr;
 }
 
 RenderManager::~RenderManager()

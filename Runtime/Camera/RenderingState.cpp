@@ -2,9 +2,7 @@
 
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
-#include "Runtime/Camera/TerrainManagerInterface.h"
 #include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
@@ -61,16 +59,5 @@ void SetDrawMeshRoutine(DrawMeshRoutine routine)
 DrawMeshRoutine GetDrawMeshRoutine()
 {
     return gRenderingState != nullptr ? gRenderingState->drawMeshRoutine : nullptr;
-}
-
-void SetITerrainManager(ITerrainManager* manager)
-{
-    if (gRenderingState != nullptr)
-        gRenderingState->terrainManager = manager;
-}
-
-ITerrainManager* GetITerrainManager()
-{
-    return gRenderingState != nullptr ? gRenderingState->terrainManager : nullptr;
 }
 } // namespace Zemra

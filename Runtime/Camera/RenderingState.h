@@ -1,8 +1,8 @@
 #pragma once
-// What the rendering area keeps while it runs: the render manager, the renderer scene, the
-// light manager and the temporary render texture pool (each made and ended by its class
-// start-up and clean-up), and the slots other areas fill (the GUI layer's renderer, the mesh
-// draw routine, the batch routines by renderer type, the terrain manager). One object that the
+// What the rendering area keeps while it runs: the renderer scene, the light manager and the
+// temporary render texture pool (each made and ended by its class start-up and clean-up), and
+// the slots other areas fill (the GUI layer's renderer, the mesh draw routine, the batch
+// routines by renderer type). One object that the
 // area's first start-up step ("rendering state", before the object model's classes start)
 // makes and its last clean-up ends, so a second start finds nothing of the first. Main thread
 // only.
@@ -21,16 +21,13 @@ class TempRenderTexturePool;
 
 namespace Zemra
 {
-class RenderManager;
 class LightManager;
-class ITerrainManager;
 
 struct RenderingState
 {
     RenderingState();
     ~RenderingState();
 
-    std::unique_ptr<RenderManager> renderManager;
     std::unique_ptr<RendererScene> rendererScene;
     std::unique_ptr<LightManager> lightManager;
     // Registered by the pool itself while it lives (made and ended by the Camera class).
@@ -39,7 +36,6 @@ struct RenderingState
     GUILayerRenderer guiLayerRenderer = nullptr;
     DrawMeshRoutine drawMeshRoutine = nullptr;
     RendererBatchRoutine batchRoutines[256] = {};
-    ITerrainManager* terrainManager = nullptr;
 
     // Shader keywords looked up at their first use (-1: not yet).
     int lodFadeKeyword = -1;

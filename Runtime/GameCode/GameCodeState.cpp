@@ -48,7 +48,7 @@ template <class T> T GetSlot(T GameCodeState::*slot)
 }
 } // namespace
 
-GameCodeState::GameCodeState() : builtinResources(std::make_unique<BuiltinResourceManager>()) {}
+GameCodeState::GameCodeState() = default;
 
 GameCodeState::~GameCodeState() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the game-code area keeps while it runs: the behaviour managers, the active game object
-// lists, the tag and component requirement tables, the built-in resources and the module slots
+// lists, the tag and component requirement tables and the module slots
 // other areas fill (the script layer's slots stay with the script runtime, which lives longer). One object
 // that the area's first start-up step ("game code state", before the object model's classes start) makes and
 // its last clean-up ends, so a second start finds nothing of the first. The parts that classes own are made
@@ -23,7 +23,6 @@ class BehaviourManager;
 class FixedBehaviourManager;
 class LateBehaviourManager;
 class UpdateManager;
-class BuiltinResourceManager;
 class IAnimation;
 class IAnimationStateNetworkProvider;
 struct ActiveGameObjectLists;
@@ -57,7 +56,6 @@ struct GameCodeState
     std::unique_ptr<ActiveGameObjectLists> activeLists;
     std::unique_ptr<RequirementTables> requirements;
     std::unique_ptr<TagTables> tags;
-    std::unique_ptr<BuiltinResourceManager> builtinResources;
 
     IAnimation* animation = nullptr;
     IAnimationStateNetworkProvider* animationNetworkProvider = nullptr;

@@ -1,13 +1,11 @@
 #include "Runtime/GameCode/ResourceManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace Zemra
 {
@@ -292,13 +290,7 @@ void BuiltinResourceManager::Clear()
 
 BuiltinResourceManager& GetBuiltinResourceManager()
 {
-    GameCodeState* state = EnsureGameCodeState();
-    // Every caller runs inside the area's start-up and clean-up: asking outside them is a fault.
-    if (state == nullptr)
-    {
-        ErrorString("The built-in resources were asked for while the game code area is not started");
-        std::abort();
-    }
-    return *state->builtinResources;
+    static BuiltinResourceManager s_Manager;
+    return s_Manager;
 }
 } // namespace Zemra

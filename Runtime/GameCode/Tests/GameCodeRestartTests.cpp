@@ -2,7 +2,6 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RaycastInterface.h"
-#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -12,11 +11,6 @@ using namespace Zemra;
 
 namespace
 {
-Object* MakeNothing()
-{
-    return nullptr;
-}
-
 void StartGameCode()
 {
     RegisterObjectModelStartup();
@@ -25,7 +19,7 @@ void StartGameCode()
 }
 } // namespace
 
-// What one run of the area leaves (a user tag, a filled module slot, built-in resources) is
+// What one run of the area leaves (a user tag, a filled module slot) is
 // gone when the area starts again, and nothing is reachable between the runs.
 TEST(GameCodeRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 {
@@ -35,7 +29,6 @@ TEST(GameCodeRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         StartGameCode();
         EXPECT_EQ(TagManager::StringToTag("Restarted"), -1);
         EXPECT_EQ(GetRaycastInterface(), nullptr);
-        EXPECT_FALSE(GetBuiltinResourceManager().IsInitialized());
         ASSERT_NE(GetBehaviourManagerPtr(), nullptr);
         ASSERT_NE(GetActiveGameObjectLists(), nullptr);
 
@@ -44,9 +37,6 @@ TEST(GameCodeRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         // The slot is only stored, never called here.
         SetRaycastInterface(reinterpret_cast<IRaycast*>(&run));
         EXPECT_EQ(GetRaycastInterface(), reinterpret_cast<IRaycast*>(&run));
-        GetBuiltinResourceManager().SetCreator(ClassID(Shader), "Restart.shader", &MakeNothing);
-        GetBuiltinResourceManager().InitBuiltinResources();
-        EXPECT_TRUE(GetBuiltinResourceManager().IsInitialized());
 
         StartupDriver::Shutdown();
         EXPECT_EQ(GetBehaviourManagerPtr(), nullptr);

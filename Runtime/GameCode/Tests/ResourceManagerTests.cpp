@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        GetBuiltinResourceManager().Clear();
         ClearGameManagerTable();
         ObjectModelTest::TearDown();
     }

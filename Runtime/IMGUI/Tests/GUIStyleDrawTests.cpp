@@ -40,7 +40,11 @@ protected:
         m_Font = NewFont();
         m_Style.m_Font.instanceID = m_Font->GetInstanceID();
     }
-    void TearDown() override { RenderTest::TearDown(); }
+    void TearDown() override
+    {
+        Zemra::GetBuiltinResourceManager().Clear();
+        RenderTest::TearDown();
+    }
     static GUIState& State() { return GetGUIState(); }
 
     // Every letter and digit 10 pixels wide, lines 10 pixels apart.
