@@ -6,6 +6,7 @@
 // writer; and the list of the classes an input may name: every concrete, implemented class,
 // by class ID.
 
+#include "Classes/App/AppController.h"
 #include "Classes/App/PlayerGraphics.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -24,7 +25,9 @@ inline const std::vector<int32_t>& StartStoredClassesEngine()
 {
     static const std::vector<int32_t> s_Classes = []
     {
-        // The player's own areas (the null device), without the game's scripts.
+        // The player's own areas (the null device), without the game's scripts; the shell's state
+        // they keep lives with an application controller of the process, never launched.
+        static AppController s_Shell{AppOptions()};
         RegisterPlayerAreas(PlayerGraphicsOptions(), false);
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
