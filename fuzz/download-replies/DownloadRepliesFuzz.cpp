@@ -125,7 +125,7 @@ void ScanCacheFolder(const std::string& text, uint64_t room)
 
 void DownloadIntoCache(const uint8_t* bytes, size_t length, int32_t version, size_t piece)
 {
-    const std::string key = "http://127.0.0.1/bundles/level.unity3d";
+    const std::string key = "http://127.0.0.1/bundles/level.bundle";
     auto* stream = new WebStream(key, version, 0);
     stream->Retain();
     FeedFuzzWebStream(*stream, bytes, length, piece);

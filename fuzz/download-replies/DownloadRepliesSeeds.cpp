@@ -35,8 +35,8 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
 
     // The cache's record as the cache writes it, then two entries: one written now, one of an
     // old version, and one without a record.
-    const std::string entry = GetCacheEntryName("http://127.0.0.1/a.unity3d", 0);
-    const std::string versioned = GetCacheEntryName("http://127.0.0.1/a.unity3d", 3) + "@3";
+    const std::string entry = GetCacheEntryName("http://127.0.0.1/a.bundle", 0);
+    const std::string versioned = GetCacheEntryName("http://127.0.0.1/a.bundle", 3) + "@3";
     std::string folder = "1999999999\n1\n0\n";
     folder += std::string(1, '\0') + entry + '\0' + "-1\n1700000000\n1\nCAB-data\n";
     folder += std::string(1, '\0') + versioned + '\0' + "-1\n1000\n2\nCAB-data\nCAB-other\n";
