@@ -453,16 +453,24 @@ void Transform::CheckConsistency()
         if (father->FindChildSlot(this) == father->GetChildrenCount())
             father->m_Children.emplace_back(this);
 
+    // Loading a child (or its father) runs that transform's own check, which may add to or
+    // change this list: a child is looked up by its instance ID outside the list, and the list
+    // is read again afterwards.
     for (size_t i = 0; i < m_Children.size();)
     {
-        Transform* child = m_Children[i].Get();
+        const int32_t childId = m_Children[i].GetInstanceID();
+        Transform* child = PPtr<Transform>(childId);
+        Transform* childFather = child != nullptr ? child->GetParent() : nullptr;
+        if (i >= m_Children.size() || m_Children[i].GetInstanceID() != childId)
+            continue;
+        m_Children[i] = child;
         if (child == nullptr)
         {
             ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
-        if (child->GetParent() != this)
+        if (childFather != this)
         {
             m_Children.erase(m_Children.begin() + i);
             ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
@@ -471,7 +479,7 @@ void Transform::CheckConsistency()
         bool removed = false;
         for (size_t j = i + 1; j < m_Children.size();)
         {
-            if (m_Children[j].Get() == child)
+            if (m_Children[j].GetInstanceID() == childId)
             {
                 m_Children.erase(m_Children.begin() + j);
                 removed = true;
