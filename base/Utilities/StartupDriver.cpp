@@ -155,4 +155,25 @@ int32_t GetRegisteredStepCount()
 {
     return gRun != nullptr ? static_cast<int32_t>(gRun->steps.size()) : 0;
 }
+
+std::string Describe()
+{
+    std::string text;
+    if (gRun == nullptr)
+        return text;
+    std::vector<bool> started(gRun->steps.size(), false);
+    for (const size_t index : gRun->started)
+    {
+        started[index] = true;
+        const Step& step = gRun->steps[index];
+        text += FormatString("%s | %s\n", GetStartupLevelName(step.level), step.name);
+    }
+    for (size_t i = 0; i < gRun->steps.size(); ++i)
+    {
+        if (!started[i])
+            text += FormatString("%s | %s | not started\n", GetStartupLevelName(gRun->steps[i].level),
+                                 gRun->steps[i].name);
+    }
+    return text;
+}
 } // namespace StartupDriver

@@ -19,6 +19,7 @@
 // dropped. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 enum class StartupLevel : int32_t
 {
@@ -60,4 +61,8 @@ void Shutdown();
 int32_t GetReachedLevel();
 bool IsRegistered(const char* name);
 int32_t GetRegisteredStepCount();
+// One line "level | step" for each step that has started, in the order it started; then the
+// registered steps whose level has not run yet, marked "| not started". The player's tests
+// compare it with a stored list, from which the architecture map's step table is written.
+std::string Describe();
 } // namespace StartupDriver

@@ -1280,14 +1280,16 @@ TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
     EXPECT_TRUE(Near(shots[1].At(cx, cy), kDemoQuadRGB)) << Describe(shots[1].At(cx, cy));
 }
 
-// Every slot the running player's areas declare, with its kind and whether it is filled, as
-// the stored list says (Tests/PlayerSeams.txt; ZEMRA_WRITE_PLAYER_SEAMS=1 writes it anew):
-// a slot added, dropped, or left empty by a start-up change shows here. No required slot is
-// empty in the running player.
-TEST_F(DemoRunTest, EverySlotOfTheRunningPlayerIsAsStored)
+// Every slot the running player's areas declare, with its kind and whether it is filled, and
+// every start-up step in the order it ran, as the stored lists say (Tests/PlayerSeams.txt,
+// Tests/PlayerSteps.txt; ZEMRA_WRITE_PLAYER_SEAMS=1 writes both anew): a slot or step added,
+// dropped, reordered or left empty by a start-up change shows here. No required slot is empty
+// in the running player.
+TEST_F(DemoRunTest, EverySlotAndStepOfTheRunningPlayerIsAsStored)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
     std::string seams;
+    std::string steps;
     {
         AppController app(RunOptions(2, {}));
         ASSERT_TRUE(app.DidFinishLaunching());
@@ -1296,15 +1298,19 @@ TEST_F(DemoRunTest, EverySlotOfTheRunningPlayerIsAsStored)
         {
         }
         seams = Seams::Describe();
+        steps = StartupDriver::Describe();
     }
     EXPECT_TRUE(Seams::List().empty()) << "the shutdown forgets every declaration";
     EXPECT_EQ(seams.find("| required | empty |"), std::string::npos) << seams;
+    EXPECT_EQ(steps.find("| not started"), std::string::npos) << steps;
     if (const char* write = std::getenv("ZEMRA_WRITE_PLAYER_SEAMS"); write != nullptr && *write == '1')
     {
         std::ofstream(ZEMRA_PLAYER_SEAMS_FILE) << seams;
+        std::ofstream(ZEMRA_PLAYER_STEPS_FILE) << steps;
         return;
     }
     EXPECT_EQ(seams, ReadText(ZEMRA_PLAYER_SEAMS_FILE));
+    EXPECT_EQ(steps, ReadText(ZEMRA_PLAYER_STEPS_FILE));
 }
 
 // What the engine, the shader system, the preload queue, the script layer and the game's

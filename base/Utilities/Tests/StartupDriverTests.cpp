@@ -61,6 +61,13 @@ TEST_F(StartupDriverTest, StepsRegisteredWhileRunningJoinInStartOrder)
     // A step registered at a level that already ran starts at once ...
     StartupDriver::Register(StartupLevel::Core, "late core", &Trace<'K'>, &Trace<'k'>);
     EXPECT_EQ(gTrace, "CrLK");
+    // The description lists the steps as they started, then those still waiting for their level.
+    StartupDriver::Register(StartupLevel::Graphics, "device", &Trace<'D'>, &Trace<'d'>);
+    EXPECT_EQ(StartupDriver::Describe(), "core | core\n"
+                                         "objects | registers more\n"
+                                         "objects | late objects step\n"
+                                         "core | late core\n"
+                                         "graphics | device | not started\n");
     // ... and stops first, since it started last.
     gTrace.clear();
     StartupDriver::Shutdown();
