@@ -1,7 +1,7 @@
 // Tree bark: the texture times "_Color", lit by the main directional light and ambient; the
 // terrain's trees scale, bend, sway and flatten by the properties the terrain gives them
-// (outside a terrain "_Wind" sways them). Their imposter pictures draw with the billboard
-// shader it names.
+// (outside a terrain "_Wind" sways them), and cast shadows placed alike. Their imposter
+// pictures draw with the billboard shader it names.
 Shader "Nature/Soft Occlusion Bark" {
   Properties {
     _Color ("Main Color", Color) = (1,1,1,1)
@@ -150,6 +150,97 @@ void main()
 {
     lowp vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
     _glesFragColor = vec4(albedo.rgb * xlv_LIGHT, 1.0);
+}
+#endif
+"
+      }
+    }
+    Program "fp" {
+      SubProgram "gles " {
+        "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
+      }
+    }
+  }
+  // Into shadow maps: the tree placed as above, depth only.
+  Pass {
+    Name "ShadowCaster"
+    Tags { "LightMode"="ShadowCaster" }
+    Program "vp" {
+      SubProgram "gles " {
+        Bind "vertex" Vertex
+        "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 _Object2World;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Time;
+uniform vec4 _Scale;
+uniform mat4 _TerrainEngineBendTree;
+uniform vec4 _SquashPlaneNormal;
+uniform float _SquashAmount;
+uniform vec4 _Wind;
+void main()
+{
+    // The same placement as the colour pass: scale, bend, sway and flatten.
+    vec4 position = vec4(_glesVertex.xyz * _Scale.xyz, 1.0);
+    if (_TerrainEngineBendTree[3][3] != 0.0)
+        position.xyz = (_TerrainEngineBendTree * vec4(position.xyz, 0.0)).xyz;
+    vec3 place = (_Object2World * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+    float sway = sin(_Time.y * 3.0 + dot(place, vec3(0.37, 0.0, 0.29)));
+    position.xyz += _Wind.xyz * (sway * 0.02 * max(position.y, 0.0));
+    vec3 planeNormal = _SquashPlaneNormal.xyz;
+    vec3 flattened = position.xyz - planeNormal * (dot(planeNormal, position.xyz) + _SquashPlaneNormal.w);
+    position.xyz = mix(flattened, position.xyz, _SquashAmount);
+    gl_Position = glstate_matrix_mvp * position;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+void main()
+{
+    gl_FragData[0] = vec4(0.0);
+}
+#endif
+"
+      }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 _Object2World;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Time;
+uniform vec4 _Scale;
+uniform mat4 _TerrainEngineBendTree;
+uniform vec4 _SquashPlaneNormal;
+uniform float _SquashAmount;
+uniform vec4 _Wind;
+void main()
+{
+    // The same placement as the colour pass: scale, bend, sway and flatten.
+    vec4 position = vec4(_glesVertex.xyz * _Scale.xyz, 1.0);
+    if (_TerrainEngineBendTree[3][3] != 0.0)
+        position.xyz = (_TerrainEngineBendTree * vec4(position.xyz, 0.0)).xyz;
+    vec3 place = (_Object2World * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+    float sway = sin(_Time.y * 3.0 + dot(place, vec3(0.37, 0.0, 0.29)));
+    position.xyz += _Wind.xyz * (sway * 0.02 * max(position.y, 0.0));
+    vec3 planeNormal = _SquashPlaneNormal.xyz;
+    vec3 flattened = position.xyz - planeNormal * (dot(planeNormal, position.xyz) + _SquashPlaneNormal.w);
+    position.xyz = mix(flattened, position.xyz, _SquashAmount);
+    gl_Position = glstate_matrix_mvp * position;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+void main()
+{
+    _glesFragColor = vec4(0.0);
 }
 #endif
 "

@@ -399,7 +399,7 @@ protected:
         Level().shadowDistance = 10;
         NewDeferredCamera();
         NewShadedQuad("floor", PrePassQuadShader(), Vector3f(-4, -4, 6), Vector3f(8, 8, 1));
-        NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
+        caster = NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
         sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
         sun->Reset();
         sun->SetType(Zemra::kLightDirectional);
@@ -422,6 +422,7 @@ protected:
     }
 
     Light* sun = nullptr;
+    MeshRenderer* caster = nullptr;
 };
 
 // Hard shadows collected on screen: the floor is lit left of the edge and dark behind the
@@ -462,6 +463,67 @@ TEST_P(DeferredShadowTest, TheBlurSoftensTheEdgeOfASoftShadow)
     EXPECT_GT(soft[5], 245);
     EXPECT_LT(soft[40], 10);
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the collected texture went back";
+}
+
+// The engine's tree shaders cast shadows through their caster pass, placed as their colour
+// pass places the tree (here by its "_Scale") and, for leaves, cut at "_Cutoff". A 2 x 2 tree
+// quad over x 1..3 and y -1..1, 3 units in front of the floor, under a sun along +z: on screen
+// the tree covers x from 50 up, its shadow on the floor x 41..60 and y 23..41 (its lower half
+// y 23..32 with "_Scale" y 0.5). Each floor probe is darker than with the tree's renderer off
+// where the shadow falls, and as lit where it does not.
+TEST_P(DeferredShadowTest, TreesCastShadowsPlacedAndCutAsTheyDraw)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    caster->SetEnabled(false);
+    struct Case
+    {
+        const char* shader;
+        float alpha, scaleY;
+        std::vector<std::pair<int, int>> shadowed, lit;
+    };
+    const Case cases[] = {
+        {"Nature/Soft Occlusion Bark", 1, 1, {{45, 27}, {45, 37}}, {{36, 32}, {45, 46}}},
+        {"Nature/Soft Occlusion Bark", 1, 0.5f, {{45, 27}}, {{45, 37}}},
+        {"Nature/Soft Occlusion Leaves", 1, 1, {{45, 27}, {45, 37}}, {{36, 32}}},
+        {"Nature/Soft Occlusion Leaves", 0.2f, 1, {}, {{45, 27}, {45, 37}}},
+    };
+    for (const Case& c : cases)
+    {
+        auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, c.alpha));
+        texture->Apply(false, false);
+        Shader* shader = FindEngineBuiltinShader(c.shader);
+        ASSERT_NE(shader, nullptr) << c.shader;
+        Material* material = NewMaterial(*shader, c.shader);
+        material->SetTexture(FastPropertyName::Init("_MainTex"), texture, texture->GetInstanceID());
+        const float scale[4] = {1, c.scaleY, 1, 1};
+        material->SetColor(FastPropertyName::Init("_Scale"), scale);
+        MeshRenderer* tree = NewQuad("tree", material, Vector3f(1, -1, 3));
+        tree->GetGameObject().QueryTransform()->SetLocalScale(Vector3f(2, 2, 1));
+
+        const std::vector<uint8_t> cast = DrawFrame();
+        tree->SetEnabled(false);
+        const std::vector<uint8_t> none = DrawFrame();
+        const auto red = [](const std::vector<uint8_t>& frame, std::pair<int, int> at)
+        { return int(frame[(at.second * RenderTesting::kMesaSize + at.first) * 4]); };
+        const std::string what = std::string(c.shader) + " alpha " + std::to_string(c.alpha) + " scale y " +
+                                 std::to_string(c.scaleY) + " at ";
+        for (const auto& at : c.shadowed)
+        {
+            EXPECT_GT(red(none, at), 200) << what << at.first << "," << at.second;
+            EXPECT_LT(red(cast, at), 10) << what << at.first << "," << at.second;
+        }
+        for (const auto& at : c.lit)
+        {
+            EXPECT_GT(red(none, at), 200) << what << at.first << "," << at.second;
+            EXPECT_NEAR(red(cast, at), red(none, at), 2) << what << at.first << "," << at.second;
+        }
+    }
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
 
 // A camera over the right half of the frame clears it to its background, the first camera's
