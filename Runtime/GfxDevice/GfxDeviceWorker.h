@@ -5,6 +5,7 @@
 // command that answers, on its present semaphore before a frame begins, and on its count of
 // passed fences.
 
+#include "Runtime/GfxDevice/GfxCommandList.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Jobs/CommandRingBuffer.h"
 #include "base/Threads/Mutex.h"
@@ -74,7 +75,16 @@ public:
     static uint32_t GetLastCommand();
 
 private:
-    void RunCommandBody(uint32_t command, CommandRingBuffer& queue);
+    // One decoder per listed command: reads its arguments and makes its device call.
+#define ZEMRA_GFX_DECLARE_DECODER(name, id) void Decode##name(CommandRingBuffer& queue);
+    ZEMRA_GFX_COMMANDS(ZEMRA_GFX_DECLARE_DECODER)
+#undef ZEMRA_GFX_DECLARE_DECODER
+    // The commands that share a layout: the id picks the device call.
+    void DecodeRenderTargets(CommandRingBuffer& queue, uint32_t command);
+    void DecodeReservedOp4Or5(CommandRingBuffer& queue, uint32_t command);
+    using Decoder = void (GfxDeviceWorker::*)(CommandRingBuffer&);
+    // The decoder of a command id; null for an unassigned one.
+    static Decoder FindDecoder(uint32_t command);
     void PushList(ThreadedDisplayList* list);
     void PopList();
 
