@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapBinding.h"
+#include "Runtime/Camera/RenderLoops/PassRuns.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -70,11 +71,6 @@ uint32_t RecordIndexOf(ForwardPassRecord pass)
 // Lightmap indices 254 and 255 mean "no lightmap".
 constexpr uint16_t kLightmapIndexNone = 254;
 
-int InstanceIDOf(const Object* object)
-{
-    return object ? object->GetInstanceID() : 0;
-}
-
 // The sort keys of both orders; the first difference decides.
 struct PassOrder
 {
@@ -83,61 +79,17 @@ struct PassOrder
 
     bool operator()(ForwardPassRecord a, ForwardPassRecord b) const
     {
-        const RenderRecord& ra = records[RecordIndexOf(a)];
-        const RenderRecord& rb = records[RecordIndexOf(b)];
-        if (ra.sortingLayer != rb.sortingLayer)
-            return ra.sortingLayer < rb.sortingLayer;
-        if (ra.sortingOrder != rb.sortingOrder)
-            return ra.sortingOrder < rb.sortingOrder;
-        if (ra.queue != rb.queue)
-            return ra.queue < rb.queue;
-        if (!opaque)
-        {
-            if (ra.sortDistance != rb.sortDistance)
-                return ra.sortDistance < rb.sortDistance; // far to near
-            if (ra.distanceSortingOrder != rb.distanceSortingOrder)
-                return ra.distanceSortingOrder < rb.distanceSortingOrder;
-        }
-        if (IsFirstPass(a) != IsFirstPass(b))
-            return IsFirstPass(a);
-        if (ra.lightmapIndex != rb.lightmapIndex)
-            return ra.lightmapIndex < rb.lightmapIndex;
-        if (ra.staticBatchIndex != rb.staticBatchIndex)
-            return ra.staticBatchIndex > rb.staticBatchIndex;
-        if (ra.staticBatchIndex == 0 && ra.materialIndex != rb.materialIndex)
-            return ra.materialIndex < rb.materialIndex;
-        if (InstanceIDOf(ra.shader) != InstanceIDOf(rb.shader))
-            return InstanceIDOf(ra.shader) < InstanceIDOf(rb.shader);
-        if (InstanceIDOf(ra.material) != InstanceIDOf(rb.material))
-            return InstanceIDOf(ra.material) < InstanceIDOf(rb.material);
-        if (PassIndexOf(a) != PassIndexOf(b))
-            return PassIndexOf(a) < PassIndexOf(b);
-        if (opaque)
-        {
-            if (ra.sortDistance != rb.sortDistance)
-                return ra.sortDistance > rb.sortDistance; // near to far
-            if (ra.distanceSortingOrder != rb.distanceSortingOrder)
-                return ra.distanceSortingOrder > rb.distanceSortingOrder;
-        }
-        return RecordIndexOf(a) < RecordIndexOf(b);
+        return PassPrecedes(records[RecordIndexOf(a)], {IsFirstPass(a), PassIndexOf(a), RecordIndexOf(a)},
+                            records[RecordIndexOf(b)], {IsFirstPass(b), PassIndexOf(b), RecordIndexOf(b)},
+                            opaque, {true, true});
     }
 };
 
 // What decides whether a pass joins the running batch.
 struct ForwardPassState
 {
-    int rendererType = -1;
-    int transformType = 0;
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
-    int subShader = 0;
+    PassBatchKey key;
     uint32_t lightMode = 0;
-    uint32_t passIndex = 0;
-    float inverseScale = 1.0f;
-    float lodFade = 0.0f;
-    uint16_t lightmapIndex = 0;
-    Vector4f lightmapScaleOffset{1, 1, 0, 0};
-    uint32_t customPropertiesHash = 0;
     bool receivesShadows = false;
     const ObjectForwardLights* lights = nullptr;
 
@@ -156,37 +108,9 @@ struct ForwardPassState
 
     bool operator==(const ForwardPassState& o) const
     {
-        return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
-               shader == o.shader && SameLights(lights, o.lights) && subShader == o.subShader &&
-               lightMode == o.lightMode && passIndex == o.passIndex &&
-               std::fabs(inverseScale - o.inverseScale) <= 1e-6f &&
-               std::fabs(lodFade - o.lodFade) <= 0.0625f && receivesShadows == o.receivesShadows &&
-               lightmapIndex == o.lightmapIndex && lightmapScaleOffset == o.lightmapScaleOffset &&
-               customPropertiesHash == o.customPropertiesHash;
+        return key == o.key && SameLights(lights, o.lights) && lightMode == o.lightMode &&
+               receivesShadows == o.receivesShadows;
     }
-};
-
-// Calls the renderables keyed from the run's position up to and including `queue`.
-class RenderableCursor
-{
-public:
-    RenderableCursor(const CullResults& results, int queueMin)
-        : m_Results(results), m_Renderables(GetRenderManager().GetRenderables()),
-          // A run starts at its own range: renderables keyed below it were called by the
-          // run that covers their queue, once per frame.
-          m_Position(m_Renderables.lower_bound(queueMin))
-    {
-    }
-    void CallUpTo(int queueInclusive)
-    {
-        for (; m_Position != m_Renderables.end() && m_Position->first <= queueInclusive; ++m_Position)
-            m_Position->second->RenderRenderable(m_Results);
-    }
-
-private:
-    const CullResults& m_Results;
-    const std::multimap<int, Renderable*>& m_Renderables;
-    std::multimap<int, Renderable*>::const_iterator m_Position;
 };
 } // namespace
 
@@ -721,20 +645,9 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         }
         BaseRenderer& renderer = *record.node->renderer;
         ForwardPassState state;
-        state.rendererType = renderer.GetRendererType();
-        state.transformType = record.node->transformType;
-        state.material = record.material;
-        state.shader = record.shader;
+        state.key = PassBatchKey::Of(record, subShaders[recordIndex], PassIndexOf(pass));
         state.lights = &lights;
-        state.subShader = subShaders[recordIndex];
         state.lightMode = LightModeOf(pass);
-        state.passIndex = PassIndexOf(pass);
-        state.inverseScale = record.node->inverseScale;
-        state.lodFade = record.node->lodFade;
-        state.lightmapIndex = record.lightmapIndex;
-        state.lightmapScaleOffset =
-            renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
         state.receivesShadows = shadows.any && renderer.GetReceiveShadows() && results.hasShadowCullData &&
                                 IsInShadowRange(results.shadowCullData, record.node->worldAABB);
         bool stateChanged = state.lightMode == ShaderLab::kLightModeForwardAdd || !(state == previous);
@@ -771,7 +684,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
                 }
                 device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
                 if (const VertexChannelMap* lit =
-                        record.material->SetPass(static_cast<int>(state.passIndex), state.subShader))
+                        record.material->SetPass(static_cast<int>(state.key.passIndex), state.key.subShader))
                 {
                     batch.Add(renderer, record.subsetIndex, lit, record.node->worldMatrix,
                               record.node->transformType);
@@ -795,12 +708,12 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             case ShaderLab::kLightModeVertexLM:
             case ShaderLab::kLightModeVertexLMRGBM:
                 // Vertex-lit passes also take the lightmap's matrix.
-                SetupLightmaps(lightmaps, lightmapIndex, state.lightmapScaleOffset, true);
+                SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, true);
                 UploadVertexLights(lights.vertexLightCount, lights.lights.data() + lights.pixelLightCount);
                 break;
             case ShaderLab::kLightModeForwardBase:
                 SetBaseLightParameters(lights);
-                SetupLightmaps(lightmaps, lightmapIndex, state.lightmapScaleOffset, false);
+                SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
                 if (state.receivesShadows && shadows.mainLight != nullptr &&
                     lights.mainLight == shadows.mainLight)
                 {
@@ -813,10 +726,10 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             default:
                 device.DisableLights(0);
                 UploadSHConstants(kNoHarmonics);
-                SetupLightmaps(lightmaps, lightmapIndex, state.lightmapScaleOffset, false);
+                SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
                 break;
             }
-            channels = record.material->SetPass(static_cast<int>(state.passIndex), state.subShader);
+            channels = record.material->SetPass(static_cast<int>(state.key.passIndex), state.key.subShader);
         }
         if (channels)
             batch.Add(renderer, record.subsetIndex, channels, record.node->worldMatrix,

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/LightmapBinding.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/PassRuns.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -41,11 +42,6 @@ bool VertexLitHasMany(VertexLitPassRecord pass)
 {
     return ((pass >> 32) & kVertexLitManyPasses) != 0;
 }
-int VertexLitInstanceID(const Object* object)
-{
-    return object ? object->GetInstanceID() : 0;
-}
-
 struct VertexLitOrder
 {
     const std::vector<RenderRecord>& records;
@@ -53,58 +49,18 @@ struct VertexLitOrder
 
     bool operator()(VertexLitPassRecord a, VertexLitPassRecord b) const
     {
-        const RenderRecord& ra = records[VertexLitRecordIndex(a)];
-        const RenderRecord& rb = records[VertexLitRecordIndex(b)];
-        if (ra.sortingLayer != rb.sortingLayer)
-            return ra.sortingLayer < rb.sortingLayer;
-        if (ra.sortingOrder != rb.sortingOrder)
-            return ra.sortingOrder < rb.sortingOrder;
-        if (ra.queue != rb.queue)
-            return ra.queue < rb.queue;
-        if (!opaque)
-        {
-            if (ra.sortDistance != rb.sortDistance)
-                return ra.sortDistance < rb.sortDistance;
-            if (ra.distanceSortingOrder != rb.distanceSortingOrder)
-                return ra.distanceSortingOrder < rb.distanceSortingOrder;
-        }
-        if (VertexLitIsFirst(a) != VertexLitIsFirst(b))
-            return VertexLitIsFirst(a);
-        if (ra.lightmapIndex != rb.lightmapIndex)
-            return ra.lightmapIndex < rb.lightmapIndex;
-        if (ra.staticBatchIndex != rb.staticBatchIndex)
-            return ra.staticBatchIndex < rb.staticBatchIndex;
-        if (ra.staticBatchIndex == 0 && rb.staticBatchIndex == 0 && ra.materialIndex != rb.materialIndex)
-            return ra.materialIndex < rb.materialIndex;
-        if (VertexLitInstanceID(ra.material) != VertexLitInstanceID(rb.material))
-            return VertexLitInstanceID(ra.material) < VertexLitInstanceID(rb.material);
-        if (VertexLitPassIndex(a) != VertexLitPassIndex(b))
-            return VertexLitPassIndex(a) < VertexLitPassIndex(b);
-        if (opaque)
-        {
-            if (ra.sortDistance != rb.sortDistance)
-                return ra.sortDistance > rb.sortDistance;
-            if (ra.distanceSortingOrder != rb.distanceSortingOrder)
-                return ra.distanceSortingOrder > rb.distanceSortingOrder;
-        }
-        return VertexLitRecordIndex(a) < VertexLitRecordIndex(b);
+        return PassPrecedes(records[VertexLitRecordIndex(a)],
+                            {VertexLitIsFirst(a), VertexLitPassIndex(a), VertexLitRecordIndex(a)},
+                            records[VertexLitRecordIndex(b)],
+                            {VertexLitIsFirst(b), VertexLitPassIndex(b), VertexLitRecordIndex(b)}, opaque,
+                            {false, false});
     }
 };
 
 struct VertexLitPassState
 {
-    int rendererType = -1;
-    int transformType = 0;
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
+    PassBatchKey key;
     const uint8_t* lights = nullptr; // the object's list in the byte buffer
-    int subShader = -1;
-    uint32_t passIndex = 0;
-    float inverseScale = 1.0f;
-    float lodFade = 0.0f;
-    uint16_t lightmapIndex = 0;
-    Vector4f lightmapScaleOffset{1, 1, 0, 0};
-    uint32_t customPropertiesHash = 0;
 
     static bool SameLights(const uint8_t* a, const uint8_t* b)
     {
@@ -119,35 +75,9 @@ struct VertexLitPassState
     }
     bool operator==(const VertexLitPassState& o) const
     {
-        return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
-               shader == o.shader && SameLights(lights, o.lights) && subShader == o.subShader &&
-               passIndex == o.passIndex && std::fabs(inverseScale - o.inverseScale) <= 1e-6f &&
-               std::fabs(lodFade - o.lodFade) <= 0.0625f && lightmapIndex == o.lightmapIndex &&
-               lightmapScaleOffset == o.lightmapScaleOffset && customPropertiesHash == o.customPropertiesHash;
+        return key == o.key && SameLights(lights, o.lights);
     }
 };
-
-// Calls the renderables keyed from the run's position up to and including a queue.
-class VertexLitRenderableCursor
-{
-public:
-    VertexLitRenderableCursor(const CullResults& results, int queueMin)
-        : m_Results(results), m_Renderables(GetRenderManager().GetRenderables()),
-          m_Position(m_Renderables.lower_bound(queueMin))
-    {
-    }
-    void CallUpTo(int queueInclusive)
-    {
-        for (; m_Position != m_Renderables.end() && m_Position->first <= queueInclusive; ++m_Position)
-            m_Position->second->RenderRenderable(m_Results);
-    }
-
-private:
-    const CullResults& m_Results;
-    const std::multimap<int, Renderable*>& m_Renderables;
-    std::multimap<int, Renderable*>::const_iterator m_Position;
-};
-
 } // namespace
 
 bool IsPassUsableVertexLit(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
@@ -277,7 +207,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
     }
     static const CullResults s_NoResults;
     const CullResults& results = loop.GetCullResults() ? *loop.GetCullResults() : s_NoResults;
-    VertexLitRenderableCursor renderables(results, loop.GetQueueMin());
+    RenderableCursor renderables(results, loop.GetQueueMin());
     const LightmapBindingData lightmaps = GetSceneLightmapBinding();
     RendererBatch& batch = state.batch;
     int lastQueue = loop.GetQueueMin();
@@ -296,19 +226,8 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
         }
         BaseRenderer& renderer = *record.node->renderer;
         VertexLitPassState current;
-        current.rendererType = renderer.GetRendererType();
-        current.transformType = record.node->transformType;
-        current.material = record.material;
-        current.shader = record.shader;
+        current.key = PassBatchKey::Of(record, object.subShaderIndex, VertexLitPassIndex(pass));
         current.lights = state.lightLists.data() + object.lightListOffset;
-        current.subShader = object.subShaderIndex;
-        current.passIndex = VertexLitPassIndex(pass);
-        current.inverseScale = object.inverseScale;
-        current.lodFade = object.lodFade;
-        current.lightmapIndex = record.lightmapIndex;
-        current.lightmapScaleOffset =
-            renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
-        current.customPropertiesHash = renderer.GetCustomPropertiesHash();
         bool restart = !(current == previous) || (!renderer.IsStaticBatched() && VertexLitHasMany(pass));
         if (restart)
         {
@@ -319,12 +238,12 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
         SetInverseScaleAndLODFade(device, object.lodFade, object.inverseScale);
         if (restart)
         {
-            SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), current.lightmapScaleOffset, true);
+            SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), current.key.lightmapScaleOffset, true);
             const std::vector<const VisibleLightRecord*> lights = GetVertexLitObjectLights(state, index);
             UploadVertexLights(static_cast<int>(lights.size()), lights.data());
-            channels = record.material
-                           ? record.material->SetPass(static_cast<int>(current.passIndex), current.subShader)
-                           : nullptr;
+            channels = record.material ? record.material->SetPass(static_cast<int>(current.key.passIndex),
+                                                                  current.key.subShader)
+                                       : nullptr;
         }
         if (channels)
             batch.Add(renderer, record.subsetIndex, channels, record.node->worldMatrix,
