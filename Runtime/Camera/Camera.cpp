@@ -167,6 +167,82 @@ void SetBuiltinVector(const char* name, float x, float y, float z, float w)
     else if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
         global->SetVector4(FastPropertyName::Init(name), x, y, z, w);
 }
+// The culled lists' nodes as the camera's visible nodes: the scene's renderers (told they
+// became visible, and sent "OnWillRenderObject" where they ask for it), the intermediate
+// draws queued for every camera and for this one, then the terrains' mesh trees.
+void AddVisibleNodes(CullResults& results, RendererScene& scene, const CullingOutput& output,
+                     const IntermediateRenderers& sceneIntermediates,
+                     const IntermediateRenderers& cameraIntermediates)
+{
+    const int32_t staticCount = scene.GetStaticNodeCount();
+    // Scene handles: static indices are handles, dynamic ones count from the first dynamic node.
+    const CullingOutput::List& staticNodes = output.lists[kStaticRenderers];
+    const CullingOutput::List& dynamicNodes = output.lists[kDynamicRenderers];
+    std::vector<int32_t> visibleHandles(staticNodes.indices.begin(),
+                                        staticNodes.indices.begin() + staticNodes.visibleCount);
+    for (int32_t i = 0; i < dynamicNodes.visibleCount; ++i)
+        visibleHandles.push_back(staticCount + dynamicNodes.indices[static_cast<size_t>(i)]);
+    std::vector<Renderer*> willRender;
+    for (int32_t handle : visibleHandles)
+        if (scene.GetNode(handle).wantsWillRender)
+            willRender.push_back(scene.GetRenderer(handle));
+    scene.NotifyBecameVisible(visibleHandles);
+    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
+    scene.LockAddRemove(true);
+    for (Renderer* renderer : willRender)
+    {
+        MessageData data;
+        if (GameObject* owner = renderer->GetGameObjectPtr())
+            owner->SendMessage(kOnWillRenderObject, data);
+    }
+    scene.LockAddRemove(false);
+    for (int32_t handle : visibleHandles)
+    {
+        Renderer* renderer = scene.GetRenderer(handle);
+        VisibleNode visible;
+        visible.renderer = renderer;
+        visible.worldMatrix = renderer->GetWorldMatrix();
+        visible.worldAABB = renderer->GetWorldAABB();
+        visible.localAABB = renderer->GetLocalAABB();
+        visible.layerMask = 1u << std::clamp(static_cast<int>(renderer->GetLayer()), 0, 31);
+        visible.transformType = renderer->GetTransformType();
+        visible.inverseScale = renderer->GetInverseScale();
+        results.visibleNodes.push_back(visible);
+    }
+    auto addIntermediate = [&results](IntermediateRenderer& renderer, uint32_t layerMask)
+    {
+        VisibleNode visible;
+        visible.renderer = &renderer;
+        visible.worldMatrix = renderer.GetWorldMatrix();
+        visible.worldAABB = renderer.GetWorldAABB();
+        visible.localAABB = renderer.GetLocalAABB();
+        visible.layerMask = layerMask;
+        visible.transformType = renderer.GetTransformType();
+        visible.inverseScale = renderer.GetInverseScale();
+        results.visibleNodes.push_back(visible);
+    };
+    // Draws queued for every camera, then those queued for this one.
+    const IntermediateRenderers* lists[] = {&sceneIntermediates, &cameraIntermediates};
+    for (int l = 0; l < 2; ++l)
+    {
+        const CullingOutput::List& visibleList = output.lists[kSceneIntermediateRenderers + l];
+        for (int32_t i = 0; i < visibleList.visibleCount; ++i)
+        {
+            IntermediateRenderer& renderer = lists[l]->Get(static_cast<size_t>(visibleList.indices[i]));
+            addIntermediate(renderer, renderer.GetLayerMask());
+        }
+    }
+    // The terrains' mesh trees: intermediate renderers their terrains keep across frames, drawn in
+    // the layer their node carries.
+    const CullingOutput::List& visibleTrees = output.lists[kTreeRenderers];
+    for (int32_t i = 0; i < visibleTrees.visibleCount; ++i)
+    {
+        const SceneNode& node = results.treeNodes[static_cast<size_t>(visibleTrees.indices[i])];
+        if (node.renderer != nullptr && node.renderer->GetRendererType() == kRendererIntermediate)
+            addIntermediate(*static_cast<IntermediateRenderer*>(node.renderer),
+                            1u << std::clamp(node.layer, 0, 31));
+    }
+}
 } // namespace
 
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
@@ -889,73 +965,7 @@ void Camera::Cull(CullResults& results)
     else
         CullNodesFrustum(params, output);
 
-    // Scene handles: static indices are handles, dynamic ones count from the first dynamic node.
-    const CullingOutput::List& staticNodes = output.lists[kStaticRenderers];
-    const CullingOutput::List& dynamicNodes = output.lists[kDynamicRenderers];
-    std::vector<int32_t> visibleHandles(staticNodes.indices.begin(),
-                                        staticNodes.indices.begin() + staticNodes.visibleCount);
-    for (int32_t i = 0; i < dynamicNodes.visibleCount; ++i)
-        visibleHandles.push_back(staticCount + dynamicNodes.indices[static_cast<size_t>(i)]);
-    std::vector<Renderer*> willRender;
-    for (int32_t handle : visibleHandles)
-        if (scene.GetNode(handle).wantsWillRender)
-            willRender.push_back(scene.GetRenderer(handle));
-    scene.NotifyBecameVisible(visibleHandles);
-    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
-    scene.LockAddRemove(true);
-    for (Renderer* renderer : willRender)
-    {
-        MessageData data;
-        if (GameObject* owner = renderer->GetGameObjectPtr())
-            owner->SendMessage(kOnWillRenderObject, data);
-    }
-    scene.LockAddRemove(false);
-    for (int32_t handle : visibleHandles)
-    {
-        Renderer* renderer = scene.GetRenderer(handle);
-        VisibleNode visible;
-        visible.renderer = renderer;
-        visible.worldMatrix = renderer->GetWorldMatrix();
-        visible.worldAABB = renderer->GetWorldAABB();
-        visible.localAABB = renderer->GetLocalAABB();
-        visible.layerMask = 1u << std::clamp(static_cast<int>(renderer->GetLayer()), 0, 31);
-        visible.transformType = renderer->GetTransformType();
-        visible.inverseScale = renderer->GetInverseScale();
-        results.visibleNodes.push_back(visible);
-    }
-    auto addIntermediate = [&results](IntermediateRenderer& renderer, uint32_t layerMask)
-    {
-        VisibleNode visible;
-        visible.renderer = &renderer;
-        visible.worldMatrix = renderer.GetWorldMatrix();
-        visible.worldAABB = renderer.GetWorldAABB();
-        visible.localAABB = renderer.GetLocalAABB();
-        visible.layerMask = layerMask;
-        visible.transformType = renderer.GetTransformType();
-        visible.inverseScale = renderer.GetInverseScale();
-        results.visibleNodes.push_back(visible);
-    };
-    // Draws queued for every camera, then those queued for this one.
-    const IntermediateRenderers* lists[] = {&sceneIntermediates, &m_IntermediateRenderers};
-    for (int l = 0; l < 2; ++l)
-    {
-        const CullingOutput::List& visibleList = output.lists[kSceneIntermediateRenderers + l];
-        for (int32_t i = 0; i < visibleList.visibleCount; ++i)
-        {
-            IntermediateRenderer& renderer = lists[l]->Get(static_cast<size_t>(visibleList.indices[i]));
-            addIntermediate(renderer, renderer.GetLayerMask());
-        }
-    }
-    // The terrains' mesh trees: intermediate renderers their terrains keep across frames, drawn in
-    // the layer their node carries.
-    const CullingOutput::List& visibleTrees = output.lists[kTreeRenderers];
-    for (int32_t i = 0; i < visibleTrees.visibleCount; ++i)
-    {
-        const SceneNode& node = results.treeNodes[static_cast<size_t>(visibleTrees.indices[i])];
-        if (node.renderer != nullptr && node.renderer->GetRendererType() == kRendererIntermediate)
-            addIntermediate(*static_cast<IntermediateRenderer*>(node.renderer),
-                            1u << std::clamp(node.layer, 0, 31));
-    }
+    AddVisibleNodes(results, scene, output, sceneIntermediates, m_IntermediateRenderers);
     CullLights(results);
     results.sceneCullingParameters = params;
     PrepareShadowCullData(*this, GetPosition(), nullptr, -1, &results.sceneCullingParameters,

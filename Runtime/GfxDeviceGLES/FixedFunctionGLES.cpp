@@ -281,6 +281,74 @@ void AppendLightingFunctions(std::string& out, const FixedFunctionKeyGLES& key, 
         "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
         "1.0);\n}\n";
 }
+
+// The vertex shader's texture coordinate outputs: each unit's coordinate through its matrix,
+// generated (sphere map, object space, reflection) or passed on.
+void AppendTexCoordOutputs(std::string& s, const FixedFunctionKeyGLES& key)
+{
+    for (int j = 0; j < key.unitCount; ++j)
+    {
+        const std::string n = std::to_string(j);
+        const std::string t = kTextureMatrix + n;
+        const std::string coord = "_glesMultiTexCoord" + n;
+        if (key.IsCube(j))
+        {
+            s += "    v_texCoord" + n + " = vec3(" + t + " * " + coord + ");\n";
+            if (key.texGenModes[j] == 4)
+                s += "{\n    vec3 n = v_texCoord" + n + ".xyz;\n    v_texCoord" + n +
+                     " = reflect(eyePosition.xyz * eyePosition.w, n);\n}\n";
+        }
+        else if (key.texGenModes[j] == 1)
+        {
+            s += std::string("{\n    vec3 n = vec3(") + kInvTransModelView + " * " + coord + ");\n";
+            s += "    vec3 refl = reflect(normalize(eyePosition.xyz), normalize(n)) + vec3(0,0,1);\n"
+                 "    float m = 1.0 / (2.0 * sqrt(dot(refl, refl)));\n"
+                 "    vec2 texCoord = refl.xy * m + vec2(0.5, 0.5);\n";
+            s += "    v_texCoord" + n + " = vec2(" + t + " * vec4(texCoord, 0,0));\n}\n";
+        }
+        else if (key.texGenModes[j] == 2)
+            s += "    v_texGenObjCoord" + n + " = (" + t + " * " + coord + ").xyzw;\n";
+        else if (key.NeedsMatrix(j))
+        {
+            s += "    vec4 tmpTexCoord" + n + " = (" + t + " * " + coord + ").xyzw;\n";
+            if (key.Projected(j))
+                s += "    v_texCoord" + n + " = tmpTexCoord" + n + ".xy / tmpTexCoord" + n + ".w;\n";
+            else
+                s += "    v_texCoord" + n + " = tmpTexCoord" + n + ".xy;\n";
+        }
+        else
+            s += "    v_texCoord" + n + " = " + coord + ".xy;\n";
+    }
+}
+
+// The vertex shader's lit colour: emission and ambient, then each light by its type.
+void AppendVertexLighting(std::string& s, const FixedFunctionKeyGLES& key, const std::string& emission,
+                          const std::string& ambient, const std::string& diffuse)
+{
+    s +=
+        "    vec3 color        = " + emission + ".rgb + " + ambient + ".rgb * _glesLightModel.ambient.rgb;\n";
+    if (key.lightCount > 0)
+        s += "    vec3 eyeNormal    = normalize(_glesNormalMatrix * _glesNormal);\n";
+    for (int j = 0; j < std::min<int>(key.lightCount, 4); ++j)
+    {
+        const std::string n = std::to_string(j);
+        const std::string light = "light" + n;
+        s += "    LightSourceParameters " + light + ";\n";
+        s += "    " + light + ".diffuse = zemra_LightColor" + n + ";\n";
+        s += "    " + light + ".position = zemra_LightPosition" + n + ";\n";
+        s += "    " + light + ".spotDirection = zemra_SpotDirection" + n + ".xyz;\n";
+        s += "    " + light + ".atten = zemra_LightAtten" + n + ";\n";
+        const int type = key.LightType(j);
+        if (type == 1)
+            s += "    color += computeDirLight(" + light + ", eyeNormal, vertexColor);\n";
+        else if (type == 0)
+            s += "    color += computeSpotLight(" + light + ", eyePosition, eyeNormal, vertexColor);\n";
+        else
+            s += "    color += computePointLight(" + light + ", eyePosition, eyeNormal, vertexColor);\n";
+    }
+    s += "    float alpha = " + diffuse + ".a;\n";
+    s += "    v_color = vec4(color, alpha);\n";
+}
 } // namespace
 
 std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, int version)
@@ -382,39 +450,7 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
                                                            : "    vec4 vertexColor = _glesColor;\n";
     if (eyePosition)
         s += std::string("    highp vec4 eyePosition  = ") + kModelView + " * _glesVertex;\n";
-    for (int j = 0; j < key.unitCount; ++j)
-    {
-        const std::string n = std::to_string(j);
-        const std::string t = kTextureMatrix + n;
-        const std::string coord = "_glesMultiTexCoord" + n;
-        if (key.IsCube(j))
-        {
-            s += "    v_texCoord" + n + " = vec3(" + t + " * " + coord + ");\n";
-            if (key.texGenModes[j] == 4)
-                s += "{\n    vec3 n = v_texCoord" + n + ".xyz;\n    v_texCoord" + n +
-                     " = reflect(eyePosition.xyz * eyePosition.w, n);\n}\n";
-        }
-        else if (key.texGenModes[j] == 1)
-        {
-            s += std::string("{\n    vec3 n = vec3(") + kInvTransModelView + " * " + coord + ");\n";
-            s += "    vec3 refl = reflect(normalize(eyePosition.xyz), normalize(n)) + vec3(0,0,1);\n"
-                 "    float m = 1.0 / (2.0 * sqrt(dot(refl, refl)));\n"
-                 "    vec2 texCoord = refl.xy * m + vec2(0.5, 0.5);\n";
-            s += "    v_texCoord" + n + " = vec2(" + t + " * vec4(texCoord, 0,0));\n}\n";
-        }
-        else if (key.texGenModes[j] == 2)
-            s += "    v_texGenObjCoord" + n + " = (" + t + " * " + coord + ").xyzw;\n";
-        else if (key.NeedsMatrix(j))
-        {
-            s += "    vec4 tmpTexCoord" + n + " = (" + t + " * " + coord + ").xyzw;\n";
-            if (key.Projected(j))
-                s += "    v_texCoord" + n + " = tmpTexCoord" + n + ".xy / tmpTexCoord" + n + ".w;\n";
-            else
-                s += "    v_texCoord" + n + " = tmpTexCoord" + n + ".xy;\n";
-        }
-        else
-            s += "    v_texCoord" + n + " = " + coord + ".xy;\n";
-    }
+    AppendTexCoordOutputs(s, key);
     if (key.fogMode == 3)
         s += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * "
              "_patchFog;\n";
@@ -428,31 +464,7 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
     if (key.fogMode > 0)
         s += "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
     if (lighting)
-    {
-        s += "    vec3 color        = " + emission + ".rgb + " + ambient +
-             ".rgb * _glesLightModel.ambient.rgb;\n";
-        if (key.lightCount > 0)
-            s += "    vec3 eyeNormal    = normalize(_glesNormalMatrix * _glesNormal);\n";
-        for (int j = 0; j < std::min<int>(key.lightCount, 4); ++j)
-        {
-            const std::string n = std::to_string(j);
-            const std::string light = "light" + n;
-            s += "    LightSourceParameters " + light + ";\n";
-            s += "    " + light + ".diffuse = zemra_LightColor" + n + ";\n";
-            s += "    " + light + ".position = zemra_LightPosition" + n + ";\n";
-            s += "    " + light + ".spotDirection = zemra_SpotDirection" + n + ".xyz;\n";
-            s += "    " + light + ".atten = zemra_LightAtten" + n + ";\n";
-            const int type = key.LightType(j);
-            if (type == 1)
-                s += "    color += computeDirLight(" + light + ", eyeNormal, vertexColor);\n";
-            else if (type == 0)
-                s += "    color += computeSpotLight(" + light + ", eyePosition, eyeNormal, vertexColor);\n";
-            else
-                s += "    color += computePointLight(" + light + ", eyePosition, eyeNormal, vertexColor);\n";
-        }
-        s += "    float alpha = " + diffuse + ".a;\n";
-        s += "    v_color = vec4(color, alpha);\n";
-    }
+        AppendVertexLighting(s, key, emission, ambient, diffuse);
     else
         s += "    v_color = vertexColor;\n";
     s += "}\n";

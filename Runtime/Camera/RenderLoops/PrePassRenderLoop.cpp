@@ -843,6 +843,79 @@ RenderTexture* SetupPrePassLightShadows(PrePassState& state, const VisibleLightR
     return used;
 }
 
+// The light's values for the light shader (position and inverse squared range, direction,
+// colour, whether it draws as a screen quad), its cookie and attenuation textures on the light
+// material, and its cookie matrix.
+void SetPrePassLightValues(const Light& light, const Vector3f& position, const Matrix4x4f& worldToLight,
+                           bool asQuad, bool linear, Material* material)
+{
+    const int type = light.GetType();
+    const PrePassNames names = Names();
+    // The forward axis: the third row of the world-to-light rotation.
+    Vector3f forward(worldToLight.Get(2, 0), worldToLight.Get(2, 1), worldToLight.Get(2, 2));
+    const float length = std::sqrt(Dot(forward, forward));
+    forward = length > 1e-6f ? forward * (1.0f / length) : Vector3f(0, 0, 1);
+    const float range = light.GetRange();
+    const float* colour = light.GetColor();
+    const float scale = light.GetIntensity() * 2.0f;
+    if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
+    {
+        global->SetVector4(names.lightPos, position.x, position.y, position.z,
+                           range > 0 ? 1.0f / (range * range) : 0.0f);
+        global->SetVector4(names.lightDir, forward.x, forward.y, forward.z, 0);
+        global->SetVector4(names.lightColor, LinearIf(linear, colour[0]) * scale,
+                           LinearIf(linear, colour[1]) * scale, LinearIf(linear, colour[2]) * scale,
+                           colour[3] * scale);
+        global->SetFloat(names.lightAsQuad, asQuad ? 1.0f : 0.0f);
+    }
+    if (material)
+    {
+        Texture* cookie = light.GetCookieTexture();
+        if (!cookie && type == kLightSpot)
+        {
+            const RenderSettings* settings = GetRenderSettingsPtr();
+            cookie = settings ? settings->GetSpotCookie() : nullptr;
+        }
+        if (cookie)
+        {
+            material->SetTexture(names.lightTexture0, cookie, cookie->GetTextureID());
+            // The bias belongs to this slot only; the cookie's own settings stay as stored.
+            if (ShaderLab::TexEnv* slot =
+                    material->GetOrBuildPropertySheet().SetTexture(names.lightTexture0, cookie))
+                slot->SetMipBias(-8.0f);
+        }
+        if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
+            material->SetTexture(names.lightTextureB0, attenuation, attenuation->GetTextureID());
+    }
+    Matrix4x4f cookieMatrix;
+    light.ComputeCookieMatrix(worldToLight, cookieMatrix);
+    SetBuiltinMatrixByName("_LightMatrix0", cookieMatrix);
+}
+
+// Marks the pixels a light's shape clear of both planes encloses (stencil bit 0x10), without
+// colour, so the light draws only there.
+void MarkLightVolume(PrePassState& state, const VisibleLightRecord& record, const Vector3f& position,
+                     const Matrix4x4f& lightToWorld, bool asQuad, int layerBits)
+{
+    GfxDevice& device = GetGfxDevice();
+    Material* marker = Material::GetDefault();
+    if (marker && marker->SetPass(0))
+    {
+        GfxBlendState noColour;
+        noColour.renderTargetWriteMask = 0;
+        device.SetBlendState(device.CreateBlendState(noColour), 0.0f);
+        device.SetDepthState(MakeDepth(kCompareLessEqual));
+        GfxRasterState noCulling;
+        noCulling.cullMode = 0;
+        device.SetRasterState(device.CreateRasterState(noCulling));
+        device.SetStencilState(MakeStencil(0xFF, kPrePassStencilLightVolume,
+                                           layerBits != 0 ? kCompareNotEqual : kCompareAlways, kStencilKeep,
+                                           kStencilKeep, kStencilInvert),
+                               layerBits | 0xC0);
+        DrawLightVolume(state, record, position, lightToWorld, asQuad);
+    }
+}
+
 RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, RenderTexture* target,
                                   const float fade[4], const int layerTable[32],
                                   const VisibleLightRecord& record, bool hdr, bool linear,
@@ -867,51 +940,12 @@ RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuff
     else
         BindWithTargetDepth(lightBuffer, target);
 
-    const PrePassNames names = Names();
     light.ApplyKeyword();
     const Vector3f position = light.GetWorldPosition();
     const Matrix4x4f& worldToLight = light.GetWorldToLocalMatrix();
-    // The forward axis: the third row of the world-to-light rotation.
-    Vector3f forward(worldToLight.Get(2, 0), worldToLight.Get(2, 1), worldToLight.Get(2, 2));
-    const float length = std::sqrt(Dot(forward, forward));
-    forward = length > 1e-6f ? forward * (1.0f / length) : Vector3f(0, 0, 1);
-    const float range = light.GetRange();
     const bool asQuad = type == kLightDirectional || (record.reachesNear && record.reachesFar);
-    const float* colour = light.GetColor();
-    const float scale = light.GetIntensity() * 2.0f;
-    if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
-    {
-        global->SetVector4(names.lightPos, position.x, position.y, position.z,
-                           range > 0 ? 1.0f / (range * range) : 0.0f);
-        global->SetVector4(names.lightDir, forward.x, forward.y, forward.z, 0);
-        global->SetVector4(names.lightColor, LinearIf(linear, colour[0]) * scale,
-                           LinearIf(linear, colour[1]) * scale, LinearIf(linear, colour[2]) * scale,
-                           colour[3] * scale);
-        global->SetFloat(names.lightAsQuad, asQuad ? 1.0f : 0.0f);
-    }
     Material* material = EnsureLightMaterial();
-    if (material)
-    {
-        Texture* cookie = light.GetCookieTexture();
-        if (!cookie && type == kLightSpot)
-        {
-            const RenderSettings* settings = GetRenderSettingsPtr();
-            cookie = settings ? settings->GetSpotCookie() : nullptr;
-        }
-        if (cookie)
-        {
-            material->SetTexture(names.lightTexture0, cookie, cookie->GetTextureID());
-            // The bias belongs to this slot only; the cookie's own settings stay as stored.
-            if (ShaderLab::TexEnv* slot =
-                    material->GetOrBuildPropertySheet().SetTexture(names.lightTexture0, cookie))
-                slot->SetMipBias(-8.0f);
-        }
-        if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
-            material->SetTexture(names.lightTextureB0, attenuation, attenuation->GetTextureID());
-    }
-    Matrix4x4f cookieMatrix;
-    light.ComputeCookieMatrix(worldToLight, cookieMatrix);
-    SetBuiltinMatrixByName("_LightMatrix0", cookieMatrix);
+    SetPrePassLightValues(light, position, worldToLight, asQuad, linear, material);
     RenderTexture* mapToRelease = nullptr;
     RenderTexture* shadowTexture = lightBuffer
                                        ? SetupPrePassLightShadows(state, record, target, lightBuffer,
@@ -951,24 +985,7 @@ RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuff
     // light draws only there and clears the mark as it goes.
     const bool stencilVolume = volume && !record.reachesNear && !record.reachesFar && lightmapMode == 0;
     if (stencilVolume)
-    {
-        Material* marker = Material::GetDefault();
-        if (marker && marker->SetPass(0))
-        {
-            GfxBlendState noColour;
-            noColour.renderTargetWriteMask = 0;
-            device.SetBlendState(device.CreateBlendState(noColour), 0.0f);
-            device.SetDepthState(MakeDepth(kCompareLessEqual));
-            GfxRasterState noCulling;
-            noCulling.cullMode = 0;
-            device.SetRasterState(device.CreateRasterState(noCulling));
-            device.SetStencilState(MakeStencil(0xFF, kPrePassStencilLightVolume,
-                                               layerBits != 0 ? kCompareNotEqual : kCompareAlways,
-                                               kStencilKeep, kStencilKeep, kStencilInvert),
-                                   layerBits | 0xC0);
-            DrawLightVolume(state, record, position, lightToWorld, asQuad);
-        }
-    }
+        MarkLightVolume(state, record, position, lightToWorld, asQuad, layerBits);
     const bool insideVolume = volume && record.reachesNear && !record.reachesFar;
     GfxRasterState faces;
     faces.cullMode = insideVolume ? 1 : 2;

@@ -589,6 +589,82 @@ void RenderForwardShadowMaps(RenderLoop& loop, const CullResults& results, Forwa
     loop.GetCamera().SetupRender(2);
     SetNoShadowKeywords();
 }
+
+// The additional lights' passes of a record: one per pixel light after the main one, each
+// drawn at once within the light's rectangle with that light's shadow where it has one.
+void DrawForwardAddPasses(const RenderRecord& record, const ForwardPassState& state,
+                          ForwardShadowState& shadows, Camera& camera, const Rectf& targetRect,
+                          bool scissorWasEnabled, const int savedScissor[4], RendererBatch& batch)
+{
+    GfxDevice& device = GetGfxDevice();
+    BaseRenderer& renderer = *record.node->renderer;
+    const ObjectForwardLights& lights = *state.lights;
+    for (int j = 0; j < lights.pixelLightCount; ++j)
+    {
+        const VisibleLightRecord& light = *lights.lights[static_cast<size_t>(j)];
+        const bool last = j == lights.pixelLightCount - 1;
+        SetAdditiveLightParameters(*light.light, last ? lights.lastPixelLightFade : 1.0f);
+        const bool scissored = light.type != kLightDirectional;
+        if (scissored)
+            ApplyLightScissor(light.screenRect, targetRect, false);
+        const ShadowedLightRecord* shadowed = state.receivesShadows ? shadows.FindLocal(&light) : nullptr;
+        const bool shadowKeywords = shadowed != nullptr && shadowed->shadowMap != nullptr;
+        if (shadowKeywords)
+        {
+            SetupShadowReceiver(camera, *light.light, shadowed->shadowMap, shadowed->worldToShadow);
+            SetShadowKeywords(light.light->GetType(), light.light->GetShadowType(),
+                              light.light->GetType() == kLightDirectional, shadows.softShadows);
+        }
+        device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+        if (const VertexChannelMap* lit =
+                record.material->SetPass(static_cast<int>(state.key.passIndex), state.key.subShader))
+        {
+            batch.Add(renderer, record.subsetIndex, lit, record.node->worldMatrix,
+                      record.node->transformType);
+            batch.Flush();
+        }
+        if (shadowKeywords)
+            SetNoShadowKeywords();
+        if (scissored)
+            RestoreLightScissor(scissorWasEnabled, savedScissor);
+    }
+}
+
+// A record's lights, lightmap and shadow for the light mode of the pass about to be set.
+void SetupForwardPassLights(const LightmapBindingData& lightmaps, BaseRenderer& renderer,
+                            const ForwardPassState& state, const ForwardShadowState& shadows, Camera& camera)
+{
+    static const float kNoHarmonics[27] = {};
+    GfxDevice& device = GetGfxDevice();
+    const ObjectForwardLights& lights = *state.lights;
+    device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+    const int lightmapIndex = renderer.GetLightmapIndexInt();
+    switch (state.lightMode)
+    {
+    case ShaderLab::kLightModeVertex:
+    case ShaderLab::kLightModeVertexLM:
+    case ShaderLab::kLightModeVertexLMRGBM:
+        // Vertex-lit passes also take the lightmap's matrix.
+        SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, true);
+        UploadVertexLights(lights.vertexLightCount, lights.lights.data() + lights.pixelLightCount);
+        break;
+    case ShaderLab::kLightModeForwardBase:
+        SetBaseLightParameters(lights);
+        SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
+        if (state.receivesShadows && shadows.mainLight != nullptr && lights.mainLight == shadows.mainLight)
+        {
+            const Light& main = *shadows.mainLight->light;
+            SetupShadowReceiver(camera, main, shadows.mainRecord.shadowMap, shadows.mainRecord.worldToShadow);
+            SetShadowKeywords(main.GetType(), main.GetShadowType(), true, shadows.softShadows);
+        }
+        break;
+    default:
+        device.DisableLights(0);
+        UploadSHConstants(kNoHarmonics);
+        SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
+        break;
+    }
+}
 } // namespace
 
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst,
@@ -631,7 +707,6 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
     int lastQueue = loop.GetQueueMin();
     ForwardPassState previous;
     const VertexChannelMap* channels = nullptr;
-    static const float kNoHarmonics[27] = {};
     for (ForwardPassRecord pass : passes)
     {
         const uint32_t recordIndex = RecordIndexOf(pass);
@@ -664,71 +739,14 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         SetInverseScaleAndLODFade(device, record.node->lodFade, record.node->inverseScale);
         if (state.lightMode == ShaderLab::kLightModeForwardAdd)
         {
-            // One pass per additional light, each drawn at once within the light's rectangle.
-            for (int j = 0; j < lights.pixelLightCount; ++j)
-            {
-                const VisibleLightRecord& light = *lights.lights[static_cast<size_t>(j)];
-                const bool last = j == lights.pixelLightCount - 1;
-                SetAdditiveLightParameters(*light.light, last ? lights.lastPixelLightFade : 1.0f);
-                const bool scissored = light.type != kLightDirectional;
-                if (scissored)
-                    ApplyLightScissor(light.screenRect, targetRect, false);
-                const ShadowedLightRecord* shadowed =
-                    state.receivesShadows ? shadows.FindLocal(&light) : nullptr;
-                const bool shadowKeywords = shadowed != nullptr && shadowed->shadowMap != nullptr;
-                if (shadowKeywords)
-                {
-                    SetupShadowReceiver(camera, *light.light, shadowed->shadowMap, shadowed->worldToShadow);
-                    SetShadowKeywords(light.light->GetType(), light.light->GetShadowType(),
-                                      light.light->GetType() == kLightDirectional, shadows.softShadows);
-                }
-                device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-                if (const VertexChannelMap* lit =
-                        record.material->SetPass(static_cast<int>(state.key.passIndex), state.key.subShader))
-                {
-                    batch.Add(renderer, record.subsetIndex, lit, record.node->worldMatrix,
-                              record.node->transformType);
-                    batch.Flush();
-                }
-                if (shadowKeywords)
-                    SetNoShadowKeywords();
-                if (scissored)
-                    RestoreLightScissor(scissorWasEnabled, savedScissor);
-            }
+            DrawForwardAddPasses(record, state, shadows, camera, targetRect, scissorWasEnabled, savedScissor,
+                                 batch);
             channels = nullptr;
             continue;
         }
         if (stateChanged)
         {
-            device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-            const int lightmapIndex = renderer.GetLightmapIndexInt();
-            switch (state.lightMode)
-            {
-            case ShaderLab::kLightModeVertex:
-            case ShaderLab::kLightModeVertexLM:
-            case ShaderLab::kLightModeVertexLMRGBM:
-                // Vertex-lit passes also take the lightmap's matrix.
-                SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, true);
-                UploadVertexLights(lights.vertexLightCount, lights.lights.data() + lights.pixelLightCount);
-                break;
-            case ShaderLab::kLightModeForwardBase:
-                SetBaseLightParameters(lights);
-                SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
-                if (state.receivesShadows && shadows.mainLight != nullptr &&
-                    lights.mainLight == shadows.mainLight)
-                {
-                    const Light& main = *shadows.mainLight->light;
-                    SetupShadowReceiver(camera, main, shadows.mainRecord.shadowMap,
-                                        shadows.mainRecord.worldToShadow);
-                    SetShadowKeywords(main.GetType(), main.GetShadowType(), true, shadows.softShadows);
-                }
-                break;
-            default:
-                device.DisableLights(0);
-                UploadSHConstants(kNoHarmonics);
-                SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
-                break;
-            }
+            SetupForwardPassLights(lightmaps, renderer, state, shadows, camera);
             channels = record.material->SetPass(static_cast<int>(state.key.passIndex), state.key.subShader);
         }
         if (channels)

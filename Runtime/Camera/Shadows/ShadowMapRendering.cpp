@@ -470,6 +470,115 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCaster>& casters,
     device.SetViewMatrix(savedView.GetPtr());
 }
 
+namespace
+{
+// A directional light's map: its cascades fitted around the camera's shadow range, each
+// cascade's casters drawn into its tile.
+void RenderDirectionalShadowMap(RenderTexture* map, ShadowCullData& data, const ShadowCasterLight& caster,
+                                const MinMaxAABB& casterBounds, const MinMaxAABB& receiverBounds, int width,
+                                int height, std::vector<ShadowCaster>& casters,
+                                const std::vector<ShadowCasterPass>& passes,
+                                const Zemra::ShadowSettings& settings,
+                                Matrix4x4f outWorldToShadow[kMaxShadowCascades])
+{
+    const int cascadeCount = data.cascadeCount;
+    const Zemra::QualitySetting* level = ShadowQualityLevel();
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(map, 0, -1, 0);
+    ClearShadowTarget();
+    const int columns = cascadeCount == 2 || cascadeCount == 4 ? 2 : 1;
+    const int rows = cascadeCount == 4 ? 2 : 1;
+    const int tileWidth = width / columns, tileHeight = height / rows;
+    Matrix4x4f lightToWorld;
+    caster.worldToLocalNoScale.Invert(lightToWorld);
+    CascadeFitInput fit{&data,
+                        lightToWorld.MultiplyVector3(Vector3f(1, 0, 0)),
+                        lightToWorld.MultiplyVector3(Vector3f(0, 1, 0)),
+                        lightToWorld.MultiplyVector3(Vector3f(0, 0, 1)),
+                        casterBounds,
+                        receiverBounds,
+                        level ? level->shadowProjection : 1,
+                        static_cast<float>(tileWidth),
+                        static_cast<float>(tileHeight)};
+    ShadowCascadeInfo cascades[kMaxShadowCascades];
+    for (int k = 0; k < cascadeCount; ++k)
+    {
+        FitCascade(fit, k, cascades[k]);
+        if (cascades[k].valid && cascades[k].sphereRadius >= 0)
+        {
+            const Vector3f& c = cascades[k].sphereCenter;
+            data.splitSpheres[k][0] = c.x;
+            data.splitSpheres[k][1] = c.y;
+            data.splitSpheres[k][2] = c.z;
+            data.splitSpheres[k][3] = cascades[k].sphereRadius * cascades[k].sphereRadius;
+        }
+    }
+    AssignCascadeMasks(casters, cascades, cascadeCount, caster.worldToLocalNoScale, fit.forward, data);
+    for (int k = 0; k < cascadeCount; ++k)
+    {
+        if (!cascades[k].valid)
+        {
+            outWorldToShadow[k].SetIdentity();
+            continue;
+        }
+        const int column = k % columns, row = k / columns;
+        SetShadowViewProjection(cascades[k].viewMatrix, cascades[k].projectionMatrix);
+        Zemra::SetBuiltinVectorByName("zemra_LightShadowBias",
+                                      -(settings.m_Bias * device.GetDeviceProjectionMatrix()[10]), 1, 0, 0);
+        SetShadowProjectionParams(cascades[k].lightNear, cascades[k].lightFar);
+        Matrix4x4f tile;
+        tile.SetIdentity();
+        tile.Get(0, 0) = 1.0f / static_cast<float>(columns);
+        tile.Get(1, 1) = 1.0f / static_cast<float>(rows);
+        tile.Get(0, 3) = static_cast<float>(column) / static_cast<float>(columns);
+        tile.Get(1, 3) = static_cast<float>(row) / static_cast<float>(rows);
+        outWorldToShadow[k] = ShadowProduct(tile, cascades[k].worldToShadow);
+        if (cascadeCount == 1)
+            device.SetViewport(1, 1, tileWidth - 2, tileHeight - 2);
+        else
+            device.SetViewport(column * tileWidth, row * tileHeight, tileWidth, tileHeight);
+        RenderShadowCasters(k, casters, passes, cascades[k].viewProjection);
+    }
+}
+
+// A point light's map: six cube faces around the light, each with the casters inside its view.
+void RenderPointShadowMap(RenderTexture* map, const ShadowCasterLight& caster,
+                          std::vector<ShadowCaster>& casters, const std::vector<ShadowCasterPass>& passes)
+{
+    static const float kFaceBasis[6][3][3] = {
+        {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+    const Vector3f& position = caster.position;
+    Zemra::SetBuiltinVectorByName("_LightPositionRange", position.x, position.y, position.z,
+                                  1.0f / caster.range);
+    const float nearPlane = std::min(0.01f * caster.range, 0.01f);
+    const float farPlane = 1.01f * caster.range;
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, nearPlane, farPlane);
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(map, 0, face, 0);
+        ClearShadowTarget();
+        const float(*b)[3] = kFaceBasis[face];
+        Matrix4x4f basis;
+        basis.SetBasis(Vector3f(b[0][0], b[0][1], b[0][2]), Vector3f(b[1][0], b[1][1], b[1][2]),
+                       Vector3f(b[2][0], b[2][1], b[2][2]));
+        Matrix4x4f translate;
+        translate.SetTranslate(-position);
+        const Matrix4x4f view = ShadowProduct(basis, translate);
+        SetShadowViewProjection(view, projection);
+        SetShadowProjectionParams(nearPlane, farPlane);
+        const Matrix4x4f viewProjection = ShadowProduct(projection, view);
+        Plane planes[6];
+        ExtractProjectionPlanes(viewProjection, planes);
+        for (ShadowCaster& c : casters)
+            c.cascadeMask = BoxOutsideAnyPlane(*c.bounds, planes, 4) ? 0 : 1;
+        RenderShadowCasters(0, casters, passes, viewProjection);
+    }
+}
+} // namespace
+
 RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input,
                                const MinMaxAABB& receiverBounds,
                                Matrix4x4f outWorldToShadow[kMaxShadowCascades], MinMaxAABB* outCasterBounds)
@@ -481,7 +590,6 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
     Zemra::Light& light = *input.light;
     const int type = light.GetType();
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const Zemra::QualitySetting* level = ShadowQualityLevel();
     GfxDevice& device = GetGfxDevice();
 
     data.resolutionShift = 3 - light.GetShadowMapResolution();
@@ -570,64 +678,8 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
     const Matrix4x4f bias = ShadowBiasMatrix();
     const Zemra::ShadowSettings& settings = light.GetShadows();
     if (type == Zemra::kLightDirectional)
-    {
-        RenderTexture::SetActive(map, 0, -1, 0);
-        ClearShadowTarget();
-        const int columns = cascadeCount == 2 || cascadeCount == 4 ? 2 : 1;
-        const int rows = cascadeCount == 4 ? 2 : 1;
-        const int tileWidth = width / columns, tileHeight = height / rows;
-        Matrix4x4f lightToWorld;
-        caster.worldToLocalNoScale.Invert(lightToWorld);
-        CascadeFitInput fit{&data,
-                            lightToWorld.MultiplyVector3(Vector3f(1, 0, 0)),
-                            lightToWorld.MultiplyVector3(Vector3f(0, 1, 0)),
-                            lightToWorld.MultiplyVector3(Vector3f(0, 0, 1)),
-                            casterBounds,
-                            receiverBounds,
-                            level ? level->shadowProjection : 1,
-                            static_cast<float>(tileWidth),
-                            static_cast<float>(tileHeight)};
-        ShadowCascadeInfo cascades[kMaxShadowCascades];
-        for (int k = 0; k < cascadeCount; ++k)
-        {
-            FitCascade(fit, k, cascades[k]);
-            if (cascades[k].valid && cascades[k].sphereRadius >= 0)
-            {
-                const Vector3f& c = cascades[k].sphereCenter;
-                data.splitSpheres[k][0] = c.x;
-                data.splitSpheres[k][1] = c.y;
-                data.splitSpheres[k][2] = c.z;
-                data.splitSpheres[k][3] = cascades[k].sphereRadius * cascades[k].sphereRadius;
-            }
-        }
-        AssignCascadeMasks(casters, cascades, cascadeCount, caster.worldToLocalNoScale, fit.forward, data);
-        for (int k = 0; k < cascadeCount; ++k)
-        {
-            if (!cascades[k].valid)
-            {
-                outWorldToShadow[k].SetIdentity();
-                continue;
-            }
-            const int column = k % columns, row = k / columns;
-            SetShadowViewProjection(cascades[k].viewMatrix, cascades[k].projectionMatrix);
-            Zemra::SetBuiltinVectorByName("zemra_LightShadowBias",
-                                          -(settings.m_Bias * device.GetDeviceProjectionMatrix()[10]), 1, 0,
-                                          0);
-            SetShadowProjectionParams(cascades[k].lightNear, cascades[k].lightFar);
-            Matrix4x4f tile;
-            tile.SetIdentity();
-            tile.Get(0, 0) = 1.0f / static_cast<float>(columns);
-            tile.Get(1, 1) = 1.0f / static_cast<float>(rows);
-            tile.Get(0, 3) = static_cast<float>(column) / static_cast<float>(columns);
-            tile.Get(1, 3) = static_cast<float>(row) / static_cast<float>(rows);
-            outWorldToShadow[k] = ShadowProduct(tile, cascades[k].worldToShadow);
-            if (cascadeCount == 1)
-                device.SetViewport(1, 1, tileWidth - 2, tileHeight - 2);
-            else
-                device.SetViewport(column * tileWidth, row * tileHeight, tileWidth, tileHeight);
-            RenderShadowCasters(k, casters, passes, cascades[k].viewProjection);
-        }
-    }
+        RenderDirectionalShadowMap(map, data, caster, casterBounds, receiverBounds, width, height, casters,
+                                   passes, settings, outWorldToShadow);
     else if (type == Zemra::kLightSpot)
     {
         RenderTexture::SetActive(map, 0, -1, 0);
@@ -645,39 +697,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
         RenderShadowCasters(0, casters, passes, viewProjection);
     }
     else if (type == Zemra::kLightPoint)
-    {
-        static const float kFaceBasis[6][3][3] = {
-            {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
-            {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-            {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
-        const Vector3f& position = caster.position;
-        Zemra::SetBuiltinVectorByName("_LightPositionRange", position.x, position.y, position.z,
-                                      1.0f / caster.range);
-        const float nearPlane = std::min(0.01f * caster.range, 0.01f);
-        const float farPlane = 1.01f * caster.range;
-        Matrix4x4f projection;
-        projection.SetPerspective(90.0f, 1.0f, nearPlane, farPlane);
-        for (int face = 0; face < 6; ++face)
-        {
-            RenderTexture::SetActive(map, 0, face, 0);
-            ClearShadowTarget();
-            const float(*b)[3] = kFaceBasis[face];
-            Matrix4x4f basis;
-            basis.SetBasis(Vector3f(b[0][0], b[0][1], b[0][2]), Vector3f(b[1][0], b[1][1], b[1][2]),
-                           Vector3f(b[2][0], b[2][1], b[2][2]));
-            Matrix4x4f translate;
-            translate.SetTranslate(-position);
-            const Matrix4x4f view = ShadowProduct(basis, translate);
-            SetShadowViewProjection(view, projection);
-            SetShadowProjectionParams(nearPlane, farPlane);
-            const Matrix4x4f viewProjection = ShadowProduct(projection, view);
-            Plane planes[6];
-            ExtractProjectionPlanes(viewProjection, planes);
-            for (ShadowCaster& c : casters)
-                c.cascadeMask = BoxOutsideAnyPlane(*c.bounds, planes, 4) ? 0 : 1;
-            RenderShadowCasters(0, casters, passes, viewProjection);
-        }
-    }
+        RenderPointShadowMap(map, caster, casters, passes);
     device.SetModeValue(savedMode);
     return map;
 }
