@@ -349,6 +349,29 @@ void AppendVertexLighting(std::string& s, const FixedFunctionKeyGLES& key, const
     s += "    float alpha = " + diffuse + ".a;\n";
     s += "    v_color = vec4(color, alpha);\n";
 }
+
+// The vertex shader's lighting declarations: the light model, the material and, with lights,
+// the light records, their values and the lighting functions.
+void AppendLightingDeclarations(std::string& s, const FixedFunctionKeyGLES& key, const std::string& diffuse)
+{
+    s += "struct LightModelParameters {\n    vec4 ambient;\n};\n";
+    s += "struct MaterialParameters {\n    vec4 emission;\n    vec4 ambient;\n    vec4 diffuse;\n"
+         "    vec4 specular;\n    float shininess;\n};\n";
+    s += "uniform LightModelParameters _glesLightModel;\n";
+    s += "uniform MaterialParameters _glesFrontMaterial;\n";
+    if (key.lightCount > 0)
+    {
+        s += "struct LightSourceParameters {\n    vec4 diffuse;\n    vec4 position;\n"
+             "    vec3 spotDirection;\n    vec4 atten;\n};\n";
+        s += "uniform vec4 glstate_lightmodel_ambient;\n";
+        for (int light = 0; light < 4; ++light)
+            for (const char* name :
+                 {"zemra_LightColor", "zemra_LightPosition", "zemra_SpotDirection", "zemra_LightAtten"})
+                s += std::string("uniform vec4 ") + name + std::to_string(light) + ";\n";
+        s += "uniform mat3 _glesNormalMatrix;\n";
+        AppendLightingFunctions(s, key, diffuse);
+    }
+}
 } // namespace
 
 std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, int version)
@@ -422,25 +445,7 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
             s += "};\n";
     }
     if (lighting)
-    {
-        s += "struct LightModelParameters {\n    vec4 ambient;\n};\n";
-        s += "struct MaterialParameters {\n    vec4 emission;\n    vec4 ambient;\n    vec4 diffuse;\n"
-             "    vec4 specular;\n    float shininess;\n};\n";
-        s += "uniform LightModelParameters _glesLightModel;\n";
-        s += "uniform MaterialParameters _glesFrontMaterial;\n";
-        if (key.lightCount > 0)
-        {
-            s += "struct LightSourceParameters {\n    vec4 diffuse;\n    vec4 position;\n"
-                 "    vec3 spotDirection;\n    vec4 atten;\n};\n";
-            s += "uniform vec4 glstate_lightmodel_ambient;\n";
-            for (int light = 0; light < 4; ++light)
-                for (const char* name :
-                     {"zemra_LightColor", "zemra_LightPosition", "zemra_SpotDirection", "zemra_LightAtten"})
-                    s += std::string("uniform vec4 ") + name + std::to_string(light) + ";\n";
-            s += "uniform mat3 _glesNormalMatrix;\n";
-            AppendLightingFunctions(s, key, diffuse);
-        }
-    }
+        AppendLightingDeclarations(s, key, diffuse);
 
     s += "\nvoid main()\n{\n";
     s += std::string("    gl_Position = ") + kMVP + " * _glesVertex;\n";

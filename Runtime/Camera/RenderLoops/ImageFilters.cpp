@@ -81,6 +81,20 @@ int ComponentIndexOf(Object* object)
     Zemra::GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
     return go != nullptr ? go->GetComponentIndex(component) : -1;
 }
+
+// A filter overwrites its whole output: its surfaces' old contents are discarded, except the
+// screen's and the depth the stage's source shares.
+void DiscardFilterOutput(RenderTexture* output, RenderTexture* source)
+{
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    ImageFilters::GetSurfacesForTarget(output, color, depth);
+    GfxDevice& device = GetGfxDevice();
+    if (color != nullptr && color != device.GetBackBufferColorSurface())
+        device.DiscardContents(color);
+    if (depth != nullptr && depth != source->GetDepthSurface() && depth != device.GetBackBufferDepthSurface())
+        device.DiscardContents(depth);
+}
 } // namespace
 
 ImageFilters::~ImageFilters()
@@ -205,15 +219,7 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesOpaqueTexture, 
                 output = spare;
             }
             CurrentFilterStage().inFilter = true;
-            RenderSurfaceBase* color = nullptr;
-            RenderSurfaceBase* depth = nullptr;
-            GetSurfacesForTarget(output, color, depth);
-            GfxDevice& device = GetGfxDevice();
-            if (color != nullptr && color != device.GetBackBufferColorSurface())
-                device.DiscardContents(color);
-            if (depth != nullptr && depth != source->GetDepthSurface() &&
-                depth != device.GetBackBufferDepthSurface())
-                device.DiscardContents(depth);
+            DiscardFilterOutput(output, source);
             filter.renderFunc(filter.object, input, output);
             CurrentFilterStage().inFilter = false;
 

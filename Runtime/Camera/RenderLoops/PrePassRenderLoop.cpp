@@ -916,6 +916,27 @@ void MarkLightVolume(PrePassState& state, const VisibleLightRecord& record, cons
     }
 }
 
+// The light buffer bound with the target's depth: taken and cleared (white, black in high
+// dynamic range) for the first light. False when the pool has none.
+bool BindLightBuffer(PrePassState& state, RenderTexture*& lightBuffer, RenderTexture* target, bool hdr)
+{
+    if (lightBuffer)
+    {
+        BindWithTargetDepth(lightBuffer, target);
+        return true;
+    }
+    const int width = target ? target->GetWidth() : -1;
+    const int height = target ? target->GetHeight() : -1;
+    lightBuffer = TakePrePassTexture(width, height, 0, hdr ? kRTFormatDefaultHDR : 0);
+    if (!lightBuffer)
+        return false;
+    state.loop->AddRenderLoopTempBuffer(lightBuffer);
+    BindWithTargetDepth(lightBuffer, target);
+    const float clear[4] = {hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f};
+    GetGfxDevice().Clear(kClearColor, clear, 1.0f, 0);
+    return true;
+}
+
 RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuffer, RenderTexture* target,
                                   const float fade[4], const int layerTable[32],
                                   const VisibleLightRecord& record, bool hdr, bool linear,
@@ -925,20 +946,8 @@ RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuff
     const Light& light = *record.light;
     const int type = light.GetType();
     const int lightmapMode = type == kLightArea ? 2 : record.lightmapMode;
-    if (!lightBuffer)
-    {
-        const int width = target ? target->GetWidth() : -1;
-        const int height = target ? target->GetHeight() : -1;
-        lightBuffer = TakePrePassTexture(width, height, 0, hdr ? kRTFormatDefaultHDR : 0);
-        if (!lightBuffer)
-            return nullptr;
-        state.loop->AddRenderLoopTempBuffer(lightBuffer);
-        BindWithTargetDepth(lightBuffer, target);
-        const float clear[4] = {hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f};
-        device.Clear(kClearColor, clear, 1.0f, 0);
-    }
-    else
-        BindWithTargetDepth(lightBuffer, target);
+    if (!BindLightBuffer(state, lightBuffer, target, hdr))
+        return nullptr;
 
     light.ApplyKeyword();
     const Vector3f position = light.GetWorldPosition();

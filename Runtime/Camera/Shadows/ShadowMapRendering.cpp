@@ -577,6 +577,42 @@ void RenderPointShadowMap(RenderTexture* map, const ShadowCasterLight& caster,
         RenderShadowCasters(0, casters, passes, viewProjection);
     }
 }
+// A spot light's map: one perspective view along the light out to its range.
+void RenderSpotShadowMap(RenderTexture* map, const ShadowCasterLight& caster,
+                         std::vector<ShadowCaster>& casters, const std::vector<ShadowCasterPass>& passes,
+                         const Zemra::ShadowSettings& settings,
+                         Matrix4x4f outWorldToShadow[kMaxShadowCascades])
+{
+    const Matrix4x4f bias = ShadowBiasMatrix();
+    RenderTexture::SetActive(map, 0, -1, 0);
+    ClearShadowTarget();
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f view = ShadowProduct(flip, caster.worldToLocalNoScale);
+    Matrix4x4f projection;
+    projection.SetPerspective(caster.spotAngle, 1.0f, 0.04f * caster.range, caster.range);
+    SetShadowViewProjection(view, projection);
+    Zemra::SetBuiltinVectorByName("zemra_LightShadowBias", settings.m_Bias, 0, 0, 0);
+    const Matrix4x4f viewProjection = ShadowProduct(projection, view);
+    outWorldToShadow[0] = ShadowProduct(bias, viewProjection);
+    SetShadowProjectionParams(0.04f * caster.range, caster.range);
+    RenderShadowCasters(0, casters, passes, viewProjection);
+}
+
+// The one cascade's split: from the camera's near plane to the shadow distance, no spheres.
+void ResetCascadeSplits(ShadowCullData& data)
+{
+    std::fill(std::begin(data.splitDistances), std::end(data.splitDistances), 0.0f);
+    std::fill(std::begin(data.splitFractions), std::end(data.splitFractions), 0.0f);
+    data.splitDistances[0] = data.cameraNear;
+    data.splitDistances[1] = data.shadowDistance;
+    data.splitFractions[1] = 1.0f;
+    for (auto& sphere : data.splitSpheres)
+    {
+        sphere[0] = sphere[1] = sphere[2] = 0.0f;
+        sphere[3] = -std::numeric_limits<float>::infinity();
+    }
+}
 } // namespace
 
 RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input,
@@ -596,16 +632,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
     // No device here collects cascades in screen space, so a single cascade covers the range.
     const int cascadeCount = 1;
     data.cascadeCount = cascadeCount;
-    std::fill(std::begin(data.splitDistances), std::end(data.splitDistances), 0.0f);
-    std::fill(std::begin(data.splitFractions), std::end(data.splitFractions), 0.0f);
-    data.splitDistances[0] = data.cameraNear;
-    data.splitDistances[1] = data.shadowDistance;
-    data.splitFractions[1] = 1.0f;
-    for (auto& sphere : data.splitSpheres)
-    {
-        sphere[0] = sphere[1] = sphere[2] = 0.0f;
-        sphere[3] = -std::numeric_limits<float>::infinity();
-    }
+    ResetCascadeSplits(data);
 
     if (type == Zemra::kLightPoint && !caps.hasRenderToCubemap)
         return nullptr;
@@ -675,27 +702,12 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
     // The device's mode value is 0 while casters draw.
     const int savedMode = device.GetModeValue();
     device.SetModeValue(0);
-    const Matrix4x4f bias = ShadowBiasMatrix();
     const Zemra::ShadowSettings& settings = light.GetShadows();
     if (type == Zemra::kLightDirectional)
         RenderDirectionalShadowMap(map, data, caster, casterBounds, receiverBounds, width, height, casters,
                                    passes, settings, outWorldToShadow);
     else if (type == Zemra::kLightSpot)
-    {
-        RenderTexture::SetActive(map, 0, -1, 0);
-        ClearShadowTarget();
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(1, 1, -1));
-        const Matrix4x4f view = ShadowProduct(flip, caster.worldToLocalNoScale);
-        Matrix4x4f projection;
-        projection.SetPerspective(caster.spotAngle, 1.0f, 0.04f * caster.range, caster.range);
-        SetShadowViewProjection(view, projection);
-        Zemra::SetBuiltinVectorByName("zemra_LightShadowBias", settings.m_Bias, 0, 0, 0);
-        const Matrix4x4f viewProjection = ShadowProduct(projection, view);
-        outWorldToShadow[0] = ShadowProduct(bias, viewProjection);
-        SetShadowProjectionParams(0.04f * caster.range, caster.range);
-        RenderShadowCasters(0, casters, passes, viewProjection);
-    }
+        RenderSpotShadowMap(map, caster, casters, passes, settings, outWorldToShadow);
     else if (type == Zemra::kLightPoint)
         RenderPointShadowMap(map, caster, casters, passes);
     device.SetModeValue(savedMode);
