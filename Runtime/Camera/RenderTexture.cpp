@@ -323,14 +323,10 @@ bool RenderTexture::IsNativeDepth() const
            (m_ColorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap);
 }
 
-bool RenderTexture::Create()
+bool RenderTexture::FitSizeAndCheckSupport()
 {
-    if (!IsEnabled())
-        return false;
-    ReleaseSurfaces();
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
-
     if (m_Width < 1 || m_Height < 1)
     {
         CreateFailed(": width & height must be larger than 0");
@@ -379,6 +375,19 @@ bool RenderTexture::Create()
         CreateFailed(": volume texture not supported.");
         return false;
     }
+    return true;
+}
+
+bool RenderTexture::Create()
+{
+    if (!IsEnabled())
+        return false;
+    ReleaseSurfaces();
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+
+    if (!FitSizeAndCheckSupport())
+        return false;
 
     const bool nativeDepth = IsNativeDepth();
     if (nativeDepth && m_DepthFormat == 0)

@@ -152,6 +152,9 @@ private:
     void LinkIntoList();
     void UnlinkFromList();
     bool IsNativeDepth() const;
+    // Halves a power-of-two size the device refuses (down to 4 x 4) and checks that the
+    // device renders this size, format and dimension; false with the reason logged.
+    [[nodiscard]] bool FitSizeAndCheckSupport();
 
     int32_t m_Width = 256;
     int32_t m_Height = 256;

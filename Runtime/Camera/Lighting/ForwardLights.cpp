@@ -54,6 +54,43 @@ float NeighbourFade(const std::vector<std::pair<int, float>>& sorted, int t)
     const float after = sorted[t + 1].second;
     return std::clamp((sorted[t].second - after) / (before - after + 0.001f), 0.0f, 1.0f);
 }
+// Off-screen lights come last in an object's list: the count before the first of them.
+int CountOnScreenLights(const int* indices, int count, const VisibleLights& lights)
+{
+    for (int i = 0; i < count; ++i)
+        if (lights.records[static_cast<size_t>(indices[i])].offScreen)
+            return i;
+    return count;
+}
+
+// The camera's main light, where it lights this object's layer: not with a cookie, and not
+// for a probe-lit object whose probes hold it (an automatic light, unless dual lightmaps keep
+// it real-time near the camera).
+const VisibleLightRecord* CameraMainLightFor(const VisibleLights& lights, uint32_t layerMask, bool useProbes,
+                                             const ObjectLightOptions& options)
+{
+    if (!lights.hasMainLight || lights.records.empty())
+        return nullptr;
+    const VisibleLightRecord& first = lights.records[0];
+    const bool bakedIntoProbes =
+        useProbes && !options.dualLightmaps && first.lightmapMode == kLightmappingAuto;
+    if ((first.cullingMask & layerMask) != 0 && !first.hasCookie && !bakedIntoProbes)
+        return &first;
+    return nullptr;
+}
+
+// The light probes' harmonics at the renderer's probe position added to the object's.
+void AddProbeLight(const LightProbes& probes, BaseRenderer& renderer, const VisibleNode& node, float sh[27])
+{
+    float probeLight[27];
+    int cell = -1;
+    float weights[4];
+    float t = 0.0f;
+    InterpolateLightProbe(probes, renderer.GetLightProbePosition(node.worldAABB.m_Center), &renderer,
+                          probeLight, cell, weights, t);
+    for (int k = 0; k < 27; ++k)
+        sh[k] += probeLight[k];
+}
 } // namespace
 
 void SetBuiltinVectorByName(const char* name, float x, float y, float z, float w)
@@ -135,19 +172,7 @@ ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const V
                                           const VisibleNode& node, const ObjectLightOptions& options)
 {
     ObjectForwardLights block;
-    int n = count;
-    if (!options.vertexLitSubShader)
-    {
-        // Off-screen lights come last in an object's list; a forward object leaves them out.
-        for (int i = 0; i < count; ++i)
-        {
-            if (lights.records[static_cast<size_t>(indices[i])].offScreen)
-            {
-                n = i;
-                break;
-            }
-        }
-    }
+    const int n = options.vertexLitSubShader ? count : CountOnScreenLights(indices, count, lights);
     const auto sorted = SortLightsByImportance(indices, n, lights, node.worldAABB.m_Center);
     auto record = [&](int i) { return &lights.records[static_cast<size_t>(sorted[i].first)]; };
 
@@ -167,16 +192,7 @@ ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const V
             ? CurrentLightProbes()
             : nullptr;
     const bool useProbes = probes && !probes->m_Tetrahedra.empty();
-    if (lights.hasMainLight && !lights.records.empty())
-    {
-        const VisibleLightRecord& first = lights.records[0];
-        // A probe-lit object takes an automatic main light from the probes, unless dual
-        // lightmaps keep it real-time near the camera.
-        const bool bakedIntoProbes =
-            useProbes && !options.dualLightmaps && first.lightmapMode == kLightmappingAuto;
-        if ((first.cullingMask & layerMask) != 0 && !first.hasCookie && !bakedIntoProbes)
-            block.mainLight = &first;
-    }
+    block.mainLight = CameraMainLightFor(lights, layerMask, useProbes, options);
     for (int c = 0; c < 3; ++c)
         block.sh[c] = options.ambient[c] * 3.5449078f;
 
@@ -244,16 +260,7 @@ ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const V
             block.lastVertexLightFade = NeighbourFade(sorted, c);
     }
     if (useProbes)
-    {
-        float probeLight[27];
-        int cell = -1;
-        float weights[4];
-        float t = 0.0f;
-        InterpolateLightProbe(*probes, renderer->GetLightProbePosition(node.worldAABB.m_Center), renderer,
-                              probeLight, cell, weights, t);
-        for (int k = 0; k < 27; ++k)
-            block.sh[k] += probeLight[k];
-    }
+        AddProbeLight(*probes, *renderer, node, block.sh);
     block.pixelLightCount = pixelCount;
     block.vertexLightCount = static_cast<int>(vertex.size());
     block.lights = std::move(pixel);

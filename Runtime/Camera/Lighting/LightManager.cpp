@@ -103,6 +103,71 @@ void FinishLocalRecord(const LightCullingParameters& params, const Vector3f& vie
         record.screenRect = Rectf{0, 0, 0, 0};
     }
 }
+// How far a spot or point light reaches from its position (a spot's cone within its sphere).
+float LightReach(const Light& light)
+{
+    return light.GetRange() * (light.GetType() == kLightSpot ? light.GetSpotSecant() : 1.0f);
+}
+
+// The lights that may light what the camera sees: directional ones, and spot and point lights
+// whose reach meets the view (on screen) or comes within twice their reach of it (off screen,
+// fading out).
+void GatherLightCandidates(const LightCullingParameters& params, const Plane* planes, int planeCount,
+                           std::vector<Light*>& directional, std::vector<SphereCandidate>& onScreen,
+                           std::vector<SphereCandidate>& offScreen)
+{
+    for (Light* light : GetLightManager().GetAllLights())
+    {
+        const int type = light->GetType();
+        if (type == kLightArea)
+            continue;
+        if (light->GetActuallyLightmapped() && light->GetLightmapping() == kLightmappingBakedOnly)
+            continue;
+        if ((light->GetCullingMask() & params.cullingMask) == 0 || light->GetIntensity() < 0.01f ||
+            !light->HasEffect())
+            continue;
+        if (type == kLightDirectional)
+        {
+            directional.push_back(light);
+            continue;
+        }
+        if (type != kLightSpot && type != kLightPoint)
+        {
+            ErrorStringObject("Unsupported light type", light->GetInstanceID());
+            continue;
+        }
+        const float radius = LightReach(*light);
+        const float dist = DistanceOutsidePlanes(light->GetWorldPosition(), planes, planeCount);
+        if (dist < radius)
+            onScreen.push_back({light, 1.0f});
+        else if (dist < 2.0f * radius)
+            offScreen.push_back({light, 1.0f - (dist - radius) / radius});
+    }
+}
+
+// The main light: the brightest important-enough directional light; shadows count 16 times.
+Light* ChooseMainLight(const std::vector<Light*>& directional)
+{
+    Light* mainLight = nullptr;
+    float bestScore = 0.0f;
+    for (Light* light : directional)
+    {
+        float score = 0.0f;
+        if (light->GetRenderMode() != kLightRenderNotImportant)
+        {
+            const float* c = light->GetColor();
+            score = (0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]) * light->GetIntensity();
+            if (light->GetShadowType() != 0)
+                score *= 16.0f;
+        }
+        if (score > bestScore)
+        {
+            bestScore = score;
+            mainLight = light;
+        }
+    }
+    return mainLight;
+}
 } // namespace
 
 LightManager::LightManager() = default;
@@ -248,42 +313,13 @@ void CullLightsForCamera(const LightCullingParameters& params, VisibleLights& ou
 
     std::vector<Light*> directional;
     std::vector<SphereCandidate> onScreen, offScreen;
-    for (Light* light : GetLightManager().GetAllLights())
-    {
-        const int type = light->GetType();
-        if (type == kLightArea)
-            continue;
-        if (light->GetActuallyLightmapped() && light->GetLightmapping() == kLightmappingBakedOnly)
-            continue;
-        if ((light->GetCullingMask() & params.cullingMask) == 0 || light->GetIntensity() < 0.01f ||
-            !light->HasEffect())
-            continue;
-        if (type == kLightDirectional)
-        {
-            directional.push_back(light);
-            continue;
-        }
-        if (type != kLightSpot && type != kLightPoint)
-        {
-            ErrorStringObject("Unsupported light type", light->GetInstanceID());
-            continue;
-        }
-        const float radius = light->GetRange() * (type == kLightSpot ? light->GetSpotSecant() : 1.0f);
-        const float dist = DistanceOutsidePlanes(light->GetWorldPosition(), planes, planeCount);
-        if (dist < radius)
-            onScreen.push_back({light, 1.0f});
-        else if (dist < 2.0f * radius)
-            offScreen.push_back({light, 1.0f - (dist - radius) / radius});
-    }
+    GatherLightCandidates(params, planes, planeCount, directional, onScreen, offScreen);
     // With occlusion culling a light's reach (its box) must touch something the camera sees.
     if (params.occlusion != nullptr)
         onScreen.erase(std::remove_if(onScreen.begin(), onScreen.end(),
                                       [&params](const SphereCandidate& candidate)
                                       {
-                                          const float radius = candidate.light->GetRange() *
-                                                               (candidate.light->GetType() == kLightSpot
-                                                                    ? candidate.light->GetSpotSecant()
-                                                                    : 1.0f);
+                                          const float radius = LightReach(*candidate.light);
                                           const AABB reach(candidate.light->GetWorldPosition(),
                                                            Vector3f(radius, radius, radius));
                                           return !params.occlusion->IsBoxVisible(ToOcclusionBox(reach));
@@ -291,25 +327,7 @@ void CullLightsForCamera(const LightCullingParameters& params, VisibleLights& ou
                        onScreen.end());
 
     out.records.reserve(directional.size() + onScreen.size() + offScreen.size());
-    // The main light: the brightest important-enough directional light; shadows count 16 times.
-    Light* mainLight = nullptr;
-    float bestScore = 0.0f;
-    for (Light* light : directional)
-    {
-        float score = 0.0f;
-        if (light->GetRenderMode() != kLightRenderNotImportant)
-        {
-            const float* c = light->GetColor();
-            score = (0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]) * light->GetIntensity();
-            if (light->GetShadowType() != 0)
-                score *= 16.0f;
-        }
-        if (score > bestScore)
-        {
-            bestScore = score;
-            mainLight = light;
-        }
-    }
+    Light* mainLight = ChooseMainLight(directional);
     auto appendDirectional = [&](Light& light)
     {
         VisibleLightRecord record = RecordFromLight(light);

@@ -212,6 +212,37 @@ struct PrePassBatchKey
     uint32_t propertiesHash = 0;
     uint16_t lightmapIndex = 0;
     Vector4f lightmapST{1, 1, 0, 0};
+
+    static PrePassBatchKey Of(const RenderRecord& record, int subShader)
+    {
+        const BaseRenderer& renderer = *record.node->renderer;
+        PrePassBatchKey key;
+        key.transformType = record.node->transformType;
+        key.material = record.material;
+        key.shader = record.shader;
+        key.subShader = subShader;
+        key.lightmapIndex = record.lightmapIndex;
+        key.lightmapST =
+            renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
+        key.inverseScale = record.node->inverseScale;
+        key.lodFade = record.node->lodFade;
+        key.propertiesHash = renderer.GetCustomPropertiesHash();
+        return key;
+    }
+    // A statically batched record continues the previous one's batch where these match: the
+    // final pass also needs the same lightmap, and fades closer.
+    bool Continues(const PrePassBatchKey& previous, bool withLightmap, float lodFadeTolerance) const
+    {
+        return transformType == previous.transformType && material == previous.material &&
+               shader == previous.shader && subShader == previous.subShader &&
+               (!withLightmap ||
+                (lightmapIndex == previous.lightmapIndex && lightmapST.x == previous.lightmapST.x &&
+                 lightmapST.y == previous.lightmapST.y && lightmapST.z == previous.lightmapST.z &&
+                 lightmapST.w == previous.lightmapST.w)) &&
+               std::fabs(inverseScale - previous.inverseScale) <= 1e-6f &&
+               std::fabs(lodFade - previous.lodFade) <= lodFadeTolerance &&
+               propertiesHash == previous.propertiesHash;
+    }
 };
 
 // Triangles pushed out until every face lies at least 1 from the origin: the shape covers
@@ -412,13 +443,10 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
 }
 } // namespace
 
-RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const int layerTable[32],
-                              std::vector<RenderRecord>& forwardRecords, MinMaxAABB& receiverBounds)
+// The normals buffer, bound with the target's depth and cleared to black; the depth is cleared
+// too unless the camera clears nothing (flag 4).
+RenderTexture* TakeNormalsBuffer(RenderLoop& loop, RenderTexture* target)
 {
-    RenderLoop& loop = *state.loop;
-    Camera& camera = loop.GetCamera();
-    GfxDevice& device = GetGfxDevice();
-    RendererBatch& batch = *state.batch;
     const int width = target ? target->GetWidth() : -1;
     const int height = target ? target->GetHeight() : -1;
     RenderTexture* normals = TakePrePassTexture(width, height, 0, 0);
@@ -427,7 +455,19 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
     loop.AddRenderLoopTempBuffer(normals);
     BindWithTargetDepth(normals, target);
     const float black[4] = {0, 0, 0, 0};
-    device.Clear(camera.GetClearFlags() == 4 ? kClearColor : kClearAll, black, 1.0f, 0);
+    GetGfxDevice().Clear(loop.GetCamera().GetClearFlags() == 4 ? kClearColor : kClearAll, black, 1.0f, 0);
+    return normals;
+}
+
+RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const int layerTable[32],
+                              std::vector<RenderRecord>& forwardRecords, MinMaxAABB& receiverBounds)
+{
+    RenderLoop& loop = *state.loop;
+    GfxDevice& device = GetGfxDevice();
+    RendererBatch& batch = *state.batch;
+    RenderTexture* normals = TakeNormalsBuffer(loop, target);
+    if (!normals)
+        return nullptr;
     device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
 
     const CullResults* results = loop.GetCullResults();
@@ -461,20 +501,8 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
             forwardRecords.push_back(record);
             continue;
         }
-        PrePassBatchKey key;
-        key.transformType = record.node->transformType;
-        key.material = record.material;
-        key.shader = record.shader;
-        key.subShader = subShaderIndex;
-        key.inverseScale = record.node->inverseScale;
-        key.lodFade = record.node->lodFade;
-        key.propertiesHash = renderer.GetCustomPropertiesHash();
-        const bool continues = renderer.IsStaticBatched() && key.transformType == previous.transformType &&
-                               key.material == previous.material && key.shader == previous.shader &&
-                               key.subShader == previous.subShader &&
-                               std::fabs(key.inverseScale - previous.inverseScale) <= 1e-6f &&
-                               std::fabs(key.lodFade - previous.lodFade) <= 0.0625f &&
-                               key.propertiesHash == previous.propertiesHash;
+        const PrePassBatchKey key = PrePassBatchKey::Of(record, subShaderIndex);
+        const bool continues = renderer.IsStaticBatched() && key.Continues(previous, false, 0.0625f);
         if (continues)
             ++batchCount;
         else
@@ -561,26 +589,8 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
         if (subShaderIndex < 0)
             continue;
         BaseRenderer& renderer = *record.node->renderer;
-        PrePassBatchKey key;
-        key.transformType = record.node->transformType;
-        key.material = record.material;
-        key.shader = record.shader;
-        key.subShader = subShaderIndex;
-        key.lightmapIndex = record.lightmapIndex;
-        key.lightmapST =
-            renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
-        key.inverseScale = record.node->inverseScale;
-        key.lodFade = record.node->lodFade;
-        key.propertiesHash = renderer.GetCustomPropertiesHash();
-        const bool continues =
-            renderer.IsStaticBatched() && key.transformType == previous.transformType &&
-            key.material == previous.material && key.shader == previous.shader &&
-            key.subShader == previous.subShader && key.lightmapIndex == previous.lightmapIndex &&
-            key.lightmapST.x == previous.lightmapST.x && key.lightmapST.y == previous.lightmapST.y &&
-            key.lightmapST.z == previous.lightmapST.z && key.lightmapST.w == previous.lightmapST.w &&
-            std::fabs(key.inverseScale - previous.inverseScale) <= 1e-6f &&
-            std::fabs(key.lodFade - previous.lodFade) <= 1e-6f &&
-            key.propertiesHash == previous.propertiesHash;
+        const PrePassBatchKey key = PrePassBatchKey::Of(record, subShaderIndex);
+        const bool continues = renderer.IsStaticBatched() && key.Continues(previous, true, 1e-6f);
         if (continues)
             ++batchCount;
         else

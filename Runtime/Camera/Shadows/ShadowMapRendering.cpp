@@ -104,6 +104,42 @@ struct CascadeFitInput
     float tileWidth, tileHeight;
 };
 
+// The stable fit's camera projection (inverted into `inverseProjection`, from the camera's own
+// field of view or size between `near` and `far`) and the scale of the shadow distance that
+// keeps a cascade's bounding sphere inside it.
+float StableFitScale(Zemra::Camera& camera, float near, float far, Matrix4x4f& inverseProjection)
+{
+    Matrix4x4f projection;
+    if (camera.GetOrthographic())
+    {
+        const float size = camera.GetOrthographicSize();
+        projection.SetOrtho(-size * camera.GetAspect(), size * camera.GetAspect(), -size, size, near, far);
+    }
+    else
+        projection.SetPerspective(camera.GetFov(), camera.GetAspect(), near, far);
+    projection.Invert(inverseProjection);
+    const Vector3f corner = ProjectPoint(inverseProjection, Vector3f(1, 1, 1));
+    const float c = Dot(corner, corner) / (far * far);
+    const float f = GetShadowSphereOffset(camera.GetFov());
+    return c > 0 ? (f + std::sqrt(f * f + (1 - f) * (1 - f) * c - f * f * c)) / c : 1.0f;
+}
+
+// The nearest and farthest of a box's corners from `eye` along `forward`.
+void DepthRangeAlong(const MinMaxAABB& box, const Vector3f& eye, const Vector3f& forward, float& outMin,
+                     float& outMax)
+{
+    outMin = std::numeric_limits<float>::infinity();
+    outMax = -outMin;
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vector3f corner((i & 1) ? box.m_Max.x : box.m_Min.x, (i & 2) ? box.m_Max.y : box.m_Min.y,
+                              (i & 4) ? box.m_Max.z : box.m_Min.z);
+        const float d = Dot(corner - eye, forward);
+        outMin = std::min(outMin, d);
+        outMax = std::max(outMax, d);
+    }
+}
+
 void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
 {
     const ShadowCullData& data = *in.data;
@@ -114,24 +150,7 @@ void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
         return;
     const bool stable = in.projection == 1;
     Matrix4x4f inverseProjection;
-    float g = 1.0f;
-    if (stable)
-    {
-        Matrix4x4f projection;
-        if (camera->GetOrthographic())
-        {
-            const float size = camera->GetOrthographicSize();
-            projection.SetOrtho(-size * camera->GetAspect(), size * camera->GetAspect(), -size, size, N, F);
-        }
-        else
-            projection.SetPerspective(camera->GetFov(), camera->GetAspect(), N, F);
-        projection.Invert(inverseProjection);
-        const Vector3f corner = ProjectPoint(inverseProjection, Vector3f(1, 1, 1));
-        const float c = Dot(corner, corner) / (F * F);
-        const float f = GetShadowSphereOffset(camera->GetFov());
-        if (c > 0)
-            g = (f + std::sqrt(f * f + (1 - f) * (1 - f) * c - f * f * c)) / c;
-    }
+    const float g = stable ? StableFitScale(*camera, N, F, inverseProjection) : 1.0f;
     const float q = (D * g - N) / (F - N);
     if (!(q > 1e-5f))
         return;
@@ -159,15 +178,8 @@ void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
     Vector3f eye = casterCenter - in.forward * (1.2f * std::sqrt(Dot(casterHalf, casterHalf)));
 
     const MinMaxAABB both = CombineMinMaxAABB(in.casterBounds, in.receiverBounds);
-    float depthMin = std::numeric_limits<float>::infinity(), depthMax = -depthMin;
-    for (int i = 0; i < 8; ++i)
-    {
-        const Vector3f corner((i & 1) ? both.m_Max.x : both.m_Min.x, (i & 2) ? both.m_Max.y : both.m_Min.y,
-                              (i & 4) ? both.m_Max.z : both.m_Min.z);
-        const float d = Dot(corner - eye, in.forward);
-        depthMin = std::min(depthMin, d);
-        depthMax = std::max(depthMax, d);
-    }
+    float depthMin = 0.0f, depthMax = 0.0f;
+    DepthRangeAlong(both, eye, in.forward, depthMin, depthMax);
     const float K = (depthMax - depthMin) * 0.5f;
     const float m = (depthMax + depthMin) * 0.5f;
 
