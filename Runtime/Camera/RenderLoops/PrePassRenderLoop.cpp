@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightmapBinding.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
+#include "Runtime/Camera/RenderLoops/PassRuns.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -201,49 +202,22 @@ void GrowPrePassBounds(MinMaxAABB& bounds, const AABB& box)
 }
 
 // Does the statically batched record continue the previous one's batch?
-struct PrePassBatchKey
+// A statically batched record continues the previous one's batch where these match: the
+// final pass also needs the same lightmap, and fades closer.
+bool ContinuesPrePassBatch(const PassBatchKey& key, const PassBatchKey& previous, bool withLightmap,
+                           float lodFadeTolerance)
 {
-    int transformType = -1;
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
-    int subShader = -1;
-    float inverseScale = 0;
-    float lodFade = 0;
-    uint32_t propertiesHash = 0;
-    uint16_t lightmapIndex = 0;
-    Vector4f lightmapST{1, 1, 0, 0};
-
-    static PrePassBatchKey Of(const RenderRecord& record, int subShader)
-    {
-        const BaseRenderer& renderer = *record.node->renderer;
-        PrePassBatchKey key;
-        key.transformType = record.node->transformType;
-        key.material = record.material;
-        key.shader = record.shader;
-        key.subShader = subShader;
-        key.lightmapIndex = record.lightmapIndex;
-        key.lightmapST =
-            renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapScaleOffset();
-        key.inverseScale = record.node->inverseScale;
-        key.lodFade = record.node->lodFade;
-        key.propertiesHash = renderer.GetCustomPropertiesHash();
-        return key;
-    }
-    // A statically batched record continues the previous one's batch where these match: the
-    // final pass also needs the same lightmap, and fades closer.
-    bool Continues(const PrePassBatchKey& previous, bool withLightmap, float lodFadeTolerance) const
-    {
-        return transformType == previous.transformType && material == previous.material &&
-               shader == previous.shader && subShader == previous.subShader &&
-               (!withLightmap ||
-                (lightmapIndex == previous.lightmapIndex && lightmapST.x == previous.lightmapST.x &&
-                 lightmapST.y == previous.lightmapST.y && lightmapST.z == previous.lightmapST.z &&
-                 lightmapST.w == previous.lightmapST.w)) &&
-               std::fabs(inverseScale - previous.inverseScale) <= 1e-6f &&
-               std::fabs(lodFade - previous.lodFade) <= lodFadeTolerance &&
-               propertiesHash == previous.propertiesHash;
-    }
-};
+    return key.transformType == previous.transformType && key.material == previous.material &&
+           key.shader == previous.shader && key.subShader == previous.subShader &&
+           (!withLightmap || (key.lightmapIndex == previous.lightmapIndex &&
+                              key.lightmapScaleOffset.x == previous.lightmapScaleOffset.x &&
+                              key.lightmapScaleOffset.y == previous.lightmapScaleOffset.y &&
+                              key.lightmapScaleOffset.z == previous.lightmapScaleOffset.z &&
+                              key.lightmapScaleOffset.w == previous.lightmapScaleOffset.w)) &&
+           std::fabs(key.inverseScale - previous.inverseScale) <= 1e-6f &&
+           std::fabs(key.lodFade - previous.lodFade) <= lodFadeTolerance &&
+           key.customPropertiesHash == previous.customPropertiesHash;
+}
 
 // Triangles pushed out until every face lies at least 1 from the origin: the shape covers
 // the unit sphere.
@@ -478,7 +452,7 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
 
     DeviceStencilState* baseStencil =
         MakeStencil(0xFF, 0xEF, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep);
-    PrePassBatchKey previous;
+    PassBatchKey previous;
     int previousPass = -1;
     int previousReference = -1;
     int batchCount = 0;
@@ -501,8 +475,9 @@ RenderTexture* RunPrePassBase(PrePassState& state, RenderTexture* target, const 
             forwardRecords.push_back(record);
             continue;
         }
-        const PrePassBatchKey key = PrePassBatchKey::Of(record, subShaderIndex);
-        const bool continues = renderer.IsStaticBatched() && key.Continues(previous, false, 0.0625f);
+        const PassBatchKey key = PassBatchKey::Of(record, subShaderIndex, 0);
+        const bool continues =
+            renderer.IsStaticBatched() && ContinuesPrePassBatch(key, previous, false, 0.0625f);
         if (continues)
             ++batchCount;
         else
@@ -578,7 +553,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
     const LightProbes* probes = PrePassProbesExist() ? CurrentLightProbes() : nullptr;
     const LightmapBindingData lightmaps = GetSceneLightmapBinding();
 
-    PrePassBatchKey previous;
+    PassBatchKey previous;
     int previousPass = -1;
     int batchCount = 0;
     const VertexChannelMap* channels = nullptr;
@@ -589,8 +564,9 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
         if (subShaderIndex < 0)
             continue;
         BaseRenderer& renderer = *record.node->renderer;
-        const PrePassBatchKey key = PrePassBatchKey::Of(record, subShaderIndex);
-        const bool continues = renderer.IsStaticBatched() && key.Continues(previous, true, 1e-6f);
+        const PassBatchKey key = PassBatchKey::Of(record, subShaderIndex, 0);
+        const bool continues =
+            renderer.IsStaticBatched() && ContinuesPrePassBatch(key, previous, true, 1e-6f);
         if (continues)
             ++batchCount;
         else
@@ -615,7 +591,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
             if (pass != previousPass || batchCount <= 1)
             {
                 device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-                SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), key.lightmapST, true);
+                SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), key.lightmapScaleOffset, true);
                 float sh[27] = {};
                 if (probes && renderer.GetRendererType() != 9 && renderer.GetUseLightProbes())
                 {

@@ -1,6 +1,7 @@
 // The engine's own built-in shaders at work on the OpenGL ES 2.0 and 3.0 devices on Mesa,
 // found by name without any data listing them: the image filters' copy, the deferred
-// lights and the shadow collection and blur. Frames are read back at probe pixels.
+// lights, the shadow collection and blur, and the trees' shadow casters. Frames are read back
+// at probe pixels.
 
 #include "Runtime/Camera/Effects/Halo.h"
 #include "Runtime/Camera/Effects/LensFlare.h"
