@@ -211,7 +211,7 @@ public:
         else if (screen && (which == Widget::OwnerBid || which == Widget::OpponentBid))
             screen->ShowBid(which, text);
         else if (screen && which == Widget::PresetBid)
-            screen->ShowPresetBid(text);
+            screen->ShowFirstDiceTips(text);
         else
             LobbyWidgets::SetLabel(Find(which, true, true), text);
     }
@@ -272,30 +272,30 @@ public:
                 manager->DestroyWindow(other);
         }
     }
-    void SetDice(Position side, const std::vector<int32_t>& dice) override
+    void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->SetDice(side, dice);
+            screen->SetSakeDicePoint(side, dice);
     }
-    void PlayShake() override
+    void ShakeDiceAnimation() override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->PlayShake();
+            screen->ShakeDiceAnimation();
     }
     void ShowCups(bool resumedRound) override
     {
         if (DiceRoomScreen* screen = Screen())
             screen->ShowCups(resumedRound);
     }
-    void PlayOpen(int32_t face) override
+    void OpponentOpenDiceAnimation(int32_t face) override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->PlayOpen(face);
+            screen->OpponentOpenDiceAnimation(face);
     }
-    void ShowCountdown(Position side, int32_t seconds) override
+    void ShowOrHideTimer(Position side, bool show, int32_t seconds) override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->ShowCountdown(side, seconds);
+            screen->ShowOrHideTimer(side, show, seconds);
     }
     // Once at the origin, at full volume, while the game's sound switch is on.
     void PlaySound(const std::string& folder, const std::string& clip) override
