@@ -36,9 +36,15 @@ public:
     void ShowOrHideTimer(DiceGame::Position, bool, int32_t) override {}
     void PlaySound(const std::string&, const std::string&) override {}
     bool HasWindow() const override { return true; }
-    void SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>&) override {}
+    std::vector<int32_t> SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>& rows) override
+    {
+        std::vector<int32_t> keys;
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys.push_back(int32_t(i) + 1);
+        return keys;
+    }
     void SetNickName(const std::string&) override {}
-    void SetTotal(const std::string&) override {}
+    void SetUserScore(const std::string&) override {}
     void SetOwnProps(const std::string&, const std::string&) override {}
     void ShowDialog(const std::string&) override {}
     void ShowPayChoice() override {}

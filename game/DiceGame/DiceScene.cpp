@@ -187,7 +187,7 @@ RunningScene& Running()
 void ShowDicePayError(const std::string& text)
 {
     if (DiceScene* scene = RunningDiceScene())
-        scene->View().ShowDialog(text, 0, 1, {});
+        PayController::PayError(scene->View(), text);
 }
 
 // The clipboard's room number (the device's answer to the paste button) joins at once from
