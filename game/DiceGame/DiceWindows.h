@@ -240,11 +240,15 @@ public:
     int32_t page;
 
     void Construct(UIBaseWindow* window, const std::string& path) override;
-    // Shown on the first page for the room's call to beat (the title and close button only
-    // for a preset first bid).
+    // Shown on the first page for the room's call to beat; FirstCallDiceShow, which the room's
+    // preset first bid asks for, also shows the title and the close button.
     void Show() override;
+    void FirstCallDiceShow();
+    void ShowCalls(bool firstCall);
     void SetDiceNumActive();
     void HideAllDicePoint();
+    // The face row with the faces from `lowestFace` to six.
+    void ShowDicePoint(int32_t lowestFace);
     void DiceNumBtnHandler(ZemraEngine::GameObject* go);
     void DicePointBtnHandler(ZemraEngine::GameObject* go);
     // The click handlers of the count and face buttons, wired once.
