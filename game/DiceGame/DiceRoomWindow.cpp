@@ -184,6 +184,15 @@ void Panel_Main::Show()
         scene->StartRoom();
 }
 
+void Panel_Main::SetBtnState(ZemraEngine::GameObject* button, const std::string& label, bool swapColours)
+{
+    if (!ZemraEngine::Object::Alive(button))
+        return;
+    if (UIButton* btn = button->GetComponent<UIButton>(); swapColours && ZemraEngine::Object::Alive(btn))
+        TolkUtility::SwapButtonState(btn, true, true);
+    LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(button, "Label"), label);
+}
+
 void Panel_Main::Destroy()
 {
     UIPanel::Destroy();

@@ -212,6 +212,13 @@ public:
             screen->ShowBid(which, text);
         else if (screen && which == Widget::PresetBid)
             screen->ShowFirstDiceTips(text);
+        else if (which == Widget::ReadyBtn)
+        {
+            // The ready button's looks swap as its label turns between "准备" and "取消准备",
+            // so they always match the label.
+            const bool turned = LobbyWidgets::LabelText(Find(which, true, true)) != text;
+            Panel_Main::SetBtnState(Find(which, true), text, turned);
+        }
         else
             LobbyWidgets::SetLabel(Find(which, true, true), text);
     }

@@ -209,6 +209,9 @@ public:
     void Destroy() override;
     // Every button of the room by its name; other names do nothing.
     void OnButtonClick(ZemraEngine::GameObject* go);
+    // A button's "Label" := label, its button's resting and pressed colours and sprites
+    // swapped first when asked.
+    static void SetBtnState(ZemraEngine::GameObject* button, const std::string& label, bool swapColours);
 };
 
 // The call: a count of a page of count buttons, then a face that beats the last call.
