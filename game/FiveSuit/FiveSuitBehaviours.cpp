@@ -301,7 +301,8 @@ public:
             Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
         if (!FiveAlive(markers))
             return;
-        ZemraEngine::AnimationClip* clip = ZemraEngine::AnimationClip::New();
+        // The draw's clip, built anew for each draw.
+        ZemraEngine::AnimationClip* PockerAnim = ZemraEngine::AnimationClip::New();
         const std::pair<const char*, float> axes[3] = {
             {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
         for (const auto& [property, target] : axes)
@@ -309,7 +310,8 @@ public:
             zrt::Array<ZemraEngine::Keyframe>* keys = zrt::Array<ZemraEngine::Keyframe>::New(2);
             (*keys)[0] = ZemraEngine::Keyframe{0.0f, 0.0f, target, target};
             (*keys)[1] = ZemraEngine::Keyframe{1.0f, target, target, target};
-            clip->SetCurve<ZemraEngine::Transform>("", property, ZemraEngine::AnimationCurve::New(keys));
+            PockerAnim->SetCurve<ZemraEngine::Transform>("", property,
+                                                         ZemraEngine::AnimationCurve::New(keys));
         }
         ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
         if (!FiveAlive(animation))
@@ -318,7 +320,7 @@ public:
                 "FivePanelController_Phone: missing widget Animation on Pocker_Color");
             return;
         }
-        animation->AddClip(clip, "anim");
+        animation->AddClip(PockerAnim, "anim");
         animation->Play("anim");
     }
     void EndDraw(int suit) override
