@@ -15,13 +15,16 @@ std::string Part(const std::vector<std::string>& parts, size_t index)
     return index < parts.size() ? parts[index] : std::string();
 }
 
-// The shown rows' records by their buy buttons' keys (`keys` in row order, as the view answers).
+// The shown rows' records by their buy buttons' keys (`keys` in row order, as the view answers;
+// 0 for a row without a buy button, which no click reaches).
 template <class Record>
 void KeepRows(std::map<int32_t, Record>& dic, std::vector<Record> records, const std::vector<int32_t>& keys)
 {
     dic.clear();
     for (size_t i = 0; i < records.size() && i < keys.size(); ++i)
     {
+        if (keys[i] == 0)
+            continue;
         records[i].target = keys[i];
         dic[keys[i]] = std::move(records[i]);
     }
