@@ -25,20 +25,26 @@ public:
             confirm();
     }
     void OpenWindow(const std::string&) override {}
-    void SetDice(DiceGame::Position, const std::vector<int32_t>& dice) override
+    void SetSakeDicePoint(DiceGame::Position, const std::vector<int32_t>& dice) override
     {
         if (dice.size() != 5)
             __builtin_trap();
     }
-    void PlayShake() override {}
-    void PlayOpen(int32_t) override {}
+    void ShakeDiceAnimation() override {}
+    void OpponentOpenDiceAnimation(int32_t) override {}
     void ShowCups(bool) override {}
-    void ShowCountdown(DiceGame::Position, int32_t) override {}
+    void ShowOrHideTimer(DiceGame::Position, bool, int32_t) override {}
     void PlaySound(const std::string&, const std::string&) override {}
     bool HasWindow() const override { return true; }
-    void SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>&) override {}
+    std::vector<int32_t> SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>& rows) override
+    {
+        std::vector<int32_t> keys;
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys.push_back(int32_t(i) + 1);
+        return keys;
+    }
     void SetNickName(const std::string&) override {}
-    void SetTotal(const std::string&) override {}
+    void SetUserScore(const std::string&) override {}
     void SetOwnProps(const std::string&, const std::string&) override {}
     void ShowDialog(const std::string&) override {}
     void ShowPayChoice() override {}
@@ -69,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DiceGame::DiceShop shop(view, bus);
     bus.Raise(kDiceEvents[data[0] % std::size(kDiceEvents)],
               std::string(reinterpret_cast<const char*>(data + 2), size - 2));
-    room.ShakeFinished();
-    room.OpenAnimationFinished();
+    room.SakeDiceAnimationCallBack();
+    room.OpponentOpenDiceAnimationCallBack();
     room.Update(5.0f);
     return 0;
 }

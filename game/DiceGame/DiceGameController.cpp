@@ -386,8 +386,8 @@ DiceRoom::DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
     m_Bus.Add(this, kRoomEvents);
-    m_View.SetShown(Widget::OwnerBid, false);
-    m_View.SetShown(Widget::OpponentBid, false);
+    HidePlayerPoint(Position::LeftDown);
+    HidePlayerPoint(Position::RightUp);
     m_View.SetShown(Widget::PresetBid, false);
     Init();
 }
@@ -436,10 +436,11 @@ void DiceRoom::Send(int32_t mainId, const std::vector<std::string>& names,
 void DiceRoom::ShowTotals()
 {
     const bool owner = DiceGameClass::isRoomOwner;
-    m_View.SetText(Widget::OwnerUsable, std::to_string(owner ? OwnerUsablePoints() : OpponentUsablePoints()));
-    m_View.SetText(Widget::OpponentUsable,
-                   std::to_string(owner ? OpponentUsablePoints() : OwnerUsablePoints()));
-    m_View.SetText(Widget::RoomTotal, UserInfo::str_Hall_totalScore);
+    UpDateUsablePoint(Position::LeftDown,
+                      std::to_string(owner ? GetOwnerUsedPoint() : GetOpponentUsedPoint()));
+    UpDateUsablePoint(Position::RightUp,
+                      std::to_string(owner ? GetOpponentUsedPoint() : GetOwnerUsedPoint()));
+    SetTotlePoints(UserInfo::str_Hall_totalScore);
 }
 
 void DiceRoom::Init()
@@ -452,7 +453,7 @@ void DiceRoom::Init()
     else
         InitFresh();
     SetIsReadyTitleStatue();
-    StakeButtonRule();
+    SetModifyBtnStatue();
     m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
     m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
 }
@@ -461,11 +462,8 @@ void DiceRoom::ShowRoomHeader()
 {
     const bool owner = DiceGameClass::isRoomOwner;
     ShowTotals();
-    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
-    m_View.SetShown(Widget::RoomNumBlock, owner);
-    if (owner)
-        m_View.SetText(Widget::RoomNumBlock, DiceGameClass::RoomNum);
+    SetRoomPoints(std::to_string(DiceGameClass::RoomScore));
+    SetRoomCode(DiceGameClass::RoomNum, owner);
 }
 
 void DiceRoom::InitFresh()
@@ -479,28 +477,30 @@ void DiceRoom::InitFresh()
         bReadyGame = false;
         m_View.SetText(Widget::ReadyBtn, "准备");
     }
-    m_View.SetShown(Widget::ReadyBtn, true);
+    ShowOrHideReadyBtn(true);
     m_View.ShowCups(false);
-    for (Widget hidden : {Widget::OwnerDice, Widget::OpponentDice, Widget::OpenBtn, Widget::NotOpenBtn,
-                          Widget::WinBanner, Widget::LostBanner, Widget::OwnerBid, Widget::OpponentBid})
-        m_View.SetShown(hidden, false);
+    ShowOrHideOwnerResultDices(false);
+    ShowOrHideOpponentResultDices(false);
+    ShowOrHideOpenBtn(false);
+    ShowOrHideDotOpenBtn(false);
+    HideWinInfo();
+    HideLostInfo();
+    HidePlayerPoint(Position::LeftDown);
+    HidePlayerPoint(Position::RightUp);
     if (owner)
     {
-        m_View.SetText(Widget::OwnerName, "房主: " + UserInfo::str_UserNickname);
-        m_View.SetShown(Widget::OpponentName, DiceGameClass::opponentIsJoin);
-        if (DiceGameClass::opponentIsJoin)
-            m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
+        ShowOrHideOwnerPlayerName("房主: " + UserInfo::str_UserNickname, true);
+        ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, DiceGameClass::opponentIsJoin);
     }
     else
     {
-        m_View.SetText(Widget::OwnerName, UserInfo::str_UserNickname);
-        m_View.SetShown(Widget::OpponentName, true);
-        m_View.SetText(Widget::OpponentName, "房主：" + DiceGameClass::ownerPlayerName);
+        ShowOrHideOwnerPlayerName(UserInfo::str_UserNickname, true);
+        ShowOrHideOpponentPlayerName("房主：" + DiceGameClass::ownerPlayerName, true);
     }
     ShowRoomHeader();
     if (owner)
         m_View.SetEnabled(Widget::ReadyBtn, DiceGameClass::opponentIsJoin);
-    m_View.ShowCountdown(Position::LeftDown, -1);
+    m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
     m_View.SetShown(Widget::CallPanel, false);
     DiceGameClass::ownerPlayerDeposit = "0";
     if (owner && DiceGameClass::firstHandTag)
@@ -522,75 +522,76 @@ void DiceRoom::Rebuild()
     // The relink names the local total only; the local role's total follows it.
     (owner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
         ParseInt64(UserInfo::str_Hall_totalScore);
-    m_View.SetShown(Widget::NotOpenBtn, false);
+    ShowOrHideDotOpenBtn(false);
     ShowRoomHeader();
-    for (Widget hidden : {Widget::WinBanner, Widget::LostBanner, Widget::OwnerBid, Widget::OpponentBid})
-        m_View.SetShown(hidden, false);
-    m_View.ShowCountdown(Position::LeftDown, -1);
+    HideWinInfo();
+    HideLostInfo();
+    HidePlayerPoint(Position::LeftDown);
+    HidePlayerPoint(Position::RightUp);
+    m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
     if (!owner && !DiceGameClass::opponentIsJoin)
         return;
     // The other player's block: its name and usable points.
-    m_View.SetText(Widget::OwnerName,
-                   owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname);
-    m_View.SetShown(Widget::OpponentName, DiceGameClass::opponentIsJoin);
-    if (DiceGameClass::opponentIsJoin)
-        m_View.SetText(Widget::OpponentName,
-                       owner ? DiceGameClass::opponentPlayerName : "房主: " + DiceGameClass::ownerPlayerName);
+    ShowOrHideOwnerPlayerName(owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname,
+                              true);
+    ShowOrHideOpponentPlayerName(owner ? DiceGameClass::opponentPlayerName
+                                       : "房主: " + DiceGameClass::ownerPlayerName,
+                                 DiceGameClass::opponentIsJoin);
     const std::string& deposit =
         owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit;
     if (LocalReady() != "1")
     {
-        SetAutoState(DiceGameClass::ownerPlayerDeposit, DiceGameClass::opponentPlayerDeposit, owner);
-        m_View.SetShown(Widget::OpenBtn, false);
-        m_View.SetShown(Widget::ReadyBtn, true);
+        SetAutoBtnStatue(DiceGameClass::ownerPlayerDeposit, DiceGameClass::opponentPlayerDeposit, owner);
+        ShowOrHideOpenBtn(false);
+        ShowOrHideReadyBtn(true);
         m_View.SetEnabled(Widget::ReadyBtn, DiceGameClass::opponentIsJoin);
-        m_View.SetShown(Widget::OwnerDice, false);
-        m_View.SetShown(Widget::OpponentDice, false);
+        ShowOrHideOwnerResultDices(false);
+        ShowOrHideOpponentResultDices(false);
         return;
     }
     if (deposit == "1")
-        SetAutoState(DiceGameClass::ownerPlayerDeposit, DiceGameClass::opponentPlayerDeposit, owner);
-    m_View.SetShown(Widget::AutoBtn, true);
+        SetAutoBtnStatue(DiceGameClass::ownerPlayerDeposit, DiceGameClass::opponentPlayerDeposit, owner);
+    ShowOrHideAutoBtn(true);
     if (!DiceGameClass::isRunning)
     {
         // Ready, waiting for the other player.
         bReadyGame = true;
-        m_View.SetShown(Widget::ReadyBtn, true);
+        ShowOrHideReadyBtn(true);
         m_View.SetText(Widget::ReadyBtn, "取消准备");
-        m_View.SetShown(Widget::OpenBtn, false);
-        m_View.SetShown(Widget::OwnerDice, false);
-        m_View.SetShown(Widget::OpponentDice, false);
+        ShowOrHideOpenBtn(false);
+        ShowOrHideOwnerResultDices(false);
+        ShowOrHideOpponentResultDices(false);
         return;
     }
     // In the middle of a round: the own dice shown, the other's hidden, the turn where it was.
-    m_View.SetShown(Widget::ReadyBtn, false);
+    ShowOrHideReadyBtn(false);
     m_View.ShowCups(true);
-    m_View.SetDice(Position::LeftDown,
-                   owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
-    m_View.SetDice(Position::RightUp,
-                   owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
-    m_View.SetShown(Widget::OwnerDice, true);
-    m_View.SetShown(Widget::OpponentDice, false);
+    m_View.SetSakeDicePoint(Position::LeftDown,
+                            owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+    m_View.SetSakeDicePoint(Position::RightUp,
+                            owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    ShowOrHideOwnerResultDices(true);
+    ShowOrHideOpponentResultDices(false);
     const bool localTurn = owner ? DiceGameClass::ownerCanBid : DiceGameClass::opponentCanBid;
     const int32_t ownLeft = owner ? DiceGameClass::ownerLeftTime : DiceGameClass::opponentLeftTime;
     const int32_t otherLeft = owner ? DiceGameClass::opponentLeftTime : DiceGameClass::ownerLeftTime;
     if (localTurn)
     {
-        ShowBid(Position::RightUp,
-                owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
-                owner ? DiceGameClass::opponentPlayerCallDiceNumber
-                      : DiceGameClass::ownerPlayerCallDiceNumber);
-        m_View.ShowCountdown(Position::LeftDown, ownLeft);
+        ShowPlayerPoint(
+            Position::RightUp,
+            owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
+            owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
+        m_View.ShowOrHideTimer(Position::LeftDown, true, ownLeft);
         ShowCallPanel(false);
     }
     else
     {
-        ShowBid(Position::LeftDown,
-                owner ? DiceGameClass::ownerPlayerCallDiceCount : DiceGameClass::opponentPlayerCallDiceCount,
-                owner ? DiceGameClass::ownerPlayerCallDiceNumber
-                      : DiceGameClass::opponentPlayerCallDiceNumber);
-        m_View.ShowCountdown(Position::RightUp, otherLeft);
-        m_View.SetShown(Widget::OpenBtn, false);
+        ShowPlayerPoint(
+            Position::LeftDown,
+            owner ? DiceGameClass::ownerPlayerCallDiceCount : DiceGameClass::opponentPlayerCallDiceCount,
+            owner ? DiceGameClass::ownerPlayerCallDiceNumber : DiceGameClass::opponentPlayerCallDiceNumber);
+        m_View.ShowOrHideTimer(Position::RightUp, true, otherLeft);
+        ShowOrHideOpenBtn(false);
         m_View.SetShown(Widget::CallPanel, false);
     }
 }
@@ -599,28 +600,34 @@ void DiceRoom::SetIsReadyTitleStatue()
 {
     const std::string other =
         DiceGameClass::isRoomOwner ? DiceGameClass::opponentIsReady : DiceGameClass::ownerIsReady;
-    const bool both = DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
-    m_View.SetText(Widget::ReadyTitle, "准备");
-    m_View.SetShown(Widget::ReadyTitle, other == "1" && !both);
+    ShowOrHideIsReadyTitle(other == "1" && !CanStartGame(), "准备");
 }
 
-void DiceRoom::StakeButtonRule()
+void DiceRoom::SetModifyBtnStatue()
 {
-    m_View.SetEnabled(Widget::StakeBtn, DiceGameClass::isRoomOwner && DiceGameClass::ownerIsReady != "1" &&
-                                            DiceGameClass::opponentIsReady != "1" &&
-                                            DiceGameClass::opponentIsJoin);
+    SetModiftBtnEnable(DiceGameClass::isRoomOwner && DiceGameClass::ownerIsReady != "1" &&
+                       DiceGameClass::opponentIsReady != "1" && DiceGameClass::opponentIsJoin);
+}
+
+bool DiceRoom::CanStartGame()
+{
+    return DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
+}
+
+bool DiceRoom::CheckCanReady()
+{
+    const int64_t usable = DiceGameClass::isRoomOwner ? GetOwnerUsedPoint() : GetOpponentUsedPoint();
+    if (usable >= std::max<int64_t>(DiceGameClass::GuaranteePoint, DiceGameClass::RoomScore))
+        return true;
+    m_View.ShowDialog(
+        DiceGameClass::isRoomOwner ? "房主可用点数不足，请检查！" : "挑战者可用点数不足，请检查！", 2, 0, {});
+    return false;
 }
 
 void DiceRoom::ReadyBtnHandler()
 {
-    const int64_t usable = DiceGameClass::isRoomOwner ? OwnerUsablePoints() : OpponentUsablePoints();
-    if (usable < std::max<int64_t>(DiceGameClass::GuaranteePoint, DiceGameClass::RoomScore))
-    {
-        m_View.ShowDialog(DiceGameClass::isRoomOwner ? "房主可用点数不足，请检查！"
-                                                     : "挑战者可用点数不足，请检查！",
-                          2, 0, {});
+    if (!CheckCanReady())
         return;
-    }
     if (DiceGameClass::isRunning)
         return;
     const bool wasReady = bReadyGame;
@@ -638,8 +645,8 @@ void DiceRoom::AutoBtnHandler()
 void DiceRoom::OpenBtnHandler()
 {
     m_View.SetEnabled(Widget::OpenBtn, false);
-    m_View.SetShown(Widget::OwnerBid, false);
-    m_View.SetShown(Widget::OpponentBid, false);
+    HidePlayerPoint(Position::LeftDown);
+    HidePlayerPoint(Position::RightUp);
     PlayOpenSound();
     Send(408, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
 }
@@ -654,9 +661,9 @@ void DiceRoom::PlayOpenSound()
 
 void DiceRoom::BackBtnHandler()
 {
-    const bool both = DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
-    m_View.ShowDialog(both ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
-                           : "确定退出房间?",
+    m_View.ShowDialog(CanStartGame()
+                          ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
+                          : "确定退出房间?",
                       0, 2,
                       WhileAlive(
                           [this] {
@@ -699,23 +706,25 @@ void DiceRoom::ShowCallPanel(bool firstCall)
         owner, owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
         owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
     m_FirstCallMode = firstCall;
-    m_ChosenCount = 0;
+    playerPoint = {};
     m_View.SetShown(Widget::CallPanel, !m_Offer.Unbeatable());
 }
 
 void DiceRoom::ChooseCount(int32_t count)
 {
-    m_ChosenCount = m_Offer.Faces(count).empty() ? 0 : count;
+    playerPoint.diceCount = m_Offer.Faces(count).empty() ? std::string() : std::to_string(count);
 }
 
 void DiceRoom::ChooseFace(int32_t face)
 {
-    if (m_ChosenCount == 0)
+    const int32_t count = ParseInt32(playerPoint.diceCount);
+    if (count == 0)
         return;
-    const auto faces = m_Offer.Faces(m_ChosenCount);
+    const auto faces = m_Offer.Faces(count);
     if (std::find(faces.begin(), faces.end(), face) == faces.end())
         return;
-    const std::string bid = CallOffer::BidText(m_ChosenCount, face);
+    playerPoint.dicePoint = std::to_string(face);
+    const std::string bid = CallOffer::BidText(count, face);
     m_View.SetShown(Widget::CallPanel, false);
     if (m_FirstCallMode && !DiceGameClass::isRunning)
     {
@@ -746,10 +755,10 @@ void DiceRoom::Keypad(int32_t key)
     if (m_Keys.Input().empty())
         return;
     const int64_t stake = ParseInt64(m_Keys.Input());
-    const std::string refusal = CheckStake(stake);
+    const std::string refusal = CheckTransPointEnabled(stake);
     if (!refusal.empty())
         return m_View.ShowDialog(refusal, 2, 0, {});
-    Send(404, {"rid", "id", "newP"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(stake)});
+    SetNumPointInRoom(stake);
     m_KeypadOpen = false;
 }
 
@@ -773,13 +782,19 @@ void DiceRoom::AllInBtnHandler()
 void DiceRoom::SetRoomPointALLIN()
 {
     const int64_t amount = AllInAmount();
-    const std::string refusal = CheckStake(amount);
+    const std::string refusal = CheckTransPointEnabled(amount);
     if (!refusal.empty())
         return m_View.ShowDialog(refusal, 2, 0, {});
-    Send(404, {"rid", "id", "newP"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(amount)});
+    SetNumPointInRoom(amount);
 }
 
-void DiceRoom::ShowBid(Position side, int32_t count, int32_t face)
+void DiceRoom::SetNumPointInRoom(int64_t points)
+{
+    SendDice(404, {"rid", "id", "newP"},
+             {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(points)});
+}
+
+void DiceRoom::ShowPlayerPoint(Position side, int32_t count, int32_t face)
 {
     if (count == 1 && face == 1)
         return;
@@ -788,28 +803,138 @@ void DiceRoom::ShowBid(Position side, int32_t count, int32_t face)
     m_View.SetText(widget, std::to_string(count) + " 个" + std::to_string(face));
 }
 
+void DiceRoom::HidePlayerPoint(Position side)
+{
+    m_View.SetShown(side == Position::LeftDown ? Widget::OwnerBid : Widget::OpponentBid, false);
+}
+
+void DiceRoom::SetRoomPoints(const std::string& text)
+{
+    m_View.SetText(Widget::RoomStake, text);
+    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+}
+
+void DiceRoom::SetTotlePoints(const std::string& text)
+{
+    m_View.SetText(Widget::RoomTotal, text);
+}
+
+void DiceRoom::SetRoomCode(const std::string& code, bool show)
+{
+    m_View.SetShown(Widget::RoomNumBlock, show);
+    if (show)
+        m_View.SetText(Widget::RoomNumBlock, code);
+}
+
+void DiceRoom::ShowOrHideOwnerPlayerName(const std::string& name, bool show)
+{
+    m_View.SetShown(Widget::OwnerName, show);
+    if (show)
+        m_View.SetText(Widget::OwnerName, name);
+}
+
+void DiceRoom::ShowOrHideOpponentPlayerName(const std::string& name, bool show)
+{
+    m_View.SetShown(Widget::OpponentName, show);
+    if (show)
+        m_View.SetText(Widget::OpponentName, name);
+}
+
+void DiceRoom::UpDateUsablePoint(Position side, const std::string& text)
+{
+    m_View.SetText(side == Position::LeftDown ? Widget::OwnerUsable : Widget::OpponentUsable, text);
+}
+
+void DiceRoom::ShowOrHideOwnerResultDices(bool show)
+{
+    m_View.SetShown(Widget::OwnerDice, show);
+}
+
+void DiceRoom::ShowOrHideOpponentResultDices(bool show)
+{
+    m_View.SetShown(Widget::OpponentDice, show);
+}
+
+void DiceRoom::ShowOrHideReadyBtn(bool show)
+{
+    m_View.SetShown(Widget::ReadyBtn, show);
+}
+
+void DiceRoom::ShowOrHideAutoBtn(bool show)
+{
+    if (show)
+        m_View.SetShown(Widget::AutoBtn, true);
+}
+
+void DiceRoom::ShowOrHideOpenBtn(bool show)
+{
+    m_View.SetShown(Widget::OpenBtn, show);
+    if (show)
+        m_View.SetEnabled(Widget::OpenBtn, true);
+}
+
+void DiceRoom::ShowOrHideDotOpenBtn(bool show)
+{
+    m_View.SetShown(Widget::NotOpenBtn, show);
+    if (show)
+        m_View.SetEnabled(Widget::NotOpenBtn, true);
+}
+
+void DiceRoom::HideWinInfo()
+{
+    m_View.SetShown(Widget::WinBanner, false);
+}
+
+void DiceRoom::HideLostInfo()
+{
+    m_View.SetShown(Widget::LostBanner, false);
+}
+
+void DiceRoom::ShowWinInfo(const std::string& text)
+{
+    m_View.SetShown(Widget::WinBanner, true);
+    m_View.SetText(Widget::WinBanner, text);
+}
+
+void DiceRoom::ShowLostInfo(const std::string& text)
+{
+    m_View.SetShown(Widget::LostBanner, true);
+    m_View.SetText(Widget::LostBanner, text);
+}
+
+void DiceRoom::ShowOrHideIsReadyTitle(bool show, const std::string& text)
+{
+    m_View.SetText(Widget::ReadyTitle, text);
+    m_View.SetShown(Widget::ReadyTitle, show);
+}
+
+void DiceRoom::SetModiftBtnEnable(bool enabled)
+{
+    m_View.SetEnabled(Widget::StakeBtn, enabled);
+}
+
 void DiceRoom::StartGame()
 {
     DiceGameClass::isRunning = true;
     firstCallDice = true;
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
-    m_View.PlayShake();
+    m_View.ShakeDiceAnimation();
 }
 
 void DiceRoom::EndGame()
 {
     DiceGameClass::isRunning = false;
-    m_View.SetShown(Widget::OpenBtn, false);
+    ShowOrHideOpenBtn(false);
     isFirstSetCallDiceBtn = false;
     m_View.SetEnabled(Widget::BankBtn, true);
     m_View.SetEnabled(Widget::ClubBtn, true);
 }
 
-void DiceRoom::ShakeFinished()
+void DiceRoom::SakeDiceAnimationCallBack()
 {
-    m_View.SetShown(Widget::OwnerDice, true);
-    m_View.SetShown(Widget::ReadyBtn, false);
+    ShowOrHideOwnerResultDices(true);
+    ShowOrHideReadyBtn(false);
     if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
     {
         if (DiceGameClass::firstHandTag && firstCallDice && !m_PresetBid.empty())
@@ -819,13 +944,13 @@ void DiceRoom::ShakeFinished()
         }
         else
             ShowCallPanel(false);
-        m_View.ShowCountdown(Position::RightUp, -1);
-        m_View.ShowCountdown(Position::LeftDown, DiceGameClass::waitTime);
+        m_View.ShowOrHideTimer(Position::RightUp, false, 0);
+        m_View.ShowOrHideTimer(Position::LeftDown, true, DiceGameClass::waitTime);
     }
     else
     {
-        m_View.ShowCountdown(Position::LeftDown, -1);
-        m_View.ShowCountdown(Position::RightUp, DiceGameClass::waitTime);
+        m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
+        m_View.ShowOrHideTimer(Position::RightUp, true, DiceGameClass::waitTime);
     }
 }
 
@@ -838,22 +963,21 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
     m_View.PlaySound(SoundFolder(), std::to_string(BidCount(bid)) + "个" + std::to_string(BidFace(bid)));
     if (bidderIsOwner != DiceGameClass::isRoomOwner)
     {
-        ShowBid(Position::RightUp, BidCount(bid), BidFace(bid));
-        m_View.ShowCountdown(Position::RightUp, -1);
-        m_View.ShowCountdown(Position::LeftDown, turn);
+        ShowPlayerPoint(Position::RightUp, BidCount(bid), BidFace(bid));
+        m_View.ShowOrHideTimer(Position::RightUp, false, 0);
+        m_View.ShowOrHideTimer(Position::LeftDown, true, turn);
         if (BidCount(bid) == 10 && BidFace(bid) == 6 && !bAutoGame)
             return OpenBtnHandler();
         ShowCallPanel(false);
-        m_View.SetShown(Widget::OpenBtn, true);
-        m_View.SetEnabled(Widget::OpenBtn, true);
+        ShowOrHideOpenBtn(true);
     }
     else
     {
-        ShowBid(Position::LeftDown, BidCount(bid), BidFace(bid));
-        m_View.ShowCountdown(Position::LeftDown, -1);
-        m_View.ShowCountdown(Position::RightUp, turn);
+        ShowPlayerPoint(Position::LeftDown, BidCount(bid), BidFace(bid));
+        m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
+        m_View.ShowOrHideTimer(Position::RightUp, true, turn);
         m_View.SetShown(Widget::CallPanel, false);
-        m_View.SetShown(Widget::OpenBtn, false);
+        ShowOrHideOpenBtn(false);
     }
 }
 
@@ -864,7 +988,7 @@ void DiceRoom::ApplyReady(const std::string& oReady, const std::string& cReady)
     SetIsReadyTitleStatue();
 }
 
-void DiceRoom::SetAutoState(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)
+void DiceRoom::SetAutoBtnStatue(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)
 {
     if (ownerRole != DiceGameClass::isRoomOwner)
         return;
@@ -872,9 +996,9 @@ void DiceRoom::SetAutoState(const std::string& ownerAuto, const std::string& opp
     m_View.SetText(Widget::AutoBtn, bAutoGame ? "取消自动游戏" : "自动游戏");
 }
 
-void DiceRoom::OpenAnimationFinished()
+void DiceRoom::OpponentOpenDiceAnimationCallBack()
 {
-    m_View.SetShown(Widget::OpponentDice, true);
+    ShowOrHideOpponentResultDices(true);
     After(1.5f, [this] { ShowWinOrLoseScore(); });
 }
 
@@ -882,15 +1006,9 @@ void DiceRoom::ShowWinOrLoseScore()
 {
     m_View.SetShown(Widget::CallPanel, false);
     if (DiceGameClass::isWinner)
-    {
-        m_View.SetShown(Widget::WinBanner, true);
-        m_View.SetText(Widget::WinBanner, "+" + DiceGameClass::Prize);
-    }
+        ShowWinInfo("+" + DiceGameClass::Prize);
     else
-    {
-        m_View.SetShown(Widget::LostBanner, true);
-        m_View.SetText(Widget::LostBanner, "-" + DiceGameClass::Prize);
-    }
+        ShowLostInfo("-" + DiceGameClass::Prize);
     UserInfo::str_Hall_totalScore =
         std::to_string(DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint);
     ShowTotals();
@@ -951,8 +1069,7 @@ void DiceRoom::ModifyRoomScoreSendMsg(const Reply& r)
     if (!r.ok)
         return Refused(r.code, r.get("reasonType"));
     DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
-    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+    SetRoomPoints(std::to_string(DiceGameClass::RoomScore));
     if (DiceGameClass::firstHandTag && !isFirstSetCallDiceBtn)
         ReadyBtnHandler();
 }
@@ -962,7 +1079,7 @@ void DiceRoom::ModifyRoomScoreResponseMsg(const Reply& r)
     if (DiceGameClass::isCopyRoomNum)
         return;
     DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
-    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    SetRoomPoints(std::to_string(DiceGameClass::RoomScore));
     m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
 }
 
@@ -982,14 +1099,14 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
 {
     const bool owner = DiceGameClass::isRoomOwner;
     ApplyReady(r.get("oReady"), r.get("cReady"));
-    StakeButtonRule();
+    SetModifyBtnStatue();
     if (r.code == 406 && (owner ? r.get("oReady") : r.get("cReady")) == "1")
     {
-        m_View.SetShown(Widget::AutoBtn, true);
+        ShowOrHideAutoBtn(true);
         if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
             Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
     }
-    if (r.get("oReady") == "1" && r.get("cReady") == "1")
+    if (CanStartGame())
     {
         bReadyGame = true;
         m_View.SetText(Widget::ReadyBtn, "取消准备");
@@ -1007,11 +1124,10 @@ void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
     DiceGameClass::opponentPlayerName = r.get("cname");
     DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
     DiceGameClass::opponentIsJoin = true;
-    m_View.SetShown(Widget::OpponentName, true);
-    m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
+    ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, true);
     ShowTotals();
     m_View.SetEnabled(Widget::ReadyBtn, true);
-    m_View.SetEnabled(Widget::StakeBtn, true);
+    SetModiftBtnEnable(true);
 }
 
 void DiceRoom::DicePointResponseMsg(const Reply& r)
@@ -1028,11 +1144,11 @@ void DiceRoom::DicePointResponseMsg(const Reply& r)
     DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
     m_OCanBid = r.get("oCanBid");
     m_CCanBid = r.get("cCanBid");
-    m_View.SetDice(Position::LeftDown,
-                   owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
-    m_View.SetDice(Position::RightUp,
-                   owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
-    m_View.PlayShake();
+    m_View.SetSakeDicePoint(Position::LeftDown,
+                            owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+    m_View.SetSakeDicePoint(Position::RightUp,
+                            owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    m_View.ShakeDiceAnimation();
 }
 
 void DiceRoom::CallDiceMsg(const Reply& r)
@@ -1070,10 +1186,11 @@ void DiceRoom::OpenDiceResponseMsg(const Reply& r)
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
     DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
     DiceGameClass::openDiceIsOwner = r.get("isOwner") == "1";
-    m_View.ShowCountdown(Position::LeftDown, -1);
-    m_View.ShowCountdown(Position::RightUp, -1);
-    m_View.PlayOpen(DiceGameClass::openDiceIsOwner ? DiceGameClass::opponentPlayerCallDiceNumber
-                                                   : DiceGameClass::ownerPlayerCallDiceNumber);
+    m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
+    m_View.ShowOrHideTimer(Position::RightUp, false, 0);
+    m_View.OpponentOpenDiceAnimation(DiceGameClass::openDiceIsOwner
+                                         ? DiceGameClass::opponentPlayerCallDiceNumber
+                                         : DiceGameClass::ownerPlayerCallDiceNumber);
 }
 
 void DiceRoom::DepositSendMsg(const Reply& r)
@@ -1097,7 +1214,7 @@ void DiceRoom::DepositResponseMsg(const Reply& r)
     DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
     if (r.code == 454)
         ApplyReady(r.get("oReady"), r.get("cReady"));
-    SetAutoState(r.get("oAuto"), r.get("cAuto"), r.code == 409 ? r.get("isOwner") == "1" : owner);
+    SetAutoBtnStatue(r.get("oAuto"), r.get("cAuto"), r.code == 409 ? r.get("isOwner") == "1" : owner);
     if (r.code == 409)
     {
         const bool ownerRole = r.get("isOwner") == "1";
@@ -1117,14 +1234,14 @@ void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
     DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
     DiceGameClass::isRunning = false;
-    m_View.SetShown(Widget::OpponentName, false);
+    ShowOrHideOpponentPlayerName({}, false);
     DiceGameClass::opponentIsJoin = false;
     UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
     if (owner && r.get("isOwner") == "1")
         m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
     else if (owner)
     {
-        m_View.SetEnabled(Widget::StakeBtn, false);
+        SetModiftBtnEnable(false);
         m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
         Init();
     }
@@ -1148,7 +1265,7 @@ void DiceRoom::RelinkResponseMsg(const Reply&)
 void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
 {
     DiceGameClass::isRoomOwner = false;
-    m_View.SetEnabled(Widget::StakeBtn, false);
+    SetModiftBtnEnable(false);
     DiceGameClass::opponentIsJoin = false;
     if (r.get("reason") == "0" || r.get("reason") == "1")
         m_View.ShowDialog(r.get("reason") == "0" ? "房主超时未准备,房间解散" : "房主掉线超时未重连,房间解散",
@@ -1157,8 +1274,7 @@ void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
 
 void DiceRoom::OpponentOffLineResponseMsg(const Reply&)
 {
-    m_View.SetText(Widget::ReadyTitle, "掉线");
-    m_View.SetShown(Widget::ReadyTitle, true);
+    ShowOrHideIsReadyTitle(true, "掉线");
 }
 
 void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)

@@ -73,17 +73,17 @@ public:
                             std::function<void()> confirm) = 0;
     // "DiceGame.Win_Login", "DiceGame.Win_Main" through the window manager.
     virtual void OpenWindow(const std::string& windowClass) = 0;
-    virtual void SetDice(Position side, const std::vector<int32_t>& dice) = 0;
-    // The cups' shake; the view calls DiceRoom::ShakeFinished when it ends.
-    virtual void PlayShake() = 0;
+    virtual void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) = 0;
+    // The cups' shake; the view calls DiceRoom::SakeDiceAnimationCallBack when it ends.
+    virtual void ShakeDiceAnimation() = 0;
     // The open animation moving the dice of `face` to the centre; the view calls
-    // DiceRoom::OpenAnimationFinished when it ends.
-    virtual void PlayOpen(int32_t face) = 0;
+    // DiceRoom::OpponentOpenDiceAnimationCallBack when it ends.
+    virtual void OpponentOpenDiceAnimation(int32_t face) = 0;
     // Both cups at rest: the local one as a shaken cup when the room resumes a round after a
     // reconnection, else as an idle one.
     virtual void ShowCups(bool resumedRound) = 0;
-    // The turn countdown at the side, or hidden (seconds < 0).
-    virtual void ShowCountdown(Position side, int32_t seconds) = 0;
+    // The turn countdown of `seconds` started at the side, or hidden.
+    virtual void ShowOrHideTimer(Position side, bool show, int32_t seconds) = 0;
     virtual void PlaySound(const std::string& folder, const std::string& clip) = 0;
     // Whether the window manager has a window open (a dialog needs one).
     virtual bool HasWindow() const = 0;
@@ -244,16 +244,19 @@ public:
     void AllInBtnHandler();
     void CloseKeypad() { m_KeypadOpen = false; }
     void SetRoomPointALLIN();
+    // The new stake to the server (404).
+    static void SetNumPointInRoom(int64_t points);
 
-    void ShakeFinished();
-    void OpenAnimationFinished();
+    void SakeDiceAnimationCallBack();
+    void OpponentOpenDiceAnimationCallBack();
 
     const CallOffer& Offer() const { return m_Offer; }
     // The call panel was opened for the preset first bid (its title and close button show).
     bool FirstCallMode() const { return m_FirstCallMode; }
     const StakeKeypad& Keys() const { return m_Keys; }
     bool KeypadOpen() const { return m_KeypadOpen; }
-    const std::string& PresetBid() const { return m_PresetBid; }
+    // The preset first bid the owner chose ("35": three fives), sent on the first turn.
+    const std::string& GetFirstHandPoint() const { return m_PresetBid; }
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
 private:
@@ -288,16 +291,44 @@ private:
     void Send(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values);
     void Refused(int32_t code, const std::string& reason);
     void ShowCallPanel(bool firstCall);
-    void ShowBid(Position side, int32_t count, int32_t face);
+    // The room panel's presentation. A side's bid "count 个" + face (count and face both 1
+    // leave it as it was), its usable points and the player's name, hidden or shown.
+    void ShowPlayerPoint(Position side, int32_t count, int32_t face);
+    void HidePlayerPoint(Position side);
+    void UpDateUsablePoint(Position side, const std::string& text);
+    void ShowOrHideOwnerPlayerName(const std::string& name, bool show);
+    void ShowOrHideOpponentPlayerName(const std::string& name, bool show);
+    // The stake (with the all-in mark when all-in is set), the local total, the room number.
+    void SetRoomPoints(const std::string& text);
+    void SetTotlePoints(const std::string& text);
+    void SetRoomCode(const std::string& code, bool show);
+    void ShowOrHideOwnerResultDices(bool show);
+    void ShowOrHideOpponentResultDices(bool show);
+    void ShowOrHideReadyBtn(bool show);
+    // Shows the automatic-play button; false leaves it as it is.
+    void ShowOrHideAutoBtn(bool show);
+    // The open buttons, enabled when shown.
+    void ShowOrHideOpenBtn(bool show);
+    void ShowOrHideDotOpenBtn(bool show);
+    void HideWinInfo();
+    void HideLostInfo();
+    void ShowWinInfo(const std::string& text);
+    void ShowLostInfo(const std::string& text);
+    void ShowOrHideIsReadyTitle(bool show, const std::string& text);
+    void SetModiftBtnEnable(bool enabled);
+    // Both roles are ready: the round starts.
+    static bool CanStartGame();
+    // The local player's usable points cover the guarantee and the stake; a tip otherwise.
+    bool CheckCanReady();
     // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.
     void PlayOpenSound();
     void SetIsReadyTitleStatue();
-    void StakeButtonRule();
+    void SetModifyBtnStatue();
     void StartGame();
     void EndGame();
     void ShowWinOrLoseScore();
     void GotoLoginWin();
-    void SetAutoState(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole);
+    void SetAutoBtnStatue(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole);
     void SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid);
     void ApplyReady(const std::string& oReady, const std::string& cReady);
     void ShowTotals();
@@ -313,7 +344,8 @@ private:
     CallOffer m_Offer;
     StakeKeypad m_Keys;
     bool m_KeypadOpen = false;
-    int32_t m_ChosenCount = 0;
+    // The call being built on the call panel.
+    PlayerPoint playerPoint;
     bool m_FirstCallMode = false;
     std::string m_PresetBid;
     bool bReadyGame = false;

@@ -28,8 +28,8 @@ std::string FaceSprite(int32_t face)
 
 // A die moves to `target` growing to `scale` by its tweens: the position from where it stands in
 // the tween's own time, the scale from 1 in 0.2 s; a die without a tween takes the value at once.
-void MoveDieToCenter(ZemraEngine::GameObject* die, const ZemraEngine::Vector3& target,
-                     const ZemraEngine::Vector3& scale)
+void MoveDiceToCenter(ZemraEngine::GameObject* die, const ZemraEngine::Vector3& target,
+                      const ZemraEngine::Vector3& scale)
 {
     ZemraEngine::Transform* transform = die->transform();
     if (auto* position = die->GetComponent<TweenPosition>(); ZemraEngine::Object::Alive(position))
@@ -65,7 +65,7 @@ void PlayCupSound(ZemraEngine::GameObject* cup)
 
 // Plays the cup's frames named `prefix` once at kCupFramesPerSecond, then `finished`. False,
 // and nothing played, for a missing cup or one without two frames of that prefix in its atlas.
-bool RunCupAnimation(ZemraEngine::GameObject* cup, const char* prefix, ArgCallback finished)
+bool RunSpriteAnimation(ZemraEngine::GameObject* cup, const char* prefix, ArgCallback finished)
 {
     if (!ZemraEngine::Object::Alive(cup) || !ZemraEngine::Object::Alive(cup->GetComponent<UISprite>()))
         return false;
@@ -121,7 +121,7 @@ void DiceRoomScreen::SetRoom(DiceRoom* room)
     if (m_Room)
         return;
     m_DeleteHeld = false;
-    ShowCountdown(Position::LeftDown, -1);
+    ShowOrHideTimer(Position::LeftDown, false, 0);
     if (Panel_PointSetting* keypad = Keypad(false))
         keypad->Hide();
 }
@@ -137,7 +137,7 @@ void DiceRoomScreen::ShowBid(Widget which, const std::string& text)
     LobbyWidgets::SetSprite(Part(block + "/Sprite"), FaceSprite(ParseInt32(text.substr(face))));
 }
 
-void DiceRoomScreen::ShowPresetBid(const std::string& bid)
+void DiceRoomScreen::ShowFirstDiceTips(const std::string& bid)
 {
     const int32_t value = ParseInt32(bid);
     LobbyWidgets::SetLabel(Part("CallDicePiont/Label"), std::to_string(BidCount(value)));
@@ -148,11 +148,11 @@ void DiceRoomScreen::ShowDiceRow(Widget which, bool shown)
 {
     // Hiding the local row puts every die of both rows back in its place.
     if (which == Widget::OwnerDice && !shown)
-        ResetDice();
+        ResetDicePos();
     LobbyWidgets::Show(Part(which == Widget::OwnerDice ? "Owner/Result" : "Opponent/Result"), shown);
 }
 
-void DiceRoomScreen::SetDice(Position side, const std::vector<int32_t>& dice)
+void DiceRoomScreen::SetSakeDicePoint(Position side, const std::vector<int32_t>& dice)
 {
     const auto row = ChildObjects(Part(std::string(SideBlock(side)) + "/Result"));
     for (size_t i = 0; i < row.size() && i < dice.size(); ++i)
@@ -165,7 +165,7 @@ void DiceRoomScreen::SetDice(Position side, const std::vector<int32_t>& dice)
     }
 }
 
-void DiceRoomScreen::ResetDice()
+void DiceRoomScreen::ResetDicePos()
 {
     for (Position side : {Position::LeftDown, Position::RightUp})
     {
@@ -194,22 +194,24 @@ ArgCallback DiceRoomScreen::CupFinished(void (DiceRoomScreen::*finish)())
     };
 }
 
-void DiceRoomScreen::PlayShake()
+void DiceRoomScreen::ShakeDiceAnimation()
 {
     ZemraEngine::GameObject* own = Part("Owner/Dice");
-    RunCupAnimation(own, "dice_self", nullptr);
+    RunSpriteAnimation(own, "dice_self", nullptr);
     PlayCupSound(own);
     // A cup without frames shakes for as long as the frames would last.
-    if (!RunCupAnimation(Part("Opponent/Dice"), "dice_opponent", CupFinished(&DiceRoomScreen::ShakeFinished)))
+    if (!RunSpriteAnimation(Part("Opponent/Dice"), "dice_opponent",
+                            CupFinished(&DiceRoomScreen::SakeDiceAnimationCallBack)))
         m_ShakeLeft = kShakeSeconds;
 }
 
-void DiceRoomScreen::PlayOpen(int32_t face)
+void DiceRoomScreen::OpponentOpenDiceAnimation(int32_t face)
 {
     ZemraEngine::GameObject* cup = Part("Opponent/Dice");
     PlayCupSound(cup);
     m_OpenFace = face;
-    if (!RunCupAnimation(cup, "dices_open", CupFinished(&DiceRoomScreen::OpenFinished)))
+    if (!RunSpriteAnimation(cup, "dices_open",
+                            CupFinished(&DiceRoomScreen::OpponentOpenDiceAnimationCallBack)))
         m_OpenLeft = kOpenSeconds;
 }
 
@@ -219,19 +221,19 @@ void DiceRoomScreen::ShowCups(bool resumedRound)
     LobbyWidgets::SetSprite(Part("Opponent/Dice"), "dice_opponent_01");
 }
 
-void DiceRoomScreen::ShakeFinished()
+void DiceRoomScreen::SakeDiceAnimationCallBack()
 {
     if (m_Room)
-        m_Room->ShakeFinished();
+        m_Room->SakeDiceAnimationCallBack();
 }
 
-void DiceRoomScreen::OpenFinished()
+void DiceRoomScreen::OpponentOpenDiceAnimationCallBack()
 {
     if (!m_Room)
         return;
     LobbyWidgets::Show(Part("Opponent/Result"), true);
     MoveCountedDice(m_OpenFace);
-    m_Room->OpenAnimationFinished();
+    m_Room->OpponentOpenDiceAnimationCallBack();
 }
 
 void DiceRoomScreen::MoveCountedDice(int32_t face)
@@ -250,18 +252,20 @@ void DiceRoomScreen::MoveCountedDice(int32_t face)
         {
             if (die->name() != name)
                 continue;
-            MoveDieToCenter(die, ZemraEngine::Vector3(row.x + 42.0f * float(k++), row.y, 0),
-                            ZemraEngine::Vector3(2, 2, 2));
+            MoveDiceToCenter(die, ZemraEngine::Vector3(row.x + 42.0f * float(k++), row.y, 0),
+                             ZemraEngine::Vector3(2, 2, 2));
         }
     }
 }
 
-void DiceRoomScreen::ShowCountdown(Position side, int32_t seconds)
+void DiceRoomScreen::ShowOrHideTimer(Position side, bool show, int32_t seconds)
 {
-    Panel_TimeTips* countdown = Countdown(seconds >= 0);
+    // A time left below zero (a relink's) hides it too.
+    show = show && seconds >= 0;
+    Panel_TimeTips* countdown = Countdown(show);
     if (countdown == nullptr)
         return;
-    if (seconds < 0)
+    if (!show)
         return countdown->Hide();
     const bool local = side == Position::LeftDown;
     countdown->WaitForTime(seconds, nullptr, local ? -320.0f : 335.0f, local ? 60.0f : 140.0f);
@@ -275,13 +279,13 @@ void DiceRoomScreen::Update(float deltaTime)
     {
         m_ShakeLeft -= deltaTime;
         if (m_ShakeLeft <= 0.0f)
-            ShakeFinished();
+            SakeDiceAnimationCallBack();
     }
     if (m_OpenLeft > 0.0f)
     {
         m_OpenLeft -= deltaTime;
         if (m_OpenLeft <= 0.0f)
-            OpenFinished();
+            OpponentOpenDiceAnimationCallBack();
     }
     if (m_DeleteHeld)
     {

@@ -42,14 +42,14 @@ public:
     // "4 个5": the side's "Piont" label reads "4 个", its sprite "DiceNum_5".
     void ShowBid(Widget which, const std::string& text);
     // "35": the preset display's count 3 and face sprite "DiceNum_5".
-    void ShowPresetBid(const std::string& bid);
+    void ShowFirstDiceTips(const std::string& bid);
     void ShowDiceRow(Widget which, bool shown);
-    void SetDice(Position side, const std::vector<int32_t>& dice);
-    void PlayShake();
-    void PlayOpen(int32_t face);
+    void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice);
+    void ShakeDiceAnimation();
+    void OpponentOpenDiceAnimation(int32_t face);
     void ShowCups(bool resumedRound);
-    // At (-320, 60) beside the local player, (335, 140) beside the other; hidden for seconds < 0.
-    void ShowCountdown(Position side, int32_t seconds);
+    // At (-320, 60) beside the local player, (335, 140) beside the other, or hidden.
+    void ShowOrHideTimer(Position side, bool show, int32_t seconds);
     void Update(float deltaTime);
 
     // The stake keypad: shown from the stake button; a key by its number (1-12); the delete
@@ -66,11 +66,11 @@ private:
     Panel_PointSetting* Keypad(bool make) const;
     Panel_TimeTips* Countdown(bool make) const;
     void RefreshKeypad() const;
-    void ResetDice();
+    void ResetDicePos();
     void MoveCountedDice(int32_t face);
     // The end of the shake and of the open, from the cup's last frame or the pause.
-    void ShakeFinished();
-    void OpenFinished();
+    void SakeDiceAnimationCallBack();
+    void OpponentOpenDiceAnimationCallBack();
     ArgCallback CupFinished(void (DiceRoomScreen::*finish)());
 
     DiceRoom* m_Room = nullptr;

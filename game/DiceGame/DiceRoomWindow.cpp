@@ -184,6 +184,15 @@ void Panel_Main::Show()
         scene->StartRoom();
 }
 
+void Panel_Main::SetBtnState(ZemraEngine::GameObject* button, const std::string& label, bool swapColours)
+{
+    if (!ZemraEngine::Object::Alive(button))
+        return;
+    if (UIButton* btn = button->GetComponent<UIButton>(); swapColours && ZemraEngine::Object::Alive(btn))
+        TolkUtility::SwapButtonState(btn, true, true);
+    LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(button, "Label"), label);
+}
+
 void Panel_Main::Destroy()
 {
     UIPanel::Destroy();
@@ -229,14 +238,24 @@ void Panel_CallDice::SetDicePointCallback()
 
 void Panel_CallDice::Show()
 {
+    if (DiceRoom* room = SceneRoom(); room != nullptr && room->FirstCallMode())
+        return FirstCallDiceShow();
+    ShowCalls(false);
+}
+
+void Panel_CallDice::FirstCallDiceShow()
+{
+    ShowCalls(true);
+}
+
+void Panel_CallDice::ShowCalls(bool firstCall)
+{
     UIPanel::Show();
     page = 0;
     SetDiceNumActive();
     HideAllDicePoint();
-    DiceRoom* room = SceneRoom();
-    const bool first = room != nullptr && room->FirstCallMode();
-    LobbyWidgets::Show(uiInfo->LabelTitle, first);
-    LobbyWidgets::Show(uiInfo->CloseBtn, first);
+    LobbyWidgets::Show(uiInfo->LabelTitle, firstCall);
+    LobbyWidgets::Show(uiInfo->CloseBtn, firstCall);
 }
 
 void Panel_CallDice::SetDiceNumActive()
@@ -265,6 +284,13 @@ void Panel_CallDice::HideAllDicePoint()
     LobbyWidgets::Show(uiInfo->DicePoint, false);
 }
 
+void Panel_CallDice::ShowDicePoint(int32_t lowestFace)
+{
+    LobbyWidgets::Show(uiInfo->DicePoint, true);
+    for (ZemraEngine::GameObject* face : ChildObjects(uiInfo->DicePoint))
+        LobbyWidgets::Show(face, ParseInt32(face->name()) >= lowestFace);
+}
+
 void Panel_CallDice::DiceNumBtnHandler(ZemraEngine::GameObject* go)
 {
     DiceRoom* room = SceneRoom();
@@ -275,13 +301,10 @@ void Panel_CallDice::DiceNumBtnHandler(ZemraEngine::GameObject* go)
         LobbyWidgets::SetButtonEnabled(count, count != go);
     const int32_t count = ParseInt32(go->name());
     room->ChooseCount(count);
+    // The faces that beat the last call run from the lowest up to six.
     const std::vector<int32_t> faces = room->Offer().Faces(count);
-    if (faces.empty())
-        return;
-    LobbyWidgets::Show(uiInfo->DicePoint, true);
-    for (ZemraEngine::GameObject* face : ChildObjects(uiInfo->DicePoint))
-        LobbyWidgets::Show(face,
-                           std::find(faces.begin(), faces.end(), ParseInt32(face->name())) != faces.end());
+    if (!faces.empty())
+        ShowDicePoint(faces.front());
 }
 
 void Panel_CallDice::DicePointBtnHandler(ZemraEngine::GameObject* go)

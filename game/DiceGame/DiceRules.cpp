@@ -80,31 +80,31 @@ int64_t UsablePoints(int64_t total, int32_t guarantee)
     return total - guarantee;
 }
 
-int64_t OwnerUsablePoints()
+int64_t GetOwnerUsedPoint()
 {
     return UsablePoints(DiceGameClass::ownerPoint, DiceGameClass::GuaranteePoint);
 }
 
-int64_t OpponentUsablePoints()
+int64_t GetOpponentUsedPoint()
 {
     return UsablePoints(DiceGameClass::opponentPoint, DiceGameClass::GuaranteePoint);
 }
 
 int64_t AllInAmount()
 {
-    return std::min(OwnerUsablePoints(), OpponentUsablePoints());
+    return std::min(GetOwnerUsedPoint(), GetOpponentUsedPoint());
 }
 
-std::string CheckStake(int64_t stake)
+std::string CheckTransPointEnabled(int64_t stake)
 {
     const int64_t guarantee = DiceGameClass::GuaranteePoint;
     if (stake < guarantee)
         return "设置点数不能小于" + std::to_string(guarantee) + "，请检查！";
     if (stake > AllInAmount())
         return "设置点数不能大于房主或挑战者可用点数，请检查！";
-    if (OwnerUsablePoints() < guarantee)
+    if (GetOwnerUsedPoint() < guarantee)
         return "房主可用点数不足，请检查！";
-    if (DiceGameClass::opponentIsJoin && OpponentUsablePoints() < guarantee)
+    if (DiceGameClass::opponentIsJoin && GetOpponentUsedPoint() < guarantee)
         return "挑战者可用点数不足，请检查！";
     return {};
 }
@@ -155,12 +155,12 @@ std::string CallOffer::BidText(int32_t count, int32_t face)
 
 void StakeKeypad::Open(int64_t stake, bool allIn)
 {
-    m_IsFirstInput = true;
+    isFirstInput = true;
     m_Input = std::to_string(stake);
     m_AllIn = allIn;
 }
 
-void StakeKeypad::LeaveAllIn()
+void StakeKeypad::ClearAllInStatus()
 {
     if (!m_AllIn)
         return;
@@ -178,14 +178,14 @@ void StakeKeypad::Key(int32_t key)
 {
     if ((key >= 1 && key <= 9) || key == 11)
     {
-        LeaveAllIn();
-        if (m_IsFirstInput)
-            m_Input.clear(), m_IsFirstInput = false;
+        ClearAllInStatus();
+        if (isFirstInput)
+            m_Input.clear(), isFirstInput = false;
         Append(std::to_string(key == 11 ? 0 : key));
     }
     else if (key == 10)
     {
-        LeaveAllIn();
+        ClearAllInStatus();
         if (!m_Input.empty())
             Append("0000");
     }
@@ -209,8 +209,8 @@ void StakeKeypad::ToggleAllIn(int64_t amount)
 void TurnCountdown::Start(int32_t seconds)
 {
     m_Running = seconds > 0;
-    m_Count = seconds;
-    m_Interval = 1;
+    mCount = seconds;
+    mInterval = 1;
     m_Clock = 0.0f;
 }
 
@@ -223,11 +223,11 @@ std::vector<TurnCountdown::Tick> TurnCountdown::Advance(float seconds)
     while (m_Running && m_Clock >= 1.0f)
     {
         m_Clock -= 1.0f;
-        const int32_t remaining = m_Count - m_Interval;
-        Tick tick{remaining, 1.0f - float(m_Interval) / float(m_Count), remaining >= 1 && remaining <= 3,
+        const int32_t remaining = mCount - mInterval;
+        Tick tick{remaining, 1.0f - float(mInterval) / float(mCount), remaining >= 1 && remaining <= 3,
                   remaining == 0};
         ticks.push_back(tick);
-        ++m_Interval;
+        ++mInterval;
         if (remaining <= 0)
             m_Running = false;
     }

@@ -26,11 +26,11 @@ std::vector<std::string> SplitFields(const std::string& text, char separator);
 int64_t UsablePoints(int64_t total, int32_t guarantee);
 // The all-in stake: the smaller of the two roles' usable points.
 int64_t AllInAmount();
-int64_t OwnerUsablePoints();
-int64_t OpponentUsablePoints();
+int64_t GetOwnerUsedPoint();
+int64_t GetOpponentUsedPoint();
 
 // The stake checks of the keypad and the all-in path, in order; empty when `stake` passes.
-std::string CheckStake(int64_t stake);
+std::string CheckTransPointEnabled(int64_t stake);
 
 // A bid: count x 10 + face (35 is three fives, 102 ten twos).
 inline int32_t BidCount(int32_t bid)
@@ -41,6 +41,13 @@ inline int32_t BidFace(int32_t bid)
 {
     return bid % 10;
 }
+
+// A call on the call panel: the chosen count and face as their buttons name them.
+struct PlayerPoint
+{
+    std::string diceCount;
+    std::string dicePoint;
+};
 
 // The calls the call panel offers against the call to beat.
 class CallOffer
@@ -83,11 +90,11 @@ public:
     bool AllIn() const { return m_AllIn; }
 
 private:
-    void LeaveAllIn();
+    void ClearAllInStatus();
     void Append(const std::string& digits);
 
     std::string m_Input;
-    bool m_IsFirstInput = true;
+    bool isFirstInput = true;
     bool m_AllIn = false;
 };
 
@@ -111,8 +118,8 @@ public:
 
 private:
     bool m_Running = false;
-    int32_t m_Count = 60;
-    int32_t m_Interval = 1;
+    int32_t mCount = 60;
+    int32_t mInterval = 1;
     float m_Clock = 0.0f;
 };
 } // namespace DiceGame

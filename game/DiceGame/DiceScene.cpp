@@ -187,7 +187,7 @@ RunningScene& Running()
 void ShowDicePayError(const std::string& text)
 {
     if (DiceScene* scene = RunningDiceScene())
-        scene->View().ShowDialog(text, 0, 1, {});
+        PayController::PayError(scene->View(), text);
 }
 
 // The clipboard's room number (the device's answer to the paste button) joins at once from
@@ -211,7 +211,14 @@ public:
         else if (screen && (which == Widget::OwnerBid || which == Widget::OpponentBid))
             screen->ShowBid(which, text);
         else if (screen && which == Widget::PresetBid)
-            screen->ShowPresetBid(text);
+            screen->ShowFirstDiceTips(text);
+        else if (which == Widget::ReadyBtn)
+        {
+            // The ready button's looks swap as its label turns between "准备" and "取消准备",
+            // so they always match the label.
+            const bool turned = LobbyWidgets::LabelText(Find(which, true, true)) != text;
+            Panel_Main::SetBtnState(Find(which, true), text, turned);
+        }
         else
             LobbyWidgets::SetLabel(Find(which, true, true), text);
     }
@@ -272,30 +279,30 @@ public:
                 manager->DestroyWindow(other);
         }
     }
-    void SetDice(Position side, const std::vector<int32_t>& dice) override
+    void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->SetDice(side, dice);
+            screen->SetSakeDicePoint(side, dice);
     }
-    void PlayShake() override
+    void ShakeDiceAnimation() override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->PlayShake();
+            screen->ShakeDiceAnimation();
     }
     void ShowCups(bool resumedRound) override
     {
         if (DiceRoomScreen* screen = Screen())
             screen->ShowCups(resumedRound);
     }
-    void PlayOpen(int32_t face) override
+    void OpponentOpenDiceAnimation(int32_t face) override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->PlayOpen(face);
+            screen->OpponentOpenDiceAnimation(face);
     }
-    void ShowCountdown(Position side, int32_t seconds) override
+    void ShowOrHideTimer(Position side, bool show, int32_t seconds) override
     {
         if (DiceRoomScreen* screen = Screen())
-            screen->ShowCountdown(side, seconds);
+            screen->ShowOrHideTimer(side, show, seconds);
     }
     // Once at the origin, at full volume, while the game's sound switch is on.
     void PlaySound(const std::string& folder, const std::string& clip) override

@@ -1,5 +1,6 @@
 #include "game/DiceGame/DiceShop.h"
 
+#include "base/Utilities/Log.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -13,7 +14,56 @@ std::string Part(const std::vector<std::string>& parts, size_t index)
 {
     return index < parts.size() ? parts[index] : std::string();
 }
+
+// The shown rows' records by their buy buttons' keys (`keys` in row order, as the view answers;
+// 0 for a row without a buy button, which no click reaches).
+template <class Record>
+void KeepRows(std::map<int32_t, Record>& dic, std::vector<Record> records, const std::vector<int32_t>& keys)
+{
+    dic.clear();
+    for (size_t i = 0; i < records.size() && i < keys.size(); ++i)
+    {
+        if (keys[i] == 0)
+            continue;
+        records[i].target = keys[i];
+        dic[keys[i]] = std::move(records[i]);
+    }
+}
+
+// The clicked row's record; a key of no shown row is logged.
+template <class Record> Record* FindRow(std::map<int32_t, Record>& dic, int32_t target, const char* what)
+{
+    const auto found = dic.find(target);
+    if (found != dic.end())
+        return &found->second;
+    LogString(std::string(what) + std::to_string(target));
+    return nullptr;
+}
 } // namespace
+
+void PayController::PayScore(IDiceShopView& view)
+{
+    LogString("===================PayScore==========================");
+    LogString("UserID: " + UserInfo::str_UserID + "|用户账号:" + UserInfo::str_UserAccount +
+              "|ScoreID: " + GameClass::str_ScoreIDindex + "|价钱: " + GameClass::str_RealMoney +
+              "|点数: " + GameClass::str_ScoreIDprices + "|充值的网址：");
+    GameClass::isBuyScore = true;
+    view.ShowPayChoice();
+}
+
+void PayController::PayVIP(IDiceShopView& view)
+{
+    LogString("===================PayVIP==========================");
+    LogString("UserID: " + UserInfo::str_UserID + "|用户账号:" + UserInfo::str_UserAccount +
+              "|VIPID: " + TaskClass::str_VIPID + "|VIP价格: " + TaskClass::str_VIP_Price + "|VIP购买链接: ");
+    GameClass::isBuyVip = true;
+    view.ShowPayChoice();
+}
+
+void PayController::PayError(IDiceView& view, const std::string& text)
+{
+    view.ShowDialog(text, 0, 1, {});
+}
 
 DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_Bus(bus)
 {
@@ -32,47 +82,50 @@ DiceShop::~DiceShop()
 
 void DiceShop::Show()
 {
-    m_View.SetTotal(UserInfo::str_Hall_totalScore);
+    m_View.SetUserScore(UserInfo::str_Hall_totalScore);
 }
 
-void DiceShop::Btn_BuyProp_Handler(size_t row, int32_t amount)
+void DiceShop::Btn_BuyProp_Handler(int32_t target, int32_t amount)
 {
-    if (row >= m_PropRows.size())
+    LogString("Btn_BuyProp_Handler");
+    BuyPropsData* data = FindRow(buyPropsDatasDic, target, "can not find gameobj data: ");
+    if (data == nullptr || size_t(data->int_index) >= GameClass::str_listData.size())
         return;
-    const size_t index = m_PropRows[row];
-    GameClass::int_Accountindex = amount;
-    GameClass::str_PropsIDindex = Part(GameClass::str_listData[index], 0);
-    GameClass::double_PropsPrices = double(ParseInt64(Part(GameClass::str_listData[index], 1)));
+    data->int_Account = amount;
+    GameClass::int_Accountindex = data->int_Account;
+    GameClass::double_PropsPrices = data->double_PropsPrie;
+    GameClass::str_PropsIDindex = Part(GameClass::str_listData[size_t(data->int_index)], 0);
     JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
                                          std::to_string(amount), 152);
 }
 
-void DiceShop::Btn_BuyPropScore_Handler(size_t row)
+void DiceShop::Btn_BuyPropScore_Handler(int32_t target)
 {
-    if (row >= GameClass::str_listData2.size())
+    const BuyPropsScoreData* data = FindRow(buyPropsScoreDatasDic, target, "can not find gameobj data : ");
+    if (data == nullptr || size_t(data->int_index) >= GameClass::str_listData2.size())
         return;
-    const auto& parts = GameClass::str_listData2[row];
-    GameClass::str_ScoreIDindex = Part(parts, 0);
-    GameClass::str_RealMoney = Part(parts, 1);
-    GameClass::str_ScoreIDprices = Part(parts, 2);
-    GameClass::isBuyScore = true;
-    m_View.ShowPayChoice();
+    GameClass::str_ScoreIDindex = Part(GameClass::str_listData2[size_t(data->int_index)], 0);
+    GameClass::str_ScoreIDprices = data->str_prices;
+    GameClass::str_RealMoney = data->str_Money;
+    PayController::PayScore(m_View);
 }
 
-void DiceShop::Btn_BuyPropVip_Handler(size_t row)
+void DiceShop::Btn_BuyPropVip_Handler(int32_t target)
 {
-    if (row >= TaskClass::str_VIPID_Group.size() || row >= TaskClass::str_VIPPrice.size())
+    const BuyPropsVIPData* data = FindRow(buyPropsVipDatasDic, target, "can not find gameobj data: ");
+    if (data == nullptr)
         return;
-    TaskClass::str_VIPID = TaskClass::str_VIPID_Group[row];
-    TaskClass::str_VIP_Price = TaskClass::str_VIPPrice[row];
-    GameClass::isBuyVip = true;
-    m_View.ShowPayChoice();
+    TaskClass::str_VIPID = data->str_VIPId;
+    TaskClass::str_VIP_Price = data->str_VIPPrice;
+    PayController::PayVIP(m_View);
 }
 
 void DiceShop::BuildRows()
 {
     std::vector<ShopRow> props, points, vips;
-    m_PropRows.clear();
+    std::vector<BuyPropsData> propsData;
+    std::vector<BuyPropsScoreData> pointsData;
+    std::vector<BuyPropsVIPData> vipData;
     for (size_t i = 0; i < GameClass::str_listData.size(); ++i)
     {
         const auto& parts = GameClass::str_listData[i];
@@ -81,28 +134,43 @@ void DiceShop::BuildRows()
             continue;
         props.push_back({Part(parts, 3), "价格：" + Part(parts, 1) + "点   VIP价格:" + Part(parts, 4) + "点",
                          id == "1" ? "LoudSpeaker" : "LuckCard", id});
-        m_PropRows.push_back(i);
+        BuyPropsData data;
+        data.int_index = int32_t(i);
+        data.double_PropsPrie = double(ParseInt64(Part(parts, 1)));
+        propsData.push_back(data);
     }
-    for (const auto& parts : GameClass::str_listData2)
+    for (size_t j = 0; j < GameClass::str_listData2.size(); ++j)
     {
+        const auto& parts = GameClass::str_listData2[j];
         const std::string id = Part(parts, 0);
         const bool known = id == "1" || id == "2" || id == "3" || id == "4";
         points.push_back({Part(parts, 2) + "点数", "价格：" + Part(parts, 1) + SDKType::strShowDiamond,
                           known ? "Coin0" + id : "Coin05", id});
+        BuyPropsScoreData data;
+        data.int_index = int32_t(j);
+        data.str_prices = Part(parts, 2);
+        data.str_Money = Part(parts, 1);
+        pointsData.push_back(data);
     }
-    for (size_t k = 0; k < TaskClass::str_VIPID_Group.size(); ++k)
+    for (size_t k = 0; k < TaskClass::str_VIPID_Group.size() && k < TaskClass::str_VIPPrice.size(); ++k)
+    {
         vips.push_back(
             {TaskClass::str_VIPName_Group[k], "价格：" + TaskClass::str_VIPPrice[k] + SDKType::strShowDiamond,
              k < 3 ? "Props_VIP0" + std::to_string(k + 1) : std::string(), TaskClass::str_VIPID_Group[k]});
-    m_View.SetRows(ShopPage::Props, props);
-    m_View.SetRows(ShopPage::Points, points);
-    m_View.SetRows(ShopPage::VIP, vips);
+        BuyPropsVIPData data;
+        data.str_VIPId = TaskClass::str_VIPID_Group[k];
+        data.str_VIPPrice = TaskClass::str_VIPPrice[k];
+        vipData.push_back(data);
+    }
+    KeepRows(buyPropsDatasDic, std::move(propsData), m_View.SetRows(ShopPage::Props, props));
+    KeepRows(buyPropsScoreDatasDic, std::move(pointsData), m_View.SetRows(ShopPage::Points, points));
+    KeepRows(buyPropsVipDatasDic, std::move(vipData), m_View.SetRows(ShopPage::VIP, vips));
 }
 
 void DiceShop::UpdataScoreMsg(const std::vector<std::string>& fields)
 {
     UserInfo::str_Hall_totalScore = fields[2];
-    m_View.SetTotal(fields[2]);
+    m_View.SetUserScore(fields[2]);
 }
 
 void DiceShop::GetVipInfo(const std::vector<std::string>& fields)

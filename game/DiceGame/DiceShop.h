@@ -7,6 +7,7 @@
 
 #include "game/DiceGame/DiceGameController.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,40 @@ struct ShopRow
     std::string id;
 };
 
+// A shown row, found again by the key of its buy button (the button object's instance ID).
+struct BuyPropsData
+{
+    int32_t target = 0;
+    int32_t int_index = 0;   // the row's entry in the props list
+    int32_t int_Account = 0; // the amount on the row's stepper, as last bought
+    double double_PropsPrie = 0.0;
+    std::string str_PropsId; // not filled: the id is read from the list at the purchase
+};
+
+struct BuyPropsScoreData
+{
+    int32_t target = 0;
+    int32_t int_index = 0;  // the row's entry in the points list
+    std::string str_prices; // the row's amount of points
+    std::string str_Money;
+    std::string str_PropsId; // not filled
+};
+
+struct BuyPropsVIPData
+{
+    int32_t target = 0;
+    std::string str_VIPId;
+    std::string str_VIPPrice;
+};
+
 class IDiceShopView
 {
 public:
-    // Replaces the page's rows.
-    virtual void SetRows(ShopPage page, const std::vector<ShopRow>& rows) = 0;
+    // Replaces the page's rows; answers the keys of the rows' buy buttons, in row order.
+    virtual std::vector<int32_t> SetRows(ShopPage page, const std::vector<ShopRow>& rows) = 0;
     // The nickname and points labels and the own props' two amounts.
     virtual void SetNickName(const std::string& text) = 0;
-    virtual void SetTotal(const std::string& text) = 0;
+    virtual void SetUserScore(const std::string& text) = 0;
     virtual void SetOwnProps(const std::string& loudSpeakers, const std::string& luckyCards) = 0;
     virtual void ShowDialog(const std::string& text) = 0;
     // The lobby's payment-method panel, on top of the shop.
@@ -42,6 +69,16 @@ public:
 
 protected:
     ~IDiceShopView() = default;
+};
+
+// Points and VIP purchases continue in the lobby's payment panel; a failed payment that the
+// device reports while the scene runs shows in the scene's dialog.
+class PayController
+{
+public:
+    static void PayScore(IDiceShopView& view);
+    static void PayVIP(IDiceShopView& view);
+    static void PayError(IDiceView& view, const std::string& text);
 };
 
 class DiceShop final : public IDiceListener
@@ -55,12 +92,13 @@ public:
     ~DiceShop();
 
     void Show();
-    // A props row's buy button with the amount chosen on its stepper.
-    void Btn_BuyProp_Handler(size_t row, int32_t amount);
+    // A props row's buy button (by its key) with the amount chosen on its stepper. A key of
+    // no shown row is logged and ignored, as in the two handlers below.
+    void Btn_BuyProp_Handler(int32_t target, int32_t amount);
     // A points row's buy button: the purchase continues in the payment panel.
-    void Btn_BuyPropScore_Handler(size_t row);
+    void Btn_BuyPropScore_Handler(int32_t target);
     // A VIP row's buy button: the purchase continues in the payment panel.
-    void Btn_BuyPropVip_Handler(size_t row);
+    void Btn_BuyPropVip_Handler(int32_t target);
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
     // The props rows' stepper: up from 1 and more, down to no less than 1.
@@ -79,7 +117,9 @@ private:
 
     IDiceShopView& m_View;
     DiceMessageBus& m_Bus;
-    // Props rows shown, by their index in the catalogue.
-    std::vector<size_t> m_PropRows;
+    // The shown rows by their buy buttons' keys; rebuilt with the rows.
+    std::map<int32_t, BuyPropsData> buyPropsDatasDic;
+    std::map<int32_t, BuyPropsScoreData> buyPropsScoreDatasDic;
+    std::map<int32_t, BuyPropsVIPData> buyPropsVipDatasDic;
 };
 } // namespace DiceGame

@@ -39,15 +39,6 @@ ZemraEngine::GameObject* ParentOf(ZemraEngine::GameObject* go)
     return parent ? parent->gameObject() : nullptr;
 }
 
-// The row's place among the rows of its grid.
-size_t RowIndex(ZemraEngine::GameObject* row)
-{
-    ZemraEngine::Transform* grid = row->transform()->parent();
-    for (int32_t i = 0; grid && i < grid->childCount(); ++i)
-        if (grid->GetChild(i) == row->transform())
-            return size_t(i);
-    return 0;
-}
 } // namespace
 
 // ---- Panel --------------------------------------------------------------------------------
@@ -112,6 +103,42 @@ void DiceShopScreen::StopListening()
     m_Bus.Remove(m_Shop.get());
 }
 
+void DiceShopScreen::Toggle_GameScore_Handler()
+{
+    ShowPage(0);
+}
+
+void DiceShopScreen::Toggle_GameVIP_Handler()
+{
+    ShowPage(1);
+}
+
+void DiceShopScreen::Toggle_GameProps_Handler()
+{
+    ShowPage(2);
+}
+
+void DiceShopScreen::Toggle_MyProps_Handler()
+{
+    ShowPage(3);
+}
+
+void DiceShopScreen::Btn_CloseProps_Handler()
+{
+    if (Panel_PropShop* panel = m_Panel.Get())
+        panel->Hide();
+}
+
+int32_t DiceShopScreen::GetPropAccount(ZemraEngine::GameObject* row)
+{
+    return ParseInt32(LobbyWidgets::LabelText(LobbyWidgets::OptionalChild(row, "Label_PropsAccount")));
+}
+
+void DiceShopScreen::SetPropAccount(ZemraEngine::GameObject* row, int32_t amount)
+{
+    LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(row, "Label_PropsAccount"), std::to_string(amount));
+}
+
 void DiceShopScreen::ShowPage(int32_t page)
 {
     for (int32_t i = 0; i < 4; ++i)
@@ -126,47 +153,48 @@ void DiceShopScreen::Click(ZemraEngine::GameObject* go)
     if (!ZemraEngine::Object::Alive(go))
         return;
     const std::string name = go->name();
-    for (int32_t i = 0; i < 4; ++i)
-        if (name == kShopTabs[i])
-            return ShowPage(i);
-    if (name == "Btn_CloseProps")
-    {
-        if (Panel_PropShop* panel = m_Panel.Get())
-            panel->Hide();
-        return;
-    }
+    using Handler = void (DiceShopScreen::*)();
+    static constexpr std::pair<const char*, Handler> kButtons[] = {
+        {"Toggle_GameScore", &DiceShopScreen::Toggle_GameScore_Handler},
+        {"Toggle_GameVIP", &DiceShopScreen::Toggle_GameVIP_Handler},
+        {"Toggle_GameProps", &DiceShopScreen::Toggle_GameProps_Handler},
+        {"Toggle_MyProps", &DiceShopScreen::Toggle_MyProps_Handler},
+        {"Btn_CloseProps", &DiceShopScreen::Btn_CloseProps_Handler},
+    };
+    for (const auto& [button, handler] : kButtons)
+        if (name == button)
+            return (this->*handler)();
     ZemraEngine::GameObject* row = ParentOf(go);
     ZemraEngine::GameObject* grid = row ? ParentOf(row) : nullptr;
     ZemraEngine::GameObject* page = grid ? ParentOf(grid) : nullptr;
     if (page == nullptr)
         return;
     const std::string pageName = page->name();
-    const size_t index = RowIndex(row);
-    ZemraEngine::GameObject* amount = LobbyWidgets::OptionalChild(row, "Label_PropsAccount");
     if (name == "Btn_AddPropsAccount" || name == "Btn_MinusPropsAccount")
     {
-        const int32_t shown = ParseInt32(LobbyWidgets::LabelText(amount));
+        const int32_t shown = GetPropAccount(row);
         const int32_t stepped =
             name == "Btn_AddPropsAccount" ? DiceShop::StepUp(shown) : DiceShop::StepDown(shown);
         if (stepped != shown)
-            LobbyWidgets::SetLabel(amount, std::to_string(stepped));
+            SetPropAccount(row, stepped);
     }
     else if (name == "Btn_BuyProps_Score" && pageName == "Props2")
-        m_Shop->Btn_BuyProp_Handler(index, ParseInt32(LobbyWidgets::LabelText(amount)));
+        m_Shop->Btn_BuyProp_Handler(go->GetInstanceID(), GetPropAccount(row));
     else if (name == "Btn_BuyProps_Score" && pageName == "Props0")
-        m_Shop->Btn_BuyPropScore_Handler(index);
+        m_Shop->Btn_BuyPropScore_Handler(go->GetInstanceID());
     else if (name == "Btn_BuyVIP")
-        m_Shop->Btn_BuyPropVip_Handler(index);
+        m_Shop->Btn_BuyPropVip_Handler(go->GetInstanceID());
 }
 
-void DiceShopScreen::SetRows(ShopPage page, const std::vector<ShopRow>& rows)
+std::vector<int32_t> DiceShopScreen::SetRows(ShopPage page, const std::vector<ShopRow>& rows)
 {
+    std::vector<int32_t> keys;
     const int32_t number = int32_t(page);
     const char* const templates[] = {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"};
     ZemraEngine::GameObject* grid = Part("Props" + std::to_string(number) + "/Grid");
     ZemraEngine::GameObject* rowTemplate = Part(templates[number]);
     if (grid == nullptr || rowTemplate == nullptr)
-        return;
+        return keys;
     // A new catalogue replaces the page's rows.
     while (grid->transform()->childCount() > 0)
         ZemraEngine::Object::DestroyImmediate(grid->transform()->GetChild(0)->gameObject());
@@ -189,7 +217,11 @@ void DiceShopScreen::SetRows(ShopPage page, const std::vector<ShopRow>& rows)
             if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(row, button); go && m_Panel.Get())
                 UIEventListener::Get(go)->onClick =
                     UIEventListener::VoidDelegate::Bind<&Panel_PropShop::OnButtonClick>(m_Panel.Get());
+        ZemraEngine::GameObject* buy =
+            LobbyWidgets::OptionalChild(row, page == ShopPage::VIP ? "Btn_BuyVIP" : "Btn_BuyProps_Score");
+        keys.push_back(buy ? buy->GetInstanceID() : 0);
     }
+    return keys;
 }
 
 void DiceShopScreen::SetNickName(const std::string& text)
@@ -197,7 +229,7 @@ void DiceShopScreen::SetNickName(const std::string& text)
     LobbyWidgets::SetLabel(Part("Label_Props_NickName"), text);
 }
 
-void DiceShopScreen::SetTotal(const std::string& text)
+void DiceShopScreen::SetUserScore(const std::string& text)
 {
     LobbyWidgets::SetLabel(Part("Label_Props_TotalScore"), text);
 }

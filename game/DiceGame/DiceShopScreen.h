@@ -36,16 +36,25 @@ public:
     // The panel went: no reply reaches the shop any more.
     void StopListening();
 
-    void SetRows(ShopPage page, const std::vector<ShopRow>& rows) override;
+    std::vector<int32_t> SetRows(ShopPage page, const std::vector<ShopRow>& rows) override;
     void SetNickName(const std::string& text) override;
-    void SetTotal(const std::string& text) override;
+    void SetUserScore(const std::string& text) override;
     void SetOwnProps(const std::string& loudSpeakers, const std::string& luckyCards) override;
     void ShowDialog(const std::string& text) override;
     void ShowPayChoice() override;
 
 private:
     ZemraEngine::GameObject* Part(const std::string& path) const;
+    // The tabs: each selects its toggle and shows only its page (Props0 to Props3).
+    void Toggle_GameScore_Handler();
+    void Toggle_GameVIP_Handler();
+    void Toggle_GameProps_Handler();
+    void Toggle_MyProps_Handler();
+    void Btn_CloseProps_Handler();
     void ShowPage(int32_t page);
+    // A props row's amount on its stepper ("Label_PropsAccount"; 0 when empty).
+    static int32_t GetPropAccount(ZemraEngine::GameObject* row);
+    static void SetPropAccount(ZemraEngine::GameObject* row, int32_t amount);
 
     zrt::WeakHandle<Panel_PropShop> m_Panel;
     IDiceView& m_Dialog;

@@ -209,6 +209,9 @@ public:
     void Destroy() override;
     // Every button of the room by its name; other names do nothing.
     void OnButtonClick(ZemraEngine::GameObject* go);
+    // A button's "Label" := label, its button's resting and pressed colours and sprites
+    // swapped first when asked.
+    static void SetBtnState(ZemraEngine::GameObject* button, const std::string& label, bool swapColours);
 };
 
 // The call: a count of a page of count buttons, then a face that beats the last call.
@@ -240,11 +243,15 @@ public:
     int32_t page;
 
     void Construct(UIBaseWindow* window, const std::string& path) override;
-    // Shown on the first page for the room's call to beat (the title and close button only
-    // for a preset first bid).
+    // Shown on the first page for the room's call to beat; FirstCallDiceShow, which the room's
+    // preset first bid asks for, also shows the title and the close button.
     void Show() override;
+    void FirstCallDiceShow();
+    void ShowCalls(bool firstCall);
     void SetDiceNumActive();
     void HideAllDicePoint();
+    // The face row with the faces from `lowestFace` to six.
+    void ShowDicePoint(int32_t lowestFace);
     void DiceNumBtnHandler(ZemraEngine::GameObject* go);
     void DicePointBtnHandler(ZemraEngine::GameObject* go);
     // The click handlers of the count and face buttons, wired once.

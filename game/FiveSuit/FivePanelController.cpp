@@ -336,14 +336,19 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
         LogString("Default case__" + id);
 }
 
+void FivePanelController_Phone::GetToggleCountNum()
+{
+    for (size_t i = 0; i < FiveClass::str_Count_Group.size() && i < kFiveChips; ++i)
+        m_View.SetLabel(IFiveView::Label::Chip, static_cast<int>(i), FiveClass::str_Count_Group[i]);
+}
+
 void FivePanelController_Phone::OnEnter(const std::vector<std::string>& f)
 {
     const auto odds = LobbyText::SplitNonEmpty(f[2], ',');
     for (size_t i = 0; i < odds.size() && i < kFiveSuits; ++i)
         m_View.SetLabel(IFiveView::Label::Odds, static_cast<int>(i), "x" + odds[i] + "倍");
     FiveClass::str_Count_Group = LobbyText::SplitNonEmpty(f[3], ',');
-    for (size_t i = 0; i < FiveClass::str_Count_Group.size() && i < kFiveChips; ++i)
-        m_View.SetLabel(IFiveView::Label::Chip, static_cast<int>(i), FiveClass::str_Count_Group[i]);
+    GetToggleCountNum();
     FiveClass::str_BetTime_Group = LobbyText::SplitNonEmpty(f[4], ',');
     FiveClass::str_Inning_Group = LobbyText::SplitNonEmpty(f[5], ',');
     SetRecords(LobbyText::SplitNonEmpty(f[6], ','));

@@ -233,6 +233,9 @@ private:
     void OnResult(const std::vector<std::string>& f);
     void OnDelayAnswer();
     void Five_InitSet();
+    // The chip toggles' labels from the entry's chip values (the toggles are found on wake-up,
+    // so they are labelled at once).
+    void GetToggleCountNum();
     void UpdateLotteryInfo();
     void UpdateLabel_Inning();
     void TimeRestart();

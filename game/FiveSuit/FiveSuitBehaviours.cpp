@@ -301,7 +301,8 @@ public:
             Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
         if (!FiveAlive(markers))
             return;
-        ZemraEngine::AnimationClip* clip = ZemraEngine::AnimationClip::New();
+        // The draw's clip, built anew for each draw.
+        ZemraEngine::AnimationClip* PockerAnim = ZemraEngine::AnimationClip::New();
         const std::pair<const char*, float> axes[3] = {
             {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
         for (const auto& [property, target] : axes)
@@ -309,7 +310,8 @@ public:
             zrt::Array<ZemraEngine::Keyframe>* keys = zrt::Array<ZemraEngine::Keyframe>::New(2);
             (*keys)[0] = ZemraEngine::Keyframe{0.0f, 0.0f, target, target};
             (*keys)[1] = ZemraEngine::Keyframe{1.0f, target, target, target};
-            clip->SetCurve<ZemraEngine::Transform>("", property, ZemraEngine::AnimationCurve::New(keys));
+            PockerAnim->SetCurve<ZemraEngine::Transform>("", property,
+                                                         ZemraEngine::AnimationCurve::New(keys));
         }
         ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
         if (!FiveAlive(animation))
@@ -318,7 +320,7 @@ public:
                 "FivePanelController_Phone: missing widget Animation on Pocker_Color");
             return;
         }
-        animation->AddClip(clip, "anim");
+        animation->AddClip(PockerAnim, "anim");
         animation->Play("anim");
     }
     void EndDraw(int suit) override
@@ -562,11 +564,10 @@ GameObject* FiveGlobal(const char* name)
         ZemraEngine::Debug::LogError(std::string("FivePanelController_Phone: no object ") + name);
     return FiveAlive(found) ? found : nullptr;
 }
-} // namespace
-
-void FivePanelBehaviour::Awake()
+// Finds the scene's global panels and the widgets below them; hides the help, ranklist and
+// tips panels and what starts hidden.
+void FiveScene_InitUI(FiveWidgets& w)
 {
-    FiveWidgets w;
     w.FiveUI.Go_FivePanel = FiveGlobal("FivePanel");
     w.TipsUI.TipsPanel = FiveGlobal("TipsPanel");
     w.FiveUI.Go_LoudSpeakerPanel = FiveGlobal("LoudSpeakerPanel");
@@ -672,25 +673,37 @@ void FivePanelBehaviour::Awake()
     FiveShown(w.FiveUI.Go_LoudSpeakerBg, false);
     FiveShown(w.FiveUI.Sprite_LotteryRecord, false);
     FiveShown(w.FiveUI.Go_AddCount, false);
+}
 
+// The click handlers of the found widgets, on `owner`.
+void FiveU_AddButtonEnvent(FiveWidgets& w, FivePanelBehaviour* owner)
+{
     for (GameObject* bet : w.FiveUI.Btn_bet)
-        HookFiveClick<&FivePanelBehaviour::OnBtn_betClick>(bet, this);
+        HookFiveClick<&FivePanelBehaviour::OnBtn_betClick>(bet, owner);
     for (GameObject* chip : w.FiveUI.Toggle_Count)
-        HookFiveClick<&FivePanelBehaviour::OnToggle_CountClick>(chip, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_QuitFiveClick>(w.FiveUI.Btn_QuitFive, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_TipsSureClick>(w.TipsUI.Btn_TipsSure, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.FiveUI.Btn_Ranking, this);
-    HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.RanklingUI.Btn_Receive, this);
-    HookFiveClick<&FivePanelBehaviour::onCloseRanklistClick>(w.RanklingUI.Btn_CloseRanklist, this);
+        HookFiveClick<&FivePanelBehaviour::OnToggle_CountClick>(chip, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_QuitFiveClick>(w.FiveUI.Btn_QuitFive, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_TipsSureClick>(w.TipsUI.Btn_TipsSure, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.FiveUI.Btn_Ranking, owner);
+    HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.RanklingUI.Btn_Receive, owner);
+    HookFiveClick<&FivePanelBehaviour::onCloseRanklistClick>(w.RanklingUI.Btn_CloseRanklist, owner);
     for (GameObject* tab : w.RanklingUI.Toggle_Ranklist)
-        HookFiveClick<&FivePanelBehaviour::OnToggle_RanklistClick>(tab, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_PayClick>(w.FiveUI.Btn_Pay, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_BecomeVIPClick>(w.TipsUI.Btn_BecomeVIP, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseTipsPanelClick>(w.TipsUI.Btn_CloseTipsPanel, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_HelpClick>(w.FiveUI.Btn_Help, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseHelpClick>(w.FiveUI.Btn_CloseHelp, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_MyBankClick>(w.FiveUI.Btn_MyBank, this);
-    HookFiveClick<&FivePanelBehaviour::OnBtn_ClubDoleClick>(w.FiveUI.Btn_ClubDole, this);
+        HookFiveClick<&FivePanelBehaviour::OnToggle_RanklistClick>(tab, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_PayClick>(w.FiveUI.Btn_Pay, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_BecomeVIPClick>(w.TipsUI.Btn_BecomeVIP, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseTipsPanelClick>(w.TipsUI.Btn_CloseTipsPanel, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_HelpClick>(w.FiveUI.Btn_Help, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseHelpClick>(w.FiveUI.Btn_CloseHelp, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_MyBankClick>(w.FiveUI.Btn_MyBank, owner);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_ClubDoleClick>(w.FiveUI.Btn_ClubDole, owner);
+}
+} // namespace
+
+void FivePanelBehaviour::Awake()
+{
+    FiveWidgets w;
+    FiveScene_InitUI(w);
+    FiveU_AddButtonEnvent(w, this);
 
     FiveEngineState& state = FiveState();
     state.controller.reset();

@@ -206,7 +206,23 @@ const std::string& RecordField(const ArenaRecord& record, size_t index)
 struct StoneElement
 {
     GameObject* Go_StonePanel = nullptr;
+    GameObject* Go_Panel_Arena = nullptr;
+    GameObject* Go_Panel_Challenge = nullptr;
     GameObject* Go_Arena_ChallengePanel[8] = {};
+    GameObject* Btn_CloseStone = nullptr;
+    GameObject* Toggle_Arena = nullptr;
+    GameObject* Toggle_MyArena = nullptr;
+    GameObject* Btn_ArenaSure = nullptr;
+    GameObject* Btn_Count[3] = {};
+    GameObject* Btn_MyArena = nullptr;
+    GameObject* Btn_Cancel_ArenaPassword = nullptr;
+    GameObject* Btn_Sure_ArenaPassword = nullptr;
+    GameObject* Btn_CancelChallenge = nullptr;
+    GameObject* Btn_ChallengeSure = nullptr;
+    GameObject* Btn_Back5 = nullptr;
+    GameObject* Btn_Back6 = nullptr;
+    GameObject* Btn_MyBank = nullptr;
+    GameObject* Btn_ClubDole = nullptr;
     GameObject* Input_ArenaName = nullptr;
     GameObject* Input_Arena_ArenaPassword = nullptr;
     GameObject* Label_PasswordTips = nullptr;
@@ -224,10 +240,18 @@ struct StoneElement
     GameObject* challengeTab = nullptr;
     GameObject* panel4Labels[4] = {};
     // Panels 5 and 6 (index 0 and 1): the labels name, owner, stake, time, challenger, result
-    // and fee; the result pictures lost, won, draw and expired; the two gesture pictures.
+    // and fee; the two gesture pictures.
     GameObject* resultLabels[2][7] = {};
-    GameObject* resultPictures[2][4] = {};
     GameObject* resultGestures[2][2] = {};
+    // The result pictures of panels 5 and 6.
+    GameObject* Go_ChallengeResult5_Lost = nullptr;
+    GameObject* Go_ChallengeResult5_Win = nullptr;
+    GameObject* Go_ChallengeResult5_Draw = nullptr;
+    GameObject* Go_ChallengeResult5_Timeout = nullptr;
+    GameObject* Go_ChallengeResult6_Lost = nullptr;
+    GameObject* Go_ChallengeResult6_Win = nullptr;
+    GameObject* Go_ChallengeResult6_Draw = nullptr;
+    GameObject* Go_ChallengeResult6_Timeout = nullptr;
     GameObject* Go_LoudSpeakerPanel = nullptr;
     GameObject* Label_LoudSpeaker = nullptr;
     GameObject* Go_Sprite_LoudSpeakerBg = nullptr;
@@ -317,8 +341,14 @@ public:
     {
         if (panel != 5 && panel != 6)
             return;
-        GameObject* const* labels = widgets.StoneUI.resultLabels[panel - 5];
-        GameObject* const* pictures = widgets.StoneUI.resultPictures[panel - 5];
+        const StoneElement& ui = widgets.StoneUI;
+        GameObject* const* labels = ui.resultLabels[panel - 5];
+        // Lost, won, draw and expired.
+        GameObject* const pictures[4] = {
+            panel == 5 ? ui.Go_ChallengeResult5_Lost : ui.Go_ChallengeResult6_Lost,
+            panel == 5 ? ui.Go_ChallengeResult5_Win : ui.Go_ChallengeResult6_Win,
+            panel == 5 ? ui.Go_ChallengeResult5_Draw : ui.Go_ChallengeResult6_Draw,
+            panel == 5 ? ui.Go_ChallengeResult5_Timeout : ui.Go_ChallengeResult6_Timeout};
         const std::string* texts[7] = {&screen.name,       &screen.owner,  &screen.stake, &screen.time,
                                        &screen.challenger, &screen.points, &screen.fee};
         for (int i = 0; i < 7; ++i)
@@ -486,6 +516,134 @@ StoneController_Phone* LiveStone(const StoneControllerBehaviour* behaviour)
     StoneEngineState& state = StoneState();
     return state.live == behaviour ? state.controller.get() : nullptr;
 }
+// Finds the game's widgets, the panels first, and hides the row templates.
+void StoneUI_InitScene(StoneWidgets& w)
+{
+    StoneElement& ui = w.StoneUI;
+    ui.Go_StonePanel = GameObject::Find("UI Root/StonePanel");
+    ui.Go_LoudSpeakerPanel = GameObject::Find("UI Root/LoudSpeakerPanel");
+    ui.Go_Panel_Arena = StoneWidgetAt(ui.Go_StonePanel, "Panel_Arena");
+    ui.Go_Panel_Challenge = StoneWidgetAt(ui.Go_StonePanel, "Panel_Challenge");
+    for (int i = 0; i < 8; ++i)
+        ui.Go_Arena_ChallengePanel[i] = StoneWidgetAt(i < 2 ? ui.Go_Panel_Arena : ui.Go_Panel_Challenge,
+                                                      "Arena_Challenge" + std::to_string(i));
+    ui.Go_Sprite_LoudSpeakerBg = StoneWidgetAt(ui.Go_StonePanel, "Sprite_LoudSpeakerBg");
+    ui.Label_LoudSpeaker = StoneWidgetAt(ui.Go_LoudSpeakerPanel, "Label_LoudSpeaker");
+    ui.Btn_CloseStone = StoneWidgetAt(ui.Go_StonePanel, "Btn_CloseStone");
+    ui.Toggle_Arena = StoneWidgetAt(ui.Go_StonePanel, "Toggle_Arena");
+    ui.challengeTab = StoneWidgetAt(ui.Go_StonePanel, "Toggle_Challenge");
+    ui.Toggle_MyArena = StoneWidgetAt(ui.Go_StonePanel, "Toggle_MyArena");
+    GameObject* const* panels = ui.Go_Arena_ChallengePanel;
+    ui.Btn_ArenaSure = StoneWidgetAt(panels[0], "Btn_ArenaSure");
+    ui.Input_ArenaName = StoneWidgetAt(panels[0], "Input_ArenaName");
+    ui.Input_Arena_ArenaPassword = StoneWidgetAt(panels[0], "Input_ArenaPassword");
+    ui.Label_PasswordTips = StoneWidgetAt(panels[0], "Label_PasswordTips");
+    ui.Input_Count = StoneWidgetAt(panels[0], "Input_Count");
+    const char* const gestures[3] = {"Stone", "Scissor", "Paper"};
+    for (int i = 0; i < 3; ++i)
+    {
+        ui.arenaToggles[i] = StoneWidgetAt(panels[0], std::string("Toggle_Arena_") + gestures[i]);
+        ui.Btn_Count[i] = StoneWidgetAt(panels[0], "Btn_Count" + std::to_string(i));
+    }
+    ui.Btn_MyArena = StoneWidgetAt(panels[1], "Btn_MyArena");
+    ui.Go_ArenaInfoItem = StoneWidgetAt(panels[2], "ArenaInfoItem");
+    ui.Btn_Challenge = StoneWidgetAt(panels[2], "Btn_Challenge");
+    ui.pageForward[1] = StoneWidgetAt(panels[2], "Btn_EndPage");
+    ui.pageBack[1] = StoneWidgetAt(panels[2], "Btn_FirstPage");
+    ui.pageForward[0] = StoneWidgetAt(panels[2], "Btn_PageDown");
+    ui.pageBack[0] = StoneWidgetAt(panels[2], "Btn_PageUp");
+    ui.Btn_RefreshList = StoneWidgetAt(panels[2], "Btn_RefreshList");
+    ui.Label_Pages = StoneWidgetAt(panels[2], "Label_Pages");
+    ui.Label_CurrentPage = StoneWidgetAt(panels[2], "Label_CurrentPage");
+    ui.Btn_Cancel_ArenaPassword = StoneWidgetAt(panels[3], "Btn_Cancel_ArenaPassword");
+    ui.Btn_Sure_ArenaPassword = StoneWidgetAt(panels[3], "Btn_Sure_ArenaPassword");
+    ui.Input_Challenge_ArenaPassword = StoneWidgetAt(panels[3], "Input_ArenaPassword");
+    ui.Btn_CancelChallenge = StoneWidgetAt(panels[4], "Btn_CancelChallenge");
+    ui.Btn_ChallengeSure = StoneWidgetAt(panels[4], "Btn_ChallengeSure");
+    const char* const panel4[4] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
+                                   "Label_ArenaTime4"};
+    for (int i = 0; i < 4; ++i)
+        ui.panel4Labels[i] = StoneWidgetAt(panels[4], panel4[i]);
+    for (int i = 0; i < 3; ++i)
+        ui.challengeToggles[i] = StoneWidgetAt(panels[4], std::string("Toggle_Challenge_") + gestures[i]);
+    ui.Btn_Back5 = StoneWidgetAt(panels[5], "Btn_Back5");
+    ui.Btn_Back6 = StoneWidgetAt(panels[6], "Btn_Back6");
+    const char* const resultLabels[7] = {"Label_ArenaName", "Label_ArenaUser",     "Label_ArenaCount",
+                                         "Label_ArenaTime", "Label_ChallengeUser", "Label_ChallengeResult",
+                                         "Label_Fee"};
+    for (int panel = 5; panel <= 6; ++panel)
+    {
+        const std::string number = std::to_string(panel);
+        GameObject* root = panels[panel];
+        for (int i = 0; i < 7; ++i)
+            ui.resultLabels[panel - 5][i] = StoneWidgetAt(root, resultLabels[i] + number);
+        ui.resultGestures[panel - 5][0] = StoneWidgetAt(root, "Sprite_ArenaGesture" + number);
+        ui.resultGestures[panel - 5][1] = StoneWidgetAt(root, "Sprite_ChallengeGesture" + number);
+        const std::string picture = "Sprite_ChallengeResult" + number;
+        (panel == 5 ? ui.Go_ChallengeResult5_Lost : ui.Go_ChallengeResult6_Lost) =
+            StoneWidgetAt(root, picture + "_Lost");
+        (panel == 5 ? ui.Go_ChallengeResult5_Win : ui.Go_ChallengeResult6_Win) =
+            StoneWidgetAt(root, picture + "_Win");
+        (panel == 5 ? ui.Go_ChallengeResult5_Draw : ui.Go_ChallengeResult6_Draw) =
+            StoneWidgetAt(root, picture + "_Draw");
+        (panel == 5 ? ui.Go_ChallengeResult5_Timeout : ui.Go_ChallengeResult6_Timeout) =
+            StoneWidgetAt(root, picture + "_Timeout");
+    }
+    ui.Go_MyArenaInfoItem = StoneWidgetAt(panels[7], "MyArenaInfoItem");
+    ui.myArenaGrid = StoneWidgetAt(panels[7], "Props/Grid");
+    ui.Btn_MyBank = StoneWidgetAt(ui.Go_StonePanel, "Btn_MyBank");
+    ui.Btn_ClubDole = StoneWidgetAt(ui.Go_StonePanel, "Btn_ClubDole");
+    w.TipsUI.TipsPanel = GameObject::Find("UI Root/TipsPanel");
+    w.TipsUI.Label_Tips = StoneWidgetAt(w.TipsUI.TipsPanel, "Label_Tips");
+    w.TipsUI.Btn_TipsSure = StoneWidgetAt(w.TipsUI.TipsPanel, "Btn_TipsSure");
+
+    // The ticker runs copies of its label; the templates stay in the scene, hidden, and the
+    // screen shows their copies.
+    SetStoneShown(ui.Label_LoudSpeaker, false);
+    SetStoneShown(ui.Btn_MyBank, SDKType::bShowBank2);
+    SetStoneShown(ui.Btn_ClubDole, SDKType::bShowClub2);
+    SetStoneShown(ui.Go_ArenaInfoItem, false);
+    SetStoneShown(ui.Btn_Challenge, false);
+    SetStoneShown(ui.Go_MyArenaInfoItem, false);
+}
+
+// The click handlers of the found widgets, on `owner`.
+void Stone_AddButtonEnvent(StoneWidgets& w, StoneControllerBehaviour* owner)
+{
+    const StoneElement& ui = w.StoneUI;
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_ArenaClick>(ui.Toggle_Arena, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_ChallengeClick>(ui.challengeTab, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_MyArenaClick>(ui.Toggle_MyArena, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_CloseStoneClick>(ui.Btn_CloseStone, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_StoneClick>(ui.arenaToggles[0], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_ScissorClick>(ui.arenaToggles[1], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_PaperClick>(ui.arenaToggles[2], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_StoneClick>(ui.challengeToggles[0], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_ScissorClick>(ui.challengeToggles[1], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_PaperClick>(ui.challengeToggles[2], owner);
+    for (GameObject* count : ui.Btn_Count)
+        HookStoneClick<&StoneControllerBehaviour::OnBtn_CountClick>(count, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ArenaSureClick>(ui.Btn_ArenaSure, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyArenaClick>(ui.Btn_MyArena, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_FirstPageClick>(ui.pageBack[1], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageUpeClick>(ui.pageBack[0], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageDownClick>(ui.pageForward[0], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_EndPageClick>(ui.pageForward[1], owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(ui.Btn_RefreshList, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(ui.Btn_Challenge, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Cancel_ArenaPasswordClick>(ui.Btn_Cancel_ArenaPassword,
+                                                                               owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Sure_ArenaPasswordClick>(ui.Btn_Sure_ArenaPassword,
+                                                                             owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_CancelChallengeClick>(ui.Btn_CancelChallenge, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeSureClick>(ui.Btn_ChallengeSure, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back5Click>(ui.Btn_Back5, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back6Click>(ui.Btn_Back6, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyBankClick>(ui.Btn_MyBank, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ClubDoleClick>(ui.Btn_ClubDole, owner);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_TipsSureClick>(w.TipsUI.Btn_TipsSure, owner);
+}
+
 } // namespace
 
 void StoneControllerBehaviour::Awake()
@@ -495,119 +653,8 @@ void StoneControllerBehaviour::Awake()
     state.view = std::make_unique<EngineStoneView>();
     state.live = this;
     state.view->owner = this;
-    StoneWidgets& w = state.view->widgets;
-    w.StoneUI.Go_StonePanel = GameObject::Find("UI Root/StonePanel");
-    for (int i = 0; i < 8; ++i)
-        w.StoneUI.Go_Arena_ChallengePanel[i] =
-            StoneWidgetAt(w.StoneUI.Go_StonePanel, std::string(i < 2 ? "Panel_Arena" : "Panel_Challenge") +
-                                                       "/Arena_Challenge" + std::to_string(i));
-    w.StoneUI.Input_ArenaName = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Input_ArenaName");
-    w.StoneUI.Input_Arena_ArenaPassword =
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Input_ArenaPassword");
-    w.StoneUI.Label_PasswordTips = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Label_PasswordTips");
-    w.StoneUI.Input_Count = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Input_Count");
-    const char* const gestures[3] = {"Stone", "Scissor", "Paper"};
-    for (int i = 0; i < 3; ++i)
-    {
-        w.StoneUI.arenaToggles[i] =
-            StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], std::string("Toggle_Arena_") + gestures[i]);
-        w.StoneUI.challengeToggles[i] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4],
-                                                      std::string("Toggle_Challenge_") + gestures[i]);
-        HookStoneClick<&StoneControllerBehaviour::OnBtn_CountClick>(
-            StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Btn_Count" + std::to_string(i)), this);
-    }
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_StoneClick>(w.StoneUI.arenaToggles[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_ScissorClick>(w.StoneUI.arenaToggles[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Arena_PaperClick>(w.StoneUI.arenaToggles[2], this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_StoneClick>(w.StoneUI.challengeToggles[0],
-                                                                             this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_ScissorClick>(w.StoneUI.challengeToggles[1],
-                                                                               this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_Challenge_PaperClick>(w.StoneUI.challengeToggles[2],
-                                                                             this);
-    w.StoneUI.Input_Challenge_ArenaPassword =
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[3], "Input_ArenaPassword");
-    w.StoneUI.Go_ArenaInfoItem = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "ArenaInfoItem");
-    w.StoneUI.Btn_Challenge = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_Challenge");
-    w.StoneUI.Label_Pages = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Label_Pages");
-    w.StoneUI.Label_CurrentPage = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Label_CurrentPage");
-    w.StoneUI.pageBack[0] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_PageUp");
-    w.StoneUI.pageBack[1] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_FirstPage");
-    w.StoneUI.pageForward[0] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_PageDown");
-    w.StoneUI.pageForward[1] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_EndPage");
-    w.StoneUI.Btn_RefreshList = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[2], "Btn_RefreshList");
-    w.StoneUI.challengeTab = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Toggle_Challenge");
-    const char* const panel4[4] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
-                                   "Label_ArenaTime4"};
-    for (int i = 0; i < 4; ++i)
-        w.StoneUI.panel4Labels[i] = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4], panel4[i]);
-    const char* const resultLabels[7] = {"Label_ArenaName", "Label_ArenaUser",     "Label_ArenaCount",
-                                         "Label_ArenaTime", "Label_ChallengeUser", "Label_ChallengeResult",
-                                         "Label_Fee"};
-    const char* const resultPictures[4] = {"Lost", "Win", "Draw", "Timeout"};
-    for (int panel = 5; panel <= 6; ++panel)
-    {
-        const std::string number = std::to_string(panel);
-        GameObject* root = w.StoneUI.Go_Arena_ChallengePanel[panel];
-        for (int i = 0; i < 7; ++i)
-            w.StoneUI.resultLabels[panel - 5][i] = StoneWidgetAt(root, resultLabels[i] + number);
-        for (int i = 0; i < 4; ++i)
-            w.StoneUI.resultPictures[panel - 5][i] =
-                StoneWidgetAt(root, "Sprite_ChallengeResult" + number + "_" + resultPictures[i]);
-        w.StoneUI.resultGestures[panel - 5][0] = StoneWidgetAt(root, "Sprite_ArenaGesture" + number);
-        w.StoneUI.resultGestures[panel - 5][1] = StoneWidgetAt(root, "Sprite_ChallengeGesture" + number);
-    }
-    w.StoneUI.Go_MyArenaInfoItem = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[7], "MyArenaInfoItem");
-    w.StoneUI.myArenaGrid = StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[7], "Props/Grid");
-    w.TipsUI.TipsPanel = GameObject::Find("UI Root/TipsPanel");
-    w.TipsUI.Label_Tips = StoneWidgetAt(w.TipsUI.TipsPanel, "Label_Tips");
-    w.TipsUI.Btn_TipsSure = StoneWidgetAt(w.TipsUI.TipsPanel, "Btn_TipsSure");
-    w.StoneUI.Go_LoudSpeakerPanel = GameObject::Find("UI Root/LoudSpeakerPanel");
-    w.StoneUI.Label_LoudSpeaker = StoneWidgetAt(w.StoneUI.Go_LoudSpeakerPanel, "Label_LoudSpeaker");
-    w.StoneUI.Go_Sprite_LoudSpeakerBg = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Sprite_LoudSpeakerBg");
-    // The ticker runs copies of its label; the template stays hidden.
-    SetStoneShown(w.StoneUI.Label_LoudSpeaker, false);
-    GameObject* bank = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Btn_MyBank");
-    GameObject* clubDole = StoneWidgetAt(w.StoneUI.Go_StonePanel, "Btn_ClubDole");
-    SetStoneShown(bank, SDKType::bShowBank2);
-    SetStoneShown(clubDole, SDKType::bShowClub2);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyBankClick>(bank, this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_ClubDoleClick>(clubDole, this);
-    // The templates stay in the scene, hidden; the screen shows their copies.
-    SetStoneShown(w.StoneUI.Go_ArenaInfoItem, false);
-    SetStoneShown(w.StoneUI.Btn_Challenge, false);
-    SetStoneShown(w.StoneUI.Go_MyArenaInfoItem, false);
-
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_ArenaClick>(
-        StoneWidgetAt(w.StoneUI.Go_StonePanel, "Toggle_Arena"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_ChallengeClick>(w.StoneUI.challengeTab, this);
-    HookStoneClick<&StoneControllerBehaviour::OnToggle_MyArenaClick>(
-        StoneWidgetAt(w.StoneUI.Go_StonePanel, "Toggle_MyArena"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_CloseStoneClick>(
-        StoneWidgetAt(w.StoneUI.Go_StonePanel, "Btn_CloseStone"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_ArenaSureClick>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[0], "Btn_ArenaSure"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyArenaClick>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[1], "Btn_MyArena"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_FirstPageClick>(w.StoneUI.pageBack[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageUpeClick>(w.StoneUI.pageBack[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageDownClick>(w.StoneUI.pageForward[0], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_EndPageClick>(w.StoneUI.pageForward[1], this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(w.StoneUI.Btn_RefreshList, this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(w.StoneUI.Btn_Challenge, this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_Cancel_ArenaPasswordClick>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[3], "Btn_Cancel_ArenaPassword"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_Sure_ArenaPasswordClick>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[3], "Btn_Sure_ArenaPassword"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_CancelChallengeClick>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4], "Btn_CancelChallenge"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeSureClick>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[4], "Btn_ChallengeSure"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back5Click>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[5], "Btn_Back5"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back6Click>(
-        StoneWidgetAt(w.StoneUI.Go_Arena_ChallengePanel[6], "Btn_Back6"), this);
-    HookStoneClick<&StoneControllerBehaviour::OnBtn_TipsSureClick>(w.TipsUI.Btn_TipsSure, this);
+    StoneUI_InitScene(state.view->widgets);
+    Stone_AddButtonEnvent(state.view->widgets, this);
 
     StoneServices services;
     services.loadScene = [](const std::string& name)

@@ -44,11 +44,17 @@ struct FakeDiceView : IDiceView
         dialog = text, dialogDuration = duration, dialogButtons = buttons, dialogConfirm = std::move(confirm);
     }
     void OpenWindow(const std::string& windowClass) override { windows.push_back(windowClass); }
-    void SetDice(Position side, const std::vector<int32_t>& dice) override { this->dice[side] = dice; }
-    void PlayShake() override { ++shakes; }
-    void PlayOpen(int32_t face) override { openFace = face; }
+    void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) override
+    {
+        this->dice[side] = dice;
+    }
+    void ShakeDiceAnimation() override { ++shakes; }
+    void OpponentOpenDiceAnimation(int32_t face) override { openFace = face; }
     void ShowCups(bool) override {}
-    void ShowCountdown(Position side, int32_t seconds) override { countdown[side] = seconds; }
+    void ShowOrHideTimer(Position side, bool show, int32_t seconds) override
+    {
+        countdown[side] = show ? seconds : -1;
+    }
     void PlaySound(const std::string& folder, const std::string& clip) override
     {
         sounds.push_back(folder + clip);
@@ -250,7 +256,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_FALSE(m_View.enabled[Widget::BankBtn]);
 
     // The shake ends: the owner bids first with the call panel, its countdown runs.
-    m_Room->ShakeFinished();
+    m_Room->SakeDiceAnimationCallBack();
     EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
     EXPECT_EQ(m_View.countdown[Position::LeftDown], 15);
     m_Room->ChooseCount(3);
@@ -268,7 +274,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_EQ(Sent(408), R"({"rid":"123456","id":"1001"})");
     EXPECT_TRUE(DiceGameClass::isWinner);
     EXPECT_EQ(m_View.openFace, 5);
-    m_Room->OpenAnimationFinished();
+    m_Room->OpponentOpenDiceAnimationCallBack();
     // The result 1.5 s after the animation, the room again 2.5 s later.
     for (int i = 0; i < 70; ++i)
         Frame();
@@ -508,15 +514,15 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
     m_Room->ChooseCount(2);
     m_Room->ChooseFace(3);
-    EXPECT_EQ(m_Room->PresetBid(), "23");
+    EXPECT_EQ(m_Room->GetFirstHandPoint(), "23");
     EXPECT_FALSE(m_View.enabled[Widget::CallDiceBtn]);
     EXPECT_EQ(Sent(407), "");
 
     m_Room->ReadyBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
     // Both the round's start and the deal shake the cups; the bid leaves at the first end only.
-    m_Room->ShakeFinished();
-    m_Room->ShakeFinished();
+    m_Room->SakeDiceAnimationCallBack();
+    m_Room->SakeDiceAnimationCallBack();
     ASSERT_TRUE(Got(407));
     for (int i = 0; i < 20; ++i)
         Frame();

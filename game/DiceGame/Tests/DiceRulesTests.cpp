@@ -118,15 +118,15 @@ TEST(DiceRules, StakeChecksFollowTheirOrderWithTheRoomsGuarantee)
     DiceGameClass::ownerPoint = 300000;
     DiceGameClass::opponentPoint = 100000;
     DiceGameClass::opponentIsJoin = true;
-    EXPECT_EQ(CheckStake(30000), "设置点数不能小于40000，请检查！");
-    EXPECT_EQ(CheckStake(60001), "设置点数不能大于房主或挑战者可用点数，请检查！");
-    EXPECT_EQ(CheckStake(60000), "");
+    EXPECT_EQ(CheckTransPointEnabled(30000), "设置点数不能小于40000，请检查！");
+    EXPECT_EQ(CheckTransPointEnabled(60001), "设置点数不能大于房主或挑战者可用点数，请检查！");
+    EXPECT_EQ(CheckTransPointEnabled(60000), "");
     EXPECT_EQ(AllInAmount(), 60000);
     // Totals far beyond 32 bits stay exact; a total under the guarantee leaves 0 usable.
     DiceGameClass::ownerPoint = 9000000000040000;
     DiceGameClass::opponentPoint = 10;
-    EXPECT_EQ(OwnerUsablePoints(), 9000000000000000);
-    EXPECT_EQ(OpponentUsablePoints(), 0);
-    EXPECT_EQ(CheckStake(40000), "设置点数不能大于房主或挑战者可用点数，请检查！");
+    EXPECT_EQ(GetOwnerUsedPoint(), 9000000000000000);
+    EXPECT_EQ(GetOpponentUsedPoint(), 0);
+    EXPECT_EQ(CheckTransPointEnabled(40000), "设置点数不能大于房主或挑战者可用点数，请检查！");
     SceneState::Reset();
 }

@@ -38,6 +38,7 @@
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Sprites/UISpriteData.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIWidgetContainer.h"
@@ -198,6 +199,7 @@ protected:
                                    "RoomNum/BtnRoomNum", "CallDiceBtn", "CallDicePiont/CloseFirstDiceBtn",
                                    "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
             Button(room, button);
+        FrameworkSceneTest::At(room, "ReadyBtn")->AddComponent<UIButton>();
         FrameworkSceneTest::At(room, "FirstCallDice");
         Sprite(room, "CallDicePiont/Sprite");
         for (const std::string block : {"Owner", "Opponent"})
@@ -592,10 +594,15 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
     EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_01");
     EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Opponent/Dice"), "dice_opponent_01");
 
-    // Ready: both are, the dice are dealt (the owner's row first) and the cups shake.
+    // Ready: both are, the dice are dealt (the owner's row first) and the cups shake. The
+    // ready button takes its pressed looks while it reads "取消准备".
+    UIButton* ready = At("Win_Main/Panel_Main/ReadyBtn")->GetComponent<UIButton>();
+    const ZemraEngine::Color resting = ready->defaultColor(), pressed = ready->pressed;
+    ASSERT_NE(resting, pressed);
     Click("Win_Main/Panel_Main/ReadyBtn");
     ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
     EXPECT_EQ(Text("Win_Main/Panel_Main/ReadyBtn/Label"), "取消准备");
+    EXPECT_EQ(ready->defaultColor(), pressed);
     EXPECT_EQ(Names("Win_Main/Panel_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
     EXPECT_EQ(Names("Win_Main/Panel_Main/Opponent/Result"),
               (std::vector<std::string>{"1", "5", "4", "4", "2"}));
@@ -672,6 +679,8 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
     EXPECT_FALSE(Shown("Win_Main/Panel_Main/Win"));
     EXPECT_TRUE(Shown("Win_Main/Panel_Main/ReadyBtn"));
     EXPECT_EQ(Text("Win_Main/Panel_Main/ReadyBtn/Label"), "准备");
+    EXPECT_EQ(ready->defaultColor(), resting);
+    EXPECT_EQ(ready->pressed, pressed);
     EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
     EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
     EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(1, 1, 1));

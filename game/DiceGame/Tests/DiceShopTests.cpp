@@ -32,14 +32,24 @@ SocketClass::SocketClass* ShopClient()
 
 struct FakeShopView : IDiceShopView
 {
-    void SetRows(ShopPage page, const std::vector<ShopRow>& shown) override { rows[page] = shown; }
+    // Each row's buy button gets a key of its own, as instance IDs are.
+    std::vector<int32_t> SetRows(ShopPage page, const std::vector<ShopRow>& shown) override
+    {
+        rows[page] = shown;
+        keys[page].clear();
+        for (size_t i = 0; i < shown.size(); ++i)
+            keys[page].push_back(nextKey += 2);
+        return keys[page];
+    }
     void SetNickName(const std::string& text) override { nickName = text; }
-    void SetTotal(const std::string& text) override { total = text; }
+    void SetUserScore(const std::string& text) override { total = text; }
     void SetOwnProps(const std::string& loud, const std::string& lucky) override { own = {loud, lucky}; }
     void ShowDialog(const std::string& text) override { dialog = text; }
     void ShowPayChoice() override { payChoice = true; }
 
     std::map<ShopPage, std::vector<ShopRow>> rows;
+    std::map<ShopPage, std::vector<int32_t>> keys;
+    int32_t nextKey = 0;
     std::string nickName, total, dialog;
     std::pair<std::string, std::string> own;
     bool payChoice = false;
@@ -109,7 +119,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
                   (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", ""}));
 
         // A purchase: the dialog, then own props and points again, in that order.
-        shop.Btn_BuyProp_Handler(0, 2);
+        shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
         ASSERT_TRUE(runUntil([&] { return view.total == "310000"; }));
         received = server.Received();
         EXPECT_EQ(received[3].Text(), R"({"PropsID":"1","Account":"2"})");
@@ -118,16 +128,31 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_EQ(view.dialog, "购买成功！");
         EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "0");
 
-        // A second catalogue rebuilds the pages instead of adding to them.
+        // A second catalogue rebuilds the pages instead of adding to them; a button of the
+        // rows it replaced finds no row any more.
+        const int32_t oldPointsKey = view.keys[ShopPage::Points][1];
         bus.Raise("150", "150%catalogue%1,500,1,LoudSpeaker,400%1,6,60000,1");
         EXPECT_EQ(view.rows[ShopPage::Props].size(), 1u);
         EXPECT_EQ(view.rows[ShopPage::Points].size(), 1u);
         EXPECT_TRUE(bus.Raise("150", "no fields"));
+        shop.Btn_BuyPropScore_Handler(oldPointsKey);
+        EXPECT_FALSE(view.payChoice);
+        EXPECT_TRUE(log.ContainsText("can not find gameobj data : " + std::to_string(oldPointsKey)));
 
-        shop.Btn_BuyPropScore_Handler(0);
+        shop.Btn_BuyPropScore_Handler(view.keys[ShopPage::Points][0]);
         EXPECT_TRUE(view.payChoice);
+        EXPECT_TRUE(GameClass::isBuyScore);
         EXPECT_EQ(GameClass::str_ScoreIDprices, "60000");
         EXPECT_EQ(GameClass::str_RealMoney, "6");
+
+        // A VIP row hands its own id and price to the payment panel.
+        view.payChoice = false;
+        shop.Btn_BuyPropVip_Handler(view.keys[ShopPage::VIP][1]);
+        EXPECT_TRUE(view.payChoice);
+        EXPECT_TRUE(GameClass::isBuyVip);
+        EXPECT_FALSE(TaskClass::str_VIPID.empty());
+        EXPECT_EQ(TaskClass::str_VIPID, TaskClass::str_VIPID_Group[1]);
+        EXPECT_EQ(TaskClass::str_VIP_Price, TaskClass::str_VIPPrice[1]);
     }
     EXPECT_EQ(DiceShop::StepDown(1), 1);
     EXPECT_EQ(DiceShop::StepUp(0), 0);
