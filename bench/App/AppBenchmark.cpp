@@ -7,7 +7,7 @@
 //
 // Scenes: the player started in this process on the same data; each game scene loaded as the
 // game loads it (replacing the scene before) until its first frame has been drawn (the device
-// finished), beside a plain read of the scene's file into memory.
+// finished), beside a plain read of the scene's file into memory and a later frame of the scene.
 
 #include "Classes/App/AppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,7 +47,7 @@ struct GameScene
     const char* file;
 };
 constexpr GameScene kScenes[] = {
-    {"1_Login", "level0"}, {"2_Hall", "level1"},  {"3_TAVO", "level2"},   {"4_VUZA", "level3"},
+    {"1_Login", "level0"}, {"2_Hall", "level1"}, {"3_TAVO", "level2"},   {"4_VUZA", "level3"},
     {"5_Stone", "level4"}, {"6_VURU", "level5"}, {"DiceGame", "level6"},
 };
 
@@ -155,8 +155,9 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
     {
         std::filesystem::remove(shots + "/frame-0001.png");
         const Clock::time_point start = Clock::now();
-        const pid_t child = StartQuietly({PlayerExecutable(), "--data", DataFolder(), "--headless", "--frames",
-                                          "1", "--screenshot-frames", "1", "--screenshot-dir", shots});
+        const pid_t child =
+            StartQuietly({PlayerExecutable(), "--data", DataFolder(), "--headless", "--frames", "1",
+                          "--screenshot-frames", "1", "--screenshot-dir", shots});
         const bool drawn = child != 0 && WaitForFile(watch, "frame-0001.png", child);
         const double firstFrame = MillisecondsSince(start);
         rusage usage{};
@@ -171,7 +172,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
         peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
     }
     close(watch);
-    state.counters["exit ms"] = exitMilliseconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["exit ms"] =
+        exitMilliseconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["resident MB"] = static_cast<double>(peakKilobytes) / 1024.0;
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
@@ -250,6 +252,28 @@ void BM_SceneLoadToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneLoadToFirstFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A frame of the scene once loaded, drawn and finished as the first one is: what of the load's
+// time the frame itself takes.
+void BM_SceneFrame(benchmark::State& state)
+{
+    const GameScene& scene = kScenes[state.range(0)];
+    state.SetLabel(scene.name);
+    if (!EnsurePlayer() || !LoadLevelNow(scene.name, -1, kLoadLevelReplacing) || !DrawOneFrame())
+    {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (!DrawOneFrame())
+        {
+            state.SkipWithError("the player ended");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SceneFileRead(benchmark::State& state)
 {
     const GameScene& scene = kScenes[state.range(0)];
@@ -264,7 +288,9 @@ void BM_SceneFileRead(benchmark::State& state)
             state.SkipWithError("the scene's file cannot be opened");
             return;
         }
-        struct stat info{};
+        struct stat info
+        {
+        };
         fstat(file, &info);
         bytes.resize(static_cast<size_t>(info.st_size));
         const ssize_t got = read(file, bytes.data(), bytes.size());
@@ -290,7 +316,8 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-app-bench-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-app-bench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return 1;
     gFolder = pattern;
