@@ -192,6 +192,7 @@ bool AppController::DidBecomeActive()
         return true;
     SetPlayerPause(0);
     m_Active = true;
+    m_FrameDue = true;
     return true;
 }
 
@@ -251,12 +252,14 @@ bool AppController::Refresh()
     if (m_Options.manualClock)
         m_State->manualNanoseconds += kRefreshNanoseconds;
     // The interval follows the target frame rate as it is now: a change takes effect at
-    // the next refresh.
-    if (++m_RefreshesSinceTick < GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()))
+    // the next refresh. The first refresh after an activation ticks at once, so the first
+    // frame (at launch, after a resume) does not wait out an interval.
+    if (!m_FrameDue && ++m_RefreshesSinceTick < GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()))
         return true;
     m_RefreshesSinceTick = 0;
     if (!m_Active || GetPlayerPause() != 0)
         return true;
+    m_FrameDue = false;
     // The cameras' new frames, for the webcam textures the player loop updates.
     PumpCameraCaptures();
     PlayerLoop(false, true, nullptr);

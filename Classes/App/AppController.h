@@ -60,7 +60,8 @@ public:
     void HandleWindowInput(const ShellWindowInput& input);
 
     // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the
-    // player loop unless the application is inactive or paused. False once the application
+    // player loop unless the application is inactive or paused; the first refresh after an
+    // activation runs it at once. False once the application
     // has ended: game code asked to quit, or the frame count was reached.
     bool Refresh();
 
@@ -76,6 +77,7 @@ private:
     bool m_Active = false;
     bool m_Ended = false;
     int m_RefreshesSinceTick = 0;
+    bool m_FrameDue = false; // the next refresh ticks whatever the interval
     int64_t m_FramesRun = 0;
     int m_ExitStatus = 0;
     std::unique_ptr<AppState> m_State;

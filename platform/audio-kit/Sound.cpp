@@ -31,9 +31,12 @@ Result DecodeAll(Decoder* decoder, uint64_t mostBytes, FloatBuffer& pcm, uint64_
     const uint64_t mostFrames = mostBytes / (uint64_t(ch) * sizeof(float));
     if (info.framesExact && info.frames > mostFrames)
         return kResultMemory;
-    // One frame past the ceiling is room enough to see a sound is too long.
-    size_t capacity = size_t(std::min(
-        std::clamp<uint64_t>(info.frames, kDecodeChunk, kMostFramesReservedFromHeader) + 1, mostFrames + 1));
+    // One frame past the length (or the ceiling) is room enough to see a sound is longer. A
+    // header's length, exact or estimated, sizes the buffer (a short sound takes its own length,
+    // not a decoding chunk); without one the buffer starts at a chunk and grows.
+    const uint64_t reserved = info.frames > 0 ? std::min<uint64_t>(info.frames, kMostFramesReservedFromHeader)
+                                              : uint64_t(kDecodeChunk);
+    size_t capacity = size_t(std::min(reserved + 1, mostFrames + 1));
     FloatBuffer buffer(kMemoryTypeSampleData);
     if (!buffer.Allocate(capacity * ch))
         return kResultMemory;

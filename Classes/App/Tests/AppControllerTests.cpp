@@ -9,6 +9,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/FrameHooks.h"
+#include "platform/shell/FrameInterval.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PlayerFixture.h"
 
@@ -79,6 +80,24 @@ TEST_F(AppControllerTest, TheDisplayLinkRuleSetsHowManyRefreshesMakeAFrame)
         FramesIn(app, 60); // settle on the new interval
         EXPECT_EQ(FramesIn(app, 60), c.framesPerSecond);
     }
+}
+
+// At 30 frames a second a frame takes two refreshes, but the first refresh after an activation
+// (the launch, a resume) runs one at once instead of waiting out the interval.
+TEST_F(AppControllerTest, TheFirstRefreshAfterAnActivationRunsAFrame)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    ASSERT_EQ(GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()), 2);
+    EXPECT_EQ(FramesIn(app, 1), 1);
+    EXPECT_EQ(FramesIn(app, 1), 0);
+    EXPECT_EQ(FramesIn(app, 1), 1);
+    app.WillResignActive();
+    EXPECT_EQ(FramesIn(app, 3), 0);
+    ASSERT_TRUE(app.DidBecomeActive());
+    EXPECT_EQ(FramesIn(app, 1), 1);
+    EXPECT_EQ(FramesIn(app, 1), 0);
 }
 
 TEST_F(AppControllerTest, TicksAreSkippedWhileInactiveAndThePlayerPausesAndResumes)

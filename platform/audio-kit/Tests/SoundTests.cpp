@@ -115,6 +115,26 @@ TEST(AudioKitSound, AHeaderClaimingBillionsOfFramesReservesOnlyWhatDecodes)
     EXPECT_LT(g_LargestSampleAllocation.load(), size_t(17u << 20));
 }
 
+// A short sound decoded whole takes the bytes of its own frames (one spare), not those of a
+// decoding chunk: a game's hundred short effects would otherwise hold 64 KB each.
+TEST(AudioKitSound, AShortSampleTakesItsOwnLength)
+{
+    const std::vector<uint8_t> wav = SineWav(44100, 1, 4410, 440, 0.5f);
+    g_LargestSampleAllocation = 0;
+    ASSERT_EQ(kResultOk, Memory_Initialize(LargestSampleAlloc, NoSampleRealloc, LargestSampleFree));
+    {
+        ManualSystem system;
+        Sound* sound = system.MemorySound(wav, kModeCreateSample);
+        ASSERT_NE(nullptr, sound);
+        unsigned pcm = 0;
+        sound->GetLength(&pcm, kTimeUnitPCM);
+        EXPECT_EQ(4410u, pcm);
+        EXPECT_EQ(kResultOk, sound->Release());
+    }
+    EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
+    EXPECT_EQ(g_LargestSampleAllocation.load(), (4410u + 1u) * sizeof(float));
+}
+
 // A sound decoded whole may take at most the configured bytes of samples: a module whose
 // played length exceeds them is refused before it decodes, any other format once its frames
 // pass them; streams and compressed samples of the same data are not bound by it.
