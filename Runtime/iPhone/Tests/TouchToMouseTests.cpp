@@ -1,6 +1,9 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 
+#include "Runtime/iPhone/DeviceState.h"
+
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -46,12 +49,13 @@ protected:
         ResetIOSScreenStateForTests();
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
-        ResetTouchToMouseState();
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         SetTouchMouseInput(&m_Input);
     }
     void TearDown() override
     {
-        SetTouchMouseInput(nullptr);
+        StartupDriver::Shutdown();
         SetShellTouchesForFrame({});
         (void)TakeShellPointerAndKeys();
         ReleaseScreenManager();
