@@ -1,6 +1,7 @@
 #pragma once
 // What the device layer keeps while it runs: the application events raised and their invoker,
-// Game Center's hand-over queue, script slot, banner choice and user image, the touch-to-mouse
+// Game Center's hand-over queue, script slot, banner choice and user image, the screen block
+// the shell and the screen manager share, the touch-to-mouse
 // emulation's slot and fingers, and the physical memory answered. One object that the area's first start-up
 // step
 // ("device state", core level) makes and its clean-up ends, so a second start finds nothing of
@@ -9,6 +10,7 @@
 
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/ThreadSafetyAnnotations.h"
@@ -47,6 +49,8 @@ struct DeviceState
     bool showDefaultAchievementBanner = false;
     // The user image's instance ID, 0 for none.
     int32_t userImage = 0;
+
+    IOSScreenState screen;
 
     TouchMouseInput* touchMouseInput = nullptr;
     TouchEmulationState touch;

@@ -91,7 +91,6 @@ protected:
             SettingsTesting::Set(key, value);
         RegisterDeviceStateStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
-        ResetIOSScreenStateForTests();
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
         SetHardwareStatsSender(&m_Sender);

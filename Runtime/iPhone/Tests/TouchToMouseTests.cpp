@@ -46,19 +46,18 @@ class TouchToMouseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetIOSScreenStateForTests();
-        InitScreenManager();
-        UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
         RegisterDeviceStateStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        InitScreenManager();
+        UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
         SetTouchMouseInput(&m_Input);
     }
     void TearDown() override
     {
-        StartupDriver::Shutdown();
         SetShellTouchesForFrame({});
         (void)TakeShellPointerAndKeys();
         ReleaseScreenManager();
+        StartupDriver::Shutdown();
     }
 
     // One frame with these touches; answers the events it queued.
