@@ -6,6 +6,7 @@
 #include "Runtime/Fonts/FontsState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "base/Math/AABB.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -211,6 +212,7 @@ TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, in
                                         ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,
                                         float lineSpacing, int32_t fontStyle)
 {
+    ASSERT_MAIN_THREAD("GetTextMeshGenerator");
     if (font == nullptr)
         font = GetBuiltinFont();
     const bool dynamic = font != nullptr && font->IsDynamic();
@@ -254,6 +256,7 @@ namespace TextMeshGeneratorCache
 {
 void GarbageCollect()
 {
+    ASSERT_MAIN_THREAD("TextMeshGeneratorCache::GarbageCollect");
     std::vector<std::unique_ptr<TextMeshGenerator>>* cache = Cache();
     if (cache == nullptr)
         return;

@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/ApplicationEvents.h"
 
 #include "Runtime/iPhone/DeviceState.h"
+#include "base/Utilities/CurrentThread.h"
 
 namespace
 {
@@ -59,6 +60,7 @@ void SetInterstitialLoadedEvent()
 
 void DeliverApplicationEvents()
 {
+    ASSERT_MAIN_THREAD("DeliverApplicationEvents");
     DeviceState* area = GetDeviceState();
     if (area == nullptr)
         return;

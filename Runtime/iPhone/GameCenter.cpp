@@ -168,6 +168,7 @@ void InvokeCallbackWithArg(const char* methodName, int32_t value)
 
 void DispatchQueuedCallbacks()
 {
+    ASSERT_MAIN_THREAD("GameCenter::DispatchQueuedCallbacks");
     DeviceState* area = GetDeviceState();
     if (area == nullptr)
         return;

@@ -2,6 +2,7 @@
 
 #include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/ScreenManager.h"
+#include "base/Utilities/CurrentThread.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -48,6 +49,7 @@ TouchMouseInput* GetTouchMouseInput()
 
 void SimulateMouseWithTouches()
 {
+    ASSERT_MAIN_THREAD("SimulateMouseWithTouches");
     DeviceState* area = GetDeviceState();
     if (area == nullptr || area->touchMouseInput == nullptr)
         return;
@@ -122,6 +124,7 @@ void SimulateMouseWithTouches()
 
 void ApplyShellPointerAndKeys()
 {
+    ASSERT_MAIN_THREAD("ApplyShellPointerAndKeys");
     const ShellPointerAndKeys reports = TakeShellPointerAndKeys();
     DeviceState* area = GetDeviceState();
     if (area == nullptr || area->touchMouseInput == nullptr)

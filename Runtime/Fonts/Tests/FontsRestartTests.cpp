@@ -9,17 +9,31 @@
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 int32_t FrameForty()
 {
     return 40;
+}
+
+// The font classes with the classes they draw and build on.
+void RegisterFontAreas()
+{
+    RegisterObjectModelStartup();
+    Zemra::RegisterGameCodeClasses();
+    Zemra::RegisterCameraClasses();
+    Zemra::RegisterFiltersClasses();
+    RegisterGraphicsClasses();
+    Zemra::RegisterFontClasses();
 }
 } // namespace
 
@@ -32,12 +46,7 @@ TEST(FontsRestartTest, StartingAgainFindsNothingOfTheFirstRun)
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
-        RegisterObjectModelStartup();
-        Zemra::RegisterGameCodeClasses();
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
-        RegisterGraphicsClasses();
-        Zemra::RegisterFontClasses();
+        RegisterFontAreas();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
         Zemra::FontsState* area = Zemra::GetFontsState();
         ASSERT_NE(area, nullptr);
@@ -74,4 +83,22 @@ TEST(FontsRestartTest, SettingsOutsideARunAreRefused)
     EXPECT_FALSE(SetBuiltinSystemFontList({}));
     EXPECT_FALSE(SetBuiltinFontFile("/nowhere/font.ttf"));
     EXPECT_TRUE(log.Contains(LogModeError, "The built-in font file is set while the font area runs"));
+}
+
+// Text meshes are the main thread's: the cache's entry points say so in debug builds.
+TEST(FontsRestartTest, TheGeneratorCacheReportsAnotherThread)
+{
+#if !ZEMRA_DEBUG_CHECKS
+    GTEST_SKIP() << "the thread check is a debug build's";
+#endif
+    CurrentThread::RecordMainThread();
+    RegisterFontAreas();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Objects));
+    LogCapture log;
+    TextMeshGeneratorCache::GarbageCollect();
+    EXPECT_EQ(log.Count(), 0u);
+    std::thread(&TextMeshGeneratorCache::GarbageCollect).join();
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "TextMeshGeneratorCache::GarbageCollect is for the main thread only"));
+    StartupDriver::Shutdown();
 }

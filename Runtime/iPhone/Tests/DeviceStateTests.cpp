@@ -4,11 +4,14 @@
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -23,7 +26,7 @@ void RecordEvent(const char* className, const char* methodName)
 
 // What one run of the device layer leaves (raised events, Game Center's queue and choices, the
 // touch-to-mouse slot) is gone when it starts again.
-TEST(DeviceRestartTest, StartingAgainFindsNothingOfTheFirstRun)
+TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
 {
     CurrentThread::RecordMainThread();
     int handedOver = 0;
@@ -50,4 +53,36 @@ TEST(DeviceRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetDeviceState(), nullptr);
     }
     EXPECT_EQ(handedOver, 0);
+}
+
+// The device layer's per-frame entry points say so in debug builds when another thread calls.
+TEST(DeviceStateTest, FrameEntryPointsReportAnotherThread)
+{
+#if !ZEMRA_DEBUG_CHECKS
+    GTEST_SKIP() << "the thread check is a debug build's";
+#endif
+    CurrentThread::RecordMainThread();
+    RegisterDeviceStateStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    struct Case
+    {
+        const char* name;
+        void (*call)();
+    };
+    const Case cases[] = {
+        {"DeliverApplicationEvents", &DeliverApplicationEvents},
+        {"GameCenter::DispatchQueuedCallbacks", &GameCenter::DispatchQueuedCallbacks},
+        {"SimulateMouseWithTouches", &SimulateMouseWithTouches},
+        {"ApplyShellPointerAndKeys", &ApplyShellPointerAndKeys},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(log.Count(), 0u) << c.name;
+        std::thread(c.call).join();
+        EXPECT_TRUE(log.Contains(LogModeError, std::string(c.name) + " is for the main thread only"))
+            << c.name;
+    }
+    StartupDriver::Shutdown();
 }
