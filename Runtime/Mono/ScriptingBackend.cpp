@@ -4,6 +4,7 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -13,7 +14,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <pthread.h>
 
 namespace
@@ -400,8 +400,8 @@ struct AttachSlot
 
 struct AttachTable
 {
-    std::mutex mutex;
-    AttachSlot slots[kScriptingAttachSlots] = {};
+    Mutex mutex;
+    AttachSlot slots[kScriptingAttachSlots] GUARDED_BY(mutex) = {};
 };
 
 AttachTable& Attachments()
@@ -414,7 +414,7 @@ AttachTable& Attachments()
 const void* AttachCurrentThreadToScripting()
 {
     AttachTable& table = Attachments();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     const pthread_t self = pthread_self();
     for (AttachSlot& slot : table.slots)
     {
@@ -437,7 +437,7 @@ const void* AttachCurrentThreadToScripting()
 bool DetachCurrentThreadFromScripting()
 {
     AttachTable& table = Attachments();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     const pthread_t self = pthread_self();
     for (AttachSlot& slot : table.slots)
     {
