@@ -19,6 +19,8 @@
 namespace
 {
 std::atomic<bool> g_RootDomainCreated{false};
+// Whether StackTraceUtility.SetProjectFolder ran for this root domain.
+std::atomic<bool> g_ProjectFolderSet{false};
 
 std::vector<std::string>& RootDomainArguments()
 {
@@ -65,6 +67,8 @@ bool CreateRootDomain(int argc, const char* const* argv)
 void CleanupRootDomain()
 {
     RootDomainArguments().clear();
+    // The next root domain's scripts hear of the project folder again.
+    g_ProjectFolderSet.store(false);
     g_RootDomainCreated.store(false);
 }
 
@@ -288,19 +292,12 @@ void RaiseNullExceptionObject(zrt::Object*)
 
 namespace
 {
-std::atomic<bool> g_ProjectFolderSet{false};
-
 std::string InvokeStringMethod(ScriptingMethodPtr method, void** arguments, zrt::Object** exception)
 {
     zrt::Object* result = zrt::Invoke(method, nullptr, arguments, exception);
     return *exception ? std::string() : zrt::String::ToUTF8(static_cast<zrt::String*>(result));
 }
 } // namespace
-
-void ResetScriptingStackTraceStateForTests()
-{
-    g_ProjectFolderSet.store(false);
-}
 
 std::string PostprocessScriptingStackTrace(const std::string& trace)
 {
