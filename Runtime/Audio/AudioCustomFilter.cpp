@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioState.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -15,25 +16,26 @@ using namespace AudioKit;
 
 namespace
 {
-// Every live bridge (main thread).
-std::vector<AudioCustomFilter*>& LiveFilters()
+// Every live bridge of the running area (main thread); none outside a run.
+std::vector<AudioCustomFilter*>* LiveFilters()
 {
-    static std::vector<AudioCustomFilter*> filters;
-    return filters;
+    AudioState* area = GetAudioState();
+    return area != nullptr ? &area->liveFilters : nullptr;
 }
 } // namespace
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour& behaviour) : m_Behaviour(&behaviour)
 {
-    LiveFilters().push_back(this);
+    if (std::vector<AudioCustomFilter*>* filters = LiveFilters())
+        filters->push_back(this);
     CreateDSP();
 }
 
 AudioCustomFilter::~AudioCustomFilter()
 {
     ReleaseDSP();
-    std::vector<AudioCustomFilter*>& filters = LiveFilters();
-    filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
+    if (std::vector<AudioCustomFilter*>* filters = LiveFilters())
+        filters->erase(std::remove(filters->begin(), filters->end(), this), filters->end());
 }
 
 DSP* AudioCustomFilter::GetDSP()
@@ -74,15 +76,19 @@ void AudioCustomFilter::ReleaseDSP()
 
 void AudioCustomFilter::ReleaseAllDSPs()
 {
-    for (AudioCustomFilter* filter : std::vector<AudioCustomFilter*>(LiveFilters()))
+    const std::vector<AudioCustomFilter*>* filters = LiveFilters();
+    if (filters == nullptr)
+        return;
+    for (AudioCustomFilter* filter : std::vector<AudioCustomFilter*>(*filters))
         filter->ReleaseDSP();
 }
 
 void AudioCustomFilter::DestroyAll()
 {
-    while (!LiveFilters().empty())
+    std::vector<AudioCustomFilter*>* filters = LiveFilters();
+    while (filters != nullptr && !filters->empty())
     {
-        AudioCustomFilter* filter = LiveFilters().back();
+        AudioCustomFilter* filter = filters->back();
         filter->GetBehaviour().SetAudioCustomFilter(nullptr);
         delete filter;
     }

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioState.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/AudioModuleInterface.h"
@@ -15,6 +16,8 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+
+#include <memory>
 
 namespace
 {
@@ -76,11 +79,8 @@ public:
     bool IsSupportedAudioURL(const std::string& url) override { return IsSupportedAudioUrl(url); }
 };
 
-AudioModule& Module()
-{
-    static AudioModule module;
-    return module;
-}
+// The one pointer to the running area's state: made by the "audio" step, ended by its clean-up.
+AudioState* gAudioState = nullptr;
 
 void UpdateAudio()
 {
@@ -96,12 +96,17 @@ void FixedUpdateAudio()
 
 void StartAudio()
 {
+    if (gAudioState == nullptr)
+    {
+        gAudioState = new AudioState;
+        gAudioState->module = std::make_unique<AudioModule>();
+    }
     Zemra::AddAudioInternalCalls();
     if (!FrameHooks::Add(FrameStage::AudioFixedUpdate, "audio fixed update", &FixedUpdateAudio))
         StartupDriver::Fail();
     if (!FrameHooks::Add(FrameStage::Audio, "audio", &UpdateAudio))
         StartupDriver::Fail();
-    SetAudioModuleInterface(&Module());
+    SetAudioModuleInterface(gAudioState->module.get());
 }
 
 void StopAudio()
@@ -111,9 +116,16 @@ void StopAudio()
     AudioCustomFilter::DestroyAll();
     FrameHooks::Remove(FrameStage::Audio, "audio");
     FrameHooks::Remove(FrameStage::AudioFixedUpdate, "audio fixed update");
+    delete gAudioState;
+    gAudioState = nullptr;
 }
 
 } // namespace
+
+AudioState* GetAudioState()
+{
+    return gAudioState;
+}
 
 namespace Zemra
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/CharacterController.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -31,13 +32,6 @@ public:
     void free(void* memory) override { std::free(memory); }
 };
 
-struct ControllerManagerRecord
-{
-    ControllerManagerAllocator allocator;
-    PhysicsKit::ControllerManager* manager = nullptr;
-};
-ControllerManagerRecord* gControllerManager = nullptr;
-
 // Collects the shapes a move touches, for controllers whose object hears of them.
 class ControllerHitReport final : public PhysicsKit::UserControllerHitReport
 {
@@ -64,12 +58,6 @@ public:
     std::vector<ControllerHitRecord> hits;
 };
 
-ControllerHitReport& HitReport()
-{
-    static ControllerHitReport report;
-    return report;
-}
-
 void ToDoubles(const Vector3f& v, double out[3])
 {
     out[0] = v.x;
@@ -84,22 +72,41 @@ void CharacterControllerRootMotion(Object* receiver, int32_t, MessageData& data)
 }
 } // namespace
 
+// The running physics area's controller manager and the report its moves fill.
+struct ControllerManagerRecord
+{
+    ControllerManagerAllocator allocator;
+    PhysicsKit::ControllerManager* manager = nullptr;
+    ControllerHitReport report;
+};
+
+namespace
+{
+ControllerManagerRecord* Controllers()
+{
+    DynamicsState* area = GetDynamicsState();
+    return area != nullptr ? area->controllers : nullptr;
+}
+} // namespace
+
 void CreateControllerManager()
 {
-    if (gControllerManager != nullptr)
+    DynamicsState* area = GetDynamicsState();
+    if (area == nullptr || area->controllers != nullptr)
         return;
-    gControllerManager = new ControllerManagerRecord();
-    gControllerManager->manager = PhysicsKit::CreateControllerManager(&gControllerManager->allocator);
+    area->controllers = new ControllerManagerRecord();
+    area->controllers->manager = PhysicsKit::CreateControllerManager(&area->controllers->allocator);
 }
 
 void DestroyControllerManager()
 {
-    if (gControllerManager == nullptr)
+    DynamicsState* area = GetDynamicsState();
+    if (area == nullptr || area->controllers == nullptr)
         return;
-    if (gControllerManager->manager != nullptr)
-        PhysicsKit::ReleaseControllerManager(*gControllerManager->manager);
-    delete gControllerManager;
-    gControllerManager = nullptr;
+    if (area->controllers->manager != nullptr)
+        PhysicsKit::ReleaseControllerManager(*area->controllers->manager);
+    delete area->controllers;
+    area->controllers = nullptr;
 }
 
 CharacterController::CharacterController(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode)
@@ -212,8 +219,8 @@ void CharacterController::Create(Rigidbody*)
         Cleanup();
     PhysicsKit::Scene* scene = GetDynamicsScene();
     const Transform* transform = GetTransform();
-    if (gControllerManager == nullptr || gControllerManager->manager == nullptr || scene == nullptr ||
-        transform == nullptr)
+    ControllerManagerRecord* controllers = Controllers();
+    if (controllers == nullptr || controllers->manager == nullptr || scene == nullptr || transform == nullptr)
         return;
     PhysicsKit::CapsuleControllerDesc desc;
     ToDoubles(transform->TransformPointFrom(m_Center), desc.position);
@@ -226,10 +233,10 @@ void CharacterController::Create(Rigidbody*)
     desc.height = GetKitHeight();
     desc.interactionFlag = 2;
     desc.climbingMode = 1;
-    desc.callback = &HitReport();
+    desc.callback = &controllers->report;
     // The kit refuses a negative skin width or step offset: the component then has no
     // controller and no shape.
-    m_Controller = gControllerManager->manager->createController(scene, desc);
+    m_Controller = controllers->manager->createController(scene, desc);
     if (m_Controller == nullptr)
     {
         ErrorStringObject(
@@ -247,8 +254,9 @@ void CharacterController::Create(Rigidbody*)
 
 void CharacterController::Cleanup()
 {
-    if (m_Controller != nullptr && gControllerManager != nullptr && gControllerManager->manager != nullptr)
-        gControllerManager->manager->releaseController(*m_Controller);
+    ControllerManagerRecord* controllers = Controllers();
+    if (m_Controller != nullptr && controllers != nullptr && controllers->manager != nullptr)
+        controllers->manager->releaseController(*m_Controller);
     m_Controller = nullptr;
     SetShapeField(nullptr);
 }
@@ -276,7 +284,8 @@ void CharacterController::TransformChanged(uint32_t mask)
 
 uint32_t CharacterController::Move(const Vector3f& displacement)
 {
-    if (m_Controller == nullptr)
+    ControllerManagerRecord* controllers = Controllers();
+    if (m_Controller == nullptr || controllers == nullptr)
         return 0;
     double before[3];
     m_Controller->getPosition(before);
@@ -284,11 +293,11 @@ uint32_t CharacterController::Move(const Vector3f& displacement)
     const PhysicsManager* manager = GetPhysicsManagerPtr();
     const uint32_t groups =
         manager != nullptr ? manager->LayerCollisionRow(GetGameObject().GetLayer()) : 0xFFFFFFFFu;
-    HitReport().hits.clear();
+    controllers->report.hits.clear();
     const uint32_t flags = m_Controller->move(displacement, groups, m_MinMoveDistance, 1.0f);
     // Taken out of the report first: a handler may move a controller again.
     std::vector<ControllerHitRecord> hits;
-    hits.swap(HitReport().hits);
+    hits.swap(controllers->report.hits);
 
     // Handlers may not destroy objects at once while the hits are delivered: the move is still
     // under way.

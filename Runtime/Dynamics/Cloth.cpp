@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -14,17 +15,7 @@ namespace Zemra
 {
 namespace
 {
-constexpr XorshiftRandom ZeroRandom()
-{
-    XorshiftRandom random;
-    random.x = random.y = random.z = random.w = 0;
-    return random;
-}
-// One generator for every cloth: zero until the first scene load reseeds it.
-constinit XorshiftRandom gClothRandom = ZeroRandom();
-
 constexpr float kClothWakeCounter = 0.4f;
-
 } // namespace
 
 Cloth::Cloth(MemoryLabel label, ObjectCreationMode mode)
@@ -56,7 +47,8 @@ void Cloth::CleanupClass()
 
 void Cloth::ResetRandomAcceleration()
 {
-    gClothRandom.Seed(1);
+    if (DynamicsState* area = GetDynamicsState())
+        area->clothRandom.Seed(1);
 }
 
 template <class TransferFunction> void Cloth::Transfer(TransferFunction& transfer)
@@ -135,9 +127,13 @@ void Cloth::RemoveFromManager()
 Vector3f Cloth::NextAcceleration() const
 {
     // Three draws, x first; each scales the random part by 1 - 2f, f in [0, 1].
+    // One generator for every cloth of the run; a zero one (all draws zero) outside a run.
+    DynamicsState* area = GetDynamicsState();
+    XorshiftRandom none = DynamicsState::ZeroClothRandom();
+    XorshiftRandom& generator = area != nullptr ? area->clothRandom : none;
     float random[3];
     for (float& f : random)
-        f = 1.0f - 2.0f * (float(gClothRandom.Next() & 0x7FFFFFu) * 1.192093e-7f);
+        f = 1.0f - 2.0f * (float(generator.Next() & 0x7FFFFFu) * 1.192093e-7f);
     return Vector3f(m_ExternalAcceleration.x + m_RandomAcceleration.x * random[0],
                     m_ExternalAcceleration.y + m_RandomAcceleration.y * random[1],
                     m_ExternalAcceleration.z + m_RandomAcceleration.z * random[2]);

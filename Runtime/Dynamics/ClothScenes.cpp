@@ -1,6 +1,7 @@
 // The cloth scenes of skinned cloth: each steps on a job thread once per rendered frame,
 // with the smoothed frame time as its step and the accelerations scaled to match.
 
+#include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
@@ -14,18 +15,6 @@ namespace Zemra
 {
 namespace
 {
-struct ClothSceneJobData
-{
-    PhysicsKit::Scene* scene;
-    Vector3f gravity;
-    float fixedDeltaTime;
-    float frameTime;
-};
-
-// One slot per scene of the table, reused every frame; only the main thread touches it
-// outside the jobs, and each job only its own entry.
-std::vector<ClothSceneJobData> gClothJobs;
-
 void* ClothSceneJob(void* userData)
 {
     const ClothSceneJobData& job = *static_cast<const ClothSceneJobData*>(userData);
@@ -60,13 +49,17 @@ void PhysicsManager::BeginClothScenes()
     m_SmoothedFrameTime =
         m_SmoothedFrameTime == 0.0f ? deltaTime : 0.99f * m_SmoothedFrameTime + 0.01f * deltaTime;
     std::vector<PhysicsKit::Scene*>* slots = GetClothSceneSlots();
-    if (slots == nullptr || slots->empty())
+    DynamicsState* area = GetDynamicsState();
+    if (slots == nullptr || slots->empty() || area == nullptr)
         return;
+    // One slot per scene of the table, reused every frame; only the main thread touches it
+    // outside the jobs, and each job only its own entry.
+    std::vector<ClothSceneJobData>& jobs = area->clothJobs;
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &m_ClothUploads);
 
     JobScheduler* scheduler = GetJobScheduler();
     m_ClothJobGroup = scheduler != nullptr ? scheduler->BeginGroup(int32_t(slots->size())) : -1;
-    gClothJobs.resize(slots->size());
+    jobs.resize(slots->size());
     PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
     for (size_t i = 0; i < slots->size(); ++i)
     {
@@ -79,11 +72,10 @@ void PhysicsManager::BeginClothScenes()
             scene = nullptr;
             continue;
         }
-        gClothJobs[i] =
+        jobs[i] =
             ClothSceneJobData{scene, m_Gravity, GetTimeManager().GetFixedDeltaTime(), m_SmoothedFrameTime};
-        if (m_ClothJobGroup < 0 ||
-            !scheduler->SubmitJob(m_ClothJobGroup, &ClothSceneJob, &gClothJobs[i], nullptr))
-            ClothSceneJob(&gClothJobs[i]);
+        if (m_ClothJobGroup < 0 || !scheduler->SubmitJob(m_ClothJobGroup, &ClothSceneJob, &jobs[i], nullptr))
+            ClothSceneJob(&jobs[i]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -67,6 +68,8 @@ public:
     void print(const char* message) override { LogMessage(message, 0, "", 0, LogModeLog, 0, 0); }
 };
 
+} // namespace
+
 // What the module's start-up makes and its shutdown releases.
 struct PhysicsWorld
 {
@@ -78,7 +81,17 @@ struct PhysicsWorld
     std::vector<PhysicsKit::Scene*> clothScenes;
     IRaycast* raycast = nullptr;
 };
-PhysicsWorld* gWorld = nullptr;
+
+namespace
+{
+// The one pointer to the running area's state: made by the PhysicsManager class start-up,
+// ended by its clean-up.
+DynamicsState* gDynamics = nullptr;
+
+PhysicsWorld* World()
+{
+    return gDynamics != nullptr ? gDynamics->world : nullptr;
+}
 
 constexpr float kDefaultBounceThreshold = 2.0f;
 constexpr float kDefaultSleepVelocity = 0.15f;
@@ -100,10 +113,11 @@ void CreateDynamicsScene()
     // The kit's default flags without "simulate on a thread of its own": the main scene steps
     // on the calling thread.
     desc.flags = 0x40;
-    if (gWorld->inactiveScene == nullptr)
-        gWorld->inactiveScene = gWorld->sdk->createScene(desc);
-    PhysicsKit::Scene* scene = gWorld->sdk->createScene(desc);
-    gWorld->scene = scene;
+    PhysicsWorld* world = World();
+    if (world->inactiveScene == nullptr)
+        world->inactiveScene = world->sdk->createScene(desc);
+    PhysicsKit::Scene* scene = world->sdk->createScene(desc);
+    world->scene = scene;
     if (scene == nullptr)
         return;
     scene->setGravity(kDefaultGravity);
@@ -176,31 +190,36 @@ void ReleaseComponentKitObjects()
 
 PhysicsKit::PhysicsSDK* GetPhysicsSDK()
 {
-    return gWorld != nullptr ? gWorld->sdk : nullptr;
+    const PhysicsWorld* world = World();
+    return world != nullptr ? world->sdk : nullptr;
 }
 
 PhysicsKit::Scene* GetDynamicsScene()
 {
-    return gWorld != nullptr ? gWorld->scene : nullptr;
+    const PhysicsWorld* world = World();
+    return world != nullptr ? world->scene : nullptr;
 }
 
 PhysicsKit::Scene* GetInactiveScene()
 {
-    return gWorld != nullptr ? gWorld->inactiveScene : nullptr;
+    const PhysicsWorld* world = World();
+    return world != nullptr ? world->inactiveScene : nullptr;
 }
 
 std::vector<PhysicsKit::Scene*>* GetClothSceneSlots()
 {
-    return gWorld != nullptr && gWorld->sdk != nullptr ? &gWorld->clothScenes : nullptr;
+    PhysicsWorld* world = World();
+    return world != nullptr && world->sdk != nullptr ? &world->clothScenes : nullptr;
 }
 
 PhysicsKit::Scene* CreateClothScene()
 {
-    if (gWorld == nullptr || gWorld->sdk == nullptr)
+    const PhysicsWorld* world = World();
+    if (world == nullptr || world->sdk == nullptr)
         return nullptr;
     PhysicsKit::SceneDesc desc;
     desc.flags = 0x40;
-    PhysicsKit::Scene* scene = gWorld->sdk->createScene(desc);
+    PhysicsKit::Scene* scene = world->sdk->createScene(desc);
     if (scene != nullptr)
     {
         scene->setGravity(kDefaultGravity);
@@ -219,23 +238,27 @@ PhysicsManager* GetPhysicsManagerPtr()
 void PhysicsManager::InitializeClass()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    gWorld = new PhysicsWorld();
-    gWorld->raycast = CreatePhysicsRaycast();
-    SetRaycastInterface(gWorld->raycast);
+    if (gDynamics != nullptr)
+        return;
+    gDynamics = new DynamicsState();
+    gDynamics->world = new PhysicsWorld();
+    PhysicsWorld* world = gDynamics->world;
+    world->raycast = CreatePhysicsRaycast();
+    SetRaycastInterface(world->raycast);
     SetScriptCollisionConverter(kMessageParameterCollision, &ConvertCollisionToScripting);
-    gWorld->sdk = PhysicsKit::CreatePhysicsSDK(PhysicsKit::kSDKVersion, &gWorld->allocator, &gWorld->errors,
-                                               PhysicsKit::SDKDesc());
-    if (gWorld->sdk == nullptr)
+    world->sdk = PhysicsKit::CreatePhysicsSDK(PhysicsKit::kSDKVersion, &world->allocator, &world->errors,
+                                              PhysicsKit::SDKDesc());
+    if (world->sdk == nullptr)
     {
         ErrorString("Couldn't load physics");
         return;
     }
-    gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
+    world->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
     // Up to four cloth scenes per processor, at most 32, so that their steps run side by side.
-    gWorld->clothScenes.assign(
+    world->clothScenes.assign(
         std::min<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))), nullptr);
-    if (!PhysicsKit::InitCooking(&gWorld->allocator, &gWorld->errors))
+    if (!PhysicsKit::InitCooking(&world->allocator, &world->errors))
         ErrorString("The physics kit's mesh cooking could not start: mesh colliders get no collision meshes");
     CreateControllerManager();
     CreatePhysicsModule();
@@ -258,8 +281,9 @@ void PhysicsManager::InitializeClass()
 
 void PhysicsManager::CleanupClass()
 {
-    if (gWorld == nullptr)
+    if (gDynamics == nullptr)
         return;
+    PhysicsWorld* world = gDynamics->world;
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Unregister(&ResetDynamicsSceneIfEmpty);
     FrameHooks::Remove(FrameStage::PhysicsFixedStep, "physics step");
     FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
@@ -270,25 +294,31 @@ void PhysicsManager::CleanupClass()
     PhysicsKit::CloseCooking();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
     SetRaycastInterface(nullptr);
-    DestroyPhysicsRaycast(gWorld->raycast);
-    if (gWorld->sdk != nullptr)
+    DestroyPhysicsRaycast(world->raycast);
+    if (world->sdk != nullptr)
     {
         ReleaseComponentKitObjects();
         ReleasePhysicMaterials();
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->RemoveSceneReports();
         DestroyControllerManager();
-        for (PhysicsKit::Scene*& clothScene : gWorld->clothScenes)
+        for (PhysicsKit::Scene*& clothScene : world->clothScenes)
             if (clothScene != nullptr)
-                gWorld->sdk->releaseScene(*std::exchange(clothScene, nullptr));
-        if (gWorld->scene != nullptr)
-            gWorld->sdk->releaseScene(*gWorld->scene);
-        if (gWorld->inactiveScene != nullptr)
-            gWorld->sdk->releaseScene(*gWorld->inactiveScene);
-        PhysicsKit::ReleasePhysicsSDK(*gWorld->sdk);
+                world->sdk->releaseScene(*std::exchange(clothScene, nullptr));
+        if (world->scene != nullptr)
+            world->sdk->releaseScene(*world->scene);
+        if (world->inactiveScene != nullptr)
+            world->sdk->releaseScene(*world->inactiveScene);
+        PhysicsKit::ReleasePhysicsSDK(*world->sdk);
     }
-    delete gWorld;
-    gWorld = nullptr;
+    delete world;
+    delete gDynamics;
+    gDynamics = nullptr;
+}
+
+DynamicsState* GetDynamicsState()
+{
+    return gDynamics;
 }
 
 void ResetDynamicsSceneIfEmpty()
@@ -301,15 +331,16 @@ void ResetDynamicsSceneIfEmpty()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager != nullptr)
         manager->RemoveSceneReports();
-    gWorld->sdk->releaseScene(*scene);
-    gWorld->scene = nullptr;
+    PhysicsWorld* world = World();
+    world->sdk->releaseScene(*scene);
+    world->scene = nullptr;
     CreateDynamicsScene();
     if (manager != nullptr)
         manager->InstallSceneReports();
     for (const SavedMaterial& entry : saved)
     {
         PhysicsKit::Material* kit =
-            gWorld->scene != nullptr ? gWorld->scene->createMaterial(entry.desc) : nullptr;
+            world->scene != nullptr ? world->scene->createMaterial(entry.desc) : nullptr;
         if (kit == nullptr)
             ErrorString(std::string("Invalid physics material ") + entry.material->GetName());
         entry.material->SetKitMaterial(kit, kit != nullptr ? kit->getMaterialIndex() : 0);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -120,11 +121,6 @@ PhysicsKit::HeightField* PhysicsModule::CreateHeightField(const PhysicsKit::Heig
     return GetPhysicsSDK()->createHeightField(desc);
 }
 
-namespace
-{
-PhysicsModule* gPhysicsModuleObject = nullptr;
-} // namespace
-
 void PhysicsModule::SetSkinnedClothVertices(::Object& cloth, float* positions, float* normals,
                                             float* tangents, int32_t stride)
 {
@@ -134,21 +130,23 @@ void PhysicsModule::SetSkinnedClothVertices(::Object& cloth, float* positions, f
 
 void CreatePhysicsModule()
 {
-    if (gPhysicsModuleObject != nullptr)
+    DynamicsState* area = GetDynamicsState();
+    if (area == nullptr || area->module != nullptr)
         return;
     void* memory =
         MemoryAllocate(sizeof(PhysicsModule), alignof(PhysicsModule), kMemPhysics, 0, __FILE__, __LINE__);
-    gPhysicsModuleObject = new (memory) PhysicsModule();
-    SetPhysicsModuleInterface(gPhysicsModuleObject);
+    area->module = new (memory) PhysicsModule();
+    SetPhysicsModuleInterface(area->module);
 }
 
 void DestroyPhysicsModule()
 {
-    if (gPhysicsModuleObject == nullptr)
+    DynamicsState* area = GetDynamicsState();
+    if (area == nullptr || area->module == nullptr)
         return;
     SetPhysicsModuleInterface(nullptr);
-    gPhysicsModuleObject->~PhysicsModule();
-    MemoryFree(gPhysicsModuleObject, kMemPhysics);
-    gPhysicsModuleObject = nullptr;
+    area->module->~PhysicsModule();
+    MemoryFree(area->module, kMemPhysics);
+    area->module = nullptr;
 }
 } // namespace Zemra

@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/RaycastInterface.h"
@@ -205,14 +206,18 @@ bool PhysicsManager::Raycast(const PhysicsKit::Ray& ray, RaycastHit& hit, uint32
 const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const PhysicsKit::Ray& ray, uint32_t layerMask,
                                                           float distance)
 {
-    // One list for the process, reused by every call.
-    static std::vector<RaycastHit> s_Hits;
-    s_Hits.clear();
+    // One list for the run, reused by every call.
+    static const std::vector<RaycastHit> kNone;
+    DynamicsState* area = GetDynamicsState();
+    if (area == nullptr)
+        return kNone;
+    std::vector<RaycastHit>& hits = area->raycastAllHits;
+    hits.clear();
     if (PhysicsKit::Scene* scene = GetDynamicsScene())
     {
-        RaycastCollector collector(s_Hits);
+        RaycastCollector collector(hits);
         scene->raycastAllShapes(ray, collector, PhysicsKit::kAllShapes, layerMask, KitRayDistance(distance));
     }
-    return s_Hits;
+    return hits;
 }
 } // namespace Zemra

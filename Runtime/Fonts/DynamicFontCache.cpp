@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontsState.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-// Nested rebuild notifications: only the outermost one runs the script callback.
-int32_t g_NotificationDepth = 0;
-
 constexpr int32_t kMaxDynamicFontTexture = 4096;
 
 // What the font makes for itself is hidden, never saved and not editable.
@@ -36,11 +34,14 @@ uint32_t CellSizeFor(int64_t pixels)
 
 void NotifyTextureRebuilt(Font& font)
 {
-    ++g_NotificationDepth;
+    Zemra::FontsState* area = Zemra::GetFontsState();
+    if (area == nullptr)
+        return;
+    ++area->notificationDepth;
     TextMeshGeneratorCache::Flush();
     ApplyAllTextMeshes();
-    --g_NotificationDepth;
-    if (g_NotificationDepth == 0)
+    --area->notificationDepth;
+    if (area->notificationDepth == 0)
         InvokeFontTextureRebuilt(font);
 }
 } // namespace

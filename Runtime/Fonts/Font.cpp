@@ -1,5 +1,7 @@
 #include "Runtime/Fonts/Font.h"
 
+#include "Runtime/Fonts/FontsState.h"
+
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -14,11 +16,6 @@
 
 namespace
 {
-FontTextureRebuiltCallback g_TextureRebuiltCallback = nullptr;
-void (*g_ApplyAllTextMeshes)() = nullptr;
-int32_t (*g_FrameCountSource)() = nullptr;
-int32_t g_BuiltinFontID = 0;
-
 const char* const kOverrideError = "Font size and style overrides are only supported for dynamic fonts.";
 
 // Order of the sorted list: index as unsigned, then size, then style.
@@ -326,65 +323,70 @@ uint32_t NextPowerOfTwo(uint32_t v)
 
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback)
 {
-    g_TextureRebuiltCallback = callback;
+    if (Zemra::FontsState* area = Zemra::GetFontsState())
+        area->textureRebuiltCallback = callback;
 }
 
 bool HasFontTextureRebuiltCallback()
 {
-    return g_TextureRebuiltCallback != nullptr;
+    const Zemra::FontsState* area = Zemra::GetFontsState();
+    return area != nullptr && area->textureRebuiltCallback != nullptr;
 }
 
 void InvokeFontTextureRebuilt(Font& font)
 {
-    if (g_TextureRebuiltCallback != nullptr)
-        g_TextureRebuiltCallback(font);
+    const Zemra::FontsState* area = Zemra::GetFontsState();
+    if (area != nullptr && area->textureRebuiltCallback != nullptr)
+        area->textureRebuiltCallback(font);
 }
 
 void SetApplyAllTextMeshesHook(void (*hook)())
 {
-    g_ApplyAllTextMeshes = hook;
+    if (Zemra::FontsState* area = Zemra::GetFontsState())
+        area->applyAllTextMeshes = hook;
 }
 
 bool HasApplyAllTextMeshesHook()
 {
-    return g_ApplyAllTextMeshes != nullptr;
+    const Zemra::FontsState* area = Zemra::GetFontsState();
+    return area != nullptr && area->applyAllTextMeshes != nullptr;
 }
 
 void ApplyAllTextMeshes()
 {
-    if (g_ApplyAllTextMeshes != nullptr)
-        g_ApplyAllTextMeshes();
+    const Zemra::FontsState* area = Zemra::GetFontsState();
+    if (area != nullptr && area->applyAllTextMeshes != nullptr)
+        area->applyAllTextMeshes();
 }
 
 int32_t GetFontFrameCount()
 {
-    if (g_FrameCountSource != nullptr)
-        return g_FrameCountSource();
+    const Zemra::FontsState* area = Zemra::GetFontsState();
+    if (area != nullptr && area->frameCountSource != nullptr)
+        return area->frameCountSource();
     const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
 
-void SetFontFrameCountSourceForTests(int32_t (*source)())
-{
-    g_FrameCountSource = source;
-}
-
 Font* GetBuiltinFont()
 {
-    if (g_BuiltinFontID != 0)
+    Zemra::FontsState* area = Zemra::GetFontsState();
+    if (area == nullptr)
+        return nullptr;
+    if (area->builtinFontID != 0)
     {
-        Object* object = PPtrToObject(g_BuiltinFontID);
+        Object* object = PPtrToObject(area->builtinFontID);
         if (object != nullptr && object->GetClassID() == ClassID(Font) &&
             std::string_view(object->GetName()) == kBuiltinFontName)
             return static_cast<Font*>(object);
-        g_BuiltinFontID = 0;
+        area->builtinFontID = 0;
     }
     std::vector<Object*> fonts;
     FindObjectsOfClassId(ClassID(Font), &fonts, false);
     for (Object* object : fonts)
         if (std::string_view(object->GetName()) == kBuiltinFontName)
         {
-            g_BuiltinFontID = object->GetInstanceID();
+            area->builtinFontID = object->GetInstanceID();
             return static_cast<Font*>(object);
         }
     return nullptr;

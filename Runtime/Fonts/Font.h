@@ -249,10 +249,9 @@ void SetApplyAllTextMeshesHook(void (*hook)());
 bool HasApplyAllTextMeshesHook();
 void ApplyAllTextMeshes();
 
-// The frame counter glyphs are stamped with: the time manager's frame count, or what a test
-// installs.
+// The frame counter glyphs are stamped with: the time manager's frame count, or the font
+// state's own source where one is set.
 int32_t GetFontFrameCount();
-void SetFontFrameCountSourceForTests(int32_t (*source)());
 
 // The built-in "Arial.ttf": the live Font of that name (looked up once and kept while alive).
 Font* GetBuiltinFont();

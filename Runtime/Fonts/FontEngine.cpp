@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontsState.h"
 #include "base/Utilities/Log.h"
 
 #include <ft2build.h>
@@ -29,6 +30,13 @@ struct SystemFontLocation
 };
 using SystemFontTable = std::map<FontFaceKey, SystemFontLocation>;
 
+std::vector<std::string> DefaultFontFolders()
+{
+    return {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/wqy",
+            "/usr/share/fonts/truetype/dejavu"};
+}
+} // namespace
+
 struct FontEngineState
 {
     FT_Library library = nullptr;
@@ -36,34 +44,29 @@ struct FontEngineState
     bool started = false;
     FT_Bitmap conversion{};
     bool conversionCreated = false;
+    // What the device was told (SetSystemFontFolders, SetBuiltinSystemFontList), and what the
+    // running engine scanned and keeps.
+    std::vector<std::string> configuredFolders = DefaultFontFolders();
+    BuiltinSystemFontList configuredBuiltinList;
     std::vector<std::string> folders;
     std::unique_ptr<BuiltinSystemFontList> builtinList;
     std::unique_ptr<std::vector<std::string>> fallbackFamilies;
     std::unique_ptr<SystemFontTable> systemTable;
 };
 
+namespace
+{
+// Null while the font area is not started.
+FontEngineState* RunningFontEngine()
+{
+    Zemra::FontsState* area = Zemra::GetFontsState();
+    return area != nullptr ? area->engine : nullptr;
+}
+
+// Only reached below an entry point that found the engine's state.
 FontEngineState& State()
 {
-    static FontEngineState state;
-    return state;
-}
-
-std::vector<std::string> DefaultFontFolders()
-{
-    return {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/wqy",
-            "/usr/share/fonts/truetype/dejavu"};
-}
-
-std::vector<std::string>& ConfiguredFolders()
-{
-    static std::vector<std::string> folders = DefaultFontFolders();
-    return folders;
-}
-
-BuiltinSystemFontList& ConfiguredBuiltinList()
-{
-    static BuiltinSystemFontList list;
-    return list;
+    return *RunningFontEngine();
 }
 
 void* FreeTypeAllocate(FT_Memory, long size)
@@ -134,7 +137,7 @@ std::string LowerCase(std::string text)
 std::vector<std::string> GetSystemFontFiles()
 {
     FontEngineState& state = State();
-    state.folders = ConfiguredFolders();
+    state.folders = state.configuredFolders;
     std::vector<std::string> files;
     for (const std::string& folder : state.folders)
     {
@@ -287,18 +290,32 @@ bool StripWord(std::string& name, const char* word)
 }
 } // namespace
 
-void SetSystemFontFolders(const std::vector<std::string>& folders)
+bool SetSystemFontFolders(const std::vector<std::string>& folders)
 {
-    ConfiguredFolders() = folders;
-    State().systemTable.reset();
+    FontEngineState* state = RunningFontEngine();
+    if (state == nullptr)
+    {
+        ErrorString("The system font folders are set while the font area runs");
+        return false;
+    }
+    state->configuredFolders = folders;
+    state->systemTable.reset();
+    return true;
 }
 
-void SetBuiltinSystemFontList(const BuiltinSystemFontList& list)
+bool SetBuiltinSystemFontList(const BuiltinSystemFontList& list)
 {
-    ConfiguredBuiltinList() = list;
-    if (State().builtinList)
-        *State().builtinList = list;
-    State().systemTable.reset();
+    FontEngineState* state = RunningFontEngine();
+    if (state == nullptr)
+    {
+        ErrorString("The built-in system font list is set while the font area runs");
+        return false;
+    }
+    state->configuredBuiltinList = list;
+    if (state->builtinList)
+        *state->builtinList = list;
+    state->systemTable.reset();
+    return true;
 }
 
 void CloseFontFaces(FontFaceCache& cache)
@@ -311,9 +328,15 @@ void CloseFontFaces(FontFaceCache& cache)
 
 void InitializeFontEngine()
 {
+    Zemra::EnsureFontsState();
+    if (RunningFontEngine() == nullptr)
+    {
+        ErrorString("Could not initialize FreeType: the engine has not started");
+        return;
+    }
     FontEngineState& state = State();
     state.folders.clear();
-    state.builtinList = std::make_unique<BuiltinSystemFontList>(ConfiguredBuiltinList());
+    state.builtinList = std::make_unique<BuiltinSystemFontList>(state.configuredBuiltinList);
     state.fallbackFamilies = std::make_unique<std::vector<std::string>>();
     FT_MemoryRec_ record{};
     record.user = nullptr;
@@ -327,6 +350,8 @@ void InitializeFontEngine()
 
 void CleanupFontEngine()
 {
+    if (RunningFontEngine() == nullptr)
+        return;
     FontEngineState& state = State();
     if (state.conversionCreated && state.library != nullptr)
         FT_Bitmap_Done(state.library, &state.conversion);
@@ -347,15 +372,29 @@ void CleanupFontEngine()
     state.folders.clear();
 }
 
+namespace Zemra
+{
+FontEngineState* CreateFontEngineState()
+{
+    return new FontEngineState;
+}
+
+void DestroyFontEngineState(FontEngineState* state)
+{
+    delete state;
+}
+} // namespace Zemra
+
 bool IsFontEngineStarted()
 {
-    return State().started && State().library != nullptr;
+    const FontEngineState* state = RunningFontEngine();
+    return state != nullptr && state->started && state->library != nullptr;
 }
 
 FontFace GetFontFaceForCharacter(FontFaceCache& cache, const std::vector<std::string>& names,
                                  const std::vector<PPtr<Font>>& fallbacks, int32_t style, uint32_t ch)
 {
-    if (State().library == nullptr)
+    if (!IsFontEngineStarted())
         return nullptr;
     for (const std::string& name : names)
     {
@@ -396,6 +435,8 @@ int32_t GetFreeTypeLoadFlags(int32_t renderingMode)
 const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t style, GlyphBitmap& out)
 {
     out = GlyphBitmap();
+    if (!IsFontEngineStarted())
+        return nullptr;
     FontEngineState& state = State();
     if (size == 0)
         size = font.GetFontSize();
@@ -474,9 +515,9 @@ const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t sty
 
 FontFace OpenMemoryFace(const uint8_t* data, size_t size)
 {
-    FontEngineState& state = State();
-    if (state.library == nullptr || data == nullptr || size == 0)
+    if (!IsFontEngineStarted() || data == nullptr || size == 0)
         return nullptr;
+    FontEngineState& state = State();
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(state.library, data, static_cast<FT_Long>(size), 0, &face) != 0)
         return nullptr;

@@ -3,7 +3,8 @@
 // allocator, the faces of a font's own file, the search for a face that has a character
 // (the font's names, its fallback fonts, the device's system fonts by family and style, a
 // fixed list of fallback families), and the rendering of one glyph into 8-bit coverage.
-// Main thread only; the library and the system font table are process-wide.
+// Main thread only; the library and the system font table belong to the font area's state and
+// end with its clean-up.
 
 #include <cstdint>
 #include <map>
@@ -42,9 +43,10 @@ using BuiltinSystemFontList = std::map<std::string, std::map<int32_t, SystemFont
 
 // The device's font folders (scanned, not recursively, for .ttf .ttc .otf .dfont) and its
 // list of known faces. The defaults are Debian's Liberation, WenQuanYi and DejaVu folders
-// and an empty list. Set before the first face search; the table is built once.
-void SetSystemFontFolders(const std::vector<std::string>& folders);
-void SetBuiltinSystemFontList(const BuiltinSystemFontList& list);
+// and an empty list. Set while the font area runs (false, with an error, when it does not),
+// before the first face search; the table is built once.
+[[nodiscard]] bool SetSystemFontFolders(const std::vector<std::string>& folders);
+[[nodiscard]] bool SetBuiltinSystemFontList(const BuiltinSystemFontList& list);
 
 // Start-up and shutdown of the font engine (the Font class's callbacks).
 void InitializeFontEngine();

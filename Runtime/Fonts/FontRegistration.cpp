@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontsState.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "base/Utilities/Log.h"
 
@@ -10,12 +11,6 @@
 
 namespace
 {
-std::string& BuiltinFontFile()
-{
-    static std::string path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-    return path;
-}
-
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
 {
     std::ifstream file(path, std::ios::binary);
@@ -53,21 +48,30 @@ Font* CreateDynamicFontFromFile(const std::string& path, const char* name, int32
     return CreateDynamicFont(std::move(bytes), name, fontSize);
 }
 
-void SetBuiltinFontFile(const std::string& path)
+bool SetBuiltinFontFile(const std::string& path)
 {
-    BuiltinFontFile() = path;
+    Zemra::FontsState* area = Zemra::GetFontsState();
+    if (area == nullptr)
+    {
+        ErrorString("The built-in font file is set while the font area runs");
+        return false;
+    }
+    area->builtinFontFile = path;
+    return true;
 }
 
-const std::string& GetBuiltinFontFile()
+std::string GetBuiltinFontFile()
 {
-    return BuiltinFontFile();
+    const Zemra::FontsState* area = Zemra::GetFontsState();
+    return area != nullptr ? area->builtinFontFile : std::string(Zemra::kDefaultBuiltinFontFile);
 }
 
 Font* CreateBuiltinFont()
 {
-    Font* font = CreateDynamicFontFromFile(BuiltinFontFile(), kBuiltinFontName, 16);
+    const std::string path = GetBuiltinFontFile();
+    Font* font = CreateDynamicFontFromFile(path, kBuiltinFontName, 16);
     if (font == nullptr)
-        ErrorString(("Could not load the built-in font from " + BuiltinFontFile()).c_str());
+        ErrorString(("Could not load the built-in font from " + path).c_str());
     else
     {
         // The file stands for Arial: its face answers the searches for that family too.

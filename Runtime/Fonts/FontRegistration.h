@@ -1,7 +1,8 @@
 #pragma once
 // Making dynamic fonts from font files, and the built-in "Arial.ttf" that text drawers use
 // when they are given no font. The device's system fonts stand behind it: by default
-// Debian's Liberation Sans (setting it with SetBuiltinFontFile before start-up).
+// Debian's Liberation Sans (SetBuiltinFontFile changes it while the area runs, before the
+// built-in font is made).
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,9 @@ class Font;
 Font* CreateDynamicFont(std::vector<uint8_t> bytes, const char* name, int32_t fontSize);
 Font* CreateDynamicFontFromFile(const std::string& path, const char* name, int32_t fontSize);
 
-void SetBuiltinFontFile(const std::string& path);
-const std::string& GetBuiltinFontFile();
+[[nodiscard]] bool SetBuiltinFontFile(const std::string& path);
+// The configured file; the default outside a run.
+std::string GetBuiltinFontFile();
 // Makes the built-in font from the configured file (graphics level, once the device is
 // there). Logs and answers null when the file cannot be read.
 [[nodiscard]] Font* CreateBuiltinFont();

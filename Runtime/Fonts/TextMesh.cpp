@@ -7,6 +7,7 @@
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/FontInternalCalls.h"
+#include "Runtime/Fonts/FontsState.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Math/Matrix4x4.h"
@@ -168,6 +169,7 @@ void TextMesh::AwakeAfterLoad(int32_t mode)
 
 void RegisterFontClasses()
 {
+    RegisterFontsStateStartup();
     ProvideClassImplementation(ClassID(Font), &Font::RegisterClass, &InitializeFontEngine, nullptr,
                                &CleanupFontEngine);
     ProvideClassImplementation(ClassID(TextMesh), &TextMesh::RegisterClass, &TextMesh::StaticInitialize,

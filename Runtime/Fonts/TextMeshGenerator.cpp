@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontsState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "base/Math/AABB.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -19,12 +21,11 @@ constexpr int32_t kUnusedFramesBeforeCollection = 6;
 // Position, colour and uv.
 constexpr uint32_t kTextMeshChannels = 13;
 
-// Never destroyed at exit: a generator deletes its mesh object, which must not happen after
-// the object model's own statics are gone. Flush empties it while the engine runs.
-std::vector<std::unique_ptr<TextMeshGenerator>>& Cache()
+// The running font area's generators; null outside a run.
+std::vector<std::unique_ptr<TextMeshGenerator>>* Cache()
 {
-    static auto* cache = new std::vector<std::unique_ptr<TextMeshGenerator>>();
-    return *cache;
+    Zemra::FontsState* area = Zemra::GetFontsState();
+    return area != nullptr ? &area->textMeshGenerators : nullptr;
 }
 
 float RoundHalfUp(float v)
@@ -211,6 +212,7 @@ TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, in
                                         ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,
                                         float lineSpacing, int32_t fontStyle)
 {
+    ASSERT_MAIN_THREAD("GetTextMeshGenerator");
     if (font == nullptr)
         font = GetBuiltinFont();
     const bool dynamic = font != nullptr && font->IsDynamic();
@@ -227,7 +229,14 @@ TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, in
     request.color = color;
     request.pixelCorrect = pixelCorrect;
 
-    for (const std::unique_ptr<TextMeshGenerator>& generator : Cache())
+    Zemra::FontsState* area = Zemra::EnsureFontsState();
+    if (area == nullptr)
+    {
+        ErrorString("Text needs the engine to run");
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<TextMeshGenerator>>* cache = &area->textMeshGenerators;
+    for (const std::unique_ptr<TextMeshGenerator>& generator : *cache)
         if (generator->Matches(text, request))
         {
             generator->SetLastUsedFrame(GetFontFrameCount());
@@ -239,32 +248,39 @@ TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, in
         request.anchor = 0;
     auto generator = std::make_unique<TextMeshGenerator>(text, request);
     generator->Generate();
-    Cache().push_back(std::move(generator));
-    return Cache().back().get();
+    cache->push_back(std::move(generator));
+    return cache->back().get();
 }
 
 namespace TextMeshGeneratorCache
 {
 void GarbageCollect()
 {
+    ASSERT_MAIN_THREAD("TextMeshGeneratorCache::GarbageCollect");
+    std::vector<std::unique_ptr<TextMeshGenerator>>* cache = Cache();
+    if (cache == nullptr)
+        return;
     const int32_t frame = GetFontFrameCount();
-    auto& cache = Cache();
-    for (size_t k = cache.size(); k-- > 0;)
-        if (frame - cache[k]->GetLastUsedFrame() >= kUnusedFramesBeforeCollection)
-            cache.erase(cache.begin() + std::ptrdiff_t(k));
+    for (size_t k = cache->size(); k-- > 0;)
+        if (frame - (*cache)[k]->GetLastUsedFrame() >= kUnusedFramesBeforeCollection)
+            cache->erase(cache->begin() + std::ptrdiff_t(k));
 }
 
 void Flush()
 {
+    std::vector<std::unique_ptr<TextMeshGenerator>>* live = Cache();
+    if (live == nullptr)
+        return;
     // Taken out first: destroying a mesh must not meet a half-emptied cache.
-    auto cache = std::move(Cache());
-    Cache().clear();
+    auto cache = std::move(*live);
+    live->clear();
     while (!cache.empty())
         cache.pop_back();
 }
 
 size_t Count()
 {
-    return Cache().size();
+    const std::vector<std::unique_ptr<TextMeshGenerator>>* cache = Cache();
+    return cache != nullptr ? cache->size() : 0;
 }
 } // namespace TextMeshGeneratorCache

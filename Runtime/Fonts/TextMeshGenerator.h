@@ -69,7 +69,8 @@ private:
     int32_t m_LastUsedFrame = 0;
 };
 
-// The cached generator for these settings (made and laid out on a miss); never null. A
+// The cached generator for these settings (made and laid out on a miss); null (with an error)
+// only before the engine's first start-up level has run. A
 // null font stands for the built-in font; with neither, the generator holds an empty mesh.
 TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, int32_t anchor,
                                         int32_t alignment, bool richText, bool pixelCorrect,

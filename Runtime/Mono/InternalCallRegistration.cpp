@@ -9,9 +9,9 @@
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "base/Threads/Mutex.h"
 
 #include <iterator>
-#include <mutex>
 #include <vector>
 
 namespace
@@ -63,8 +63,8 @@ const EngineInternalCall kBridgeInternalCalls[] = {
 
 struct CallLists
 {
-    std::mutex mutex;
-    std::vector<std::pair<const EngineInternalCall*, size_t>> lists;
+    Mutex mutex;
+    std::vector<std::pair<const EngineInternalCall*, size_t>> lists GUARDED_BY(mutex);
 };
 
 CallLists& Lists()
@@ -76,7 +76,7 @@ CallLists& Lists()
 std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
 {
     CallLists& lists = Lists();
-    std::lock_guard<std::mutex> lock(lists.mutex);
+    Mutex::AutoLock lock(lists.mutex);
     std::vector<std::pair<const EngineInternalCall*, size_t>> all;
     all.emplace_back(kBridgeInternalCalls, std::size(kBridgeInternalCalls));
     size_t objectModelCalls = 0;
@@ -106,7 +106,7 @@ void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count)
     if (!entries || count == 0)
         return;
     CallLists& lists = Lists();
-    std::lock_guard<std::mutex> lock(lists.mutex);
+    Mutex::AutoLock lock(lists.mutex);
     for (const auto& kept : lists.lists)
         if (kept.first == entries)
             return;
@@ -136,6 +136,6 @@ size_t GetEngineInternalCallCount()
 void ClearEngineInternalCallListsForTests()
 {
     CallLists& lists = Lists();
-    std::lock_guard<std::mutex> lock(lists.mutex);
+    Mutex::AutoLock lock(lists.mutex);
     lists.lists.clear();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -108,6 +109,23 @@ void RegisterMonoClasses()
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
     ProvideClassImplementation(ClassID(MonoBehaviour), &MonoBehaviour::RegisterClass,
                                &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+}
+
+namespace
+{
+void StartScriptingStep()
+{
+    if (!StartScripting(0, nullptr))
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        StartupDriver::Fail();
+    }
+}
+} // namespace
+
+void RegisterScriptingStartup()
+{
+    StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep, &StopScripting);
 }
 
 bool StartScripting(int argc, const char* const* argv)

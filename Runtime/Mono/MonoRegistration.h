@@ -18,4 +18,8 @@ void RegisterMonoClasses();
 // again before StopScripting.
 [[nodiscard]] bool StartScripting(int argc, const char* const* argv);
 void StopScripting();
+// The one way a run starts scripting: the Scripting-level step "scripting" (StartScripting;
+// "PlayerInitEngineNoGraphics: InitializeEngine failed" fails the start-up), whose clean-up runs
+// StopScripting. The player and the bridge's test images register it.
+void RegisterScriptingStartup();
 } // namespace Zemra

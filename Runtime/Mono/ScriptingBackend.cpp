@@ -4,6 +4,7 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -13,12 +14,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <pthread.h>
 
 namespace
 {
 std::atomic<bool> g_RootDomainCreated{false};
+// Whether StackTraceUtility.SetProjectFolder ran for this root domain.
+std::atomic<bool> g_ProjectFolderSet{false};
 
 std::vector<std::string>& RootDomainArguments()
 {
@@ -65,6 +67,8 @@ bool CreateRootDomain(int argc, const char* const* argv)
 void CleanupRootDomain()
 {
     RootDomainArguments().clear();
+    // The next root domain's scripts hear of the project folder again.
+    g_ProjectFolderSet.store(false);
     g_RootDomainCreated.store(false);
 }
 
@@ -288,19 +292,12 @@ void RaiseNullExceptionObject(zrt::Object*)
 
 namespace
 {
-std::atomic<bool> g_ProjectFolderSet{false};
-
 std::string InvokeStringMethod(ScriptingMethodPtr method, void** arguments, zrt::Object** exception)
 {
     zrt::Object* result = zrt::Invoke(method, nullptr, arguments, exception);
     return *exception ? std::string() : zrt::String::ToUTF8(static_cast<zrt::String*>(result));
 }
 } // namespace
-
-void ResetScriptingStackTraceStateForTests()
-{
-    g_ProjectFolderSet.store(false);
-}
 
 std::string PostprocessScriptingStackTrace(const std::string& trace)
 {
@@ -400,8 +397,8 @@ struct AttachSlot
 
 struct AttachTable
 {
-    std::mutex mutex;
-    AttachSlot slots[kScriptingAttachSlots] = {};
+    Mutex mutex;
+    AttachSlot slots[kScriptingAttachSlots] GUARDED_BY(mutex) = {};
 };
 
 AttachTable& Attachments()
@@ -414,7 +411,7 @@ AttachTable& Attachments()
 const void* AttachCurrentThreadToScripting()
 {
     AttachTable& table = Attachments();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     const pthread_t self = pthread_self();
     for (AttachSlot& slot : table.slots)
     {
@@ -437,7 +434,7 @@ const void* AttachCurrentThreadToScripting()
 bool DetachCurrentThreadFromScripting()
 {
     AttachTable& table = Attachments();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     const pthread_t self = pthread_self();
     for (AttachSlot& slot : table.slots)
     {

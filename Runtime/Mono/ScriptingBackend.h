@@ -441,10 +441,8 @@ struct ScriptingExceptionInfo
 ScriptingExceptionInfo ExtractScriptingExceptionInfo(zrt::Object* exception);
 // The text standing in the file field of an exception record.
 constexpr const char* kScriptingExceptionFileText = "<file not available on this runtime>";
-// The folder handed to StackTraceUtility.SetProjectFolder.
+// The folder handed to StackTraceUtility.SetProjectFolder, once per root domain.
 constexpr const char* kScriptingProjectFolderText = "";
-// Forgets that the project folder was handed over (tests).
-void ResetScriptingStackTraceStateForTests();
 
 // ---- Thread attachment ----------------------------------------------------------------------------
 // At most 4 threads at a time besides nesting: the slot's thread identity, or null when all 4

@@ -56,22 +56,25 @@ struct Physics2DModuleState
     b2Body* groundBody = nullptr;
     CollisionListener2D* listener = nullptr;
     ContactFilter2D* filter = nullptr;
+    Physics2DLibraryValues libraryValues;
 };
-Physics2DModuleState s_Physics2D;
+// The one pointer to the running area's state: made when the settings class starts the module,
+// ended when it stops it.
+Physics2DModuleState* s_Physics2D = nullptr;
 
 constexpr char kFixedStepHookName[] = "2D physics step";
 constexpr char kInterpolationHookName[] = "2D physics interpolation";
 
 void RunPhysics2DFixedStep()
 {
-    if (s_Physics2D.manager != nullptr)
-        s_Physics2D.manager->Simulate();
+    if (s_Physics2D != nullptr && s_Physics2D->manager != nullptr)
+        s_Physics2D->manager->Simulate();
 }
 
 void RunPhysics2DInterpolation()
 {
-    if (s_Physics2D.manager != nullptr)
-        s_Physics2D.manager->InterpolateBodies();
+    if (s_Physics2D != nullptr && s_Physics2D->manager != nullptr)
+        s_Physics2D->manager->InterpolateBodies();
 }
 
 // The rotation about z by the angle (radians).
@@ -221,7 +224,7 @@ void Physics2DManager::SleepRestingIslands(b2World& world, float step, const Phy
 
 void Physics2DManager::Simulate()
 {
-    b2World* world = s_Physics2D.world;
+    b2World* world = GetPhysics2DWorld();
     if (world == nullptr || world->IsLocked())
         return;
 
@@ -293,8 +296,8 @@ void Physics2DManager::Simulate()
 
     const int32_t disallow = GetDisallowImmediateDestroy();
     SetDisallowImmediateDestroy(1);
-    if (s_Physics2D.listener != nullptr)
-        s_Physics2D.listener->DispatchMessages();
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->DispatchMessages();
     SetDisallowImmediateDestroy(disallow);
 }
 
@@ -374,11 +377,12 @@ std::vector<Rigidbody2D*> Physics2DManager::GetInterpolationListForTests() const
 
 void InitializePhysics2D()
 {
-    if (s_Physics2D.manager != nullptr)
+    if (s_Physics2D != nullptr)
         return;
-    s_Physics2D.listener = new CollisionListener2D();
-    s_Physics2D.filter = new ContactFilter2D();
-    s_Physics2D.manager = new Physics2DManager();
+    s_Physics2D = new Physics2DModuleState();
+    s_Physics2D->listener = new CollisionListener2D();
+    s_Physics2D->filter = new ContactFilter2D();
+    s_Physics2D->manager = new Physics2DManager();
     CreateWorld2D(Vector2f(0.0f, -9.81f));
     if (!FrameHooks::Add(FrameStage::Physics2DFixedStep, kFixedStepHookName, &RunPhysics2DFixedStep))
         StartupDriver::Fail();
@@ -391,37 +395,40 @@ void CleanupPhysics2D()
 {
     FrameHooks::Remove(FrameStage::Physics2DFixedStep, kFixedStepHookName);
     FrameHooks::Remove(FrameStage::Physics2DInterpolation, kInterpolationHookName);
+    if (s_Physics2D == nullptr)
+        return;
     DestroyWorld2D();
-    delete s_Physics2D.manager;
-    delete s_Physics2D.filter;
-    delete s_Physics2D.listener;
-    s_Physics2D = Physics2DModuleState();
+    delete s_Physics2D->manager;
+    delete s_Physics2D->filter;
+    delete s_Physics2D->listener;
+    delete s_Physics2D;
+    s_Physics2D = nullptr;
 }
 
 void CreateWorld2D(const Vector2f& gravity)
 {
-    if (s_Physics2D.world != nullptr)
+    if (s_Physics2D == nullptr || s_Physics2D->world != nullptr)
         return;
     const b2Vec2 g = std::isfinite(gravity.x) && std::isfinite(gravity.y) ? b2Vec2(gravity.x, gravity.y)
                                                                           : b2Vec2(0.0f, -9.81f);
-    s_Physics2D.world = new b2World(g);
+    s_Physics2D->world = new b2World(g);
     // Bodies sleep by the settings' values (Physics2DManager::SleepRestingIslands).
-    s_Physics2D.world->SetAllowSleeping(false);
-    if (s_Physics2D.listener != nullptr)
-        s_Physics2D.world->SetContactListener(s_Physics2D.listener->GetLibraryListener());
-    s_Physics2D.world->SetContactFilter(s_Physics2D.filter);
+    s_Physics2D->world->SetAllowSleeping(false);
+    if (s_Physics2D->listener != nullptr)
+        s_Physics2D->world->SetContactListener(s_Physics2D->listener->GetLibraryListener());
+    s_Physics2D->world->SetContactFilter(s_Physics2D->filter);
     b2BodyDef ground;
     ground.type = b2_staticBody;
-    s_Physics2D.groundBody = s_Physics2D.world->CreateBody(&ground);
+    s_Physics2D->groundBody = s_Physics2D->world->CreateBody(&ground);
 }
 
 void DestroyWorld2D()
 {
-    if (s_Physics2D.world == nullptr)
+    if (s_Physics2D == nullptr || s_Physics2D->world == nullptr)
         return;
     // Components still holding bodies or fixtures of this world drop their handles; destroying
     // the world runs no contact callbacks, and the listener forgets the old pairs.
-    for (b2Body* body = s_Physics2D.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (b2Body* body = s_Physics2D->world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
             if (auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
@@ -429,23 +436,23 @@ void DestroyWorld2D()
         if (auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))
             rigidbody->ForgetBody();
     }
-    for (b2Joint* joint = s_Physics2D.world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+    for (b2Joint* joint = s_Physics2D->world->GetJointList(); joint != nullptr; joint = joint->GetNext())
         if (auto* component = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
             component->ForgetJoint();
-    s_Physics2D.world->DestroyBody(s_Physics2D.groundBody);
-    delete s_Physics2D.world;
-    s_Physics2D.world = nullptr;
-    s_Physics2D.groundBody = nullptr;
-    if (s_Physics2D.listener != nullptr)
-        s_Physics2D.listener->Clear();
+    s_Physics2D->world->DestroyBody(s_Physics2D->groundBody);
+    delete s_Physics2D->world;
+    s_Physics2D->world = nullptr;
+    s_Physics2D->groundBody = nullptr;
+    if (s_Physics2D->listener != nullptr)
+        s_Physics2D->listener->Clear();
 }
 
 void RecreateEmptyWorld2D()
 {
-    b2World* world = s_Physics2D.world;
+    b2World* world = GetPhysics2DWorld();
     if (world == nullptr || world->IsLocked() || world->GetBodyCount() > 1 || world->GetJointCount() > 0)
         return;
-    b2Body* ground = s_Physics2D.groundBody;
+    b2Body* ground = GetGroundBody2D();
     if (ground != nullptr && (ground->GetFixtureList() != nullptr || ground->GetJointList() != nullptr))
         return;
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
@@ -454,29 +461,42 @@ void RecreateEmptyWorld2D()
     CreateWorld2D(gravity);
 }
 
+const Physics2DLibraryValues& GetPhysics2DLibraryValues()
+{
+    static const Physics2DLibraryValues kDefaults;
+    return s_Physics2D != nullptr ? s_Physics2D->libraryValues : kDefaults;
+}
+
+void SetPhysics2DLibraryValues(const Physics2DLibraryValues& values)
+{
+    if (s_Physics2D != nullptr)
+        s_Physics2D->libraryValues = values;
+}
+
 Physics2DManager* GetPhysics2DManager()
 {
-    return s_Physics2D.manager;
+    return s_Physics2D != nullptr ? s_Physics2D->manager : nullptr;
 }
 
 b2World* GetPhysics2DWorld()
 {
-    return s_Physics2D.world;
+    return s_Physics2D != nullptr ? s_Physics2D->world : nullptr;
 }
 
 b2Body* GetGroundBody2D()
 {
-    return s_Physics2D.groundBody;
+    return s_Physics2D != nullptr ? s_Physics2D->groundBody : nullptr;
 }
 
 CollisionListener2D* GetCollisionListener2D()
 {
-    return s_Physics2D.listener;
+    return s_Physics2D != nullptr ? s_Physics2D->listener : nullptr;
 }
 
 bool CanChangePhysics2DWorld()
 {
-    return s_Physics2D.world != nullptr && !s_Physics2D.world->IsLocked();
+    const b2World* world = GetPhysics2DWorld();
+    return world != nullptr && !world->IsLocked();
 }
 
 void WakeBody2D(b2Body& body)

@@ -17,8 +17,6 @@ namespace Zemra
 {
 namespace
 {
-Physics2DLibraryValues s_LibraryValues;
-
 constexpr float kMinTuning = 1e-4f;
 constexpr float kMaxTuning = 1e6f;
 
@@ -45,7 +43,6 @@ void Physics2DSettings::CleanupClass()
 {
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Unregister(&RecreateEmptyWorld2D);
     CleanupPhysics2D();
-    s_LibraryValues = Physics2DLibraryValues();
 }
 
 void Physics2DSettings::Reset()
@@ -141,8 +138,10 @@ void Physics2DSettings::ApplyToLibrary()
     // These two reach the library (see the header); the values are in range once checked, and
     // clamped here again for settings changed from code.
     const float threshold = ClampSetting(m_VelocityThreshold, kMinTuning, kMaxTuning);
-    s_LibraryValues.restitutionThreshold = threshold;
-    s_LibraryValues.polygonRadius = ClampSetting(m_MinPenetrationForPenalty, kMinTuning, 1.0f);
+    Physics2DLibraryValues values;
+    values.restitutionThreshold = threshold;
+    values.polygonRadius = ClampSetting(m_MinPenetrationForPenalty, kMinTuning, 1.0f);
+    SetPhysics2DLibraryValues(values);
     // The threshold is kept per fixture and mixed into a contact when the contact is made, so
     // the live ones get it too and the change holds from the next step on, as for fixtures
     // built later. Skins stay as built: a polygon takes its radius when it is made.
@@ -217,10 +216,5 @@ ZEMRA_IMPLEMENT_SERIALIZE(Physics2DSettings)
 Physics2DSettings* GetPhysics2DSettingsPtr()
 {
     return GetGameManagerOfClass<Physics2DSettings>(ManagerContext_Physics2DSettings);
-}
-
-const Physics2DLibraryValues& GetPhysics2DLibraryValues()
-{
-    return s_LibraryValues;
 }
 } // namespace Zemra

@@ -82,11 +82,14 @@ private:
 Physics2DSettings* GetPhysics2DSettingsPtr();
 
 // The values the library reads when this area builds fixtures and polygons (the defaults while
-// no settings were applied).
+// no settings were applied); kept with the running module (Physics2DManager.cpp), so a new start
+// begins from the defaults.
 struct Physics2DLibraryValues
 {
     float restitutionThreshold = 1.0f;
     float polygonRadius = 0.01f;
 };
 const Physics2DLibraryValues& GetPhysics2DLibraryValues();
+// The settings' apply step hands them in; dropped while the module is not started.
+void SetPhysics2DLibraryValues(const Physics2DLibraryValues& values);
 } // namespace Zemra

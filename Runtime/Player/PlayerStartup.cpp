@@ -192,23 +192,6 @@ void StopPreloading()
     SetUnloadUnusedAssetsHandler(nullptr);
 }
 
-void StartScriptingStep()
-{
-    if (!Zemra::StartScripting(0, nullptr))
-    {
-        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
-        StartupDriver::Fail();
-        return;
-    }
-    InstallScriptDeviceCallbacks();
-}
-
-void StopScriptingStep()
-{
-    RemoveScriptDeviceCallbacks();
-    Zemra::StopScripting();
-}
-
 // The device was made by the device's own step before this one.
 void StartGraphics()
 {
@@ -364,8 +347,12 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
                             &RemoveLightmapOperations);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)
-        StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,
-                                &StopScriptingStep);
+    {
+        Zemra::RegisterScriptingStartup();
+        // After the runtime is up; removed before it stops.
+        StartupDriver::Register(StartupLevel::Scripting, "script device callbacks",
+                                &InstallScriptDeviceCallbacks, &RemoveScriptDeviceCallbacks);
+    }
     if (options.registerAreas)
         options.registerAreas();
     if (options.graphics)

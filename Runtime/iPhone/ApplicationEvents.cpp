@@ -1,60 +1,73 @@
 #include "Runtime/iPhone/ApplicationEvents.h"
 
+#include "Runtime/iPhone/DeviceState.h"
+#include "base/Utilities/CurrentThread.h"
+
 namespace
 {
 struct ApplicationEvent
 {
     const char* className;
     const char* methodName;
-    bool raised;
 };
 
-ApplicationEvent gEvents[] = {
-    {"Display", "FireDisplaysUpdated", false},
-    {"ADBannerView", "FireBannerWasClicked", false},
-    {"ADBannerView", "FireBannerWasLoaded", false},
-    {"ADInterstitialAd", "FireInterstitialWasLoaded", false},
+constexpr ApplicationEvent kEvents[kApplicationEventCount] = {
+    {"Display", "FireDisplaysUpdated"},
+    {"ADBannerView", "FireBannerWasClicked"},
+    {"ADBannerView", "FireBannerWasLoaded"},
+    {"ADInterstitialAd", "FireInterstitialWasLoaded"},
 };
 
-ApplicationEventInvoker gInvoker = nullptr;
+// Outside a run there is nobody to tell: the event is dropped.
+void Raise(int event)
+{
+    if (DeviceState* area = GetDeviceState())
+        area->applicationEventRaised[event] = true;
+}
 } // namespace
 
 void SetApplicationEventInvoker(ApplicationEventInvoker invoker)
 {
-    gInvoker = invoker;
+    if (DeviceState* area = GetDeviceState())
+        area->applicationEventInvoker = invoker;
 }
 
 bool HasApplicationEventInvoker()
 {
-    return gInvoker != nullptr;
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr && area->applicationEventInvoker != nullptr;
 }
 
 void SetDisplaysUpdatedEvent()
 {
-    gEvents[0].raised = true;
+    Raise(0);
 }
 
 void SetBannerClickedEvent()
 {
-    gEvents[1].raised = true;
+    Raise(1);
 }
 
 void SetBannerLoadedEvent()
 {
-    gEvents[2].raised = true;
+    Raise(2);
 }
 
 void SetInterstitialLoadedEvent()
 {
-    gEvents[3].raised = true;
+    Raise(3);
 }
 
 void DeliverApplicationEvents()
 {
-    for (ApplicationEvent& event : gEvents)
+    ASSERT_MAIN_THREAD("DeliverApplicationEvents");
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+        return;
+    for (int event = 0; event < kApplicationEventCount; ++event)
     {
-        if (event.raised && gInvoker != nullptr)
-            gInvoker(event.className, event.methodName);
-        event.raised = false;
+        if (area->applicationEventRaised[event] && area->applicationEventInvoker != nullptr)
+            area->applicationEventInvoker(kEvents[event].className, kEvents[event].methodName);
+        area->applicationEventRaised[event] = false;
     }
 }

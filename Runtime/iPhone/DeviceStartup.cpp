@@ -3,6 +3,7 @@
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
@@ -12,6 +13,8 @@
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellPointerAndKeys.h"
+
+#include <memory>
 
 namespace
 {
@@ -73,20 +76,26 @@ public:
     }
 };
 
-InputManagerTouchMouse s_TouchMouse;
-
 void StartTouchToMouse()
 {
-    ResetTouchToMouseState();
     // Reports from before the start are no input of this run.
     (void)TakeShellPointerAndKeys();
-    SetTouchMouseInput(&s_TouchMouse);
+    if (DeviceState* area = GetDeviceState())
+    {
+        area->touch = TouchEmulationState();
+        area->inputManagerTouchMouse = std::make_unique<InputManagerTouchMouse>();
+        SetTouchMouseInput(area->inputManagerTouchMouse.get());
+    }
 }
 
 void StopTouchToMouse()
 {
     SetTouchMouseInput(nullptr);
-    ResetTouchToMouseState();
+    if (DeviceState* area = GetDeviceState())
+    {
+        area->touch = TouchEmulationState();
+        area->inputManagerTouchMouse.reset();
+    }
     (void)TakeShellPointerAndKeys();
 }
 
@@ -110,6 +119,7 @@ bool HasSendMessageScripts()
 
 void RegisterDeviceStartup()
 {
+    RegisterDeviceStateStartup();
     ZEMRA_DECLARE_SEAM(SetTouchMouseInput, SeamKind::Required, StartupLevel::GameCode, &HasTouchMouseInput,
                        "the device layer's start-up (touches hold the mouse buttons)");
     ZEMRA_DECLARE_SEAM(

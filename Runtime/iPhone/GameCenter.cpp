@@ -4,48 +4,26 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 
-#include <atomic>
-#include <deque>
-
 namespace
 {
-struct QueuedGameCenterCallback
-{
-    const char* methodName = nullptr; // null for a hand-over
-    int32_t value = GameCenter::kNoArgument;
-    std::function<void()> work;
-};
-
-struct CallbackQueue
-{
-    Mutex lock;
-    std::deque<QueuedGameCenterCallback> entries GUARDED_BY(lock);
-};
-
-CallbackQueue& Queue()
-{
-    static CallbackQueue* queue = new CallbackQueue();
-    return *queue;
-}
-
-std::atomic<GameCenterScripts*> gScripts{nullptr};
-bool gShowDefaultBanner = false;
-// The user image's instance ID, 0 for none (main thread only).
-int32_t gUserImage = 0;
-
+// Outside a run there is no main thread loop to hand over to: the entry is dropped.
 void Append(QueuedGameCenterCallback entry)
 {
-    CallbackQueue& queue = Queue();
-    Mutex::AutoLock lock(queue.lock);
-    queue.entries.push_back(std::move(entry));
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+        return;
+    Mutex::AutoLock lock(area->gameCenterLock);
+    area->gameCenterQueue.push_back(std::move(entry));
 }
 
 void CallScript(const char* methodName, int32_t value)
 {
-    GameCenterScripts* scripts = gScripts.load(std::memory_order_acquire);
+    const DeviceState* area = GetDeviceState();
+    GameCenterScripts* scripts = area != nullptr ? area->gameCenterScripts : nullptr;
     if (scripts == nullptr || methodName == nullptr)
         return;
     if (value == GameCenter::kNoArgument)
@@ -57,12 +35,14 @@ void CallScript(const char* methodName, int32_t value)
 
 void SetGameCenterScripts(GameCenterScripts* scripts)
 {
-    gScripts.store(scripts, std::memory_order_release);
+    if (DeviceState* area = GetDeviceState())
+        area->gameCenterScripts = scripts;
 }
 
 bool HasGameCenterScripts()
 {
-    return gScripts.load(std::memory_order_acquire) != nullptr;
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr && area->gameCenterScripts != nullptr;
 }
 
 namespace GameCenter
@@ -122,12 +102,14 @@ void ShowSpecificLeaderboardUI(const std::string&, int32_t) {}
 
 void ShowDefaultAchievementBanner(bool show)
 {
-    gShowDefaultBanner = show;
+    if (DeviceState* area = GetDeviceState())
+        area->showDefaultAchievementBanner = show;
 }
 
 bool GetShowDefaultAchievementBanner()
 {
-    return gShowDefaultBanner;
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr && area->showDefaultAchievementBanner;
 }
 
 Texture2D* CreateBlankUserImage()
@@ -145,13 +127,15 @@ Texture2D* GetUserImage()
             return cached;
     // Signed out (always, without the service): a new blank image becomes the user image.
     Texture2D* image = CreateBlankUserImage();
-    gUserImage = image != nullptr ? image->GetInstanceID() : 0;
+    if (DeviceState* area = GetDeviceState())
+        area->userImage = image != nullptr ? image->GetInstanceID() : 0;
     return image;
 }
 
 Texture2D* GetCachedUserImage()
 {
-    return PPtr<Texture2D>(gUserImage);
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr ? static_cast<Texture2D*>(PPtr<Texture2D>(area->userImage)) : nullptr;
 }
 
 void QueueCallback(const char* methodName, int32_t value)
@@ -184,22 +168,25 @@ void InvokeCallbackWithArg(const char* methodName, int32_t value)
 
 void DispatchQueuedCallbacks()
 {
-    CallbackQueue& queue = Queue();
+    ASSERT_MAIN_THREAD("GameCenter::DispatchQueuedCallbacks");
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+        return;
     size_t present;
     {
-        Mutex::AutoLock lock(queue.lock);
-        present = queue.entries.size();
+        Mutex::AutoLock lock(area->gameCenterLock);
+        present = area->gameCenterQueue.size();
     }
     // Entries queued while this runs wait for the next frame.
     for (size_t taken = 0; taken < present; ++taken)
     {
         QueuedGameCenterCallback entry;
         {
-            Mutex::AutoLock lock(queue.lock);
-            if (queue.entries.empty())
+            Mutex::AutoLock lock(area->gameCenterLock);
+            if (area->gameCenterQueue.empty())
                 return;
-            entry = std::move(queue.entries.front());
-            queue.entries.pop_front();
+            entry = std::move(area->gameCenterQueue.front());
+            area->gameCenterQueue.pop_front();
         }
         // Scripts run with the lock released, so a completion thread never waits for them.
         if (entry.work)
@@ -210,24 +197,6 @@ void DispatchQueuedCallbacks()
         CallScript(entry.methodName, entry.value);
         return;
     }
-}
-
-size_t GetQueuedCountForTests()
-{
-    CallbackQueue& queue = Queue();
-    Mutex::AutoLock lock(queue.lock);
-    return queue.entries.size();
-}
-
-void ResetForTests()
-{
-    CallbackQueue& queue = Queue();
-    {
-        Mutex::AutoLock lock(queue.lock);
-        queue.entries.clear();
-    }
-    gShowDefaultBanner = false;
-    gUserImage = 0;
 }
 } // namespace GameCenter
 

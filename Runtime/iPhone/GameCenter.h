@@ -80,8 +80,6 @@ void InvokeCallbackWithArg(const char* methodName, int32_t value);
 // Once per frame at the end of the frame, main thread: runs the queued hand-overs up to
 // the first notification, then delivers that one notification.
 void DispatchQueuedCallbacks();
-size_t GetQueuedCountForTests();
-void ResetForTests();
 } // namespace GameCenter
 
 // The native side of one script leaderboard (GcLeaderboard), kept in its

@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/iPhone/DeviceState.h"
 
 #include "base/Utilities/Log.h"
 #include "platform/shell/ShellDevice.h"
@@ -9,37 +10,42 @@
 
 namespace
 {
-IOSScreenState gState;
+// The running device layer's screen block; null outside a run.
+IOSScreenState* Screen()
+{
+    DeviceState* area = GetDeviceState();
+    return area != nullptr ? &area->screen : nullptr;
+}
 
 // Swaps the requested size when it does not match the orientation's aspect.
-void TurnRequestedSizeToMatch(int32_t orientation)
+void TurnRequestedSizeToMatch(IOSScreenState& state, int32_t orientation)
 {
-    if (gState.requestedWidth < 1 || gState.requestedHeight < 1)
+    if (state.requestedWidth < 1 || state.requestedHeight < 1)
         return;
-    if ((IsPortraitOrientation(orientation) && gState.requestedHeight < gState.requestedWidth) ||
-        (IsLandscapeOrientation(orientation) && gState.requestedWidth < gState.requestedHeight))
-        std::swap(gState.requestedWidth, gState.requestedHeight);
+    if ((IsPortraitOrientation(orientation) && state.requestedHeight < state.requestedWidth) ||
+        (IsLandscapeOrientation(orientation) && state.requestedWidth < state.requestedHeight))
+        std::swap(state.requestedWidth, state.requestedHeight);
 }
 } // namespace
 
 const IOSScreenState& GetIOSScreenState()
 {
-    return gState;
-}
-
-void ResetIOSScreenStateForTests()
-{
-    gState = IOSScreenState();
+    static const IOSScreenState kNone;
+    const IOSScreenState* screen = Screen();
+    return screen != nullptr ? *screen : kNone;
 }
 
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, bool fullScreen,
                                             int32_t preferredRefreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullScreen, preferredRefreshRate);
-    gState.requestedWidth = width;
-    gState.requestedHeight = height;
+    IOSScreenState* screen = Screen();
+    if (screen == nullptr)
+        return;
+    screen->requestedWidth = width;
+    screen->requestedHeight = height;
     const int32_t requested = m_RequestedOrientation;
-    TurnRequestedSizeToMatch(requested == kAutoRotation ? gState.currentOrientation : requested);
+    TurnRequestedSizeToMatch(*screen, requested == kAutoRotation ? screen->currentOrientation : requested);
 }
 
 bool ScreenManagerIPhone::SetResolutionImmediate(int32_t, int32_t, bool, int32_t)
@@ -49,7 +55,8 @@ bool ScreenManagerIPhone::SetResolutionImmediate(int32_t, int32_t, bool, int32_t
 
 ScreenResolution ScreenManagerIPhone::GetCurrentResolution()
 {
-    return {gState.screenWidth, gState.screenHeight, 60};
+    const IOSScreenState& screen = GetIOSScreenState();
+    return {screen.screenWidth, screen.screenHeight, 60};
 }
 
 int32_t ScreenManagerIPhone::GetSleepTimeout()
@@ -64,12 +71,12 @@ void ScreenManagerIPhone::SetSleepTimeout(int32_t timeout)
 
 int32_t ScreenManagerIPhone::GetWidth()
 {
-    return gState.screenWidth;
+    return GetIOSScreenState().screenWidth;
 }
 
 int32_t ScreenManagerIPhone::GetHeight()
 {
-    return gState.screenHeight;
+    return GetIOSScreenState().screenHeight;
 }
 
 float ScreenManagerIPhone::GetDPI()
@@ -80,13 +87,16 @@ float ScreenManagerIPhone::GetDPI()
 void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
 {
     ScreenManager::RequestOrientation(orientation);
-    gState.requestedOrientation = orientation;
-    TurnRequestedSizeToMatch(orientation);
+    IOSScreenState* screen = Screen();
+    if (screen == nullptr)
+        return;
+    screen->requestedOrientation = orientation;
+    TurnRequestedSizeToMatch(*screen, orientation);
 }
 
 int32_t ScreenManagerIPhone::GetScreenOrientation()
 {
-    return gState.currentOrientation;
+    return GetIOSScreenState().currentOrientation;
 }
 
 void ScreenManagerIPhone::SetScreenOrientation(int32_t)
@@ -96,22 +106,29 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
 
 void UpdateScreenSurfaceSizeIOS(int32_t surfaceWidth, int32_t surfaceHeight, int32_t orientation)
 {
-    gState.surfaceWidth = surfaceWidth;
-    gState.surfaceHeight = surfaceHeight;
+    IOSScreenState* screen = Screen();
+    if (screen == nullptr)
+        return;
+    IOSScreenState& state = *screen;
+    state.surfaceWidth = surfaceWidth;
+    state.surfaceHeight = surfaceHeight;
     if (IsPortraitOrientation(orientation) && surfaceHeight < surfaceWidth)
         orientation = orientation == kPortrait ? kLandscapeLeft : kLandscapeRight;
     else if (IsLandscapeOrientation(orientation) && surfaceWidth < surfaceHeight)
         orientation = orientation == kLandscapeLeft ? kPortraitUpsideDown : kPortrait;
-    gState.currentOrientation = orientation;
-    TurnRequestedSizeToMatch(orientation);
-    gState.screenWidth = gState.requestedWidth > 0 ? gState.requestedWidth : surfaceWidth;
-    gState.screenHeight = gState.requestedHeight > 0 ? gState.requestedHeight : surfaceHeight;
+    state.currentOrientation = orientation;
+    TurnRequestedSizeToMatch(state, orientation);
+    state.screenWidth = state.requestedWidth > 0 ? state.requestedWidth : surfaceWidth;
+    state.screenHeight = state.requestedHeight > 0 ? state.requestedHeight : surfaceHeight;
 }
 
 void SetScreenSizeIOS(int32_t width, int32_t height)
 {
-    gState.screenWidth = width;
-    gState.screenHeight = height;
+    if (IOSScreenState* screen = Screen())
+    {
+        screen->screenWidth = width;
+        screen->screenHeight = height;
+    }
     // Screen cameras take their pixel rectangles from the window rectangle.
     if (Zemra::RenderManagerExists())
         Zemra::GetRenderManager().SetWindowRect(Rectf{0.0f, 0.0f, float(width), float(height)});

@@ -6,7 +6,8 @@
 
 #include "Runtime/iPhone/ScreenManager.h"
 
-// The process-wide screen block the shell and the screen manager share. All zero at start.
+// The screen block the shell and the screen manager share, kept in the device layer's state
+// (DeviceState.h): all zero at each start; outside a run it reads all zero and takes nothing.
 struct IOSScreenState
 {
     int32_t surfaceWidth = 0;
@@ -20,7 +21,6 @@ struct IOSScreenState
 };
 
 const IOSScreenState& GetIOSScreenState();
-void ResetIOSScreenStateForTests();
 
 class ScreenManagerIPhone : public ScreenManager
 {

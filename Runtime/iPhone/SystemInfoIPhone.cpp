@@ -1,5 +1,6 @@
 #include "Runtime/iPhone/SystemInfoIPhone.h"
 
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-std::atomic<int32_t> gPhysicalMemoryMB{0};
-
 constexpr uint64_t kBytesPerMB = 1048576;
 
 int32_t QueryPhysicalMemoryMB()
@@ -40,16 +39,13 @@ std::string GetArchitectureName()
 
 int32_t GetPhysicalMemoryMB()
 {
-    const int32_t cached = gPhysicalMemoryMB.load(std::memory_order_relaxed);
-    if (cached != 0)
-        return cached;
+    DeviceState* area = GetDeviceState();
+    if (area != nullptr)
+        if (const int32_t cached = area->physicalMemoryMB.load(std::memory_order_relaxed); cached != 0)
+            return cached;
     const int64_t configured = Settings::GetInt("device.physical_memory_mb", -1);
     const int32_t answer = configured >= 0 ? static_cast<int32_t>(configured) : QueryPhysicalMemoryMB();
-    gPhysicalMemoryMB.store(answer, std::memory_order_relaxed);
+    if (area != nullptr)
+        area->physicalMemoryMB.store(answer, std::memory_order_relaxed);
     return answer;
-}
-
-void ResetPhysicalMemoryCacheForTests()
-{
-    gPhysicalMemoryMB.store(0, std::memory_order_relaxed);
 }

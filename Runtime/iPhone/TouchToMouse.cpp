@@ -1,6 +1,8 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/ScreenManager.h"
+#include "base/Utilities/CurrentThread.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -9,15 +11,6 @@
 
 namespace
 {
-TouchMouseInput* gInput = nullptr;
-
-struct EmulationState
-{
-    bool touchHeld[2] = {false, false};
-    int heldCount = 0;
-    Vector2f average;
-};
-EmulationState gTouchState;
 
 bool IsHeld(const ShellTouch& touch)
 {
@@ -44,34 +37,34 @@ void QueueButtonEvent(TouchMouseInput& input, const GuiMouseEvent& pattern, int 
 
 void SetTouchMouseInput(TouchMouseInput* input)
 {
-    gInput = input;
+    if (DeviceState* area = GetDeviceState())
+        area->touchMouseInput = input;
 }
 
 TouchMouseInput* GetTouchMouseInput()
 {
-    return gInput;
-}
-
-void ResetTouchToMouseState()
-{
-    gTouchState = EmulationState();
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr ? area->touchMouseInput : nullptr;
 }
 
 void SimulateMouseWithTouches()
 {
-    if (gInput == nullptr)
+    ASSERT_MAIN_THREAD("SimulateMouseWithTouches");
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr || area->touchMouseInput == nullptr)
         return;
-    TouchMouseInput& input = *gInput;
+    TouchMouseInput& input = *area->touchMouseInput;
+    TouchEmulationState& state = area->touch;
     const std::vector<ShellTouch>& touches = GetShellTouches();
 
     const int held = static_cast<int>(std::count_if(touches.begin(), touches.end(), IsHeld));
     if (input.GetMouseFromTouches())
     {
         for (int button = 0; button < 3; ++button)
-            if (button < held || button < gTouchState.heldCount)
+            if (button < held || button < state.heldCount)
                 input.SetKeyState(kMouse0KeyCode + button, button < held);
     }
-    gTouchState.heldCount = held;
+    state.heldCount = held;
 
     Vector2f sum;
     int updated = 0;
@@ -89,9 +82,9 @@ void SimulateMouseWithTouches()
     {
         const Vector2f average = sum * (1.0f / static_cast<float>(updated));
         input.SetMousePosition(average);
-        const Vector2f delta = average - gTouchState.average;
+        const Vector2f delta = average - state.average;
         input.SetMouseDelta(Vector4f(delta.x, delta.y, 0.0f, 0.0f));
-        gTouchState.average = average;
+        state.average = average;
     }
 
     const bool nowHeld[2] = {held > 0, held > 1};
@@ -113,7 +106,7 @@ void SimulateMouseWithTouches()
         move.type = GuiMouseEventType::kMouseMove;
         move.button = 0;
         for (int finger = 0; finger < 2; ++finger)
-            if (nowHeld[finger] && gTouchState.touchHeld[finger])
+            if (nowHeld[finger] && state.touchHeld[finger])
             {
                 move.type = GuiMouseEventType::kMouseDrag;
                 move.button = finger;
@@ -123,22 +116,25 @@ void SimulateMouseWithTouches()
 
     for (int finger = 0; finger < 2; ++finger)
     {
-        if (nowHeld[finger] != gTouchState.touchHeld[finger])
+        if (nowHeld[finger] != state.touchHeld[finger])
             QueueButtonEvent(input, pattern, finger, nowHeld[finger]);
-        gTouchState.touchHeld[finger] = nowHeld[finger];
+        state.touchHeld[finger] = nowHeld[finger];
     }
 }
 
 void ApplyShellPointerAndKeys()
 {
+    ASSERT_MAIN_THREAD("ApplyShellPointerAndKeys");
     const ShellPointerAndKeys reports = TakeShellPointerAndKeys();
-    if (gInput == nullptr)
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr || area->touchMouseInput == nullptr)
         return;
-    TouchMouseInput& input = *gInput;
+    TouchMouseInput& input = *area->touchMouseInput;
+    const TouchEmulationState& state = area->touch;
     for (const ShellKeyEvent& key : reports.keys)
         input.SetKeyState(key.keyCode, key.down);
     // Only what was reported changes: input set by other means this frame stays.
-    const bool hovered = reports.hovered && gTouchState.heldCount == 0;
+    const bool hovered = reports.hovered && state.heldCount == 0;
     const bool scrolled = reports.scroll.x != 0.0f || reports.scroll.y != 0.0f;
     if (!hovered && !scrolled)
         return;

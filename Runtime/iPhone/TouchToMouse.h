@@ -47,6 +47,8 @@ public:
     virtual void QueueEvent(const GuiMouseEvent& event) = 0;
 };
 
+// The slot and the fingers held belong to the device layer's state (DeviceState.h): outside
+// its run the slot stays empty.
 void SetTouchMouseInput(TouchMouseInput* input);
 TouchMouseInput* GetTouchMouseInput();
 
@@ -59,5 +61,3 @@ void SimulateMouseWithTouches();
 // move is the frame's mouse delta); the wheel's steps are the frame's scroll delta. Only what
 // was reported changes; the reports are taken even while the slot is empty.
 void ApplyShellPointerAndKeys();
-// Forgets the fingers held and the last mean position (start-up and shutdown).
-void ResetTouchToMouseState();

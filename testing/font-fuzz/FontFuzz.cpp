@@ -19,6 +19,7 @@
 #include "testing/StartupOrAbort.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
+#include <cstdlib>
 #include <limits>
 
 void InitializeFontFuzzing()
@@ -27,7 +28,6 @@ void InitializeFontFuzzing()
     if (initialized)
         return;
     initialized = true;
-    SetSystemFontFolders({});
     RegisterObjectModelStartup();
     Zemra::RegisterGameCodeClasses();
     Zemra::RegisterCameraClasses();
@@ -35,6 +35,9 @@ void InitializeFontFuzzing()
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
     RunStartupOrAbort(StartupLevel::Objects);
+    // Faces come from the input only, never from the machine's font folders.
+    if (!SetSystemFontFolders({}))
+        abort();
     InitBuiltinShaderParamNames();
     static RecordingGfxDevice device;
     SetGfxDevice(&device);

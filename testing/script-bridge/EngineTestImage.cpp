@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "base/Utilities/StartupDriver.h"
 
-#include <atomic>
 #include <cstdlib>
 
 namespace EngineImage
@@ -424,11 +424,14 @@ ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_REGISTER_NAMED0, ZEMRA_REGISTER_NAMED1, ZEMRA_R
 
 void RegisterBridgeTestImages()
 {
-    // The runtime once per process, unless a running player started it already.
-    static std::atomic<bool> s_Started{false};
-    if (!s_Started.exchange(true) && GetScriptingObjectBindings() == nullptr &&
-        !Zemra::StartScripting(0, nullptr))
-        std::abort();
+    // The runtime through the bridge's start-up step, which stops it at the driver's shutdown;
+    // unless a running player or the scripting API's fixture started it already.
+    if (GetScriptingObjectBindings() == nullptr)
+    {
+        Zemra::RegisterScriptingStartup();
+        if (!StartupDriver::Run(StartupLevel::Scripting))
+            std::abort();
+    }
     RegisterEngineScriptClasses();
     zrt::RegisterClasses<
         EngineImage::Camera, EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,

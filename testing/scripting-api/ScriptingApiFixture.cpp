@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerInternalCalls.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "testing/LogCapture.h"
@@ -35,6 +36,8 @@ void ScriptingApiTest::SetUp()
     Zemra::RegisterTagManagerStartup();
     Zemra::RegisterMonoClasses();
     Zemra::RegisterSettingsClasses();
+    // The device layer's state: Game Center, application events, touch-to-mouse.
+    RegisterDeviceStateStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     SetInstanceIdCounterForTests(-10);
     StartScriptingApiOnce();

@@ -4,6 +4,11 @@
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
 
+#include "Runtime/Audio/AudioStartup.h"
+#include "Runtime/Audio/AudioState.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
+#include "base/Utilities/StartupDriver.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -218,3 +223,22 @@ TEST_F(AudioManagerTest, PlayWhilePausedStartsPausedAndSoundsOnResume)
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.5f, 0.002f);
 }
 } // namespace
+
+// What one run of the audio area keeps (its module behind the game code's slot, the live
+// script filters) ends with it; the next start makes its own.
+TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Zemra::RegisterAudioStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+        AudioState* area = GetAudioState();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->liveFilters.empty());
+        EXPECT_EQ(GetAudioModuleInterface(), area->module.get());
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetAudioState(), nullptr);
+        EXPECT_EQ(GetAudioModuleInterface(), nullptr);
+    }
+}

@@ -328,14 +328,13 @@ TEST_F(DynamicFontTest, TheSystemTableReadsTheDevicesListBeforeOpeningFiles)
     BuiltinSystemFontList list;
     list["LiberationSans-Regular"][0] = SystemFontFaceInfo{"Device Sans", "Regular", 0, 1};
     list["LiberationSans-Regular"][2] = SystemFontFaceInfo{"Device Sans Unscalable", "Regular", 0, 0};
-    SetBuiltinSystemFontList(list);
+    ASSERT_TRUE(SetBuiltinSystemFontList(list));
     FontFaceCache cache;
     FontFace face = GetFontFaceForCharacter(cache, {"Device Sans"}, {}, 0, 'A');
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(GetFaceFamilyName(face), "Liberation Sans");
     EXPECT_EQ(GetFontFaceForCharacter(cache, {"Device Sans Unscalable"}, {}, 0, 'A'), nullptr);
     CloseFontFaces(cache);
-    SetBuiltinSystemFontList({});
 }
 
 TEST_F(DynamicFontTest, PaddingOrSpacingNoTextureCanHoldFailsTheRequestWithoutOverflow)

@@ -9,6 +9,7 @@
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontBindings.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Fonts/FontsState.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -114,8 +115,10 @@ protected:
         SetGfxDevice(device);
         GetGraphicsCaps() = GraphicsCaps();
         FontTesting::g_Frame = 1;
-        SetFontFrameCountSourceForTests(&FontTesting::CurrentFrame);
         ObjectModelTest::SetUp();
+        // The run's own frame counter, forgotten with the font area's state at the clean-up.
+        ASSERT_NE(Zemra::GetFontsState(), nullptr);
+        Zemra::GetFontsState()->frameCountSource = &FontTesting::CurrentFrame;
         InitBuiltinShaderParamNames();
     }
     void TearDown() override
@@ -123,7 +126,6 @@ protected:
         TextMeshGeneratorCache::Flush();
         SetFontTextureRebuiltCallback(nullptr);
         ObjectModelTest::TearDown();
-        SetFontFrameCountSourceForTests(nullptr);
         SetGfxDevice(nullptr);
         delete device;
         GetGraphicsCaps() = GraphicsCaps();

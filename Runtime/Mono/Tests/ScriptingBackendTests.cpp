@@ -183,7 +183,6 @@ void RecordScriptLog(const std::string&, const std::string& strippedStackTrace, 
 TEST_F(MonoTest, LogCallbackAddsTheScriptStackTraceByTheModeBits)
 {
     ASSERT_NE(LoadMonoManager(), nullptr);
-    ResetScriptingStackTraceStateForTests();
     EngineImage::StackTraceUtility::s_ProjectFolderCalls = 0;
     EngineImage::StackTraceUtility::s_Trace = zrt::String::New("Player:Update ()");
     ScriptLogTraces().clear();
@@ -301,3 +300,26 @@ TEST_F(MonoTest, TypeAndListHelpers)
     EXPECT_EQ(Scripting::ArrayLength(nullptr), 0);
 }
 } // namespace
+
+// Scripting starts one way, the "scripting" step, and its clean-up stops it: a second run starts
+// the runtime afresh, and a second start inside a run is refused.
+TEST(ScriptingStartupTest, TheScriptingStepStartsAndStopsTwice)
+{
+    ASSERT_EQ(GetScriptingObjectBindings(), nullptr) << "a test before this one left scripting running";
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Zemra::RegisterGameCodeStartup();
+        Zemra::RegisterMonoClasses();
+        Zemra::RegisterScriptingStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
+        EXPECT_NE(GetScriptingObjectBindings(), nullptr);
+        {
+            LogCapture log;
+            EXPECT_FALSE(Zemra::StartScripting(0, nullptr));
+            EXPECT_TRUE(log.Contains(LogModeError, "The script runtime's root domain exists already"));
+        }
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetScriptingObjectBindings(), nullptr);
+    }
+}

@@ -323,3 +323,32 @@ TEST_F(Physics2DTest, RootMotionMovesABodyThroughItsVelocityAndPlacesAKinematicO
     EXPECT_NEAR(body->GetBody()->GetAngle(), 1.0f, 1e-5f);
 }
 } // namespace
+
+// What one run of the 2D physics module keeps (its world and manager, the library values the
+// settings applied) ends with it; the next start begins from the defaults.
+TEST(Physics2DRestartTest, StartingAgainFindsNothingOfTheFirstRun)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        RegisterObjectModelStartup();
+        Zemra::RegisterGameCodeStartup();
+        Zemra::RegisterPhysics2DStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+        ASSERT_NE(Zemra::GetPhysics2DWorld(), nullptr);
+        ASSERT_NE(Zemra::GetPhysics2DManager(), nullptr);
+        EXPECT_EQ(Zemra::GetPhysics2DLibraryValues().restitutionThreshold, 1.0f);
+        EXPECT_EQ(Zemra::GetPhysics2DLibraryValues().polygonRadius, 0.01f);
+        auto* settings =
+            static_cast<Zemra::Physics2DSettings*>(CreateGameManagerFromCode(ClassID(Physics2DSettings)));
+        settings->m_VelocityThreshold = 3.0f;
+        settings->m_MinPenetrationForPenalty = 0.05f;
+        settings->ApplyToLibrary();
+        EXPECT_EQ(Zemra::GetPhysics2DLibraryValues().restitutionThreshold, 3.0f);
+        DeleteObject(settings);
+        StartupDriver::Shutdown();
+        EXPECT_EQ(Zemra::GetPhysics2DWorld(), nullptr);
+        EXPECT_EQ(Zemra::GetPhysics2DManager(), nullptr);
+        EXPECT_EQ(Zemra::GetPhysics2DLibraryValues().restitutionThreshold, 1.0f);
+    }
+}

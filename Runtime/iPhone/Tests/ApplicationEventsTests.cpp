@@ -1,5 +1,8 @@
 #include "Runtime/iPhone/ApplicationEvents.h"
 
+#include "Runtime/iPhone/DeviceState.h"
+#include "base/Utilities/StartupDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +22,12 @@ class ApplicationEventsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetApplicationEventInvoker(nullptr);
-        DeliverApplicationEvents();
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         gCalls.clear();
         SetApplicationEventInvoker(&RecordCall);
     }
-    void TearDown() override { SetApplicationEventInvoker(nullptr); }
+    void TearDown() override { StartupDriver::Shutdown(); }
 };
 } // namespace
 

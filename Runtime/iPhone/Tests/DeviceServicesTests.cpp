@@ -1,8 +1,10 @@
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/SystemFontTable.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
 #include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
 
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "testing/SettingOverrides.h"
 
@@ -18,15 +20,20 @@ TEST(SystemInfoIPhone, FromTheSettings)
     SettingsTesting::Set("device.architecture", "arm64");
     EXPECT_EQ(GetArchitectureName(), "arm64");
 
-    ResetPhysicalMemoryCacheForTests();
+    // Kept while the device layer runs; the next run asks again.
+    RegisterDeviceStateStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
     SettingsTesting::Set("device.physical_memory_mb", "1015");
     EXPECT_EQ(GetPhysicalMemoryMB(), 1015);
     SettingsTesting::Set("device.physical_memory_mb", "2048");
-    EXPECT_EQ(GetPhysicalMemoryMB(), 1015) << "kept for the process";
+    EXPECT_EQ(GetPhysicalMemoryMB(), 1015) << "kept for the run";
+    StartupDriver::Shutdown();
+    RegisterDeviceStateStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    EXPECT_EQ(GetPhysicalMemoryMB(), 2048) << "a new run asks again";
     SettingsTesting::Clear();
-    ResetPhysicalMemoryCacheForTests();
+    StartupDriver::Shutdown();
     EXPECT_GT(GetPhysicalMemoryMB(), 0) << "the kernel's answer";
-    ResetPhysicalMemoryCacheForTests();
 }
 
 TEST(TouchScreenKeyboardIPhone, ShowsTheDeviceKeyboardAgainWithItsSettingsAndTheCurrentText)

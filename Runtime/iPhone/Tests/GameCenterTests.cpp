@@ -1,5 +1,8 @@
 #include "Runtime/iPhone/GameCenter.h"
 
+#include "Runtime/iPhone/DeviceState.h"
+#include "base/Utilities/StartupDriver.h"
+
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include "base/Utilities/CurrentThread.h"
@@ -44,20 +47,27 @@ private:
     std::vector<ScriptCall> m_Calls;
 };
 
+// Entries waiting for the next dispatch.
+size_t QueuedCount()
+{
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+        return 0;
+    Mutex::AutoLock lock(area->gameCenterLock);
+    return area->gameCenterQueue.size();
+}
+
 class GameCenterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         CurrentThread::RecordMainThread();
-        GameCenter::ResetForTests();
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         SetGameCenterScripts(&m_Scripts);
     }
-    void TearDown() override
-    {
-        SetGameCenterScripts(nullptr);
-        GameCenter::ResetForTests();
-    }
+    void TearDown() override { StartupDriver::Shutdown(); }
 
     FakeGameCenterScripts m_Scripts;
 };
@@ -87,7 +97,7 @@ TEST_F(GameCenterTest, AnswersUnavailableAtOnce)
     GameCenter::LoadUsers({"someone"});
     GameCenter::DispatchQueuedCallbacks();
     EXPECT_TRUE(m_Scripts.Take().empty());
-    EXPECT_EQ(GameCenter::GetQueuedCountForTests(), 0u);
+    EXPECT_EQ(QueuedCount(), 0u);
 }
 
 TEST_F(GameCenterTest, LoadingNoUsersQueuesTheTriggerWithoutArgument)
@@ -173,7 +183,7 @@ TEST_F(GameCenterTest, LeaderboardLoadsAreRecordedAndAnswerNothingWithoutTheServ
     EXPECT_EQ(friends->GetScriptObject(), nullptr);
 
     GameCenter::DispatchQueuedCallbacks();
-    EXPECT_EQ(GameCenter::GetQueuedCountForTests(), 0u);
+    EXPECT_EQ(QueuedCount(), 0u);
     EXPECT_TRUE(m_Scripts.Take().empty()) << "no callback, as on a device without the service";
     GameCenterLeaderboard::Release(board);
     GameCenterLeaderboard::Release(friends);
@@ -189,7 +199,8 @@ class GameCenterImageTest : public GraphicsTest
 
 TEST_F(GameCenterImageTest, TheUserImageBeforeAuthenticationIsANewBlankImageEachCallAndIsKept)
 {
-    GameCenter::ResetForTests();
+    RegisterDeviceStateStartup();
+    ASSERT_NE(GetDeviceState(), nullptr);
     EXPECT_EQ(GameCenter::GetCachedUserImage(), nullptr);
     Texture2D* first = GameCenter::GetUserImage();
     EXPECT_EQ(GameCenter::GetCachedUserImage(), first);

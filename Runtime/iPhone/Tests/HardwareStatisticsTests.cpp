@@ -3,12 +3,14 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
@@ -87,8 +89,8 @@ protected:
         };
         for (const auto& [key, value] : settings)
             SettingsTesting::Set(key, value);
-        ResetPhysicalMemoryCacheForTests();
-        ResetIOSScreenStateForTests();
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
         SetHardwareStatsSender(&m_Sender);
@@ -110,7 +112,7 @@ protected:
         SetHardwareStatsSender(nullptr);
         ReleaseScreenManager();
         SettingsTesting::Clear();
-        ResetPhysicalMemoryCacheForTests();
+        StartupDriver::Shutdown();
         ReleasePlayerPrefsIPhone();
         std::filesystem::remove_all(m_Folder);
     }

@@ -3,7 +3,9 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellDevice.h"
 #include "testing/SettingOverrides.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
@@ -17,11 +19,16 @@ class ScreenManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetIOSScreenStateForTests();
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         SetShellIdleTimerDisabled(false);
         InitScreenManager();
     }
-    void TearDown() override { ReleaseScreenManager(); }
+    void TearDown() override
+    {
+        ReleaseScreenManager();
+        StartupDriver::Shutdown();
+    }
 
     ScreenManager& Screen() { return GetScreenManager(); }
 };

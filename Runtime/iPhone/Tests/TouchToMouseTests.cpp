@@ -1,6 +1,9 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 
+#include "Runtime/iPhone/DeviceState.h"
+
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -43,18 +46,18 @@ class TouchToMouseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetIOSScreenStateForTests();
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
-        ResetTouchToMouseState();
         SetTouchMouseInput(&m_Input);
     }
     void TearDown() override
     {
-        SetTouchMouseInput(nullptr);
         SetShellTouchesForFrame({});
         (void)TakeShellPointerAndKeys();
         ReleaseScreenManager();
+        StartupDriver::Shutdown();
     }
 
     // One frame with these touches; answers the events it queued.

@@ -38,11 +38,6 @@ void SetTestScreen()
 {
     SetScreenSizeIOS(UITesting::kScreenWidth, UITesting::kScreenHeight);
 }
-
-void ForgetTestScreen()
-{
-    ResetIOSScreenStateForTests();
-}
 } // namespace
 
 ZRT_BEGIN_CLASS(EventRecorder, kTestImage, "")
@@ -190,7 +185,7 @@ void UIScriptTest::SetUpGfxDevice()
 {
     m_RegisterAreas = []
     {
-        StartupDriver::Register(StartupLevel::Shell, "UI test screen", &SetTestScreen, &ForgetTestScreen);
+        StartupDriver::Register(StartupLevel::Shell, "UI test screen", &SetTestScreen, nullptr);
         // The recording device with programs that compile, so the tests' UI shaders load.
         ShaderStartupOptions shaders;
         shaders.builtinShaders = false;

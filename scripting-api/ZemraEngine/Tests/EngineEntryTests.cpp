@@ -53,14 +53,12 @@ protected:
         ScriptingManagerTest::SetUp();
         gCalls.clear();
         CurrentThread::RecordMainThread();
-        GameCenter::ResetForTests();
         WakeManager();
         InstallScriptDeviceCallbacks();
     }
     void TearDown() override
     {
         RemoveScriptDeviceCallbacks();
-        GameCenter::ResetForTests();
         ScriptingManagerTest::TearDown();
     }
 };

@@ -48,11 +48,7 @@ protected:
         // Widgets find this panel rather than making a UI root of their own.
         m_Panel = GameObject::New("Panel")->AddComponent<UIPanel>();
     }
-    void TearDown() override
-    {
-        ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
-    }
+    void TearDown() override { ToolkitTest::TearDown(); }
 
     CountingWidget* NewWidget(const char* name, UIWidget::Pivot pivot = UIWidget::Pivot::BottomLeft,
                               int32_t width = 100, int32_t height = 100)

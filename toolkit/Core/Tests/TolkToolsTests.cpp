@@ -70,7 +70,6 @@ protected:
     {
         SettingsTesting::Clear();
         ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
     }
 
     static GameObject* Child(const char* name, GameObject* parent)

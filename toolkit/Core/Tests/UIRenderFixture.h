@@ -35,9 +35,5 @@ protected:
         camera->set_farClipPlane(10.0f);
         return true;
     }
-    void TearDown() override
-    {
-        MesaScriptPlayerTest::TearDown();
-        ResetIOSScreenStateForTests();
-    }
+    void TearDown() override { MesaScriptPlayerTest::TearDown(); }
 };

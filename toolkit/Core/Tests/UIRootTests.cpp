@@ -47,11 +47,7 @@ class UIRootTest : public ToolkitTest
 {
 protected:
     void RegisterScriptClasses() override { zrt::RegisterClasses<Localized>(); }
-    void TearDown() override
-    {
-        ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
-    }
+    void TearDown() override { ToolkitTest::TearDown(); }
 };
 
 TEST_F(UIRootTest, TheVirtualHeightFollowsTheStyleAndTheScreen)

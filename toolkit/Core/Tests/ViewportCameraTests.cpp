@@ -38,11 +38,7 @@ protected:
         AddBuiltinShader("Unlit/Transparent Colored");
         SetScreenSizeIOS(kFrameSize, kFrameSize);
     }
-    void TearDown() override
-    {
-        MesaScriptPlayerTest::TearDown();
-        ResetIOSScreenStateForTests();
-    }
+    void TearDown() override { MesaScriptPlayerTest::TearDown(); }
 
     static Camera* NewCamera(const char* name, const Color& background, float depth, int32_t cullingMask)
     {

@@ -41,7 +41,6 @@ protected:
     {
         SetShellTouchesForFrame({});
         ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
         // The tweens' curves go with their finalizers.
         zrt::Collect();
         zrt::RunFinalizers();

@@ -140,7 +140,6 @@ protected:
         // Ends every touch still down, so the next test's table starts empty.
         SetShellTouchesForFrame({});
         ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
     }
 
     // A 100 x 100 widget centred x pixels right of the screen's centre, with a recorder and a

@@ -39,7 +39,6 @@ protected:
     void TearDown() override
     {
         ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
         // Tween and clip curves go with their finalizers.
         zrt::Collect();
         zrt::RunFinalizers();

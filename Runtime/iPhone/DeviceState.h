@@ -1,0 +1,68 @@
+#pragma once
+// What the device layer keeps while it runs: the application events raised and their invoker,
+// Game Center's hand-over queue, script slot, banner choice and user image, the screen block
+// the shell and the screen manager share, the touch-to-mouse
+// emulation's slot and fingers, and the physical memory answered. One object that the area's first start-up
+// step
+// ("device state", core level) makes and its clean-up ends, so a second start finds nothing of
+// the first. Main thread only, but for the Game Center queue (any thread, under its lock) and
+// the physical memory (atomic).
+
+#include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "Runtime/iPhone/TouchToMouse.h"
+#include "base/Threads/Mutex.h"
+#include "base/Utilities/ThreadSafetyAnnotations.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+struct QueuedGameCenterCallback
+{
+    const char* methodName = nullptr; // null for a hand-over
+    int32_t value = GameCenter::kNoArgument;
+    std::function<void()> work;
+};
+
+// The fingers the emulation saw down at the last frame and their mean position.
+struct TouchEmulationState
+{
+    bool touchHeld[2] = {false, false};
+    int heldCount = 0;
+    Vector2f average;
+};
+
+constexpr int kApplicationEventCount = 4;
+
+struct DeviceState
+{
+    bool applicationEventRaised[kApplicationEventCount] = {};
+    ApplicationEventInvoker applicationEventInvoker = nullptr;
+
+    Mutex gameCenterLock;
+    std::deque<QueuedGameCenterCallback> gameCenterQueue GUARDED_BY(gameCenterLock);
+    GameCenterScripts* gameCenterScripts = nullptr;
+    bool showDefaultAchievementBanner = false;
+    // The user image's instance ID, 0 for none.
+    int32_t userImage = 0;
+
+    IOSScreenState screen;
+
+    TouchMouseInput* touchMouseInput = nullptr;
+    TouchEmulationState touch;
+    // The physical memory answered first (0: not asked yet); any thread.
+    std::atomic<int32_t> physicalMemoryMB{0};
+    // The input manager's side of the emulation, made by the "touch to mouse" step.
+    std::unique_ptr<TouchMouseInput> inputManagerTouchMouse;
+};
+
+// Null while the area is not started. Any thread may ask (Game Center's queue); threads that
+// hand work over are done before the area stops.
+DeviceState* GetDeviceState();
+// The step that makes the state; RegisterDeviceStartup registers it, and so may a fixture that
+// needs only the area's state.
+void RegisterDeviceStateStartup();

@@ -1,0 +1,88 @@
+#include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/DeviceStartup.h"
+#include "Runtime/iPhone/DeviceState.h"
+#include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/TouchToMouse.h"
+#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> gDelivered;
+
+void RecordEvent(const char* className, const char* methodName)
+{
+    gDelivered.push_back(std::string(className) + "." + methodName);
+}
+} // namespace
+
+// What one run of the device layer leaves (raised events, Game Center's queue and choices, the
+// touch-to-mouse slot) is gone when it starts again.
+TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
+{
+    CurrentThread::RecordMainThread();
+    int handedOver = 0;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        gDelivered.clear();
+        RegisterDeviceStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        ASSERT_NE(GetDeviceState(), nullptr);
+        EXPECT_FALSE(HasApplicationEventInvoker());
+        EXPECT_FALSE(GameCenter::GetShowDefaultAchievementBanner());
+        EXPECT_EQ(GetTouchMouseInput(), nullptr);
+        GameCenter::DispatchQueuedCallbacks();
+        SetApplicationEventInvoker(&RecordEvent);
+        DeliverApplicationEvents();
+        EXPECT_TRUE(gDelivered.empty());
+
+        // Left for a next frame that never comes.
+        SetDisplaysUpdatedEvent();
+        GameCenter::ShowDefaultAchievementBanner(true);
+        GameCenter::HandOverToMainThread([&handedOver] { ++handedOver; });
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetDeviceState(), nullptr);
+    }
+    EXPECT_EQ(handedOver, 0);
+}
+
+// The device layer's per-frame entry points say so in debug builds when another thread calls.
+TEST(DeviceStateTest, FrameEntryPointsReportAnotherThread)
+{
+#if !ZEMRA_DEBUG_CHECKS
+    GTEST_SKIP() << "the thread check is a debug build's";
+#endif
+    CurrentThread::RecordMainThread();
+    RegisterDeviceStateStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    struct Case
+    {
+        const char* name;
+        void (*call)();
+    };
+    const Case cases[] = {
+        {"DeliverApplicationEvents", &DeliverApplicationEvents},
+        {"GameCenter::DispatchQueuedCallbacks", &GameCenter::DispatchQueuedCallbacks},
+        {"SimulateMouseWithTouches", &SimulateMouseWithTouches},
+        {"ApplyShellPointerAndKeys", &ApplyShellPointerAndKeys},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(log.Count(), 0u) << c.name;
+        std::thread(c.call).join();
+        EXPECT_TRUE(log.Contains(LogModeError, std::string(c.name) + " is for the main thread only"))
+            << c.name;
+    }
+    StartupDriver::Shutdown();
+}
