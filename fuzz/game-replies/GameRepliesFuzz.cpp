@@ -43,7 +43,6 @@ struct GameRun
 {
     std::unique_ptr<AppController> app;
     ServerMsg login;
-    std::string scene = "3_TAVO";
     int sceneLoads = 0;
 };
 
@@ -100,7 +99,6 @@ GameRun& StartOnce()
         if (!run->app->DidFinishLaunching() || !run->app->DidBecomeActive())
             std::abort();
         LoadMainGame(*run);
-        Response::SetLoadedSceneNameSource([run] { return run->scene; });
         Response::SetHandler(ResponseHandler::ServerMsg, &run->login);
         ServerMsg::SetSceneLoader([run](const std::string&) { ++run->sceneLoads; });
         std::atexit(&FinalizeScriptObjects);
@@ -118,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!MainGameRuns())
         LoadMainGame(run);
     SocketClass::SocketCalculate::SetPayloadEncryption((data[0] & 1) != 0);
-    run.scene = (data[0] & 2) != 0 ? "1_Login" : "3_TAVO";
+    Response::SetLoadedScene((data[0] & 2) != 0 ? GameScene::Login : GameScene::MainGame);
     SocketWork::callBackReceive(ByteArray(data + 1, data + size));
     // A round the controller took is built on the board by its play loop in the next frame.
     if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller;

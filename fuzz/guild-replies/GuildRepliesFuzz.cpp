@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameNetRun net;
     SceneState::Reset();
     g_InHall = (data[0] & 0x80) == 0;
-    Response::SetLoadedSceneNameSource([] { return std::string(g_InHall ? "2_Hall" : "3_TAVO"); });
+    Response::SetLoadedScene(g_InHall ? GameScene::Hall : GameScene::MainGame);
     CountingClubView view;
     NullTipsView tipsView;
     ClubTipsPanel tips(tipsView);
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_InHall)
         club.OnExtensionResponse(message);
     else
-        dole.HandleEvent(std::to_string(message.MainID), message);
+        dole.HandleMessage(message);
     // Every button after the reply, on what it stored.
     club.OnBtn_JurisdictionClick();
     club.ShowPostionSettingPanel();

@@ -121,7 +121,7 @@ void SearchPanelController_Phone::OnBeginPress()
     m_BeginSent = true;
     m_View.ShowBeginButton(false);
     m_View.SpinJewels(false);
-    JsonEvent::SendJsonMsg(103);
+    JsonEvent::SendJsonMsg(MsgID::BonusGame);
 }
 
 void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
@@ -130,12 +130,12 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     if (text.find('%') == std::string::npos)
         return;
     const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
-    if (dataObj.MainID == 10002)
+    if (ToMsgID(dataObj.MainID) == MsgID::LoggedInElsewhere)
     {
         m_View.ShowTipsPanel(kTakenOverText, true);
         return;
     }
-    if (dataObj.MainID != 103 || fields.size() < 4)
+    if (ToMsgID(dataObj.MainID) != MsgID::BonusGame || fields.size() < 4)
         return;
     UserInfo::str_Search_currentTodayScore = fields[3];
     if (fields.size() < 5)
@@ -199,7 +199,7 @@ void SearchPanelController_Phone::Clearing()
 
 void SearchPanelController_Phone::OnBtn_BackHallClick()
 {
-    JsonEvent::SendJsonMsg(108);
+    JsonEvent::SendJsonMsg(MsgID::BonusGameExit);
     LevelEvent("finish");
     LoadScene("2_Hall");
 }

@@ -61,9 +61,9 @@ void MyAnySDK::IAPExternalCall(const std::string& msg)
 {
     LogString("### 支付监听IAPExternalCall(" + msg + ")");
     JsonEvent::getInstance();
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
     JsonEvent::getInstance();
-    JsonEvent::SendJsonMsg(158);
+    JsonEvent::SendJsonMsg(MsgID::VipState);
 }
 
 void MyAnySDK::payForProduct(const std::string& Product_Id, const std::string& Product_Name,

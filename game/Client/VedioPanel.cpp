@@ -42,9 +42,9 @@ bool ParseVedioInt(const std::string& text, int64_t& value)
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-void MissingFields(int32_t mainId)
+void MissingFields(MsgID mainId)
 {
-    ErrorString("VedioPanel: reply " + std::to_string(mainId) +
+    ErrorString("VedioPanel: reply " + std::to_string(ToInt(mainId)) +
                 " lacks a field it needs; the rest is not handled");
 }
 } // namespace
@@ -107,7 +107,7 @@ void PublicVedioInfo::OnBtn_PlayVedioClick()
         panel->View().SetCloseEnabled(false);
         panel->SelectVedio(str_VedioID);
     }
-    JsonEvent::getInstance().SendJsonMsg("VedioID", str_VedioID, 183);
+    JsonEvent::getInstance().SendJsonMsg("VedioID", str_VedioID, MsgID::PlayVideo);
 }
 
 // ---- Panel ----
@@ -160,13 +160,13 @@ void VedioPanel::OnTg_MyVedioClick()
 void VedioPanel::OnBtn_LoadMorePublicVedioClick()
 {
     ++int_Page;
-    JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_Page), 182);
+    JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_Page), MsgID::PublicVideos);
 }
 
 void VedioPanel::OnBtn_LoadMoreCommentClick()
 {
     ++int_CommentPage;
-    JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_CommentPage), 187);
+    JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_CommentPage), MsgID::VideoComments);
 }
 
 void VedioPanel::OnBtn_SendClick()
@@ -177,7 +177,7 @@ void VedioPanel::OnBtn_SendClick()
         return;
     }
     JsonEvent::getInstance().SendJsonMsg("VedioID", "VedioComments", m_SelectedVedioID, m_View.CommentInput(),
-                                         185);
+                                         MsgID::VideoComment);
 }
 
 void VedioPanel::OnBtn_CloseVedioClick()
@@ -301,14 +301,14 @@ void VedioPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     if (text.find('%') == std::string::npos)
         return;
-    Handle(dataObj.MainID, SplitVedioText(text, '%', true));
+    Handle(ToMsgID(dataObj.MainID), SplitVedioText(text, '%', true));
 }
 
-void VedioPanel::Handle(int32_t mainId, const std::vector<std::string>& fields)
+void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
 {
     switch (mainId)
     {
-    case 182:
+    case MsgID::PublicVideos:
     {
         debug::Log("处理182Length" + std::to_string(fields.size()));
         int64_t more = 0;
@@ -341,7 +341,7 @@ void VedioPanel::Handle(int32_t mainId, const std::vector<std::string>& fields)
         CreatPublicVedioData();
         return;
     }
-    case 183:
+    case MsgID::PlayVideo:
         if (fields.size() < 3)
             return MissingFields(mainId);
         if (fields[2] == "-1")
@@ -352,7 +352,7 @@ void VedioPanel::Handle(int32_t mainId, const std::vector<std::string>& fields)
         GameClass::str_PublicVedioDataBy102 = fields[2];
         GameClass::isPlayPublicVedio = true;
         return;
-    case 184:
+    case MsgID::VideoUpload:
         if (fields.size() < 3)
             return MissingFields(mainId);
         if (fields[2] == "0" && m_Hooks.hideUploadPanel)
@@ -362,16 +362,16 @@ void VedioPanel::Handle(int32_t mainId, const std::vector<std::string>& fields)
         GameClass::str_VedioReturn = fields[3];
         ShowTip("67");
         return;
-    case 185:
+    case MsgID::VideoComment:
         if (fields.size() < 2)
             return MissingFields(mainId);
         GameClass::str_VedioReturn = fields[1];
         ShowTip("67");
         int_CommentPage = 0;
         OnBtn_LoadMoreCommentClick();
-        JsonEvent::SendJsonMsg(151);
+        JsonEvent::SendJsonMsg(MsgID::PropCounts);
         return;
-    case 187:
+    case MsgID::VideoComments:
     {
         if (int_CommentPage == 1)
             m_View.SetCommentLabel(std::string());

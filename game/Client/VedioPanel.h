@@ -160,7 +160,7 @@ public:
     std::vector<std::unique_ptr<PublicVedioInfo>> PublicVedioList;
 
 private:
-    void Handle(int32_t mainId, const std::vector<std::string>& fields);
+    void Handle(MsgID mainId, const std::vector<std::string>& fields);
     void ShowTip(const std::string& code);
 
     IVedioView& m_View;

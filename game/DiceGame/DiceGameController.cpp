@@ -36,7 +36,7 @@ nlohmann::json ParseReply(const std::string& text)
     return nlohmann::json::parse(text, nullptr, false);
 }
 
-void SendDice(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values)
+void SendDice(MsgID mainId, const std::vector<std::string>& names, const std::vector<std::string>& values)
 {
     JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
 }
@@ -61,17 +61,22 @@ void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoi
     if (ParseInt32(ClubClass::str_ClubMsgRet) <= 0)
         return view.ShowDialog("请先加入公会", 2, 0, {});
     if (askPoints)
-        JsonEvent::SendJsonMsg(113);
+        JsonEvent::SendJsonMsg(MsgID::Points);
     if (services.openClubDole)
         services.openClubDole(UserInfo::str_Hall_totalScore);
 }
 
 // ---- Event bus ----------------------------------------------------------------------------
 
-void DiceMessageBus::Add(IDiceListener* listener, const std::vector<std::string>& names)
+void DiceMessageBus::Add(IDiceListener* listener, std::initializer_list<MsgID> ids)
 {
-    for (const auto& name : names)
-        m_Listeners.emplace_back(name, listener);
+    for (MsgID id : ids)
+        m_Listeners.emplace_back(EventName(id), listener);
+}
+
+void DiceMessageBus::AddNamed(IDiceListener* listener, const std::string& name)
+{
+    m_Listeners.emplace_back(name, listener);
 }
 
 void DiceMessageBus::Remove(IDiceListener* listener)
@@ -83,10 +88,16 @@ void DiceMessageBus::Remove(IDiceListener* listener)
 
 void DiceMessageBus::SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message)
 {
-    Raise(eventName, message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string());
+    Dispatch(eventName, ToMsgID(message.MainID),
+             message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string());
 }
 
 bool DiceMessageBus::Raise(const std::string& eventName, const std::string& text)
+{
+    return Dispatch(eventName, MsgIDFromText(eventName), text);
+}
+
+bool DiceMessageBus::Dispatch(const std::string& eventName, std::optional<MsgID> id, const std::string& text)
 {
     // A listener may remove itself or others while handling: walk a copy, skipping the gone.
     const auto listeners = m_Listeners;
@@ -97,7 +108,7 @@ bool DiceMessageBus::Raise(const std::string& eventName, const std::string& text
         IDiceListener* listener = entry.second;
         const bool live = std::any_of(m_Listeners.begin(), m_Listeners.end(),
                                       [listener](const auto& other) { return other.second == listener; });
-        if (live && listener->HandleEvent(eventName, text))
+        if (live && (id ? listener->HandleMessage(*id, text) : listener->HandleNamedEvent(eventName)))
             return true;
     }
     return false;
@@ -109,7 +120,8 @@ DiceGameController::DiceGameController(IDiceView& view, DiceMessageBus& bus, Dic
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
     gDiceController = this;
-    m_Bus.Add(this, {"10002", "QuitDiceGame"});
+    m_Bus.Add(this, {MsgID::LoggedInElsewhere});
+    m_Bus.AddNamed(this, "QuitDiceGame");
 }
 
 DiceGameController::~DiceGameController()
@@ -143,7 +155,7 @@ void DiceGameController::StartHeartBeat()
 
 void DiceGameController::HeartBeatPackage()
 {
-    JsonEvent::SendJsonMsg(499);
+    JsonEvent::SendJsonMsg(MsgID::DiceHeartBeat);
 }
 
 void DiceGameController::Update(float deltaTime)
@@ -190,12 +202,17 @@ void DiceGameController::AnotherLocationLoginResponseMsg()
                       [this] { GotoLoginScene(); });
 }
 
-bool DiceGameController::HandleEvent(const std::string& eventName, const std::string&)
+bool DiceGameController::HandleMessage(MsgID id, const std::string&)
 {
-    if (eventName == "QuitDiceGame")
-        m_View.ShowDialog("确定退出游戏？", 0, 2, [this] { CloseGame(); });
-    else if (eventName == "10002")
+    if (id == MsgID::LoggedInElsewhere)
         AnotherLocationLoginResponseMsg();
+    return false;
+}
+
+bool DiceGameController::HandleNamedEvent(const std::string& name)
+{
+    if (name == "QuitDiceGame")
+        m_View.ShowDialog("确定退出游戏？", 0, 2, [this] { CloseGame(); });
     return false;
 }
 
@@ -204,7 +221,7 @@ bool DiceGameController::HandleEvent(const std::string& eventName, const std::st
 DiceEntry::DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
-    m_Bus.Add(this, {"403", "412", "113", "405"});
+    m_Bus.Add(this, {MsgID::DiceCreateRoom, MsgID::DiceLeave, MsgID::Points, MsgID::DiceJoinRoom});
 }
 
 DiceEntry::~DiceEntry()
@@ -215,12 +232,12 @@ DiceEntry::~DiceEntry()
 void DiceEntry::Show()
 {
     m_View.SetText(Widget::LoginPoints, UserInfo::str_Hall_totalScore);
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void DiceEntry::CreateRoomBtnHandler()
 {
-    SendDice(403, {"id"}, {UserInfo::str_UserID});
+    SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID});
 }
 
 void DiceEntry::ShowErrorTip(bool show, const std::string& text)
@@ -243,7 +260,7 @@ void DiceEntry::EnterBtnHandler()
         return ShowErrorTip(true, "房间密码不能为空!");
     if (!IsRoomNumber(m_Input))
         return ShowErrorTip(true, "房间密码只能是数字!");
-    SendDice(405, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
+    SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
 }
 
 void DiceEntry::PasteBtnHandler()
@@ -268,7 +285,7 @@ void DiceEntry::OKBtnHandler()
 
 void DiceEntry::CloseBtnHandler()
 {
-    SendDice(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+    SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
     m_View.SetShown(Widget::RoomPassWord, false);
 }
 
@@ -280,10 +297,11 @@ void DiceEntry::BankBtn()
 
 void DiceEntry::BackBtnHandler()
 {
-    m_View.ShowDialog("确定退回到游戏大厅?", 0, 2,
-                      [] {
-                          SendDice(412, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
-                      });
+    m_View.ShowDialog(
+        "确定退回到游戏大厅?", 0, 2,
+        [] {
+            SendDice(MsgID::DiceLeave, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+        });
 }
 
 void DiceEntry::JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info)
@@ -334,9 +352,9 @@ void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
         m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
 }
 
-bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& text)
+bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
 {
-    if (eventName == "113")
+    if (id == MsgID::Points)
     {
         if (text.find('%') == std::string::npos)
             return true;
@@ -349,14 +367,17 @@ bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& tex
         return false;
     }
     const auto reply = ParseReply(text);
-    const int32_t code = ParseInt32(MemberText(reply, "code"));
+    const MsgID code = ToMsgID(ParseInt32(MemberText(reply, "code")));
     const std::string ret = MemberText(reply, "ret");
     const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
-    if (eventName == "405" && code == 405)
+    // The join reply counts only under its own MainID; the creation and leaving replies come
+    // under either of the two.
+    const bool roomReply = id == MsgID::DiceCreateRoom || id == MsgID::DiceLeave;
+    if (id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom)
         JoinPrivateRoomMsg(ret, info);
-    else if ((eventName == "403" || eventName == "412") && code == 403)
+    else if (roomReply && code == MsgID::DiceCreateRoom)
         CreateRoomMsg(reply, ret, info);
-    else if ((eventName == "403" || eventName == "412") && code == 412)
+    else if (roomReply && code == MsgID::DiceLeave)
         QuitGameMsg(reply, ret);
     return false;
 }
@@ -365,9 +386,6 @@ bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& tex
 
 namespace
 {
-const std::vector<std::string> kRoomEvents = {"404", "450", "402", "453", "457", "406", "451",
-                                              "459", "407", "452", "408", "456", "409", "454",
-                                              "455", "460", "461", "113", "462"};
 
 std::string LocalReady()
 {
@@ -385,7 +403,12 @@ const std::array<const char*, 4> kOpenSounds = {"disbelieve0", "disbelieve1", "d
 DiceRoom::DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
-    m_Bus.Add(this, kRoomEvents);
+    m_Bus.Add(this,
+              {MsgID::DiceStake, MsgID::DiceStakeChanged, MsgID::DiceRoomNumberClosed, MsgID::DiceBackToLogin,
+               MsgID::DiceOpponentJoined, MsgID::DiceReady, MsgID::DiceOpponentReady, MsgID::DicePoints,
+               MsgID::DiceCall, MsgID::DiceOpponentCall, MsgID::DiceOpen, MsgID::DiceOpened, MsgID::DiceAuto,
+               MsgID::DiceOpponentAuto, MsgID::DiceRelink, MsgID::DiceRoomClosed, MsgID::DiceOpponentOffline,
+               MsgID::Points, MsgID::DicePlayersPoints});
     HidePlayerPoint(Position::LeftDown);
     HidePlayerPoint(Position::RightUp);
     m_View.SetShown(Widget::PresetBid, false);
@@ -427,7 +450,7 @@ std::function<void()> DiceRoom::WhileAlive(std::function<void()> action)
     };
 }
 
-void DiceRoom::Send(int32_t mainId, const std::vector<std::string>& names,
+void DiceRoom::Send(MsgID mainId, const std::vector<std::string>& names,
                     const std::vector<std::string>& values)
 {
     SendDice(mainId, names, values);
@@ -632,14 +655,16 @@ void DiceRoom::ReadyBtnHandler()
         return;
     const bool wasReady = bReadyGame;
     bReadyGame = !bReadyGame;
-    Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasReady ? "0" : "1"});
+    Send(MsgID::DiceReady, {"rid", "id", "isReady"},
+         {DiceGameClass::RoomNum, UserInfo::str_UserID, wasReady ? "0" : "1"});
 }
 
 void DiceRoom::AutoBtnHandler()
 {
     const bool wasAuto = bAutoGame;
     bAutoGame = !bAutoGame;
-    Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasAuto ? "0" : "1"});
+    Send(MsgID::DiceAuto, {"rid", "id", "auto"},
+         {DiceGameClass::RoomNum, UserInfo::str_UserID, wasAuto ? "0" : "1"});
 }
 
 void DiceRoom::OpenBtnHandler()
@@ -648,7 +673,7 @@ void DiceRoom::OpenBtnHandler()
     HidePlayerPoint(Position::LeftDown);
     HidePlayerPoint(Position::RightUp);
     PlayOpenSound();
-    Send(408, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+    Send(MsgID::DiceOpen, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
 }
 
 void DiceRoom::PlayOpenSound()
@@ -667,7 +692,8 @@ void DiceRoom::BackBtnHandler()
                       0, 2,
                       WhileAlive(
                           [this] {
-                              Send(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+                              Send(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
+                                   {DiceGameClass::RoomNum, UserInfo::str_UserID});
                           }));
 }
 
@@ -735,7 +761,7 @@ void DiceRoom::ChooseFace(int32_t face)
         m_View.SetEnabled(Widget::CallDiceBtn, false);
         return;
     }
-    Send(407, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, bid});
+    Send(MsgID::DiceCall, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, bid});
 }
 
 void DiceRoom::OpenKeypad()
@@ -790,7 +816,7 @@ void DiceRoom::SetRoomPointALLIN()
 
 void DiceRoom::SetNumPointInRoom(int64_t points)
 {
-    SendDice(404, {"rid", "id", "newP"},
+    SendDice(MsgID::DiceStake, {"rid", "id", "newP"},
              {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(points)});
 }
 
@@ -940,7 +966,8 @@ void DiceRoom::SakeDiceAnimationCallBack()
         if (DiceGameClass::firstHandTag && firstCallDice && !m_PresetBid.empty())
         {
             firstCallDice = false;
-            Send(407, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, m_PresetBid});
+            Send(MsgID::DiceCall, {"rid", "id", "bid"},
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID, m_PresetBid});
         }
         else
             ShowCallPanel(false);
@@ -1024,11 +1051,11 @@ void DiceRoom::GotoLoginWin()
     m_View.OpenWindow("DiceGame.Win_Login");
 }
 
-void DiceRoom::Refused(int32_t code, const std::string& reason)
+void DiceRoom::Refused(MsgID code, const std::string& reason)
 {
     if (!DiceGameController::Instance())
         return;
-    if (reason == "1000" && code != 408 && code != 409)
+    if (reason == "1000" && code != MsgID::DiceOpen && code != MsgID::DiceAuto)
         return m_View.ShowDialog(GetDescription(reason), 0, 1,
                                  WhileAlive(
                                      [this]
@@ -1042,7 +1069,7 @@ void DiceRoom::Refused(int32_t code, const std::string& reason)
 // A reply (its data in "info") or a push (its data at the top level) of the room.
 struct DiceRoom::Reply
 {
-    int32_t code;
+    MsgID code;
     bool ok;
     nlohmann::json data;
     std::string get(const char* key) const { return MemberText(data, key); }
@@ -1100,11 +1127,11 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
     const bool owner = DiceGameClass::isRoomOwner;
     ApplyReady(r.get("oReady"), r.get("cReady"));
     SetModifyBtnStatue();
-    if (r.code == 406 && (owner ? r.get("oReady") : r.get("cReady")) == "1")
+    if (r.code == MsgID::DiceReady && (owner ? r.get("oReady") : r.get("cReady")) == "1")
     {
         ShowOrHideAutoBtn(true);
         if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
-            Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+            Send(MsgID::DiceAuto, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
     }
     if (CanStartGame())
     {
@@ -1112,7 +1139,7 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
         m_View.SetText(Widget::ReadyBtn, "取消准备");
         StartGame();
     }
-    else if (r.code == 406)
+    else if (r.code == MsgID::DiceReady)
     {
         bReadyGame = LocalReady() == "1";
         m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
@@ -1212,16 +1239,17 @@ void DiceRoom::DepositResponseMsg(const Reply& r)
     const bool owner = DiceGameClass::isRoomOwner;
     DiceGameClass::ownerPlayerDeposit = r.get("oAuto");
     DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
-    if (r.code == 454)
+    if (r.code == MsgID::DiceOpponentAuto)
         ApplyReady(r.get("oReady"), r.get("cReady"));
-    SetAutoBtnStatue(r.get("oAuto"), r.get("cAuto"), r.code == 409 ? r.get("isOwner") == "1" : owner);
-    if (r.code == 409)
+    SetAutoBtnStatue(r.get("oAuto"), r.get("cAuto"), r.code == MsgID::DiceAuto ? r.get("isOwner") == "1" : owner);
+    if (r.code == MsgID::DiceAuto)
     {
         const bool ownerRole = r.get("isOwner") == "1";
         if ((ownerRole ? r.get("oAuto") : r.get("cAuto")) == "1" &&
             (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
             !DiceGameClass::isRunning)
-            Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+            Send(MsgID::DiceReady, {"rid", "id", "isReady"},
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
     }
     else if (owner && !DiceGameClass::isRunning && r.get("cAuto") == "1" && DiceGameClass::firstHandTag &&
              DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
@@ -1287,66 +1315,59 @@ void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
     ShowTotals();
 }
 
-bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text)
+void DiceRoom::UpdatePoints(const std::string& text)
 {
-    if (eventName == "113")
+    const auto fields = SplitFields(text, '%');
+    if (fields.size() > 2)
     {
-        const auto fields = SplitFields(text, '%');
-        if (fields.size() > 2)
-        {
-            UserInfo::str_Hall_totalScore = fields[2];
-            (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
-                ParseInt64(fields[2]);
-            ShowTotals();
-        }
-        return false;
+        UserInfo::str_Hall_totalScore = fields[2];
+        (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
+            ParseInt64(fields[2]);
+        ShowTotals();
     }
+}
+
+DiceRoom::ReplyHandler DiceRoom::HandlerOf(MsgID code)
+{
+    static constexpr MsgHandler<DiceRoom, Reply> kHandlers[] = {
+        {MsgID::DiceRoomNumberClosed, &DiceRoom::GotoLoginWinSendMsg},
+        {MsgID::DiceStake, &DiceRoom::ModifyRoomScoreSendMsg},
+        {MsgID::DiceStakeChanged, &DiceRoom::ModifyRoomScoreResponseMsg},
+        {MsgID::DiceReady, &DiceRoom::ReadyMsg},
+        {MsgID::DiceOpponentReady, &DiceRoom::ReadyResponseMsg},
+        {MsgID::DiceOpponentJoined, &DiceRoom::OpponentJoinRoom_Response_Msg},
+        {MsgID::DicePoints, &DiceRoom::DicePointResponseMsg},
+        {MsgID::DiceCall, &DiceRoom::CallDiceMsg},
+        {MsgID::DiceOpponentCall, &DiceRoom::CallDiceResponseMsg},
+        {MsgID::DiceOpen, &DiceRoom::OpenDiceSendMsg},
+        {MsgID::DiceOpened, &DiceRoom::OpenDiceResponseMsg},
+        {MsgID::DiceAuto, &DiceRoom::DepositSendMsg},
+        {MsgID::DiceOpponentAuto, &DiceRoom::DepositResponseMsg},
+        {MsgID::DiceBackToLogin, &DiceRoom::GotoLoginWinResponseMsg},
+        {MsgID::DiceRelink, &DiceRoom::RelinkResponseMsg},
+        {MsgID::DiceRoomClosed, &DiceRoom::RoomClosePrsponseMsg},
+        {MsgID::DiceOpponentOffline, &DiceRoom::OpponentOffLineResponseMsg},
+        {MsgID::DicePlayersPoints, &DiceRoom::UpdataOwnerAndOpponentsPointsMsg},
+    };
+    const MsgHandler<DiceRoom, Reply>* row = FindByMsgID(kHandlers, code);
+    return row != nullptr ? row->handle : nullptr;
+}
+
+// The points come as '%' fields; every other message of the room is a JSON reply whose
+// "code" (its MainID) chooses the handler.
+bool DiceRoom::HandleMessage(MsgID id, const std::string& text)
+{
+    if (id == MsgID::Points)
+        return UpdatePoints(text), false;
     const auto message = ParseReply(text);
-    const int32_t code = ParseInt32(MemberText(message, "code"));
+    const MsgID code = ToMsgID(ParseInt32(MemberText(message, "code")));
+    const ReplyHandler handler = HandlerOf(code);
+    if (handler == nullptr)
+        return false;
     const auto info = message.is_object() && message.contains("info") ? message["info"] : nlohmann::json();
-    // Replies carry their data in "info", pushes at the top level.
-    const Reply reply{code, MemberText(message, "ret") == "1", code < 450 ? info : message};
-    switch (code)
-    {
-    case 402:
-        return GotoLoginWinSendMsg(reply), false;
-    case 404:
-        return ModifyRoomScoreSendMsg(reply), false;
-    case 450:
-        return ModifyRoomScoreResponseMsg(reply), false;
-    case 406:
-        return ReadyMsg(reply), false;
-    case 451:
-        return ReadyResponseMsg(reply), false;
-    case 457:
-        return OpponentJoinRoom_Response_Msg(reply), false;
-    case 459:
-        return DicePointResponseMsg(reply), false;
-    case 407:
-        return CallDiceMsg(reply), false;
-    case 452:
-        return CallDiceResponseMsg(reply), false;
-    case 408:
-        return OpenDiceSendMsg(reply), false;
-    case 456:
-        return OpenDiceResponseMsg(reply), false;
-    case 409:
-        return DepositSendMsg(reply), false;
-    case 454:
-        return DepositResponseMsg(reply), false;
-    case 453:
-        return GotoLoginWinResponseMsg(reply), false;
-    case 455:
-        return RelinkResponseMsg(reply), false;
-    case 460:
-        return RoomClosePrsponseMsg(reply), false;
-    case 461:
-        return OpponentOffLineResponseMsg(reply), false;
-    case 462:
-        return UpdataOwnerAndOpponentsPointsMsg(reply), false;
-    default:
-        break;
-    }
+    // Replies carry their data in "info", pushes (MainIDs from 450) at the top level.
+    const bool push = ToInt(code) >= ToInt(MsgID::DiceStakeChanged);
+    (this->*handler)({code, MemberText(message, "ret") == "1", push ? message : info});
     return false;
 }
 } // namespace DiceGame

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,24 +115,33 @@ void ShowDiceHelp(IDiceView& view);
 // otherwise); `askPoints` also asks the server for the points (113).
 void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoints);
 
-// A listener of the scene's events: answers true to consume the event.
+// A listener of the scene's events: answers true to consume the event. Server messages come
+// by their MainID with the payload's text; the scene's own events (the back key's
+// "QuitDiceGame") by name.
 class IDiceListener
 {
 public:
-    virtual bool HandleEvent(const std::string& eventName, const std::string& text) = 0;
+    virtual bool HandleMessage(MsgID id, const std::string& text) = 0;
+    virtual bool HandleNamedEvent(const std::string&) { return false; }
 
 protected:
     ~IDiceListener() = default;
 };
 
-// The scene's event bus: received messages by MainID text, in registration order.
+// The scene's event bus: received messages under their MainID's event name (EventName), the
+// scene's own events under theirs, each to its listeners in registration order.
 class DiceMessageBus final : public IEventSink
 {
 public:
-    void Add(IDiceListener* listener, const std::vector<std::string>& names);
+    void Add(IDiceListener* listener, std::initializer_list<MsgID> ids);
+    void AddNamed(IDiceListener* listener, const std::string& name);
     void Remove(IDiceListener* listener);
     void SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message) override;
+    // An event name that is a decimal MainID reaches the listeners as that message.
     bool Raise(const std::string& eventName, const std::string& text);
+
+private:
+    bool Dispatch(const std::string& eventName, std::optional<MsgID> id, const std::string& text);
 
 private:
     std::vector<std::pair<std::string, IDiceListener*>> m_Listeners;
@@ -155,7 +165,8 @@ public:
     void StopHeartBeat() { m_HeartBeat = false; }
     void StartHeartBeat();
     void TestConnection();
-    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+    bool HandleMessage(MsgID id, const std::string& text) override;
+    bool HandleNamedEvent(const std::string& name) override;
 
 private:
     // 499 to the server, every 5 s while the heartbeat runs.
@@ -196,7 +207,7 @@ public:
     // The strongbox's draw panel; the guild's relief fund (the points asked for again).
     void BankBtn();
     void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, true); }
-    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+    bool HandleMessage(MsgID id, const std::string& text) override;
 
 private:
     // The replies: join (405), creation (403), leaving (412).
@@ -257,7 +268,7 @@ public:
     bool KeypadOpen() const { return m_KeypadOpen; }
     // The preset first bid the owner chose ("35": three fives), sent on the first turn.
     const std::string& GetFirstHandPoint() const { return m_PresetBid; }
-    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+    bool HandleMessage(MsgID id, const std::string& text) override;
 
 private:
     struct Pending
@@ -285,11 +296,15 @@ private:
     void RoomClosePrsponseMsg(const Reply& r);
     void OpponentOffLineResponseMsg(const Reply& r);
     void UpdataOwnerAndOpponentsPointsMsg(const Reply& r);
+    void UpdatePoints(const std::string& text);
+    using ReplyHandler = void (DiceRoom::*)(const Reply&);
+    // The handler of a reply or push by its "code" (its MainID); null for any other.
+    static ReplyHandler HandlerOf(MsgID code);
     void After(float seconds, std::function<void()> action);
     // A dialog's action that does nothing once the room is gone (its dialog may outlive it).
     std::function<void()> WhileAlive(std::function<void()> action);
-    void Send(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values);
-    void Refused(int32_t code, const std::string& reason);
+    void Send(MsgID mainId, const std::vector<std::string>& names, const std::vector<std::string>& values);
+    void Refused(MsgID code, const std::string& reason);
     void ShowCallPanel(bool firstCall);
     // The room panel's presentation. A side's bid "count 个" + face (count and face both 1
     // leave it as it was), its usable points and the player's name, hidden or shown.

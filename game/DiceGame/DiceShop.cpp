@@ -67,12 +67,13 @@ void PayController::PayError(IDiceView& view, const std::string& text)
 
 DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_Bus(bus)
 {
-    m_Bus.Add(this, {"160", "150", "113", "151", "152"});
+    m_Bus.Add(this, {MsgID::VipOffers, MsgID::PropsCatalogue, MsgID::Points, MsgID::PropCounts,
+                     MsgID::PropsPurchase});
     m_View.SetNickName(UserInfo::str_UserNickname);
     const std::string serial = GameInfoForConfig::UniqueSerial.value_or("");
-    JsonEvent::getInstance().SendJsonMsg("key", serial, 160);
-    JsonEvent::getInstance().SendJsonMsg("key", serial, 150);
-    JsonEvent::SendJsonMsg(151);
+    JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::VipOffers);
+    JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::PropsCatalogue);
+    JsonEvent::SendJsonMsg(MsgID::PropCounts);
 }
 
 DiceShop::~DiceShop()
@@ -96,7 +97,7 @@ void DiceShop::Btn_BuyProp_Handler(int32_t target, int32_t amount)
     GameClass::double_PropsPrices = data->double_PropsPrie;
     GameClass::str_PropsIDindex = Part(GameClass::str_listData[size_t(data->int_index)], 0);
     JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                         std::to_string(amount), 152);
+                                         std::to_string(amount), MsgID::PropsPurchase);
 }
 
 void DiceShop::Btn_BuyPropScore_Handler(int32_t target)
@@ -251,26 +252,31 @@ void DiceShop::BuyPropsMsg(const std::vector<std::string>& fields)
         m_View.ShowDialog("点数不足！");
     else if (result == "3")
         m_View.ShowDialog("手气道具暂时停止开放...");
-    JsonEvent::SendJsonMsg(151);
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
-bool DiceShop::HandleEvent(const std::string& eventName, const std::string& text)
+bool DiceShop::HandleMessage(MsgID id, const std::string& text)
 {
     if (text.find('%') == std::string::npos)
         return true;
+    // Each message's handler, with the fewest fields it reads.
+    struct Handler
+    {
+        MsgID id;
+        size_t minFields;
+        void (DiceShop::*handle)(const std::vector<std::string>&);
+    };
+    static constexpr Handler kHandlers[] = {
+        {MsgID::Points, 3, &DiceShop::UpdataScoreMsg},
+        {MsgID::VipOffers, 3, &DiceShop::GetVipInfo},
+        {MsgID::PropsCatalogue, 4, &DiceShop::GetPropShopDataMsg},
+        {MsgID::PropCounts, 0, &DiceShop::UpdatePropsMsg},
+        {MsgID::PropsPurchase, 5, &DiceShop::BuyPropsMsg},
+    };
     const auto fields = SplitFields(text, '%');
-    const int32_t code = ParseInt32(eventName);
-    if (code == 113 && fields.size() > 2)
-        UpdataScoreMsg(fields);
-    else if (code == 160 && fields.size() > 2)
-        GetVipInfo(fields);
-    else if (code == 150 && fields.size() > 3)
-        GetPropShopDataMsg(fields);
-    else if (code == 151)
-        UpdatePropsMsg(fields);
-    else if (code == 152 && fields.size() > 4)
-        BuyPropsMsg(fields);
+    if (const Handler* handler = FindByMsgID(kHandlers, id); handler && fields.size() >= handler->minFields)
+        (this->*handler->handle)(fields);
     return false;
 }
 } // namespace DiceGame

@@ -146,7 +146,7 @@ void FivePanelController_Phone::Start()
     // The chip toggles start with none chosen on every visit.
     FiveClass::str_BetID.clear();
     FiveClass::isFirstInitSet = true;
-    JsonEvent::SendJsonMsg(202);
+    JsonEvent::SendJsonMsg(MsgID::FiveSuitState);
     m_View.ShowBorders(false, -1);
     m_View.ShowWinInfo(false);
     m_View.SetCard(FiveGirl());
@@ -223,117 +223,111 @@ void FivePanelController_Phone::Update(float deltaTime)
 
 void FivePanelController_Phone::Handle(const ServerMsgParams& message)
 {
-    const auto& f = message.str_Param;
-    // The fields each message's handling reads; a shorter message is dropped.
-    const auto needs = [&](size_t count)
+    using Self = FivePanelController_Phone;
+    // Each message's handler, with the fields it reads; a shorter message is dropped.
+    struct Handler
     {
-        if (f.size() >= count)
-            return true;
-        WarningString("FivePanelController_Phone: message " + f[0] + " has " + std::to_string(f.size()) +
-                      " fields, " + std::to_string(count) + " expected; dropped");
-        return false;
+        MsgID id;
+        size_t minFields;
+        void (Self::*handle)(const std::vector<std::string>&);
     };
+    static constexpr Handler kHandlers[] = {
+        {MsgID::FiveSuitState, 10, &Self::OnEnter},
+        {MsgID::FiveSuitBet, 3, &Self::OnBetResult},
+        {MsgID::FiveSuitDraw, 6, &Self::OnDraw},
+        {MsgID::FiveSuitRound, 4, &Self::OnNewRound},
+        {MsgID::FiveSuitSettlement, 4, &Self::OnResult},
+        {MsgID::FiveSuitExit, 3, &Self::OnQuitReply},
+        {MsgID::FiveSuitGroups, 3, &Self::OnSuitTotals},
+        {MsgID::Points, 3, &Self::OnPoints},
+        {MsgID::PropsCatalogue, 4, &Self::OnPropsCatalogue},
+        {MsgID::PropCounts, 0, &Self::OnOwnProps},
+        {MsgID::PropsPurchase, 5, &Self::OnPurchaseResult},
+        {MsgID::VipState, 0, &Self::OnVipStatus},
+        {MsgID::LoudSpeakerBroadcast, 7, &Self::OnLoudSpeaker},
+        {MsgID::FiveSuitRanklist, 0, &Self::GetRankingMsg},
+        {MsgID::FiveSuitReward, 0, &Self::GetConvertgMsg},
+        {MsgID::NetDelayProbe, 0, &Self::OnDelayAnswer},
+        {MsgID::LoggedInElsewhere, 0, &Self::OnLoggedInElsewhere},
+    };
+    const auto& f = message.str_Param;
     const std::string& id = f[0];
-    if (id == "202")
+    const std::optional<MsgID> mainId = MsgIDFromText(id);
+    if (const Handler* handler = mainId ? FindByMsgID(kHandlers, *mainId) : nullptr)
     {
-        if (needs(10))
-            OnEnter(f);
+        if (f.size() < handler->minFields)
+            return WarningString("FivePanelController_Phone: message " + id + " has " +
+                                 std::to_string(f.size()) + " fields, " + std::to_string(handler->minFields) +
+                                 " expected; dropped");
+        return (this->*handler->handle)(f);
     }
-    else if (id == "203")
-    {
-        if (needs(3))
-            OnBetResult(f);
-    }
-    else if (id == "204")
-    {
-        if (needs(6))
-            OnDraw(f);
-    }
-    else if (id == "205")
-    {
-        if (needs(4))
-            OnNewRound(f);
-    }
-    else if (id == "206")
-    {
-        if (needs(4))
-            OnResult(f);
-    }
-    else if (id == "207")
-    {
-        if (!needs(3))
-            return;
-        FiveClass::str_QuitMsg = f[2];
-        if (f[2] == "1")
-        {
-            LogString("退出成功");
-            LoadScene("2_Hall");
-        }
-        else if (f[2] == "0")
-        {
-            LogString("退出失败");
-            ShowTip("退出失败！", false, kFiveTipSeconds);
-        }
-    }
-    else if (id == "210")
-    {
-        if (!needs(3))
-            return;
-        const auto groups = LobbyText::SplitNonEmpty(f[2], ';');
-        for (size_t k = 0; k < groups.size() && k < kFiveSuits; ++k)
-        {
-            const auto pieces = LobbyText::SplitNonEmpty(groups[k], ',');
-            if (pieces.size() >= 2)
-                m_View.SetLabel(IFiveView::Label::AllCount, static_cast<int>(k), pieces[1]);
-        }
-    }
-    else if (id == "113")
-    {
-        if (!needs(3))
-            return;
-        m_View.SetLabel(IFiveView::Label::MyCount, 0, f[2]);
-        ShowPoints(f[2]);
-    }
-    else if (id == "150")
-    {
-        if (needs(4) && m_Services.propsCatalogue)
-            m_Services.propsCatalogue(f);
-    }
-    else if (id == "151")
-    {
-        if (ShopTables::ReadOwnProps(f) && m_Services.propsCountsChanged)
-            m_Services.propsCountsChanged();
-    }
-    else if (id == "152")
-    {
-        if (needs(5))
-            OnPurchaseResult(f);
-    }
-    else if (id == "158")
-    {
-        LogString("hall__158_查询玩家VIP状态");
-        ShopTables::ReadVipStatus(f);
-    }
-    else if (id == "154")
-    {
-        if (!needs(7))
-            return;
-        FiveClass::str_LoudSpeaker = f[3];
-        FiveClass::str_LoudSpeaker_Color = f[4];
-        FiveClass::str_LoudSpeaker_type = f[5];
-        FiveClass::str_LoudSpeaker_VIPorNO = f[6];
-        LoudSpeakerList_StrFive.push_back(f[3]);
-    }
-    else if (id == "208")
-        GetRankingMsg(f);
-    else if (id == "209")
-        GetConvertgMsg(f);
-    else if (id == "175")
-        OnDelayAnswer();
-    else if (id == "10002")
-        ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true, -1);
-    else if (id != "201")
+    // The hall's entry reply may still arrive here; anything else is logged.
+    if (mainId != MsgID::FiveSuitEntry)
         LogString("Default case__" + id);
+}
+
+void FivePanelController_Phone::OnQuitReply(const std::vector<std::string>& f)
+{
+    FiveClass::str_QuitMsg = f[2];
+    if (f[2] == "1")
+    {
+        LogString("退出成功");
+        LoadScene("2_Hall");
+    }
+    else if (f[2] == "0")
+    {
+        LogString("退出失败");
+        ShowTip("退出失败！", false, kFiveTipSeconds);
+    }
+}
+
+void FivePanelController_Phone::OnSuitTotals(const std::vector<std::string>& f)
+{
+    const auto groups = LobbyText::SplitNonEmpty(f[2], ';');
+    for (size_t k = 0; k < groups.size() && k < kFiveSuits; ++k)
+    {
+        const auto pieces = LobbyText::SplitNonEmpty(groups[k], ',');
+        if (pieces.size() >= 2)
+            m_View.SetLabel(IFiveView::Label::AllCount, static_cast<int>(k), pieces[1]);
+    }
+}
+
+void FivePanelController_Phone::OnPoints(const std::vector<std::string>& f)
+{
+    m_View.SetLabel(IFiveView::Label::MyCount, 0, f[2]);
+    ShowPoints(f[2]);
+}
+
+void FivePanelController_Phone::OnPropsCatalogue(const std::vector<std::string>& f)
+{
+    if (m_Services.propsCatalogue)
+        m_Services.propsCatalogue(f);
+}
+
+void FivePanelController_Phone::OnOwnProps(const std::vector<std::string>& f)
+{
+    if (ShopTables::ReadOwnProps(f) && m_Services.propsCountsChanged)
+        m_Services.propsCountsChanged();
+}
+
+void FivePanelController_Phone::OnVipStatus(const std::vector<std::string>& f)
+{
+    LogString("hall__158_查询玩家VIP状态");
+    ShopTables::ReadVipStatus(f);
+}
+
+void FivePanelController_Phone::OnLoudSpeaker(const std::vector<std::string>& f)
+{
+    FiveClass::str_LoudSpeaker = f[3];
+    FiveClass::str_LoudSpeaker_Color = f[4];
+    FiveClass::str_LoudSpeaker_type = f[5];
+    FiveClass::str_LoudSpeaker_VIPorNO = f[6];
+    LoudSpeakerList_StrFive.push_back(f[3]);
+}
+
+void FivePanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
+{
+    ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true, -1);
 }
 
 void FivePanelController_Phone::GetToggleCountNum()
@@ -580,7 +574,8 @@ void FivePanelController_Phone::OnBtn_betClick(int suit)
     if (suit < 0 || suit >= kFiveSuits || FiveClass::str_BetID.empty())
         return;
     m_View.ShowAddCount(90.0f * static_cast<float>(suit) - 40.0f, -150.0f, "+" + FiveClass::str_BetCount);
-    JsonEvent::getInstance().SendJsonMsg("PokerID", "BetID", std::to_string(suit), FiveClass::str_BetID, 203);
+    JsonEvent::getInstance().SendJsonMsg("PokerID", "BetID", std::to_string(suit), FiveClass::str_BetID,
+                                         MsgID::FiveSuitBet);
 }
 
 void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
@@ -737,7 +732,7 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
 
 void FivePanelController_Phone::OnBtn_QuitFiveClick()
 {
-    JsonEvent::SendJsonMsg(207);
+    JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
 }
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()
@@ -764,8 +759,8 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
         if (std::string(code) == "30")
         {
             // Paid: the points and the VIP state the purchase changed.
-            JsonEvent::SendJsonMsg(113);
-            JsonEvent::SendJsonMsg(158);
+            JsonEvent::SendJsonMsg(MsgID::Points);
+            JsonEvent::SendJsonMsg(MsgID::VipState);
         }
         return;
     }
@@ -787,12 +782,12 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
 
 void FivePanelController_Phone::NetDelay()
 {
-    JsonEvent::SendJsonMsg(175);
+    JsonEvent::SendJsonMsg(MsgID::NetDelayProbe);
     ServerInfo::f_NetDelayTime = 0;
     ServerInfo::isNetDelayTest = true;
 }
 
-void FivePanelController_Phone::OnDelayAnswer()
+void FivePanelController_Phone::OnDelayAnswer(const std::vector<std::string>&)
 {
     ServerInfo::isNetDelayTest = false;
     if (ServerInfo::f_NetDelayTime > kFiveSlowAnswer)
@@ -915,7 +910,7 @@ void FivePanelController_Phone::OnToggle_RanklistClick()
         if (tab == 0 && bGetRankingMsg)
         {
             bGetRankingMsg = false;
-            JsonEvent::SendJsonMsg(208);
+            JsonEvent::SendJsonMsg(MsgID::FiveSuitRanklist);
             m_View.SetRanklistTabEnabled(0, false);
             m_TabsBackAt = m_Clock + kFiveTabsBackSeconds;
         }
@@ -974,7 +969,7 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
 
 void FivePanelController_Phone::onReceiveClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("KEY", "2", 209);
+    JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
 }
 
 void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f)
@@ -1064,8 +1059,8 @@ void FivePanelController_Phone::OnPurchaseResult(const std::vector<std::string>&
         const std::string& item = GameClass::str_PropsIDindex;
         if ((item == "1" || item == "2") && m_Services.reportBuy)
             m_Services.reportBuy(item, GameClass::int_Accountindex, GameClass::double_PropsPrices);
-        JsonEvent::SendJsonMsg(113);
-        JsonEvent::SendJsonMsg(151);
+        JsonEvent::SendJsonMsg(MsgID::Points);
+        JsonEvent::SendJsonMsg(MsgID::PropCounts);
     }
     else if (code == "1")
         text = "购买失败！";

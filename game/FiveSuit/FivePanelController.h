@@ -231,7 +231,15 @@ private:
     void OnDraw(const std::vector<std::string>& f);
     void OnNewRound(const std::vector<std::string>& f);
     void OnResult(const std::vector<std::string>& f);
-    void OnDelayAnswer();
+    void OnDelayAnswer(const std::vector<std::string>& f);
+    void OnQuitReply(const std::vector<std::string>& f);
+    void OnSuitTotals(const std::vector<std::string>& f);
+    void OnPoints(const std::vector<std::string>& f);
+    void OnPropsCatalogue(const std::vector<std::string>& f);
+    void OnOwnProps(const std::vector<std::string>& f);
+    void OnVipStatus(const std::vector<std::string>& f);
+    void OnLoudSpeaker(const std::vector<std::string>& f);
+    void OnLoggedInElsewhere(const std::vector<std::string>& f);
     void Five_InitSet();
     // The chip toggles' labels from the entry's chip values (the toggles are found on wake-up,
     // so they are labelled at once).

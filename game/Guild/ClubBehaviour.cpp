@@ -272,7 +272,7 @@ std::unique_ptr<ClubTipsWidgetsView> s_TipsView;
 std::unique_ptr<ClubTipsPanel> s_TipsPanel;
 
 // The relief fund's replies, which reach it on the event bus outside the hall.
-constexpr const char* kDoleEvents[] = {"1011", "1012"};
+constexpr MsgID kDoleEvents[] = {MsgID::GuildDonate, MsgID::GuildReceiveDole};
 
 ClubDolePanelBehaviour* s_DoleBehaviour = nullptr;
 std::unique_ptr<ClubWidgetsView> s_DoleView;
@@ -418,8 +418,8 @@ void ClubDolePanelBehaviour::Awake()
     s_DolePanel->Awake();
     WireGuildButtons(this, kDoleButtons);
     if (EventMgr* bus = EventMgr::Instance())
-        for (const char* name : kDoleEvents)
-            bus->AddListener(this, name);
+        for (MsgID id : kDoleEvents)
+            bus->AddListener(this, EventName(id));
 }
 
 void ClubDolePanelBehaviour::Start()
@@ -431,8 +431,8 @@ void ClubDolePanelBehaviour::Start()
 void ClubDolePanelBehaviour::OnDestroy()
 {
     if (EventMgr* bus = EventMgr::Instance())
-        for (const char* name : kDoleEvents)
-            bus->RemoveListener(this, name);
+        for (MsgID id : kDoleEvents)
+            bus->RemoveListener(this, EventName(id));
     if (s_DoleBehaviour != this)
         return;
     s_DolePanel.reset();
@@ -440,8 +440,7 @@ void ClubDolePanelBehaviour::OnDestroy()
     s_DoleBehaviour = nullptr;
 }
 
-bool ClubDolePanelBehaviour::HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object*,
-                                         zrt::Object*)
+bool ClubDolePanelBehaviour::HandleEvent(zrt::String*, zrt::Object* eventData1, zrt::Object*, zrt::Object*)
 {
     if (s_DoleBehaviour != this || s_DolePanel == nullptr || eventData1 == nullptr)
         return false;
@@ -451,7 +450,7 @@ bool ClubDolePanelBehaviour::HandleEvent(zrt::String* eventName, zrt::Object* ev
     message.AssistantID = script.AssistantID;
     if (script.Data != nullptr)
         message.Data.emplace(script.Data->begin(), script.Data->end());
-    return s_DolePanel->HandleEvent(zrt::String::ToUTF8(eventName), message);
+    return s_DolePanel->HandleMessage(message);
 }
 
 template <void (ClubDolePanel::*Handler)()> void ClubDolePanelBehaviour::OnDoleClick(GameObject*)

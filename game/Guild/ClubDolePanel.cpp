@@ -69,7 +69,7 @@ void ClubDolePanel::ShowClubDolePanel(const std::string& MyPointStr)
     m_View.SetText("Lb_ReceiveDoleTimes", ClubTimesText(ClubClass::str_ReceiveTimes));
     if (!MyPointStr.empty())
         m_View.SetText("Lb_MyPoint", MyPointStr);
-    m_View.SetEnabled("Btn_Contribution", Response::LoadedSceneName() == "2_Hall");
+    m_View.SetEnabled("Btn_Contribution", Response::LoadedScene() == GameScene::Hall);
 }
 
 std::string ClubDolePanel::ContributionText() const
@@ -82,17 +82,15 @@ void ClubDolePanel::SetMyPointText(const std::string& text)
     m_View.SetText("Lb_MyPoint", text);
 }
 
-bool ClubDolePanel::HandleEvent(const std::string& eventName, const SocketClass::MessageStruct& message)
+bool ClubDolePanel::HandleMessage(const SocketClass::MessageStruct& message)
 {
-    if (eventName != "1011" && eventName != "1012")
+    const MsgID id = ToMsgID(message.MainID);
+    if (id != MsgID::GuildDonate && id != MsgID::GuildReceiveDole)
         return false;
     const std::optional<JsonReply::Json> reply = JsonReply::Parse(message, "ClubDolePanel");
-    if (!reply || Response::LoadedSceneName() == "2_Hall")
+    if (!reply || Response::LoadedScene() == GameScene::Hall)
         return false;
-    if (message.MainID == 1012)
-        DoleReply(*reply, true);
-    else if (message.MainID == 1011)
-        DoleReply(*reply, false);
+    DoleReply(*reply, id == MsgID::GuildReceiveDole);
     return false;
 }
 
@@ -112,7 +110,7 @@ void ClubDolePanel::DoleReply(const JsonReply::Json& reply, bool receive)
         ClubClass::str_ReceiveTimes = JsonReply::Text(info, "remainTimes");
         m_View.SetText("Lb_ReceiveDoleTimes", ClubTimesText(ClubClass::str_ReceiveTimes));
     }
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void ClubDolePanel::OnBtn_CloseClubDoleClick()
@@ -222,7 +220,7 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
     switch (request)
     {
     case Request::Upgrade:
-        m_UpgradePending = json.SendJsonMsg("guildID", ClubClass::ClubID, 1006);
+        m_UpgradePending = json.SendJsonMsg("guildID", ClubClass::ClubID, MsgID::GuildUpgrade);
         break;
     case Request::Donate:
         if (ClubDolePanel::clubDolePanel == nullptr)
@@ -230,13 +228,14 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
             ErrorString("relief fund: no panel to say the donation");
             return;
         }
-        m_DonatePending = json.SendJsonMsg("guildID", "point", ClubClass::ClubID,
-                                           ClubDolePanel::clubDolePanel->ContributionText(), 1011);
+        m_DonatePending =
+            json.SendJsonMsg("guildID", "point", ClubClass::ClubID,
+                             ClubDolePanel::clubDolePanel->ContributionText(), MsgID::GuildDonate);
         break;
     case Request::ReceiveOnce:
     case Request::ReceiveAll:
         json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID, request == Request::ReceiveAll ? "1" : "0",
-                         1012);
+                         MsgID::GuildReceiveDole);
         break;
     case Request::None:
         return;

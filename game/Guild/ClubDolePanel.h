@@ -32,7 +32,7 @@ public:
     void ShowClubDolePanel(const std::string& MyPointStr);
     // The events "1011" and "1012" (the message as received): handled outside the hall only,
     // since the guild screen has them there. Always false, so other listeners get them too.
-    bool HandleEvent(const std::string& eventName, const SocketClass::MessageStruct& message);
+    bool HandleMessage(const SocketClass::MessageStruct& message);
     // The fund's reply, in any scene: the tip, the dialog closed, and on success the new
     // balance (and receipts left), then a points refresh (113).
     void DoleReply(const JsonReply::Json& reply, bool receive);

@@ -73,7 +73,7 @@ float ListRowHeight(size_t index)
     return 60.0f - 30.0f * static_cast<float>(index);
 }
 
-void SendGuildId(int32_t mainId)
+void SendGuildId(MsgID mainId)
 {
     JsonEvent::getInstance().SendJsonMsg("guildID", ClubClass::ClubID, mainId);
 }
@@ -151,37 +151,37 @@ void ClubPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     const std::optional<Json> reply = JsonReply::Parse(dataObj, "ClubPanel");
     if (!reply)
         return;
-    switch (JsonReply::ToInt32(JsonReply::Text(*reply, "code")).value_or(0))
+    switch (ToMsgID(JsonReply::ToInt32(JsonReply::Text(*reply, "code")).value_or(0)))
     {
-    case 1001:
+    case MsgID::GuildInfo:
         return ClubMsg(*reply);
-    case 1002:
+    case MsgID::GuildCreate:
         return CreatClubMsg(*reply);
-    case 1003:
+    case MsgID::GuildSearch:
         return SearchClubMsg(*reply);
-    case 1004:
+    case MsgID::GuildJoin:
         return JoinClubMsg(*reply);
-    case 1005:
+    case MsgID::GuildUpgradeInfo:
         return UpdateClubInfoMsg(*reply);
-    case 1006:
+    case MsgID::GuildUpgrade:
         return UpgradeClubMsg(*reply);
-    case 1007:
+    case MsgID::GuildUnused:
         return ClubTaskListMsg(*reply);
-    case 1008:
+    case MsgID::GuildLeave:
         return SignOutClubMsg(*reply);
-    case 1009:
+    case MsgID::GuildApplications:
         return ApplicantionClubMsg(*reply);
-    case 1010:
+    case MsgID::GuildSettings:
         return VerifyTypeClubMsg(*reply);
-    case 1011:
+    case MsgID::GuildDonate:
         return DoleReply(*reply, false);
-    case 1012:
+    case MsgID::GuildReceiveDole:
         return DoleReply(*reply, true);
-    case 1013:
+    case MsgID::GuildPosition:
         return PositionsettingClubMsg(*reply);
-    case 1014:
+    case MsgID::GuildRemoveMember:
         return SignOutMemberClubMsg(*reply);
-    case 1015:
+    case MsgID::GuildApplicationDecision:
         return MemberApplyMsg(*reply);
     default:
         return;
@@ -319,7 +319,7 @@ void ClubPanel::JoinClubMsg(const Json& reply)
     m_View.SetText("Lb_ClubName", "");
     m_View.SetShown("SearchClubPanel", false);
     m_View.SetShown("ClubChoicePanel", false);
-    JsonEvent::SendJsonMsg(1001);
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void ClubPanel::UpdateClubInfoMsg(const Json& reply)
@@ -360,9 +360,9 @@ void ClubPanel::UpgradeClubMsg(const Json& reply)
     ShowDescTip(reply);
     if (!IsRet(reply, "1"))
         return;
-    JsonEvent::SendJsonMsg(113);
-    JsonEvent::SendJsonMsg(1001);
-    SendGuildId(1005);
+    JsonEvent::SendJsonMsg(MsgID::Points);
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    SendGuildId(MsgID::GuildUpgradeInfo);
 }
 
 void ClubPanel::ClubTaskListMsg(const Json& reply)
@@ -378,7 +378,7 @@ void ClubPanel::SignOutClubMsg(const Json& reply)
         return;
     m_View.SetShown("SignOutClubPanel", false);
     m_View.SetShown("ClubInfoPanel", false);
-    JsonEvent::SendJsonMsg(1001);
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void ClubPanel::DoleReply(const Json& reply, bool receive)
@@ -400,10 +400,10 @@ void ClubPanel::OnBtn_ApplicantionInfoClick()
 {
     const std::string label = m_View.Text("Lb_ApplicantionInfo");
     if (label == kApplicationsLabel)
-        JsonEvent::SendJsonMsg(1001);
+        JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     else if (label == kMembersLabel)
     {
-        SendGuildId(1009);
+        SendGuildId(MsgID::GuildApplications);
         if (m_View.IsShown("Go_ApplyNum"))
             m_View.SetShown("Go_ApplyNum", false);
     }
@@ -494,7 +494,7 @@ void ClubPanel::OnApplicationAnswer(const std::string& applyId, bool agree)
 void ClubPanel::MemberApplyMsg(const Json& reply)
 {
     ShowDescTip(reply);
-    SendGuildId(1009);
+    SendGuildId(MsgID::GuildApplications);
 }
 
 std::string ClubPanel::VerifyTypeText(int32_t verifyType)
@@ -538,7 +538,8 @@ void ClubPanel::ChangeVerifyType(const std::string& popupText)
 void ClubPanel::OnBtn_SettingClick()
 {
     JsonEvent::getInstance().SendJsonMsg("guildID", "verifyType", ClubClass::ClubID,
-                                         std::to_string(ClubClass::int_VerifyTypeBackup), 1010);
+                                         std::to_string(ClubClass::int_VerifyTypeBackup),
+                                         MsgID::GuildSettings);
 }
 
 void ClubPanel::OnBtn_CloseJurisdictionPanelClick()
@@ -593,13 +594,14 @@ void ClubPanel::ShowPostionSettingPanel()
 void ClubPanel::OnBtn_PostionSettingClick()
 {
     JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", "position", ClubClass::ClubID,
-                                         ClubClass::str_MemberSettingID, ClubClass::str_PositionID, 1013);
+                                         ClubClass::str_MemberSettingID, ClubClass::str_PositionID,
+                                         MsgID::GuildPosition);
 }
 
 void ClubPanel::OnBtn_MemberSignOutClick()
 {
     JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", ClubClass::ClubID,
-                                         ClubClass::str_MemberSettingID, 1014);
+                                         ClubClass::str_MemberSettingID, MsgID::GuildRemoveMember);
 }
 
 void ClubPanel::OnBtn_ClosePostionSettingClick()
@@ -625,7 +627,7 @@ void ClubPanel::SignOutMemberClubMsg(const Json& reply)
         return;
     ClubClass::Json_PositionInfo = JsonReply::Object(reply, "info").value("positionInfo", Json());
     ShowPostionSettingPanel();
-    JsonEvent::SendJsonMsg(1001);
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 // ---- Buttons of the screen ------------------------------------------------------------------
@@ -655,7 +657,7 @@ void ClubPanel::OnBtn_CreatMyClubClick()
     if (name.empty())
         ShowClubTip("公会名称不能为空");
     else
-        JsonEvent::getInstance().SendJsonMsg("guildName", name, 1002);
+        JsonEvent::getInstance().SendJsonMsg("guildName", name, MsgID::GuildCreate);
 }
 
 void ClubPanel::OnBtn_SearchClubClick()
@@ -670,17 +672,17 @@ void ClubPanel::OnBtn_CloseSearchClubClick()
 
 void ClubPanel::OnBtn_SearchClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), 1003);
+    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildSearch);
 }
 
 void ClubPanel::OnBtn_JoinClubClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), 1004);
+    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildJoin);
 }
 
 void ClubPanel::OnBtn_UpgradeClick()
 {
-    SendGuildId(1005);
+    SendGuildId(MsgID::GuildUpgradeInfo);
 }
 
 void ClubPanel::OnBtn_CloseClubInfoClick()
@@ -691,7 +693,7 @@ void ClubPanel::OnBtn_CloseClubInfoClick()
 
 void ClubPanel::OnBtn_ClubDoleClick()
 {
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
     // No points text: the panel's points label keeps what the hall last wrote there.
     if (ClubDolePanel::clubDolePanel != nullptr)
         ClubDolePanel::clubDolePanel->ShowClubDolePanel("");
@@ -721,7 +723,7 @@ void ClubPanel::OnBtn_CloseSignOutClick()
 
 void ClubPanel::OnBtn_SignOutClubClick()
 {
-    SendGuildId(1008);
+    SendGuildId(MsgID::GuildLeave);
 }
 
 void ClubPanel::OnBtn_CloseClubUpgradeClick()

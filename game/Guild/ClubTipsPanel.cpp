@@ -125,7 +125,7 @@ void ClubTipsPanel::OnBtn_CloseClubTipsClick()
 {
     m_View.SetShown(false);
     if (m_Text == kCreatSuccess)
-        JsonEvent::SendJsonMsg(1001);
+        JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     else if (m_Text == kVerifyTypeSuccess)
     {
         if (ClubPanel::clubPanel != nullptr)

@@ -103,28 +103,28 @@ BindingServices SceneBindingServices()
     BindingServices services;
     services.showTip = [](const std::string& text)
     {
-        const std::string scene = Response::LoadedSceneName();
-        if (scene == "2_Hall")
+        const GameScene scene = Response::LoadedScene();
+        if (scene == GameScene::Hall)
             HallPanelControllerBehaviour::ShowTip(text);
-        else if (scene == "3_TAVO" && s_MainGameHooks.showTip)
+        else if (scene == GameScene::MainGame && s_MainGameHooks.showTip)
             s_MainGameHooks.showTip(text);
     };
     services.hideTip = []
     {
-        const std::string scene = Response::LoadedSceneName();
-        if (scene == "2_Hall")
+        const GameScene scene = Response::LoadedScene();
+        if (scene == GameScene::Hall)
             HallPanelControllerBehaviour::HideTip();
-        else if (scene == "3_TAVO" && s_MainGameHooks.hideTip)
+        else if (scene == GameScene::MainGame && s_MainGameHooks.hideTip)
             s_MainGameHooks.hideTip();
     };
     services.showBindingHint = [](bool shown)
     {
-        if (Response::LoadedSceneName() == "2_Hall")
+        if (Response::LoadedScene() == GameScene::Hall)
             HallPanelControllerBehaviour::ShowBindingHint(shown);
     };
     services.startNewbieGuide = []
     {
-        if (Response::LoadedSceneName() == "3_TAVO" && s_MainGameHooks.startNewbieGuide)
+        if (Response::LoadedScene() == GameScene::MainGame && s_MainGameHooks.startNewbieGuide)
             s_MainGameHooks.startNewbieGuide();
     };
     return services;

@@ -68,12 +68,13 @@ void BindingPanel::OnBtn_GetCodeClick()
     const std::string phone = m_View.PhoneText();
     if (!bound)
         m_RequestedPhone = phone;
-    JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone, bound ? 193 : 191);
+    JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone, bound ? MsgID::BoundCode : MsgID::BindingCode);
 }
 
 void BindingPanel::OnBtn_SureClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("CheckCode", m_View.CodeText(), IsBound() ? 194 : 192);
+    JsonEvent::getInstance().SendJsonMsg("CheckCode", m_View.CodeText(),
+                                         IsBound() ? MsgID::BoundConfirm : MsgID::BindingConfirm);
 }
 
 void BindingPanel::OnBtn_CloseClick()
@@ -93,8 +94,8 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
     const std::optional<std::vector<std::string>> resolved = ServerMsg::ResolveString(dataObj.Data);
     if (!resolved)
         return; // no '%': not a reply
-    const int32_t mainId = dataObj.MainID;
-    if (mainId < 191 || mainId > 195)
+    const MsgID mainId = ToMsgID(dataObj.MainID);
+    if (!InRange(mainId, MsgID::BindingCode, MsgID::BindingResult))
     {
         ShowTip("未知错误");
         return;
@@ -104,9 +105,9 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
     const bool success = !fields.empty() && fields[0] == "0";
     // A code request's result binds nothing; a confirmed binding binds the number the code was
     // asked for, whatever the field holds now; an unbinding leaves no number.
-    if (success && (mainId == 192 || mainId == 194))
+    if (success && (mainId == MsgID::BindingConfirm || mainId == MsgID::BoundConfirm))
     {
-        if (mainId == 194)
+        if (mainId == MsgID::BoundConfirm)
         {
             if (m_Services.showBindingHint)
                 m_Services.showBindingHint(true);
@@ -118,12 +119,12 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
         m_View.SetCodeText("");
         UpdateInfo();
     }
-    if (success && mainId == 195)
+    if (success && mainId == MsgID::BindingResult)
     {
         Resend();
         m_ResendAt.push_back(m_Clock + 1);
     }
-    if (success && mainId == 192)
+    if (success && mainId == MsgID::BindingConfirm)
     {
         ResendOver();
         if (m_Services.showBindingHint)
@@ -131,7 +132,7 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
         if (UserInfo::isNewbie && m_Services.startNewbieGuide)
             m_Services.startNewbieGuide();
     }
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void BindingPanel::Resend()

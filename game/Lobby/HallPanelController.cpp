@@ -43,6 +43,12 @@ SceneState::Floats ParseBricks(const std::string& text)
 }
 
 // The message's fields as received, for the log.
+// Fields are read in order; a missing one ends the handling, keeping what came before.
+bool Has(const std::vector<std::string>& fields, size_t index)
+{
+    return index < fields.size();
+}
+
 std::string JoinedFields(const std::vector<std::string>& fields)
 {
     std::string text;
@@ -127,7 +133,7 @@ const HallTip& FindHallTip(const std::string& code)
     return kTextTip;
 }
 
-void SendWithSerial(int32_t mainId)
+void SendWithSerial(MsgID mainId)
 {
     JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial.value_or(""), mainId);
 }
@@ -179,17 +185,17 @@ void HallPanelController_Phone::isinitHall()
     if (ServerInfo::isOpen360Web_Addiction)
     {
         ServerInfo::isOpen360Web_Addiction = false;
-        JsonEvent::SendJsonMsg(162);
+        JsonEvent::SendJsonMsg(MsgID::OnlineTime);
     }
-    JsonEvent::SendJsonMsg(113);
-    JsonEvent::SendJsonMsg(128);
+    JsonEvent::SendJsonMsg(MsgID::Points);
+    JsonEvent::SendJsonMsg(MsgID::LevelAndExperience);
     if (HallClass::isOpenSignInPanel)
-        JsonEvent::SendJsonMsg(174);
-    JsonEvent::SendJsonMsg(125);
-    JsonEvent::SendJsonMsg(126);
-    JsonEvent::SendJsonMsg(158);
+        JsonEvent::SendJsonMsg(MsgID::HallConfiguration);
+    JsonEvent::SendJsonMsg(MsgID::SignInPrizes);
+    JsonEvent::SendJsonMsg(MsgID::SignInState);
+    JsonEvent::SendJsonMsg(MsgID::VipState);
     ClubClass::isFirstSendClubMsg = true;
-    JsonEvent::SendJsonMsg(1001);
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     hallClass.issetCurrentTotalScore = false;
     hallClass.isUpdate_SystemSignInInfo = false;
     hallClass.isUpdate_MySignInInfo = false;
@@ -201,13 +207,13 @@ void HallPanelController_Phone::isinitHall()
 // catalogue and the player's prop counts.
 void HallPanelController_Phone::Sign_Vip_Info()
 {
-    SendWithSerial(160);
-    JsonEvent::SendJsonMsg(176);
-    JsonEvent::SendJsonMsg(178);
+    SendWithSerial(MsgID::VipOffers);
+    JsonEvent::SendJsonMsg(MsgID::Activities);
+    JsonEvent::SendJsonMsg(MsgID::BulletinList);
     if (HallClass::isOpenSignInPanel)
     {
-        SendWithSerial(150);
-        JsonEvent::SendJsonMsg(151);
+        SendWithSerial(MsgID::PropsCatalogue);
+        JsonEvent::SendJsonMsg(MsgID::PropCounts);
         HallClass::isOpenSignInPanel = false;
         UserInfo::isAnonymous = false;
     }
@@ -229,271 +235,301 @@ void HallPanelController_Phone::RequestTip(const std::string& code, bool resetTi
 
 void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
-    if (dataObj.MainID >= 1001 && dataObj.MainID <= 1015)
+    if (InRange(ToMsgID(dataObj.MainID), MsgID::GuildInfo, MsgID::GuildApplicationDecision))
     {
         if (IExtensionResponse* club = HallClubRelay::Get())
             club->OnExtensionResponse(dataObj);
         return;
     }
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
-    if (dataObj.MainID == 401)
+    if (ToMsgID(dataObj.MainID) == MsgID::DiceEntry)
     {
         HandleDiceReply(text);
         return;
     }
-    Handle(dataObj.MainID, LobbyText::SplitNonEmpty(text, '%'));
+    Handle(ToMsgID(dataObj.MainID), LobbyText::SplitNonEmpty(text, '%'));
 }
 
-void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::string>& fields)
+void HallPanelController_Phone::Handle(MsgID mainId, const std::vector<std::string>& fields)
 {
-    // Fields are read in order; a missing one ends the handling, keeping what came before.
-    const auto has = [&](size_t index) { return index < fields.size(); };
-    switch (mainId)
+    using Self = HallPanelController_Phone;
+    static constexpr MsgHandler<Self> kHandlers[] = {
+        {MsgID::PropsCatalogue, &Self::OnPropsCatalogue},
+        {MsgID::MainGameEntry, &Self::OnMainGameEntry},
+        {MsgID::GameResume, &Self::HandleResume},
+        {MsgID::Points, &Self::OnPoints},
+        {MsgID::SignIn, &Self::OnSignIn},
+        {MsgID::SignInPrizes, &Self::OnSignInPrizes},
+        {MsgID::SignInState, &Self::OnSignInState},
+        {MsgID::LevelAndExperience, &Self::OnLevelAndExperience},
+        {MsgID::PropCounts, &Self::OnPropCounts},
+        {MsgID::PropsPurchase, &Self::OnPropsPurchase},
+        {MsgID::VipState, &Self::OnVipState},
+        {MsgID::VipOffers, &Self::OnVipOffers},
+        {MsgID::OnlineTime, &Self::OnOnlineTime},
+        {MsgID::Activities, &Self::HandleActivities},
+        {MsgID::ActivityReceipt, &Self::HandleActivityReceipt},
+        {MsgID::BulletinList, &Self::HandleBulletins},
+        {MsgID::BulletinText, &Self::OnBulletinText},
+        {MsgID::NewbieGuideEnd, &Self::OnNewbieGuideEnd},
+        {MsgID::GuestUpgrade, &Self::OnGuestUpgrade},
+        {MsgID::HallConfiguration, &Self::OnHallConfiguration},
+        {MsgID::FiveSuitEntry, &Self::OnFiveSuitEntry},
+        {MsgID::StoneEntry, &Self::OnStoneEntry},
+        {MsgID::LoggedInElsewhere, &Self::OnLoggedInElsewhere},
+    };
+    DispatchByMsgID(*this, kHandlers, mainId, fields);
+}
+
+void HallPanelController_Phone::OnPropsCatalogue(const std::vector<std::string>& fields)
+{
+    // The props catalogue builds the shop's rows once per login.
+    PropsPanelBehaviour::OnPropsCatalogue(fields);
+}
+
+void HallPanelController_Phone::OnMainGameEntry(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    UserInfo::str_Game_lastTotalScore = fields[2];
+    if (!Has(fields, 3))
+        return;
+    UserInfo::str_Game_lastTodayScore = fields[3];
+    if (!Has(fields, 4))
+        return;
+    GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[4]).value_or(0);
+    if (!Has(fields, 5))
+        return;
+    GameClass::f_brickArray = ParseBricks(fields[5]);
+    if (!Has(fields, 6))
+        return;
+    UserInfo::str_Game_lastSlotScore = fields[6];
+    if (!Has(fields, 7))
+        return;
+    gameClass.isSaved = fields[7] != "0";
+    hallClass.int_planeID = 1;
+    hallClass.ischange = true;
+}
+
+void HallPanelController_Phone::OnPoints(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    LogString("收到113 处理 " + UserInfo::str_Hall_totalScore + " -> " + fields[2]);
+    UserInfo::str_Hall_totalScore = fields[2];
+    hallClass.issetCurrentTotalScore = true;
+}
+
+void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    if (fields[2] == "0")
     {
-    case 150:
-        // The props catalogue builds the shop's rows once per login.
-        PropsPanelBehaviour::OnPropsCatalogue(fields);
+        RequestTip("13", false, true);
+        JsonEvent::SendJsonMsg(MsgID::Points);
+        JsonEvent::SendJsonMsg(MsgID::SignInState);
+    }
+    else if (fields[2] == "4")
+        RequestTip("14", false, true);
+    hallClass.isShowTipPanel = true;
+}
+
+void HallPanelController_Phone::OnSignInPrizes(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
         return;
-    case 100:
+    const std::vector<std::string> days = LobbyText::SplitNonEmpty(fields[2], ',');
+    UserInfo::str_Hall_SignIn_Group = days;
+    UserInfo::str_Hall_SignIn_PrizeType.assign(days.size(), {});
+    UserInfo::str_Hall_SignIn_PrizePrices.assign(days.size(), {});
+    UserInfo::str_Hall_SignIn_PrizeAmount.assign(days.size(), {});
+    for (size_t i = 0; i < days.size(); ++i)
     {
-        if (!has(2))
-            return;
-        UserInfo::str_Game_lastTotalScore = fields[2];
-        if (!has(3))
-            return;
-        UserInfo::str_Game_lastTodayScore = fields[3];
-        if (!has(4))
-            return;
-        GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[4]).value_or(0);
-        if (!has(5))
-            return;
-        GameClass::f_brickArray = ParseBricks(fields[5]);
-        if (!has(6))
-            return;
-        UserInfo::str_Game_lastSlotScore = fields[6];
-        if (!has(7))
-            return;
-        gameClass.isSaved = fields[7] != "0";
-        hallClass.int_planeID = 1;
-        hallClass.ischange = true;
-        return;
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(days[i], '#');
+        if (parts.size() < 3)
+            return; // a broken entry ends the list where it stands
+        UserInfo::str_Hall_SignIn_PrizeType[i] = parts[0];
+        UserInfo::str_Hall_SignIn_PrizePrices[i] = parts[1];
+        UserInfo::str_Hall_SignIn_PrizeAmount[i] = parts[2];
     }
-    case 101:
-        HandleResume(fields);
+    hallClass.isUpdate_SystemSignInInfo = true;
+}
+
+void HallPanelController_Phone::OnSignInState(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
         return;
-    case 113:
-        if (!has(2))
-            return;
-        LogString("收到113 处理 " + UserInfo::str_Hall_totalScore + " -> " + fields[2]);
-        UserInfo::str_Hall_totalScore = fields[2];
-        hallClass.issetCurrentTotalScore = true;
+    UserInfo::str_Hall_isSignIn = fields[2];
+    if (!Has(fields, 3))
         return;
-    case 122:
-        if (!has(2))
-            return;
-        if (fields[2] == "0")
-        {
-            RequestTip("13", false, true);
-            JsonEvent::SendJsonMsg(113);
-            JsonEvent::SendJsonMsg(126);
-        }
-        else if (fields[2] == "4")
-            RequestTip("14", false, true);
-        hallClass.isShowTipPanel = true;
-        return;
-    case 125:
+    UserInfo::str_Hall_SignInDays = fields[3];
+    hallClass.isUpdate_MySignInInfo = true;
+}
+
+void HallPanelController_Phone::OnLevelAndExperience(const std::vector<std::string>& fields)
+{
+    std::string* targets[] = {&UserInfo::str_UserLevel, &UserInfo::str_MyUserExp, &UserInfo::str_LastLevelExp,
+                              &UserInfo::str_NextLevelExp};
+    for (size_t i = 0; i < 4; ++i)
     {
-        if (!has(2))
+        if (!Has(fields, 2 + i))
             return;
-        const std::vector<std::string> days = LobbyText::SplitNonEmpty(fields[2], ',');
-        UserInfo::str_Hall_SignIn_Group = days;
-        UserInfo::str_Hall_SignIn_PrizeType.assign(days.size(), {});
-        UserInfo::str_Hall_SignIn_PrizePrices.assign(days.size(), {});
-        UserInfo::str_Hall_SignIn_PrizeAmount.assign(days.size(), {});
-        for (size_t i = 0; i < days.size(); ++i)
-        {
-            const std::vector<std::string> parts = LobbyText::SplitNonEmpty(days[i], '#');
-            if (parts.size() < 3)
-                return; // a broken entry ends the list where it stands
-            UserInfo::str_Hall_SignIn_PrizeType[i] = parts[0];
-            UserInfo::str_Hall_SignIn_PrizePrices[i] = parts[1];
-            UserInfo::str_Hall_SignIn_PrizeAmount[i] = parts[2];
-        }
-        hallClass.isUpdate_SystemSignInInfo = true;
-        return;
+        *targets[i] = fields[2 + i];
     }
-    case 126:
-        if (!has(2))
-            return;
-        UserInfo::str_Hall_isSignIn = fields[2];
-        if (!has(3))
-            return;
-        UserInfo::str_Hall_SignInDays = fields[3];
-        hallClass.isUpdate_MySignInInfo = true;
+    hallClass.isUpdate_MyLevelExp = true;
+}
+
+void HallPanelController_Phone::OnPropCounts(const std::vector<std::string>& fields)
+{
+    if (ShopTables::ReadOwnProps(fields))
+        gameClass.isUpdatePropsAmount = true;
+}
+
+void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 4))
         return;
-    case 128:
+    const std::string& result = fields[4];
+    if (result == "0")
     {
-        std::string* targets[] = {&UserInfo::str_UserLevel, &UserInfo::str_MyUserExp,
-                                  &UserInfo::str_LastLevelExp, &UserInfo::str_NextLevelExp};
-        for (size_t i = 0; i < 4; ++i)
-        {
-            if (!has(2 + i))
-                return;
-            *targets[i] = fields[2 + i];
-        }
-        hallClass.isUpdate_MyLevelExp = true;
-        return;
+        m_ErrorCause = "23";
+        const bool inGame = !UserInfo::str_Game_currentTotalScore.empty();
+        UserInfo::str_Game_lastTodayScore = inGame ? UserInfo::str_Game_currentTodayScore : "0";
+        UserInfo::str_Game_lastTotalScore = inGame ? UserInfo::str_Game_currentTotalScore : "0";
     }
-    case 151:
-        if (ShopTables::ReadOwnProps(fields))
-            gameClass.isUpdatePropsAmount = true;
+    else if (result == "1")
+        m_ErrorCause = "24";
+    else if (result == "2")
+        m_ErrorCause = "25";
+    else if (result == "3")
+        m_ErrorCause = "36";
+    JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    JsonEvent::SendJsonMsg(MsgID::Points);
+    gameClass.isShowPropsTips = true;
+}
+
+void HallPanelController_Phone::OnVipState(const std::vector<std::string>& fields)
+{
+    if (ShopTables::ReadVipStatus(fields))
+        hallClass.isShowVIPLogo = true;
+}
+
+void HallPanelController_Phone::OnVipOffers(const std::vector<std::string>& fields)
+{
+    LogString("hall__160__查询VIP信息  " + JoinedFields(fields));
+    if (!Has(fields, 2))
         return;
-    case 152:
+    const std::vector<std::string> offers = LobbyText::SplitNonEmpty(fields[2], ';');
+    TaskClass::str_VIPInfo_Group = offers;
+    TaskClass::str_VIPID_Group.assign(offers.size(), {});
+    TaskClass::str_VIPName_Group.assign(offers.size(), {});
+    TaskClass::str_VIPPrice.assign(offers.size(), {});
+    TaskClass::str_VIPType.assign(offers.size(), {});
+    for (size_t i = 0; i < offers.size(); ++i)
     {
-        if (!has(4))
-            return;
-        const std::string& result = fields[4];
-        if (result == "0")
-        {
-            m_ErrorCause = "23";
-            const bool inGame = !UserInfo::str_Game_currentTotalScore.empty();
-            UserInfo::str_Game_lastTodayScore = inGame ? UserInfo::str_Game_currentTodayScore : "0";
-            UserInfo::str_Game_lastTotalScore = inGame ? UserInfo::str_Game_currentTotalScore : "0";
-        }
-        else if (result == "1")
-            m_ErrorCause = "24";
-        else if (result == "2")
-            m_ErrorCause = "25";
-        else if (result == "3")
-            m_ErrorCause = "36";
-        JsonEvent::SendJsonMsg(151);
-        JsonEvent::SendJsonMsg(113);
-        gameClass.isShowPropsTips = true;
-        return;
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(offers[i], ',');
+        if (parts.size() < 5)
+            return; // a broken offer ends the list where it stands
+        TaskClass::str_VIPID_Group[i] = parts[0];
+        TaskClass::str_VIPName_Group[i] = parts[1];
+        TaskClass::str_VIPPrice[i] = parts[2];
+        TaskClass::str_VIPType[i] = parts[4];
     }
-    case 158:
-        if (ShopTables::ReadVipStatus(fields))
-            hallClass.isShowVIPLogo = true;
+}
+
+void HallPanelController_Phone::OnOnlineTime(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
         return;
-    case 160:
+    UserInfo::str_360OnLineTime_Server = fields[2];
+    UserInfo::str_360OnLineTime_Client = fields[2];
+    UserInfo::str_360OnLineLevel_Client = "0";
+    OnLineTime();
+}
+
+void HallPanelController_Phone::OnBulletinText(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 3))
+        return;
+    if (!m_BulletinTexts.emplace(fields[2], fields[3]).second)
+        return; // fetched before: nothing changes
+    TaskClass::str_InputBulletinID = fields[2];
+    TaskClass::isShowBulletinInfo = true;
+}
+
+void HallPanelController_Phone::OnNewbieGuideEnd(const std::vector<std::string>&)
+{
+    JsonEvent::SendJsonMsg(MsgID::Points);
+}
+
+void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    RequestTip("5" + fields[2], true, true);
+}
+
+void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    const std::vector<std::string> values = LobbyText::SplitNonEmpty(fields[2], ',');
+    HallClass::str_Hall_IntLevel = values;
+    std::string* targets[] = {&HallClass::str_ArenaCount,
+                              &HallClass::str_isOpenSlot,
+                              nullptr,
+                              nullptr,
+                              &HallClass::str_BindingPhone,
+                              &HallClass::str_BindingPrice,
+                              &HallClass::str_UnBindingPrice,
+                              &HallClass::str_UnBindingTips,
+                              &HallClass::str_SuperBetCount};
+    for (size_t i = 0; i < std::size(targets); ++i)
     {
-        LogString("hall__160__查询VIP信息  " + JoinedFields(fields));
-        if (!has(2))
+        if (4 + i >= values.size())
             return;
-        const std::vector<std::string> offers = LobbyText::SplitNonEmpty(fields[2], ';');
-        TaskClass::str_VIPInfo_Group = offers;
-        TaskClass::str_VIPID_Group.assign(offers.size(), {});
-        TaskClass::str_VIPName_Group.assign(offers.size(), {});
-        TaskClass::str_VIPPrice.assign(offers.size(), {});
-        TaskClass::str_VIPType.assign(offers.size(), {});
-        for (size_t i = 0; i < offers.size(); ++i)
-        {
-            const std::vector<std::string> parts = LobbyText::SplitNonEmpty(offers[i], ',');
-            if (parts.size() < 5)
-                return; // a broken offer ends the list where it stands
-            TaskClass::str_VIPID_Group[i] = parts[0];
-            TaskClass::str_VIPName_Group[i] = parts[1];
-            TaskClass::str_VIPPrice[i] = parts[2];
-            TaskClass::str_VIPType[i] = parts[4];
-        }
-        return;
+        if (targets[i])
+            *targets[i] = values[4 + i];
     }
-    case 162:
-        if (!has(2))
-            return;
-        UserInfo::str_360OnLineTime_Server = fields[2];
-        UserInfo::str_360OnLineTime_Client = fields[2];
-        UserInfo::str_360OnLineLevel_Client = "0";
-        OnLineTime();
+    if (values.size() <= 13)
         return;
-    case 176:
-        HandleActivities(fields);
+    HallClass::str_BetCount = LobbyText::SplitNonEmpty(values[13], '#');
+    AfterHallConfiguration();
+}
+
+void HallPanelController_Phone::OnFiveSuitEntry(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
         return;
-    case 177:
-        HandleActivityReceipt(fields);
+    const std::string& result = fields[2];
+    if (result == "0")
+        hallClass.isloadFive = true;
+    RequestTip(result == "0"   ? "4"
+               : result == "1" ? "5"
+               : result == "2" ? "12"
+               : result == "3" ? "16"
+                               : "37",
+               true, true);
+}
+
+void HallPanelController_Phone::OnStoneEntry(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
         return;
-    case 178:
-        HandleBulletins(fields);
-        return;
-    case 179:
-    {
-        if (!has(3))
-            return;
-        if (!m_BulletinTexts.emplace(fields[2], fields[3]).second)
-            return; // fetched before: nothing changes
-        TaskClass::str_InputBulletinID = fields[2];
-        TaskClass::isShowBulletinInfo = true;
-        return;
-    }
-    case 180:
-        JsonEvent::SendJsonMsg(113);
-        return;
-    case 181:
-        if (!has(2))
-            return;
-        RequestTip("5" + fields[2], true, true);
-        return;
-    case 174:
-    {
-        if (!has(2))
-            return;
-        const std::vector<std::string> values = LobbyText::SplitNonEmpty(fields[2], ',');
-        HallClass::str_Hall_IntLevel = values;
-        std::string* targets[] = {&HallClass::str_ArenaCount,
-                                  &HallClass::str_isOpenSlot,
-                                  nullptr,
-                                  nullptr,
-                                  &HallClass::str_BindingPhone,
-                                  &HallClass::str_BindingPrice,
-                                  &HallClass::str_UnBindingPrice,
-                                  &HallClass::str_UnBindingTips,
-                                  &HallClass::str_SuperBetCount};
-        for (size_t i = 0; i < std::size(targets); ++i)
-        {
-            if (4 + i >= values.size())
-                return;
-            if (targets[i])
-                *targets[i] = values[4 + i];
-        }
-        if (values.size() <= 13)
-            return;
-        HallClass::str_BetCount = LobbyText::SplitNonEmpty(values[13], '#');
-        AfterHallConfiguration();
-        return;
-    }
-    case 201:
-    {
-        if (!has(2))
-            return;
-        const std::string& result = fields[2];
-        if (result == "0")
-            hallClass.isloadFive = true;
-        RequestTip(result == "0"   ? "4"
-                   : result == "1" ? "5"
-                   : result == "2" ? "12"
-                   : result == "3" ? "16"
-                                   : "37",
-                   true, true);
-        return;
-    }
-    case 301:
-        if (!has(2))
-            return;
-        if (fields[2] == "0")
-            hallClass.isloadStone = true;
-        else if (fields[2] == "1")
-            RequestTip("12", true, true);
-        return;
-    case 10002:
-        // Its own confirm leaves for the login, whatever tip showed before; a payment error it
-        // replaces is no longer the open tip.
-        PayState::isPayError = false;
-        ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
-        m_SignedInElsewhere = true;
-        return;
-    default:
-        return;
-    }
+    if (fields[2] == "0")
+        hallClass.isloadStone = true;
+    else if (fields[2] == "1")
+        RequestTip("12", true, true);
+}
+
+void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
+{
+    // Its own confirm leaves for the login, whatever tip showed before; a payment error it
+    // replaces is no longer the open tip.
+    PayState::isPayError = false;
+    ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    m_SignedInElsewhere = true;
 }
 
 void HallPanelController_Phone::AfterHallConfiguration()
@@ -601,7 +637,7 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
         m_ErrorCause = "40";
         if (fields.size() <= 4)
             return;
-        JsonEvent::SendJsonMsg(fields[4] == "-4" ? 158 : 113);
+        JsonEvent::SendJsonMsg(fields[4] == "-4" ? MsgID::VipState : MsgID::Points);
         if (fields.size() <= 5)
             return;
         if (fields[5] != "-1")
@@ -655,7 +691,7 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
 
 void HallPanelController_Phone::OnBtn_DiceClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID, 401);
+    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID, MsgID::DiceEntry);
 }
 
 void HallPanelController_Phone::OnAdminMessage(const std::string& message)
@@ -709,14 +745,14 @@ void HallPanelController_Phone::OnLineTime()
 
 void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)
 {
-    JsonEvent::getInstance().SendJsonMsg("KEY", activityId, 177);
+    JsonEvent::getInstance().SendJsonMsg("KEY", activityId, MsgID::ActivityReceipt);
 }
 
 void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
 {
     if (m_BulletinTexts.count(bulletinId) == 0)
     {
-        JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, 179);
+        JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, MsgID::BulletinText);
         return;
     }
     TaskClass::str_InputBulletinID = bulletinId;
@@ -793,8 +829,8 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
     EndActivityTip(code);
     if (code == "30")
     {
-        JsonEvent::SendJsonMsg(113);
-        JsonEvent::SendJsonMsg(158);
+        JsonEvent::SendJsonMsg(MsgID::Points);
+        JsonEvent::SendJsonMsg(MsgID::VipState);
     }
 }
 
@@ -930,27 +966,27 @@ void HallPanelController_Phone::Update(float deltaTime)
 void HallPanelController_Phone::OnBtn_StartClick()
 {
     RequestTip("4", true, false);
-    JsonEvent::SendJsonMsg(100);
+    JsonEvent::SendJsonMsg(MsgID::MainGameEntry);
 }
 
 void HallPanelController_Phone::OnBtn_FiveClick()
 {
-    JsonEvent::SendJsonMsg(201);
+    JsonEvent::SendJsonMsg(MsgID::FiveSuitEntry);
 }
 
 void HallPanelController_Phone::OnBtn_StoneClick()
 {
-    JsonEvent::SendJsonMsg(301);
+    JsonEvent::SendJsonMsg(MsgID::StoneEntry);
 }
 
 void HallPanelController_Phone::OnBtn_ClubClick()
 {
-    JsonEvent::SendJsonMsg(1001);
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void HallPanelController_Phone::OnBtn_ReceiveHallClick()
 {
-    JsonEvent::SendJsonMsg(122);
+    JsonEvent::SendJsonMsg(MsgID::SignIn);
 }
 
 void HallPanelController_Phone::OnBtn_TipsSureClick()
@@ -1031,7 +1067,7 @@ void HallPanelController_Phone::OnBtn_LogOutClick()
 void HallPanelController_Phone::LogoutGame()
 {
     LoadScene("1_Login");
-    JsonEvent::SendJsonMsg(10001);
+    JsonEvent::SendJsonMsg(MsgID::Logout);
     if (m_Services.closeConnection)
         m_Services.closeConnection();
     LoginClass::isclearEdit = true;

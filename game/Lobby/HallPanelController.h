@@ -166,12 +166,32 @@ private:
     void LoadScene(const std::string& name);
     // One step of the tip in progress: shown on its first step, ended by its code's rule.
     void ShowTip(float deltaTime);
-    void Handle(int32_t mainId, const std::vector<std::string>& fields);
+    void Handle(MsgID mainId, const std::vector<std::string>& fields);
     void HandleResume(const std::vector<std::string>& fields);
     void HandleDiceReply(const std::string& text);
     void HandleActivities(const std::vector<std::string>& fields);
     void HandleActivityReceipt(const std::vector<std::string>& fields);
     void HandleBulletins(const std::vector<std::string>& fields);
+    // The messages the hall handles, one each (Handle finds them by MainID).
+    void OnPropsCatalogue(const std::vector<std::string>& fields);
+    void OnMainGameEntry(const std::vector<std::string>& fields);
+    void OnPoints(const std::vector<std::string>& fields);
+    void OnSignIn(const std::vector<std::string>& fields);
+    void OnSignInPrizes(const std::vector<std::string>& fields);
+    void OnSignInState(const std::vector<std::string>& fields);
+    void OnLevelAndExperience(const std::vector<std::string>& fields);
+    void OnPropCounts(const std::vector<std::string>& fields);
+    void OnPropsPurchase(const std::vector<std::string>& fields);
+    void OnVipState(const std::vector<std::string>& fields);
+    void OnVipOffers(const std::vector<std::string>& fields);
+    void OnOnlineTime(const std::vector<std::string>& fields);
+    void OnBulletinText(const std::vector<std::string>& fields);
+    void OnNewbieGuideEnd(const std::vector<std::string>& fields);
+    void OnGuestUpgrade(const std::vector<std::string>& fields);
+    void OnHallConfiguration(const std::vector<std::string>& fields);
+    void OnFiveSuitEntry(const std::vector<std::string>& fields);
+    void OnStoneEntry(const std::vector<std::string>& fields);
+    void OnLoggedInElsewhere(const std::vector<std::string>& fields);
     void AfterHallConfiguration();
     // The tip's ending actions of the activity receipts ("40", "45").
     void EndActivityTip(const std::string& code);

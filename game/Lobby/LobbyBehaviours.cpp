@@ -301,8 +301,8 @@ namespace
 void LeaveServer()
 {
     if (LoadedSceneName() == "3_TAVO")
-        JsonEvent::SendJsonMsg(104);
-    JsonEvent::SendJsonMsg(10001);
+        JsonEvent::SendJsonMsg(MsgID::MainGameExit);
+    JsonEvent::SendJsonMsg(MsgID::Logout);
     if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
         socket->CloseSocket(0);
 }
@@ -345,7 +345,7 @@ void GlobalPanelBehaviour::LOGOUT_GAME()
     if (LoadedSceneName() != "2_Hall")
         return;
     LoadLobbyScene("1_Login");
-    JsonEvent::SendJsonMsg(10001);
+    JsonEvent::SendJsonMsg(MsgID::Logout);
     if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
         socket->CloseSocket(0);
     LoginClass::isclearEdit = true;

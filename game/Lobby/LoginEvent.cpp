@@ -32,7 +32,7 @@ bool LoginEvent::LoginGame(const std::string& account, const std::string& passwo
     const std::string deviceId = DeviceIdSource() ? DeviceIdSource()() : std::string();
     const std::vector<std::string> keys{"account", "password", "mac", "ptid", "deviceID", "token"};
     const std::vector<std::string> values{account, password, ComClass::GetMac(), "-1", deviceId, token};
-    const bool sent = JsonEvent::getInstance().SendJsonMsg(keys, values, 90);
+    const bool sent = JsonEvent::getInstance().SendJsonMsg(keys, values, MsgID::Login);
     TipsPanel::SetTipsPanel(TipsEnum::ID1005, 5, 0);
     UserInfo::str_lastUserAccount = account;
     return sent;

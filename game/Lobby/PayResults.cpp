@@ -186,7 +186,7 @@ bool PayResults::HasDicePayError()
 void PayResults::PayFailure(const std::string& errorCode)
 {
     LogString("支付失败PayFailure___error_code——————" + errorCode);
-    if (Response::LoadedSceneName() == "DiceGame")
+    if (Response::LoadedScene() == GameScene::DiceGame)
     {
         // The dice game shows the failure in its own dialog.
         if (s_DicePayError != nullptr)
@@ -222,8 +222,8 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     const std::string code = parts.empty() ? std::string() : parts[0];
     if (code == "0" || code == "4")
     {
-        JsonEvent::SendJsonMsg(113);
-        JsonEvent::SendJsonMsg(158);
+        JsonEvent::SendJsonMsg(MsgID::Points);
+        JsonEvent::SendJsonMsg(MsgID::VipState);
     }
     PayState::isPayiOS = true;
 }

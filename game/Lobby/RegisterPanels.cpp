@@ -391,7 +391,7 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
         return;
     }
     JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account, password, nickname,
-                                         181);
+                                         MsgID::GuestUpgrade);
 }
 
 void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)

@@ -124,27 +124,27 @@ void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     // Login-scene payloads carry no secret: the request with the password goes the other way.
     LogString("Login___MainID==" + std::to_string(dataObj.MainID) + "__str==" + text);
-    switch (dataObj.MainID)
+    switch (ToMsgID(dataObj.MainID))
     {
-    case 90:
+    case MsgID::Login:
         Login_90(dataObj.Data);
         break;
-    case 91:
+    case MsgID::Configuration:
         if (!Login_91(text))
             LogString("获取91消息失败");
         break;
-    case 401:
+    case MsgID::DiceEntry:
         // A dice room left running: the relink restores it and the dice game continues.
         if (ReadDiceReply(text, true).kind == DiceReply::Kind::Relinked)
             LoadScene("DiceGame");
         break;
-    case 449:
+    case MsgID::SystemMaintenance:
         LogString("系统维护中! " + text);
         break;
-    case 10002:
+    case MsgID::LoggedInElsewhere:
         TipsPanel::SetTipsPanel(TipsEnum::ID1012, TipsPanel::kNoExpiry, 1);
         break;
-    case 10009:
+    case MsgID::UniqueSerialRequest:
         Login_10009(dataObj.Data);
         break;
     default:
@@ -162,7 +162,7 @@ void ServerMsg::Login_10009(const NullableBytes& data)
     const std::string serial = GameInfoForConfig::UniqueSerial.value_or("");
     // The serial is the login token: it stays out of the log.
     LogString("获取10009消息成功");
-    JsonEvent::getInstance().SendJsonMsg("UniqueSerial", serial, 91);
+    JsonEvent::getInstance().SendJsonMsg("UniqueSerial", serial, MsgID::Configuration);
 }
 
 void ServerMsg::Login_90(const NullableBytes& data)
@@ -179,7 +179,7 @@ void ServerMsg::Login_90(const NullableBytes& data)
         LogString("断线重连。。。");
         DiceGameClass::offLine = true;
         TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
-        JsonEvent::getInstance().SendJsonMsg("id", f[3], 401);
+        JsonEvent::getInstance().SendJsonMsg("id", f[3], MsgID::DiceEntry);
         return;
     }
     if (f.size() < 3)
@@ -293,7 +293,7 @@ bool ServerMsg::Login_91(const std::string& text)
 
     TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
     PayChoicePanelBehaviour::ConfigurePayWay(GameInfoForConfig::PayWay);
-    if (Response::LoadedSceneName() == "0_Awake")
+    if (Response::LoadedScene() == GameScene::Awake)
     {
         const std::string& release = GameInfoForConfig::IsRelease;
         const bool isTrue = release == "True" || release == "true";

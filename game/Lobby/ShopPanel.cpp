@@ -338,7 +338,7 @@ void PropsPanelBehaviour::OnToggle_MyPropsClick(ZemraEngine::GameObject*)
 void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
 {
     LobbyWidgets::Show(PropsUI.Go_PropsPanel, false);
-    if (Response::LoadedSceneName() != "3_TAVO")
+    if (Response::LoadedScene() != GameScene::MainGame)
         return;
     if (s_MainGameCloseCheck)
         s_MainGameCloseCheck();
@@ -441,7 +441,7 @@ void PropsPanelBehaviour::BuyProps(int64_t entry, int32_t quantity, double price
     GameClass::double_PropsPrices = price;
     GameClass::str_PropsIDindex = rows[size_t(entry)][0];
     JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                         std::to_string(quantity), 152);
+                                         std::to_string(quantity), MsgID::PropsPurchase);
 }
 
 void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, const std::string& money)

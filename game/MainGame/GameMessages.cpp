@@ -105,252 +105,333 @@ void HandleRound(const std::string& text, GameClass& gameClass, IGameMessageScen
     gameClass.isnewRound = true;
 }
 
-void Handle(int32_t mainId, const std::vector<std::string>& list, const std::string& text,
-            GameClass& gameClass, std::deque<std::string>& loudSpeakers, IGameMessageScene& scene)
+// What the handling of one message reaches.
+struct Message
 {
-    const FieldList fields(list);
-    std::string f2, f3, f4, f5, f6;
-    switch (mainId)
+    const FieldList& fields;
+    const std::vector<std::string>& list;
+    const std::string& text;
+    GameClass& gameClass;
+    std::deque<std::string>& loudSpeakers;
+    IGameMessageScene& scene;
+};
+
+void OnRound(const Message& message)
+{
+    HandleRound(message.text, message.gameClass, message.scene);
+}
+
+void OnLowBalance(const Message& message)
+{
+    message.gameClass.isenoughfunds = true;
+}
+
+void OnPoints(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    GameClass& gameClass = message.gameClass;
+    std::string f2;
+    if (!fields.Get(2, f2))
+        return;
+    UserInfo::str_Game_lastTotalScore = f2;
+    gameClass.isupdateScore = true;
+}
+
+void OnFreePointsTask(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    if (!fields.Get(2, TaskClass::str_TaskType) || !fields.Get(3, TaskClass::str_TaskMssage) ||
+        !fields.Get(4, TaskClass::str_ReceiveTimes) || !fields.Get(6, TaskClass::str_ReceiveConditions) ||
+        !fields.Get(7, TaskClass::str_ReceiveScore))
+        return;
+    TaskClass::isUpdateTaskInfo = true;
+}
+
+void OnPropsCatalogue(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    std::string f2, f3;
+    ZemraEngine::Debug::Log("150__Game___-道具商城列表");
+    if (!fields.Get(2, f2))
+        return;
+    GameClass::Str_PropsGroup = RoundTexts::SplitNonEmpty(f2, ';');
+    if (!fields.Get(3, f3))
+        return;
+    GameClass::Str_ScoreGroup = RoundTexts::SplitNonEmpty(f3, ';');
+    const size_t props = GameClass::Str_PropsGroup.size();
+    const size_t scores = GameClass::Str_ScoreGroup.size();
+    GameClass::str_PropsId.assign(2, std::string());
+    for (SceneState::Texts* texts : {&GameClass::str_PropsPrices, &GameClass::str_PropsVIPPrices,
+                                     &GameClass::str_PropsType, &GameClass::str_PropsName})
+        texts->assign(props, std::string());
+    GameClass::str_listData.assign(props, {});
+    for (SceneState::Texts* texts :
+         {&GameClass::str_ScoreId, &GameClass::str_ScorePrices, &GameClass::str_ScoreName})
+        texts->assign(scores, std::string());
+    GameClass::str_listData2.assign(scores, {});
+    std::vector<std::string> entries;
+    if (Entries(GameClass::Str_PropsGroup, 1, entries))
+        GameClass::str_PropsPrices = entries;
+    else
+        return;
+    if (Entries(GameClass::Str_PropsGroup, 4, entries))
+        GameClass::str_PropsVIPPrices = entries;
+    else
+        return;
+    if (Entries(GameClass::Str_ScoreGroup, 0, entries))
+        GameClass::str_ScoreId = entries;
+    else
+        return;
+    if (Entries(GameClass::Str_ScoreGroup, 1, entries))
+        GameClass::str_ScorePrices = entries;
+}
+
+void OnPropCounts(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    GameClass& gameClass = message.gameClass;
+    std::string f2;
+    ZemraEngine::Debug::Log("151__Game___-获得玩家道具列表");
+    if (fields.Count() == 2)
     {
-    case 102:
-        HandleRound(text, gameClass, scene);
-        return;
-    case 105:
-        gameClass.isenoughfunds = true;
-        return;
-    case 113:
-        if (!fields.Get(2, f2))
-            return;
-        UserInfo::str_Game_lastTotalScore = f2;
-        gameClass.isupdateScore = true;
-        return;
-    case 127:
-        if (!fields.Get(2, TaskClass::str_TaskType) || !fields.Get(3, TaskClass::str_TaskMssage) ||
-            !fields.Get(4, TaskClass::str_ReceiveTimes) || !fields.Get(6, TaskClass::str_ReceiveConditions) ||
-            !fields.Get(7, TaskClass::str_ReceiveScore))
-            return;
-        TaskClass::isUpdateTaskInfo = true;
-        return;
-    case 150:
-    {
-        ZemraEngine::Debug::Log("150__Game___-道具商城列表");
-        if (!fields.Get(2, f2))
-            return;
-        GameClass::Str_PropsGroup = RoundTexts::SplitNonEmpty(f2, ';');
-        if (!fields.Get(3, f3))
-            return;
-        GameClass::Str_ScoreGroup = RoundTexts::SplitNonEmpty(f3, ';');
-        const size_t props = GameClass::Str_PropsGroup.size();
-        const size_t scores = GameClass::Str_ScoreGroup.size();
+        GameClass::str_PropsAmount = {"0", "0"};
         GameClass::str_PropsId.assign(2, std::string());
-        for (SceneState::Texts* texts : {&GameClass::str_PropsPrices, &GameClass::str_PropsVIPPrices,
-                                         &GameClass::str_PropsType, &GameClass::str_PropsName})
-            texts->assign(props, std::string());
-        GameClass::str_listData.assign(props, {});
-        for (SceneState::Texts* texts :
-             {&GameClass::str_ScoreId, &GameClass::str_ScorePrices, &GameClass::str_ScoreName})
-            texts->assign(scores, std::string());
-        GameClass::str_listData2.assign(scores, {});
-        std::vector<std::string> entries;
-        if (Entries(GameClass::Str_PropsGroup, 1, entries))
-            GameClass::str_PropsPrices = entries;
-        else
-            return;
-        if (Entries(GameClass::Str_PropsGroup, 4, entries))
-            GameClass::str_PropsVIPPrices = entries;
-        else
-            return;
-        if (Entries(GameClass::Str_ScoreGroup, 0, entries))
-            GameClass::str_ScoreId = entries;
-        else
-            return;
-        if (Entries(GameClass::Str_ScoreGroup, 1, entries))
-            GameClass::str_ScorePrices = entries;
-        return;
     }
-    case 151:
-    {
-        ZemraEngine::Debug::Log("151__Game___-获得玩家道具列表");
-        if (fields.Count() == 2)
-        {
-            GameClass::str_PropsAmount = {"0", "0"};
-            GameClass::str_PropsId.assign(2, std::string());
-        }
-        else
-        {
-            if (!fields.Get(2, f2))
-                return;
-            const std::vector<std::string> records = RoundTexts::SplitNonEmpty(f2, ';');
-            std::vector<std::string> ids, amounts;
-            if (!Entries(records, 0, ids) || !Entries(records, 1, amounts))
-                return;
-            // Every record keeps its id: the list is as long as the server's.
-            GameClass::str_PropsId = ids;
-            GameClass::str_PropsAmount = amounts;
-        }
-        gameClass.isUpdatePropsAmount = true;
-        return;
-    }
-    case 152:
-    {
-        if (!fields.Get(4, f4))
-            return;
-        static const std::pair<const char*, const char*> kBuy[] = {
-            {"0", "23"}, {"1", "24"}, {"2", "25"}, {"3", "36"}};
-        for (const auto& [result, code] : kBuy)
-            if (f4 == result)
-                gameClass.str_errorCause = zrt::String::New(code);
-        if (f4 == "0")
-        {
-            const bool known = !UserInfo::str_Game_currentTotalScore.empty();
-            UserInfo::str_Game_lastTodayScore = known ? UserInfo::str_Game_currentTodayScore : "0";
-            UserInfo::str_Game_lastTotalScore = known ? UserInfo::str_Game_currentTotalScore : "0";
-        }
-        JsonEvent::SendJsonMsg(151);
-        JsonEvent::SendJsonMsg(113);
-        gameClass.isShowPropsTips = true;
-        return;
-    }
-    case 153:
-    {
-        if (!fields.Get(3, f3))
-            return;
-        static const std::pair<const char*, const char*> kUse[] = {
-            {"0", "19"}, {"1", "20"}, {"2", "21"}, {"3", "22"}, {"4", "26"}, {"5", "27"}, {"6", "29"}};
-        for (const auto& [result, code] : kUse)
-            if (f3 == result)
-                gameClass.str_errorCause = zrt::String::New(code);
-        if (f3 == "0")
-            JsonEvent::SendJsonMsg(151);
-        gameClass.isShowPropsTips = true;
-        return;
-    }
-    case 154:
+    else
     {
         if (!fields.Get(2, f2))
             return;
-        gameClass.str_LoudSpeaker_userName = zrt::String::New(f2);
-        if (!fields.Get(3, f3))
+        const std::vector<std::string> records = RoundTexts::SplitNonEmpty(f2, ';');
+        std::vector<std::string> ids, amounts;
+        if (!Entries(records, 0, ids) || !Entries(records, 1, amounts))
             return;
-        gameClass.str_LoudSpeaker = zrt::String::New(f3);
-        loudSpeakers.push_back(f3);
-        if (!fields.Get(4, f4))
-            return;
-        gameClass.str_LoudSpeaker_Color = zrt::String::New(f4);
-        if (!fields.Get(5, f5))
-            return;
-        gameClass.str_LoudSpeaker_type = zrt::String::New(f5);
-        if (!fields.Get(6, f6))
-            return;
-        gameClass.str_LoudSpeaker_VIPorNO = zrt::String::New(f6);
-        if (f2 == UserInfo::str_UserAccount && f5 == "2")
-        {
-            gameClass.isLoudSpeaker = false;
-            gameClass.isOpenWinLoudSpeaker = true;
-        }
-        else
-            gameClass.isLoudSpeaker = true;
-        return;
+        // Every record keeps its id: the list is as long as the server's.
+        GameClass::str_PropsId = ids;
+        GameClass::str_PropsAmount = amounts;
     }
-    case 158:
-        if (!fields.Get(2, f2))
-            return;
-        if (f2 == "1")
-        {
-            TaskClass::str_VIPStatus = "1";
-            fields.Get(3, TaskClass::str_VIPDays);
-        }
-        else
-            TaskClass::str_VIPStatus = "0";
+    gameClass.isUpdatePropsAmount = true;
+}
+
+void OnPropsPurchase(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    GameClass& gameClass = message.gameClass;
+    std::string f4;
+    if (!fields.Get(4, f4))
         return;
-    case 160:
+    static const std::pair<const char*, const char*> kBuy[] = {
+        {"0", "23"}, {"1", "24"}, {"2", "25"}, {"3", "36"}};
+    for (const auto& [result, code] : kBuy)
+        if (f4 == result)
+            gameClass.str_errorCause = zrt::String::New(code);
+    if (f4 == "0")
     {
-        if (!fields.Get(2, f2))
-            return;
-        TaskClass::str_VIPInfo_Group = RoundTexts::SplitNonEmpty(f2, ';');
-        const size_t count = TaskClass::str_VIPInfo_Group.size();
-        TaskClass::str_VIPID_Group.assign(count, std::string());
-        TaskClass::str_VIPName_Group.assign(count, std::string());
-        TaskClass::str_VIPPrice.assign(count, std::string());
-        for (size_t i = 0; i < count; ++i)
-        {
-            const std::vector<std::string> parts =
-                RoundTexts::SplitNonEmpty(TaskClass::str_VIPInfo_Group[i], ',');
-            if (parts.size() < 3)
-                return;
-            TaskClass::str_VIPID_Group[i] = parts[0];
-            TaskClass::str_VIPName_Group[i] = parts[1];
-            TaskClass::str_VIPPrice[i] = parts[2];
-        }
-        return;
+        const bool known = !UserInfo::str_Game_currentTotalScore.empty();
+        UserInfo::str_Game_lastTodayScore = known ? UserInfo::str_Game_currentTodayScore : "0";
+        UserInfo::str_Game_lastTotalScore = known ? UserInfo::str_Game_currentTotalScore : "0";
     }
-    case 170:
+    JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    JsonEvent::SendJsonMsg(MsgID::Points);
+    gameClass.isShowPropsTips = true;
+}
+
+void OnLoudSpeaker(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    GameClass& gameClass = message.gameClass;
+    std::string f3;
+    if (!fields.Get(3, f3))
+        return;
+    static const std::pair<const char*, const char*> kUse[] = {
+        {"0", "19"}, {"1", "20"}, {"2", "21"}, {"3", "22"}, {"4", "26"}, {"5", "27"}, {"6", "29"}};
+    for (const auto& [result, code] : kUse)
+        if (f3 == result)
+            gameClass.str_errorCause = zrt::String::New(code);
+    if (f3 == "0")
+        JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    gameClass.isShowPropsTips = true;
+}
+
+void OnLoudSpeakerBroadcast(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    GameClass& gameClass = message.gameClass;
+    std::deque<std::string>& loudSpeakers = message.loudSpeakers;
+    std::string f2, f3, f4, f5, f6;
+    if (!fields.Get(2, f2))
+        return;
+    gameClass.str_LoudSpeaker_userName = zrt::String::New(f2);
+    if (!fields.Get(3, f3))
+        return;
+    gameClass.str_LoudSpeaker = zrt::String::New(f3);
+    loudSpeakers.push_back(f3);
+    if (!fields.Get(4, f4))
+        return;
+    gameClass.str_LoudSpeaker_Color = zrt::String::New(f4);
+    if (!fields.Get(5, f5))
+        return;
+    gameClass.str_LoudSpeaker_type = zrt::String::New(f5);
+    if (!fields.Get(6, f6))
+        return;
+    gameClass.str_LoudSpeaker_VIPorNO = zrt::String::New(f6);
+    if (f2 == UserInfo::str_UserAccount && f5 == "2")
     {
-        if (!fields.Get(2, Ranklist::str_Ranklist_Type) || !fields.Get(4, f4))
-            return;
-        Ranklist::str_MyRanklistInfo = RoundTexts::SplitNonEmpty(f4, ',');
-        const SceneState::Texts& mine = Ranklist::str_MyRanklistInfo;
-        if (mine.size() < 3)
-            return;
-        Ranklist::str_Ranklist_MyRanklist = mine[0];
-        Ranklist::str_Ranklist_MyLessCount = mine[1];
-        Ranklist::str_Ranklist_MyCP = mine[2];
-        if (!fields.Get(3, f3) || f3 == "null")
-            return;
-        Ranklist::str_RanklistInfo_Group = RoundTexts::SplitNonEmpty(f3, ';');
-        Ranklist::isCreatRanklistInfo = true;
-        return;
+        gameClass.isLoudSpeaker = false;
+        gameClass.isOpenWinLoudSpeaker = true;
     }
-    case 172:
-        if (!fields.Get(2, f2))
-            return;
-        Ranklist::str_ReceiveType = f2;
-        if (!fields.Get(3, f3))
-            return;
-        if (f2 == "0")
-        {
-            if (f3 == "0" || f3 == "1")
-                Ranklist::isReceive = false;
-            else if (f3 == "2")
-                Ranklist::isReceive = true;
-        }
-        else
-        {
-            Ranklist::str_ReceiveType = "1";
-            Ranklist::isReceive = false;
-            gameClass.str_errorCause = zrt::String::New(f3 == "0"   ? "50"
-                                                        : f3 == "1" ? "51"
-                                                        : f3 == "2" ? "52"
-                                                                    : "53");
-        }
-        gameClass.isShowRecieveRanklistCount = true;
+    else
+        gameClass.isLoudSpeaker = true;
+}
+
+void OnVipState(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    std::string f2;
+    if (!fields.Get(2, f2))
         return;
-    case 173:
+    if (f2 == "1")
     {
-        if (fields.Count() < 3 || !fields.Get(2, f2))
-            return;
-        Ranklist::str_LikeOrUnLike_Group = RoundTexts::SplitNonEmpty(f2, ';');
-        std::vector<std::string> ids;
-        if (Entries(Ranklist::str_LikeOrUnLike_Group, 0, ids))
-            Ranklist::str_MyLikeOrUnLikeID = ids;
-        return;
+        TaskClass::str_VIPStatus = "1";
+        fields.Get(3, TaskClass::str_VIPDays);
     }
-    case 180:
-        JsonEvent::SendJsonMsg(113);
+    else
+        TaskClass::str_VIPStatus = "0";
+}
+
+void OnVipOffers(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    std::string f2;
+    if (!fields.Get(2, f2))
         return;
-    case 186:
-        scene.ShowVedioTip();
-        return;
-    case 188:
-        GameClass::str_Newbie_102Data.assign(list.begin() + std::min<size_t>(2, list.size()), list.end());
-        return;
-    case 10002:
-        scene.ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
-        return;
-    default:
-        return;
+    TaskClass::str_VIPInfo_Group = RoundTexts::SplitNonEmpty(f2, ';');
+    const size_t count = TaskClass::str_VIPInfo_Group.size();
+    TaskClass::str_VIPID_Group.assign(count, std::string());
+    TaskClass::str_VIPName_Group.assign(count, std::string());
+    TaskClass::str_VIPPrice.assign(count, std::string());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::vector<std::string> parts =
+            RoundTexts::SplitNonEmpty(TaskClass::str_VIPInfo_Group[i], ',');
+        if (parts.size() < 3)
+            return;
+        TaskClass::str_VIPID_Group[i] = parts[0];
+        TaskClass::str_VIPName_Group[i] = parts[1];
+        TaskClass::str_VIPPrice[i] = parts[2];
     }
 }
+
+void OnRanklist(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    std::string f3, f4;
+    if (!fields.Get(2, Ranklist::str_Ranklist_Type) || !fields.Get(4, f4))
+        return;
+    Ranklist::str_MyRanklistInfo = RoundTexts::SplitNonEmpty(f4, ',');
+    const SceneState::Texts& mine = Ranklist::str_MyRanklistInfo;
+    if (mine.size() < 3)
+        return;
+    Ranklist::str_Ranklist_MyRanklist = mine[0];
+    Ranklist::str_Ranklist_MyLessCount = mine[1];
+    Ranklist::str_Ranklist_MyCP = mine[2];
+    if (!fields.Get(3, f3) || f3 == "null")
+        return;
+    Ranklist::str_RanklistInfo_Group = RoundTexts::SplitNonEmpty(f3, ';');
+    Ranklist::isCreatRanklistInfo = true;
+}
+
+void OnRanklistAward(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    GameClass& gameClass = message.gameClass;
+    std::string f2, f3;
+    if (!fields.Get(2, f2))
+        return;
+    Ranklist::str_ReceiveType = f2;
+    if (!fields.Get(3, f3))
+        return;
+    if (f2 == "0")
+    {
+        if (f3 == "0" || f3 == "1")
+            Ranklist::isReceive = false;
+        else if (f3 == "2")
+            Ranklist::isReceive = true;
+    }
+    else
+    {
+        Ranklist::str_ReceiveType = "1";
+        Ranklist::isReceive = false;
+        gameClass.str_errorCause = zrt::String::New(f3 == "0"   ? "50"
+                                                    : f3 == "1" ? "51"
+                                                    : f3 == "2" ? "52"
+                                                                : "53");
+    }
+    gameClass.isShowRecieveRanklistCount = true;
+}
+
+void OnRanklistLikes(const Message& message)
+{
+    const FieldList& fields = message.fields;
+    std::string f2;
+    if (fields.Count() < 3 || !fields.Get(2, f2))
+        return;
+    Ranklist::str_LikeOrUnLike_Group = RoundTexts::SplitNonEmpty(f2, ';');
+    std::vector<std::string> ids;
+    if (Entries(Ranklist::str_LikeOrUnLike_Group, 0, ids))
+        Ranklist::str_MyLikeOrUnLikeID = ids;
+}
+
+void OnNewbieGuideEnd(const Message&)
+{
+
+    JsonEvent::SendJsonMsg(MsgID::Points);
+}
+
+void OnNewVideo(const Message& message)
+{
+    IGameMessageScene& scene = message.scene;
+    scene.ShowVedioTip();
+}
+
+void OnNewbieGuideData(const Message& message)
+{
+    const std::vector<std::string>& list = message.list;
+    GameClass::str_Newbie_102Data.assign(list.begin() + std::min<size_t>(2, list.size()), list.end());
+}
+
+void OnLoggedInElsewhere(const Message& message)
+{
+    IGameMessageScene& scene = message.scene;
+    scene.ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+}
+
+struct MessageHandler
+{
+    MsgID id;
+    void (*handle)(const Message& message);
+};
+
+// The main game's messages; any other MainID is ignored.
+constexpr MessageHandler kHandlers[] = {
+    {MsgID::Round, &OnRound},
+    {MsgID::LowBalance, &OnLowBalance},
+    {MsgID::Points, &OnPoints},
+    {MsgID::FreePointsTask, &OnFreePointsTask},
+    {MsgID::PropsCatalogue, &OnPropsCatalogue},
+    {MsgID::PropCounts, &OnPropCounts},
+    {MsgID::PropsPurchase, &OnPropsPurchase},
+    {MsgID::LoudSpeaker, &OnLoudSpeaker},
+    {MsgID::LoudSpeakerBroadcast, &OnLoudSpeakerBroadcast},
+    {MsgID::VipState, &OnVipState},
+    {MsgID::VipOffers, &OnVipOffers},
+    {MsgID::Ranklist, &OnRanklist},
+    {MsgID::RanklistAward, &OnRanklistAward},
+    {MsgID::RanklistLikes, &OnRanklistLikes},
+    {MsgID::NewbieGuideEnd, &OnNewbieGuideEnd},
+    {MsgID::NewVideo, &OnNewVideo},
+    {MsgID::NewbieGuideData, &OnNewbieGuideData},
+    {MsgID::LoggedInElsewhere, &OnLoggedInElsewhere},
+};
 } // namespace
 
 void GameMessages::Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
@@ -360,5 +441,10 @@ void GameMessages::Handle(const SocketClass::MessageStruct& dataObj, GameClass& 
     ZemraEngine::Debug::Log(text);
     if (text.find('%') == std::string::npos)
         return;
-    ::Handle(dataObj.MainID, RoundReplies::Fields(text), text, gameClass, loudSpeakers, scene);
+    const MessageHandler* handler = FindByMsgID(kHandlers, ToMsgID(dataObj.MainID));
+    if (handler == nullptr)
+        return;
+    const std::vector<std::string> list = RoundReplies::Fields(text);
+    const FieldList fields(list);
+    handler->handle({fields, list, text, gameClass, loudSpeakers, scene});
 }

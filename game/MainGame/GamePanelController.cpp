@@ -484,11 +484,11 @@ void GamePanelController_Phone::Game_InitSet()
     ClearList();
     if (GameClass::isSendVIPLoginMessage)
     {
-        JsonEvent::SendJsonMsg(161);
+        JsonEvent::SendJsonMsg(MsgID::FirstEntryOfDay);
         GameClass::isSendVIPLoginMessage = false;
     }
-    JsonEvent::SendJsonMsg(173);
-    JsonEvent::getInstance().SendJsonMsg("KEY", "0", 172);
+    JsonEvent::SendJsonMsg(MsgID::RanklistLikes);
+    JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::RanklistAward);
     isPlay_Music_Sound();
     if (HallClass::str_isOpenSlot != "0")
         SetShown(E::GameUI_Go_Slot_Sprite, true);
@@ -714,8 +714,8 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     }
     else if (code == "30")
     {
-        JsonEvent::SendJsonMsg(113);
-        JsonEvent::SendJsonMsg(158);
+        JsonEvent::SendJsonMsg(MsgID::Points);
+        JsonEvent::SendJsonMsg(MsgID::VipState);
     }
     else if (code == "101")
         BuyTipsPanelBehaviour::BuyPendingProduct();
@@ -785,7 +785,7 @@ void GamePanelController_Phone::OnSplitEnd()
     if (!UserInfo::isNewbie)
     {
         if (JsonEvent::getInstance().SendJsonMsg("Count", "Line", LabelText(E::GameUI_Label_Count),
-                                                 LabelText(E::GameUI_Label_Line), 102))
+                                                 LabelText(E::GameUI_Label_Line), MsgID::Round))
             Invoke("RoundReplyTimeOut", kRoundReplyTimeOut);
         else
             RoundReplyTimeOut();
@@ -1463,203 +1463,6 @@ void GamePanelController_Phone::ShowBrick()
         if (UIProgressBar* bar = UI(bars[i])->GetComponent<UIProgressBar>(); Object::Alive(bar))
             bar->set_value(progress);
     }
-}
-
-// ---- Tips ---------------------------------------------------------------------------------------
-
-void GamePanelController_Phone::ShowTaskInfo()
-{
-    if (TaskClass::str_TaskType == "0")
-    {
-        SetLabelText(E::TaskUI_Label_ReceiveTimes,
-                     TaskClass::str_ReceiveTimes != "0"
-                         ? "今天还剩余 " + TaskClass::str_ReceiveTimes + " 次免费领取点数机会"
-                         : std::string("今天免费领取次数已达上限"));
-        if (HallClass::int_OpenBinding == 1)
-            SetLabelText(E::TaskUI_Label_ReceiveConditions,
-                         "领取条件：绑定手机后总点数(包括保险箱点数)\n\r少于" +
-                             TaskClass::str_ReceiveConditions + "并且没有摆擂台");
-        else if (HallClass::int_OpenBinding == 0)
-            SetLabelText(E::TaskUI_Label_ReceiveConditions, "领取条件：总点数(包括保险箱点数)\n\r少于" +
-                                                                TaskClass::str_ReceiveConditions +
-                                                                "并且没有摆擂台");
-        SetLabelText(E::TaskUI_Label_ReceiveScore, TaskClass::str_ReceiveScore + "点数");
-    }
-    else if (TaskClass::str_TaskType == "1")
-    {
-        const std::string& result = TaskClass::str_TaskMssage;
-        const bool known = result.size() == 1 && result[0] >= '0' && result[0] <= '7';
-        StartTip(known ? "4" + result : std::string("43"), false, true);
-    }
-}
-
-void GamePanelController_Phone::StartTip(const std::string& code, bool showSure, bool resetTime)
-{
-    // The signed-in-elsewhere notice stays until it is answered.
-    if (m_SignedInElsewhere)
-        return;
-    SetShown(E::TipsUI_TipsPanel, true);
-    SetShown(E::TipsUI_Btn_TipsSure, showSure);
-    gameClass.str_errorCause = Text(code);
-    const bool chainRunning = gameClass.isshowTip;
-    gameClass.isshowTip = true;
-    if (resetTime)
-        gameClass.f_publicTime = 0;
-    // One pass chain at a time: a running chain takes the new tip on its next pass instead of a
-    // second chain that would count every frame twice. Restarting it instead would let a tip
-    // raised in every frame (the lost connection's) never reach a pass, so never show its text.
-    if (!chainRunning)
-        StartCoroutine("ShowTip");
-}
-
-zrt::Enumerator GamePanelController_Phone::ShowTip()
-{
-    bool refreshed = false;
-    for (;;)
-    {
-        co_yield nullptr;
-        if (!gameClass.isshowTip)
-            co_return;
-        if (gameClass.f_publicTime == 0 && gameClass.isAutoPay)
-            OnBtn_TrusteeshipCancelClick(nullptr);
-        const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
-        const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop);
-        if (code == "7")
-            SetLabelText(E::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
-        else if (code == "67")
-            SetLabelText(E::TipsUI_Label_Tips, GameClass::str_VedioReturn);
-        else if (!tip.text.empty())
-            SetLabelText(E::TipsUI_Label_Tips, tip.text);
-        if (code == "1")
-        {
-            SetShown(E::TipsUI_Btn_TipsSure, true);
-            SetButtonEnabled(E::GameUI_Btn_MakeSure, false);
-            SetButtonEnabled(E::GameUI_Btn_Trusteeship, false);
-        }
-        else if (code == "3")
-        {
-            // Each pass takes a new top layer: the notice stays above windows opened after it.
-            LobbyWidgets::RaiseAboveEveryWindow(UI(E::TipsUI_TipsPanel));
-            SetShown(E::TipsUI_Btn_TipsSure, true);
-        }
-        gameClass.f_publicTime += ZemraEngine::Time::deltaTime();
-        if (tip.group == GameTips::Group::Payment)
-        {
-            if (code == "30")
-            {
-                JsonEvent::SendJsonMsg(113);
-                JsonEvent::SendJsonMsg(158);
-            }
-            gameClass.isshowTip = false;
-            gameClass.f_publicTime = 0;
-            co_return;
-        }
-        // The points are refreshed once a receipt shows, not in every frame of it.
-        if (tip.group == GameTips::Group::Receipt && !refreshed)
-        {
-            JsonEvent::SendJsonMsg(113);
-            refreshed = true;
-        }
-        if (gameClass.f_publicTime <= GameTips::Limit(tip.group))
-            continue;
-        if (tip.group == GameTips::Group::Disconnect)
-            GameBtnDisPlay();
-        if (tip.group != GameTips::Group::Balance && tip.group != GameTips::Group::Disconnect)
-            SetShown(E::TipsUI_TipsPanel, false);
-        gameClass.isshowTip = false;
-        // Auto play switched on while the tip showed ends with it, its marker and notice too.
-        if (GameTips::EndsAutoPlay(tip.group) && gameClass.isAutoPay)
-            OnBtn_TrusteeshipCancelClick(nullptr);
-        gameClass.f_publicTime = 0;
-        if (tip.group == GameTips::Group::Prop)
-        {
-            isshowPropsBtn();
-            isTrusteeship();
-        }
-        else if (code == "40")
-            JsonEvent::getInstance().SendJsonMsg("KEY", "0", 127);
-        else if (code == "50")
-            OnReceivedTipClosed();
-        co_return;
-    }
-}
-
-void GamePanelController_Phone::TestConnection()
-{
-    StartTip("3", Shown(E::TipsUI_Btn_TipsSure), true);
-}
-
-void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
-{
-    const std::string text = zrt::String::ToUTF8(message);
-    ZemraEngine::Debug::Log("adminMessage:" + text);
-    if (text.empty() || text == "player invaild")
-        return;
-    gameClass.str_adminMessage = message;
-    StartTip("7", Shown(E::TipsUI_Btn_TipsSure), true);
-}
-
-// ---- What the server's messages change in the scene ----------------------------------------------
-
-namespace
-{
-class ControllerScene final : public IGameMessageScene
-{
-public:
-    explicit ControllerScene(GamePanelController_Phone& game) : m_Game(game) {}
-    void NewRoundArrived() override { m_Game.NewRoundArrived(); }
-    void ShowVedioTip() override { m_Game.SetShown(E::GameUI_Go_VedioTip1, true); }
-    void ShowNotice(const std::string& text) override { m_Game.ShowSignedInElsewhere(text); }
-
-private:
-    GamePanelController_Phone& m_Game;
-};
-} // namespace
-
-void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
-{
-    ControllerScene scene(*this);
-    std::deque<std::string> unheard;
-    std::deque<std::string>* queue = LoudSpeakerQueue();
-    GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
-}
-
-void GamePanelController_Phone::PlayRoundText(const std::string& text)
-{
-    SocketClass::MessageStruct message;
-    message.MainID = 102;
-    message.Data = ByteArray(text.begin(), text.end());
-    OnExtensionResponse(message);
-}
-
-void GamePanelController_Phone::NewRoundArrived()
-{
-    // What the last round still had scheduled belongs to a board that is gone now.
-    CancelRoundSteps();
-    ClearList();
-    if (Shown(E::GameUI_Go_Slot))
-        SetShown(E::GameUI_Go_Slot, false);
-}
-
-void GamePanelController_Phone::ShowNotice(const std::string& text)
-{
-    if (m_SignedInElsewhere)
-        return;
-    SetShown(E::TipsUI_TipsPanel, true);
-    SetLabelText(E::TipsUI_Label_Tips, text);
-    SetShown(E::TipsUI_Btn_TipsSure, true);
-}
-
-void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)
-{
-    // The tip showing ends: its pass chain would write its own text again and close the panel.
-    StopCoroutine("ShowTip");
-    gameClass.isshowTip = false;
-    gameClass.f_publicTime = 0;
-    // A payment error the notice replaces is no longer the open tip.
-    PayState::isPayError = false;
-    ShowNotice(text);
-    m_SignedInElsewhere = true;
 }
 
 void GamePanelController_Phone::CancelRoundSteps()

@@ -164,7 +164,7 @@ void RoundVideos::OnBtn_UpClick()
     if (entries.size() == kRoundFields)
     {
         JsonEvent::getInstance().SendJsonMsg("VedioTitle", "VedioCode", title,
-                                             GameClass::str_Game_UpDataBy102, 184);
+                                             GameClass::str_Game_UpDataBy102, MsgID::VideoUpload);
         return;
     }
     LogString("video upload: " + std::to_string(entries.size()) + " entries");

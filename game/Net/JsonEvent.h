@@ -9,6 +9,7 @@
 // messages on the main thread.
 
 #include "game/Net/ByteArray.h"
+#include "game/Net/MsgID.h"
 
 #include <string>
 #include <utility>
@@ -59,6 +60,27 @@ public:
     // after the earlier pairs were set, and nothing is sent.
     bool SendJsonMsg(const std::vector<std::string>& IDName, const std::vector<std::string>& ID,
                      int32_t msgID);
+
+    // The same, by the message's name; the game's screens send through these.
+    static bool SendJsonMsg(MsgID msgID) { return SendJsonMsg(ToInt(msgID)); }
+    bool SendJsonMsg(const std::string& IDName, const std::string& ID, MsgID msgID)
+    {
+        return SendJsonMsg(IDName, ID, ToInt(msgID));
+    }
+    bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& ID1,
+                     const std::string& ID2, MsgID msgID)
+    {
+        return SendJsonMsg(IDName1, IDName2, ID1, ID2, ToInt(msgID));
+    }
+    bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& IDName3,
+                     const std::string& ID1, const std::string& ID2, const std::string& ID3, MsgID msgID)
+    {
+        return SendJsonMsg(IDName1, IDName2, IDName3, ID1, ID2, ID3, ToInt(msgID));
+    }
+    bool SendJsonMsg(const std::vector<std::string>& IDName, const std::vector<std::string>& ID, MsgID msgID)
+    {
+        return SendJsonMsg(IDName, ID, ToInt(msgID));
+    }
 
     void clear();
     void init();

@@ -16,8 +16,6 @@ void DeclareGameNetSeams()
     ZEMRA_DECLARE_SEAM(Response::SetEventSink, SeamKind::Required, StartupLevel::Scripting,
                        &Response::HasEventSink,
                        "the game code step (server messages raised on the event bus)");
-    ZEMRA_DECLARE_SEAM(Response::SetLoadedSceneNameSource, SeamKind::Required, StartupLevel::Scripting,
-                       &Response::HasLoadedSceneNameSource, "the game code step (the loaded level's name)");
     ZEMRA_DECLARE_SEAM(
         SocketWork::SetDiceGameConnection, SeamKind::Optional, StartupLevel::Shell,
         &SocketWork::HasDiceGameConnection,

@@ -80,7 +80,7 @@ struct GameNetState
     // The router.
     std::array<IExtensionResponse*, size_t(ResponseHandler::Count)> m_Handlers{};
     IEventSink* m_EventSink = nullptr;
-    std::function<std::string()> m_SceneName;
+    GameScene m_Scene = GameScene::None;
 
     // The web service's address set by the start-up answer (else the setting).
     std::mutex m_WebNameLock;

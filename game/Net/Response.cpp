@@ -19,47 +19,66 @@ const char* const kHandlerNames[] = {"VedioPanel",
                                      "SearchPanelController_Phone"};
 static_assert(std::size(kHandlerNames) == size_t(ResponseHandler::Count));
 
+struct SceneLevel
+{
+    std::string_view level;
+    GameScene scene;
+};
+
+const SceneLevel kSceneLevels[] = {
+    {"0_Awake", GameScene::Awake},   {"1_Login", GameScene::Login},     {"2_Hall", GameScene::Hall},
+    {"3_TAVO", GameScene::MainGame}, {"4_VUZA", GameScene::BonusGame},  {"5_Stone", GameScene::Stone},
+    {"6_VURU", GameScene::FiveSuit}, {"DiceGame", GameScene::DiceGame},
+};
+
+// Who takes a scene's messages: its controller (if it has one), then the event bus (if the
+// scene raises events).
 struct SceneRoute
 {
-    std::string_view scene;
     bool hasHandler;
     ResponseHandler handler;
     bool raisesEvent;
 };
 
-const SceneRoute kSceneRoutes[] = {
-    {"1_Login", true, ResponseHandler::ServerMsg, false},
-    {"0_Awake", true, ResponseHandler::ServerMsg, false},
-    {"2_Hall", true, ResponseHandler::HallPanelController_Phone, true},
-    {"5_Stone", true, ResponseHandler::StoneController_Phone, true},
-    {"3_TAVO", true, ResponseHandler::GamePanelController_Phone, true},
-    {"6_VURU", true, ResponseHandler::FivePanelController_Phone, true},
-    {"4_VUZA", true, ResponseHandler::SearchPanelController_Phone, true},
-    {"DiceGame", false, ResponseHandler::Count, true},
-};
+constexpr SceneRoute RouteOf(GameScene scene)
+{
+    switch (scene)
+    {
+    case GameScene::Awake:
+    case GameScene::Login:
+        return {true, ResponseHandler::ServerMsg, false};
+    case GameScene::Hall:
+        return {true, ResponseHandler::HallPanelController_Phone, true};
+    case GameScene::MainGame:
+        return {true, ResponseHandler::GamePanelController_Phone, true};
+    case GameScene::BonusGame:
+        return {true, ResponseHandler::SearchPanelController_Phone, true};
+    case GameScene::Stone:
+        return {true, ResponseHandler::StoneController_Phone, true};
+    case GameScene::FiveSuit:
+        return {true, ResponseHandler::FivePanelController_Phone, true};
+    case GameScene::DiceGame:
+        return {false, ResponseHandler::Count, true};
+    case GameScene::None:
+        break;
+    }
+    return {false, ResponseHandler::Count, false};
+}
 
 // The panels that take their MainIDs whatever the scene.
-bool PanelForMainID(int32_t mainID, ResponseHandler& handler)
+bool PanelForMainID(MsgID id, ResponseHandler& handler)
 {
-    switch (mainID)
+    if (InRange(id, MsgID::PublicVideos, MsgID::VideoComment) || id == MsgID::VideoComments)
     {
-    case 182:
-    case 183:
-    case 184:
-    case 185:
-    case 187:
         handler = ResponseHandler::VedioPanel;
         return true;
-    case 191:
-    case 192:
-    case 193:
-    case 194:
-    case 195:
+    }
+    if (InRange(id, MsgID::BindingCode, MsgID::BindingResult))
+    {
         handler = ResponseHandler::BindingPanel;
         return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 // False (logged) when the handler is not there to take the message.
@@ -77,30 +96,33 @@ bool Deliver(ResponseHandler which, const SocketClass::MessageStruct& message)
 }
 } // namespace
 
+GameScene SceneOfLevel(std::string_view levelName)
+{
+    for (const SceneLevel& entry : kSceneLevels)
+    {
+        if (entry.level == levelName)
+            return entry.scene;
+    }
+    return GameScene::None;
+}
+
 void Response::OnExtensionResponse(const SocketClass::MessageStruct& _bds)
 {
     ResponseHandler panel;
-    if (PanelForMainID(_bds.MainID, panel))
+    if (PanelForMainID(ToMsgID(_bds.MainID), panel))
     {
         Deliver(panel, _bds);
         return;
     }
-    const std::string scene = LoadedSceneName();
-    for (const SceneRoute& route : kSceneRoutes)
-    {
-        if (route.scene != scene)
-            continue;
-        if (route.hasHandler && !Deliver(route.handler, _bds))
-            return;
-        IEventSink* sink =
-            route.raisesEvent && GetNetState() != nullptr ? GetNetState()->m_EventSink : nullptr;
-        if (sink != nullptr)
-        {
-            // The listeners get their own copy, as the bus passes values.
-            const SocketClass::MessageStruct copy = _bds;
-            sink->SendEvent(std::to_string(_bds.MainID), copy);
-        }
+    const SceneRoute route = RouteOf(LoadedScene());
+    if (route.hasHandler && !Deliver(route.handler, _bds))
         return;
+    IEventSink* sink = route.raisesEvent && GetNetState() != nullptr ? GetNetState()->m_EventSink : nullptr;
+    if (sink != nullptr)
+    {
+        // The listeners get their own copy, as the bus passes values.
+        const SocketClass::MessageStruct copy = _bds;
+        sink->SendEvent(EventName(_bds.MainID), copy);
     }
 }
 
@@ -136,20 +158,14 @@ bool Response::HasEventSink()
     return state != nullptr && state->m_EventSink != nullptr;
 }
 
-void Response::SetLoadedSceneNameSource(std::function<std::string()> source)
+void Response::SetLoadedScene(GameScene scene)
 {
     if (GameNetState* state = GetNetState())
-        state->m_SceneName = std::move(source);
+        state->m_Scene = scene;
 }
 
-bool Response::HasLoadedSceneNameSource()
+GameScene Response::LoadedScene()
 {
     const GameNetState* state = GetNetState();
-    return state != nullptr && static_cast<bool>(state->m_SceneName);
-}
-
-std::string Response::LoadedSceneName()
-{
-    const GameNetState* state = GetNetState();
-    return state != nullptr && state->m_SceneName ? state->m_SceneName() : std::string();
+    return state != nullptr ? state->m_Scene : GameScene::None;
 }

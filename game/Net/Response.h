@@ -5,13 +5,14 @@
 //
 // The panels and scene controllers belong to later parts of the game; each registers itself
 // here through SetHandler when its object wakes and removes itself when it goes away, so the
-// router does not depend on them. The event bus and the loaded scene's name come through
-// SetEventSink and SetLoadedSceneNameSource in the same way. Main thread only.
+// router does not depend on them. The event bus comes through SetEventSink in the same way;
+// the loaded scene is set (SetLoadedScene) each time a level loads. Main thread only.
 
+#include "game/Net/MsgID.h"
 #include "game/Net/SocketCalculate.h"
 
-#include <functional>
 #include <string>
+#include <string_view>
 
 // A panel or scene controller that takes messages from the router.
 class IExtensionResponse
@@ -34,6 +35,23 @@ protected:
     ~IEventSink() = default;
 };
 
+// The scenes the router tells apart, by the level each is loaded from.
+enum class GameScene
+{
+    None,      // no level loaded yet, or one of another name
+    Awake,     // "0_Awake"
+    Login,     // "1_Login"
+    Hall,      // "2_Hall"
+    MainGame,  // "3_TAVO"
+    BonusGame, // "4_VUZA"
+    Stone,     // "5_Stone"
+    FiveSuit,  // "6_VURU"
+    DiceGame,  // "DiceGame"
+};
+
+// The scene a level of this name is (compared exactly); None for any other name.
+GameScene SceneOfLevel(std::string_view levelName);
+
 enum class ResponseHandler
 {
     VedioPanel,                  // video sharing: MainID 182-185, 187
@@ -51,7 +69,7 @@ class Response
 {
 public:
     // Routes one decoded frame. A handler that is not registered drops the message with an
-    // error, and no event is raised for it; a scene of an unknown name drops it silently.
+    // error, and no event is raised for it; with no known scene loaded it is dropped silently.
     static void OnExtensionResponse(const SocketClass::MessageStruct& _bds);
 
     // Null removes the handler; a handler removes itself only if it is still the one set.
@@ -62,8 +80,8 @@ public:
     // Null: no event is raised.
     static void SetEventSink(IEventSink* sink);
     static bool HasEventSink();
-    // The name of the loaded level; empty until set (so every scene-bound message is dropped).
-    static void SetLoadedSceneNameSource(std::function<std::string()> source);
-    static bool HasLoadedSceneNameSource();
-    static std::string LoadedSceneName();
+    // The scene of the level that loaded last; None until set (so every scene-bound message
+    // is dropped). The network scripts set it when a level loads.
+    static void SetLoadedScene(GameScene scene);
+    static GameScene LoadedScene();
 };

@@ -365,7 +365,7 @@ void SocketWork::callBackColse(ConnectErrorType cet)
     ErrorString(std::string("断开回调函数") + SocketClass::ConnectErrorTypeName(cet) + LocalDateTime());
     LogString("===============callBackColse================");
     NetConnection* net = Connection();
-    if (net != nullptr && Response::LoadedSceneName() == "DiceGame" && net->m_Dice != nullptr)
+    if (net != nullptr && Response::LoadedScene() == GameScene::DiceGame && net->m_Dice != nullptr)
         net->m_Dice->TestConnection();
 }
 

@@ -3,11 +3,13 @@
 
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/Response.h"
 #include "game/Net/ServerClass.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Services.h"
 
 ZRT_BEGIN_ENUM(GameSpeed, zrt::kGameAssemblyName, "")
     ZRT_ENUM_VALUE(Normal);
@@ -47,6 +49,7 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS_NAMED(SocketWorkBehaviour, zrt::kGameAssemblyName, "", "SocketWork")
     ZRT_FIELD(socketWork);
     ZRT_METHOD(Awake);
+    ZRT_METHOD(OnLevelWasLoaded);
     ZRT_METHOD(Update);
     ZRT_METHOD(SocketConnect);
 ZRT_END_CLASS()
@@ -146,6 +149,11 @@ void SocketWorkBehaviour::Awake()
     socketWork = this;
 }
 
+void SocketWorkBehaviour::OnLevelWasLoaded(int32_t)
+{
+    SetSceneOfLoadedLevel();
+}
+
 void SocketWorkBehaviour::Update()
 {
     SocketWork::Update();
@@ -154,6 +162,11 @@ void SocketWorkBehaviour::Update()
 void SocketWorkBehaviour::SocketConnect()
 {
     SocketWork::SocketConnect();
+}
+
+void SetSceneOfLoadedLevel()
+{
+    Response::SetLoadedScene(SceneOfLevel(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName())));
 }
 
 void RegisterNetScriptClasses()

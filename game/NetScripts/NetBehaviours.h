@@ -91,11 +91,16 @@ public:
     static SocketWorkBehaviour* socketWork;
 
     void Awake();
+    // Tells the router the scene of every level load that replaces the scene.
+    void OnLevelWasLoaded(int32_t level);
     // Polls the connection (at most one connect result, one received frame and one close
     // reason) and runs the network layer's due main-thread work.
     void Update();
     static void SocketConnect();
 };
+
+// Tells the router which scene the loaded level is (SceneOfLevel of its name).
+void SetSceneOfLoadedLevel();
 
 // Registers the behaviours, their enumerations and the received-message value.
 void RegisterNetScriptClasses();

@@ -45,6 +45,8 @@ constexpr const char* kNetworkObjectsHook = "game network objects";
 void CreateNetworkObjectsOnce()
 {
     FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
+    // The first scene loaded before the object that follows level loads existed.
+    SetSceneOfLoadedLevel();
     (void)CreateNetworkObjects(); // a behaviour that cannot be added is logged
 }
 
@@ -55,7 +57,6 @@ void StartGame()
     // game's main-thread queue (which refuses, with a warning, what overflows it).
     GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
                                  { GlobalUpdate::Add(std::move(action)); });
-    Response::SetLoadedSceneNameSource(&GetLoadedLevelName);
     // The configuration object's speed choice sets the main game's timing table.
     ServerClassBehaviour::SetGameSpeedApplier(
         [](GameSpeed speed)
@@ -73,7 +74,7 @@ void StopGame()
 {
     FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
     RemoveServerMessageEvents();
-    Response::SetLoadedSceneNameSource(nullptr);
+    Response::SetLoadedScene(GameScene::None);
     ServerClassBehaviour::SetGameSpeedApplier(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
     SceneState::Reset();

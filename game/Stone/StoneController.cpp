@@ -30,6 +30,12 @@ std::vector<std::string> SplitStoneFields(const std::string& text, char separato
     }
 }
 
+// Fields are read in order; a missing one ends the handling, keeping what came before.
+bool Has(const std::vector<std::string>& fields, size_t index)
+{
+    return index < fields.size();
+}
+
 std::optional<int32_t> ParseStoneNumber(const std::string& text)
 {
     int32_t value = 0;
@@ -128,7 +134,7 @@ void StoneController_Phone::Start()
     m_ErrorCause = "-1";
     m_View.ShowLoudSpeakerBg(false);
     getsture_ArenaChoice();
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
     RefreshList();
     m_View.SetStake(HallArenaSetting(2));
 }
@@ -138,128 +144,146 @@ void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     if (text.find('%') == std::string::npos)
         return;
-    Handle(dataObj.MainID, SplitStoneFields(text, '%'));
+    Handle(ToMsgID(dataObj.MainID), SplitStoneFields(text, '%'));
 }
 
-void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string>& fields)
+void StoneController_Phone::Handle(MsgID mainId, const std::vector<std::string>& fields)
 {
-    // Fields are read in order; a missing one ends the handling, keeping what came before.
-    const auto has = [&](size_t index) { return index < fields.size(); };
-    switch (mainId)
+    using Self = StoneController_Phone;
+    static constexpr MsgHandler<Self> kHandlers[] = {
+        {MsgID::StoneExit, &Self::OnStoneExit},
+        {MsgID::ArenaCreate, &Self::OnArenaCreate},
+        {MsgID::ArenaPassword, &Self::OnArenaPassword},
+        {MsgID::ArenaChallenge, &Self::OnArenaChallenge},
+        {MsgID::ArenaList, &Self::OnArenaList},
+        {MsgID::MyArenas, &Self::OnMyArenas},
+        {MsgID::Points, &Self::OnPoints},
+        {MsgID::LoudSpeakerBroadcast, &Self::OnLoudSpeakerBroadcast},
+        {MsgID::LoggedInElsewhere, &Self::OnLoggedInElsewhere},
+    };
+    DispatchByMsgID(*this, kHandlers, mainId, fields);
+}
+
+void StoneController_Phone::OnStoneExit(const std::vector<std::string>&)
+{
+    if (m_Services.finishLevel)
+        m_Services.finishLevel("Stone_Phone");
+    LoadScene("2_Hall");
+}
+
+void StoneController_Phone::OnArenaCreate(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    if (fields[2] == "0")
     {
-    case 302:
-        if (m_Services.finishLevel)
-            m_Services.finishLevel("Stone_Phone");
-        LoadScene("2_Hall");
-        return;
-    case 306:
-        if (!has(2))
-            return;
-        if (fields[2] == "0")
-        {
-            if (has(3))
-                RaiseTip(fields[3]);
-            return;
-        }
-        StoneClass::int_panelID = 1;
-        StoneClass::ischangePanel = true;
-        m_ErrorCause = "-1";
-        return;
-    case 307:
-        if (!has(2))
-            return;
-        if (fields[2] == "0")
-        {
-            stoneClass.f_publicTime = 0;
-            stoneClass.isLoginArenaWrong = true;
-        }
-        else if (fields[2] == "1")
-        {
-            LogString("登录擂台成功");
-            StoneClass::int_panelID = 4;
-            StoneClass::ischangePanel = true;
-        }
-        return;
-    case 308:
-    {
-        if (!has(6))
-            return;
-        StoneClass::str_betResult = fields[2];
-        StoneClass::str_ArenaGesture = fields[3];
-        StoneClass::str_ChallengeGesture = fields[4];
-        StoneClass::str_betScore = fields[5];
-        StoneClass::str_Fee = fields[6];
-        const std::string tip = ChallengeRefusalTip(fields[2]);
-        if (!tip.empty())
-        {
-            RaiseTip(tip);
-            stoneClass.f_publicTime = 0;
-        }
-        if (!stoneClass.isshowTip)
-        {
-            LogString("进入挑战结果界面 ");
-            StoneClass::int_panelID = 5;
-            StoneClass::ischangePanel = true;
-        }
+        if (Has(fields, 3))
+            RaiseTip(fields[3]);
         return;
     }
-    case 309:
+    StoneClass::int_panelID = 1;
+    StoneClass::ischangePanel = true;
+    m_ErrorCause = "-1";
+}
+
+void StoneController_Phone::OnArenaPassword(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    if (fields[2] == "0")
     {
-        StoneClass::int_currentPage = 0;
-        SceneState::Rows list;
-        for (size_t i = 2; i < fields.size(); ++i)
-            list.push_back(SplitStoneFields(fields[i], ','));
-        StoneClass::str_listData = std::move(list);
-        if (!StoneClass::str_listData.empty())
-            stoneClass.isshowArenaList = true;
-        return;
-    }
-    case 310:
-        if (!has(2))
-            return;
-        StoneClass::str_MyArenaData = SplitStoneFields(fields[2], '#');
-        StoneClass::int_panelID = 7;
-        StoneClass::ischangePanel = true;
-        return;
-    case 113:
-    {
-        if (!has(2))
-            return;
-        const std::optional<int32_t> points = ParseStoneNumber(fields[2]);
-        if (!points)
-            return;
-        StoneClass::int_currentTotalScore = *points;
-        if (m_Services.clubDolePoints)
-            m_Services.clubDolePoints(std::to_string(*points));
-        stoneClass.issetCurrentTotalScore = true;
-        return;
-    }
-    case 154:
-        if (!has(3))
-            return;
-        LoudSpeakerList_StrStone.push_back(fields[3]);
-        if (!has(4))
-            return;
-        m_LoudSpeakerColor = fields[4];
-        if (!has(5))
-            return;
-        m_LoudSpeakerType = fields[5];
-        if (!has(6))
-            return;
-        m_LoudSpeakerVip = fields[6];
-        return;
-    case 10002:
-        // The notice is the player's only way out: the tip showing ends, and no short tip's
-        // pass rewrites or hides the box after it.
-        m_SignedInElsewhere = true;
-        stoneClass.isshowTip = false;
-        stoneClass.isLoginArenaWrong = false;
         stoneClass.f_publicTime = 0;
-        m_View.ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true);
-        return;
-    default:
-        return;
+        stoneClass.isLoginArenaWrong = true;
     }
+    else if (fields[2] == "1")
+    {
+        LogString("登录擂台成功");
+        StoneClass::int_panelID = 4;
+        StoneClass::ischangePanel = true;
+    }
+}
+
+void StoneController_Phone::OnArenaChallenge(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 6))
+        return;
+    StoneClass::str_betResult = fields[2];
+    StoneClass::str_ArenaGesture = fields[3];
+    StoneClass::str_ChallengeGesture = fields[4];
+    StoneClass::str_betScore = fields[5];
+    StoneClass::str_Fee = fields[6];
+    const std::string tip = ChallengeRefusalTip(fields[2]);
+    if (!tip.empty())
+    {
+        RaiseTip(tip);
+        stoneClass.f_publicTime = 0;
+    }
+    if (!stoneClass.isshowTip)
+    {
+        LogString("进入挑战结果界面 ");
+        StoneClass::int_panelID = 5;
+        StoneClass::ischangePanel = true;
+    }
+}
+
+void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
+{
+    StoneClass::int_currentPage = 0;
+    SceneState::Rows list;
+    for (size_t i = 2; i < fields.size(); ++i)
+        list.push_back(SplitStoneFields(fields[i], ','));
+    StoneClass::str_listData = std::move(list);
+    if (!StoneClass::str_listData.empty())
+        stoneClass.isshowArenaList = true;
+}
+
+void StoneController_Phone::OnMyArenas(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    StoneClass::str_MyArenaData = SplitStoneFields(fields[2], '#');
+    StoneClass::int_panelID = 7;
+    StoneClass::ischangePanel = true;
+}
+
+void StoneController_Phone::OnPoints(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    const std::optional<int32_t> points = ParseStoneNumber(fields[2]);
+    if (!points)
+        return;
+    StoneClass::int_currentTotalScore = *points;
+    if (m_Services.clubDolePoints)
+        m_Services.clubDolePoints(std::to_string(*points));
+    stoneClass.issetCurrentTotalScore = true;
+}
+
+void StoneController_Phone::OnLoudSpeakerBroadcast(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 3))
+        return;
+    LoudSpeakerList_StrStone.push_back(fields[3]);
+    if (!Has(fields, 4))
+        return;
+    m_LoudSpeakerColor = fields[4];
+    if (!Has(fields, 5))
+        return;
+    m_LoudSpeakerType = fields[5];
+    if (!Has(fields, 6))
+        return;
+    m_LoudSpeakerVip = fields[6];
+}
+
+void StoneController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
+{
+    // The notice is the player's only way out: the tip showing ends, and no short tip's
+    // pass rewrites or hides the box after it.
+    m_SignedInElsewhere = true;
+    stoneClass.isshowTip = false;
+    stoneClass.isLoginArenaWrong = false;
+    stoneClass.f_publicTime = 0;
+    m_View.ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true);
 }
 
 std::string StoneController_Phone::ChallengeRefusalTip(const std::string& result)
@@ -760,7 +784,7 @@ void StoneController_Phone::ToggleChallengeButton()
 {
     // A refresh during the lock-out restarts it: one lock, one request at a time.
     m_View.SetRefreshEnabled(false);
-    JsonEvent::SendJsonMsg(309);
+    JsonEvent::SendJsonMsg(MsgID::ArenaList);
     m_RefreshLock = kRefreshLockSeconds;
 }
 
@@ -803,12 +827,12 @@ void StoneController_Phone::OnToggle_MyArenaClick()
 {
     HideAllPanels();
     SetPanel(7, true);
-    JsonEvent::SendJsonMsg(310);
+    JsonEvent::SendJsonMsg(MsgID::MyArenas);
 }
 
 void StoneController_Phone::OnBtn_CloseStoneClick()
 {
-    JsonEvent::SendJsonMsg(302);
+    JsonEvent::SendJsonMsg(MsgID::StoneExit);
 }
 
 void StoneController_Phone::OnBtn_CountClick(int32_t index)
@@ -851,7 +875,8 @@ void StoneController_Phone::OnBtn_ArenaSureClick()
     m_View.SetArenaPassword(sentPassword);
     JsonEvent::getInstance().SendJsonMsg(
         {"ArenaName", "GestureChoice", "ArenaScore", "ArenaPassword"},
-        {sentName, std::to_string(StoneClass::int_GestureChoice), m_View.Stake(), sentPassword}, 306);
+        {sentName, std::to_string(StoneClass::int_GestureChoice), m_View.Stake(), sentPassword},
+        MsgID::ArenaCreate);
 }
 
 void StoneController_Phone::OnChallengeButtonClick(int32_t row)
@@ -875,7 +900,7 @@ void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()
     StoneClass::str_loginPW = m_View.ChallengePassword();
     m_PasswordArena = StoneClass::str_loginID;
     JsonEvent::getInstance().SendJsonMsg("LoginID", "LoginPW", StoneClass::str_loginID,
-                                         StoneClass::str_loginPW, 307);
+                                         StoneClass::str_loginPW, MsgID::ArenaPassword);
 }
 
 void StoneController_Phone::OnBtn_CancelChallengeClick()
@@ -890,7 +915,8 @@ void StoneController_Phone::OnBtn_ChallengeSureClick()
         m_PasswordArena == StoneClass::str_loginID ? StoneClass::str_loginPW : std::string();
     JsonEvent::getInstance().SendJsonMsg(
         {"LoginID", "LoginPW", "GestureChoice"},
-        {StoneClass::str_loginID, password, std::to_string(StoneClass::int_GestureChoice)}, 308);
+        {StoneClass::str_loginID, password, std::to_string(StoneClass::int_GestureChoice)},
+        MsgID::ArenaChallenge);
 }
 
 void StoneController_Phone::OnBtn_FirstPageClick()
@@ -967,7 +993,7 @@ void StoneController_Phone::OnBtn_ClubDoleClick()
         stoneClass.f_publicTime = 0;
         return;
     }
-    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(MsgID::Points);
     if (m_Services.openClubDole)
         m_Services.openClubDole();
 }

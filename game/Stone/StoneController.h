@@ -219,7 +219,17 @@ public:
     const std::string& PasswordArena() const { return m_PasswordArena; }
 
 private:
-    void Handle(int32_t mainId, const std::vector<std::string>& fields);
+    void Handle(MsgID mainId, const std::vector<std::string>& fields);
+    // The messages it handles, one each (Handle finds them by MainID).
+    void OnStoneExit(const std::vector<std::string>& fields);
+    void OnArenaCreate(const std::vector<std::string>& fields);
+    void OnArenaPassword(const std::vector<std::string>& fields);
+    void OnArenaChallenge(const std::vector<std::string>& fields);
+    void OnArenaList(const std::vector<std::string>& fields);
+    void OnMyArenas(const std::vector<std::string>& fields);
+    void OnPoints(const std::vector<std::string>& fields);
+    void OnLoudSpeakerBroadcast(const std::vector<std::string>& fields);
+    void OnLoggedInElsewhere(const std::vector<std::string>& fields);
     void RefreshList();
     // 309 for the list, the refresh controls locked for a moment.
     void ToggleChallengeButton();

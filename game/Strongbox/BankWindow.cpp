@@ -54,7 +54,7 @@ using Client::UIScript::UIPanel;
 using ZemraEngine::GameObject;
 
 // The replies the strongbox listens for: enter, password change, deposit, draw.
-constexpr const char* kBankEvents[] = {"2001", "2002", "2003", "2004"};
+constexpr MsgID kBankEvents[] = {MsgID::EnterBank, MsgID::ModifyPassWord, MsgID::Deposit, MsgID::DrawMoney};
 // The keypad's key captions and their art (keys 10 and 12 are the wide ones).
 constexpr const char* kWideKeySprite = "SetPointBtn_1_1";
 constexpr int32_t kWideKeyFontSize = 30;
@@ -85,8 +85,8 @@ void StopListening()
     if (Bank().listener == nullptr)
         return;
     if (EventMgr* bus = EventMgr::Instance())
-        for (const char* name : kBankEvents)
-            bus->RemoveListener(Bank().listener, name);
+        for (MsgID id : kBankEvents)
+            bus->RemoveListener(Bank().listener, EventName(id));
     Bank().listener = nullptr;
 }
 
@@ -280,8 +280,8 @@ bool StartBank(bool fromHall)
     // The bus's lists keep the listener alive while it listens.
     Bank().listener = zrt::New<BankEventListener>();
     if (EventMgr* bus = EventMgr::Instance())
-        for (const char* name : kBankEvents)
-            bus->AddListener(Bank().listener, name);
+        for (MsgID id : kBankEvents)
+            bus->AddListener(Bank().listener, EventName(id));
     Bank().view = std::make_unique<BankWidgetsView>();
     Bank().controller = std::make_unique<Win_Bank>(*Bank().view);
     return true;

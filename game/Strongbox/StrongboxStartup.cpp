@@ -3,9 +3,9 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallBehaviour.h"
-#include "game/Net/Response.h"
 #include "game/Strongbox/BankWindow.h"
 #include "game/Strongbox/Win_Bank.h"
+#include "scripting-api/ZemraEngine/Services.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ constexpr const char* kBankWindowHook = "strongbox window";
 
 void GuardBankPassword()
 {
-    BankPasswordGuard::OnFrame(Response::LoadedSceneName());
+    BankPasswordGuard::OnFrame(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
 }
 
 void StartStrongbox()

@@ -64,7 +64,7 @@ bool IsValidNewPassword(const std::string& password)
     return true;
 }
 
-void SendUserId(int32_t mainId)
+void SendUserId(MsgID mainId)
 {
     JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID, mainId);
 }
@@ -137,7 +137,7 @@ void Win_Bank::ShowDrawMoneyPanel()
     m_View.SetPanelShown(BankPanel::DrawMoney, true);
     m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "");
     m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "");
-    SendUserId(2001);
+    SendUserId(MsgID::EnterBank);
     m_View.SetColliderEnabled(BankPanel::DrawMoney, "DepositToggle", false);
 }
 
@@ -146,7 +146,7 @@ void Win_Bank::DepositShow()
     m_View.SetPanelShown(BankPanel::Deposit, true);
     m_View.SetText(BankPanel::Deposit, "PassWord", "");
     LogString("2001--userID: " + UserInfo::str_UserID);
-    SendUserId(2001);
+    SendUserId(MsgID::EnterBank);
 }
 
 void Win_Bank::DrawShow()
@@ -237,7 +237,7 @@ void Win_Bank::ConfirmDeposit()
     if (m_TransferPending || amount.empty())
         return;
     m_TransferPending =
-        JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID, amount, 2003);
+        JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID, amount, MsgID::Deposit);
 }
 
 // ---- Draw ---------------------------------------------------------------------------------
@@ -311,8 +311,9 @@ void Win_Bank::ConfirmDraw()
         ShowPassWordErrorTip(true, "密码不能为空");
         return;
     }
-    m_TransferPending = JsonEvent::getInstance().SendJsonMsg(
-        "userid", "passwd", "point", UserInfo::str_UserID, ToMD5::Encrypt(password), amount, 2004);
+    m_TransferPending =
+        JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "point", UserInfo::str_UserID,
+                                             ToMD5::Encrypt(password), amount, MsgID::DrawMoney);
 }
 
 void Win_Bank::SetPassError(bool isError)
@@ -503,7 +504,8 @@ void Win_Bank::OnModifyOk()
     if (error != nullptr)
         return ShowModifyErrorTip(true, error);
     JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID,
-                                         ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword), 2002);
+                                         ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword),
+                                         MsgID::ModifyPassWord);
 }
 
 void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
@@ -560,16 +562,18 @@ void Win_Bank::OnEnterReply(BankPanel panel, bool ok, const std::string& reason)
 
 void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
 {
-    const int32_t mainId = message.MainID;
-    const bool deposit = HasPanel(BankPanel::Deposit) && (mainId == 2001 || mainId == 2003);
-    const bool draw = HasPanel(BankPanel::DrawMoney) && (mainId == 2001 || mainId == 2004);
-    const bool modify = HasPanel(BankPanel::ModifyCode) && mainId == 2002;
+    const MsgID mainId = ToMsgID(message.MainID);
+    const bool deposit =
+        HasPanel(BankPanel::Deposit) && (mainId == MsgID::EnterBank || mainId == MsgID::Deposit);
+    const bool draw =
+        HasPanel(BankPanel::DrawMoney) && (mainId == MsgID::EnterBank || mainId == MsgID::DrawMoney);
+    const bool modify = HasPanel(BankPanel::ModifyCode) && mainId == MsgID::ModifyPassWord;
     if (!deposit && !draw && !modify)
         return;
     const char* owner = modify ? kPanelNames[3] : deposit ? kPanelNames[0] : kPanelNames[1];
     const std::optional<JsonReply::Json> reply = JsonReply::Parse(message, owner);
     // A transfer's reply ends its wait whatever it says.
-    if (mainId == 2003 || mainId == 2004)
+    if (mainId == MsgID::Deposit || mainId == MsgID::DrawMoney)
         m_TransferPending = false;
     if (!reply)
         return;
@@ -579,7 +583,7 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
     const JsonReply::Json& info = JsonReply::Object(*reply, "info");
     // No reason, or an empty one, reads as an unknown error.
     const std::string reason = JsonReply::Text(info, "reasonType");
-    if (mainId == 2002)
+    if (mainId == MsgID::ModifyPassWord)
         return OnModifyReply(ret, reason);
     std::string walletText;
     if (ret == "1")
@@ -590,13 +594,13 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
         const std::optional<int64_t> wallet = JsonReply::ToInt64(walletText);
         if (!bank || !wallet)
         {
-            WarningString("strongbox: reply " + std::to_string(mainId) +
+            WarningString("strongbox: reply " + std::to_string(ToInt(mainId)) +
                           " without whole points; balances kept");
             return;
         }
         Bank::BankPoints = *bank;
         Bank::WalletPoints = *wallet;
-        if (mainId == 2001)
+        if (mainId == MsgID::EnterBank)
         {
             const std::string isLock = JsonReply::Text(info, "isLock");
             Bank::bLock = isLock == "1";
@@ -605,7 +609,7 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
         else
             LogString("bankPoints:" + bankText + " usedPoints:" + walletText);
     }
-    if (mainId == 2001)
+    if (mainId == MsgID::EnterBank)
     {
         // The failure's dialog once, however many panels listen.
         if (deposit)
@@ -614,7 +618,7 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
             OnEnterReply(BankPanel::DrawMoney, ret == "1", reason);
         return;
     }
-    OnTransferReply(mainId == 2003, ret, reason, walletText);
+    OnTransferReply(mainId == MsgID::Deposit, ret, reason, walletText);
 }
 
 void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
@@ -623,7 +627,7 @@ void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::
     const BankPanel panel = deposit ? BankPanel::Deposit : BankPanel::DrawMoney;
     if (ret == "1")
     {
-        JsonEvent::SendJsonMsg(113);
+        JsonEvent::SendJsonMsg(MsgID::Points);
         if (!deposit && ClubDolePanel::clubDolePanel != nullptr)
             ClubDolePanel::clubDolePanel->SetMyPointText(walletText);
         ShowBalances(panel);

@@ -36,7 +36,7 @@ bool ScenarioServer::Start(const std::string& scenarioFile, const std::string& s
     m_Server = FakeServers::StartScenarioGameServer(scenarioFile, error);
     if (!m_Server)
         return false;
-    Response::SetLoadedSceneNameSource([sceneName] { return sceneName; });
+    Response::SetLoadedScene(SceneOfLevel(sceneName));
     if (standIn)
         Response::SetHandler(*standIn, this);
     m_Client = StartRouterClient(m_Server->Port(), m_Connected);

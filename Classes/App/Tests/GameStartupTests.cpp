@@ -11,6 +11,7 @@
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +80,22 @@ TEST_F(GameStartupTest, NetworkObjectsExistAfterTheFirstFrameAndTheShellReachesT
 TEST_F(GameStartupTest, MessagesOfTheGamesAreRaisedOnTheEventBus)
 {
     EventMgr::Instance()->AddListener(zrt::New<MainIDListener>(), "2001");
-    Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
+    Response::SetLoadedScene(GameScene::DiceGame);
     SocketClass::MessageStruct message;
     message.MainID = 2001;
     Response::OnExtensionResponse(message);
     EXPECT_EQ(Heard(), std::vector<int32_t>{2001});
 }
+
+// The router keys its scenes by the level that loaded last, not by the scene that was set.
+TEST_F(GameStartupTest, ALevelLoadTellsTheRouterItsScene)
+{
+    Response::SetLoadedScene(GameScene::Hall);
+    ZemraEngine::Application::LoadLevel(0);
+    Frames(2);
+    const std::string level = zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName());
+    ASSERT_NE(level, "2_Hall");
+    EXPECT_EQ(Response::LoadedScene(), SceneOfLevel(level));
+}
+
 } // namespace

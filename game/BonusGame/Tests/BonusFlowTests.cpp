@@ -66,7 +66,7 @@ protected:
         UserInfo::str_Search_lastTodayScore = "800";
         UserInfo::str_Search_lastTotalScore = "12000";
         GameInfoForConfig::QQ = "10000";
-        Response::SetLoadedSceneNameSource([] { return std::string("4_VUZA"); });
+        Response::SetLoadedScene(GameScene::BonusGame);
         SearchServices services;
         services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
         // Every 50/50 choice takes its first candidate.

@@ -57,7 +57,7 @@ protected:
     {
         ScriptPlayerTest::SetUp();
         RegisterEngineInternalCalls();
-        Response::SetLoadedSceneNameSource([] { return std::string("4_VUZA"); });
+        Response::SetLoadedScene(GameScene::BonusGame);
     }
     void TearDown() override
     {

@@ -86,7 +86,7 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
+        Response::SetLoadedScene(GameScene::DiceGame);
         Response::SetEventSink(&m_Bus);
         UserInfo::str_UserID = "1001";
         UserInfo::str_UserNickname = "Player";

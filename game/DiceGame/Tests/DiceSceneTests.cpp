@@ -72,7 +72,7 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
+        Response::SetLoadedScene(GameScene::DiceGame);
         InstallServerMessageEvents();
         UserInfo::str_UserID = "1001";
         UserInfo::str_Hall_totalScore = "300000";

@@ -72,7 +72,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     const auto started = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
     ASSERT_NE(started, nullptr) << error;
     FakeGameServer::FakeGameServer& server = *started;
-    Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
+    Response::SetLoadedScene(GameScene::DiceGame);
     DiceMessageBus bus;
     Response::SetEventSink(&bus);
     GameInfoForConfig::UniqueSerial = "serial-7";

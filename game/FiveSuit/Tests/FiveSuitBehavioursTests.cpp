@@ -35,7 +35,7 @@ protected:
         FrameworkSceneTest::SetUp();
         // The game's own start-up step (its classes, the lost-connection handlers).
         RegisterFiveSuitStartup();
-        Response::SetLoadedSceneNameSource([] { return std::string("6_VURU"); });
+        Response::SetLoadedScene(GameScene::FiveSuit);
         GameObject* ui = GameObject::New("UI Root");
         m_Panel = Child(ui, "FivePanel");
         for (int i = 0; i < 5; ++i)

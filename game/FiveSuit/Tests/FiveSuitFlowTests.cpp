@@ -172,7 +172,7 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(FIVESUIT_SCENARIOS "/fivesuit.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("6_VURU"); });
+        Response::SetLoadedScene(GameScene::FiveSuit);
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
         gFiveClient = m_Client.get();

@@ -55,7 +55,7 @@ protected:
         // Captured once the player has started (its start sets up the log anew).
         m_Log.emplace();
         RegisterGuildClasses();
-        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
         InstallServerMessageEvents();
@@ -347,6 +347,7 @@ TEST_F(ClubSceneTest, InAGameTheReliefFundTakesItsReplyFromTheEventBus)
 {
     OpenFromHall();
     m_Scene = "3_TAVO";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     ClubDolePanel::clubDolePanel->ShowClubDolePanel("12,000");
     EXPECT_TRUE(m_Dole->activeSelf());
     Click(m_Dole->transform()->Find("Btn_Receive")->gameObject());

@@ -117,10 +117,10 @@ struct IgnoringGame : IExtensionResponse
 // The event bus as far as the relief fund listens to it.
 struct DoleEventSink : IEventSink
 {
-    void SendEvent(const std::string& name, const SocketClass::MessageStruct& message) override
+    void SendEvent(const std::string&, const SocketClass::MessageStruct& message) override
     {
         if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->HandleEvent(name, message);
+            ClubDolePanel::clubDolePanel->HandleMessage(message);
     }
 };
 
@@ -132,7 +132,7 @@ class GuildFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
         Response::SetEventSink(&m_Sink);
@@ -511,6 +511,7 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
 {
     OpenGuildScreen();
     m_Scene = "3_TAVO";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     m_Dole.ShowClubDolePanel("12,000");
     EXPECT_EQ(m_DoleView.Text("Lb_MyPoint"), "12,000");
     EXPECT_FALSE(m_DoleView.enabled["Btn_Contribution"]);

@@ -63,7 +63,7 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/binding.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        Response::SetLoadedScene(GameScene::Hall);
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
         gBindingClient = m_Client.get();

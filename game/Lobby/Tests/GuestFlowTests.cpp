@@ -55,7 +55,8 @@ protected:
         UuidRequests() = 0;
         HallTips().clear();
         StartFlow("guest.scenario", "1_Login");
-        ServerMsg::SetSceneLoader([](const std::string& name) { SceneName() = name; });
+        ServerMsg::SetSceneLoader([](const std::string& name)
+                                  { SceneName() = name, Response::SetLoadedScene(SceneOfLevel(name)); });
         ServerMsg::SetUpdateOffer(this);
         m_Handler.Awake();
         AnonymousTipsPanelBehaviour::SetUuidRequester([] { ++UuidRequests(); });
@@ -247,6 +248,7 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
 
     // In the hall the guest names the account: the checks show on the hall's tip, then 181.
     SceneName() = "2_Hall";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
     const auto& upgrade = AnonymousPanelBehaviour::AnonymousUI;
     Type(upgrade.Input_Account, "named");
     Type(upgrade.Input_Nickname, "Named");
@@ -317,6 +319,7 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
 
     // Another code shows the answer's text for 3 s; an answer without '|' changes nothing.
     SceneName() = "1_Login";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
     ui.AnonymousTipsPanel->SetActive(true);
     guestLogin.SetReply("/guest", Testing::WebReply(200, "2|设备已停用"));
     prompt->GetiOSUUIDCallback(zrt::String::New(device));

@@ -90,7 +90,7 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/hall.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        Response::SetLoadedScene(GameScene::Hall);
         GameInfoForConfig::UniqueSerial = "serial-7";
         UserInfo::str_UserID = "1001";
         UserInfo::str_UserNickname = "Player";

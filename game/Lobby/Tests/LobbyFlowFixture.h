@@ -57,7 +57,7 @@ protected:
         FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(m_Server->Port()), *m_Web);
         WebService::SetWebName(m_Web->Address());
         SceneName() = scene;
-        Response::SetLoadedSceneNameSource([] { return SceneName(); });
+        Response::SetLoadedScene(SceneOfLevel(SceneName()));
         ShellEvents().clear();
         GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
                                                   { ShellEvents().emplace_back(id, text); });

@@ -50,9 +50,10 @@ protected:
         ASSERT_NE(m_Server, nullptr) << error;
 
         gLoadedScene = "0_Awake";
-        Response::SetLoadedSceneNameSource([] { return gLoadedScene; });
-        ServerMsg::SetSceneLoader([this](const std::string& name)
-                                  { m_Loads.push_back(name), gLoadedScene = name; });
+        Response::SetLoadedScene(SceneOfLevel(gLoadedScene));
+        ServerMsg::SetSceneLoader(
+            [this](const std::string& name)
+            { m_Loads.push_back(name), gLoadedScene = name, Response::SetLoadedScene(SceneOfLevel(name)); });
         ServerMsg::SetUpdateOffer(this);
         ServerMsg::SetLoginInputs([] { return std::pair<std::string, std::string>{"alice", "secret"}; });
         m_Handler.Awake();
@@ -226,6 +227,7 @@ TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
 {
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     gLoadedScene = "0_Awake";
+    Response::SetLoadedScene(SceneOfLevel(gLoadedScene));
     m_Loads.clear();
     const std::string config =
         R"({"IsRelease":"True","UpdateType":4,"UpdateContent":"new","UpdateURL":"https://example.invalid/app",)"

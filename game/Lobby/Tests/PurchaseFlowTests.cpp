@@ -262,12 +262,14 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     // In the dice game the flag stays down.
     PayState::isShowPayTip = false;
     SceneName() = "DiceGame";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
     PayResults::PayFailure("4000");
     EXPECT_FALSE(PayState::isShowPayTip);
     EXPECT_TRUE(log.ContainsText("订单支付失败！"));
 
     // Closing the pay choice drops the chosen product: nothing is ordered afterwards.
     SceneName() = "2_Hall";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
     GameClass::isBuyScore = true;
     PayChoicePanelBehaviour::payChoicePanel->OnBtn_ClosePayChoicePanelClick(nullptr);
     EXPECT_FALSE(GameClass::isBuyScore);

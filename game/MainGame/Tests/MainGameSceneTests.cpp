@@ -103,7 +103,7 @@ protected:
         m_Server =
             FakeServers::StartScenarioGameServer(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(), error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
+        Response::SetLoadedScene(GameScene::MainGame);
         m_Client = StartRouterClient(m_Server->Port(), m_Connected, &m_Delivered);
         ASSERT_TRUE(m_Client);
         gMainGameClient = m_Client.get();

@@ -40,7 +40,7 @@ protected:
         for (size_t i = 0; i < size_t(ResponseHandler::Count); ++i)
             Response::SetHandler(ResponseHandler(i), &m_Handlers[ResponseHandler(i)]);
         Response::SetEventSink(&m_Bus);
-        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
     }
 
     void Route(int32_t mainID)
@@ -110,6 +110,7 @@ TEST_F(ResponseTest, RoutesByMainIDThenByScene)
         m_Bus.raised.clear();
         m_Bus.payloads.clear();
         m_Scene = c.scene;
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
         LogCapture log;
         Route(c.mainID);
         EXPECT_EQ(Reached(), c.handlers);
@@ -126,9 +127,31 @@ TEST_F(ResponseTest, RoutesByMainIDThenByScene)
     }
 }
 
+// A listener keyed by MainID takes only the name the router writes for it.
+TEST(MsgIDTest, EventNamesAndBackOnlyInTheRoutersSpelling)
+{
+    EXPECT_EQ(EventName(MsgID::EnterBank), "2001");
+    const std::pair<const char*, std::optional<MsgID>> cases[] = {
+        {"113", MsgID::Points},
+        {"10002", MsgID::LoggedInElsewhere},
+        {"7", ToMsgID(7)},
+        {"-1", ToMsgID(-1)},
+        {"0113", std::nullopt},
+        {"+113", std::nullopt},
+        {" 113", std::nullopt},
+        {"113a", std::nullopt},
+        {"", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"QuitDiceGame", std::nullopt},
+    };
+    for (const auto& [text, id] : cases)
+        EXPECT_EQ(MsgIDFromText(text), id) << text;
+}
+
 TEST_F(ResponseTest, AbsentHandlerDropsTheMessageWithAnError)
 {
     m_Scene = "2_Hall";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     RecordingHandler* video = &m_Handlers[ResponseHandler::VedioPanel];
     Response::RemoveHandler(ResponseHandler::VedioPanel, video);
     RecordingHandler* hall = &m_Handlers[ResponseHandler::HallPanelController_Phone];
@@ -157,6 +180,7 @@ TEST_F(ResponseTest, OnlyTheRegisteredHandlerRemovesItself)
     // An older object going away after the newer one woke leaves the newer one in place.
     Response::RemoveHandler(ResponseHandler::ServerMsg, &m_Handlers[ResponseHandler::ServerMsg]);
     m_Scene = "1_Login";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     Route(7);
     EXPECT_EQ(later.seen, std::vector<int32_t>{7});
 }
@@ -165,6 +189,7 @@ TEST_F(ResponseTest, WithoutABusTheControllerStillGetsTheMessage)
 {
     Response::SetEventSink(nullptr);
     m_Scene = "3_TAVO";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     Route(186);
     EXPECT_EQ(m_Handlers[ResponseHandler::GamePanelController_Phone].seen, std::vector<int32_t>{186});
 }

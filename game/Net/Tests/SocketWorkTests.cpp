@@ -118,7 +118,7 @@ protected:
             [this](double seconds, GameNet::MainThreadAction action) {
                 m_Delayed.push_back({seconds, std::move(action)});
             });
-        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
     }
 
     void ServeList(const std::string& list)
@@ -245,6 +245,7 @@ TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
     Response::SetHandler(ResponseHandler::GamePanelController_Phone, &controller);
     Response::SetEventSink(&bus);
     m_Scene = "3_TAVO";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     GameInfoForConfig::UniqueSerial = "abc";
 
     SocketWork::SocketConnect();
@@ -449,6 +450,7 @@ TEST_F(SocketWorkTest, LostConnectionShowsTheDiceGameNoticeOnlyInTheDiceGame)
         RecordingDice dice;
         SocketWork::SetDiceGameConnection(&dice);
         m_Scene = scene;
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
         auto server = StartGameServer("on connect\n  close\n");
         ServeList(Entry(server->Port()));
         GameInfoForConfig::UniqueSerial = "abc";
@@ -563,7 +565,7 @@ TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
         SCOPED_TRACE(run);
         EXPECT_EQ(Response::GetHandler(ResponseHandler::ServerMsg), nullptr);
         EXPECT_FALSE(Response::HasEventSink());
-        EXPECT_FALSE(Response::HasLoadedSceneNameSource());
+        EXPECT_EQ(Response::LoadedScene(), GameScene::None);
         EXPECT_FALSE(GameNet::HasDelayedCaller());
         EXPECT_FALSE(AndroidEvent::HasHostResolver());
         EXPECT_FALSE(JsonEvent::HasLiveClientQuery());
@@ -574,7 +576,7 @@ TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
 
         Response::SetHandler(ResponseHandler::ServerMsg, &handler);
         Response::SetEventSink(&handler);
-        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        Response::SetLoadedScene(GameScene::Hall);
         GameNet::SetDelayedCaller([](double, GameNet::MainThreadAction) {});
         AndroidEvent::SetHostResolver([](const std::string& host)
                                       { return std::optional<std::string>(host); });

@@ -129,7 +129,7 @@ protected:
         SettingsTesting::Set("web.candidate_port.test", std::to_string(m_Soap.Port()));
 
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Controller);
-        Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
+        Response::SetLoadedScene(GameScene::MainGame);
         InstallServerMessageEvents();
         for (const auto& [eventName, fails] : listeners)
         {

@@ -201,7 +201,7 @@ TEST_F(StoneBehavioursTest, ListRowsAreCopiedWithTheirLabelsAndAButtonLeadsToThe
     ASSERT_NE(StoneController_Phone::stonecontroller, nullptr);
     EXPECT_EQ(Response::GetHandler(ResponseHandler::StoneController_Phone),
               StoneController_Phone::stonecontroller);
-    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Response::SetLoadedScene(GameScene::Stone);
     Frame(); // Start: the list is asked for
 
     Receive(309, "309%list%11,Dragon,Alice,1000,0,null,-1,-1,0,12:00,0,5%"
@@ -231,7 +231,7 @@ namespace
 {
 TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCopies)
 {
-    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Response::SetLoadedScene(GameScene::Stone);
     Frame();
     // Dan's scissors beat Carl's stone: Carl's picture in its second form, greyed.
     Receive(309, "309%list%13,Old,Carl,500,0,Dan,1,1,0,11:00,25,5");
@@ -276,7 +276,7 @@ TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCo
 
 TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
 {
-    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Response::SetLoadedScene(GameScene::Stone);
     Frame();
     Receive(310, "310%mine%Rock,1000,0,2,1,0,x,Dan,12:10,0#Hill,500,1,-1,-1,0,x,-1,12:11,1");
     Frame();

@@ -134,7 +134,7 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(STONE_SCENARIOS "/stone.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+        Response::SetLoadedScene(GameScene::Stone);
         UserInfo::str_UserNickname = "Player";
         UserInfo::str_Hall_totalScore = "25000";
         HallClass::str_Hall_IntLevel = {"10", "0", "500", "2000", "0", "0", "5", "3"};

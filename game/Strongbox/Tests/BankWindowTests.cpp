@@ -47,7 +47,7 @@ protected:
         Child(root, "UIWin");
         StorePrefab("UI/UI Root", root);
         StoreBankPrefabs();
-        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        Response::SetLoadedScene(GameScene::Hall);
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         InstallServerMessageEvents();
         UserInfo::str_UserID = "1001";

@@ -109,7 +109,7 @@ class StrongboxFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Hall);
         Response::SetEventSink(&m_Sink);
@@ -355,6 +355,7 @@ TEST_F(StrongboxFlowTest, TooManyWrongPasswordsLockTheDrawPanelWithoutAText)
 TEST_F(StrongboxFlowTest, FromAGameTheDrawPanelStandsAlone)
 {
     m_Scene = "3_TAVO";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
     m_Window->ShowDrawMoneyPanel();
     ASSERT_TRUE(RunFramesUntil([&] { return Bank::BankPoints == 1234567; }));
     EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
