@@ -839,6 +839,15 @@ void HallPanelController_Phone::Update(float deltaTime)
     m_Clock += deltaTime;
     // The tip's step waits for the frame after its request.
     ShowTip(deltaTime);
+    RunDueSteps();
+    ShowRepliesAndTips();
+    ShowPlayerState();
+    LoadRequestedScene();
+}
+
+// The steps that fell due on the hall's clock.
+void HallPanelController_Phone::RunDueSteps()
+{
     if (m_SignVipInfoAt >= 0 && m_Clock >= m_SignVipInfoAt)
     {
         m_SignVipInfoAt = -1;
@@ -857,7 +866,11 @@ void HallPanelController_Phone::Update(float deltaTime)
         m_CloseTipsAt = -1;
         m_View.HideTipsPanel();
     }
+}
 
+// What the last messages and payments leave to show: activities, a bulletin, tips.
+void HallPanelController_Phone::ShowRepliesAndTips()
+{
     if (TaskClass::isCreatActivity)
     {
         LogString("活动公告内容活动公告内容活动公告内容");
@@ -901,6 +914,11 @@ void HallPanelController_Phone::Update(float deltaTime)
         PayState::isShowPayTip = false;
         OnPayResult();
     }
+}
+
+// The player's level, VIP mark, points, props and sign-in state, where a message changed them.
+void HallPanelController_Phone::ShowPlayerState()
+{
     if (hallClass.isUpdate_MyLevelExp)
     {
         hallClass.isUpdate_MyLevelExp = false;
@@ -943,6 +961,11 @@ void HallPanelController_Phone::Update(float deltaTime)
         hallClass.isUpdate_MySignInInfo = false;
         m_View.ShowMySignIn(UserInfo::str_Hall_isSignIn, UserInfo::str_Hall_SignInDays);
     }
+}
+
+// The scene a message or a button asked for.
+void HallPanelController_Phone::LoadRequestedScene()
+{
     if (hallClass.ischange)
     {
         hallClass.ischange = false;

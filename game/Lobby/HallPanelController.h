@@ -166,6 +166,11 @@ private:
     void LoadScene(const std::string& name);
     // One step of the tip in progress: shown on its first step, ended by its code's rule.
     void ShowTip(float deltaTime);
+    // The parts of Update, in their order.
+    void RunDueSteps();
+    void ShowRepliesAndTips();
+    void ShowPlayerState();
+    void LoadRequestedScene();
     void Handle(MsgID mainId, const std::vector<std::string>& fields);
     void HandleResume(const std::vector<std::string>& fields);
     void HandleDiceReply(const std::string& text);
