@@ -32,6 +32,9 @@
 #    game, Classes, testing, tools, bench): each line of the layer table lies in one tier, and
 #    the lines of a tier are consecutive and come in the tiers' order, so that by rule 1 every
 #    include between two top-level folders runs down.
+#
+# 5. Script code. The toolkit and the game are written against the engine API: their files
+#    (tests aside) include only the folders below, never the engine's own areas.
 cmake_policy(VERSION 3.25)
 
 set(ZEMRA_LAYERS
@@ -59,6 +62,11 @@ set(ZEMRA_LAYERS
 
 # The tiers, lowest first (rule 4).
 set(ZEMRA_TIERS base platform Runtime scripting-api toolkit game Classes testing tools bench)
+
+# What script code may include (rule 5): the folders its files lie in, and the prefixes of the
+# headers they may include.
+set(ZEMRA_SCRIPT_FOLDERS toolkit game)
+set(ZEMRA_SCRIPT_INCLUDES base/ platform/script-runtime/ scripting-api/ZemraEngine/ toolkit/ game/)
 
 if(LAYER_TABLE)
     include("${LAYER_TABLE}") # a test's own table (cmake/CheckLayersTest.cmake)
@@ -222,6 +230,19 @@ foreach(source IN LISTS sources)
             continue() # a local or generated header, not a project path
         endif()
         folder_of("${header}" their_folder theirs)
+        string(REGEX MATCH "^[^/]+" source_tier "${source}")
+        if(NOT is_test AND source_tier IN_LIST ZEMRA_SCRIPT_FOLDERS)
+            set(api_header OFF)
+            foreach(prefix IN LISTS ZEMRA_SCRIPT_INCLUDES)
+                string(FIND "${header}" "${prefix}" at)
+                if(at EQUAL 0)
+                    set(api_header ON)
+                endif()
+            endforeach()
+            if(NOT api_header)
+                list(APPEND violations "${source} (script code) includes ${header}, which is not the engine API")
+            endif()
+        endif()
         if(NOT is_test AND NOT theirs STREQUAL "")
             if(theirs GREATER own)
                 list(APPEND violations

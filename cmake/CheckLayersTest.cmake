@@ -25,6 +25,8 @@ set(expected
     # no dependency at all
     "Runtime/GfxDevice/Device.h (zemra_gfxdevice) includes Runtime/Shaders/Shader.h of zemra_shaders, which zemra_gfxdevice does not declare"
     "base/Utilities/Log.h (zemra_utilities) includes Runtime/Player/Player.h of zemra_player"
+    # script code past the engine API
+    "game/Lobby/Lobby.cpp (script code) includes Runtime/Camera/Camera.h, which is not the engine API"
     # reached only through a PRIVATE dependency of a dependency
     "Runtime/Player/Player.cpp (zemra_player) includes Runtime/GfxDevice/Device.h of zemra_gfxdevice, which zemra_player does not declare")
 foreach(line IN LISTS expected)
@@ -37,8 +39,8 @@ endforeach()
 if(output MATCHES "Player.cpp \\(zemra_player\\) includes Runtime/(Camera|Shaders|Utilities)/")
     message(FATAL_ERROR "The layer check refused an include passed on through PUBLIC dependencies:\n${output}")
 endif()
-if(NOT output MATCHES "Include rules broken \\(7\\)")
-    message(FATAL_ERROR "The layer check found other than the seven faults:\n${output}")
+if(NOT output MATCHES "Include rules broken \\(8\\)")
+    message(FATAL_ERROR "The layer check found other than the eight faults:\n${output}")
 endif()
 
 # A table whose tiers are out of order.

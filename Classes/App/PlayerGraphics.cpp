@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/iPhone/DeviceKeychain.h"
+#include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "base/Math/Rectf.h"
 #include "base/Utilities/Log.h"
@@ -565,6 +566,9 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     if (scripting)
     {
         RegisterGameStartup();
+        // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
+        StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
+                                &RemoveScriptSendMessageTarget);
         // The scripted UI's classes, after the engine API's that the game's start-up registers.
         RegisterScriptingUIStartup();
         RegisterDemoScriptsStartup();

@@ -124,7 +124,7 @@ void RegisterDeviceStartup()
                        "the device layer's start-up (touches hold the mouse buttons)");
     ZEMRA_DECLARE_SEAM(
         SetSendMessageScripts, SeamKind::Optional, StartupLevel::Shell, &HasSendMessageScripts,
-        "the game's start-up once scripting runs (the shell's answers reach the scripts); empty: "
+        "the player's shell step once scripting runs (the shell's answers reach the scripts); empty: "
         "they are dropped");
     ZEMRA_DECLARE_SEAM(
         SetSendMessageFilter, SeamKind::Optional, StartupLevel::Shell, &HasSendMessageFilter,

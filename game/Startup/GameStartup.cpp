@@ -1,7 +1,5 @@
 #include "game/Startup/GameStartup.h"
 
-#include "Runtime/Player/LevelLoading.h"
-#include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
@@ -113,7 +111,4 @@ void RegisterGameStartup()
     RegisterBonusGameStartup();
     RegisterFiveSuitStartup();
     RegisterDiceGameStartup();
-    // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
-    StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
-                            &RemoveScriptSendMessageTarget);
 }

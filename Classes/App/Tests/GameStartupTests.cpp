@@ -10,7 +10,9 @@
 #include "game/Startup/GameStartup.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
+#include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "base/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 
@@ -47,7 +49,13 @@ namespace
 class GameStartupTest : public FrameworkTest
 {
 protected:
-    void RegisterStartup() override { RegisterGameStartup(); }
+    // The game's start-up and, as the player adds it, the shell's send-messages to the scripts.
+    void RegisterStartup() override
+    {
+        RegisterGameStartup();
+        StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
+                                &RemoveScriptSendMessageTarget);
+    }
     void SetUp() override
     {
         Heard().clear();
