@@ -1241,7 +1241,8 @@ void DiceRoom::DepositResponseMsg(const Reply& r)
     DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
     if (r.code == MsgID::DiceOpponentAuto)
         ApplyReady(r.get("oReady"), r.get("cReady"));
-    SetAutoBtnStatue(r.get("oAuto"), r.get("cAuto"), r.code == MsgID::DiceAuto ? r.get("isOwner") == "1" : owner);
+    SetAutoBtnStatue(r.get("oAuto"), r.get("cAuto"),
+                     r.code == MsgID::DiceAuto ? r.get("isOwner") == "1" : owner);
     if (r.code == MsgID::DiceAuto)
     {
         const bool ownerRole = r.get("isOwner") == "1";
