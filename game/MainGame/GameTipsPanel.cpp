@@ -13,7 +13,7 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
-using E = GameElement;
+using Element = GameElement;
 
 // ---- Tips ---------------------------------------------------------------------------------------
 
@@ -21,19 +21,19 @@ void GamePanelController_Phone::ShowTaskInfo()
 {
     if (TaskClass::str_TaskType == "0")
     {
-        SetLabelText(E::TaskUI_Label_ReceiveTimes,
+        SetLabelText(Element::TaskUI_Label_ReceiveTimes,
                      TaskClass::str_ReceiveTimes != "0"
                          ? "今天还剩余 " + TaskClass::str_ReceiveTimes + " 次免费领取点数机会"
                          : std::string("今天免费领取次数已达上限"));
         if (HallClass::int_OpenBinding == 1)
-            SetLabelText(E::TaskUI_Label_ReceiveConditions,
+            SetLabelText(Element::TaskUI_Label_ReceiveConditions,
                          "领取条件：绑定手机后总点数(包括保险箱点数)\n\r少于" +
                              TaskClass::str_ReceiveConditions + "并且没有摆擂台");
         else if (HallClass::int_OpenBinding == 0)
-            SetLabelText(E::TaskUI_Label_ReceiveConditions, "领取条件：总点数(包括保险箱点数)\n\r少于" +
-                                                                TaskClass::str_ReceiveConditions +
-                                                                "并且没有摆擂台");
-        SetLabelText(E::TaskUI_Label_ReceiveScore, TaskClass::str_ReceiveScore + "点数");
+            SetLabelText(Element::TaskUI_Label_ReceiveConditions, "领取条件：总点数(包括保险箱点数)\n\r少于" +
+                                                                      TaskClass::str_ReceiveConditions +
+                                                                      "并且没有摆擂台");
+        SetLabelText(Element::TaskUI_Label_ReceiveScore, TaskClass::str_ReceiveScore + "点数");
     }
     else if (TaskClass::str_TaskType == "1")
     {
@@ -48,8 +48,8 @@ void GamePanelController_Phone::StartTip(const std::string& code, bool showSure,
     // The signed-in-elsewhere notice stays until it is answered.
     if (m_SignedInElsewhere)
         return;
-    SetShown(E::TipsUI_TipsPanel, true);
-    SetShown(E::TipsUI_Btn_TipsSure, showSure);
+    SetShown(Element::TipsUI_TipsPanel, true);
+    SetShown(Element::TipsUI_Btn_TipsSure, showSure);
     gameClass.str_errorCause = zrt::String::New(code);
     const bool chainRunning = gameClass.isshowTip;
     gameClass.isshowTip = true;
@@ -75,22 +75,22 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
         const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop);
         if (code == "7")
-            SetLabelText(E::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
+            SetLabelText(Element::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
         else if (code == "67")
-            SetLabelText(E::TipsUI_Label_Tips, GameClass::str_VedioReturn);
+            SetLabelText(Element::TipsUI_Label_Tips, GameClass::str_VedioReturn);
         else if (!tip.text.empty())
-            SetLabelText(E::TipsUI_Label_Tips, tip.text);
+            SetLabelText(Element::TipsUI_Label_Tips, tip.text);
         if (code == "1")
         {
-            SetShown(E::TipsUI_Btn_TipsSure, true);
-            SetButtonEnabled(E::GameUI_Btn_MakeSure, false);
-            SetButtonEnabled(E::GameUI_Btn_Trusteeship, false);
+            SetShown(Element::TipsUI_Btn_TipsSure, true);
+            SetButtonEnabled(Element::GameUI_Btn_MakeSure, false);
+            SetButtonEnabled(Element::GameUI_Btn_Trusteeship, false);
         }
         else if (code == "3")
         {
             // Each pass takes a new top layer: the notice stays above windows opened after it.
-            LobbyWidgets::RaiseAboveEveryWindow(UI(E::TipsUI_TipsPanel));
-            SetShown(E::TipsUI_Btn_TipsSure, true);
+            LobbyWidgets::RaiseAboveEveryWindow(UI(Element::TipsUI_TipsPanel));
+            SetShown(Element::TipsUI_Btn_TipsSure, true);
         }
         gameClass.f_publicTime += ZemraEngine::Time::deltaTime();
         if (tip.group == GameTips::Group::Payment)
@@ -115,7 +115,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         if (tip.group == GameTips::Group::Disconnect)
             GameBtnDisPlay();
         if (tip.group != GameTips::Group::Balance && tip.group != GameTips::Group::Disconnect)
-            SetShown(E::TipsUI_TipsPanel, false);
+            SetShown(Element::TipsUI_TipsPanel, false);
         gameClass.isshowTip = false;
         // Auto play switched on while the tip showed ends with it, its marker and notice too.
         if (GameTips::EndsAutoPlay(tip.group) && gameClass.isAutoPay)
@@ -136,7 +136,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
 
 void GamePanelController_Phone::TestConnection()
 {
-    StartTip("3", Shown(E::TipsUI_Btn_TipsSure), true);
+    StartTip("3", Shown(Element::TipsUI_Btn_TipsSure), true);
 }
 
 void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
@@ -146,7 +146,7 @@ void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
     if (text.empty() || text == "player invaild")
         return;
     gameClass.str_adminMessage = message;
-    StartTip("7", Shown(E::TipsUI_Btn_TipsSure), true);
+    StartTip("7", Shown(Element::TipsUI_Btn_TipsSure), true);
 }
 
 // ---- What the server's messages change in the scene ----------------------------------------------
@@ -158,7 +158,7 @@ class ControllerScene final : public IGameMessageScene
 public:
     explicit ControllerScene(GamePanelController_Phone& game) : m_Game(game) {}
     void NewRoundArrived() override { m_Game.NewRoundArrived(); }
-    void ShowVedioTip() override { m_Game.SetShown(E::GameUI_Go_VedioTip1, true); }
+    void ShowVedioTip() override { m_Game.SetShown(Element::GameUI_Go_VedioTip1, true); }
     void ShowNotice(const std::string& text) override { m_Game.ShowSignedInElsewhere(text); }
 
 private:
@@ -187,17 +187,17 @@ void GamePanelController_Phone::NewRoundArrived()
     // What the last round still had scheduled belongs to a board that is gone now.
     CancelRoundSteps();
     ClearList();
-    if (Shown(E::GameUI_Go_Slot))
-        SetShown(E::GameUI_Go_Slot, false);
+    if (Shown(Element::GameUI_Go_Slot))
+        SetShown(Element::GameUI_Go_Slot, false);
 }
 
 void GamePanelController_Phone::ShowNotice(const std::string& text)
 {
     if (m_SignedInElsewhere)
         return;
-    SetShown(E::TipsUI_TipsPanel, true);
-    SetLabelText(E::TipsUI_Label_Tips, text);
-    SetShown(E::TipsUI_Btn_TipsSure, true);
+    SetShown(Element::TipsUI_TipsPanel, true);
+    SetLabelText(Element::TipsUI_Label_Tips, text);
+    SetShown(Element::TipsUI_Btn_TipsSure, true);
 }
 
 void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)
