@@ -238,10 +238,11 @@ endfunction()
 cmake_language(DEFER CALL zemra_write_target_map)
 
 # Layers whose libraries the tests and fuzz targets do not run hot: in the sanitizer build they
-# compile at -O0 like test code. The toolkit's libraries compile in well under half the time
-# there, its tests run as fast and the fuzz targets over it about 5% slower; the game's libraries would save
-# as much again, but the fuzz targets of its messages then run three to six times slower.
-set(ZEMRA_COLD_LAYERS "toolkit" CACHE STRING "Top folders whose libraries the sanitizer build compiles at -O0")
+# compile at -O0 like test code, in well under half the time. The toolkit's tests run as fast
+# there and the fuzz targets over it about 5% slower; the test support (testing/) serves tests
+# only; the game's fuzz targets run two and a half to four times slower an input, so their checks
+# run fewer inputs (fuzz/*/CMakeLists.txt), which the two-core test command's time needs.
+set(ZEMRA_COLD_LAYERS "toolkit;game;testing" CACHE STRING "Top folders whose libraries the sanitizer build compiles at -O0")
 function(zemra_cold_layer_options target)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" layer "${relative}")

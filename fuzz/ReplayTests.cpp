@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+// The target's own constants (a file its build writes).
+extern const size_t kFuzzMaxLen;
+extern const char* const kFuzzRegressions;
 
 namespace
 {
@@ -22,7 +27,7 @@ void Replay(const std::string& name, const std::vector<uint8_t>& bytes)
 }
 } // namespace
 
-TEST(ZEMRA_FUZZ_SUITE, Seeds)
+TEST(FuzzReplay, Seeds)
 {
     FuzzSeeds seeds;
     AddFuzzSeeds(seeds);
@@ -31,14 +36,14 @@ TEST(ZEMRA_FUZZ_SUITE, Seeds)
     {
         EXPECT_FALSE(seed.bytes.empty()) << seed.name;
         // libFuzzer cuts a longer seed short, so the fuzzer would never start from it whole.
-        EXPECT_LE(seed.bytes.size(), size_t(ZEMRA_FUZZ_MAX_LEN)) << seed.name << " is longer than MAX_LEN";
+        EXPECT_LE(seed.bytes.size(), kFuzzMaxLen) << seed.name << " is longer than MAX_LEN";
         Replay(seed.name, seed.bytes);
     }
 }
 
-TEST(ZEMRA_FUZZ_SUITE, Regressions)
+TEST(FuzzReplay, Regressions)
 {
-    const std::filesystem::path folder = ZEMRA_FUZZ_REGRESSIONS;
+    const std::filesystem::path folder = kFuzzRegressions;
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no regression inputs yet";
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -8,6 +8,8 @@
 #include <vector>
 
 class Object;
+// The engine object is named ::Object here: sources that use the engine API namespace
+// (whose Object is its script wrapper) include this header too.
 class UserList;
 struct MessageIdentifier;
 struct MessageData;
@@ -16,20 +18,20 @@ struct MessageData;
 class UserListNode
 {
 public:
-    explicit UserListNode(Object* owner) : m_Owner(owner) {}
+    explicit UserListNode(::Object* owner) : m_Owner(owner) {}
     ~UserListNode() { Clear(); }
     UserListNode(const UserListNode&) = delete;
     UserListNode& operator=(const UserListNode&) = delete;
 
     void Clear();
     bool IsLinked() const { return m_List != nullptr; }
-    Object* GetOwner() const { return m_Owner; }
+    ::Object* GetOwner() const { return m_Owner; }
     UserList* GetList() const { return m_List; }
     int32_t GetIndex() const { return m_Index; }
 
 private:
     friend class UserList;
-    Object* m_Owner;
+    ::Object* m_Owner;
     UserList* m_List = nullptr;
     int32_t m_Index = -1;
 };
@@ -37,7 +39,7 @@ private:
 class UserList
 {
 public:
-    explicit UserList(Object* owner) : m_Owner(owner) {}
+    explicit UserList(::Object* owner) : m_Owner(owner) {}
     ~UserList() { Clear(); }
     UserList(const UserList&) = delete;
     UserList& operator=(const UserList&) = delete;
@@ -60,10 +62,10 @@ public:
 
     size_t GetSize() const { return m_Entries.size(); }
     const Entry& GetEntry(size_t i) const { return m_Entries[i]; }
-    Object* GetOwner() const { return m_Owner; }
-    Object* GetTargetOwner(size_t i) const;
+    ::Object* GetOwner() const { return m_Owner; }
+    ::Object* GetTargetOwner(size_t i) const;
 
 private:
-    Object* m_Owner;
+    ::Object* m_Owner;
     std::vector<Entry> m_Entries;
 };
