@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-// The target's own constants (a file its build writes).
+// The target's own constants (ReplayConstants.cpp, compiled with the target's definitions).
 extern const size_t kFuzzMaxLen;
 extern const char* const kFuzzRegressions;
 
