@@ -38,8 +38,9 @@ void SetAnisotropicFiltering(int32_t level)
     Texture::SetAnisotropicFiltering(level);
 }
 
-// The devices here offer no choice of colour space (no sRGB framebuffers), and no LOD group
-// manager exists: those entries stay empty, so gamma space and no LOD limits apply.
+// The devices here offer no choice of colour space (no sRGB framebuffers): that entry stays
+// empty, so gamma space applies. The LOD entries stay empty too: the LOD group manager
+// (Runtime/Camera) reads the quality level's LOD bias and maximum level itself.
 const SettingsGraphicsServices kTextureGraphicsServices = {
     &IsGfxDevicePresent, nullptr, &SetAnisotropicFiltering, &SetMasterTextureLimit, nullptr, nullptr,
 };
