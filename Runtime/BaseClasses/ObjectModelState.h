@@ -14,6 +14,9 @@
 
 class InstanceIdTable;
 class MemoryPool;
+class MessageForwarder;
+class MessageHandler;
+struct MessageIdentifier;
 class PersistentManagerInterface;
 struct ClassRegistryState;
 struct ClassCallbackEntry;
@@ -37,6 +40,17 @@ struct ObjectModelState
     int32_t disallowImmediateDestroy = 0;
     // Read by the loading thread.
     std::atomic<PersistentManagerInterface*> persistentManager{nullptr};
+
+    // Messages (MessageHandler.cpp): the registered records in registration order, and beside
+    // each the record numbering writes to (null for a built-in one, whose ID is fixed).
+    std::vector<const MessageIdentifier*> registeredMessages;
+    std::vector<MessageIdentifier*> numberedMessages;
+    bool builtinMessagesRegistered = false;
+    // The numbered table from numbering to the "messages" clean-up; the handlers registered
+    // before the build; the largest class ID derived from Component (0 until found).
+    MessageHandler* messageTable = nullptr;
+    std::vector<MessageForwarder>* pendingForwarders = nullptr;
+    int32_t largestComponentClassId = 0;
 };
 
 namespace ObjectModelDetail

@@ -29,14 +29,9 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        RegisterBuiltinMessages();
+        // Numbered again, unbuilt: each test registers its own handlers.
         InitMessageHandlerTable();
         gReceived.clear();
-    }
-    void TearDown() override
-    {
-        CleanupMessageHandlerTable();
-        ObjectModelTest::TearDown();
     }
 };
 } // namespace
@@ -55,6 +50,35 @@ TEST_F(MessageTest, MessagesAreNumberedInByteWiseNameOrder)
     EXPECT_EQ(GetMessageParameterClassId(50), ClassID(Collider));
     EXPECT_STREQ(GetMessageRecord(38).scriptParameterTypeName, "NetworkPlayer");
     EXPECT_EQ(GetRegisteredMessages().size(), 61u);
+    // The fixed IDs of the built-in records are the ones numbering gives.
+    for (const MessageIdentifier* record : kBuiltinMessages)
+    {
+        const auto& nameToId = GetMessageHandlerTable()->nameToId;
+        const auto it = nameToId.find(record->name);
+        if (record->options & kNotNumbered)
+            EXPECT_EQ(it, nameToId.end()) << record->name;
+        else
+            EXPECT_EQ(it != nameToId.end() ? it->second : -2, record->messageId) << record->name;
+    }
+}
+
+TEST(MessageRuns, EachRunOfTheObjectModelStartsFromTheBuiltInMessagesAlone)
+{
+    static MessageIdentifier extra;
+    for (int run = 0; run < 2; ++run)
+    {
+        RegisterObjectModelStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Objects));
+        EXPECT_EQ(GetRegisteredMessages().size(), 61u) << run;
+        ASSERT_NE(GetMessageHandlerTable(), nullptr);
+        EXPECT_TRUE(GetMessageHandlerTable()->IsBuilt());
+        RegisterMessage(extra, "OnLayersChanged", 0, 0, nullptr);
+        RegisterBuiltinMessages(); // once in a run
+        EXPECT_EQ(GetRegisteredMessages().size(), 62u);
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetMessageHandlerTable(), nullptr);
+        EXPECT_TRUE(GetRegisteredMessages().empty());
+    }
 }
 
 TEST_F(MessageTest, HandlersAreInheritedAndOwnHandlersWin)
