@@ -5,6 +5,7 @@
 // clean-up, so a second start in the same process begins from nothing. Private to
 // Runtime/BaseClasses.
 
+#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class CommonStringTable;
 class InstanceIdTable;
 class MemoryPool;
 class MessageForwarder;
@@ -40,6 +42,10 @@ struct ObjectModelState
     int32_t disallowImmediateDestroy = 0;
     // Read by the loading thread.
     std::atomic<PersistentManagerInterface*> persistentManager{nullptr};
+    // The shared common strings (SharedConstString.cpp); read by any thread that makes strings.
+    CommonStringTable* commonStrings = nullptr;
+    // The eight arrays the player invokes at fixed moments (CallbackArray.cpp).
+    CallbackArray globalCallbacks[kGlobalCallbackArrayCount] = {};
 
     // Messages (MessageHandler.cpp): the registered records in registration order, and beside
     // each the record numbering writes to (null for a built-in one, whose ID is fixed).
