@@ -175,6 +175,17 @@ TEST_F(MessageTest, ConflictingDefinitionsAreLoggedAndTheFirstStays)
     EXPECT_EQ(conflicting.messageId, kOnLayersChanged.messageId);
 }
 
+TEST_F(MessageTest, ANewNameThatWouldMoveTheFixedBuiltInIdsIsReported)
+{
+    static MessageIdentifier early;
+    RegisterMessage(early, "AnEarlyName", 0, 0, nullptr);
+    LogCapture log;
+    InitMessageHandlerTable();
+    EXPECT_EQ(early.messageId, 0);
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "The built-in message ForceRecreateCollider has the fixed ID 0 but is numbered 1."));
+}
+
 TEST_F(MessageTest, NothingIsDeliveredBeforeTheTableIsBuilt)
 {
     RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, &Handler<'c'>, 0);
