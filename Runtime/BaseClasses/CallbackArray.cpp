@@ -1,12 +1,9 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 
+#include "Runtime/BaseClasses/ObjectModelState.h"
+
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
-
-namespace
-{
-CallbackArray gGlobalCallbacks[kGlobalCallbackArrayCount];
-}
 
 void CallbackArray::Register(Function function)
 {
@@ -47,5 +44,6 @@ void CallbackArray::Clear()
 
 CallbackArray* GetGlobalCallbacks()
 {
-    return gGlobalCallbacks;
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->globalCallbacks : nullptr;
 }

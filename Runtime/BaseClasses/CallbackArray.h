@@ -1,7 +1,8 @@
 #pragma once
-// Eight small process-wide arrays of callbacks that the player invokes at fixed moments
-// (when a level load starts, after a level load, after a level's objects were unloaded, after the
-// textures were reloaded, at the end of the graphics start-up ...). Main thread only.
+// Eight small arrays of callbacks that the player invokes at fixed moments (when a level load
+// starts, after a level load, after a level's objects were unloaded, after the textures were
+// reloaded, at the end of the graphics start-up ...). They belong to the running object model:
+// empty at each start, gone at its end. Main thread only.
 
 enum GlobalCallbackArrayIndex
 {
@@ -32,5 +33,6 @@ private:
     Function m_Slots[kSlotCount] = {};
 };
 
-// The first of the eight arrays; array i is GetGlobalCallbacks()[i].
+// The first of the eight arrays; array i is GetGlobalCallbacks()[i]. Null outside a run of the
+// object model.
 CallbackArray* GetGlobalCallbacks();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectModelState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -11,31 +12,43 @@
 
 namespace
 {
-std::vector<MessageIdentifier*>* gRegistered = nullptr;
-MessageHandler* gMessageTable = nullptr;
-std::vector<MessageForwarder>* gPending = nullptr;
-int32_t gLargestComponentClassId = 0;
-
 struct MessageNameLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-MessageForwarder& PendingEntry(int32_t classId)
+MessageForwarder& PendingEntry(ObjectModelState& state, int32_t classId)
 {
-    if (gPending == nullptr)
-        gPending = new std::vector<MessageForwarder>();
-    if (gLargestComponentClassId == 0)
+    if (state.pendingForwarders == nullptr)
+        state.pendingForwarders = new std::vector<MessageForwarder>();
+    if (state.largestComponentClassId == 0)
     {
         std::vector<int32_t> components;
         FindAllDerivedClasses(ClassID(Component), &components, false);
         if (!components.empty())
-            gLargestComponentClassId = components.back();
+            state.largestComponentClassId = components.back();
     }
-    const size_t size = static_cast<size_t>(std::max(classId, gLargestComponentClassId)) + 1;
-    if (gPending->size() < size)
-        gPending->resize(size);
-    return (*gPending)[static_cast<size_t>(classId)];
+    std::vector<MessageForwarder>& pending = *state.pendingForwarders;
+    const size_t size = static_cast<size_t>(std::max(classId, state.largestComponentClassId)) + 1;
+    if (pending.size() < size)
+        pending.resize(size);
+    return pending[static_cast<size_t>(classId)];
+}
+
+// The built table while the object model runs and numbering has run, else null.
+MessageHandler* Table()
+{
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->messageTable : nullptr;
+}
+
+void DeleteMessageTables(ObjectModelState& state)
+{
+    delete state.messageTable;
+    state.messageTable = nullptr;
+    delete state.pendingForwarders;
+    state.pendingForwarders = nullptr;
+    state.largestComponentClassId = 0;
 }
 } // namespace
 
@@ -79,22 +92,38 @@ MessageIdentifier& RegisterMessage(MessageIdentifier& record, const char* name, 
     record.parameterClassId = parameterClassId;
     record.scriptParameterTypeName = scriptParameterTypeName;
     record.messageId = -1;
-    if (gRegistered == nullptr)
-        gRegistered = new std::vector<MessageIdentifier*>();
-    gRegistered->push_back(&record);
+    if (ObjectModelState* state = FindObjectModelState())
+    {
+        state->registeredMessages.push_back(&record);
+        state->numberedMessages.push_back(&record);
+    }
     return record;
 }
 
-const std::vector<MessageIdentifier*>& GetRegisteredMessages()
+void RegisterFixedMessage(const MessageIdentifier& record)
 {
-    static const std::vector<MessageIdentifier*> none;
-    return gRegistered != nullptr ? *gRegistered : none;
+    if (ObjectModelState* state = FindObjectModelState())
+    {
+        state->registeredMessages.push_back(&record);
+        state->numberedMessages.push_back(nullptr);
+    }
+}
+
+const std::vector<const MessageIdentifier*>& GetRegisteredMessages()
+{
+    static const std::vector<const MessageIdentifier*> kNone;
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->registeredMessages : kNone;
 }
 
 void FreeRegisteredMessages()
 {
-    delete gRegistered;
-    gRegistered = nullptr;
+    if (ObjectModelState* state = FindObjectModelState())
+    {
+        state->registeredMessages = {};
+        state->numberedMessages = {};
+        state->builtinMessagesRegistered = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -205,14 +234,16 @@ void MessageHandler::HandleMessage(Object* receiver, int32_t classId, int32_t me
 
 void InitMessageHandlerTable()
 {
-    delete gMessageTable;
-    gMessageTable = new MessageHandler();
-    delete gPending;
-    gPending = new std::vector<MessageForwarder>();
-    gLargestComponentClassId = 0;
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr)
+        return;
+    DeleteMessageTables(*state);
+    state->messageTable = new MessageHandler();
+    state->pendingForwarders = new std::vector<MessageForwarder>();
+    MessageHandler& table = *state->messageTable;
 
-    std::map<const char*, MessageIdentifier*, MessageNameLess> byName;
-    for (MessageIdentifier* record : GetRegisteredMessages())
+    std::map<const char*, const MessageIdentifier*, MessageNameLess> byName;
+    for (const MessageIdentifier* record : state->registeredMessages)
     {
         if (record->options & kNotNumbered)
             continue;
@@ -230,60 +261,72 @@ void InitMessageHandlerTable()
         if (first.options != record->options)
             ErrorString(std::string("There are conflicting options of the message: ") + record->name);
     }
-    gMessageTable->messages.resize(byName.size());
+    table.messages.resize(byName.size());
     int32_t counter = 0;
     for (const auto& [name, record] : byName)
     {
-        gMessageTable->nameToId[name] = counter;
-        gMessageTable->messages[static_cast<size_t>(counter)] = *record;
-        gMessageTable->messages[static_cast<size_t>(counter)].messageId = counter;
+        table.nameToId[name] = counter;
+        table.messages[static_cast<size_t>(counter)] = *record;
+        table.messages[static_cast<size_t>(counter)].messageId = counter;
         ++counter;
     }
-    for (MessageIdentifier* record : GetRegisteredMessages())
+    for (size_t i = 0; i < state->registeredMessages.size(); ++i)
     {
-        auto it = gMessageTable->nameToId.find(record->name);
-        if (it != gMessageTable->nameToId.end() && !(record->options & kNotNumbered))
-            record->messageId = it->second;
+        const MessageIdentifier& record = *state->registeredMessages[i];
+        auto it = table.nameToId.find(record.name);
+        if (it == table.nameToId.end() || (record.options & kNotNumbered))
+            continue;
+        if (MessageIdentifier* numbered = state->numberedMessages[i])
+            numbered->messageId = it->second;
+        else if (record.messageId != it->second)
+            ErrorString(FormatString("The built-in message %s has the fixed ID %d but is numbered %d.",
+                                     record.name, record.messageId, it->second));
     }
 }
 
 void RegisterMessageHandler(int32_t classId, const MessageIdentifier& message, MessageHandlerFunction handler,
                             int32_t parameterClassId)
 {
-    if (classId < 0)
+    ObjectModelState* state = FindObjectModelState();
+    if (classId < 0 || state == nullptr)
         return;
-    PendingEntry(classId).RegisterMessageCallback(message.messageId, handler, parameterClassId);
+    PendingEntry(*state, classId).RegisterMessageCallback(message.messageId, handler, parameterClassId);
 }
 
 void RegisterDynamicMessageHandler(int32_t classId, MessageHandlerFunction generalHandler,
                                    MessageCanHandleFunction canHandle)
 {
-    if (classId < 0)
+    ObjectModelState* state = FindObjectModelState();
+    if (classId < 0 || state == nullptr)
         return;
-    PendingEntry(classId).RegisterAllMessagesCallback(generalHandler, canHandle);
+    PendingEntry(*state, classId).RegisterAllMessagesCallback(generalHandler, canHandle);
 }
 
 void BuildMessageHandlerTable()
 {
-    if (gMessageTable == nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr)
+        return;
+    if (state->messageTable == nullptr)
         InitMessageHandlerTable();
-    if (gPending == nullptr)
-        gPending = new std::vector<MessageForwarder>();
+    if (state->pendingForwarders == nullptr)
+        state->pendingForwarders = new std::vector<MessageForwarder>();
+    std::vector<MessageForwarder>& pending = *state->pendingForwarders;
     std::vector<int32_t> all;
     FindAllDerivedClasses(ClassID(Object), &all, false);
     const int32_t classCount = all.empty() ? 1 : all.back() + 1;
-    gPending->resize(static_cast<size_t>(classCount));
+    pending.resize(static_cast<size_t>(classCount));
 
     for (int32_t i = 0; i < classCount; ++i)
     {
         if (FindClassRecord(i) == nullptr)
             continue;
         for (int32_t a = GetSuperClassId(i); a != 0; a = GetSuperClassId(a))
-            (*gPending)[static_cast<size_t>(i)].AddBaseMessages((*gPending)[static_cast<size_t>(a)]);
+            pending[static_cast<size_t>(i)].AddBaseMessages(pending[static_cast<size_t>(a)]);
     }
 
-    MessageHandler& table = *gMessageTable;
-    table.forwarders = *gPending;
+    MessageHandler& table = *state->messageTable;
+    table.forwarders = pending;
     table.messageCount = static_cast<int32_t>(table.messages.size());
     table.classCount = classCount;
     table.bits.assign((static_cast<size_t>(table.classCount) * table.messageCount + 7) / 8, 0);
@@ -316,14 +359,15 @@ void BuildMessageHandlerTable()
         }
     }
     table.m_Built = true;
-    gPending->clear();
+    pending.clear();
 }
 
 void SetMessageHandledByClass(int32_t classId, const MessageIdentifier& message, bool handled)
 {
-    if (gMessageTable == nullptr || !gMessageTable->m_Built)
+    MessageHandler* built = Table();
+    if (built == nullptr || !built->m_Built)
         return;
-    MessageHandler& table = *gMessageTable;
+    MessageHandler& table = *built;
     const int32_t messageId = message.messageId;
     if (classId < 0 || classId >= table.classCount || messageId < 0 || messageId >= table.messageCount)
         return;
@@ -337,49 +381,47 @@ void SetMessageHandledByClass(int32_t classId, const MessageIdentifier& message,
 
 void CleanupMessageHandlerTable()
 {
-    delete gMessageTable;
-    gMessageTable = nullptr;
-    delete gPending;
-    gPending = nullptr;
-    gLargestComponentClassId = 0;
+    if (ObjectModelState* state = FindObjectModelState())
+        DeleteMessageTables(*state);
 }
 
 MessageHandler* GetMessageHandlerTable()
 {
-    return gMessageTable;
+    return Table();
 }
 
 const char* GetMessageName(int32_t messageId)
 {
-    if (gMessageTable == nullptr || messageId < 0 ||
-        static_cast<size_t>(messageId) >= gMessageTable->messages.size())
+    const MessageHandler* table = Table();
+    if (table == nullptr || messageId < 0 || static_cast<size_t>(messageId) >= table->messages.size())
         return nullptr;
-    return gMessageTable->messages[static_cast<size_t>(messageId)].name;
+    return table->messages[static_cast<size_t>(messageId)].name;
 }
 
 int32_t GetMessageParameterClassId(int32_t messageId)
 {
-    if (gMessageTable == nullptr || messageId < 0 ||
-        static_cast<size_t>(messageId) >= gMessageTable->messages.size())
+    const MessageHandler* table = Table();
+    if (table == nullptr || messageId < 0 || static_cast<size_t>(messageId) >= table->messages.size())
         return 0;
-    return gMessageTable->messages[static_cast<size_t>(messageId)].parameterClassId;
+    return table->messages[static_cast<size_t>(messageId)].parameterClassId;
 }
 
 MessageIdentifier GetMessageRecord(int32_t messageId)
 {
-    if (gMessageTable == nullptr || messageId < 0 ||
-        static_cast<size_t>(messageId) >= gMessageTable->messages.size())
+    const MessageHandler* table = Table();
+    if (table == nullptr || messageId < 0 || static_cast<size_t>(messageId) >= table->messages.size())
         return MessageIdentifier();
-    return gMessageTable->messages[static_cast<size_t>(messageId)];
+    return table->messages[static_cast<size_t>(messageId)];
 }
 
 void SendMessageToObject(Object& object, const MessageIdentifier& message, MessageData& data)
 {
-    if (gMessageTable == nullptr)
+    const MessageHandler* table = Table();
+    if (table == nullptr)
         return;
     const int32_t classId = object.GetCachedClassID();
-    if (gMessageTable->HasMessageBit(classId, message.messageId))
-        gMessageTable->HandleMessage(&object, classId, message.messageId, data);
+    if (table->HasMessageBit(classId, message.messageId))
+        table->HandleMessage(&object, classId, message.messageId, data);
 }
 
 void Object::SendMessage(const MessageIdentifier& message, MessageData& data)

@@ -63,9 +63,15 @@ struct MessageData
 using MessageHandlerFunction = void (*)(Object* receiver, int32_t messageId, MessageData& data);
 using MessageCanHandleFunction = bool (*)(Object* receiver, int32_t messageId);
 
+// The registered messages belong to the running object model: registering outside a run only
+// fills the record. Numbering writes the IDs of records registered here; a built-in record's ID
+// is fixed (MessageIdentifiers.h), so a further definition may repeat a built-in name; a new
+// name that would move the built-in IDs is logged as an error by numbering.
 MessageIdentifier& RegisterMessage(MessageIdentifier& record, const char* name, int32_t options,
                                    int32_t parameterClassId, const char* scriptParameterTypeName);
-const std::vector<MessageIdentifier*>& GetRegisteredMessages();
+// Appends a built-in record whose ID numbering already gives it.
+void RegisterFixedMessage(const MessageIdentifier& record);
+const std::vector<const MessageIdentifier*>& GetRegisteredMessages();
 void FreeRegisteredMessages();
 
 class MessageForwarder

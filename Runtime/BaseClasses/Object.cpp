@@ -478,13 +478,6 @@ void ResetInstanceIdCounterForLoading()
         state->instanceIdCounter = -10000;
 }
 
-void SetInstanceIdCounterForTests(int32_t value)
-{
-    ObjectTableLock lock;
-    if (ObjectModelState* state = FindObjectModelState())
-        state->instanceIdCounter = value;
-}
-
 Object* FindObjectNoLock(int32_t instanceId)
 {
     InstanceIdTable* table = InstanceIds();

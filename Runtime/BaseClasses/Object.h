@@ -147,8 +147,6 @@ void RegisterObjectWithExistingId(Object* object);
 // The run-time ID counter: starts at -10; each new object takes counter - 2.
 int32_t GetInstanceIdCounter();
 void ResetInstanceIdCounterForLoading();
-// Tests only: puts the counter at a chosen value.
-void SetInstanceIdCounterForTests(int32_t value);
 
 Object* FindObjectNoLock(int32_t instanceId);
 // Asks for the memory a FindObjectNoLock of the ID reads (a hint: changes nothing), for loops

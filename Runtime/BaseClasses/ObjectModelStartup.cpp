@@ -107,6 +107,7 @@ void StopMessages()
 {
     RunClassCleanUpCallbacks();
     CleanupMessageHandlerTable();
+    FreeRegisteredMessages();
 }
 
 bool HasPersistentManagerInterface()

@@ -5,6 +5,7 @@
 // clean-up, so a second start in the same process begins from nothing. Private to
 // Runtime/BaseClasses.
 
+#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectTableMutex.h"
 
@@ -12,8 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+class CommonStringTable;
 class InstanceIdTable;
 class MemoryPool;
+class MessageForwarder;
+class MessageHandler;
+struct MessageIdentifier;
 class PersistentManagerInterface;
 struct ClassRegistryState;
 struct ClassCallbackEntry;
@@ -37,6 +42,21 @@ struct ObjectModelState
     int32_t disallowImmediateDestroy = 0;
     // Read by the loading thread.
     std::atomic<PersistentManagerInterface*> persistentManager{nullptr};
+    // The shared common strings (SharedConstString.cpp); read by any thread that makes strings.
+    CommonStringTable* commonStrings = nullptr;
+    // The eight arrays the player invokes at fixed moments (CallbackArray.cpp).
+    CallbackArray globalCallbacks[kGlobalCallbackArrayCount] = {};
+
+    // Messages (MessageHandler.cpp): the registered records in registration order, and beside
+    // each the record numbering writes to (null for a built-in one, whose ID is fixed).
+    std::vector<const MessageIdentifier*> registeredMessages;
+    std::vector<MessageIdentifier*> numberedMessages;
+    bool builtinMessagesRegistered = false;
+    // The numbered table from numbering to the "messages" clean-up; the handlers registered
+    // before the build; the largest class ID derived from Component (0 until found).
+    MessageHandler* messageTable = nullptr;
+    std::vector<MessageForwarder>* pendingForwarders = nullptr;
+    int32_t largestComponentClassId = 0;
 };
 
 namespace ObjectModelDetail

@@ -1,11 +1,18 @@
 #include "Runtime/BaseClasses/SharedConstString.h"
 
+#include "Runtime/BaseClasses/ObjectModelState.h"
+
 #include <atomic>
 #include <cstring>
 
 namespace
 {
-CommonStringTable* gCommonStrings = nullptr;
+// The table lives in the object model's state, from "object statics" to its clean-up.
+CommonStringTable* CommonStrings()
+{
+    ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->commonStrings : nullptr;
+}
 
 std::atomic<uint32_t>* HeaderOf(uintptr_t value)
 {
@@ -43,8 +50,8 @@ void SharedConstString::Release()
 void SharedConstString::AssignEmpty()
 {
     Release();
-    if (gCommonStrings != nullptr)
-        m_Value = reinterpret_cast<uintptr_t>(gCommonStrings->Find(""));
+    if (CommonStringTable* common = CommonStrings())
+        m_Value = reinterpret_cast<uintptr_t>(common->Find(""));
 }
 
 void SharedConstString::Assign(const char* text, MemoryLabel label)
@@ -52,9 +59,9 @@ void SharedConstString::Assign(const char* text, MemoryLabel label)
     Release();
     if (text == nullptr)
         text = "";
-    if (gCommonStrings != nullptr)
+    if (CommonStringTable* table = CommonStrings())
     {
-        if (const char* common = gCommonStrings->Find(text))
+        if (const char* common = table->Find(text))
         {
             m_Value = reinterpret_cast<uintptr_t>(common);
             return;
@@ -123,27 +130,29 @@ void CommonStringTable::Clear()
 
 void CreateCommonStringTable()
 {
-    if (gCommonStrings != nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr || state->commonStrings != nullptr)
         return;
     void* memory = MemoryAllocate(sizeof(CommonStringTable), 16, kMemString, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
-    gCommonStrings = new (memory) CommonStringTable();
-    gCommonStrings->Add("");
-    gCommonStrings->Add("TextMesh");
+    state->commonStrings = new (memory) CommonStringTable();
+    state->commonStrings->Add("");
+    state->commonStrings->Add("TextMesh");
 }
 
 void DestroyCommonStringTable()
 {
-    if (gCommonStrings == nullptr)
+    ObjectModelState* state = FindObjectModelState();
+    if (state == nullptr || state->commonStrings == nullptr)
         return;
-    gCommonStrings->Clear();
-    gCommonStrings->~CommonStringTable();
-    MemoryFree(gCommonStrings, kMemString);
-    gCommonStrings = nullptr;
+    state->commonStrings->Clear();
+    state->commonStrings->~CommonStringTable();
+    MemoryFree(state->commonStrings, kMemString);
+    state->commonStrings = nullptr;
 }
 
 CommonStringTable* GetCommonStringTable()
 {
-    return gCommonStrings;
+    return CommonStrings();
 }

@@ -18,7 +18,6 @@ std::string gRelativePathBase;
 
 constexpr int kOpenAttempts = 5;
 constexpr double kOpenRetryDelaySeconds = 0.2;
-FileOpenRetryWait gOpenRetryWait = nullptr;
 
 const char* ModeString(int32_t permission)
 {
@@ -111,8 +110,8 @@ bool File::Open(const std::string& path, int32_t permission, int32_t flags)
     {
         if (attempt != 0)
         {
-            if (gOpenRetryWait != nullptr)
-                gOpenRetryWait(kOpenRetryDelaySeconds);
+            if (m_OpenRetryWait != nullptr)
+                m_OpenRetryWait(kOpenRetryDelaySeconds);
             else
                 Thread::Sleep(kOpenRetryDelaySeconds);
         }
@@ -128,11 +127,6 @@ bool File::Open(const std::string& path, int32_t permission, int32_t flags)
     if ((flags & kSilentReturnOnOpenFail) == 0)
         ErrorString("Failed to open file at path: " + path);
     return false;
-}
-
-void SetFileOpenRetryWaitForTests(FileOpenRetryWait wait)
-{
-    gOpenRetryWait = wait;
 }
 
 bool File::Close()

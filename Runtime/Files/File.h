@@ -26,6 +26,9 @@ enum FileOpenFlags
     kRetryOnOpenFail = 0x2,        // 5 attempts 0.2 s apart before giving up
 };
 
+// What waits between the attempts of kRetryOnOpenFail, given the seconds.
+using FileOpenRetryWait = void (*)(double seconds);
+
 // One open file with the position the next sequential operation happens at. Used by one
 // thread at a time. Destroying an open File closes it.
 class File
@@ -52,6 +55,8 @@ public:
     // -1 after a failed positioned operation: the next one then seeks again.
     int32_t GetPosition() const { return m_Position; }
     const std::string& GetPath() const { return m_Path; }
+    // What this file's opens wait with between attempts; null (the default) sleeps the thread.
+    void SetOpenRetryWait(FileOpenRetryWait wait) { m_OpenRetryWait = wait; }
 
 private:
     friend bool IsFileOrDirectoryInUse(const std::string& path);
@@ -63,12 +68,8 @@ private:
     int32_t m_Position;
     std::string m_Path;
     FILE* m_Stream;
+    FileOpenRetryWait m_OpenRetryWait = nullptr;
 };
-
-// Tests: what waits between the attempts of kRetryOnOpenFail, given the seconds; null restores
-// the real sleep. Set while no file is being opened.
-using FileOpenRetryWait = void (*)(double seconds);
-void SetFileOpenRetryWaitForTests(FileOpenRetryWait wait);
 
 // The path itself when it starts with '/', otherwise the base folder joined with it.
 std::string PathToAbsolutePath(const std::string& path);

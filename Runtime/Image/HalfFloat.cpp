@@ -1,56 +1,51 @@
 #include "Runtime/Image/HalfFloat.h"
 
+#include <bit>
 #include <cstring>
-
-uint32_t HalfToFloatTable[65536];
-uint16_t FloatToHalfBase[512];
 
 namespace
 {
-uint32_t ConvertHalfToFloatBits(uint32_t half)
+constexpr uint32_t ConvertHalfToFloatBits(uint32_t half)
 {
     const uint32_t sign = (half & 0x8000) << 16;
-    uint32_t exponent = (half >> 10) & 0x1f;
-    uint32_t mantissa = half & 0x3ff;
+    const uint32_t exponent = (half >> 10) & 0x1f;
+    const uint32_t mantissa = half & 0x3ff;
     if (exponent == 0)
     {
         if (mantissa == 0)
             return sign;
-        // Denormal: normalise.
-        exponent = 113;
-        while ((mantissa & 0x400) == 0)
-        {
-            mantissa <<= 1;
-            --exponent;
-        }
-        mantissa &= 0x3ff;
-        return sign | exponent << 23 | mantissa << 13;
+        // Denormal: normalise, moving the top set bit up to the implicit one.
+        const int shift = std::countl_zero(mantissa) - 21;
+        return sign | static_cast<uint32_t>(113 - shift) << 23 | ((mantissa << shift) & 0x3ff) << 13;
     }
     if (exponent == 31)
         return sign | 0x7f800000 | mantissa << 13; // infinity, or a NaN keeping its mantissa
     return sign | (exponent + 112) << 23 | mantissa << 13;
 }
 
-struct HalfTablesInitializer
+constexpr std::array<uint32_t, 65536> MakeHalfToFloatTable()
 {
-    HalfTablesInitializer() { InitHalfTables(); }
-};
-const HalfTablesInitializer s_HalfTablesInitializer;
-} // namespace
+    std::array<uint32_t, 65536> table{};
+    for (uint32_t h = 0; h < table.size(); ++h)
+        table[h] = ConvertHalfToFloatBits(h);
+    return table;
+}
 
-void InitHalfTables()
+constexpr std::array<uint16_t, 512> MakeFloatToHalfBase()
 {
-    for (uint32_t h = 0; h < 65536; ++h)
-        HalfToFloatTable[h] = ConvertHalfToFloatBits(h);
-    for (uint32_t i = 0; i < 512; ++i)
+    std::array<uint16_t, 512> table{};
+    for (uint32_t i = 0; i < table.size(); ++i)
     {
         const uint32_t exponent = i & 0xff;
-        uint16_t entry = 0;
         if (exponent >= 113 && exponent <= 141)
-            entry = uint16_t((exponent - 112) << 10 | ((i & 0x100) ? 0x8000 : 0));
-        FloatToHalfBase[i] = entry;
+            table[i] = static_cast<uint16_t>((exponent - 112) << 10 | ((i & 0x100) ? 0x8000 : 0));
     }
+    return table;
 }
+} // namespace
+
+constexpr std::array<uint32_t, 65536> HalfToFloatTable = MakeHalfToFloatTable();
+constexpr std::array<uint16_t, 512> FloatToHalfBase = MakeFloatToHalfBase();
 
 uint16_t FloatToHalf(float value)
 {

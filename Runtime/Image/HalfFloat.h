@@ -1,16 +1,14 @@
 #pragma once
-// IEEE 754 half-precision conversion through tables built once at start-up.
+// IEEE 754 half-precision conversion through tables worked out when the program is compiled.
 
+#include <array>
 #include <cstdint>
 
 // Single-precision bits of every half bit pattern (exact).
-extern uint32_t HalfToFloatTable[65536];
+extern const std::array<uint32_t, 65536> HalfToFloatTable;
 // Indexed by the top 9 bits of a float (sign and exponent): for exponents 113..141 the half's
 // sign and exponent bits, 0 elsewhere.
-extern uint16_t FloatToHalfBase[512];
-
-// Fills both tables; runs from static initialisation and may be called again harmlessly.
-void InitHalfTables();
+extern const std::array<uint16_t, 512> FloatToHalfBase;
 
 // Rounds to nearest with halfway cases away from zero; 65520 and above give infinity,
 // magnitudes below 2^-25 give +0.

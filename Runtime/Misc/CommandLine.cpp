@@ -7,8 +7,6 @@ namespace
 {
 int32_t gArgc = 0;
 const char* const* gArgv = nullptr;
-bool m_BatchMode = false;
-bool m_Automated = false;
 
 bool IsOption(const char* argument, const std::string& name)
 {
@@ -22,8 +20,6 @@ void ParseCommandLine(int32_t argc, const char* const* argv)
 {
     gArgc = argv != nullptr ? argc : 0;
     gArgv = argv;
-    m_BatchMode = HasCommandLineArgument("batchmode");
-    m_Automated = HasCommandLineArgument("automated");
 }
 
 int32_t GetArgc()
@@ -73,7 +69,7 @@ std::string GetFirstValueForArgument(const std::string& name)
 
 bool IsInteractiveSession()
 {
-    return !m_BatchMode && !m_Automated;
+    return !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("automated");
 }
 
 std::string GetSystemCopyBuffer()

@@ -15,7 +15,7 @@
 #include <vector>
 
 // Stores argc and argv as the process received them (the vector is kept, not copied:
-// it must outlive every reader) and reads the "batchmode" and "automated" flags.
+// it must outlive every reader; the flags below are read from it).
 // Calling it again replaces the stored line; (0, nullptr) forgets it.
 void ParseCommandLine(int32_t argc, const char* const* argv);
 

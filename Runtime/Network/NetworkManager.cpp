@@ -82,13 +82,13 @@ void NetworkLogAt(int mode, int32_t contextInstanceID, const char* format, va_li
 }
 } // namespace
 
-void NetworkManager::SendEventToEveryone(MessageIdentifier& message)
+void NetworkManager::SendEventToEveryone(const MessageIdentifier& message)
 {
     MessageData data;
     Zemra::SendMessageToEveryone(message, data);
 }
 
-void NetworkManager::SendEventToEveryone(MessageIdentifier& message, int32_t value)
+void NetworkManager::SendEventToEveryone(const MessageIdentifier& message, int32_t value)
 {
     MessageData data;
     data.type = kNetworkEventArgumentType;

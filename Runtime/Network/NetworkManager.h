@@ -222,8 +222,8 @@ public:
     std::map<int32_t, GUID> m_PrefabToAsset;
 
     // A networking event to every active game object, with no argument or an int32 one.
-    static void SendEventToEveryone(MessageIdentifier& message);
-    static void SendEventToEveryone(MessageIdentifier& message, int32_t value);
+    static void SendEventToEveryone(const MessageIdentifier& message);
+    static void SendEventToEveryone(const MessageIdentifier& message, int32_t value);
 
     // The logging rule: errors while the debug level is 0 or more, information from 1, full
     // detail from 2. contextInstanceID names the object concerned (0: none).

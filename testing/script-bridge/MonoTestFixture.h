@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/object-model/InstanceIdCounter.h"
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,7 @@ protected:
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterMonoClasses();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
-        SetInstanceIdCounterForTests(-10);
+        SetRunTimeInstanceIdCounter(-10);
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-mono-XXXXXX";

@@ -14,6 +14,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "testing/LogCapture.h"
 
+#include "testing/object-model/InstanceIdCounter.h"
 #include <atomic>
 #include <cstdlib>
 
@@ -39,7 +40,7 @@ void ScriptingApiTest::SetUp()
     // The device layer's state: Game Center, application events, touch-to-mouse.
     RegisterDeviceStateStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
-    SetInstanceIdCounterForTests(-10);
+    SetRunTimeInstanceIdCounter(-10);
     StartScriptingApiOnce();
     m_Time = static_cast<Zemra::TimeManager*>(
         CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +47,23 @@ TEST(CallbackArray, SlotsFillInOrderAndAFullArrayRefusesRegistrationsAloud)
     EXPECT_EQ(gTrace, "adcf");
 }
 
-TEST(CallbackArray, GlobalArraysTolerateSelfRemoval)
+TEST(CallbackArray, GlobalArraysTolerateSelfRemovalAndEachRunStartsThemEmpty)
 {
-    CallbackArray& loaded = GetGlobalCallbacks()[kAfterLevelLoadedCallbacks];
-    loaded.Clear();
-    gTrace.clear();
-    loaded.Register(&UnregistersItself);
-    loaded.Register(&Mark<'n'>);
-    loaded.Invoke();
-    loaded.Invoke();
-    EXPECT_EQ(gTrace, "snn");
-    loaded.Clear();
-    EXPECT_NE(&GetGlobalCallbacks()[kGraphicsStartedCallbacks], &loaded);
+    for (int run = 0; run < 2; ++run)
+    {
+        RegisterObjectModelStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Objects));
+        CallbackArray& loaded = GetGlobalCallbacks()[kAfterLevelLoadedCallbacks];
+        gTrace.clear();
+        loaded.Invoke(); // what the first run left registered is gone
+        EXPECT_EQ(gTrace, "") << run;
+        loaded.Register(&UnregistersItself);
+        loaded.Register(&Mark<'n'>);
+        loaded.Invoke();
+        loaded.Invoke();
+        EXPECT_EQ(gTrace, "snn");
+        EXPECT_NE(&GetGlobalCallbacks()[kGraphicsStartedCallbacks], &loaded);
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetGlobalCallbacks(), nullptr);
+    }
 }

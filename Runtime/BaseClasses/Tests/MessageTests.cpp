@@ -29,14 +29,9 @@ protected:
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        RegisterBuiltinMessages();
+        // Numbered again, unbuilt: each test registers its own handlers.
         InitMessageHandlerTable();
         gReceived.clear();
-    }
-    void TearDown() override
-    {
-        CleanupMessageHandlerTable();
-        ObjectModelTest::TearDown();
     }
 };
 } // namespace
@@ -55,6 +50,35 @@ TEST_F(MessageTest, MessagesAreNumberedInByteWiseNameOrder)
     EXPECT_EQ(GetMessageParameterClassId(50), ClassID(Collider));
     EXPECT_STREQ(GetMessageRecord(38).scriptParameterTypeName, "NetworkPlayer");
     EXPECT_EQ(GetRegisteredMessages().size(), 61u);
+    // The fixed IDs of the built-in records are the ones numbering gives.
+    for (const MessageIdentifier* record : kBuiltinMessages)
+    {
+        const auto& nameToId = GetMessageHandlerTable()->nameToId;
+        const auto it = nameToId.find(record->name);
+        if (record->options & kNotNumbered)
+            EXPECT_EQ(it, nameToId.end()) << record->name;
+        else
+            EXPECT_EQ(it != nameToId.end() ? it->second : -2, record->messageId) << record->name;
+    }
+}
+
+TEST(MessageRuns, EachRunOfTheObjectModelStartsFromTheBuiltInMessagesAlone)
+{
+    static MessageIdentifier extra;
+    for (int run = 0; run < 2; ++run)
+    {
+        RegisterObjectModelStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Objects));
+        EXPECT_EQ(GetRegisteredMessages().size(), 61u) << run;
+        ASSERT_NE(GetMessageHandlerTable(), nullptr);
+        EXPECT_TRUE(GetMessageHandlerTable()->IsBuilt());
+        RegisterMessage(extra, "OnLayersChanged", 0, 0, nullptr);
+        RegisterBuiltinMessages(); // once in a run
+        EXPECT_EQ(GetRegisteredMessages().size(), 62u);
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetMessageHandlerTable(), nullptr);
+        EXPECT_TRUE(GetRegisteredMessages().empty());
+    }
 }
 
 TEST_F(MessageTest, HandlersAreInheritedAndOwnHandlersWin)
@@ -149,6 +173,17 @@ TEST_F(MessageTest, ConflictingDefinitionsAreLoggedAndTheFirstStays)
     EXPECT_TRUE(log.Contains(LogModeError, "There are conflicting options of the message: OnBecameVisible"));
     EXPECT_EQ(GetMessageParameterClassId(kOnLayersChanged.messageId), 0);
     EXPECT_EQ(conflicting.messageId, kOnLayersChanged.messageId);
+}
+
+TEST_F(MessageTest, ANewNameThatWouldMoveTheFixedBuiltInIdsIsReported)
+{
+    static MessageIdentifier early;
+    RegisterMessage(early, "AnEarlyName", 0, 0, nullptr);
+    LogCapture log;
+    InitMessageHandlerTable();
+    EXPECT_EQ(early.messageId, 0);
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "The built-in message ForceRecreateCollider has the fixed ID 0 but is numbered 1."));
 }
 
 TEST_F(MessageTest, NothingIsDeliveredBeforeTheTableIsBuilt)

@@ -6,6 +6,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
+#include "testing/object-model/InstanceIdCounter.h"
 #include <algorithm>
 #include <thread>
 
@@ -119,13 +120,13 @@ TEST_F(ObjectTest, StartingAndStoppingTwiceLeavesNothingBehind)
 
 TEST_F(ObjectTest, ResetCounterForLoadingOnlyMovesAnEarlyCounter)
 {
-    SetInstanceIdCounterForTests(-500);
+    SetRunTimeInstanceIdCounter(-500);
     ResetInstanceIdCounterForLoading();
     EXPECT_EQ(Create(ClassID(EditorExtension))->GetInstanceID(), -10002);
-    SetInstanceIdCounterForTests(-20000);
+    SetRunTimeInstanceIdCounter(-20000);
     ResetInstanceIdCounterForLoading();
     EXPECT_EQ(GetInstanceIdCounter(), -20000);
-    SetInstanceIdCounterForTests(-9999);
+    SetRunTimeInstanceIdCounter(-9999);
     ResetInstanceIdCounterForLoading();
     EXPECT_EQ(GetInstanceIdCounter(), -10000);
 }

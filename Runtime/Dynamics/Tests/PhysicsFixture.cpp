@@ -6,12 +6,13 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/object-model/InstanceIdCounter.h"
 
 void PhysicsTest::SetUp()
 {
     Zemra::RegisterDynamicsStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
-    SetInstanceIdCounterForTests(-10);
+    SetRunTimeInstanceIdCounter(-10);
     m_Time = static_cast<Zemra::TimeManager*>(CreateGameManagerFromCode(ClassID(TimeManager)));
     SetGameManager(ManagerContext_TimeManager, m_Time);
     m_Manager = static_cast<Zemra::PhysicsManager*>(CreateGameManagerFromCode(ClassID(PhysicsManager)));

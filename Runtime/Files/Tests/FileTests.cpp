@@ -51,13 +51,10 @@ protected:
     {
         gOpenRetryWaits.clear();
         gAtOpenRetry = nullptr;
-        SetFileOpenRetryWaitForTests(&RecordOpenRetryWait);
     }
-    void TearDown() override
-    {
-        SetFileOpenRetryWaitForTests(nullptr);
-        gAtOpenRetry = nullptr;
-    }
+    void TearDown() override { gAtOpenRetry = nullptr; }
+    // A file whose opens record their waits instead of sleeping.
+    static void RecordWaits(File& file) { file.SetOpenRetryWait(&RecordOpenRetryWait); }
 };
 } // namespace
 
@@ -68,6 +65,7 @@ TEST_F(FileOpen, MissingFileWithRetryTriesFiveTimesOverEightTenthsOfASecond)
     {
         LogCapture log;
         File file;
+        RecordWaits(file);
         EXPECT_FALSE(file.Open(missing, kReadPermission, kRetryOnOpenFail));
         EXPECT_EQ(gOpenRetryWaits, (std::vector<double>{0.2, 0.2, 0.2, 0.2})); // between five attempts
         EXPECT_EQ(log.Count(), 1u);
@@ -76,6 +74,7 @@ TEST_F(FileOpen, MissingFileWithRetryTriesFiveTimesOverEightTenthsOfASecond)
     {
         LogCapture log;
         File file;
+        RecordWaits(file);
         EXPECT_FALSE(file.Open(missing, kReadPermission, kRetryOnOpenFail | kSilentReturnOnOpenFail));
         EXPECT_EQ(log.Count(), 0u);
     }
@@ -87,6 +86,7 @@ TEST_F(FileOpen, RetrySucceedsWhenTheFileAppearsMeanwhile)
     gAtOpenRetry = [&] { folder.WriteFile("late.bin", "late"); };
     LogCapture log;
     File file;
+    RecordWaits(file);
     EXPECT_TRUE(file.Open(folder / "late.bin", kReadPermission, kRetryOnOpenFail));
     EXPECT_EQ(gOpenRetryWaits.size(), 1u); // found at the second attempt
     char buffer[8] = {};
@@ -116,6 +116,7 @@ TEST_F(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
     {
         LogCapture log;
         File file;
+        RecordWaits(file);
         EXPECT_FALSE(file.Open(c.path, c.permission));
         EXPECT_FALSE(file.IsOpen());
         EXPECT_TRUE(gOpenRetryWaits.empty()) << c.path; // one attempt, no wait

@@ -10,6 +10,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/object-model/InstanceIdCounter.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ void ParticleTest::SetUp()
 {
     Zemra::RegisterParticlesStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
-    SetInstanceIdCounterForTests(-10);
+    SetRunTimeInstanceIdCounter(-10);
     FakeNanoseconds() = 1000000000ull;
     SetMonotonicClockSource(&FakeClock);
     m_Time = static_cast<Zemra::TimeManager*>(CreateGameManagerFromCode(ClassID(TimeManager)));

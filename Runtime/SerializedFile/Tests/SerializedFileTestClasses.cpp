@@ -9,6 +9,7 @@
 #include "base/Utilities/StartupDriver.h"
 #include "testing/SettingOverrides.h"
 
+#include "testing/object-model/InstanceIdCounter.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +155,7 @@ void SerializedFileTest::SetUp()
     RegisterSerializedFileStartup();
     ProvideClasses();
     ASSERT_TRUE(StartupDriver::Run(TopLevel()));
-    SetInstanceIdCounterForTests(-10);
+    SetRunTimeInstanceIdCounter(-10);
     AwakeLog().clear();
     ConsistencyLog().clear();
 

@@ -12,6 +12,7 @@
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 
+#include "testing/object-model/InstanceIdCounter.h"
 #include <array>
 #include <initializer_list>
 #include <limits>
@@ -32,7 +33,7 @@ protected:
         RenderTest::SetUp();
         // The built-in textures made while starting hold the first run-time IDs the object-model
         // fixture hands out again; terrains resolve their assets by ID, so start beyond them.
-        SetInstanceIdCounterForTests(-100000);
+        SetRunTimeInstanceIdCounter(-100000);
         m_Mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
         SetGameManager(ManagerContext_ScriptMapper, m_Mapper);
         if (WithTerrainShaders())
