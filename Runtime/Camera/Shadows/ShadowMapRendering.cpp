@@ -227,8 +227,8 @@ void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
                                                          static_cast<double>(height) / in.tileHeight));
     eye = eye - in.forward * (1.1f * K);
 
-    cascade.lightToWorld.SetBasis(in.right, in.up, in.forward);
-    cascade.lightToWorld.SetPosition(eye);
+    // The light's axes are the columns of its light-to-world matrix.
+    cascade.lightToWorld.SetBasisAndPosition(eye, in.right, in.up, in.forward);
     cascade.lightNear = 0.1f * K;
     cascade.lightFar = 2.2f * K;
     cascade.projectionMatrix.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f,

@@ -557,3 +557,29 @@ INSTANTIATE_TEST_SUITE_P(Devices, BuiltinShaderTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return "OpenGLES" + std::to_string(info.param); });
 } // namespace
+
+// A sun turned about y throws the caster's shadow sideways: its edges on the floor, 2 units
+// behind the caster, move by 2 tan(angle), 9 pixels a unit on screen. Each case names where the
+// shadow's left and right edges fall on the middle row (the floor ends at the frame's edges).
+TEST_P(DeferredShadowTest, ASunTurnedAboutYThrowsTheShadowSideways)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    for (const float degrees : {0.0f, 10.0f, 30.0f, -30.0f, 45.0f})
+    {
+        const float radians = degrees * 3.14159265f / 180.0f;
+        sun->GetGameObject().QueryTransform()->SetRotation(
+            Quaternionf(0, std::sin(radians * 0.5f), 0, std::cos(radians * 0.5f)));
+        const std::vector<int> row = MiddleRow();
+        const float shift = 2.0f * std::tan(radians);
+        const int left = static_cast<int>(std::lround(32 + 9 * (-1 + shift)));
+        const int right =
+            std::min(static_cast<int>(std::lround(32 + 9 * (3 + shift))), RenderTesting::kMesaSize);
+        const auto firstDark =
+            std::find_if(row.begin(), row.end(), [](int v) { return v < 128; }) - row.begin();
+        const auto lastDark =
+            row.rend() - std::find_if(row.rbegin(), row.rend(), [](int v) { return v < 128; });
+        EXPECT_NEAR(firstDark, left, 3) << degrees << " degrees: the shadow's left edge";
+        EXPECT_NEAR(lastDark, right, 3) << degrees << " degrees: the shadow's right edge";
+    }
+}
