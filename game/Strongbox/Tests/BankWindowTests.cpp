@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         SetHallHook(HallHook::OpenStrongbox, nullptr);
-        ResetBankWindow();
         // The connection goes while the test's log capture still takes its closing line.
         m_Connection.reset();
         RemoveServerMessageEvents();
