@@ -242,7 +242,7 @@ TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
 {
     PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
     AnalyticsKit::Get().Clear();
-    IPrefabTestLoginReturn& loginReturn = LobbyLoginReturn();
+    LobbyLoginReturn loginReturn;
     loginReturn.SetClearEdit();
     EXPECT_TRUE(LoginClass::isclearEdit);
     loginReturn.FailLevel("2_Hall");

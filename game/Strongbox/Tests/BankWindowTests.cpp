@@ -160,6 +160,22 @@ TEST_F(BankWindowTest, HallButtonOpensTheDepositPanelWithTheBalances)
     EXPECT_EQ(PanelRoot("Panel_BankDeposit"), nullptr);
 }
 
+// The strongbox stopped with its window open and a password remembered, then started again in
+// the same process: the new run has no window and no password of the first.
+TEST_F(BankWindowTest, ASecondStartFindsNothingOfTheFirstWindow)
+{
+    RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
+    ASSERT_TRUE(IsStrongboxOpen());
+    Bank::BankCode = "1%secret";
+    TearDown();
+    SetUp();
+    EXPECT_FALSE(IsStrongboxOpen());
+    EXPECT_FALSE(Bank::BankCode.has_value());
+    RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
+    ASSERT_TRUE(IsStrongboxOpen());
+    EXPECT_TRUE(RunFramesUntil([] { return Label("Panel_BankDeposit", "ProtectPoints") == "1,234,567"; }));
+}
+
 TEST_F(BankWindowTest, KeypadKeysEnterTheDepositWhichTheServerConfirms)
 {
     RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
