@@ -130,7 +130,6 @@ protected:
     {
         if (ZObject::Alive(m_Controller))
             ZObject::DestroyImmediate(m_Controller->gameObject());
-        ResetVedioBehaviours();
         JsonEvent::SetLiveClientQuery(nullptr);
         gMainGameClient = nullptr;
         m_Client.reset();
