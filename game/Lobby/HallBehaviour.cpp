@@ -401,7 +401,7 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnBtn_ClubClick>(HallUI.Btn_Club, this);
     OnHallClick<&Hall::OnBtn_DiceClick>(HallUI.Btn_Dice, this);
     OnHallClick<&Hall::OnBtn_Activity_BulletinClick>(HallUI.Btn_Activity_Bulletin, this);
-    OnHallClick<&Hall::OnBtn_CloseActivityPanelClick>(HallActivities::UI().Btn_CloseActivityPanel, this);
+    OnHallClick<&Hall::OnBtn_CloseActivityPanelClick>(HallActivities::UI()->Btn_CloseActivityPanel, this);
     OnHallClick<&Hall::OnBtn_SigninClick>(HallUI.Btn_Signin, this);
     OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
     OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);

@@ -326,7 +326,8 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     LogCapture log;
     LoadHall();
     ASSERT_NE(HallPanelController_Phone::hallpanelcontroller, nullptr);
-    const HallActivityElement& task = HallActivities::UI();
+    ASSERT_NE(HallActivities::UI(), nullptr);
+    const HallActivityElement& task = *HallActivities::UI();
     EXPECT_FALSE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
     Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3");
     Frame();
