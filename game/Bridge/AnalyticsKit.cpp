@@ -13,12 +13,6 @@ std::string NumberText(double value)
 }
 } // namespace
 
-AnalyticsKit& AnalyticsKit::Get()
-{
-    static AnalyticsKit kit;
-    return kit;
-}
-
 void AnalyticsKit::Start(const std::string&, const std::string& channelId)
 {
     Record(PluginsEvent::UM_INITUMMSG, {channelId});

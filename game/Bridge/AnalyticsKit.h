@@ -25,9 +25,6 @@ class AnalyticsKit final : public IAnalytics
 public:
     static constexpr size_t kMaxReports = 256;
 
-    // The one kit the bridge's start-up puts in the slot.
-    static AnalyticsKit& Get();
-
     void Start(const std::string& appKey, const std::string& channelId) override;
     void StartLevel(const std::string& level) override;
     void FinishLevel(const std::string& level) override;

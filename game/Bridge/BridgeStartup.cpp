@@ -13,33 +13,45 @@
 
 namespace
 {
-// The aggregation SDK's hooks, made when the shell's start-up answer names the SDK.
-MyAnySDK& AggregationSdk()
+// The running bridge: the analytics kit, which keeps the reports, the operator alerts over the
+// engine's web requests, and the aggregation SDK's hooks (made when the shell's start-up answer
+// names the SDK). Made by the bridge's start-up step, deleted by its clean-up. Main thread only.
+struct BridgeState
 {
-    static MyAnySDK sdk;
-    return sdk;
-}
+    AnalyticsKit analytics;
+    HttpWebAlerts alerts;
+    MyAnySDK sdk;
+};
+
+BridgeState* s_Bridge = nullptr;
 
 void StartBridge()
 {
     RegisterHttpWebClasses();
     RegisterTestinInitClasses();
     RegisterCopyTextClasses();
-    OperatorAlerts::Set(&HttpWeb::EngineAlerts());
-    PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
+    if (s_Bridge == nullptr)
+        s_Bridge = new BridgeState();
+    OperatorAlerts::Set(&s_Bridge->alerts);
+    PluginsSDK::SetAnalytics(&s_Bridge->analytics);
     ServerClassBehaviour::SetAnalyticsStarter(&PluginsSDK::UmengAppKeyAndChannelId);
-    AndroidEvent::SetAnySdkStarter([](int iAwakeKey) { AggregationSdk().getStart(iAwakeKey); });
+    AndroidEvent::SetAnySdkStarter(
+        [](int iAwakeKey)
+        {
+            if (s_Bridge != nullptr)
+                s_Bridge->sdk.getStart(iAwakeKey);
+        });
 }
 
 void StopBridge()
 {
     AndroidEvent::SetAnySdkStarter(nullptr);
     ServerClassBehaviour::SetAnalyticsStarter(nullptr);
-    AggregationSdk() = MyAnySDK();
     OperatorAlerts::Set(nullptr);
     HttpWeb::httpWeb = nullptr;
     PluginsSDK::SetAnalytics(nullptr);
-    AnalyticsKit::Get().Clear();
+    delete s_Bridge;
+    s_Bridge = nullptr;
 }
 } // namespace
 

@@ -46,25 +46,22 @@ zrt::Array<uint8_t>* BodyBytes(const std::string& text)
     return bytes;
 }
 
-class EngineOperatorAlerts final : public IOperatorAlerts
-{
-public:
-    void PostEmail(const std::string& url, const std::string& key, const std::string& addr,
-                   const std::string& subject, const std::string& content) override
-    {
-        HttpWeb* web = HttpWeb::Instance();
-        web->StartCoroutine(web->PostRequest(zrt::String::New(url), zrt::String::New(key),
-                                             zrt::String::New(addr), zrt::String::New(subject),
-                                             zrt::String::New(content)));
-    }
-    void PostPhone(const std::string& url, const std::string& key, const std::string& phone) override
-    {
-        HttpWeb* web = HttpWeb::Instance();
-        web->StartCoroutine(
-            web->PostRequest(zrt::String::New(url), zrt::String::New(key), zrt::String::New(phone)));
-    }
-};
 } // namespace
+
+void HttpWebAlerts::PostEmail(const std::string& url, const std::string& key, const std::string& addr,
+                              const std::string& subject, const std::string& content)
+{
+    HttpWeb* web = HttpWeb::Instance();
+    web->StartCoroutine(web->PostRequest(zrt::String::New(url), zrt::String::New(key), zrt::String::New(addr),
+                                         zrt::String::New(subject), zrt::String::New(content)));
+}
+
+void HttpWebAlerts::PostPhone(const std::string& url, const std::string& key, const std::string& phone)
+{
+    HttpWeb* web = HttpWeb::Instance();
+    web->StartCoroutine(
+        web->PostRequest(zrt::String::New(url), zrt::String::New(key), zrt::String::New(phone)));
+}
 
 const char* const OperatorAlerts::kSubject = "登陆失败警告";
 
@@ -185,12 +182,6 @@ HttpWeb* HttpWeb::Instance()
         httpWeb = host->AddComponent<HttpWeb>();
     }
     return httpWeb;
-}
-
-IOperatorAlerts& HttpWeb::EngineAlerts()
-{
-    static EngineOperatorAlerts alerts;
-    return alerts;
 }
 
 void RegisterHttpWebClasses()

@@ -85,11 +85,19 @@ public:
     // The live behaviour, made when none lives.
     static HttpWeb* Instance();
     static HttpWeb* httpWeb;
-    // An IOperatorAlerts that starts each request on Instance().
-    static IOperatorAlerts& EngineAlerts();
 
 private:
     zrt::Enumerator Post(zrt::String* url, zrt::String* body);
+};
+
+// The operator alerts over the engine's web requests: each request starts on
+// HttpWeb::Instance().
+class HttpWebAlerts final : public IOperatorAlerts
+{
+public:
+    void PostEmail(const std::string& url, const std::string& key, const std::string& addr,
+                   const std::string& subject, const std::string& content) override;
+    void PostPhone(const std::string& url, const std::string& key, const std::string& phone) override;
 };
 
 void RegisterHttpWebClasses();

@@ -17,7 +17,6 @@ void StartClient()
 
 void StopClient()
 {
-    ResetVedioBehaviours();
     ListRows::Reset();
 }
 } // namespace
@@ -29,5 +28,7 @@ void RegisterClientStartup()
         &VedioPanelBehaviour::HasMainGameHooks,
         "the main game's controller while \"3_TAVO\" runs (the panel's close, tips, upload panel "
         "and slot); empty: the video panel outside the main game reaches none of them");
+    // The state first: it outlives the client's step, whose clean-up runs before its own.
+    RegisterClientStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "client", &StartClient, &StopClient);
 }

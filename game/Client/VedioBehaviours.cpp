@@ -1,5 +1,6 @@
 #include "game/Client/VedioBehaviours.h"
 
+#include "base/Utilities/AreaState.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
@@ -280,22 +281,29 @@ private:
     std::vector<std::unique_ptr<EngineRowWidgets>> m_Entries;
 };
 
+// The running client's video panel: the main game's hooks, and the live panel's view and plain
+// code. Made by the step "client state" (or by the registration of the classes in a run
+// without it), deleted by its clean-up, which also forgets the live panel. Main thread only.
 struct VedioEngineState
 {
     VedioPanelHooks hooks;
     std::unique_ptr<EngineVedioView> view;
     std::unique_ptr<VedioPanel> panel;
+
+    ~VedioEngineState()
+    {
+        panel.reset();
+        VedioPanelBehaviour::This = nullptr;
+    }
 };
 
-VedioEngineState& VedioState()
-{
-    static VedioEngineState state;
-    return state;
-}
+VedioEngineState* s_Client = nullptr;
+using ClientStateSteps = AreaStateSteps<VedioEngineState, s_Client>;
+constexpr const char* kClientStateStep = "client state";
 
 template <class Row, class List> Row* RowOfEntry(List& rows, GameObject* entry)
 {
-    EngineVedioView* view = VedioState().view.get();
+    EngineVedioView* view = s_Client != nullptr ? s_Client->view.get() : nullptr;
     EngineRowWidgets* widgets = view != nullptr ? view->Find(entry) : nullptr;
     for (const auto& row : rows)
         if (widgets != nullptr && &row->Widgets() == widgets)
@@ -333,7 +341,9 @@ void VedioPanelBehaviour::Awake()
     HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMoreCommentClick>(Btn_LoadMoreComment, this);
     HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMorePublicVedioClick>(Btn_LoadMorePublicVedio, this);
 
-    VedioEngineState& state = VedioState();
+    if (s_Client == nullptr)
+        return;
+    VedioEngineState& state = *s_Client;
     // A second panel replaces the first one's plain code.
     state.panel.reset();
     state.view = std::make_unique<EngineVedioView>();
@@ -352,9 +362,10 @@ void VedioPanelBehaviour::OnDestroy()
     if (This != this)
         return;
     This = nullptr;
-    VedioEngineState& state = VedioState();
-    state.panel.reset();
-    state.view.reset();
+    if (s_Client == nullptr)
+        return;
+    s_Client->panel.reset();
+    s_Client->view.reset();
 }
 
 void VedioPanelBehaviour::InitOpenVedioPanel()
@@ -401,17 +412,19 @@ void VedioPanelBehaviour::OnBtn_LoadMorePublicVedioClick(GameObject*)
 
 VedioPanel* VedioPanelBehaviour::Panel()
 {
-    return VedioState().panel.get();
+    return s_Client != nullptr ? s_Client->panel.get() : nullptr;
 }
 
 bool VedioPanelBehaviour::HasMainGameHooks()
 {
-    return static_cast<bool>(VedioState().hooks.closeVedioPanel);
+    return s_Client != nullptr && static_cast<bool>(s_Client->hooks.closeVedioPanel);
 }
 
 void VedioPanelBehaviour::SetMainGameHooks(VedioPanelHooks hooks)
 {
-    VedioEngineState& state = VedioState();
+    if (s_Client == nullptr)
+        return;
+    VedioEngineState& state = *s_Client;
     state.hooks = std::move(hooks);
     if (state.panel)
         state.panel->SetHooks(state.hooks);
@@ -461,11 +474,11 @@ void PublicVedioInfoBehaviour::OnBtn_PlayVedioClick(GameObject*)
 
 void RegisterVedioClasses()
 {
+    (void)ClientStateSteps::Ensure(StartupLevel::Scripting, kClientStateStep);
     zrt::RegisterClasses<VedioPanelBehaviour, MyVedioInfoBehaviour, PublicVedioInfoBehaviour>();
 }
 
-void ResetVedioBehaviours()
+void RegisterClientStateStartup()
 {
-    VedioPanelBehaviour::This = nullptr;
-    VedioState() = VedioEngineState();
+    ClientStateSteps::Register(StartupLevel::Scripting, kClientStateStep);
 }

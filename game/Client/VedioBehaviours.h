@@ -74,6 +74,8 @@ public:
     void OnBtn_PlayVedioClick(ZemraEngine::GameObject* go);
 };
 
+// Registers the classes; in a run without the client's state yet it registers its step too.
 void RegisterVedioClasses();
-// Forgets the live panel and the main game's hooks.
-void ResetVedioBehaviours();
+// The step "client state" (level Scripting): makes the client's state (the main game's hooks,
+// the live panel's view and plain code); its clean-up forgets the live panel and deletes it.
+void RegisterClientStateStartup();

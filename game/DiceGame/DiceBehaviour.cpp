@@ -107,30 +107,18 @@ void RegisterDiceGameClasses()
 
 namespace
 {
-// The developer keys' lost-connection test (key 6) reaches the running game.
-class DiceConnectionTest final : public ITableGameConnection
-{
-public:
-    void TestConnection() override
-    {
-        if (DiceGame::DiceGameController* controller = DiceGame::DiceGameController::Instance())
-            controller->TestConnection();
-        else
-            PrefabTest::ReportNotRunning("dice game");
-    }
-};
-DiceConnectionTest gDiceConnectionTest;
-
 void StartDiceGame()
 {
     DiceGame::RegisterDiceGameClasses();
     DiceGame::InstallDiceGameModel();
-    PrefabTest::SetTableGame(TableGame::Dice, &gDiceConnectionTest);
+    if (ITableGameConnection* test = DiceGame::DiceConnectionTest())
+        PrefabTest::SetTableGame(TableGame::Dice, test);
 }
 
 void StopDiceGame()
 {
-    PrefabTest::RemoveTableGame(TableGame::Dice, &gDiceConnectionTest);
+    if (ITableGameConnection* test = DiceGame::DiceConnectionTest())
+        PrefabTest::RemoveTableGame(TableGame::Dice, test);
     DiceGame::StopDiceScene();
     DiceGame::ClearDiceGameModel();
 }
@@ -138,5 +126,7 @@ void StopDiceGame()
 
 void RegisterDiceGameStartup()
 {
+    // The state first: it outlives the game's step, whose clean-up runs before its own.
+    DiceGame::RegisterDiceGameStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "dice game", &StartDiceGame, &StopDiceGame);
 }

@@ -1,10 +1,12 @@
 #include "game/DiceGame/DiceScene.h"
 
+#include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceRoomScreen.h"
 #include "game/DiceGame/DiceShopScreen.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/Panel_DialogBox.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
@@ -169,19 +171,37 @@ DiceServices MakeDiceServices()
     return services;
 }
 
+// The developer keys' lost-connection test (key 6) reaches the running game.
+class DiceKeysConnectionTest final : public ITableGameConnection
+{
+public:
+    void TestConnection() override
+    {
+        if (DiceGameController* controller = DiceGameController::Instance())
+            controller->TestConnection();
+        else
+            PrefabTest::ReportNotRunning("dice game");
+    }
+};
+
+// The running dice game: the scene while it runs, the connection the socket layer reaches it
+// through, the back key's listener, and the developer keys' connection test. Made by the
+// step "dice game state" (or by the registration of the classes in a run without it); its
+// clean-up stops a scene still running and deletes it. Main thread only.
 struct RunningScene
 {
     std::unique_ptr<DiceScene> scene;
     DiceConnection connection;
     // The bus's lists keep it alive while it listens.
     zrt::WeakHandle<DiceQuitListener> quitListener;
+    DiceKeysConnectionTest connectionTest;
+
+    ~RunningScene() { StopDiceScene(); }
 };
 
-RunningScene& Running()
-{
-    static RunningScene running;
-    return running;
-}
+RunningScene* s_Dice = nullptr;
+using DiceStateSteps = AreaStateSteps<RunningScene, s_Dice>;
+constexpr const char* kDiceStateStep = "dice game state";
 
 // A failed payment reported by the device while the scene runs.
 void ShowDicePayError(const std::string& text)
@@ -437,13 +457,13 @@ void DiceScene::Update(float deltaTime)
 
 DiceScene* RunningDiceScene()
 {
-    return Running().scene.get();
+    return s_Dice != nullptr ? s_Dice->scene.get() : nullptr;
 }
 
 DiceScene& StartDiceScene()
 {
     StopDiceScene();
-    RunningScene& running = Running();
+    RunningScene& running = *DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep);
     running.scene = std::make_unique<DiceScene>();
     SetServerMessageTap(&running.scene->Bus());
     SocketWork::SetDiceGameConnection(&running.connection);
@@ -458,7 +478,9 @@ DiceScene& StartDiceScene()
 
 void StopDiceScene()
 {
-    RunningScene& running = Running();
+    if (s_Dice == nullptr)
+        return;
+    RunningScene& running = *s_Dice;
     if (running.scene)
     {
         RemoveServerMessageTap(&running.scene->Bus());
@@ -484,6 +506,17 @@ namespace DiceGame
 {
 void RegisterDiceSceneClasses()
 {
+    (void)DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep);
     zrt::RegisterClasses<DiceQuitListener>();
+}
+
+void RegisterDiceGameStateStartup()
+{
+    DiceStateSteps::Register(StartupLevel::Scripting, kDiceStateStep);
+}
+
+ITableGameConnection* DiceConnectionTest()
+{
+    return s_Dice != nullptr ? &s_Dice->connectionTest : nullptr;
 }
 } // namespace DiceGame

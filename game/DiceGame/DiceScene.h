@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class ITableGameConnection;
+
 namespace DiceGame
 {
 class DiceRoomScreen;
@@ -76,6 +78,13 @@ DiceScene* RunningDiceScene();
 // failed payments, the clipboard's room numbers and the back key reach it until it stops.
 DiceScene& StartDiceScene();
 void StopDiceScene();
-// The back key's listener class.
+// The back key's listener class; in a run without the game's state yet it registers its step
+// too.
 void RegisterDiceSceneClasses();
+// The step "dice game state" (level Scripting): makes the game's state (the running scene,
+// its connection, the back key's listener, the developer keys' connection test); its clean-up
+// stops a scene still running and deletes it.
+void RegisterDiceGameStateStartup();
+// The developer keys' connection test (key 6); null outside a run.
+ITableGameConnection* DiceConnectionTest();
 } // namespace DiceGame

@@ -113,9 +113,8 @@ std::string FiveThousands(const std::string& text)
     return *value < 0 ? "-" + digits : digits;
 }
 
-std::string FiveGirl()
+std::string FiveGirl(std::minstd_rand& generator)
 {
-    static std::minstd_rand generator(std::random_device{}());
     return "Five_girl" + std::to_string(std::uniform_int_distribution<int>(0, 4)(generator));
 }
 } // namespace
@@ -149,7 +148,7 @@ void FivePanelController_Phone::Start()
     JsonEvent::SendJsonMsg(MsgID::FiveSuitState);
     m_View.ShowBorders(false, -1);
     m_View.ShowWinInfo(false);
-    m_View.SetCard(FiveGirl());
+    m_View.SetCard(FiveGirl(m_Girls));
     m_View.HideCorners();
     m_ProbeAt = m_Clock + kFiveFirstProbe;
 }
@@ -686,7 +685,7 @@ void FivePanelController_Phone::StepDraw(const std::function<bool(double&)>& due
     if (due(m_CardAwayAt))
     {
         m_View.HideCorners();
-        m_View.SetCard(FiveGirl());
+        m_View.SetCard(FiveGirl(m_Girls));
     }
     if (due(m_EmitOnAt))
     {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,8 @@ private:
 
     IFiveView& m_View;
     FiveServices m_Services;
+    // Picks the card's girl picture.
+    std::minstd_rand m_Girls{std::random_device{}()};
     std::vector<ServerMsgParams> serverMsg;
     // Loudspeaker texts waiting, and the widths of the marquee labels on screen.
     std::vector<std::string> LoudSpeakerList_StrFive;

@@ -1,10 +1,13 @@
 #include "game/FiveSuit/FiveSuitBehaviours.h"
 
+#include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
+#include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/ShopPanel.h"
@@ -525,17 +528,31 @@ private:
     std::vector<zrt::WeakHandle<GameObject>> LoudSpeakerList_Five;
 };
 
+// The running five-suit game: the live behaviour (the one that woke last) with its view and
+// controller, the lost-connection reaction set before the game's start (the hall's, or the
+// main game's with it), and the developer keys' connection test. Made by the step "five-suit
+// state" (or by the registration of the classes in a run without it), deleted by its
+// clean-up. Main thread only.
 struct FiveEngineState
 {
     FivePanelBehaviour* live = nullptr;
     std::unique_ptr<EngineFiveView> view;
     std::unique_ptr<FivePanelController_Phone> controller;
+    GlobalPanelBehaviour::LostConnectionHandler previousLostConnection = nullptr;
+    RunningGameConnection<FivePanelController_Phone, &FivePanelController_Phone::fivepanelcontroller>
+        connectionTest{"five-suit game"};
 };
 
-FiveEngineState& FiveState()
+FiveEngineState* s_FiveSuit = nullptr;
+using FiveSuitStateSteps = AreaStateSteps<FiveEngineState, s_FiveSuit>;
+constexpr const char* kFiveSuitStateStep = "five-suit state";
+
+// Each controller reacts only while its own scene is loaded.
+void FiveSuitLostConnection(const std::string& sceneName)
 {
-    static FiveEngineState state;
-    return state;
+    if (s_FiveSuit != nullptr && s_FiveSuit->previousLostConnection != nullptr)
+        s_FiveSuit->previousLostConnection(sceneName);
+    FivePanelController_Phone::OnLostConnection(sceneName);
 }
 
 // The lobby's shop panel, on its points page, or on its VIP page with the VIP tab on.
@@ -705,7 +722,9 @@ void FivePanelBehaviour::Awake()
     FiveScene_InitUI(w);
     FiveU_AddButtonEnvent(w, this);
 
-    FiveEngineState& state = FiveState();
+    if (s_FiveSuit == nullptr)
+        return;
+    FiveEngineState& state = *s_FiveSuit;
     state.controller.reset();
     state.live = this;
     state.view = std::make_unique<EngineFiveView>(std::move(w));
@@ -747,22 +766,22 @@ void FivePanelBehaviour::Start()
     if (FivePanelController_Phone* controller = Controller())
     {
         controller->Start();
-        FiveState().view->ArmWinSound();
+        s_FiveSuit->view->ArmWinSound();
     }
 }
 
 void FivePanelBehaviour::Update()
 {
     if (FivePanelController_Phone* controller = Controller();
-        controller != nullptr && FiveState().live == this)
+        controller != nullptr && s_FiveSuit->live == this)
         controller->Update(ZemraEngine::Time::deltaTime());
 }
 
 void FivePanelBehaviour::OnDestroy()
 {
-    FiveEngineState& state = FiveState();
-    if (state.live != this)
+    if (s_FiveSuit == nullptr || s_FiveSuit->live != this)
         return;
+    FiveEngineState& state = *s_FiveSuit;
     state.controller.reset();
     state.view.reset();
     state.live = nullptr;
@@ -830,15 +849,34 @@ FIVE_FORWARD(OnBtn_ClubDoleClick)
 
 FivePanelController_Phone* FivePanelBehaviour::Controller()
 {
-    return FiveState().controller.get();
+    return s_FiveSuit != nullptr ? s_FiveSuit->controller.get() : nullptr;
 }
 
 void RegisterFiveSuitClasses()
 {
+    (void)FiveSuitStateSteps::Ensure(StartupLevel::Scripting, kFiveSuitStateStep);
     zrt::RegisterClasses<FivePanelBehaviour>();
 }
 
-void ResetFiveSuitBehaviours()
+void RegisterFiveSuitStateStartup()
 {
-    FiveState() = FiveEngineState();
+    FiveSuitStateSteps::Register(StartupLevel::Scripting, kFiveSuitStateStep);
+}
+
+void HookFiveSuitIntoTheRun()
+{
+    if (s_FiveSuit == nullptr)
+        return;
+    s_FiveSuit->previousLostConnection = GlobalPanelBehaviour::GetLostConnectionHandler();
+    GlobalPanelBehaviour::SetLostConnectionHandler(&FiveSuitLostConnection);
+    PrefabTest::SetTableGame(TableGame::FiveSuit, &s_FiveSuit->connectionTest);
+}
+
+void UnhookFiveSuitFromTheRun()
+{
+    if (s_FiveSuit == nullptr)
+        return;
+    PrefabTest::RemoveTableGame(TableGame::FiveSuit, &s_FiveSuit->connectionTest);
+    GlobalPanelBehaviour::SetLostConnectionHandler(s_FiveSuit->previousLostConnection);
+    s_FiveSuit->previousLostConnection = nullptr;
 }

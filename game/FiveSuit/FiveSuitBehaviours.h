@@ -37,6 +37,14 @@ public:
     static FivePanelController_Phone* Controller();
 };
 
+// Registers the class; in a run without the game's state yet it registers its step too.
 void RegisterFiveSuitClasses();
-// Forgets the live game.
-void ResetFiveSuitBehaviours();
+// The step "five-suit state" (level Scripting): makes the game's state (the live game, the
+// reaction to a lost connection set before the game's, the developer keys' connection test);
+// its clean-up deletes it.
+void RegisterFiveSuitStateStartup();
+// The running game hands a lost connection on to the reaction set before it and then takes
+// it itself in its own scene, and answers the developer keys' connection test (key 4); the
+// unhooking puts the earlier reaction back. Neither does anything outside a run.
+void HookFiveSuitIntoTheRun();
+void UnhookFiveSuitFromTheRun();

@@ -1,5 +1,6 @@
 #include "game/Guild/ClubBehaviour.h"
 
+#include "base/Utilities/AreaState.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Guild/ClubDolePanel.h"
@@ -267,20 +268,68 @@ private:
     GameObject* m_Text;
 };
 
-ClubTipsPanelBehaviour* s_TipsBehaviour = nullptr;
-std::unique_ptr<ClubTipsWidgetsView> s_TipsView;
-std::unique_ptr<ClubTipsPanel> s_TipsPanel;
-
 // The relief fund's replies, which reach it on the event bus outside the hall.
 constexpr MsgID kDoleEvents[] = {MsgID::GuildDonate, MsgID::GuildReceiveDole};
 
-ClubDolePanelBehaviour* s_DoleBehaviour = nullptr;
-std::unique_ptr<ClubWidgetsView> s_DoleView;
-std::unique_ptr<ClubDolePanel> s_DolePanel;
+// The running guild: the live screen, tip box, relief fund and dialog (the behaviour that woke
+// last of each kind), each with its view and controller. Made by the guild's start-up (or by
+// the registration of its classes in a run that starts no guild), deleted by its clean-up.
+// A panel kind's live behaviour with its view and controller.
+template <class Behaviour, class View, class Panel> struct LiveGuildPanel
+{
+    Behaviour* behaviour = nullptr;
+    std::unique_ptr<View> view;
+    std::unique_ptr<Panel> panel;
 
-ReceiveClubPanelBehaviour* s_ReceiveBehaviour = nullptr;
-std::unique_ptr<ClubWidgetsView> s_ReceiveView;
-std::unique_ptr<ReceiveClubPanel> s_ReceivePanel;
+    // The controller before the view it draws on.
+    void Forget()
+    {
+        panel.reset();
+        view.reset();
+        behaviour = nullptr;
+    }
+    // The controller of `of` when it is the live one; null for any other.
+    Panel* Of(const Behaviour* of) const { return behaviour == of ? panel.get() : nullptr; }
+};
+
+struct GuildState
+{
+    LiveGuildPanel<ClubPanelBehaviour, ClubWidgetsView, ClubPanel> m_Club;
+    LiveGuildPanel<ClubTipsPanelBehaviour, ClubTipsWidgetsView, ClubTipsPanel> m_Tips;
+    LiveGuildPanel<ReceiveClubPanelBehaviour, ClubWidgetsView, ReceiveClubPanel> m_Receive;
+    LiveGuildPanel<ClubDolePanelBehaviour, ClubWidgetsView, ClubDolePanel> m_Dole;
+
+    ~GuildState() { Clear(); }
+    void Clear()
+    {
+        m_Dole.Forget();
+        m_Receive.Forget();
+        m_Tips.Forget();
+        m_Club.Forget();
+    }
+};
+
+GuildState* s_Guild = nullptr;
+using GuildStateSteps = AreaStateSteps<GuildState, s_Guild>;
+constexpr const char* kGuildStateStep = "guild state";
+
+// The controller of a behaviour that is the live one of its kind; null for any other.
+ClubPanel* LiveClubPanel(const ClubPanelBehaviour* behaviour)
+{
+    return s_Guild != nullptr ? s_Guild->m_Club.Of(behaviour) : nullptr;
+}
+ClubDolePanel* LiveDolePanel(const ClubDolePanelBehaviour* behaviour)
+{
+    return s_Guild != nullptr ? s_Guild->m_Dole.Of(behaviour) : nullptr;
+}
+ReceiveClubPanel* LiveReceivePanel(const ReceiveClubPanelBehaviour* behaviour)
+{
+    return s_Guild != nullptr ? s_Guild->m_Receive.Of(behaviour) : nullptr;
+}
+ClubTipsPanel* LiveTipsPanel(const ClubTipsPanelBehaviour* behaviour)
+{
+    return s_Guild != nullptr ? s_Guild->m_Tips.Of(behaviour) : nullptr;
+}
 
 // A button of a guild panel by name and the binding of its click to the panel's handler.
 template <class Behaviour> struct GuildButton
@@ -323,22 +372,19 @@ const GuildButton<ReceiveClubPanelBehaviour> kReceiveButtons[] = {
     {"Btn_Receive_Contribution", &BindReceive<&ReceiveClubPanel::OnBtn_Receive_ContributionClick>},
 };
 
-ClubPanelBehaviour* s_ClubBehaviour = nullptr;
-std::unique_ptr<ClubWidgetsView> s_ClubView;
-std::unique_ptr<ClubPanel> s_ClubPanel;
-
 void OnClubRowClick(zrt::Object*, GameObject* go)
 {
-    if (s_ClubView != nullptr && s_ClubPanel != nullptr)
-        s_ClubView->RunRowAction(go, *s_ClubPanel);
+    if (s_Guild != nullptr && s_Guild->m_Club.view != nullptr && s_Guild->m_Club.panel != nullptr)
+        s_Guild->m_Club.view->RunRowAction(go, *s_Guild->m_Club.panel);
 }
 
 // The admission rule's popup: the player's choice (and the value the controller sets, which
 // it takes itself as well) reported to the guild.
 void OnClubVerifyTypeChange(zrt::Object*)
 {
-    if (s_ClubPanel != nullptr && ZemraEngine::Object::Alive(UIPopupList::current))
-        s_ClubPanel->ChangeVerifyType(zrt::String::ToUTF8(UIPopupList::current->value()));
+    if (s_Guild != nullptr && s_Guild->m_Club.panel != nullptr &&
+        ZemraEngine::Object::Alive(UIPopupList::current))
+        s_Guild->m_Club.panel->ChangeVerifyType(zrt::String::ToUTF8(UIPopupList::current->value()));
 }
 
 template <void (ClubPanel::*Handler)()> UIEventListener::VoidDelegate* BindClub(ClubPanelBehaviour* behaviour)
@@ -379,10 +425,12 @@ const GuildButton<ClubPanelBehaviour> kClubButtons[] = {
 
 void ClubPanelBehaviour::Awake()
 {
-    s_ClubBehaviour = this;
-    s_ClubView = std::make_unique<ClubWidgetsView>(gameObject(), "ClubPanel", "ClubPanel");
-    s_ClubPanel = std::make_unique<ClubPanel>(*s_ClubView);
-    s_ClubPanel->Awake();
+    if (s_Guild == nullptr)
+        return;
+    s_Guild->m_Club.behaviour = this;
+    s_Guild->m_Club.view = std::make_unique<ClubWidgetsView>(gameObject(), "ClubPanel", "ClubPanel");
+    s_Guild->m_Club.panel = std::make_unique<ClubPanel>(*s_Guild->m_Club.view);
+    s_Guild->m_Club.panel->Awake();
     WireGuildButtons(this, kClubButtons);
     if (ZemraEngine::Transform* found =
             GameUtility::UItool::FindDeepChild(gameObject(), "UIP_JurisdictionControl");
@@ -394,28 +442,30 @@ void ClubPanelBehaviour::Awake()
 
 void ClubPanelBehaviour::Start()
 {
-    if (s_ClubBehaviour == this && s_ClubPanel != nullptr)
-        s_ClubPanel->Start();
+    if (ClubPanel* panel = LiveClubPanel(this))
+        panel->Start();
 }
 
 void ClubPanelBehaviour::OnDestroy()
 {
-    if (s_ClubBehaviour == this)
-        ResetClubBehaviour();
+    if (s_Guild != nullptr && s_Guild->m_Club.behaviour == this)
+        s_Guild->Clear();
 }
 
 template <void (ClubPanel::*Handler)()> void ClubPanelBehaviour::OnClubClick(GameObject*)
 {
-    if (s_ClubBehaviour == this && s_ClubPanel != nullptr)
-        (s_ClubPanel.get()->*Handler)();
+    if (ClubPanel* panel = LiveClubPanel(this))
+        (panel->*Handler)();
 }
 
 void ClubDolePanelBehaviour::Awake()
 {
-    s_DoleBehaviour = this;
-    s_DoleView = std::make_unique<ClubWidgetsView>(gameObject(), "ClubDolePanel", "ClubDolePanel");
-    s_DolePanel = std::make_unique<ClubDolePanel>(*s_DoleView);
-    s_DolePanel->Awake();
+    if (s_Guild == nullptr)
+        return;
+    s_Guild->m_Dole.behaviour = this;
+    s_Guild->m_Dole.view = std::make_unique<ClubWidgetsView>(gameObject(), "ClubDolePanel", "ClubDolePanel");
+    s_Guild->m_Dole.panel = std::make_unique<ClubDolePanel>(*s_Guild->m_Dole.view);
+    s_Guild->m_Dole.panel->Awake();
     WireGuildButtons(this, kDoleButtons);
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kDoleEvents)
@@ -424,8 +474,8 @@ void ClubDolePanelBehaviour::Awake()
 
 void ClubDolePanelBehaviour::Start()
 {
-    if (s_DoleBehaviour == this && s_DolePanel != nullptr)
-        s_DolePanel->Start();
+    if (ClubDolePanel* panel = LiveDolePanel(this))
+        panel->Start();
 }
 
 void ClubDolePanelBehaviour::OnDestroy()
@@ -433,16 +483,15 @@ void ClubDolePanelBehaviour::OnDestroy()
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kDoleEvents)
             bus->RemoveListener(this, EventName(id));
-    if (s_DoleBehaviour != this)
+    if (s_Guild == nullptr || s_Guild->m_Dole.behaviour != this)
         return;
-    s_DolePanel.reset();
-    s_DoleView.reset();
-    s_DoleBehaviour = nullptr;
+    s_Guild->m_Dole.Forget();
 }
 
 bool ClubDolePanelBehaviour::HandleEvent(zrt::String*, zrt::Object* eventData1, zrt::Object*, zrt::Object*)
 {
-    if (s_DoleBehaviour != this || s_DolePanel == nullptr || eventData1 == nullptr)
+    ClubDolePanel* panel = LiveDolePanel(this);
+    if (panel == nullptr || eventData1 == nullptr)
         return false;
     const ScriptMessageStruct script = zrt::Unbox<ScriptMessageStruct>(eventData1);
     SocketClass::MessageStruct message;
@@ -450,52 +499,54 @@ bool ClubDolePanelBehaviour::HandleEvent(zrt::String*, zrt::Object* eventData1, 
     message.AssistantID = script.AssistantID;
     if (script.Data != nullptr)
         message.Data.emplace(script.Data->begin(), script.Data->end());
-    return s_DolePanel->HandleMessage(message);
+    return panel->HandleMessage(message);
 }
 
 template <void (ClubDolePanel::*Handler)()> void ClubDolePanelBehaviour::OnDoleClick(GameObject*)
 {
-    if (s_DoleBehaviour == this && s_DolePanel != nullptr)
-        (s_DolePanel.get()->*Handler)();
+    if (ClubDolePanel* panel = LiveDolePanel(this))
+        (panel->*Handler)();
 }
 
 void ReceiveClubPanelBehaviour::Awake()
 {
-    s_ReceiveBehaviour = this;
-    s_ReceiveView =
+    if (s_Guild == nullptr)
+        return;
+    s_Guild->m_Receive.behaviour = this;
+    s_Guild->m_Receive.view =
         std::make_unique<ClubWidgetsView>(gameObject(), "Receive_ContributionClubPanel", "ReceiveClubPanel");
-    s_ReceivePanel = std::make_unique<ReceiveClubPanel>(*s_ReceiveView);
-    s_ReceivePanel->Awake();
+    s_Guild->m_Receive.panel = std::make_unique<ReceiveClubPanel>(*s_Guild->m_Receive.view);
+    s_Guild->m_Receive.panel->Awake();
     WireGuildButtons(this, kReceiveButtons);
 }
 
 void ReceiveClubPanelBehaviour::Start()
 {
-    if (s_ReceiveBehaviour == this && s_ReceivePanel != nullptr)
-        s_ReceivePanel->Start();
+    if (ReceiveClubPanel* panel = LiveReceivePanel(this))
+        panel->Start();
 }
 
 void ReceiveClubPanelBehaviour::OnDestroy()
 {
-    if (s_ReceiveBehaviour != this)
+    if (s_Guild == nullptr || s_Guild->m_Receive.behaviour != this)
         return;
-    s_ReceivePanel.reset();
-    s_ReceiveView.reset();
-    s_ReceiveBehaviour = nullptr;
+    s_Guild->m_Receive.Forget();
 }
 
 template <void (ReceiveClubPanel::*Handler)()> void ReceiveClubPanelBehaviour::OnReceiveClick(GameObject*)
 {
-    if (s_ReceiveBehaviour == this && s_ReceivePanel != nullptr)
-        (s_ReceivePanel.get()->*Handler)();
+    if (ReceiveClubPanel* panel = LiveReceivePanel(this))
+        (panel->*Handler)();
 }
 
 void ClubTipsPanelBehaviour::Awake()
 {
-    s_TipsBehaviour = this;
-    s_TipsView = std::make_unique<ClubTipsWidgetsView>(gameObject());
-    s_TipsPanel = std::make_unique<ClubTipsPanel>(*s_TipsView);
-    s_TipsPanel->Awake();
+    if (s_Guild == nullptr)
+        return;
+    s_Guild->m_Tips.behaviour = this;
+    s_Guild->m_Tips.view = std::make_unique<ClubTipsWidgetsView>(gameObject());
+    s_Guild->m_Tips.panel = std::make_unique<ClubTipsPanel>(*s_Guild->m_Tips.view);
+    s_Guild->m_Tips.panel->Awake();
     if (GameObject* close = LobbyWidgets::Child(gameObject(), "Btn_CloseClubTips", "ClubTipsPanel"))
         UIEventListener::Get(close)->onClick =
             UIEventListener::VoidDelegate::Bind<&ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick>(this);
@@ -503,43 +554,31 @@ void ClubTipsPanelBehaviour::Awake()
 
 void ClubTipsPanelBehaviour::Start()
 {
-    if (s_TipsBehaviour == this && s_TipsPanel != nullptr)
-        s_TipsPanel->Start();
+    if (ClubTipsPanel* panel = LiveTipsPanel(this))
+        panel->Start();
 }
 
 void ClubTipsPanelBehaviour::OnDestroy()
 {
-    if (s_TipsBehaviour != this)
+    if (s_Guild == nullptr || s_Guild->m_Tips.behaviour != this)
         return;
-    s_TipsPanel.reset();
-    s_TipsView.reset();
-    s_TipsBehaviour = nullptr;
+    s_Guild->m_Tips.Forget();
 }
 
 void ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick(GameObject*)
 {
-    if (s_TipsBehaviour == this && s_TipsPanel != nullptr)
-        s_TipsPanel->OnBtn_CloseClubTipsClick();
+    if (ClubTipsPanel* panel = LiveTipsPanel(this))
+        panel->OnBtn_CloseClubTipsClick();
 }
 
 void RegisterGuildClasses()
 {
+    (void)GuildStateSteps::Ensure(StartupLevel::Scripting, kGuildStateStep);
     zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour, ClubDolePanelBehaviour,
                          ReceiveClubPanelBehaviour>();
 }
 
-void ResetClubBehaviour()
+void RegisterGuildStateStartup()
 {
-    s_DolePanel.reset();
-    s_DoleView.reset();
-    s_DoleBehaviour = nullptr;
-    s_ReceivePanel.reset();
-    s_ReceiveView.reset();
-    s_ReceiveBehaviour = nullptr;
-    s_TipsPanel.reset();
-    s_TipsView.reset();
-    s_TipsBehaviour = nullptr;
-    s_ClubPanel.reset();
-    s_ClubView.reset();
-    s_ClubBehaviour = nullptr;
+    GuildStateSteps::Register(StartupLevel::Scripting, kGuildStateStep);
 }

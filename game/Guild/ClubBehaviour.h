@@ -67,6 +67,9 @@ public:
     template <void (ReceiveClubPanel::*Handler)()> void OnReceiveClick(ZemraEngine::GameObject* go);
 };
 
+// Registers the classes; in a run that has no guild state yet (one that registers the classes
+// without the guild's start-up) it registers the state's step too.
 void RegisterGuildClasses();
-// Forgets the live screen's and tip box's views and controllers (the guild's clean-up).
-void ResetClubBehaviour();
+// The step "guild state" (level Scripting): makes the guild's state (the live screen, tip box,
+// relief fund and dialog with their views and controllers); its clean-up deletes it.
+void RegisterGuildStateStartup();

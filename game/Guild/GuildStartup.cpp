@@ -16,7 +16,6 @@ void StartGuild()
 
 void StopGuild()
 {
-    ResetClubBehaviour();
     if (ClubPanel::clubPanel != nullptr)
         HallClubRelay::Remove(ClubPanel::clubPanel);
     ClubPanel::clubPanel = nullptr;
@@ -28,5 +27,6 @@ void StopGuild()
 
 void RegisterGuildStartup()
 {
+    RegisterGuildStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "guild", &StartGuild, &StopGuild);
 }

@@ -3,6 +3,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/Response.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -31,8 +32,6 @@ namespace
 {
 using Binding = BindingPanelBehaviour;
 
-Binding* s_BindingBehaviour = nullptr;
-std::unique_ptr<BindingPanel> s_BindingPanel;
 BindingServices s_MainGameHooks;
 
 ZemraEngine::GameObject* BindingChild(ZemraEngine::GameObject* root, const std::string& path)
@@ -89,10 +88,35 @@ public:
     void SetShown(bool shown) override { LobbyWidgets::Show(Binding::BindingUI.Go_BindingPanel, shown); }
 };
 
-BindingWidgetsView& BindingView()
+// The lobby state's share of the binding panel: the live behaviour (the one that woke last),
+// its view and its controller. Forgetting it also forgets the panel's widgets.
+struct BindingPart final : LobbyStatePart
 {
-    static BindingWidgetsView view;
-    return view;
+    Binding* behaviour = nullptr;
+    BindingWidgetsView view;
+    std::unique_ptr<BindingPanel> panel;
+
+    ~BindingPart() override { Forget(); }
+    void Forget()
+    {
+        panel.reset();
+        behaviour = nullptr;
+        BindingPanelBehaviour::BindingUI = {};
+    }
+};
+
+BindingPart* BindingShare()
+{
+    return LobbyStatePartOf<BindingPart>(LobbyPart::Binding);
+}
+
+// The controller while a panel lives; with `behaviour`, only when that one is the live panel.
+BindingPanel* LiveBindingPanel(const Binding* behaviour = nullptr)
+{
+    BindingPart* part = BindingShare();
+    if (part == nullptr || (behaviour != nullptr && part->behaviour != behaviour))
+        return nullptr;
+    return part->panel.get();
 }
 
 // The loaded scene's tip panel: the hall's in "2_Hall", the main game's in "3_TAVO" (looked
@@ -139,7 +163,10 @@ template <auto Method> void OnBindingClick(ZemraEngine::GameObject* button, Bind
 
 void BindingPanelBehaviour::Awake()
 {
-    s_BindingBehaviour = this;
+    BindingPart* part = BindingShare();
+    if (part == nullptr)
+        return;
+    part->behaviour = this;
     BindingPanelElement& ui = BindingUI;
     ui.Go_BindingPanel = gameObject();
     ui.Btn_GetCode = BindingChild(ui.Go_BindingPanel, "Btn_GetCode");
@@ -152,10 +179,10 @@ void BindingPanelBehaviour::Awake()
     OnBindingClick<&Binding::OnBtn_GetCodeClick>(ui.Btn_GetCode, this);
     OnBindingClick<&Binding::OnBtn_SureClick>(ui.Btn_Sure, this);
     OnBindingClick<&Binding::OnBtn_CloseClick>(ui.Btn_Close, this);
-    s_BindingPanel = std::make_unique<BindingPanel>(BindingView(), SceneBindingServices());
-    s_BindingPanel->Awake();
+    part->panel = std::make_unique<BindingPanel>(part->view, SceneBindingServices());
+    part->panel->Awake();
     if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "3_TAVO")
-        s_BindingPanel->UpdateInfo();
+        part->panel->UpdateInfo();
 }
 
 void BindingPanelBehaviour::Start()
@@ -165,55 +192,55 @@ void BindingPanelBehaviour::Start()
 
 void BindingPanelBehaviour::Update()
 {
-    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
-        s_BindingPanel->Update(ZemraEngine::Time::deltaTime());
+    if (BindingPanel* panel = LiveBindingPanel(this))
+        panel->Update(ZemraEngine::Time::deltaTime());
 }
 
 void BindingPanelBehaviour::OnDestroy()
 {
-    if (s_BindingBehaviour == this)
-        ResetBindingBehaviour();
+    if (BindingPart* part = BindingShare(); part != nullptr && part->behaviour == this)
+        part->Forget();
 }
 
 void BindingPanelBehaviour::OnBtn_GetCodeClick(ZemraEngine::GameObject*)
 {
-    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
-        s_BindingPanel->OnBtn_GetCodeClick();
+    if (BindingPanel* panel = LiveBindingPanel(this))
+        panel->OnBtn_GetCodeClick();
 }
 
 void BindingPanelBehaviour::OnBtn_SureClick(ZemraEngine::GameObject*)
 {
-    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
-        s_BindingPanel->OnBtn_SureClick();
+    if (BindingPanel* panel = LiveBindingPanel(this))
+        panel->OnBtn_SureClick();
 }
 
 void BindingPanelBehaviour::OnBtn_CloseClick(ZemraEngine::GameObject*)
 {
-    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
-        s_BindingPanel->OnBtn_CloseClick();
+    if (BindingPanel* panel = LiveBindingPanel(this))
+        panel->OnBtn_CloseClick();
 }
 
 void BindingPanelBehaviour::OpenFromHall()
 {
     if (Show())
-        s_BindingPanel->UpdateInfo();
+        LiveBindingPanel()->UpdateInfo();
 }
 
 bool BindingPanelBehaviour::Show()
 {
-    if (s_BindingPanel == nullptr)
+    if (LiveBindingPanel() == nullptr)
     {
         ZemraEngine::Debug::LogWarning("BindingPanel: no binding panel in this scene");
         return false;
     }
-    BindingView().SetShown(true);
+    BindingShare()->view.SetShown(true);
     return true;
 }
 
 void BindingPanelBehaviour::UpdateInfo()
 {
-    if (s_BindingPanel != nullptr)
-        s_BindingPanel->UpdateInfo();
+    if (BindingPanel* panel = LiveBindingPanel())
+        panel->UpdateInfo();
 }
 
 bool BindingPanelBehaviour::HasMainGameHooks()
@@ -228,12 +255,6 @@ void BindingPanelBehaviour::SetMainGameHooks(BindingServices hooks)
 
 void RegisterBindingClasses()
 {
+    (void)EnsureLobbyState();
     zrt::RegisterClasses<BindingPanelBehaviour>();
-}
-
-void ResetBindingBehaviour()
-{
-    s_BindingPanel.reset();
-    s_BindingBehaviour = nullptr;
-    BindingPanelBehaviour::BindingUI = {};
 }

@@ -47,5 +47,5 @@ public:
     static bool HasMainGameHooks();
 };
 
+// Registers the class; in a run without the lobby's state yet it registers its step too.
 void RegisterBindingClasses();
-void ResetBindingBehaviour();

@@ -2,6 +2,7 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -26,7 +27,17 @@ ZRT_END_CLASS()
 
 namespace
 {
-HallActivityElement s_ActivityUI;
+// The lobby state's share of the hall's activity and bulletin lists: their widgets.
+struct ActivitiesPart final : LobbyStatePart
+{
+    HallActivityElement ui;
+};
+
+HallActivityElement* ActivityUI()
+{
+    ActivitiesPart* part = LobbyStatePartOf<ActivitiesPart>(LobbyPart::Activities);
+    return part != nullptr ? &part->ui : nullptr;
+}
 constexpr int32_t kHotRenderQueue = 3100;
 
 ZemraEngine::GameObject* ActivityChild(ZemraEngine::GameObject* root, const std::string& path)
@@ -146,14 +157,17 @@ void HallListItem::OnClick()
 
 namespace HallActivities
 {
-HallActivityElement& UI()
+HallActivityElement* UI()
 {
-    return s_ActivityUI;
+    return ActivityUI();
 }
 
 void Find(ZemraEngine::GameObject* ui, ZemraEngine::GameObject* hallPanel)
 {
-    HallActivityElement& task = s_ActivityUI;
+    HallActivityElement* found = ActivityUI();
+    if (found == nullptr)
+        return;
+    HallActivityElement& task = *found;
     task.Go_Activity_Bulletin_Panel = ActivityChild(ui, "Activity_Bulletin_Panel");
     task.Btn_CloseActivityPanel = ActivityChild(task.Go_Activity_Bulletin_Panel, "Btn_CloseActivityPanel");
     task.Go_Hongbao = ActivityChild(task.Go_Activity_Bulletin_Panel, "Go_Hongbao");
@@ -168,7 +182,10 @@ void Find(ZemraEngine::GameObject* ui, ZemraEngine::GameObject* hallPanel)
 
 void CreatActivity()
 {
-    const HallActivityElement& task = s_ActivityUI;
+    const HallActivityElement* found = ActivityUI();
+    if (found == nullptr)
+        return;
+    const HallActivityElement& task = *found;
     if (!ZemraEngine::Object::Alive(task.Go_Activity_Info))
         return;
     const ZemraEngine::Vector3 origin = task.Go_Activity_Info->transform()->localPosition();
@@ -206,7 +223,10 @@ void CreatActivity()
 
 void CreatBulletin()
 {
-    const HallActivityElement& task = s_ActivityUI;
+    const HallActivityElement* found = ActivityUI();
+    if (found == nullptr)
+        return;
+    const HallActivityElement& task = *found;
     if (!ZemraEngine::Object::Alive(task.Go_Bulletin_Info) ||
         !ZemraEngine::Object::Alive(task.Go_BulletinPanel))
         return;
@@ -226,8 +246,9 @@ void CreatBulletin()
 
 void ShowBulletinInfoText(const std::string& id, const std::string& text)
 {
+    const HallActivityElement* task = ActivityUI();
     ZemraEngine::GameObject* button =
-        FindEntryButton(s_ActivityUI.Go_BulletinPanel, "Button", id,
+        FindEntryButton(task != nullptr ? task->Go_BulletinPanel : nullptr, "Button", id,
                         [](HallListItem* item) { return ItemText(item->str_Bulletin_ID); });
     if (button == nullptr)
         return;
@@ -237,8 +258,9 @@ void ShowBulletinInfoText(const std::string& id, const std::string& text)
 
 void MarkActivityReceived(const std::string& id)
 {
+    const HallActivityElement* task = ActivityUI();
     ZemraEngine::GameObject* button =
-        FindEntryButton(s_ActivityUI.Go_ActivityPanel, "Btn_ReceiveActivity", id,
+        FindEntryButton(task != nullptr ? task->Go_ActivityPanel : nullptr, "Btn_ReceiveActivity", id,
                         [](HallListItem* item) { return ItemText(item->str_Activity_ID); });
     if (UIButton* control = ActivityButton(button))
     {
@@ -249,7 +271,8 @@ void MarkActivityReceived(const std::string& id)
 
 void SetRedPacketEmitting(bool emitting)
 {
-    ZemraEngine::GameObject* hongbao = s_ActivityUI.Go_Hongbao;
+    const HallActivityElement* task = ActivityUI();
+    ZemraEngine::GameObject* hongbao = task != nullptr ? task->Go_Hongbao : nullptr;
     if (!ZemraEngine::Object::Alive(hongbao))
         return;
     if (emitting)
@@ -264,10 +287,10 @@ void OpenPanel(ZemraEngine::GameObject* background)
     if (ZemraEngine::Object::Alive(background))
         if (UIWidget* widget = background->GetComponent<UIWidget>(); ZemraEngine::Object::Alive(widget))
             widget->set_color(ZemraEngine::Color(0.2f, 0.2f, 0.2f, 1));
-    for (ZemraEngine::GameObject* go :
-         {s_ActivityUI.Go_Activity_Bulletin_Panel, s_ActivityUI.Go_ActivityPanel})
-        if (ZemraEngine::Object::Alive(go))
-            go->SetActive(true);
+    if (const HallActivityElement* task = ActivityUI())
+        for (ZemraEngine::GameObject* go : {task->Go_Activity_Bulletin_Panel, task->Go_ActivityPanel})
+            if (ZemraEngine::Object::Alive(go))
+                go->SetActive(true);
 }
 
 void ClosePanel(ZemraEngine::GameObject* background)
@@ -275,13 +298,15 @@ void ClosePanel(ZemraEngine::GameObject* background)
     if (ZemraEngine::Object::Alive(background))
         if (UIWidget* widget = background->GetComponent<UIWidget>(); ZemraEngine::Object::Alive(widget))
             widget->set_color(ZemraEngine::Color::white());
-    if (ZemraEngine::Object::Alive(s_ActivityUI.Go_Activity_Bulletin_Panel))
-        s_ActivityUI.Go_Activity_Bulletin_Panel->SetActive(false);
+    if (const HallActivityElement* task = ActivityUI();
+        task != nullptr && ZemraEngine::Object::Alive(task->Go_Activity_Bulletin_Panel))
+        task->Go_Activity_Bulletin_Panel->SetActive(false);
 }
 
 void Reset()
 {
-    s_ActivityUI = {};
+    if (HallActivityElement* task = ActivityUI())
+        *task = {};
 }
 } // namespace HallActivities
 

@@ -42,7 +42,8 @@ struct HallActivityElement
 
 namespace HallActivities
 {
-HallActivityElement& UI();
+// The hall's list widgets in the running lobby's state; null outside a run.
+HallActivityElement* UI();
 // Finds the widgets below "UI Root" (`ui`) and the hall panel, and hides the red packet.
 void Find(ZemraEngine::GameObject* ui, ZemraEngine::GameObject* hallPanel);
 // One entry per activity of TaskClass, copies of the template laid out by the grid.
@@ -57,6 +58,7 @@ void SetRedPacketEmitting(bool emitting);
 // The panel with the hall's background dimmed, and closed again.
 void OpenPanel(ZemraEngine::GameObject* background);
 void ClosePanel(ZemraEngine::GameObject* background);
+// Forgets the widgets (the hall leaving).
 void Reset();
 } // namespace HallActivities
 

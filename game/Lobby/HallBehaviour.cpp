@@ -7,6 +7,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
@@ -86,9 +87,6 @@ ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::str
     return LobbyWidgets::Child(root, path, "HallPanelController_Phone");
 }
 
-// The running hall's behaviour and its plain controller; empty while no hall lives.
-Hall* s_HallBehaviour = nullptr;
-std::unique_ptr<HallPanelController_Phone> s_HallController;
 void (*s_HallHooks[size_t(HallHook::Count)])() = {};
 
 } // namespace
@@ -229,10 +227,44 @@ public:
     }
 };
 
-HallWidgetsView& HallView()
+// The lobby state's share of the hall: the running hall's behaviour (the one that woke last),
+// the view over its widgets and its plain controller. Forgetting the hall also forgets its
+// widgets; the online-time page outlives the hall and goes with the state.
+struct HallPart final : LobbyStatePart
 {
-    static HallWidgetsView view;
-    return view;
+    Hall* behaviour = nullptr;
+    HallWidgetsView view;
+    std::unique_ptr<HallPanelController_Phone> controller;
+
+    ~HallPart() override
+    {
+        Forget();
+        Hall::Go_WebAddictionBy360Clone = nullptr;
+    }
+    void Forget()
+    {
+        controller.reset();
+        behaviour = nullptr;
+        Hall::HallUI = {};
+        Hall::TipsUI = {};
+        Hall::SignInUI = {};
+        Hall::SettingUI = {};
+        Hall::HelpUI = {};
+        Hall::VIPUI = {};
+        HallActivities::Reset();
+    }
+};
+
+HallPart* HallShare()
+{
+    return LobbyStatePartOf<HallPart>(LobbyPart::Hall);
+}
+
+// The controller of `behaviour` when it is the running hall; null otherwise.
+HallPanelController_Phone* RunningHall(const Hall* behaviour)
+{
+    HallPart* part = HallShare();
+    return part != nullptr && part->behaviour == behaviour ? part->controller.get() : nullptr;
 }
 
 HallServices EngineHallServices()
@@ -353,7 +385,10 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
 
 void HallPanelControllerBehaviour::Awake()
 {
-    s_HallBehaviour = this;
+    HallPart* part = HallShare();
+    if (part == nullptr)
+        return;
+    part->behaviour = this;
     ZemraEngine::GameObject* ui = ZemraEngine::GameObject::Find("UI Root");
     if (!ZemraEngine::Object::Alive(ui))
         ZemraEngine::Debug::LogError(zrt::String::New("HallPanelController_Phone: no \"UI Root\""));
@@ -366,7 +401,7 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnBtn_ClubClick>(HallUI.Btn_Club, this);
     OnHallClick<&Hall::OnBtn_DiceClick>(HallUI.Btn_Dice, this);
     OnHallClick<&Hall::OnBtn_Activity_BulletinClick>(HallUI.Btn_Activity_Bulletin, this);
-    OnHallClick<&Hall::OnBtn_CloseActivityPanelClick>(HallActivities::UI().Btn_CloseActivityPanel, this);
+    OnHallClick<&Hall::OnBtn_CloseActivityPanelClick>(HallActivities::UI()->Btn_CloseActivityPanel, this);
     OnHallClick<&Hall::OnBtn_SigninClick>(HallUI.Btn_Signin, this);
     OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
     OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);
@@ -386,15 +421,15 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnToggle_ExplainClick>(HelpUI.Toggle_Explain, this);
     OnHallClick<&Hall::OnToogle_IntroduceClick>(HelpUI.Toogle_Introduce, this);
 
-    s_HallController = std::make_unique<HallPanelController_Phone>(HallView(), EngineHallServices());
-    s_HallController->Awake();
+    part->controller = std::make_unique<HallPanelController_Phone>(part->view, EngineHallServices());
+    part->controller->Awake();
 }
 
 void HallPanelControllerBehaviour::Start()
 {
     isPlay_Music_Sound();
-    if (s_HallController != nullptr && s_HallBehaviour == this)
-        s_HallController->Start();
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->Start();
     // The binding offer's button by the login's switch: 0 hides it, 1 shows it.
     if (HallClass::int_OpenBinding == 0)
         LobbyWidgets::Show(HallUI.Btn_Binding, false);
@@ -404,24 +439,15 @@ void HallPanelControllerBehaviour::Start()
 
 void HallPanelControllerBehaviour::Update()
 {
-    if (s_HallController != nullptr && s_HallBehaviour == this)
-        s_HallController->Update(ZemraEngine::Time::deltaTime());
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->Update(ZemraEngine::Time::deltaTime());
 }
 
 void HallPanelControllerBehaviour::OnDestroy()
 {
-    if (s_HallBehaviour != this)
-        return;
-    ResetHallBehaviour();
+    if (HallPart* part = HallShare(); part != nullptr && part->behaviour == this)
+        part->Forget();
 }
-
-namespace
-{
-HallPanelController_Phone* RunningHall(Hall* behaviour)
-{
-    return behaviour == s_HallBehaviour ? s_HallController.get() : nullptr;
-}
-} // namespace
 
 void HallPanelControllerBehaviour::OnBtn_StartClick(ZemraEngine::GameObject*)
 {
@@ -502,12 +528,14 @@ void HallPanelControllerBehaviour::OnBtn_BindingClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::ShowTip(const std::string& text)
 {
-    HallView().ShowTipsPanel(text, false);
+    if (HallPart* part = HallShare())
+        part->view.ShowTipsPanel(text, false);
 }
 
 void HallPanelControllerBehaviour::HideTip()
 {
-    HallView().HideTipsPanel();
+    if (HallPart* part = HallShare())
+        part->view.HideTipsPanel();
 }
 
 void HallPanelControllerBehaviour::ShowBindingHint(bool shown)
@@ -644,13 +672,15 @@ bool HasHallHook(HallHook which)
 
 void RegisterHallClasses()
 {
+    (void)EnsureLobbyState();
     zrt::RegisterClasses<HallPanelControllerBehaviour>();
     RegisterHallActivityClasses();
 }
 
 void HallPanelControllerBehaviour::OpenOnlineTimePage()
 {
-    if (ZemraEngine::Object::Alive(Go_WebAddictionBy360Clone) || !ZemraEngine::Object::Alive(s_HallBehaviour))
+    Hall* hall = HallShare() != nullptr ? HallShare()->behaviour : nullptr;
+    if (ZemraEngine::Object::Alive(Go_WebAddictionBy360Clone) || !ZemraEngine::Object::Alive(hall))
         return;
     auto* page = ZemraEngine::Resources::Load<ZemraEngine::GameObject>(
         zrt::String::New("WebPrefabs360/WebAddictionBy360"));
@@ -659,24 +689,6 @@ void HallPanelControllerBehaviour::OpenOnlineTimePage()
         ZemraEngine::Debug::LogError("HallPanelController_Phone: no online-time page in the resources");
         return;
     }
-    ZemraEngine::Transform* at = s_HallBehaviour->transform();
+    ZemraEngine::Transform* at = hall->transform();
     Go_WebAddictionBy360Clone = ZemraEngine::Object::Instantiate(page, at->position(), at->rotation());
-}
-
-void ResetOnlineTimePage()
-{
-    HallPanelControllerBehaviour::Go_WebAddictionBy360Clone = nullptr;
-}
-
-void ResetHallBehaviour()
-{
-    s_HallController.reset();
-    s_HallBehaviour = nullptr;
-    HallPanelControllerBehaviour::HallUI = {};
-    HallPanelControllerBehaviour::TipsUI = {};
-    HallPanelControllerBehaviour::SignInUI = {};
-    HallPanelControllerBehaviour::SettingUI = {};
-    HallPanelControllerBehaviour::HelpUI = {};
-    HallPanelControllerBehaviour::VIPUI = {};
-    HallActivities::Reset();
 }

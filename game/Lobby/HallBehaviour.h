@@ -198,8 +198,7 @@ void SetHallHook(HallHook which, void (*hook)());
 void RunHallHookByName(HallHook which, const char* what);
 bool HasHallHook(HallHook which);
 
+// Registers the classes; in a run without the lobby's state yet it registers its step too.
+// The running hall, its widgets and the online-time page (which a hall leaving keeps) go with
+// the lobby's state.
 void RegisterHallClasses();
-// Forgets the widgets and stops the controller (the lobby's clean-up).
-void ResetHallBehaviour();
-// Forgets the online-time page (the lobby's clean-up; a hall leaving keeps it).
-void ResetOnlineTimePage();

@@ -8,6 +8,7 @@
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/PayChoicePanel.h"
@@ -164,17 +165,16 @@ public:
             LobbyWidgets::SetLabel(panel->Label_Tips, text);
     }
 };
-TipsPanelView s_TipsView;
 
 // The start scene's update panel; the latest one that woke.
-UpdatePanelBehaviour* s_UpdatePanel = nullptr;
+UpdatePanelBehaviour* LiveUpdatePanel();
 
 class UpdateOfferView final : public IUpdateOffer
 {
 public:
     void ShowOffer(int32_t updateType, const std::string& content) override
     {
-        UpdatePanelBehaviour* panel = s_UpdatePanel;
+        UpdatePanelBehaviour* panel = LiveUpdatePanel();
         if (!ZemraEngine::Object::Alive(panel))
             return;
         const bool update = updateType != 2 && updateType != 3;
@@ -190,14 +190,42 @@ public:
     }
     void ShowMessage(const std::string& text) override
     {
-        UpdatePanelBehaviour* panel = s_UpdatePanel;
+        UpdatePanelBehaviour* panel = LiveUpdatePanel();
         if (!ZemraEngine::Object::Alive(panel))
             return;
         panel->gameObject()->SetActive(true);
         LobbyWidgets::SetLabel(panel->Label_Update, text);
     }
 };
-UpdateOfferView s_UpdateOffer;
+
+// The lobby state's share of the shared panels: the tip panel's view, the start scene's
+// update panel (the latest one that woke) with its offer, and the login scenes' message
+// handler. What they registered elsewhere is taken back when the state goes.
+struct BehavioursPart final : LobbyStatePart
+{
+    TipsPanelView tipsView;
+    UpdatePanelBehaviour* updatePanel = nullptr;
+    UpdateOfferView updateOffer;
+    ServerMsg serverMsg;
+
+    ~BehavioursPart() override
+    {
+        serverMsg.OnDestroy();
+        ServerMsg::RemoveUpdateOffer(&updateOffer);
+        TipsPanel::RemoveView(&tipsView);
+    }
+};
+
+BehavioursPart* BehavioursShare()
+{
+    return LobbyStatePartOf<BehavioursPart>(LobbyPart::Behaviours);
+}
+
+UpdatePanelBehaviour* LiveUpdatePanel()
+{
+    BehavioursPart* part = BehavioursShare();
+    return part != nullptr ? part->updatePanel : nullptr;
+}
 } // namespace
 
 void GlobalPanelBehaviour::Awake()
@@ -469,19 +497,16 @@ bool GlobalPanelBehaviour::HasLostConnectionHandler()
     return s_LostConnection != nullptr;
 }
 
-namespace
-{
-ServerMsg s_ServerMsg;
-}
-
 void ServerMsgBehaviour::Awake()
 {
-    s_ServerMsg.Awake();
+    if (BehavioursPart* part = BehavioursShare())
+        part->serverMsg.Awake();
 }
 
 void ServerMsgBehaviour::OnDestroy()
 {
-    s_ServerMsg.OnDestroy();
+    if (BehavioursPart* part = BehavioursShare())
+        part->serverMsg.OnDestroy();
 }
 
 void TipsPanelBehaviour::Awake()
@@ -494,7 +519,8 @@ void TipsPanelBehaviour::Awake()
     OnClick<&TipsPanelBehaviour::OnBtn_TipsSureClick>(Btn_TipsSure, this);
     OnClick<&TipsPanelBehaviour::OnBtn_TipsCancelClick>(Btn_TipsCancel, this);
     OnClick<&TipsPanelBehaviour::OnBtn_YesClick>(Btn_Yes, this);
-    TipsPanel::SetView(&s_TipsView);
+    if (BehavioursPart* part = BehavioursShare())
+        TipsPanel::SetView(&part->tipsView);
 }
 
 void TipsPanelBehaviour::Start()
@@ -508,7 +534,8 @@ void TipsPanelBehaviour::OnDestroy()
     if (tipsPanel == this)
     {
         tipsPanel = nullptr;
-        TipsPanel::RemoveView(&s_TipsView);
+        if (BehavioursPart* part = BehavioursShare())
+            TipsPanel::RemoveView(&part->tipsView);
     }
 }
 
@@ -531,7 +558,10 @@ void TipsPanelBehaviour::OnBtn_YesClick(ZemraEngine::GameObject*)
 
 void UpdatePanelBehaviour::Awake()
 {
-    s_UpdatePanel = this;
+    BehavioursPart* part = BehavioursShare();
+    if (part == nullptr)
+        return;
+    part->updatePanel = this;
     Label_Update = LobbyWidgets::Child(gameObject(), "Label_Update", "GlobalPanel");
     Btn_Update = LobbyWidgets::Child(gameObject(), "Btn_Update", "GlobalPanel");
     Btn_Update2 = LobbyWidgets::Child(gameObject(), "Btn_Update2", "GlobalPanel");
@@ -541,7 +571,7 @@ void UpdatePanelBehaviour::Awake()
     OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update2, this);
     OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(Btn_Close, this);
     OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(Btn_Close2, this);
-    ServerMsg::SetUpdateOffer(&s_UpdateOffer);
+    ServerMsg::SetUpdateOffer(&part->updateOffer);
 }
 
 void UpdatePanelBehaviour::Start()
@@ -551,10 +581,10 @@ void UpdatePanelBehaviour::Start()
 
 void UpdatePanelBehaviour::OnDestroy()
 {
-    if (s_UpdatePanel == this)
+    if (BehavioursPart* part = BehavioursShare(); part != nullptr && part->updatePanel == this)
     {
-        s_UpdatePanel = nullptr;
-        ServerMsg::RemoveUpdateOffer(&s_UpdateOffer);
+        part->updatePanel = nullptr;
+        ServerMsg::RemoveUpdateOffer(&part->updateOffer);
     }
 }
 
@@ -802,6 +832,7 @@ zrt::Enumerator LoginEventBehaviour::get360Data(zrt::String* _data)
 
 void RegisterLobbyClasses()
 {
+    (void)EnsureLobbyState();
     zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour, UpdatePanelBehaviour,
                          QuitPanelBehaviour, LoginPanelBehaviour, LoginEventBehaviour>();
     RegisterThirdLoginClasses();
@@ -817,7 +848,6 @@ void ResetLobbyBehaviours()
     TipsPanelBehaviour::tipsPanel = nullptr;
     LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
     QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
-    s_UpdatePanel = nullptr;
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;
     ResetThirdLoginPanel();

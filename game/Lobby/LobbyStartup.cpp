@@ -11,6 +11,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/PayChoicePanel.h"
@@ -48,23 +49,27 @@ public:
     }
 };
 
-EnginePreferences& LobbyPreferences()
+// The lobby state's share of the lobby step: what it hands to the records and the developer
+// keys while the lobby runs.
+struct StartupPart final : LobbyStatePart
 {
-    static EnginePreferences preferences;
-    return preferences;
-}
-
-// The developer keys' way back to the login (key 5): the login scene refills its inputs, and
-// the hall's level is reported failed.
-class LoginReturn final : public IPrefabTestLoginReturn
-{
-public:
-    void SetClearEdit() override { LoginClass::isclearEdit = true; }
-    void FailLevel(const std::string& level) override { PluginsSDK::FailLevel(level); }
+    EnginePreferences preferences;
+    LobbyLoginReturn loginReturn;
 };
+
+StartupPart* StartupShare()
+{
+    return LobbyStatePartOf<StartupPart>(LobbyPart::Startup);
+}
 
 void StartLobby()
 {
+    StartupPart* part = StartupShare();
+    if (part == nullptr)
+    {
+        StartupDriver::Fail();
+        return;
+    }
     RegisterLobbyClasses();
     RegisterHallClasses();
     RegisterBindingClasses();
@@ -73,20 +78,21 @@ void StartLobby()
     TipsPanel::SetReconnector(&SocketWork::SocketConnect);
     LoginEvent::SetDeviceIdSource(
         [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
-    LoginAccounts::SetPreferences(&LobbyPreferences());
-    PayResults::SetPreferences(&LobbyPreferences());
+    LoginAccounts::SetPreferences(&part->preferences);
+    PayResults::SetPreferences(&part->preferences);
     LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
     SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
     SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
     AnonymousPanelBehaviour::SetHallTip(&HallPanelController_Phone::ShowHallTip);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
-    PrefabTest::SetLoginReturn(&LobbyLoginReturn());
+    PrefabTest::SetLoginReturn(&part->loginReturn);
 }
 
 // Everything the lobby kept for the process goes back to its start.
 void StopLobby()
 {
-    PrefabTest::RemoveLoginReturn(&LobbyLoginReturn());
+    if (StartupPart* part = StartupShare())
+        PrefabTest::RemoveLoginReturn(&part->loginReturn);
     ServerMsg::Reset();
     TipsPanel::Reset();
     LoginEvent::Reset();
@@ -95,16 +101,17 @@ void StopLobby()
     ExternalLogin::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
-    ResetHallBehaviour();
-    ResetOnlineTimePage();
-    ResetBindingBehaviour();
 }
 } // namespace
 
-IPrefabTestLoginReturn& LobbyLoginReturn()
+void LobbyLoginReturn::SetClearEdit()
 {
-    static LoginReturn loginReturn;
-    return loginReturn;
+    LoginClass::isclearEdit = true;
+}
+
+void LobbyLoginReturn::FailLevel(const std::string& level)
+{
+    PluginsSDK::FailLevel(level);
 }
 
 void RegisterLobbyStartup()
@@ -166,5 +173,7 @@ void RegisterLobbyStartup()
         PayResults::SetDicePayError, SeamKind::Optional, StartupLevel::Scripting,
         &PayResults::HasDicePayError,
         "the dice game's dialog while its scene runs; empty: a failed payment there is logged");
+    // The state first: it outlives the lobby's step, whose clean-up runs before its own.
+    RegisterLobbyStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

@@ -3,6 +3,7 @@
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -60,12 +61,28 @@ namespace
 // The toolkit depth the panel returns to when it closes (openers may raise it).
 constexpr int32_t kPayChoiceDepth = 8;
 
-// The product being ordered; kept for the panel's life as the order's subject.
-std::string s_PayID;
-// The PayWay that arrived before the panel woke.
-std::optional<int32_t> s_WaitingPayWay;
-// An order request is on its way: further clicks order nothing until it answers.
-bool s_OrderInFlight = false;
+// The lobby state's share of the payment choice.
+struct PayChoicePart final : LobbyStatePart
+{
+    // The product being ordered; kept for the panel's life as the order's subject.
+    std::string payID;
+    // The PayWay that arrived before the panel woke.
+    std::optional<int32_t> waitingPayWay;
+    // An order request is on its way: further clicks order nothing until it answers.
+    bool orderInFlight = false;
+};
+
+PayChoicePart* PayChoiceShare()
+{
+    return LobbyStatePartOf<PayChoicePart>(LobbyPart::PayChoice);
+}
+
+// The order's answer (or its failure) arrived; a reply after the lobby's end finds no order.
+void EndPayChoiceOrder()
+{
+    if (PayChoicePart* part = PayChoiceShare())
+        part->orderInFlight = false;
+}
 
 // An order reply on the main thread: kept, and handed to the shell as the clicked slot's
 // payment event (an empty reply sends nothing).
@@ -79,7 +96,7 @@ void HandOrderToShell(const char* logged, const std::string& text)
 
 void OnOrderReply(const std::string& text)
 {
-    s_OrderInFlight = false;
+    EndPayChoiceOrder();
     HandOrderToShell("new订单号：", text);
 }
 
@@ -123,10 +140,10 @@ void PayChoicePanelBehaviour::Awake()
             LobbyWidgets::Child(gameObject(), "Btn_PayClick" + std::to_string(i), "PayChoicePanel");
         LobbyWidgets::Show(PayChoiceUI.Btn_PayClick[i], false);
     }
-    if (s_WaitingPayWay)
+    if (PayChoicePart* part = PayChoiceShare(); part != nullptr && part->waitingPayWay)
     {
-        ShowPayButtonEvent(*s_WaitingPayWay);
-        s_WaitingPayWay.reset();
+        ShowPayButtonEvent(*part->waitingPayWay);
+        part->waitingPayWay.reset();
     }
 }
 
@@ -201,30 +218,33 @@ int32_t PayChoicePanelBehaviour::ShowPayButton(int32_t iBtnColor)
 void PayChoicePanelBehaviour::payClick(int32_t getData)
 {
     ZemraEngine::Debug::Log("payClick " + std::to_string(getData));
+    PayChoicePart* part = PayChoiceShare();
+    if (part == nullptr)
+        return;
     const bool chosen = GameClass::isBuyScore || GameClass::isBuyVip;
     if (GameClass::isBuyScore)
     {
         GameClass::isBuyScore = false;
-        s_PayID = GameClass::str_ScoreIDindex;
+        part->payID = GameClass::str_ScoreIDindex;
     }
     if (GameClass::isBuyVip)
     {
         GameClass::isBuyVip = false;
-        s_PayID = TaskClass::str_VIPID;
+        part->payID = TaskClass::str_VIPID;
     }
-    if (!chosen || s_OrderInFlight)
+    if (!chosen || part->orderInFlight)
     {
         ZemraEngine::Debug::LogWarning(std::string("payClick: ") +
                                        (chosen ? "an order is on its way" : "no product chosen") +
                                        "; nothing is ordered");
         return;
     }
-    s_OrderInFlight = true;
+    part->orderInFlight = true;
     WebService::SendMsgForWebService::SendPayAndroid(
-        s_PayID, UserInfo::str_UserID, UserInfo::str_lastUserAccount, getData,
+        part->payID, UserInfo::str_UserID, UserInfo::str_lastUserAccount, getData,
         [](const std::string& reply) { GameNet::PostToMainThread([reply] { OnOrderReply(reply); }); },
         GameInfoForConfig::UniqueSerial.value_or(""),
-        [](const std::string&) { GameNet::PostToMainThread([] { s_OrderInFlight = false; }); });
+        [](const std::string&) { GameNet::PostToMainThread(&EndPayChoiceOrder); });
 }
 
 void PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameObject*)
@@ -251,8 +271,8 @@ void PayChoicePanelBehaviour::ConfigurePayWay(int32_t payWay)
 {
     if (ZemraEngine::Object::Alive(payChoicePanel))
         payChoicePanel->ShowPayButtonEvent(payWay);
-    else
-        s_WaitingPayWay = payWay;
+    else if (PayChoicePart* part = PayChoiceShare())
+        part->waitingPayWay = payWay;
 }
 
 void PayChoicePanelBehaviour::Open()
@@ -307,7 +327,8 @@ void PayChoicePanelBehaviour::OnBtn_PayByAnySDKClick(ZemraEngine::GameObject*)
 
 bool PayChoicePanelBehaviour::OrderInFlight()
 {
-    return s_OrderInFlight;
+    const PayChoicePart* part = PayChoiceShare();
+    return part != nullptr && part->orderInFlight;
 }
 
 void BuyTipsPanelBehaviour::Awake()
@@ -368,7 +389,4 @@ void ResetPayChoicePanel()
     PayChoicePanelBehaviour::sendPlugins = 1001;
     BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
     BuyTipsPanelBehaviour::Label_Tips = nullptr;
-    s_PayID.clear();
-    s_WaitingPayWay.reset();
-    s_OrderInFlight = false;
 }

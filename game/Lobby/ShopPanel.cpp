@@ -1,6 +1,7 @@
 #include "game/Lobby/ShopPanel.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
@@ -52,9 +53,18 @@ constexpr int32_t kPropsPages = 4;
 constexpr int64_t kLastShopPropsId = 99;
 
 std::function<void()> s_MainGameCloseCheck;
-PropsPanelBehaviour* s_ShopPanel = nullptr;
-// Each props row's quantity, in row order (as List_BtnBuyProps).
-std::vector<int32_t> s_PropsQuantities;
+// The lobby state's share of the shop: the panel that woke last, and each props row's
+// quantity, in row order (as List_BtnBuyProps).
+struct ShopPart final : LobbyStatePart
+{
+    PropsPanelBehaviour* shopPanel = nullptr;
+    std::vector<int32_t> quantities;
+};
+
+ShopPart* ShopShare()
+{
+    return LobbyStatePartOf<ShopPart>(LobbyPart::Shop);
+}
 
 GoList* Ensure(GoList*& list)
 {
@@ -103,8 +113,8 @@ ZemraEngine::GameObject* RowChild(ZemraEngine::GameObject* row, const char* name
 
 template <auto Method> void OnRowClick(ZemraEngine::GameObject* button)
 {
-    if (ZemraEngine::Object::Alive(s_ShopPanel))
-        LobbyWidgets::OnClick<Method>(button, s_ShopPanel);
+    if (ShopPart* part = ShopShare(); part != nullptr && ZemraEngine::Object::Alive(part->shopPanel))
+        LobbyWidgets::OnClick<Method>(button, part->shopPanel);
 }
 
 int32_t IndexIn(GoList* list, ZemraEngine::GameObject* go)
@@ -150,7 +160,8 @@ bool BuildPropsRows()
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyProps)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyPropsClick>(buy);
-        s_PropsQuantities.push_back(1);
+        if (ShopPart* part = ShopShare())
+            part->quantities.push_back(1);
         LobbyWidgets::SetLabel(RowChild(row, "Label_Account"), "1");
         OnRowClick<&PropsPanelBehaviour::OnMinusPropsAccountClick>(RowChild(row, "Btn_MinusPropsAccount"));
         OnRowClick<&PropsPanelBehaviour::OnAddPropsAccountClick>(RowChild(row, "Btn_AddPropsAccount"));
@@ -240,7 +251,8 @@ int32_t PropsRowOf(ZemraEngine::GameObject* control)
                                        ? LobbyWidgets::OptionalChild(row->gameObject(), "Btn_BuyProps_Score")
                                        : nullptr;
     const int32_t index = IndexIn(PropsPanelBehaviour::List_BtnBuyProps, buy);
-    return index >= 0 && size_t(index) < s_PropsQuantities.size() ? index : -1;
+    const ShopPart* part = ShopShare();
+    return part != nullptr && index >= 0 && size_t(index) < part->quantities.size() ? index : -1;
 }
 
 void StepRowQuantity(ZemraEngine::GameObject* control, int32_t step)
@@ -248,7 +260,7 @@ void StepRowQuantity(ZemraEngine::GameObject* control, int32_t step)
     const int32_t row = PropsRowOf(control);
     if (row < 0)
         return;
-    int32_t& quantity = s_PropsQuantities[size_t(row)];
+    int32_t& quantity = ShopShare()->quantities[size_t(row)];
     quantity = PropsPanelBehaviour::StepQuantity(quantity, step);
     LobbyWidgets::SetLabel(
         LobbyWidgets::OptionalChild(control->transform()->parent()->gameObject(), "Label_Account"),
@@ -258,7 +270,8 @@ void StepRowQuantity(ZemraEngine::GameObject* control, int32_t step)
 
 void PropsPanelBehaviour::Awake()
 {
-    s_ShopPanel = this;
+    if (ShopPart* part = ShopShare())
+        part->shopPanel = this;
     ZemraEngine::GameObject* root = gameObject();
     PropsUI.Go_PropsPanel = root;
     root->SetActive(false);
@@ -299,9 +312,10 @@ void PropsPanelBehaviour::Awake()
 
 void PropsPanelBehaviour::OnDestroy()
 {
-    if (s_ShopPanel != this)
+    ShopPart* part = ShopShare();
+    if (part == nullptr || part->shopPanel != this)
         return;
-    s_ShopPanel = nullptr;
+    part->shopPanel = nullptr;
     PropsUI = PropsElement();
 }
 
@@ -377,7 +391,8 @@ void PropsPanelBehaviour::DestroyRows()
     for (GoList* list : {BuyButtonList, List_BtnBuyProps, List_Label_Tips, List_BtnBuyScore, List_BtnBuyVIP})
         if (list != nullptr)
             list->Clear();
-    s_PropsQuantities.clear();
+    if (ShopPart* part = ShopShare())
+        part->quantities.clear();
 }
 
 void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
@@ -401,7 +416,7 @@ void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
     }
     if (entry < 0)
         return;
-    BuyProps(entry, s_PropsQuantities[size_t(index)],
+    BuyProps(entry, ShopShare()->quantities[size_t(index)],
              LobbyText::ParseNumber<double>(GameClass::str_PropsPrices[size_t(entry)]).value_or(0));
 }
 
@@ -514,7 +529,5 @@ void ResetShopPanel()
                        &PropsPanelBehaviour::List_Label_Tips, &PropsPanelBehaviour::List_BtnBuyScore,
                        &PropsPanelBehaviour::List_BtnBuyVIP})
         *list = nullptr;
-    s_ShopPanel = nullptr;
     s_MainGameCloseCheck = nullptr;
-    s_PropsQuantities.clear();
 }

@@ -3,6 +3,7 @@
 #include "game/Bridge/HttpWeb.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Net/GlobalRecords.h"
@@ -35,10 +36,25 @@ LoginAlerts::Sender& AlertSender()
     return sender;
 }
 
-// The action of each button slot, as its look named it when the buttons were laid out.
-std::array<std::string, kSettingSlots> s_SlotActions;
-// The settings text read when the panel started.
-std::string s_LoginSettings;
+// The lobby state's share of the login buttons.
+struct ThirdLoginPart final : LobbyStatePart
+{
+    // The action of each button slot, as its look named it when the buttons were laid out.
+    std::array<std::string, kSettingSlots> slotActions;
+    // The settings text read when the panel started.
+    std::string loginSettings;
+};
+
+ThirdLoginPart* ThirdLoginShare()
+{
+    return LobbyStatePartOf<ThirdLoginPart>(LobbyPart::ThirdLogin);
+}
+
+void ForgetSlotActions()
+{
+    if (ThirdLoginPart* part = ThirdLoginShare())
+        part->slotActions = {};
+}
 
 struct LoginAction
 {
@@ -168,7 +184,7 @@ void ThirdLoginPanelBehaviour::Awake()
             LobbyWidgets::Child(gameObject(), "Btn_Click" + std::to_string(i), "ThirdLoginPanel");
         LobbyWidgets::Show(ThirdLoginUI.Btn_Click[i], false);
     }
-    s_SlotActions = {};
+    ForgetSlotActions();
     if (GlobalClass::bLoginErrorSendServer)
         Invoke("Send5Time", kLoginAlertSeconds);
 }
@@ -182,8 +198,11 @@ void ThirdLoginPanelBehaviour::Start()
         ZemraEngine::Debug::LogError("login buttons: no settings \"JsonSetting/BtnLoginType\"");
         return;
     }
-    s_LoginSettings = zrt::String::ToUTF8(settings->text());
-    ZemraEngine::Debug::Log("登录按钮==" + s_LoginSettings);
+    ThirdLoginPart* part = ThirdLoginShare();
+    if (part == nullptr)
+        return;
+    part->loginSettings = zrt::String::ToUTF8(settings->text());
+    ZemraEngine::Debug::Log("登录按钮==" + part->loginSettings);
     ShowLoginButton(GameInfoForConfig::LoginWay, GameInfoForConfig::ButtonType);
 }
 
@@ -193,14 +212,17 @@ void ThirdLoginPanelBehaviour::OnDestroy()
         return;
     thirdLoginPanel = nullptr;
     ThirdLoginUI = UIThirdLogin();
-    s_SlotActions = {};
+    ForgetSlotActions();
 }
 
 void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnColor)
 {
     const std::array<int32_t, kSettingSlots> kinds = {iBtnColor & 0xFF, (iBtnColor >> 8) & 0xFF,
                                                       (iBtnColor >> 16) & 0xFF};
-    const SettingLayout layout = ReadSettingLayout(s_LoginSettings, iBtnType & 7, kinds);
+    ThirdLoginPart* part = ThirdLoginShare();
+    if (part == nullptr)
+        return;
+    const SettingLayout layout = ReadSettingLayout(part->loginSettings, iBtnType & 7, kinds);
     if (layout.count && *layout.count > kSettingSlots)
         ZemraEngine::Debug::LogError("length == " + std::to_string(*layout.count) +
                                      " ThirdLoginUI.Btn_Click.Length == " + std::to_string(kSettingSlots));
@@ -226,7 +248,7 @@ void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnCol
         LobbyWidgets::Show(icon, button.icon.has_value());
         if (button.icon)
             LobbyWidgets::SetSprite(icon, *button.icon);
-        s_SlotActions[size_t(button.slot)] = button.action;
+        part->slotActions[size_t(button.slot)] = button.action;
         LobbyWidgets::OnClick<&ThirdLoginPanelBehaviour::OnBtn_ClickClick>(go, this);
     }
 }
@@ -241,7 +263,8 @@ void ThirdLoginPanelBehaviour::OnBtn_ClickClick(ZemraEngine::GameObject* go)
     for (int32_t i = 0; i < kSettingSlots; ++i)
         if (go != nullptr && go == ThirdLoginUI.Btn_Click[i])
         {
-            BtnLoginHelp::Call(s_SlotActions[size_t(i)]);
+            if (const ThirdLoginPart* part = ThirdLoginShare())
+                BtnLoginHelp::Call(part->slotActions[size_t(i)]);
             return;
         }
 }
@@ -255,6 +278,5 @@ void ResetThirdLoginPanel()
 {
     ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
     ThirdLoginPanelBehaviour::ThirdLoginUI = ThirdLoginPanelBehaviour::UIThirdLogin();
-    s_SlotActions = {};
     LoginAlerts::Reset();
 }

@@ -393,6 +393,7 @@ struct SidePanels
     std::unique_ptr<LoudSpeakerWidgets> loudSpeakerView;
     std::unique_ptr<LoudSpeakerBar> loudSpeaker;
     std::unique_ptr<RoundVideosWidgets> videosView;
+    EncryptedVideoStore videoStore;
     std::unique_ptr<RoundVideos> videos;
 };
 SidePanels s_Side;
@@ -464,8 +465,7 @@ void GamePanelController_Phone::CreateSidePanels()
     videos.showBricks = [this] { ShowBrick(); };
     videos.showScores = [this] { UpdateLastScore(); };
     videos.playRound = [this](const std::string& text) { PlayRoundText(text); };
-    s_Side.videos =
-        std::make_unique<RoundVideos>(*s_Side.videosView, EncryptedVideoStore(), std::move(videos));
+    s_Side.videos = std::make_unique<RoundVideos>(*s_Side.videosView, s_Side.videoStore, std::move(videos));
 
     using C = GamePanelController_Phone;
     LobbyWidgets::OnClick<&C::OnBtn_RanklistClick>(UI(SideUI::GameUI_Btn_Ranklist), this);

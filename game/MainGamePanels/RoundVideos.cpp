@@ -12,22 +12,6 @@
 
 namespace
 {
-class SaveDateVideoStore final : public IVideoStore
-{
-public:
-    bool HasKey(const std::string& key) override { return SaveDate::HasKey(key); }
-    std::string GetString(const std::string& key) override
-    {
-        std::string value;
-        SaveDate::GetString(key, value);
-        return value;
-    }
-    void SetString(const std::string& key, const std::string& value) override
-    {
-        SaveDate::SetString(key, value);
-    }
-};
-
 // The player's scores that a round result (a replayed one too) writes.
 std::vector<std::string*> ReplayedScores()
 {
@@ -44,10 +28,21 @@ void CallIfSet(const std::function<void()>& service)
 }
 } // namespace
 
-IVideoStore& EncryptedVideoStore()
+bool EncryptedVideoStore::HasKey(const std::string& key)
 {
-    static SaveDateVideoStore store;
-    return store;
+    return SaveDate::HasKey(key);
+}
+
+std::string EncryptedVideoStore::GetString(const std::string& key)
+{
+    std::string value;
+    SaveDate::GetString(key, value);
+    return value;
+}
+
+void EncryptedVideoStore::SetString(const std::string& key, const std::string& value)
+{
+    SaveDate::SetString(key, value);
 }
 
 RoundVideos::RoundVideos(IRoundVideosView& view, IVideoStore& store, RoundVideosServices services)

@@ -28,7 +28,13 @@ protected:
 };
 
 // The encrypted preferences (SaveDate).
-IVideoStore& EncryptedVideoStore();
+class EncryptedVideoStore final : public IVideoStore
+{
+public:
+    bool HasKey(const std::string& key) override;
+    std::string GetString(const std::string& key) override;
+    void SetString(const std::string& key, const std::string& value) override;
+};
 
 class IRoundVideosView
 {

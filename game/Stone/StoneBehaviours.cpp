@@ -1,7 +1,9 @@
 #include "game/Stone/StoneBehaviours.h"
 
+#include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -497,24 +499,36 @@ private:
     std::vector<zrt::WeakHandle<GameObject>> m_Ticker;
 };
 
+// The running stone game: the live behaviour (the one that woke last) with its view and
+// controller, the password last rated, and the developer keys' connection test. Made by the
+// step "stone state" (or by the registration of the classes in a run without it), deleted by
+// its clean-up. Main thread only.
 struct StoneEngineState
 {
     StoneControllerBehaviour* live = nullptr;
     std::unique_ptr<EngineStoneView> view;
     std::unique_ptr<StoneController_Phone> controller;
     std::string ratedPassword;
+    RunningGameConnection<StoneController_Phone, &StoneController_Phone::stonecontroller> connectionTest{
+        "stone game"};
+
+    // The live game forgotten, the view first.
+    void Forget()
+    {
+        live = nullptr;
+        view.reset();
+        controller.reset();
+        ratedPassword.clear();
+    }
 };
 
-StoneEngineState& StoneState()
-{
-    static StoneEngineState state;
-    return state;
-}
+StoneEngineState* s_Stone = nullptr;
+using StoneStateSteps = AreaStateSteps<StoneEngineState, s_Stone>;
+constexpr const char* kStoneStateStep = "stone state";
 
 StoneController_Phone* LiveStone(const StoneControllerBehaviour* behaviour)
 {
-    StoneEngineState& state = StoneState();
-    return state.live == behaviour ? state.controller.get() : nullptr;
+    return s_Stone != nullptr && s_Stone->live == behaviour ? s_Stone->controller.get() : nullptr;
 }
 // Finds the game's widgets, the panels first, and hides the row templates.
 void StoneUI_InitScene(StoneWidgets& w)
@@ -648,7 +662,9 @@ void Stone_AddButtonEnvent(StoneWidgets& w, StoneControllerBehaviour* owner)
 
 void StoneControllerBehaviour::Awake()
 {
-    StoneEngineState& state = StoneState();
+    if (s_Stone == nullptr)
+        return;
+    StoneEngineState& state = *s_Stone;
     state.controller.reset();
     state.view = std::make_unique<EngineStoneView>();
     state.live = this;
@@ -702,7 +718,7 @@ void StoneControllerBehaviour::Update()
         return;
     stone->Update(ZemraEngine::Time::deltaTime());
     // The strength hint follows the password as it is typed.
-    StoneEngineState& state = StoneState();
+    StoneEngineState& state = *s_Stone;
     const std::string password = state.view->ArenaPassword();
     if (password != state.ratedPassword)
     {
@@ -713,8 +729,8 @@ void StoneControllerBehaviour::Update()
 
 void StoneControllerBehaviour::OnDestroy()
 {
-    if (StoneState().live == this)
-        ResetStoneBehaviours();
+    if (s_Stone != nullptr && s_Stone->live == this)
+        s_Stone->Forget();
 }
 
 #define STONE_FORWARD(Method)                                                                                \
@@ -774,10 +790,16 @@ void StoneControllerBehaviour::OnBtn_ChallengeClick(GameObject* go)
 
 void RegisterStoneClasses()
 {
+    (void)StoneStateSteps::Ensure(StartupLevel::Scripting, kStoneStateStep);
     zrt::RegisterClasses<StoneControllerBehaviour>();
 }
 
-void ResetStoneBehaviours()
+void RegisterStoneStateStartup()
 {
-    StoneState() = StoneEngineState();
+    StoneStateSteps::Register(StartupLevel::Scripting, kStoneStateStep);
+}
+
+ITableGameConnection* StoneConnectionTest()
+{
+    return s_Stone != nullptr ? &s_Stone->connectionTest : nullptr;
 }

@@ -46,6 +46,12 @@ public:
     void OnBtn_ChallengeClick(ZemraEngine::GameObject* go);
 };
 
+class ITableGameConnection;
+
+// Registers the classes; in a run without the game's state yet it registers its step too.
 void RegisterStoneClasses();
-// Forgets the live game.
-void ResetStoneBehaviours();
+// The step "stone state" (level Scripting): makes the game's state (the live game, the
+// developer keys' connection test); its clean-up deletes it.
+void RegisterStoneStateStartup();
+// The running game's connection test (key 3); null outside a run.
+ITableGameConnection* StoneConnectionTest();

@@ -1,9 +1,11 @@
 #include "game/Strongbox/BankWindow.h"
 
+#include "base/Utilities/AreaState.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/Panel_DialogBox.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/Win_Bank.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Physics.h"
@@ -69,25 +71,41 @@ struct OpenBank
     std::unique_ptr<Win_Bank> controller;
 };
 
-OpenBank& Bank()
+// The running strongbox: the open window with its listener, view and controller, and the
+// guard of the remembered password. Made by the step "strongbox state" (or by the
+// registration of the window's classes in a run without it), deleted by its clean-up, which
+// also forgets the remembered password. Main thread only.
+struct StrongboxState
 {
-    static OpenBank bank;
-    return bank;
+    OpenBank bank;
+    BankPasswordGuard guard;
+    ~StrongboxState();
+};
+
+StrongboxState* s_Strongbox = nullptr;
+using StrongboxStateSteps = AreaStateSteps<StrongboxState, s_Strongbox>;
+constexpr const char* kStrongboxStateStep = "strongbox state";
+
+// Reached only while the state is there: through its window, its controller and its view, or
+// after WindowAlive.
+OpenBank& RunningBank()
+{
+    return s_Strongbox->bank;
 }
 
 bool WindowAlive()
 {
-    return Bank().window != nullptr && Bank().controller != nullptr;
+    return s_Strongbox != nullptr && RunningBank().window != nullptr && RunningBank().controller != nullptr;
 }
 
 void StopListening()
 {
-    if (Bank().listener == nullptr)
+    if (s_Strongbox == nullptr || RunningBank().listener == nullptr)
         return;
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kBankEvents)
-            bus->RemoveListener(Bank().listener, EventName(id));
-    Bank().listener = nullptr;
+            bus->RemoveListener(RunningBank().listener, EventName(id));
+    RunningBank().listener = nullptr;
 }
 
 class BankWidgetsView final : public IBankView
@@ -107,7 +125,7 @@ public:
     void DestroyPanel(BankPanel panel) override
     {
         if (UIPanel* found = Find(panel))
-            Bank().window->RemovePanel(found);
+            RunningBank().window->RemovePanel(found);
     }
     void SetShown(BankPanel panel, const std::string& widget, bool shown) override
     {
@@ -157,9 +175,9 @@ public:
     }
     void ShowDialog(Dialog form, const std::string& text, float seconds) override
     {
-        if (Bank().window == nullptr)
+        if (RunningBank().window == nullptr)
             return;
-        auto* dialog = Bank().window->GetUIPanel<DiceGame::Panel_DialogBox>();
+        auto* dialog = RunningBank().window->GetUIPanel<DiceGame::Panel_DialogBox>();
         if (dialog == nullptr)
             return;
         // Layouts: 0 none (the timed tip), 1 the single "确定", 2 "确定" and "取消".
@@ -170,16 +188,16 @@ public:
                              [](zrt::Object*)
                              {
                                  if (WindowAlive())
-                                     Bank().controller->OnDialogOk();
+                                     RunningBank().controller->OnDialogOk();
                              });
         // The dialog shows itself on top and only then starts its own auto-close.
         dialog->SetTipsPanel(zrt::String::Empty(), zrt::String::New(text), seconds, buttons, ok, nullptr);
     }
     void DestroyWindow() override
     {
-        BankWindow* window = Bank().window;
+        BankWindow* window = RunningBank().window;
         StopListening();
-        Bank().window = nullptr;
+        RunningBank().window = nullptr;
         if (window != nullptr)
             UIMgr::GetInstance()->DestroyWindow(window);
     }
@@ -194,7 +212,7 @@ private:
     }
     static UIPanel* PanelOf(BankPanel panel, bool make)
     {
-        UIBaseWindow* window = Bank().window;
+        UIBaseWindow* window = RunningBank().window;
         if (window == nullptr)
             return nullptr;
         switch (panel)
@@ -249,41 +267,46 @@ template <class Panel> void WireChildren(Panel* panel)
 void Click(BankPanel panel, GameObject* go)
 {
     if (WindowAlive() && ZemraEngine::Object::Alive(go))
-        Bank().controller->OnClick(panel, go->name());
+        RunningBank().controller->OnClick(panel, go->name());
 }
 
 void InputChanged(BankPanel panel)
 {
     UIInput* input = UIInput::current;
     if (WindowAlive() && ZemraEngine::Object::Alive(input))
-        Bank().controller->OnInputChange(panel, input->gameObject()->name());
+        RunningBank().controller->OnInputChange(panel, input->gameObject()->name());
 }
 
 // The window made anew; the previous controller goes only now, never inside its own call.
 bool StartBank(bool fromHall)
 {
+    if (s_Strongbox == nullptr)
+    {
+        ZemraEngine::Debug::LogError("Win_Bank: the strongbox window could not be made");
+        return false;
+    }
     UIMgr* manager = UIMgr::GetInstance();
     if (fromHall)
         manager->DestroyAllWindow();
-    else if (Bank().window != nullptr)
-        manager->DestroyWindow(Bank().window);
+    else if (RunningBank().window != nullptr)
+        manager->DestroyWindow(RunningBank().window);
     StopListening();
-    Bank() = {};
+    RunningBank() = {};
     auto intent = Client::UIScript::Intent::For<BankWindow>();
     UIBaseWindow* window = fromHall ? manager->StartWindow(intent) : manager->AddNewWindow(intent);
-    Bank().window = zrt::Cast<BankWindow>(window);
-    if (Bank().window == nullptr)
+    RunningBank().window = zrt::Cast<BankWindow>(window);
+    if (RunningBank().window == nullptr)
     {
         ZemraEngine::Debug::LogError("Win_Bank: the strongbox window could not be made");
         return false;
     }
     // The bus's lists keep the listener alive while it listens.
-    Bank().listener = zrt::New<BankEventListener>();
+    RunningBank().listener = zrt::New<BankEventListener>();
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kBankEvents)
-            bus->AddListener(Bank().listener, EventName(id));
-    Bank().view = std::make_unique<BankWidgetsView>();
-    Bank().controller = std::make_unique<Win_Bank>(*Bank().view);
+            bus->AddListener(RunningBank().listener, EventName(id));
+    RunningBank().view = std::make_unique<BankWidgetsView>();
+    RunningBank().controller = std::make_unique<Win_Bank>(*RunningBank().view);
     return true;
 }
 } // namespace
@@ -298,7 +321,7 @@ bool BankEventListener::HandleEvent(zrt::String*, zrt::Object* eventData1, zrt::
     message.AssistantID = boxed.AssistantID;
     if (boxed.Data != nullptr)
         message.Data = ByteArray(boxed.Data->begin(), boxed.Data->end());
-    Bank().controller->HandleEvent(message);
+    RunningBank().controller->HandleEvent(message);
     // Others may listen to the same replies (the hall keeps its wallet shown).
     return false;
 }
@@ -364,7 +387,7 @@ void Panel_BankInputNum::OnInputChanged()
 void Panel_BankInputNum::OnDeletePress(GameObject*, bool pressed)
 {
     if (WindowAlive())
-        Bank().controller->OnDeletePress(pressed);
+        RunningBank().controller->OnDeletePress(pressed);
 }
 
 void Panel_BankInputNum::CreateNumBtn()
@@ -424,13 +447,13 @@ void Panel_BankModifyCode::OnInputChanged()
 void OpenStrongboxFromHall()
 {
     if (StartBank(true))
-        Bank().controller->ShowDepositPanel();
+        RunningBank().controller->ShowDepositPanel();
 }
 
 void OpenStrongboxFromGame()
 {
     if (StartBank(false))
-        Bank().controller->ShowDrawMoneyPanel();
+        RunningBank().controller->ShowDrawMoneyPanel();
 }
 
 bool IsStrongboxOpen()
@@ -438,8 +461,15 @@ bool IsStrongboxOpen()
     return WindowAlive();
 }
 
+StrongboxState::~StrongboxState()
+{
+    StopListening();
+    Bank::BankCode.reset();
+}
+
 void RegisterBankWindowClasses()
 {
+    (void)StrongboxStateSteps::Ensure(StartupLevel::Scripting, kStrongboxStateStep);
     zrt::RegisterClasses<BankWindow, Panel_BankDeposit, Panel_BankDrawMoney, Panel_BankInputNum,
                          Panel_BankModifyCode, BankEventListener>();
 }
@@ -447,11 +477,16 @@ void RegisterBankWindowClasses()
 void UpdateBankWindow()
 {
     if (WindowAlive())
-        Bank().controller->Update(ZemraEngine::Time::deltaTime());
+        RunningBank().controller->Update(ZemraEngine::Time::deltaTime());
 }
 
-void ResetBankWindow()
+void GuardBankPassword(const std::string& sceneName)
 {
-    StopListening();
-    Bank() = {};
+    if (s_Strongbox != nullptr)
+        s_Strongbox->guard.OnFrame(sceneName);
+}
+
+void RegisterStrongboxStateStartup()
+{
+    StrongboxStateSteps::Register(StartupLevel::Scripting, kStrongboxStateStep);
 }

@@ -65,8 +65,14 @@ void OpenStrongboxFromGame();
 // Whether a strongbox window is open now.
 bool IsStrongboxOpen();
 
+// Registers the classes; in a run without the strongbox's state yet it registers its step too.
 void RegisterBankWindowClasses();
+// The step "strongbox state" (level Scripting): makes the strongbox's state (the open window
+// with its controller and view, the remembered password's guard); its clean-up deletes it
+// and forgets the remembered password.
+void RegisterStrongboxStateStartup();
 // Once a frame: the window's own clock (the keypad's held delete), by the frame's time.
 void UpdateBankWindow();
-// The window's controller and view forgotten (the strongbox's stop and tests).
-void ResetBankWindow();
+// Once a frame with the loaded scene's name: the running state's password guard
+// (BankPasswordGuard); nothing outside a run.
+void GuardBankPassword(const std::string& sceneName);

@@ -4,7 +4,6 @@
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Strongbox/BankWindow.h"
-#include "game/Strongbox/Win_Bank.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
 namespace
@@ -12,15 +11,14 @@ namespace
 constexpr const char* kBankPasswordHook = "strongbox password guard";
 constexpr const char* kBankWindowHook = "strongbox window";
 
-void GuardBankPassword()
+void GuardPasswordOfLoadedScene()
 {
-    BankPasswordGuard::OnFrame(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
+    GuardBankPassword(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
 }
 
 void StartStrongbox()
 {
-    BankPasswordGuard::Reset();
-    if (!FrameHooks::Add(FrameStage::Update, kBankPasswordHook, &GuardBankPassword))
+    if (!FrameHooks::Add(FrameStage::Update, kBankPasswordHook, &GuardPasswordOfLoadedScene))
         StartupDriver::Fail();
     RegisterBankWindowClasses();
     if (!FrameHooks::Add(FrameStage::Update, kBankWindowHook, &UpdateBankWindow))
@@ -32,13 +30,13 @@ void StopStrongbox()
 {
     SetHallHook(HallHook::OpenStrongbox, nullptr);
     FrameHooks::Remove(FrameStage::Update, kBankWindowHook);
-    ResetBankWindow();
     FrameHooks::Remove(FrameStage::Update, kBankPasswordHook);
-    BankPasswordGuard::Reset();
 }
 } // namespace
 
 void RegisterStrongboxStartup()
 {
+    // The state first: it outlives the strongbox's step, whose clean-up runs before its own.
+    RegisterStrongboxStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "strongbox", &StartStrongbox, &StopStrongbox);
 }

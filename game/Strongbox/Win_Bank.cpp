@@ -666,22 +666,11 @@ void Win_Bank::OnModifyReply(const std::string& ret, const std::string& reason)
 
 // ---- The remembered password --------------------------------------------------------------
 
-namespace
-{
-std::string s_BankScene;
-}
-
 void BankPasswordGuard::OnFrame(const std::string& sceneName)
 {
-    if (sceneName != s_BankScene)
+    if (sceneName != m_Scene)
     {
-        s_BankScene = sceneName;
+        m_Scene = sceneName;
         Bank::BankCode.reset();
     }
-}
-
-void BankPasswordGuard::Reset()
-{
-    s_BankScene.clear();
-    Bank::BankCode.reset();
 }

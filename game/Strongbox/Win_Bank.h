@@ -144,9 +144,13 @@ private:
 
 // The remembered draw password lives in memory for the scene only: it is forgotten whenever
 // the loaded scene changes (and at logout), so it never outlasts the scene it was typed in.
-namespace BankPasswordGuard
+class BankPasswordGuard
 {
-// Once a frame with the loaded scene's name.
-void OnFrame(const std::string& sceneName);
-void Reset();
-} // namespace BankPasswordGuard
+public:
+    // Once a frame with the loaded scene's name.
+    void OnFrame(const std::string& sceneName);
+
+private:
+    // The scene of the last frame; empty before the first.
+    std::string m_Scene;
+};

@@ -30,7 +30,7 @@ protected:
         SettingsTesting::Set("alerts.address", m_Address);
         SettingsTesting::Set("alerts.emails", "ops@example.org,night@example.org");
         SettingsTesting::Set("alerts.phones", "13800000000");
-        OperatorAlerts::Set(&HttpWeb::EngineAlerts());
+        OperatorAlerts::Set(&m_Alerts);
     }
     void TearDown() override
     {
@@ -61,6 +61,7 @@ protected:
     }
 
     Testing::LoopbackWebServer m_Server;
+    HttpWebAlerts m_Alerts;
     std::string m_Address;
 };
 

@@ -97,17 +97,13 @@ TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsThePro
 class AnalyticsKitTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        AnalyticsKit::Get().Clear();
-        PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
-    }
+    void SetUp() override { PluginsSDK::SetAnalytics(&m_Kit); }
     void TearDown() override
     {
         PluginsSDK::SetAnalytics(nullptr);
-        AnalyticsKit::Get().Clear();
         SceneState::Reset();
     }
+    AnalyticsKit m_Kit;
 };
 
 TEST_F(AnalyticsKitTest, GameReportsReachTheKitWithTheirEventNamesAndValues)
@@ -125,7 +121,7 @@ TEST_F(AnalyticsKitTest, GameReportsReachTheKitWithTheirEventNamesAndValues)
         {"UM_FAIL_LEVEL", {"bonus-4"}}, {"UM_USE", {"horn", "2", "0.5"}}, {"UM_BUY", {"gift", "1", "12.25"}},
         {"UM_PAY", {"6", "1", "600"}},
     };
-    const std::deque<AnalyticsReport>& reports = AnalyticsKit::Get().Reports();
+    const std::deque<AnalyticsReport>& reports = m_Kit.Reports();
     EXPECT_EQ(std::vector<AnalyticsReport>(reports.begin(), reports.end()), expected);
 }
 
@@ -133,7 +129,7 @@ TEST_F(AnalyticsKitTest, OnlyTheLatestReportsAreKept)
 {
     for (size_t i = 0; i < AnalyticsKit::kMaxReports + 3; ++i)
         PluginsSDK::StartLevel(std::to_string(i));
-    const std::deque<AnalyticsReport>& reports = AnalyticsKit::Get().Reports();
+    const std::deque<AnalyticsReport>& reports = m_Kit.Reports();
     ASSERT_EQ(reports.size(), AnalyticsKit::kMaxReports);
     EXPECT_EQ(reports.front().values, std::vector<std::string>{"3"});
     EXPECT_EQ(reports.back().values, std::vector<std::string>{std::to_string(AnalyticsKit::kMaxReports + 2)});

@@ -67,7 +67,6 @@ protected:
     void TearDown() override
     {
         m_Log.reset();
-        ResetVedioBehaviours();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

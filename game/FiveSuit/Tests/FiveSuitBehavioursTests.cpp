@@ -98,7 +98,6 @@ protected:
     void TearDown() override
     {
         m_Log.reset();
-        ResetFiveSuitBehaviours();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

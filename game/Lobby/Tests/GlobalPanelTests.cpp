@@ -240,15 +240,14 @@ TEST(GlobalPanelEntryPointsTest, OnlyTheShellsEntryPointsAreOpenToOutsideSenders
 // The developer keys' way back to the login, as the lobby step registers it.
 TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
 {
-    PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
-    AnalyticsKit::Get().Clear();
-    IPrefabTestLoginReturn& loginReturn = LobbyLoginReturn();
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
+    LobbyLoginReturn loginReturn;
     loginReturn.SetClearEdit();
     EXPECT_TRUE(LoginClass::isclearEdit);
     loginReturn.FailLevel("2_Hall");
-    ASSERT_EQ(AnalyticsKit::Get().Reports().size(), 1u);
-    EXPECT_EQ(AnalyticsKit::Get().Reports()[0], (AnalyticsReport{"UM_FAIL_LEVEL", {"2_Hall"}}));
-    AnalyticsKit::Get().Clear();
+    ASSERT_EQ(kit.Reports().size(), 1u);
+    EXPECT_EQ(kit.Reports()[0], (AnalyticsReport{"UM_FAIL_LEVEL", {"2_Hall"}}));
     PluginsSDK::SetAnalytics(nullptr);
     LoginClass::Reset();
 }

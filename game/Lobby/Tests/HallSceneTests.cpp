@@ -57,8 +57,6 @@ protected:
         SetHallHook(HallHook::OpenStrongbox, nullptr);
         SetHallHook(HallHook::OpenPayChoice, nullptr);
         SetHallHook(HallHook::OpenPropsShop, nullptr);
-        ResetHallBehaviour();
-        ResetOnlineTimePage();
         ResetLobbyBehaviours();
         UserInfo::Reset();
         SDKType::Reset();
@@ -328,7 +326,8 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     LogCapture log;
     LoadHall();
     ASSERT_NE(HallPanelController_Phone::hallpanelcontroller, nullptr);
-    const HallActivityElement& task = HallActivities::UI();
+    ASSERT_NE(HallActivities::UI(), nullptr);
+    const HallActivityElement& task = *HallActivities::UI();
     EXPECT_FALSE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
     Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3");
     Frame();
@@ -568,7 +567,25 @@ TEST_F(HallSceneTest, APanelsTextShowsInTheHallsTipForItsSeconds)
     Frames(10, 0.1);
     EXPECT_FALSE(tips.TipsPanel->activeSelf());
 
-    ResetHallBehaviour();
+    // The hall leaves.
+    ZemraEngine::Object::DestroyImmediate(GameObject::Find("HallController"));
+    HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
+    EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
+}
+
+// The player stopped with the hall and its tip up, then started again in the same process: the
+// new run finds no hall, no hall widget and no running controller of the first.
+TEST_F(HallSceneTest, ASecondStartFindsNothingOfTheFirstHall)
+{
+    LoadHall();
+    HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
+    ASSERT_NE(HallPanelControllerBehaviour::HallUI.Go_HallPanel, nullptr);
+    ASSERT_NE(HallPanelControllerBehaviour::TipsUI.TipsPanel, nullptr);
+    TearDown();
+    SetUp();
+    LogCapture log;
+    EXPECT_EQ(HallPanelControllerBehaviour::HallUI.Go_HallPanel, nullptr);
+    EXPECT_EQ(HallPanelControllerBehaviour::TipsUI.TipsPanel, nullptr);
     HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
     EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
 }

@@ -130,7 +130,6 @@ protected:
     {
         if (ZObject::Alive(m_Controller))
             ZObject::DestroyImmediate(m_Controller->gameObject());
-        ResetVedioBehaviours();
         JsonEvent::SetLiveClientQuery(nullptr);
         gMainGameClient = nullptr;
         m_Client.reset();
@@ -1198,7 +1197,6 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     // Donating is the hall's.
     EXPECT_FALSE(
         dole->transform()->Find("Btn_Contribution")->gameObject()->GetComponent<UIButton>()->isEnabled());
-    ResetClubBehaviour();
     ResetShopPanel();
     EXPECT_EQ(Errors(log), "");
 }
@@ -1245,7 +1243,6 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_MyBank)->activeInHierarchy());
     ASSERT_TRUE(RunUntil([&] { return !Received(2001).empty(); }, 5));
     EXPECT_EQ(Received(2001)[0].Text(), R"({"userid":"1001"})");
-    ResetBankWindow();
     EXPECT_EQ(Errors(log), "");
 }
 } // namespace

@@ -136,7 +136,6 @@ protected:
     void TearDown() override
     {
         m_Log.reset();
-        ResetStoneBehaviours();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

@@ -55,15 +55,14 @@ TEST(BankPointsTest, SeparatorsKeepTheSignInFront)
 
 TEST(BankPasswordGuardTest, TheRememberedPasswordGoesWithTheScene)
 {
-    BankPasswordGuard::Reset();
-    BankPasswordGuard::OnFrame("2_Hall");
+    BankPasswordGuard guard;
+    guard.OnFrame("2_Hall");
     Bank::BankCode = "1%secret";
-    BankPasswordGuard::OnFrame("2_Hall");
+    guard.OnFrame("2_Hall");
     EXPECT_EQ(Bank::BankCode, "1%secret");
-    BankPasswordGuard::OnFrame("3_TAVO");
+    guard.OnFrame("3_TAVO");
     EXPECT_FALSE(Bank::BankCode.has_value());
     Bank::BankCode = "0%other";
-    BankPasswordGuard::OnFrame("2_Hall");
+    guard.OnFrame("2_Hall");
     EXPECT_FALSE(Bank::BankCode.has_value());
-    BankPasswordGuard::Reset();
 }

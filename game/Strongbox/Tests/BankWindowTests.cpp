@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         SetHallHook(HallHook::OpenStrongbox, nullptr);
-        ResetBankWindow();
         // The connection goes while the test's log capture still takes its closing line.
         m_Connection.reset();
         RemoveServerMessageEvents();
@@ -159,6 +158,22 @@ TEST_F(BankWindowTest, HallButtonOpensTheDepositPanelWithTheBalances)
     Click("Panel_BankDeposit", "CloseBtn");
     EXPECT_FALSE(IsStrongboxOpen());
     EXPECT_EQ(PanelRoot("Panel_BankDeposit"), nullptr);
+}
+
+// The strongbox stopped with its window open and a password remembered, then started again in
+// the same process: the new run has no window and no password of the first.
+TEST_F(BankWindowTest, ASecondStartFindsNothingOfTheFirstWindow)
+{
+    RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
+    ASSERT_TRUE(IsStrongboxOpen());
+    Bank::BankCode = "1%secret";
+    TearDown();
+    SetUp();
+    EXPECT_FALSE(IsStrongboxOpen());
+    EXPECT_FALSE(Bank::BankCode.has_value());
+    RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
+    ASSERT_TRUE(IsStrongboxOpen());
+    EXPECT_TRUE(RunFramesUntil([] { return Label("Panel_BankDeposit", "ProtectPoints") == "1,234,567"; }));
 }
 
 TEST_F(BankWindowTest, KeypadKeysEnterTheDepositWhichTheServerConfirms)
