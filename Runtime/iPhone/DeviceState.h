@@ -1,7 +1,7 @@
 #pragma once
 // What the device layer keeps while it runs: the application events raised and their invoker,
 // Game Center's hand-over queue, script slot, banner choice and user image, the screen block
-// the shell and the screen manager share, the touch-to-mouse
+// the shell and the screen manager share, the screen manager, the touch-to-mouse
 // emulation's slot and fingers, and the physical memory answered. One object that the area's first start-up
 // step
 // ("device state", core level) makes and its clean-up ends, so a second start finds nothing of
@@ -51,6 +51,8 @@ struct DeviceState
     int32_t userImage = 0;
 
     IOSScreenState screen;
+    // Made by InitScreenManager (the player's "screen manager" step), ended by ReleaseScreenManager.
+    std::unique_ptr<ScreenManager> screenManager;
 
     TouchMouseInput* touchMouseInput = nullptr;
     TouchEmulationState touch;

@@ -2,6 +2,7 @@
 #include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
@@ -40,6 +41,7 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_FALSE(HasApplicationEventInvoker());
         EXPECT_FALSE(GameCenter::GetShowDefaultAchievementBanner());
         EXPECT_EQ(GetTouchMouseInput(), nullptr);
+        EXPECT_EQ(GetScreenManagerPtr(), nullptr);
         GameCenter::DispatchQueuedCallbacks();
         SetApplicationEventInvoker(&RecordEvent);
         DeliverApplicationEvents();
@@ -49,6 +51,8 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         SetDisplaysUpdatedEvent();
         GameCenter::ShowDefaultAchievementBanner(true);
         GameCenter::HandOverToMainThread([&handedOver] { ++handedOver; });
+        InitScreenManager();
+        ASSERT_NE(GetScreenManagerPtr(), nullptr);
         StartupDriver::Shutdown();
         EXPECT_EQ(GetDeviceState(), nullptr);
     }
