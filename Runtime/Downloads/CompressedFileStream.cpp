@@ -71,8 +71,6 @@ void LzmaFree(void*, void* address)
     }
     ZEMRA_FREE(kMemFile, address);
 }
-
-ISzAlloc g_LzmaAllocator = {&LzmaAllocate, &LzmaFree};
 } // namespace
 
 bool IsSharedLzmaDictionaryInUse()
@@ -96,6 +94,8 @@ struct CompressedFileStream::Decoder
 {
     CLzmaDec state;
     bool allocated = false;
+    // The decoder's allocation callbacks (the library takes them by a mutable pointer).
+    ISzAlloc allocator = {&LzmaAllocate, &LzmaFree};
 };
 
 CompressedFileStream::CompressedFileStream() : m_Decoder(std::make_unique<Decoder>())
@@ -112,7 +112,7 @@ void CompressedFileStream::ReleaseDecoder()
 {
     if (m_Decoder->allocated)
     {
-        LzmaDec_Free(&m_Decoder->state, &g_LzmaAllocator);
+        LzmaDec_Free(&m_Decoder->state, &m_Decoder->allocator);
         m_Decoder->allocated = false;
     }
     ZEMRA_FREE(kMemFile, m_Chunk);
@@ -127,7 +127,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
                               static_cast<int>(length), static_cast<int>(kLzmaHeaderSize)));
         return false;
     }
-    const SRes result = LzmaDec_Allocate(&m_Decoder->state, bytes, LZMA_PROPS_SIZE, &g_LzmaAllocator);
+    const SRes result = LzmaDec_Allocate(&m_Decoder->state, bytes, LZMA_PROPS_SIZE, &m_Decoder->allocator);
     if (result != SZ_OK)
     {
         SetError(FormatString("Invalid Zemra Web File (Couldn't Decode LZMA Header, Error %d, props: "

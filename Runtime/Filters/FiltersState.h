@@ -1,11 +1,12 @@
 #pragma once
 // What the filters area keeps while it runs: the mesh indices handed out, the mesh filter's
-// hook, and the sprite renderer's property names and default material. One object that the
+// hook, the sprite renderer's property names and default material, and the wind zones. One object that the
 // area's first start-up step ("filters state", before the object model's classes start) makes
 // and its last clean-up ends, so a second start hands out mesh indices from 1 again and finds
 // nothing else of the first. Main thread only.
 
 #include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/WindZone.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,9 @@ struct FiltersState
     // The built-in sprite material by instance ID, looked up at the first sprite renderer.
     int32_t spriteDefaultMaterial = 0;
     bool spriteDefaultMaterialLooked = false;
+
+    // The wind zones of the run, in the order they woke.
+    WindManager windManager;
 };
 
 // Null while the area is not started.

@@ -1,18 +1,27 @@
 #include "Runtime/Filters/WindZone.h"
 
+#include "Runtime/Filters/FiltersState.h"
+#include "base/Utilities/Log.h"
+
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Zemra
 {
 WindManager& GetWindManager()
 {
-    static WindManager manager;
-    return manager;
+    FiltersState* state = EnsureFiltersState();
+    if (state == nullptr)
+    {
+        ErrorString("The wind zones were used while the filters area is not started");
+        std::abort();
+    }
+    return state->windManager;
 }
 
 WindZone::WindZone(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode), m_Node(this) {}

@@ -51,5 +51,6 @@ private:
     WindZoneList m_Zones;
 };
 
+// The wind zones of the running filters area (its state; using them outside a run is a fault).
 WindManager& GetWindManager();
 } // namespace Zemra

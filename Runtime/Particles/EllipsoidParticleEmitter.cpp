@@ -1,4 +1,5 @@
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -9,7 +10,6 @@ namespace Zemra
 {
 namespace
 {
-XorshiftRandom s_EllipsoidRandom(3);
 
 // Adds `speed` along `direction` / `length` through the rotation, unless the length is too
 // short to point anywhere.
@@ -33,12 +33,12 @@ ZEMRA_IMPLEMENT_SERIALIZE(EllipsoidParticleEmitter)
 
 XorshiftRandom& EllipsoidParticleEmitter::GetRandom()
 {
-    return s_EllipsoidRandom;
+    return GetParticlesState().ellipsoidRandom;
 }
 
 void EllipsoidParticleEmitter::ResetRandom()
 {
-    s_EllipsoidRandom.Seed(3);
+    GetParticlesState().ellipsoidRandom.Seed(3);
 }
 
 void EllipsoidParticleEmitter::InitializeClass()
@@ -66,7 +66,7 @@ void EllipsoidParticleEmitter::InitializeNewParticles(ParticleArray& particles, 
 void EllipsoidParticleEmitter::InitializeParticle(EmitterParticle& particle, const Vector3f& baseVelocity,
                                                   const Matrix3x3f& rotation, float deltaTime)
 {
-    XorshiftRandom& random = s_EllipsoidRandom;
+    XorshiftRandom& random = GetRandom();
     AssignEnergy(random, particle, deltaTime);
     particle.position = PointOnPath(random, baseVelocity, deltaTime);
 

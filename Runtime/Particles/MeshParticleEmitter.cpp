@@ -1,4 +1,5 @@
 #include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Filters/Mesh.h"
@@ -10,7 +11,6 @@ namespace Zemra
 {
 namespace
 {
-XorshiftRandom s_MeshEmitterRandom(4);
 
 // A channel read as three floats, or a null iterator when the mesh stores it otherwise.
 StrideIterator<Vector3f> FloatVectorChannel(const VertexData& data, int channel)
@@ -63,12 +63,12 @@ ZEMRA_IMPLEMENT_SERIALIZE(MeshParticleEmitter)
 
 XorshiftRandom& MeshParticleEmitter::GetRandom()
 {
-    return s_MeshEmitterRandom;
+    return GetParticlesState().meshEmitterRandom;
 }
 
 void MeshParticleEmitter::ResetRandom()
 {
-    s_MeshEmitterRandom.Seed(4);
+    GetParticlesState().meshEmitterRandom.Seed(4);
 }
 
 void MeshParticleEmitter::InitializeClass()
@@ -155,7 +155,7 @@ void MeshParticleEmitter::InitializeNewParticles(ParticleArray& particles, const
         return;
     }
 
-    XorshiftRandom& random = s_MeshEmitterRandom;
+    XorshiftRandom& random = GetRandom();
     for (size_t i = firstIndex; i < particles.size(); ++i)
     {
         EmitterParticle& particle = particles[i];
@@ -208,7 +208,7 @@ void MeshParticleEmitter::InitializeNewParticles(ParticleArray& particles, const
 void MeshParticleEmitter::InitializeFromVertex(const Source& source, uint32_t vertex,
                                                EmitterParticle& particle) const
 {
-    AssignEnergy(s_MeshEmitterRandom, particle, source.deltaTime);
+    AssignEnergy(GetRandom(), particle, source.deltaTime);
     const Vector3f point = source.scale.MultiplyVector3(source.positions[vertex]);
     const Vector3f normal =
         source.normals.IsNull()
@@ -221,8 +221,8 @@ void MeshParticleEmitter::InitializeFromTriangle(const Source& source, const uin
                                                  EmitterParticle& particle) const
 {
     // A uniform point of the triangle: a point of the square folded onto it.
-    float a = s_MeshEmitterRandom.NextFloat01();
-    float b = s_MeshEmitterRandom.NextFloat01();
+    float a = GetRandom().NextFloat01();
+    float b = GetRandom().NextFloat01();
     if (a + b > 1.0f)
     {
         a = 1.0f - a;
@@ -243,7 +243,7 @@ void MeshParticleEmitter::InitializeFromTriangle(const Source& source, const uin
 void MeshParticleEmitter::InitializeAtPoint(const Source& source, const Vector3f& point,
                                             const Vector3f& normal, EmitterParticle& particle) const
 {
-    XorshiftRandom& random = s_MeshEmitterRandom;
+    XorshiftRandom& random = GetRandom();
     particle.position =
         PointOnPath(random, source.baseVelocity, source.deltaTime) + source.rotation.MultiplyVector3(point);
     const float r = random.NextFloat01();

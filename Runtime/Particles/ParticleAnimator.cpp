@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -13,7 +14,6 @@ namespace Zemra
 {
 namespace
 {
-XorshiftRandom s_AnimatorRandom(2);
 
 // Due at the delayed-call manager's next pass of this frame.
 constexpr float kDestroyNow = -100.0f;
@@ -65,12 +65,12 @@ ZEMRA_IMPLEMENT_SERIALIZE(ParticleAnimator)
 
 XorshiftRandom& ParticleAnimator::GetRandom()
 {
-    return s_AnimatorRandom;
+    return GetParticlesState().animatorRandom;
 }
 
 void ParticleAnimator::ResetRandom()
 {
-    s_AnimatorRandom.Seed(2);
+    GetParticlesState().animatorRandom.Seed(2);
 }
 
 void ParticleAnimator::InitializeClass()
@@ -139,7 +139,7 @@ void ParticleAnimator::SimulateParticles(ParticleArray& particles, EmitterPartic
     for (int i = 0; i < kColorKeys; ++i)
         colors[i] = m_ColorAnimation[kColorKeys - 1 - i].GetUInt32();
     const Vector3f randomForce = m_RndForce * deltaTime;
-    XorshiftRandom& random = s_AnimatorRandom;
+    XorshiftRandom& random = GetRandom();
 
     size_t i = 0;
     while (i < particles.size())

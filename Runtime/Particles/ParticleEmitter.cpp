@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
@@ -16,13 +17,6 @@ namespace Zemra
 {
 namespace
 {
-// The list head lives for the whole process; emitters join at its back (newest last).
-EmitterListLink s_EmitterList{&s_EmitterList, &s_EmitterList, nullptr};
-// The next emitter of the running update walk: an emitter leaving the list while the walk
-// runs (its game object switched off by a collision message) moves it on.
-EmitterListLink* s_NextInWalk = nullptr;
-
-XorshiftRandom s_EmissionRandom(5);
 
 constexpr float kMaxLife = 1e20f;
 
@@ -88,12 +82,12 @@ ZEMRA_IMPLEMENT_SERIALIZE(ParticleEmitter)
 
 XorshiftRandom& ParticleEmitter::GetEmissionRandom()
 {
-    return s_EmissionRandom;
+    return GetParticlesState().emissionRandom;
 }
 
 void ParticleEmitter::ResetRandom()
 {
-    s_EmissionRandom.Seed(5);
+    GetParticlesState().emissionRandom.Seed(5);
 }
 
 void ParticleEmitter::InitializeClass()
@@ -129,16 +123,17 @@ void ParticleEmitter::SetListed(bool listed)
 {
     if (listed == IsListed())
         return;
+    ParticlesState& state = GetParticlesState();
     if (listed)
     {
-        m_ListLink.prev = s_EmitterList.prev;
-        m_ListLink.next = &s_EmitterList;
-        s_EmitterList.prev->next = &m_ListLink;
-        s_EmitterList.prev = &m_ListLink;
+        m_ListLink.prev = state.emitterList.prev;
+        m_ListLink.next = &state.emitterList;
+        state.emitterList.prev->next = &m_ListLink;
+        state.emitterList.prev = &m_ListLink;
         return;
     }
-    if (s_NextInWalk == &m_ListLink)
-        s_NextInWalk = m_ListLink.next;
+    if (state.nextInWalk == &m_ListLink)
+        state.nextInWalk = m_ListLink.next;
     m_ListLink.prev->next = m_ListLink.next;
     m_ListLink.next->prev = m_ListLink.prev;
     m_ListLink.prev = m_ListLink.next = nullptr;
@@ -149,12 +144,13 @@ void ParticleEmitter::UpdateAllParticleEmitters()
     const float deltaTime = GetParticleDeltaTime();
     if (deltaTime < 0.0001f)
         return;
-    for (EmitterListLink* link = s_EmitterList.next; link != &s_EmitterList; link = s_NextInWalk)
+    ParticlesState& state = GetParticlesState();
+    for (EmitterListLink* link = state.emitterList.next; link != &state.emitterList; link = state.nextInWalk)
     {
-        s_NextInWalk = link->next;
+        state.nextInWalk = link->next;
         link->owner->UpdateEmitter(deltaTime);
     }
-    s_NextInWalk = nullptr;
+    state.nextInWalk = nullptr;
 }
 
 void ParticleEmitter::UpdateEmitter(float deltaTime)
@@ -199,7 +195,7 @@ void ParticleEmitter::EmitForFrame(float deltaTime)
     }
     m_Particles.Reserve(estimate);
 
-    const float r = s_EmissionRandom.NextFloat01();
+    const float r = GetEmissionRandom().NextFloat01();
     float rate = m_MinEmission * r + m_MaxEmission * (1.0f - r);
     if (float(estimate) < rate)
         rate = float(estimate);

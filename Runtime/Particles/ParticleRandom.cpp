@@ -1,16 +1,7 @@
 #include "Runtime/Particles/ParticleRandom.h"
-
-namespace
-{
-uint32_t s_LastAutoRandomSeed = 0;
-}
+#include "Runtime/Particles/ParticlesState.h"
 
 uint32_t NextAutoRandomSeed()
 {
-    return ++s_LastAutoRandomSeed;
-}
-
-void ResetAutoRandomSeed()
-{
-    s_LastAutoRandomSeed = 0;
+    return ++Zemra::GetParticlesState().lastAutoRandomSeed;
 }

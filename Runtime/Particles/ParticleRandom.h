@@ -24,6 +24,5 @@ inline void ParticleRandom3(uint32_t seed, uint32_t constant, float out[3])
 }
 
 // 1, 2, 3, ... across the process: the seed of a particle system whose own seed is 0, taken
-// each time it awakes or restarts. The particles area's start-up puts it back to 1.
+// each time it awakes or restarts. Each run of the particles area starts again at 1.
 uint32_t NextAutoRandomSeed();
-void ResetAutoRandomSeed();

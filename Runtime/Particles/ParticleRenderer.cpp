@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/Intersection.h"
@@ -36,19 +37,6 @@ void SetCorner(ParticleVertex& vertex, const Vector3f& position, ColorRGBA32 col
     vertex.color = color;
     vertex.u = u;
     vertex.v = v;
-}
-
-// The scratch of the depth sort, shared by every particle renderer; it only grows.
-struct SortScratch
-{
-    std::vector<std::pair<float, uint32_t>> keys;
-    std::vector<EmitterParticle> particles;
-};
-
-SortScratch& GetSortScratch()
-{
-    static SortScratch scratch;
-    return scratch;
 }
 
 // float(int(value)) without leaving int's range.
@@ -266,7 +254,10 @@ void SortParticlesByDepth(ParticleArray& particles, const Matrix4x4f& view)
 {
     // A stable sort by depth gives what the exchange sort of neighbours gives (farthest
     // first, equal depths in their order), in n log n whatever the order was.
-    SortScratch& scratch = GetSortScratch();
+    // The running area's scratch (it only grows); a sort outside a run uses one of its own.
+    ParticlesState* state = FindParticlesState();
+    ParticlesState::SortScratch own;
+    ParticlesState::SortScratch& scratch = state != nullptr ? state->sortScratch : own;
     const size_t count = particles.size();
     scratch.keys.resize(count);
     for (size_t i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -24,18 +25,9 @@ namespace Zemra
 namespace
 {
 // The systems updated each frame, with the per-frame job bookkeeping; main thread only.
-struct ParticleSystemManager
-{
-    std::vector<ParticleSystem*> active;
-    bool jobsPending = false;
-    int32_t collisionGroup = -1;
-    int32_t freeGroup = -1;
-};
-
 ParticleSystemManager& GetParticleSystemManager()
 {
-    static ParticleSystemManager manager;
-    return manager;
+    return GetParticlesState().systems;
 }
 
 // The mesh messages reach a system through its shape module's link. An update job may be

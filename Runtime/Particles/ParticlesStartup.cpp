@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticlesStartup.h"
+#include "Runtime/Particles/ParticlesState.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/FiltersStartup.h"
@@ -19,7 +20,6 @@ namespace
 {
 void StartLegacyParticles()
 {
-    ResetAutoRandomSeed();
     Zemra::AddParticleInternalCalls();
     Zemra::SetMeshFilterMeshHook(&Zemra::FollowMeshFilter);
     if (!FrameHooks::Add(FrameStage::LegacyParticles, "particle emitters",
@@ -54,6 +54,7 @@ void RegisterParticlesStartup()
 
 void RegisterParticlesClasses()
 {
+    RegisterParticlesStateStartup();
     ProvideClassImplementation(ClassID(ParticleEmitter), &ParticleEmitter::RegisterClass,
                                &ParticleEmitter::InitializeClass, nullptr, &ParticleEmitter::CleanupClass);
     ProvideClassImplementation(ClassID(EllipsoidParticleEmitter), &EllipsoidParticleEmitter::RegisterClass,

@@ -296,10 +296,4 @@ void CollisionListener2D::Clear()
     for (ContactRecord2D& record : m_Pending)
         record.state = kContactNone;
 }
-
-const ContactRecord2D* CollisionListener2D::FindRecordForTests(const Collider2D& a, const Collider2D& b) const
-{
-    auto it = m_Pairs.find(MakeKey(a, b));
-    return it != m_Pairs.end() ? &it->second : nullptr;
-}
 } // namespace Zemra

@@ -74,8 +74,6 @@ public:
 
     // The library's listener interface (forwarding to this object), owned here.
     b2ContactListener* GetLibraryListener() const { return m_Adapter; }
-    // Tests: the record of a pair, or null.
-    const ContactRecord2D* FindRecordForTests(const Collider2D& a, const Collider2D& b) const;
 
 private:
     struct PairKey

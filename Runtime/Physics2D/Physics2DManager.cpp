@@ -354,25 +354,6 @@ void Physics2DManager::InterpolateBodies()
     SetTransformMessagesEnabled(true);
 }
 
-int32_t Physics2DManager::GetDepthListIndexForTests(const Rigidbody2D& body) const
-{
-    for (int32_t i = 0; i < kDepthListCount; ++i)
-        for (const Physics2DListNode* node = m_DepthLists[i].next; node != &m_DepthLists[i];
-             node = node->next)
-            if (node->owner == &body)
-                return i;
-    return -1;
-}
-
-std::vector<Rigidbody2D*> Physics2DManager::GetInterpolationListForTests() const
-{
-    std::vector<Rigidbody2D*> bodies;
-    for (const Physics2DListNode* node = m_InterpolationList.next; node != &m_InterpolationList;
-         node = node->next)
-        bodies.push_back(node->owner);
-    return bodies;
-}
-
 // ---- Module ----------------------------------------------------------------------------------
 
 void InitializePhysics2D()

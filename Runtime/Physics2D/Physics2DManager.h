@@ -96,10 +96,6 @@ public:
     int32_t OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
                             std::vector<Collider2D*>& results);
 
-    // Tests: the depth list a body sits in, -1 when none; the interpolation list in order.
-    int32_t GetDepthListIndexForTests(const Rigidbody2D& body) const;
-    std::vector<Rigidbody2D*> GetInterpolationListForTests() const;
-
 private:
     void WritePose(Rigidbody2D& body, const Vector3f& position, const Quaternionf& rotation);
     // Puts to sleep each island of bodies that has rested for the settings' time to sleep.

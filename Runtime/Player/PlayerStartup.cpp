@@ -283,21 +283,16 @@ void RemoveLightmapOperations()
 }
 
 // Network.Instantiate's cloning; a cloner a caller installed before the start-up is kept.
-bool s_InstalledNetworkCloner = false;
-
 void InstallNetworkCloner()
 {
-    if (GetNetworkInstantiateCloner() != nullptr)
-        return;
-    SetNetworkInstantiateCloner(&CloneForNetworkInstantiate);
-    s_InstalledNetworkCloner = true;
+    if (GetNetworkInstantiateCloner() == nullptr)
+        SetNetworkInstantiateCloner(&CloneForNetworkInstantiate);
 }
 
 void RemoveNetworkCloner()
 {
-    if (s_InstalledNetworkCloner)
+    if (GetNetworkInstantiateCloner() == &CloneForNetworkInstantiate)
         SetNetworkInstantiateCloner(nullptr);
-    s_InstalledNetworkCloner = false;
 }
 
 bool HasPresentHook()

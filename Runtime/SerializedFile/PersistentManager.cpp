@@ -737,8 +737,3 @@ void CleanupPersistentManager()
     delete gPersistentManager;
     gPersistentManager = nullptr;
 }
-
-void ResetPersistentManagerForTests()
-{
-    InitPersistentManager();
-}

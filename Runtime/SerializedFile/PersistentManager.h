@@ -263,10 +263,6 @@ void InitPersistentManager();
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerPtr();
 void CleanupPersistentManager();
-// Tests and fuzz entries that keep one engine for many cases: a fresh manager in place of the
-// current one, so every path's file index and every instance ID pairing is forgotten. No file
-// may be open and no object read from one may remain.
-void ResetPersistentManagerForTests();
 
 // Awakes a level's queue with mode 3 (loaded from disk on the loading thread).
 void AwakeQueuedObjectsForLevel(AwakeFromLoadQueue& queue);

@@ -1,16 +1,17 @@
 #pragma once
 // What the device layer keeps while it runs: the application events raised and their invoker,
 // Game Center's hand-over queue, script slot, banner choice and user image, the screen block
-// the shell and the screen manager share, the touch-to-mouse
-// emulation's slot and fingers, and the physical memory answered. One object that the area's first start-up
-// step
-// ("device state", core level) makes and its clean-up ends, so a second start finds nothing of
-// the first. Main thread only, but for the Game Center queue (any thread, under its lock) and
-// the physical memory (atomic).
+// the shell and the screen manager share, the screen manager, the touch-to-mouse emulation's
+// slot and fingers, the physical memory answered, and the send-message queue with the scripts
+// it reaches and its filter. One object that the area's first start-up step ("device state",
+// core level) makes and its clean-up ends, so a second start finds nothing of the first. Main
+// thread only, but for the Game Center and send-message queues (any thread, under their locks),
+// the send-message scripts and the physical memory (atomic).
 
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/ThreadSafetyAnnotations.h"
@@ -20,6 +21,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+
+class SendMessageScripts;
 
 struct QueuedGameCenterCallback
 {
@@ -51,6 +54,8 @@ struct DeviceState
     int32_t userImage = 0;
 
     IOSScreenState screen;
+    // Made by InitScreenManager (the player's "screen manager" step), ended by ReleaseScreenManager.
+    std::unique_ptr<ScreenManager> screenManager;
 
     TouchMouseInput* touchMouseInput = nullptr;
     TouchEmulationState touch;
@@ -58,6 +63,12 @@ struct DeviceState
     std::atomic<int32_t> physicalMemoryMB{0};
     // The input manager's side of the emulation, made by the "touch to mouse" step.
     std::unique_ptr<TouchMouseInput> inputManagerTouchMouse;
+
+    // Send-messages from native code: the queue (any thread, under its own lock), the scripts
+    // they reach (set on the main thread, read by any) and the entry-point filter (main thread).
+    SendMessageQueue sendMessages;
+    std::atomic<SendMessageScripts*> sendMessageScripts{nullptr};
+    SendMessageFilter sendMessageFilter = nullptr;
 };
 
 // Null while the area is not started. Any thread may ask (Game Center's queue); threads that

@@ -2,12 +2,11 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "base/Utilities/Log.h"
 
-namespace
-{
-ScreenManager* gScreenManager = nullptr;
-} // namespace
+#include <memory>
 
 void ScreenManager::RequestResolution(int32_t width, int32_t height, bool fullScreen,
                                       int32_t preferredRefreshRate)
@@ -117,22 +116,29 @@ void ScreenManager::RequestDefaultOrientation(int32_t setting)
 
 ScreenManager& GetScreenManager()
 {
-    return *gScreenManager;
+    return *GetScreenManagerPtr();
 }
 
 ScreenManager* GetScreenManagerPtr()
 {
-    return gScreenManager;
+    DeviceState* area = GetDeviceState();
+    return area != nullptr ? area->screenManager.get() : nullptr;
 }
 
 void InitScreenManager()
 {
-    ReleaseScreenManager();
-    gScreenManager = new ScreenManagerIPhone();
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+    {
+        ErrorString("The screen manager needs the device layer's state, which is not started");
+        return;
+    }
+    area->screenManager.reset();
+    area->screenManager = std::make_unique<ScreenManagerIPhone>();
 }
 
 void ReleaseScreenManager()
 {
-    delete gScreenManager;
-    gScreenManager = nullptr;
+    if (DeviceState* area = GetDeviceState())
+        area->screenManager.reset();
 }

@@ -1,16 +1,14 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
-#include <atomic>
+#include <cstdlib>
 
 namespace
 {
-std::atomic<SendMessageScripts*> gQueuedScripts{nullptr};
-SendMessageFilter gSendMessageFilter = nullptr;
-
 std::string TextOrEmpty(const char* text)
 {
     return text != nullptr ? std::string(text) : std::string();
@@ -19,22 +17,30 @@ std::string TextOrEmpty(const char* text)
 
 void SetSendMessageScripts(SendMessageScripts* scripts)
 {
-    gQueuedScripts.store(scripts, std::memory_order_release);
+    if (DeviceState* area = GetDeviceState())
+        area->sendMessageScripts.store(scripts, std::memory_order_release);
+    else if (scripts != nullptr)
+        ErrorString("The send-message scripts were set while the device layer is not started");
 }
 
 void SetSendMessageFilter(SendMessageFilter filter)
 {
-    gSendMessageFilter = filter;
+    if (DeviceState* area = GetDeviceState())
+        area->sendMessageFilter = filter;
+    else if (filter != nullptr)
+        ErrorString("The send-message filter was set while the device layer is not started");
 }
 
 bool HasSendMessageFilter()
 {
-    return gSendMessageFilter != nullptr;
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr && area->sendMessageFilter != nullptr;
 }
 
 SendMessageScripts* GetSendMessageScripts()
 {
-    return gQueuedScripts.load(std::memory_order_acquire);
+    const DeviceState* area = GetDeviceState();
+    return area != nullptr ? area->sendMessageScripts.load(std::memory_order_acquire) : nullptr;
 }
 
 bool SendMessageToScripts(SendMessageScripts& scripts, int32_t gameObject, const std::string& method,
@@ -56,7 +62,8 @@ bool SendMessageToScripts(SendMessageScripts& scripts, int32_t gameObject, const
 
 extern "C" void ZemraSendMessage(const char* objectName, const char* methodName, const char* message)
 {
-    GetSendMessageQueue().Append({TextOrEmpty(objectName), TextOrEmpty(methodName), TextOrEmpty(message)});
+    if (DeviceState* area = GetDeviceState())
+        area->sendMessages.Append({TextOrEmpty(objectName), TextOrEmpty(methodName), TextOrEmpty(message)});
 }
 
 void SendMessageQueue::Append(QueuedSendMessage record)
@@ -73,9 +80,13 @@ size_t SendMessageQueue::GetCount()
 
 SendMessageQueue& GetSendMessageQueue()
 {
-    // A function-local static is initialised exactly once, also when two threads race.
-    static SendMessageQueue* queue = new SendMessageQueue();
-    return *queue;
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+    {
+        ErrorString("The send-message queue was asked for while the device layer is not started");
+        std::abort();
+    }
+    return area->sendMessages;
 }
 
 void DeliverSendMessageQueue(SendMessageQueue& queue)
@@ -97,7 +108,9 @@ void DeliverSendMessageQueue(SendMessageQueue& queue)
             queue.m_Records.pop_front();
         }
 
-        if (gSendMessageFilter != nullptr && !gSendMessageFilter(record.objectName, record.methodName))
+        const DeviceState* area = GetDeviceState();
+        const SendMessageFilter filter = area != nullptr ? area->sendMessageFilter : nullptr;
+        if (filter != nullptr && !filter(record.objectName, record.methodName))
         {
             PrintConsole("SendMessage: %s.%s is not an entry point!\n", record.objectName.c_str(),
                          record.methodName.c_str());

@@ -41,7 +41,8 @@ private:
     std::deque<QueuedSendMessage> m_Records GUARDED_BY(m_Lock);
 };
 
-// The process-wide queue, created once on first use (from any thread) and never destroyed.
+// The running device layer's queue (its state); asking outside a run is a fault. A send from
+// native code outside a run reaches nothing and is dropped.
 SendMessageQueue& GetSendMessageQueue();
 
 // Which methods a record may name: the application's entry points for senders outside the

@@ -5,8 +5,8 @@
 // - read as a level is: all its objects on the loading thread as scene objects with
 //   preallocated IDs, awoken and activated in one sorted pass, then the scene unloaded as the
 //   next level load unloads it.
-// The engine starts once; after each input every object is deleted and the persistent manager
-// replaced, so no input sees what another read.
+// The areas start for each reading and stop after it, as the player starts and stops them, so
+// no reading sees what another read.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -71,19 +71,19 @@ void LoadActivateAndUnloadLevel(const uint8_t* data, size_t size)
     UnloadScene();
     manager.UnloadStream(kLevelPath);
 }
+
+void StartAreas()
+{
+    RegisterObjectModelStartup();
+    Zemra::RegisterGameCodeStartup();
+    if (!StartupDriver::Run(StartupLevel::GameCode))
+        __builtin_trap();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Started = []
-    {
-        RegisterObjectModelStartup();
-        Zemra::RegisterGameCodeStartup();
-        return StartupDriver::Run(StartupLevel::GameCode);
-    }();
-    if (!s_Started)
-        __builtin_trap();
-
+    StartAreas();
     FuzzBlocks blocks(data, size, kSerializedFileCacheBlockSize);
     PersistentManager& manager = GetPersistentManager();
     if (manager.LoadStreamFromMemory(kPath, blocks.Blocks(), 0, size))
@@ -97,10 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.UnloadStream(kPath);
     }
     DeleteEveryObject();
-    ResetPersistentManagerForTests();
+    StartupDriver::Shutdown();
 
+    StartAreas();
     LoadActivateAndUnloadLevel(data, size);
     DeleteEveryObject();
-    ResetPersistentManagerForTests();
+    StartupDriver::Shutdown();
     return 0;
 }

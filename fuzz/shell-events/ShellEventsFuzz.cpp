@@ -4,9 +4,11 @@
 // Every answer queued must be delivered to the receivers it names.
 
 #include "Classes/App/ShellBridge.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "testing/SettingOverrides.h"
 
@@ -35,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
-    static Receivers receivers;
+    // The device layer's state for this input only, so no input sees what another queued.
+    RegisterDeviceStateStartup();
+    if (!StartupDriver::Run(StartupLevel::Core))
+        __builtin_trap();
+    Receivers receivers;
     SetSendMessageScripts(&receivers);
     static const char* const kResults[] = {"succeed", "cancel", "fail", "other"};
     SettingsTesting::Set("store.purchase_result", kResults[(data[0] >> 1) & 3]);
@@ -50,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DeliverSendMessageQueue(GetSendMessageQueue());
     if (receivers.delivered != queued || GetSendMessageQueue().GetCount() != 0)
         __builtin_trap();
+    StartupDriver::Shutdown();
     return 0;
 }

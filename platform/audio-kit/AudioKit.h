@@ -466,9 +466,6 @@ public:
     // Manual output: mixes `frames` frames into `buffer` (interleaved floats, the output's
     // channel count) on the calling thread, which is the mixer thread for this output.
     Result RenderManual(float* buffer, unsigned int frames);
-    // Manual output: the number of output devices it pretends to have (default 1), so
-    // callers can exercise the no-device path and the device-list-changed callback.
-    Result SetManualDriverCountForTests(int count);
 
 protected:
     System() = default;

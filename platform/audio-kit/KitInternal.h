@@ -395,7 +395,6 @@ public:
     uint64_t mostDecodedSampleBytes = 0;
     std::string outputFile;
     int driver = 0;
-    int manualDrivers = 1;
     int lastDriverCount = -1;
     std::chrono::steady_clock::time_point lastDriverCheck{};
     bool initialized = false;

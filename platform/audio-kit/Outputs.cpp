@@ -1,5 +1,6 @@
 // Outputs: the SDL2 device (its callback thread is the mixer thread), the no-sound and
 // WAV-writer threads that mix in real time, and the manual output rendered by the caller.
+#include "base/Utilities/Settings.h"
 #include "platform/audio-kit/KitInternal.h"
 
 #include <SDL2/SDL.h>
@@ -53,6 +54,13 @@ void SDLCallback(void* user, Uint8* stream, int bytes)
     unsigned frames = unsigned(bytes) / unsigned(sizeof(float) * s->OutputChannels());
     s->Mix(reinterpret_cast<float*>(stream), frames);
 }
+// The output devices the manual output offers (the setting, default 1, read at each query):
+// none takes the no-device path; a change is a device-list change at the next update.
+int ManualOutputDeviceCount()
+{
+    const int64_t count = Settings::GetInt("audio.manual_output_devices", 1);
+    return count < 0 ? 0 : count > 64 ? 64 : int(count);
+}
 } // namespace
 
 int SystemImpl::QueryDriverCount()
@@ -60,7 +68,7 @@ int SystemImpl::QueryDriverCount()
     switch (output)
     {
     case kOutputManual:
-        return manualDrivers;
+        return ManualOutputDeviceCount();
     case kOutputNoSound:
     case kOutputWavWriter:
         return 1;

@@ -174,16 +174,6 @@ Result System::GetDriver(int* driver)
     return GetLocked(s, s->driver, driver);
 }
 
-Result System::SetManualDriverCountForTests(int count)
-{
-    SystemImpl* s = Impl(this);
-    SystemGuard guard(s->lock);
-    if (count < 0)
-        return kResultInvalidParam;
-    s->manualDrivers = count;
-    return kResultOk;
-}
-
 Result System::SetSpeakerMode(SpeakerMode mode)
 {
     SystemImpl* s = Impl(this);

@@ -15,32 +15,34 @@ namespace
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kReportPathSize = 4096;
 
+// What the handler reads: plain storage, prepared under the lock before it is published
+// through the report slot, so the handler never sees a half-written user text. Two slots let a
+// new text be prepared while the handler may still read the old one.
+struct PreparedReport
+{
+    char path[kReportPathSize];
+    char user[CrashReportKit::kMaxUserInfo + 1];
+};
+
+// The kit's one record. Signal handlers belong to the process, so this does too: Reset gives
+// the signals back and forgets the rest.
 struct CrashReportState
 {
     std::mutex lock;
     std::string userInfo;
     bool initialized = false;
     bool handlersInstalled = false;
+    PreparedReport reports[2];
+    std::atomic<int> reportSlot{-1}; // -1: no report file
+    struct sigaction previousHandlers[std::size(kFatalSignals)];
 };
 
-// Made on first use (no static constructor).
+// Made on first use (no static constructor); the signal handler runs only after Init made it.
 CrashReportState& State()
 {
     static CrashReportState state;
     return state;
 }
-
-// What the signal handler reads: plain storage, prepared under the lock before it is published
-// through s_ReportSlot, so the handler never sees a half-written user text. Two slots let a new
-// text be prepared while the handler may still read the old one.
-struct PreparedReport
-{
-    char path[kReportPathSize];
-    char user[CrashReportKit::kMaxUserInfo + 1];
-};
-PreparedReport s_Reports[2];
-std::atomic<int> s_ReportSlot{-1}; // -1: no report file
-struct sigaction s_PreviousHandlers[std::size(kFatalSignals)];
 
 void AppendText(char* line, size_t& length, size_t capacity, const char* text)
 {
@@ -51,10 +53,11 @@ void AppendText(char* line, size_t& length, size_t capacity, const char* text)
 // Async-signal-safe: only open, write, close, sigaction and raise.
 void OnFatalSignal(int signalNumber)
 {
-    const int slot = s_ReportSlot.load();
+    CrashReportState& state = State();
+    const int slot = state.reportSlot.load();
     if (slot >= 0)
     {
-        const PreparedReport& report = s_Reports[slot];
+        const PreparedReport& report = state.reports[slot];
         char number[12] = {};
         char digits[12];
         size_t count = 0;
@@ -79,16 +82,16 @@ void OnFatalSignal(int signalNumber)
     }
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
         if (kFatalSignals[i] == signalNumber)
-            sigaction(signalNumber, &s_PreviousHandlers[i], nullptr);
+            sigaction(signalNumber, &state.previousHandlers[i], nullptr);
     raise(signalNumber);
 }
 
 // Copies the path and the current user text into the slot the handler does not read, then
 // publishes it. Under the state's lock.
-void PublishReport(const CrashReportState& state, const char* path)
+void PublishReport(CrashReportState& state, const char* path)
 {
-    const int slot = s_ReportSlot.load() == 0 ? 1 : 0;
-    PreparedReport& report = s_Reports[slot];
+    const int slot = state.reportSlot.load() == 0 ? 1 : 0;
+    PreparedReport& report = state.reports[slot];
     std::strncpy(report.path, path, kReportPathSize - 1);
     report.path[kReportPathSize - 1] = '\0';
     size_t length = 0;
@@ -99,7 +102,7 @@ void PublishReport(const CrashReportState& state, const char* path)
         report.user[length++] = (c == '\n' || c == '\r') ? ' ' : c;
     }
     report.user[length] = '\0';
-    s_ReportSlot.store(slot);
+    state.reportSlot.store(slot);
 }
 
 void InstallHandlers(CrashReportState& state)
@@ -111,7 +114,7 @@ void InstallHandlers(CrashReportState& state)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-        sigaction(kFatalSignals[i], &action, &s_PreviousHandlers[i]);
+        sigaction(kFatalSignals[i], &action, &state.previousHandlers[i]);
     state.handlersInstalled = true;
 }
 } // namespace
@@ -123,9 +126,9 @@ void SetUserInfo(const std::string& userInfo)
     CrashReportState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.userInfo = userInfo;
-    const int slot = s_ReportSlot.load();
+    const int slot = state.reportSlot.load();
     if (slot >= 0)
-        PublishReport(state, s_Reports[slot].path);
+        PublishReport(state, state.reports[slot].path);
 }
 
 std::string GetUserInfo()
@@ -165,10 +168,10 @@ void Reset()
     if (state.handlersInstalled)
     {
         for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-            sigaction(kFatalSignals[i], &s_PreviousHandlers[i], nullptr);
+            sigaction(kFatalSignals[i], &state.previousHandlers[i], nullptr);
         state.handlersInstalled = false;
     }
-    s_ReportSlot.store(-1);
+    state.reportSlot.store(-1);
     state.userInfo.clear();
     state.initialized = false;
 }

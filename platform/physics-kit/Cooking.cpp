@@ -13,13 +13,17 @@ namespace PhysicsKit
 
 namespace
 {
-UserOutputStream* g_CookingOutput = nullptr;
-bool g_CookingReady = false;
+// Cooking from InitCooking to CloseCooking: where its errors go. Null while it is closed.
+struct CookingSession
+{
+    UserOutputStream* output = nullptr;
+};
+CookingSession* g_Cooking = nullptr;
 
 void CookingError(const char* message)
 {
-    if (g_CookingOutput)
-        g_CookingOutput->reportError(kErrorInvalidParameter, message, "PhysicsKit cooking", 0);
+    if (g_Cooking != nullptr && g_Cooking->output != nullptr)
+        g_Cooking->output->reportError(kErrorInvalidParameter, message, "PhysicsKit cooking", 0);
     else
         KitReport(kErrorInvalidParameter, "%s", message);
 }
@@ -65,7 +69,7 @@ bool CookIndexed(const SimpleTriangleMesh& desc, Stream& stream, uint32_t tag, u
                  const char* what)
 {
     char message[128];
-    if (!g_CookingReady)
+    if (g_Cooking == nullptr)
     {
         std::snprintf(message, sizeof(message), "%s: cooking is not initialised", what);
         CookingError(message);
@@ -150,15 +154,16 @@ bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh)
 
 bool InitCooking(UserAllocator*, UserOutputStream* outputStream)
 {
-    g_CookingOutput = outputStream;
-    g_CookingReady = true;
+    if (g_Cooking == nullptr)
+        g_Cooking = new CookingSession;
+    g_Cooking->output = outputStream;
     return true;
 }
 
 void CloseCooking()
 {
-    g_CookingReady = false;
-    g_CookingOutput = nullptr;
+    delete g_Cooking;
+    g_Cooking = nullptr;
 }
 
 bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
@@ -178,7 +183,7 @@ bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream)
 
 bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
 {
-    if (!g_CookingReady)
+    if (g_Cooking == nullptr)
     {
         CookingError("CookConvexMesh: cooking is not initialised");
         return false;

@@ -693,6 +693,8 @@ public:
     bool setParameter(int parameter, float value);
     float getParameter(int parameter) const;
     UserOutputStream* getFoundationOutputStream() const { return m_Output; }
+    // Where the kit's blocks come from while this SDK lives.
+    UserAllocator* getUserAllocator() const { return m_Allocator; }
 
     Scene* createScene(const SceneDesc& desc);
     void releaseScene(Scene& scene);
@@ -718,6 +720,7 @@ private:
     friend void ReleasePhysicsSDK(PhysicsSDK&);
     PhysicsSDK() = default;
     ~PhysicsSDK();
+    UserAllocator* m_Allocator = nullptr;
     UserOutputStream* m_Output = nullptr;
     SDKDesc m_Desc;
     float m_Parameters[kParameterCount] = {};

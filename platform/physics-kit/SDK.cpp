@@ -16,9 +16,8 @@ namespace PhysicsKit
 
 namespace
 {
+// The one SDK, from its creation to its release; blocks go to its user allocator.
 PhysicsSDK* g_SDK = nullptr;
-UserAllocator* g_Allocator = nullptr;
-bool g_HooksInstalled = false;
 
 // Every block carries a 16-byte header naming the allocator that made it (null: the C
 // library), so blocks freed after the SDK went away still go back where they came from.
@@ -29,12 +28,11 @@ struct BlockHeader
 };
 static_assert(sizeof(BlockHeader) <= 16, "the block header fits its 16 bytes");
 
-void* RoutedAlloc(size_t size, int alignment)
+void* RoutedAllocFrom(UserAllocator* allocator, size_t size, int alignment)
 {
     if (alignment < 16)
         alignment = 16;
     const size_t total = size + static_cast<size_t>(alignment) + 16;
-    UserAllocator* allocator = g_Allocator;
     void* base = allocator ? allocator->malloc(total, __FILE__, __LINE__) : std::malloc(total);
     if (!base)
         return nullptr;
@@ -44,6 +42,11 @@ void* RoutedAlloc(size_t size, int alignment)
     header->allocator = allocator;
     header->base = base;
     return reinterpret_cast<void*>(start);
+}
+
+void* RoutedAlloc(size_t size, int alignment)
+{
+    return RoutedAllocFrom(g_SDK != nullptr ? g_SDK->getUserAllocator() : nullptr, size, alignment);
 }
 
 void RoutedFree(void* memory)
@@ -526,14 +529,14 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOut
                                       0);
         return nullptr;
     }
-    g_Allocator = allocator;
-    if (!g_HooksInstalled)
-    {
-        btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletAlignedFree);
-        btAlignedAllocSetCustom(BulletAlloc, BulletAlignedFree);
-        g_HooksInstalled = true;
-    }
-    PhysicsSDK* sdk = new PhysicsSDK();
+    // Bullet's blocks take the same route (setting the same hooks again changes nothing).
+    btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletAlignedFree);
+    btAlignedAllocSetCustom(BulletAlloc, BulletAlignedFree);
+    void* memory = RoutedAllocFrom(allocator, sizeof(PhysicsSDK), alignof(PhysicsSDK));
+    if (!memory)
+        throw std::bad_alloc();
+    PhysicsSDK* sdk = ::new (memory) PhysicsSDK();
+    sdk->m_Allocator = allocator;
     sdk->m_Output = outputStream;
     sdk->m_Desc = desc;
     DefaultParameters(sdk->m_Parameters);
@@ -547,7 +550,6 @@ void ReleasePhysicsSDK(PhysicsSDK& sdk)
 {
     delete &sdk;
     g_SDK = nullptr;
-    g_Allocator = nullptr;
 }
 
 PhysicsSDK* GetPhysicsSDK()

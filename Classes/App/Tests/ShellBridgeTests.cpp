@@ -2,10 +2,12 @@
 
 #include "Classes/App/AppController.h"
 #include "Classes/App/ShellBridge.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellClipboard.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
@@ -56,11 +58,14 @@ protected:
         m_Folder = std::filesystem::temp_directory_path() / ("zemra-bridge-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_Folder);
         ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
+        // The device layer's state holds the send-message queue and the scripts it reaches.
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         SetSendMessageScripts(&m_Receivers);
     }
     void TearDown() override
     {
-        SetSendMessageScripts(nullptr);
+        StartupDriver::Shutdown();
         ReleasePlayerPrefsIPhone();
         std::filesystem::remove_all(m_Folder);
         SettingsTesting::Clear();

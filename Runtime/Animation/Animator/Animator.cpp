@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorState.h"
 
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
@@ -75,48 +76,37 @@ void AnimatorDidAddComponent(Object* receiver, int32_t, MessageData& data)
         static_cast<Animator*>(receiver)->InitializeVisibilityCulling();
 }
 
-// The batch update's work lists, kept between passes so a steady frame allocates nothing. An
-// event or root-motion handler may update animators inside a pass, so each nesting depth has
-// lists of its own; nesting deeper than the kept lists uses a list of its own for the pass.
-constexpr int32_t kKeptWorkLists = 8;
-std::vector<Animator*>* gWorkLists[kKeptWorkLists] = {};
-int32_t gWorkListDepth = 0;
-
+// The batch update's work list for the pass, one of those the area's state keeps between passes
+// (so a steady frame allocates nothing) at the pass's nesting depth; nesting deeper than the kept
+// lists, or a pass outside a run of the area, uses a list of its own.
 class BatchWorkList
 {
 public:
-    BatchWorkList() : m_Depth(gWorkListDepth++), m_List(&m_Own)
+    BatchWorkList() : m_State(GetAnimatorState()), m_List(&m_Own)
     {
-        if (m_Depth >= kKeptWorkLists)
+        if (m_State == nullptr)
             return;
-        if (gWorkLists[m_Depth] == nullptr)
-            gWorkLists[m_Depth] = new std::vector<Animator*>();
-        m_List = gWorkLists[m_Depth];
+        const int32_t depth = m_State->workListDepth++;
+        if (depth >= kKeptAnimatorWorkLists)
+            return;
+        m_List = &m_State->workLists[size_t(depth)];
         m_List->clear();
     }
     ~BatchWorkList()
     {
         m_List->clear();
-        --gWorkListDepth;
+        if (m_State != nullptr)
+            --m_State->workListDepth;
     }
     BatchWorkList(const BatchWorkList&) = delete;
     BatchWorkList& operator=(const BatchWorkList&) = delete;
     std::vector<Animator*>& operator*() { return *m_List; }
 
 private:
-    int32_t m_Depth;
+    AnimatorState* m_State;
     std::vector<Animator*> m_Own;
     std::vector<Animator*>* m_List;
 };
-
-void FreeBatchWorkLists()
-{
-    for (std::vector<Animator*>*& list : gWorkLists)
-    {
-        delete list;
-        list = nullptr;
-    }
-}
 
 // One job per animator of the list, then a wait for all of them; without a scheduler (or a
 // free group) they run here in order.
@@ -172,7 +162,6 @@ void Animator::CleanupClass()
 {
     KinemotAnimation::Uninstall();
     AnimatorManager::Cleanup();
-    FreeBatchWorkLists();
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)

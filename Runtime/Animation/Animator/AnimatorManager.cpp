@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorState.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "base/Utilities/FrameHooks.h"
@@ -16,27 +17,10 @@ constexpr const char* kAnimatorHook = "animator";
 // Below this time scale a frame with real time passing still runs the per-frame passes.
 constexpr float kStoppedTimeScale = 1e-6f;
 
-AnimatorManager* gAnimatorManager = nullptr;
-
-void FixedFirstHook()
+template <void (AnimatorManager::*Pass)()> void PassHook()
 {
-    if (gAnimatorManager != nullptr)
-        gAnimatorManager->FixedUpdateFirstPass();
-}
-void FixedSecondHook()
-{
-    if (gAnimatorManager != nullptr)
-        gAnimatorManager->FixedUpdateSecondPass();
-}
-void UpdateFirstHook()
-{
-    if (gAnimatorManager != nullptr)
-        gAnimatorManager->UpdateFirstPass();
-}
-void UpdateSecondHook()
-{
-    if (gAnimatorManager != nullptr)
-        gAnimatorManager->UpdateSecondPass();
+    if (AnimatorManager* manager = AnimatorManager::Get())
+        (manager->*Pass)();
 }
 
 struct HookEntry
@@ -45,10 +29,10 @@ struct HookEntry
     FrameHooks::Function function;
 };
 constexpr HookEntry kHooks[] = {
-    {FrameStage::AnimatorFixedFirstPass, &FixedFirstHook},
-    {FrameStage::AnimatorFixedSecondPass, &FixedSecondHook},
-    {FrameStage::AnimatorUpdateFirstPass, &UpdateFirstHook},
-    {FrameStage::AnimatorUpdateSecondPass, &UpdateSecondHook},
+    {FrameStage::AnimatorFixedFirstPass, &PassHook<&AnimatorManager::FixedUpdateFirstPass>},
+    {FrameStage::AnimatorFixedSecondPass, &PassHook<&AnimatorManager::FixedUpdateSecondPass>},
+    {FrameStage::AnimatorUpdateFirstPass, &PassHook<&AnimatorManager::UpdateFirstPass>},
+    {FrameStage::AnimatorUpdateSecondPass, &PassHook<&AnimatorManager::UpdateSecondPass>},
 };
 
 // Swap removal: the last entry moves into the hole and gets its position.
@@ -68,9 +52,10 @@ void RemoveFrom(std::vector<Animator*>& list, Animator& animator, int32_t (Anima
 
 void AnimatorManager::Initialize()
 {
-    if (gAnimatorManager != nullptr)
+    AnimatorState* state = EnsureAnimatorState();
+    if (state == nullptr || state->manager != nullptr)
         return;
-    gAnimatorManager = new AnimatorManager();
+    state->manager = std::make_unique<AnimatorManager>();
     for (const HookEntry& hook : kHooks)
         if (!FrameHooks::Add(hook.stage, kAnimatorHook, hook.function))
             StartupDriver::Fail();
@@ -80,20 +65,21 @@ void AnimatorManager::Cleanup()
 {
     for (const HookEntry& hook : kHooks)
         FrameHooks::Remove(hook.stage, kAnimatorHook);
-    if (gAnimatorManager != nullptr)
-    {
-        for (Animator* animator : gAnimatorManager->m_UpdateList)
-            animator->SetUpdateListIndex(-1);
-        for (Animator* animator : gAnimatorManager->m_PhysicsList)
-            animator->SetPhysicsListIndex(-1);
-    }
-    delete gAnimatorManager;
-    gAnimatorManager = nullptr;
+    // The area's state may have ended first (a class clean-up after the driver's clean-ups).
+    AnimatorState* state = GetAnimatorState();
+    if (state == nullptr || state->manager == nullptr)
+        return;
+    for (Animator* animator : state->manager->m_UpdateList)
+        animator->SetUpdateListIndex(-1);
+    for (Animator* animator : state->manager->m_PhysicsList)
+        animator->SetPhysicsListIndex(-1);
+    state->manager.reset();
 }
 
 AnimatorManager* AnimatorManager::Get()
 {
-    return gAnimatorManager;
+    AnimatorState* state = GetAnimatorState();
+    return state != nullptr ? state->manager.get() : nullptr;
 }
 
 void AnimatorManager::AddAnimator(Animator& animator)

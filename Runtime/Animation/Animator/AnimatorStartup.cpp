@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorInternalCalls.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
+#include "Runtime/Animation/Animator/AnimatorState.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/Avatar.h"
@@ -26,6 +27,7 @@ void StartAnimatorData()
 void RegisterAnimatorStartup()
 {
     RegisterAnimationClipsStartup();
+    RegisterAnimatorStateStartup();
     ProvideClassImplementation(ClassID(Avatar), &Avatar::RegisterClass);
     ProvideClassImplementation(ClassID(Animator), &Animator::RegisterClass, &Animator::InitializeClass,
                                nullptr, &Animator::CleanupClass);

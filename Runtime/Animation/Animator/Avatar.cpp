@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/AnimatorState.h"
 
 #include "Runtime/Animation/kinemot/BlobTransfer.h"
 #include "Runtime/Animation/kinemot/CurveSlots.h"
@@ -20,8 +21,6 @@ constexpr size_t kAvatarBlockSize = 4096;
 // size is not reserved up front and the blob grows block by block.
 constexpr uint32_t kMaxAvatarReservation = 16u << 20;
 
-std::vector<std::string>* gHumanMuscleNames = nullptr;
-std::vector<std::string>* gHumanBoneNames = nullptr;
 } // namespace
 
 Avatar::Avatar(MemoryLabel label, ObjectCreationMode mode)
@@ -136,40 +135,46 @@ const char* const kSideNames[] = {"Left ", "Right "};
 const std::vector<std::string>& GetHumanMuscleNames()
 {
     static const std::vector<std::string> kEmpty;
-    return gHumanMuscleNames != nullptr ? *gHumanMuscleNames : kEmpty;
+    const AnimatorState* state = GetAnimatorState();
+    return state != nullptr ? state->humanMuscleNames : kEmpty;
 }
 
 const std::vector<std::string>& GetHumanBoneNames()
 {
     static const std::vector<std::string> kEmpty;
-    return gHumanBoneNames != nullptr ? *gHumanBoneNames : kEmpty;
+    const AnimatorState* state = GetAnimatorState();
+    return state != nullptr ? state->humanBoneNames : kEmpty;
 }
 
 void InitializeHumanNames()
 {
     CleanupHumanNames();
-    gHumanMuscleNames = new std::vector<std::string>();
+    AnimatorState* state = EnsureAnimatorState();
+    if (state == nullptr)
+        return;
+    std::vector<std::string>& muscles = state->humanMuscleNames;
     for (uint32_t m = 0; m < kinemot::kHumanDoFCount; ++m)
-        gHumanMuscleNames->push_back(kinemot::HumanMuscleName(m));
+        muscles.push_back(kinemot::HumanMuscleName(m));
     for (const char* side : kSideNames)
         for (uint32_t k = 0; k < 20; ++k)
-            gHumanMuscleNames->push_back(std::string(side) + kinemot::FingerName(k / 4) + " " +
-                                         kinemot::FingerMuscleName(k % 4));
+            muscles.push_back(std::string(side) + kinemot::FingerName(k / 4) + " " +
+                              kinemot::FingerMuscleName(k % 4));
 
-    gHumanBoneNames = new std::vector<std::string>();
+    std::vector<std::string>& bones = state->humanBoneNames;
     for (uint32_t b = 0; b < kinemot::kHumanBoneCount; ++b)
-        gHumanBoneNames->push_back(kinemot::HumanBoneName(b));
+        bones.push_back(kinemot::HumanBoneName(b));
     for (const char* side : kSideNames)
         for (uint32_t k = 0; k < 15; ++k)
-            gHumanBoneNames->push_back(std::string(side) + kinemot::FingerName(k / 3) + " " +
-                                       kinemot::PhalangeName(k % 3));
+            bones.push_back(std::string(side) + kinemot::FingerName(k / 3) + " " +
+                            kinemot::PhalangeName(k % 3));
 }
 
 void CleanupHumanNames()
 {
-    delete gHumanMuscleNames;
-    gHumanMuscleNames = nullptr;
-    delete gHumanBoneNames;
-    gHumanBoneNames = nullptr;
+    if (AnimatorState* state = GetAnimatorState())
+    {
+        state->humanMuscleNames.clear();
+        state->humanBoneNames.clear();
+    }
 }
 } // namespace Zemra

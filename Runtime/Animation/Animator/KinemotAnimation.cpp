@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animator/KinemotAnimation.h"
+#include "Runtime/Animation/Animator/AnimatorState.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/Avatar.h"
@@ -49,25 +50,24 @@ void* SkinMatricesJob(void* jobData)
     MultiplyMatrixArray4x4(&job.baseMatrix, job.output, job.bindPoses, job.output, size_t(job.boneCount));
     return nullptr;
 }
-
-KinemotAnimation* gKinemotAnimation = nullptr;
 } // namespace
 
 void KinemotAnimation::Install()
 {
-    if (gKinemotAnimation != nullptr)
+    AnimatorState* state = EnsureAnimatorState();
+    if (state == nullptr || state->animation != nullptr)
         return;
-    gKinemotAnimation = new KinemotAnimation();
-    SetAnimationInterface(gKinemotAnimation);
+    state->animation = std::make_unique<KinemotAnimation>();
+    SetAnimationInterface(state->animation.get());
 }
 
 void KinemotAnimation::Uninstall()
 {
-    if (gKinemotAnimation == nullptr)
+    AnimatorState* state = GetAnimatorState();
+    if (state == nullptr || state->animation == nullptr)
         return;
     SetAnimationInterface(nullptr);
-    delete gKinemotAnimation;
-    gKinemotAnimation = nullptr;
+    state->animation.reset();
 }
 
 const kinemot::SkeletonPose* KinemotAnimation::GetGlobalSkeletonPose(Component& component)

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Clips/AnimationBinding.h"
+#include "Runtime/Animation/Clips/AnimationClipsState.h"
 #include "Runtime/Animation/Clips/RendererAnimationBindings.h"
 
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
@@ -34,14 +35,12 @@ constexpr int32_t kScriptingClassTypeCode = 18;
 constexpr int32_t kAwakeFromAnimation = 16;
 constexpr uint32_t kRunningHashNone = 0xFFFFFFFFu;
 
-AnimationBindingCache* gBindingCache = nullptr;
-
 // The animation clean-up group's reset: script classes may be replaced, so their tables go
 // (bound curves keep the addresses they hold; the next binding builds a table again).
 void ClearScriptBindingTables()
 {
-    if (gBindingCache != nullptr)
-        gBindingCache->ClearScriptTables();
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+        cache->ClearScriptTables();
 }
 
 // A behaviour's enabled state, through the scripting area's binding of it.
@@ -73,7 +72,6 @@ public:
         return MonoBehaviourPropertyBinding::kValueType;
     }
 };
-BehaviourEnabledBinding* gBehaviourEnabledBinding = nullptr;
 
 bool IsBindingTrue(float value)
 {
@@ -343,29 +341,32 @@ int32_t AnimationBindingCache::BindComponentField(const GenericBinding& binding,
 
 AnimationBindingCache* GetAnimationBindingCache()
 {
-    return gBindingCache;
+    AnimationClipsState* state = GetAnimationClipsState();
+    return state != nullptr ? state->bindingCache.get() : nullptr;
 }
 
 void CreateAnimationBindingCache()
 {
-    if (gBindingCache != nullptr)
+    AnimationClipsState* state = EnsureAnimationClipsState();
+    if (state == nullptr || state->bindingCache != nullptr)
         return;
-    gBindingCache = new AnimationBindingCache();
-    gBehaviourEnabledBinding = new BehaviourEnabledBinding();
-    gBindingCache->RegisterBinding(ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kBindingTypeIndex,
-                                   gBehaviourEnabledBinding);
-    InitializeRendererAnimationBindings(*gBindingCache);
+    state->bindingCache = std::make_unique<AnimationBindingCache>();
+    auto behaviourEnabled = std::make_unique<BehaviourEnabledBinding>();
+    state->bindingCache->RegisterBinding(
+        ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kBindingTypeIndex, behaviourEnabled.get());
+    state->customBindings.push_back(std::move(behaviourEnabled));
+    InitializeRendererAnimationBindings(*state->bindingCache, state->customBindings);
     GetGlobalCallbacks()[kAnimationCleanupCallbacks].Register(&ClearScriptBindingTables);
 }
 
 void DestroyAnimationBindingCache()
 {
     GetGlobalCallbacks()[kAnimationCleanupCallbacks].Unregister(&ClearScriptBindingTables);
-    delete gBindingCache;
-    gBindingCache = nullptr;
-    delete gBehaviourEnabledBinding;
-    gBehaviourEnabledBinding = nullptr;
-    CleanupRendererAnimationBindings();
+    if (AnimationClipsState* state = GetAnimationClipsState())
+    {
+        state->bindingCache.reset();
+        state->customBindings.clear();
+    }
 }
 
 bool IsTransformClassID(int32_t classID)

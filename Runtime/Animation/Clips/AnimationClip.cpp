@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationClipsState.h"
 
 #include "Runtime/Animation/Clips/ClipCurveEditing.h"
 #include "Runtime/Animation/Clips/ClipCurveTransfer.h"
@@ -29,7 +30,13 @@ constexpr float kUnsetRangeStop = -std::numeric_limits<float>::infinity();
 // The meta flag of the two curve-quality switches.
 constexpr int32_t kClipSwitchFlags = 0x10;
 
-AnimationClip::ClipChangedCallback gClipChangedCallback = nullptr;
+// The legacy Animation component's hook, kept in the running area's state.
+void NotifyClipChanged(AnimationClip* clip, ClipStateNode& states)
+{
+    const AnimationClipsState* state = GetAnimationClipsState();
+    if (state != nullptr && state->clipChangedCallback != nullptr)
+        state->clipChangedCallback(clip, states);
+}
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -194,8 +201,7 @@ AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode)
 
 AnimationClip::~AnimationClip()
 {
-    if (gClipChangedCallback != nullptr)
-        gClipChangedCallback(nullptr, m_StateList);
+    NotifyClipChanged(nullptr, m_StateList);
     DropRuntimeData();
     NotifyUsers(kOnDidModifyMotion);
     while (m_StateList.next != &m_StateList)
@@ -229,8 +235,7 @@ void AnimationClip::ClipWasModified(bool dropRuntimeData)
         DropRuntimeData();
     NotifyUsers(kOnDidModifyMotion);
     InvalidateRange();
-    if (gClipChangedCallback != nullptr)
-        gClipChangedCallback(this, m_StateList);
+    NotifyClipChanged(this, m_StateList);
 }
 
 void AnimationClip::AwakeAfterLoad(int32_t mode)
@@ -387,7 +392,9 @@ void AnimationClip::NotifyUsers(const MessageIdentifier& message)
 
 void AnimationClip::SetClipChangedCallback(ClipChangedCallback callback)
 {
-    gClipChangedCallback = callback;
+    AnimationClipsState* state = callback != nullptr ? EnsureAnimationClipsState() : GetAnimationClipsState();
+    if (state != nullptr)
+        state->clipChangedCallback = callback;
 }
 
 void AnimationClip::EnsureMuscleClip()

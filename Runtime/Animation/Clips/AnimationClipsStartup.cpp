@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationBinding.h"
+#include "Runtime/Animation/Clips/AnimationClipsState.h"
 #include "Runtime/Animation/Clips/AnimationInternalCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -12,6 +13,7 @@ namespace Zemra
 void RegisterAnimationClipsStartup()
 {
     RegisterGameCodeStartup();
+    RegisterAnimationClipsStateStartup();
     // Before any component class registers the custom binding of its values.
     StartupDriver::Register(StartupLevel::Objects, "animation binding cache", &CreateAnimationBindingCache,
                             &DestroyAnimationBindingCache);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Clips/LegacyAnimationManager.h"
 
 #include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationClipsState.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
@@ -14,9 +15,6 @@ namespace Zemra
 namespace
 {
 constexpr const char* kLegacyAnimationHook = "legacy animation";
-
-LegacyAnimationManager* gLegacyAnimationManager = nullptr;
-AnimationStateNetworkProvider* gNetworkProvider = nullptr;
 
 Animation* AsAnimation(Component& component)
 {
@@ -47,28 +45,32 @@ LegacyAnimationManager::~LegacyAnimationManager()
 
 void LegacyAnimationManager::Initialize()
 {
-    if (gLegacyAnimationManager != nullptr)
+    AnimationClipsState* state = EnsureAnimationClipsState();
+    if (state == nullptr || state->legacyManager != nullptr)
         return;
-    gLegacyAnimationManager = new LegacyAnimationManager();
+    state->legacyManager = std::make_unique<LegacyAnimationManager>();
     if (!FrameHooks::Add(FrameStage::LegacyAnimation, kLegacyAnimationHook, &LegacyAnimationManager::Update))
         StartupDriver::Fail();
-    gNetworkProvider = new AnimationStateNetworkProvider();
-    SetAnimationNetworkProvider(gNetworkProvider);
+    state->networkProvider = std::make_unique<AnimationStateNetworkProvider>();
+    SetAnimationNetworkProvider(state->networkProvider.get());
 }
 
 void LegacyAnimationManager::Cleanup()
 {
     FrameHooks::Remove(FrameStage::LegacyAnimation, kLegacyAnimationHook);
-    delete gLegacyAnimationManager;
-    gLegacyAnimationManager = nullptr;
     SetAnimationNetworkProvider(nullptr);
-    delete gNetworkProvider;
-    gNetworkProvider = nullptr;
+    // The area's state may have ended first (a class clean-up after the driver's clean-ups).
+    if (AnimationClipsState* state = GetAnimationClipsState())
+    {
+        state->legacyManager.reset();
+        state->networkProvider.reset();
+    }
 }
 
 LegacyAnimationManager* LegacyAnimationManager::Get()
 {
-    return gLegacyAnimationManager;
+    AnimationClipsState* state = GetAnimationClipsState();
+    return state != nullptr ? state->legacyManager.get() : nullptr;
 }
 
 int32_t LegacyAnimationManager::GetPerFrameCount() const
@@ -83,7 +85,7 @@ int32_t LegacyAnimationManager::GetFixedStepCount() const
 
 void LegacyAnimationManager::Update()
 {
-    LegacyAnimationManager* manager = gLegacyAnimationManager;
+    LegacyAnimationManager* manager = Get();
     if (manager == nullptr)
         return;
     TimeManager* time = GetTimeManagerPtr();

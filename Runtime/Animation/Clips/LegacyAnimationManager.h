@@ -20,6 +20,12 @@ using AnimationManagerNode = OwnedListNode<Animation>;
 class LegacyAnimationManager
 {
 public:
+    // Made and ended by Initialize and Cleanup; the area's state holds it in between.
+    LegacyAnimationManager();
+    ~LegacyAnimationManager();
+    LegacyAnimationManager(const LegacyAnimationManager&) = delete;
+    LegacyAnimationManager& operator=(const LegacyAnimationManager&) = delete;
+
     // The one manager, the frame hook and the network provider (the Animation class start-up).
     static void Initialize();
     // Unlinks every component, frees the manager and the provider.
@@ -35,8 +41,6 @@ public:
     int32_t GetFixedStepCount() const;
 
 private:
-    LegacyAnimationManager();
-    ~LegacyAnimationManager();
     // Each component is put back at the end of its list before it is updated, so one that
     // leaves during the pass is simply unlinked and one that joins waits for the next pass.
     static void UpdateList(AnimationManagerNode& list, double globalTime);

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Clips/LegacyCurveBinding.h"
 
+#include "Runtime/Animation/Clips/AnimationClipsState.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/Transform.h"
@@ -21,8 +22,6 @@ constexpr int32_t kByteAsBoolFlag = 0x100;
 // A float written to a bool or an active state is true beyond this.
 constexpr float kBoolThreshold = 0.001f;
 constexpr uint32_t kPropertyIDMask = 0xFFFFFF;
-
-LegacyTypeTreeCache* gTypeTreeCache = nullptr;
 
 uint32_t ElfHash(const char* text)
 {
@@ -122,16 +121,17 @@ bool BindThroughTypeTree(int32_t classID, Object& object, const char* attribute,
 {
     std::unique_ptr<TypeTree> owned;
     const TypeTree* tree = nullptr;
-    if (classID != ClassID(MonoBehaviour) && gTypeTreeCache != nullptr)
-        if (auto cached = gTypeTreeCache->find(classID); cached != gTypeTreeCache->end())
+    LegacyTypeTreeCache* cache = classID != ClassID(MonoBehaviour) ? GetLegacyTypeTreeCache() : nullptr;
+    if (cache != nullptr)
+        if (auto cached = cache->find(classID); cached != cache->end())
             tree = cached->second.get();
     if (tree == nullptr)
     {
         owned = std::make_unique<TypeTree>();
         BuildTypeTree(object, *owned, 0);
         tree = owned.get();
-        if (classID != ClassID(MonoBehaviour) && gTypeTreeCache != nullptr)
-            tree = ((*gTypeTreeCache)[classID] = std::move(owned)).get();
+        if (cache != nullptr)
+            tree = ((*cache)[classID] = std::move(owned)).get();
     }
     const TypeTree* node = FindChildByPath(*tree, attribute);
     if (node == nullptr)
@@ -220,19 +220,21 @@ int32_t LegacyCurveIDTable::Find(const LegacyCurveID& id) const
 
 LegacyTypeTreeCache* GetLegacyTypeTreeCache()
 {
-    return gTypeTreeCache;
+    AnimationClipsState* state = GetAnimationClipsState();
+    return state != nullptr ? state->typeTreeCache.get() : nullptr;
 }
 
 void CreateLegacyTypeTreeCache()
 {
-    if (gTypeTreeCache == nullptr)
-        gTypeTreeCache = new LegacyTypeTreeCache();
+    AnimationClipsState* state = EnsureAnimationClipsState();
+    if (state != nullptr && state->typeTreeCache == nullptr)
+        state->typeTreeCache = std::make_unique<LegacyTypeTreeCache>();
 }
 
 void DestroyLegacyTypeTreeCache()
 {
-    delete gTypeTreeCache;
-    gTypeTreeCache = nullptr;
+    if (AnimationClipsState* state = GetAnimationClipsState())
+        state->typeTreeCache.reset();
 }
 
 bool BindLegacyCurveToTarget(int32_t classID, Object& target, const char* attribute, void*& outTarget,

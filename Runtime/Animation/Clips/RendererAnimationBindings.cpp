@@ -24,11 +24,6 @@ constexpr const char* kMaterialsPath = "m_Materials.Array.data[";
 // What a material curve binds to: objects of the Material class.
 constexpr int32_t kMaterialClassID = 21;
 
-BlendshapePropertyBinding* gBlendshapeBinding = nullptr;
-RendererAnimationBinding* gRendererBinding = nullptr;
-RendererMaterialAnimationBinding* gMaterialBinding = nullptr;
-SpriteRendererAnimationBinding* gSpriteBinding = nullptr;
-
 uint32_t BoundIndex(const BoundCurve& bound)
 {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound.target));
@@ -304,34 +299,21 @@ int32_t SpriteRendererAnimationBinding::BindValue(Object& target, const GenericB
     return AsSpriteRenderer(&target) != nullptr ? ClassID(Sprite) : -1;
 }
 
-void InitializeRendererAnimationBindings(AnimationBindingCache& cache)
+void InitializeRendererAnimationBindings(AnimationBindingCache& cache,
+                                         std::vector<std::unique_ptr<IAnimationBinding>>& owned)
 {
-    if (gBlendshapeBinding == nullptr)
-        gBlendshapeBinding = new BlendshapePropertyBinding();
-    if (gRendererBinding == nullptr)
-        gRendererBinding = new RendererAnimationBinding();
-    if (gMaterialBinding == nullptr)
-        gMaterialBinding = new RendererMaterialAnimationBinding();
-    if (gSpriteBinding == nullptr)
-        gSpriteBinding = new SpriteRendererAnimationBinding();
-    cache.RegisterBinding(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kBindingType,
-                          gBlendshapeBinding);
-    cache.RegisterBinding(ClassID(Renderer), RendererAnimationBinding::kBindingType, gRendererBinding);
-    cache.RegisterBinding(ClassID(Renderer), RendererMaterialAnimationBinding::kBindingType,
-                          gMaterialBinding);
-    cache.RegisterBinding(ClassID(SpriteRenderer), SpriteRendererAnimationBinding::kBindingType,
-                          gSpriteBinding);
-}
-
-void CleanupRendererAnimationBindings()
-{
-    delete gBlendshapeBinding;
-    gBlendshapeBinding = nullptr;
-    delete gRendererBinding;
-    gRendererBinding = nullptr;
-    delete gMaterialBinding;
-    gMaterialBinding = nullptr;
-    delete gSpriteBinding;
-    gSpriteBinding = nullptr;
+    auto add = [&](int32_t classID, int32_t bindingType, std::unique_ptr<IAnimationBinding> binding)
+    {
+        cache.RegisterBinding(classID, bindingType, binding.get());
+        owned.push_back(std::move(binding));
+    };
+    add(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kBindingType,
+        std::make_unique<BlendshapePropertyBinding>());
+    add(ClassID(Renderer), RendererAnimationBinding::kBindingType,
+        std::make_unique<RendererAnimationBinding>());
+    add(ClassID(Renderer), RendererMaterialAnimationBinding::kBindingType,
+        std::make_unique<RendererMaterialAnimationBinding>());
+    add(ClassID(SpriteRenderer), SpriteRendererAnimationBinding::kBindingType,
+        std::make_unique<SpriteRendererAnimationBinding>());
 }
 } // namespace Zemra

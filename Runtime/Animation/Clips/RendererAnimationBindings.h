@@ -8,6 +8,9 @@
 
 #include "Runtime/Animation/Clips/AnimationBinding.h"
 
+#include <memory>
+#include <vector>
+
 namespace Zemra
 {
 class BlendshapePropertyBinding : public IAnimationBinding
@@ -87,7 +90,7 @@ public:
 };
 
 // Made and registered with the binding cache (class 137 type 20, class 25 types 21 and 22,
-// class 212 type 23); freed with it.
-void InitializeRendererAnimationBindings(AnimationBindingCache& cache);
-void CleanupRendererAnimationBindings();
+// class 212 type 23); the caller keeps them in `owned` for as long as the cache lives.
+void InitializeRendererAnimationBindings(AnimationBindingCache& cache,
+                                         std::vector<std::unique_ptr<IAnimationBinding>>& owned);
 } // namespace Zemra

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <mutex>
 
 namespace kinemot
 {
@@ -126,8 +125,23 @@ constexpr const char* kNodeInputNames[kNodeInputCount] = {"T",
                                                           "ScaleZ",
                                                           "DynamicCurve"};
 
-NodeInputEntry g_Registry[kNodeInputCount];
-std::once_flag g_RegistryOnce;
+constexpr uint32_t NameCRC32(const char* text)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char* c = text; *c != '\0'; ++c)
+        crc = kCrcTable[(crc ^ static_cast<uint8_t>(*c)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// Each entry's identifier is the CRC-32 of its name, worked out when the library is built.
+constexpr std::array<NodeInputEntry, kNodeInputCount> MakeRegistry()
+{
+    std::array<NodeInputEntry, kNodeInputCount> registry{};
+    for (uint32_t i = 0; i < kNodeInputCount; ++i)
+        registry[i] = {NameCRC32(kNodeInputNames[i]), kNodeInputNames[i]};
+    return registry;
+}
+constexpr std::array<NodeInputEntry, kNodeInputCount> kRegistry = MakeRegistry();
 } // namespace
 
 uint32_t AppendCRC32(uint32_t running, const char* text, size_t length)
@@ -160,13 +174,7 @@ uint32_t AppendPathHash(uint32_t parent, const char* name)
 
 const NodeInputEntry* GetNodeInputRegistry()
 {
-    std::call_once(g_RegistryOnce,
-                   []
-                   {
-                       for (uint32_t i = 0; i < kNodeInputCount; ++i)
-                           g_Registry[i] = {CRC32(kNodeInputNames[i]), kNodeInputNames[i]};
-                   });
-    return g_Registry;
+    return kRegistry.data();
 }
 
 uint32_t GetGraphNodeInputID(uint32_t index)

@@ -3,6 +3,7 @@
 // kit system that keeps every sound playable.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "testing/SettingOverrides.h"
 
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Audio/AudioState.h"
@@ -76,7 +77,12 @@ TEST_F(AudioManagerTest, BuildsTheRouteGroupTreeAndCarriesTheListenerVolumeOnUse
 TEST_F(AudioManagerTest, WithoutADriverSourcesPlayOnTheNoSoundOutputAndTimeAdvances)
 {
     m_Audio->CloseAudioSystem();
-    Kit()->SetManualDriverCountForTests(0);
+    // The manual output offers no device (the setting is forgotten when the test ends).
+    struct ForgetSettings
+    {
+        ~ForgetSettings() { SettingsTesting::Clear(); }
+    } forgetSettings;
+    SettingsTesting::Set("audio.manual_output_devices", "0");
     ASSERT_TRUE(m_Audio->InitAudioSystem());
     OutputType output = kOutputManual;
     Kit()->GetOutput(&output);

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Tests/BehaviourFixture.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
@@ -116,6 +117,8 @@ TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCod
 
 TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTheBridge)
 {
+    // The device layer's state holds the slot (started at once: the core level has run).
+    RegisterDeviceStateStartup();
     InstallScriptSendMessageTarget();
     SendMessageScripts* scripts = GetSendMessageScripts();
     ASSERT_EQ(scripts, &GetScriptSendMessageTarget());

@@ -5,6 +5,17 @@
 namespace
 {
 using Physics2DTesting::Received;
+
+// The library has a touching contact of the body with another.
+bool IsTouching(b2World& world, const b2Body& body)
+{
+    for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+        if (contact->IsTouching() &&
+            (contact->GetFixtureA()->GetBody() == &body || contact->GetFixtureB()->GetBody() == &body))
+            return true;
+    return false;
+}
+
 using Physics2DTesting::ReceivedMessage;
 
 class CollisionListener2DTest : public Physics2DTest
@@ -67,10 +78,10 @@ TEST_F(CollisionListener2DTest, ATouchThatEndsBeforeDeliveryMakesNoMessage)
     // The step begins the contact; the body is moved away and the next step ends it; then the
     // messages of both steps are delivered together.
     world->Step(0.02f, 8, 3);
-    ASSERT_NE(Zemra::GetCollisionListener2D()->FindRecordForTests(*Box(passer), *m_Floor), nullptr);
+    ASSERT_TRUE(IsTouching(*world, *Body(passer)->GetBody()));
     Body(passer)->GetBody()->SetTransform(b2Vec2(0, 20), 0);
     world->Step(0.02f, 8, 3);
-    EXPECT_EQ(Zemra::GetCollisionListener2D()->FindRecordForTests(*Box(passer), *m_Floor), nullptr);
+    EXPECT_FALSE(IsTouching(*world, *Body(passer)->GetBody()));
     Zemra::GetCollisionListener2D()->DispatchMessages();
     Step();
     EXPECT_TRUE(Received().empty()) << ::testing::PrintToString(Messages());

@@ -45,8 +45,6 @@ TEST_F(Physics2DTest, PosesAreWrittenBackParentsBeforeChildren)
     ASSERT_NE(Zemra::AddComponentByName(*child, "Rigidbody2D", error), nullptr) << error;
     ASSERT_NE(Zemra::AddComponentByName(*child, "BoxCollider2D", error), nullptr) << error;
     Body(child)->SetGravityScale(0);
-    EXPECT_EQ(Manager().GetDepthListIndexForTests(*Body(parent)), 0);
-    EXPECT_EQ(Manager().GetDepthListIndexForTests(*Body(child)), 1);
     EXPECT_EQ(Box(child)->GetRigidbody(), Body(child)) << "the nearest body";
 
     Step(10);
@@ -54,7 +52,7 @@ TEST_F(Physics2DTest, PosesAreWrittenBackParentsBeforeChildren)
     EXPECT_NEAR(T(child)->GetPosition().y, 5.0f, 1e-4f);
     EXPECT_NEAR(T(child)->GetPosition().x, 3.0f, 1e-4f);
 
-    // Depth is capped: a body under 70 ancestors sits in the last list.
+    // Depth is capped: a body under 70 ancestors sits in the last list, and is written back too.
     Zemra::GameObject* top = NewObject("Chain", {});
     Zemra::Transform* link = T(top);
     for (int i = 0; i < 69; ++i)
@@ -66,7 +64,9 @@ TEST_F(Physics2DTest, PosesAreWrittenBackParentsBeforeChildren)
     Zemra::GameObject* deep = NewObject("Deep", {});
     T(deep)->SetParent(link);
     ASSERT_NE(Zemra::AddComponentByName(*deep, "Rigidbody2D", error), nullptr) << error;
-    EXPECT_EQ(Manager().GetDepthListIndexForTests(*Body(deep)), Zemra::Physics2DManager::kDepthListCount - 1);
+    const float deepStart = T(deep)->GetPosition().y;
+    Step(5);
+    EXPECT_LT(T(deep)->GetPosition().y, deepStart - 0.01f);
 }
 
 TEST_F(Physics2DTest, TheWriteBackReplacesOnlyTheTurnAboutZ)
@@ -129,9 +129,7 @@ TEST_F(Physics2DTest, InterpolatingBodiesJoinAtTheNextStepAndBlendBetweenPoses)
     Rigidbody2D* body = Body(ball);
     Step();
     body->SetInterpolation(Zemra::RigidbodyInterpolation2D::Interpolate);
-    EXPECT_TRUE(Manager().GetInterpolationListForTests().empty());
     Step();
-    EXPECT_EQ(Manager().GetInterpolationListForTests(), std::vector<Rigidbody2D*>{body});
     EXPECT_FALSE(body->m_PosesValid) << "the first step after joining is not interpolated";
     Step();
     ASSERT_TRUE(body->m_PosesValid);

@@ -2,6 +2,8 @@
 #include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/ScreenManager.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
@@ -25,7 +27,7 @@ void RecordEvent(const char* className, const char* methodName)
 } // namespace
 
 // What one run of the device layer leaves (raised events, Game Center's queue and choices, the
-// touch-to-mouse slot) is gone when it starts again.
+// screen manager, a queued send-message, the touch-to-mouse slot) is gone when it starts again.
 TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
 {
     CurrentThread::RecordMainThread();
@@ -40,6 +42,8 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_FALSE(HasApplicationEventInvoker());
         EXPECT_FALSE(GameCenter::GetShowDefaultAchievementBanner());
         EXPECT_EQ(GetTouchMouseInput(), nullptr);
+        EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+        EXPECT_EQ(GetSendMessageQueue().GetCount(), 0u);
         GameCenter::DispatchQueuedCallbacks();
         SetApplicationEventInvoker(&RecordEvent);
         DeliverApplicationEvents();
@@ -49,6 +53,9 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         SetDisplaysUpdatedEvent();
         GameCenter::ShowDefaultAchievementBanner(true);
         GameCenter::HandOverToMainThread([&handedOver] { ++handedOver; });
+        InitScreenManager();
+        ASSERT_NE(GetScreenManagerPtr(), nullptr);
+        ZemraSendMessage("Hud", "Ping", "never delivered");
         StartupDriver::Shutdown();
         EXPECT_EQ(GetDeviceState(), nullptr);
     }

@@ -212,6 +212,9 @@ protected:
     void SetUp() override
     {
         GraphicsTest::SetUp();
+        // The screen manager lives in the device layer's state (started at once: the core
+        // level has run).
+        RegisterDeviceStateStartup();
         InitScreenManager();
     }
     void TearDown() override

@@ -1,5 +1,7 @@
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +83,11 @@ class SendMessageQueueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Deliver(); // a queue left over by another test
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
         SetSendMessageScripts(&m_Scripts);
     }
-    void TearDown() override { SetSendMessageScripts(nullptr); }
+    void TearDown() override { StartupDriver::Shutdown(); }
 
     static void Deliver() { DeliverSendMessageQueue(GetSendMessageQueue()); }
 

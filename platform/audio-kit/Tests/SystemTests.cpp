@@ -1,3 +1,4 @@
+#include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
@@ -150,9 +151,10 @@ TEST(AudioKitSystem, DriversAndSpeakerModes)
     char name[64];
     ASSERT_EQ(kResultOk, system->GetDriverInfo(0, name, sizeof name));
     EXPECT_STREQ("Manual render", name);
-    system->SetManualDriverCountForTests(0);
+    SettingsTesting::Set("audio.manual_output_devices", "0");
     system->GetNumDrivers(&drivers);
     EXPECT_EQ(0, drivers);
+    SettingsTesting::Clear();
     system->Release();
 
     // A caller that insists on 7.1 gets eight output channels with the mix on the front pair.
@@ -189,9 +191,10 @@ TEST(AudioKitSystem, DeviceListChangeCallsTheSystemCallbackFromUpdate)
     ASSERT_EQ(kResultOk, system->SetCallback(DeviceCallback));
     system->Update();
     EXPECT_EQ(0, g_DeviceCallbacks.load());
-    system->SetManualDriverCountForTests(2);
+    SettingsTesting::Set("audio.manual_output_devices", "2");
     system->Update();
     system->Update();
+    SettingsTesting::Clear();
     EXPECT_EQ(1, g_DeviceCallbacks.load());
 }
 
