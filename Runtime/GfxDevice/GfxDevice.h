@@ -484,7 +484,6 @@ GfxDevice& GetRealGfxDeviceInternal();
 bool IsGfxDevicePresent();
 void SetGfxDevice(GfxDevice* device);
 void SetRealGfxDevice(GfxDevice* device);
-void SetRealGfxDeviceThread();
 void DestroyRealGfxDevice();
 // 0 none, 1 threaded client, 2 client without worker.
 void SetGfxThreadingMode(int mode);
