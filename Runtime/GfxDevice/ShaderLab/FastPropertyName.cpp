@@ -56,10 +56,7 @@ int Classify(const char* name)
 int FastPropertyName::Init(const char* name)
 {
     if (!s_NameTable)
-    {
-        InitBuiltinShaderParamNames();
         s_NameTable = std::make_unique<std::map<std::string, int>>();
-    }
     auto found = s_NameTable->find(name);
     if (found != s_NameTable->end())
         return found->second;
@@ -118,5 +115,4 @@ int FindPropertyIDByNameHash(uint32_t hash)
 void CleanupPropertyNameTable()
 {
     s_NameTable.reset();
-    FreeBuiltinShaderParamNames();
 }
