@@ -1,11 +1,12 @@
 #pragma once
-// What the rendering area keeps while it runs: the renderer scene, the light manager and the
-// temporary render texture pool (each made and ended by its class start-up and clean-up), and
+// What the rendering area keeps while it runs: the renderer scene, the light manager, the
+// temporary render texture pool and the render, LOD and flare managers (each made and ended by
+// its class start-up and clean-up), the lists of live render textures and of renderers waiting
+// for their update, the materials its effects and render loops make at their first use, and
 // the slots other areas fill (the GUI layer's renderer, the mesh draw routine, the batch
-// routines by renderer type). One object that the
-// area's first start-up step ("rendering state", before the object model's classes start)
-// makes and its last clean-up ends, so a second start finds nothing of the first. Main thread
-// only.
+// routines by renderer type, the terrain manager). One object that the area's first start-up
+// step ("rendering state", before the object model's classes start) makes and its last
+// clean-up ends, so a second start finds nothing of the first. Main thread only.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
