@@ -1,13 +1,13 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include <cmath>
 
 namespace Zemra
 {
 namespace
 {
-IntermediateRenderers s_SceneList;
-
 AABB TransformBounds(const Matrix4x4f& m, const AABB& local)
 {
     const Vector3f& e = local.m_Extent;
@@ -55,6 +55,7 @@ void IntermediateRenderers::Clear(size_t fromIndex)
 
 IntermediateRenderers& GetSceneIntermediateRenderers()
 {
-    return s_SceneList;
+    // The area's own list; drawing happens only while the area runs.
+    return *GetRenderingState()->sceneIntermediateRenderers;
 }
 } // namespace Zemra

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -10,8 +12,6 @@ namespace Zemra
 {
 namespace
 {
-std::unique_ptr<RenderManager> s_RenderManager;
-
 void Erase(std::vector<int32_t>& list, int32_t id)
 {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
@@ -26,22 +26,25 @@ Camera* ResolveCamera(int32_t id)
 
 void CreateRenderManager()
 {
-    s_RenderManager = std::make_unique<RenderManager>();
+    if (RenderingState* area = EnsureRenderingState())
+        area->renderManager = std::make_unique<RenderManager>();
 }
 
 void DestroyRenderManager()
 {
-    s_RenderManager.reset();
+    if (RenderingState* area = GetRenderingState())
+        area->renderManager.reset();
 }
 
 RenderManager& GetRenderManager()
 {
-    return *s_RenderManager;
+    return *GetRenderingState()->renderManager;
 }
 
 bool RenderManagerExists()
 {
-    return s_RenderManager != nullptr;
+    const RenderingState* area = GetRenderingState();
+    return area != nullptr && area->renderManager != nullptr;
 }
 
 RenderManager::~RenderManager()

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderTexture.h"
 
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
@@ -30,7 +31,12 @@ constexpr int kDepthFlagNoSampling = 64;
 constexpr int kBytesPerPixel[kRTFormatCount] = {4,  4, 8, 4, 2, 2, 2,  4, 4, 8, 8,
                                                 16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
 
-RenderTexture* s_ListHead = nullptr;
+// The area's list of live render textures; none is listed while the area is not started.
+RenderTexture* ListHead()
+{
+    const Zemra::RenderingState* area = Zemra::GetRenderingState();
+    return area != nullptr ? area->renderTextureList : nullptr;
+}
 
 bool IsPowerOfTwo(int value)
 {
@@ -529,7 +535,7 @@ void RenderTexture::CleanupClass()
 void RenderTexture::ReleaseAll()
 {
     SetActive(nullptr, 0, -1, 0);
-    for (RenderTexture* texture = s_ListHead; texture != nullptr; texture = texture->m_ListNext)
+    for (RenderTexture* texture = ListHead(); texture != nullptr; texture = texture->m_ListNext)
         texture->Release();
 }
 
@@ -716,16 +722,19 @@ void RenderTexture::SetSRGBWriteForTarget(const RenderTexture* texture)
 
 RenderTexture* RenderTexture::GetFirstInList()
 {
-    return s_ListHead;
+    return ListHead();
 }
 
 void RenderTexture::LinkIntoList()
 {
     UnlinkFromList();
-    m_ListNext = s_ListHead;
-    if (s_ListHead != nullptr)
-        s_ListHead->m_ListPrev = this;
-    s_ListHead = this;
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    if (area == nullptr)
+        return;
+    m_ListNext = area->renderTextureList;
+    if (m_ListNext != nullptr)
+        m_ListNext->m_ListPrev = this;
+    area->renderTextureList = this;
     m_Linked = true;
 }
 
@@ -735,8 +744,8 @@ void RenderTexture::UnlinkFromList()
         return;
     if (m_ListPrev != nullptr)
         m_ListPrev->m_ListNext = m_ListNext;
-    else
-        s_ListHead = m_ListNext;
+    else if (Zemra::RenderingState* area = Zemra::GetRenderingState())
+        area->renderTextureList = m_ListNext;
     if (m_ListNext != nullptr)
         m_ListNext->m_ListPrev = m_ListPrev;
     m_ListPrev = m_ListNext = nullptr;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/Culling/LODGroup.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
@@ -19,7 +20,12 @@ namespace Zemra
 {
 namespace
 {
-PendingRendererList s_Pending;
+// Null while the area is not started: nothing waits for an update then.
+PendingRendererList* PendingList()
+{
+    RenderingState* area = GetRenderingState();
+    return area != nullptr ? area->pendingRenderers.get() : nullptr;
+}
 
 void OnTransformChangedMessage(Object* receiver, int32_t, MessageData&)
 {
@@ -95,14 +101,16 @@ void Renderer::StaticInitialize()
 
 void Renderer::StaticCleanup()
 {
-    s_Pending.head = nullptr;
+    if (PendingRendererList* pending = PendingList())
+        pending->head = nullptr;
 }
 
 void Renderer::LinkForUpdate()
 {
     if (m_PendingList != nullptr)
         return;
-    LinkInto(s_Pending);
+    if (PendingRendererList* pending = PendingList())
+        LinkInto(*pending);
 }
 
 void Renderer::LinkInto(PendingRendererList& list)
@@ -142,10 +150,13 @@ void UpdatePendingRenderers()
 {
     // The pass works on its own list, so renderers that link themselves again from their
     // update wait for the next frame.
+    PendingRendererList* pending = PendingList();
+    if (pending == nullptr)
+        return;
     PendingRendererList current;
-    while (s_Pending.head != nullptr)
+    while (pending->head != nullptr)
     {
-        Renderer* renderer = s_Pending.head;
+        Renderer* renderer = pending->head;
         renderer->UnlinkFromUpdate();
         renderer->LinkInto(current);
     }
@@ -361,8 +372,8 @@ Transform& GetIdentityTransform()
     // Kept by instance ID: tests and level unloads may destroy every object, and a
     // recycled ID must not be taken for it.
     constexpr uint32_t kIdentityHideFlags = kHideInHierarchy | kDontSave | kNotEditable;
-    static int32_t s_InstanceID = 0;
-    Object* existing = PPtrToObject(s_InstanceID);
+    RenderingState* area = EnsureRenderingState();
+    Object* existing = area != nullptr ? PPtrToObject(area->identityTransform) : nullptr;
     if (existing != nullptr && existing->GetClassID() == ClassID(Transform) &&
         existing->GetHideFlags() == kIdentityHideFlags &&
         static_cast<Transform*>(existing)->GetGameObjectPtr() == nullptr)
@@ -370,7 +381,8 @@ Transform& GetIdentityTransform()
     Transform* transform = CreateObjectFromCode<Transform>();
     transform->Reset();
     transform->SetHideFlags(kIdentityHideFlags);
-    s_InstanceID = transform->GetInstanceID();
+    if (area != nullptr)
+        area->identityTransform = transform->GetInstanceID();
     return *transform;
 }
 

@@ -1,8 +1,15 @@
 #include "Runtime/Camera/RenderingState.h"
 
+#include "Runtime/Camera/Culling/LODGroup.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/Effects/LensFlare.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
@@ -25,7 +32,11 @@ void DestroyRenderingState()
 }
 } // namespace
 
-RenderingState::RenderingState() = default;
+RenderingState::RenderingState()
+    : sceneIntermediateRenderers(std::make_unique<IntermediateRenderers>()),
+      pendingRenderers(std::make_unique<PendingRendererList>())
+{
+}
 RenderingState::~RenderingState()
 {
     // A pool the Camera class's clean-up has not ended yet ends with the state.
@@ -48,6 +59,34 @@ RenderingState* EnsureRenderingState()
     if (gRenderingState == nullptr)
         RegisterRenderingStateStartup();
     return gRenderingState;
+}
+
+Material* EnsureRenderingMaterial(Material* RenderingState::*slot, const char* shaderName)
+{
+    if (gRenderingState == nullptr)
+        return nullptr;
+    Material*& material = gRenderingState->*slot;
+    if (material == nullptr)
+    {
+        std::vector<int32_t> dependencies;
+        if (Shader* shader = ShaderLab::FindShaderByName(shaderName, dependencies, false))
+            material = Material::CreateMaterial(*shader, 13);
+    }
+    return material;
+}
+
+Material* GetRenderingMaterial(Material* RenderingState::*slot)
+{
+    return gRenderingState != nullptr ? gRenderingState->*slot : nullptr;
+}
+
+void DeleteRenderingMaterial(Material* RenderingState::*slot)
+{
+    if (gRenderingState == nullptr)
+        return;
+    if (Material* material = gRenderingState->*slot)
+        DeleteObject(material);
+    gRenderingState->*slot = nullptr;
 }
 
 void SetDrawMeshRoutine(DrawMeshRoutine routine)

@@ -1,11 +1,12 @@
 #pragma once
-// What the rendering area keeps while it runs: the renderer scene, the light manager and the
-// temporary render texture pool (each made and ended by its class start-up and clean-up), and
+// What the rendering area keeps while it runs: the renderer scene, the light manager, the
+// temporary render texture pool and the render, LOD and flare managers (each made and ended by
+// its class start-up and clean-up), the lists of live render textures and of renderers waiting
+// for their update, the materials its effects and render loops make at their first use, and
 // the slots other areas fill (the GUI layer's renderer, the mesh draw routine, the batch
-// routines by renderer type). One object that the
-// area's first start-up step ("rendering state", before the object model's classes start)
-// makes and its last clean-up ends, so a second start finds nothing of the first. Main thread
-// only.
+// routines by renderer type, the terrain manager). One object that the area's first start-up
+// step ("rendering state", before the object model's classes start) makes and its last
+// clean-up ends, so a second start finds nothing of the first. Main thread only.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
@@ -15,13 +16,20 @@
 #include <utility>
 #include <vector>
 
+class Material;
 class RenderTexture;
 class RendererScene;
 class TempRenderTexturePool;
 
 namespace Zemra
 {
+class FlareManager;
+class IntermediateRenderers;
+class ITerrainManager;
 class LightManager;
+class LODGroupManager;
+class RenderManager;
+struct PendingRendererList;
 
 struct RenderingState
 {
@@ -49,6 +57,44 @@ struct RenderingState
     // The grab passes' textures of the frame: the default one and those by property name.
     RenderTexture* defaultGrab = nullptr;
     std::vector<std::pair<int, RenderTexture*>> namedGrabs;
+
+    // The managers the area's classes make and end (GraphicsSettings, LODGroup, LensFlare);
+    // the terrain manager is the terrain area's, registered here while it lives.
+    std::unique_ptr<RenderManager> renderManager;
+    std::unique_ptr<LODGroupManager> lodGroupManager;
+    std::unique_ptr<FlareManager> flareManager;
+    ITerrainManager* terrainManager = nullptr;
+    // The intermediate renderers drawn by every camera, emptied after each frame.
+    std::unique_ptr<IntermediateRenderers> sceneIntermediateRenderers;
+    // Every live render texture, newest first, linked through the textures themselves.
+    RenderTexture* renderTextureList = nullptr;
+    // The renderers waiting for their update (a circular list through its head).
+    std::unique_ptr<PendingRendererList> pendingRenderers;
+    // The hidden transform that renderers without a root stand under, by instance ID.
+    int32_t identityTransform = 0;
+
+    // Materials made at their first use and deleted by the class clean-ups.
+    Material* haloMaterial = nullptr;
+    Material* flareMaterial = nullptr;
+    Material* blitCopyMaterial = nullptr;
+    Material* prePassCollectMaterial = nullptr;
+    Material* prePassLightMaterial = nullptr;
+    Material* shadowBlurMaterial = nullptr;
+    Material* shadowBlurRotatedMaterial = nullptr;
+    // The pre-pass light-volume meshes by shape: instance IDs, 0 until loaded.
+    int32_t lightVolumeMeshes[3] = {};
+
+    // The image filter stage in progress; saved and restored around every stage, so that a
+    // stage started from inside a filter (one that renders another camera) keeps its own.
+    struct FilterStage
+    {
+        bool inFilter = false;
+        RenderTexture* source = nullptr;
+        RenderTexture* destination = nullptr;
+    };
+    FilterStage filterStage;
+    // The reason image filters cannot run is logged once per run.
+    bool imageFiltersUnavailableLogged = false;
 };
 
 // Null while the area is not started.
@@ -59,4 +105,12 @@ void RegisterRenderingStateStartup();
 // fixture's own class list) registers the state step here, which starts at once once the core
 // level has run. Null when it has not.
 RenderingState* EnsureRenderingState();
+
+// The area's material kept in `slot`, made from the named shader at its first use (tried again
+// while the shader is missing). Null when it cannot be made or the area is not started.
+Material* EnsureRenderingMaterial(Material* RenderingState::*slot, const char* shaderName);
+// The material in `slot` as it is (null when none was made); it is not made here.
+Material* GetRenderingMaterial(Material* RenderingState::*slot);
+// Deletes the material in `slot`, if one was made; the next use makes it anew.
+void DeleteRenderingMaterial(Material* RenderingState::*slot);
 } // namespace Zemra

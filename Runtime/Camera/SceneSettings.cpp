@@ -125,6 +125,14 @@ void AddRenderObjectScript(BehaviourListNode& node)
         GetRenderManager().AddOnRenderObjectCallback(node);
 }
 
+void ClearSceneIntermediateRenderers()
+{
+    // The area's state may have ended first (a start-up that provided the classes after the
+    // object model had started).
+    if (RenderingState* area = GetRenderingState())
+        area->sceneIntermediateRenderers->Clear();
+}
+
 void StartCameras()
 {
     EnsureRenderingState();
@@ -138,8 +146,7 @@ void StartCameras()
     if (!FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras))
         StartupDriver::Fail();
     new TempRenderTexturePool();
-    if (!FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
-                         [] { GetSceneIntermediateRenderers().Clear(); }))
+    if (!FrameHooks::Add(FrameStage::PostRender, "intermediate renderers", &ClearSceneIntermediateRenderers))
         StartupDriver::Fail();
     // Temporary render textures nobody asked for during 15 frames are destroyed.
     if (!FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
@@ -152,7 +159,7 @@ void StopCameras()
     FrameHooks::Remove(FrameStage::Render, "render cameras");
     FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
     FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
-    GetSceneIntermediateRenderers().Clear();
+    ClearSceneIntermediateRenderers();
     ShaderLab::SetGrabPassHook(nullptr);
     SetImageFilterScriptHook(nullptr);
     SetRenderObjectScriptAdder(nullptr);

@@ -1,19 +1,18 @@
 #include "Runtime/Camera/TerrainManagerInterface.h"
 
+#include "Runtime/Camera/RenderingState.h"
+
 namespace Zemra
 {
-namespace
-{
-ITerrainManager* gTerrainManager = nullptr;
-} // namespace
-
 void SetITerrainManager(ITerrainManager* manager)
 {
-    gTerrainManager = manager;
+    if (RenderingState* area = manager != nullptr ? EnsureRenderingState() : GetRenderingState())
+        area->terrainManager = manager;
 }
 
 ITerrainManager* GetITerrainManager()
 {
-    return gTerrainManager;
+    RenderingState* area = GetRenderingState();
+    return area != nullptr ? area->terrainManager : nullptr;
 }
 } // namespace Zemra

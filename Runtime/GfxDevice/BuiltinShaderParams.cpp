@@ -1,13 +1,13 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
-const char* const kDeviceMatrixNames[kBuiltinDeviceMatrixCount] = {
+constexpr const char* kDeviceMatrixNames[kBuiltinDeviceMatrixCount] = {
     "glstate_matrix_mvp",
     "glstate_matrix_modelview0",
     "_Object2World",
@@ -25,9 +25,9 @@ const char* const kDeviceMatrixNames[kBuiltinDeviceMatrixCount] = {
     "_glesNormalMatrix",
 };
 
-const char* const kScaleNames[kBuiltinScaleCount] = {"zemra_Scale"};
+constexpr const char* kScaleNames[kBuiltinScaleCount] = {"zemra_Scale"};
 
-const char* const kVectorNames[kBuiltinVectorCount] = {
+constexpr const char* kVectorNames[kBuiltinVectorCount] = {
     "zemra_LightColor0",
     "zemra_LightColor1",
     "zemra_LightColor2",
@@ -154,7 +154,7 @@ struct NameAndIndex
     int index;
 };
 
-const NameAndIndex kVectorAliases[] = {
+constexpr NameAndIndex kVectorAliases[] = {
     {"glstate_light0_diffuse", 0},        {"glstate_light1_diffuse", 1},
     {"glstate_light2_diffuse", 2},        {"glstate_light3_diffuse", 3},
     {"glstate_light0_position", 8},       {"glstate_light1_position", 9},
@@ -165,7 +165,7 @@ const NameAndIndex kVectorAliases[] = {
     {"glstate_light2_spotDirection", 18}, {"glstate_light3_spotDirection", 19},
 };
 
-const char* const kMatrixNames[kBuiltinMatrixCount] = {
+constexpr const char* kMatrixNames[kBuiltinMatrixCount] = {
     "zemra_MatrixV",  "glstate_matrix_projection",
     "zemra_MatrixVP", "_WorldToCamera",
     "_CameraToWorld", "_World2Shadow",
@@ -176,12 +176,12 @@ const char* const kMatrixNames[kBuiltinMatrixCount] = {
     "_LightMatrix0",
 };
 
-const NameAndIndex kMatrixAliases[] = {
+constexpr NameAndIndex kMatrixAliases[] = {
     {"zemra_World2Shadow", 5},  {"zemra_World2Shadow0", 5}, {"zemra_World2Shadow1", 6},
     {"zemra_World2Shadow2", 7}, {"zemra_World2Shadow3", 8},
 };
 
-const char* const kTexEnvNames[kBuiltinTexEnvCount] = {
+constexpr const char* kTexEnvNames[kBuiltinTexEnvCount] = {
     "white",
     "black",
     "red",
@@ -198,28 +198,50 @@ const char* const kTexEnvNames[kBuiltinTexEnvCount] = {
     "zemra_RandomRotation16",
 };
 
-using NameTable = std::vector<NameAndIndex>;
-
-struct BuiltinNameTables
+constexpr bool NameLess(const char* a, const char* b)
 {
-    NameTable deviceMatrices, scale, vectors, matrices, texEnvs;
-};
-BuiltinNameTables s_Tables;
-
-template <size_t N> void Fill(NameTable& table, const char* const (&primary)[N])
-{
-    table.clear();
-    for (size_t i = 0; i < N; ++i)
-        table.push_back({primary[i], static_cast<int>(i)});
+    while (*a != '\0' && *a == *b)
+        ++a, ++b;
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
 }
 
-void SortByName(NameTable& table)
+template <size_t N> constexpr void SortByName(std::array<NameAndIndex, N>& table)
 {
     std::sort(table.begin(), table.end(),
-              [](const NameAndIndex& a, const NameAndIndex& b) { return std::strcmp(a.name, b.name) < 0; });
+              [](const NameAndIndex& a, const NameAndIndex& b) { return NameLess(a.name, b.name); });
 }
 
-bool FindIn(const NameTable& table, const char* name, int* outIndex)
+// A look-up table of the primary names (each answering its position) and their aliases,
+// ordered by name; built at compile time from the tables above.
+template <size_t N> constexpr std::array<NameAndIndex, N> MakeNameTable(const char* const (&primary)[N])
+{
+    std::array<NameAndIndex, N> table{};
+    for (size_t i = 0; i < N; ++i)
+        table[i] = {primary[i], static_cast<int>(i)};
+    SortByName(table);
+    return table;
+}
+
+template <size_t N, size_t A>
+constexpr std::array<NameAndIndex, N + A> MakeNameTable(const char* const (&primary)[N],
+                                                        const NameAndIndex (&aliases)[A])
+{
+    std::array<NameAndIndex, N + A> table{};
+    for (size_t i = 0; i < N; ++i)
+        table[i] = {primary[i], static_cast<int>(i)};
+    for (size_t i = 0; i < A; ++i)
+        table[N + i] = aliases[i];
+    SortByName(table);
+    return table;
+}
+
+constexpr auto kDeviceMatrixTable = MakeNameTable(kDeviceMatrixNames);
+constexpr auto kScaleTable = MakeNameTable(kScaleNames);
+constexpr auto kVectorTable = MakeNameTable(kVectorNames, kVectorAliases);
+constexpr auto kMatrixTable = MakeNameTable(kMatrixNames, kMatrixAliases);
+constexpr auto kTexEnvTable = MakeNameTable(kTexEnvNames);
+
+template <size_t N> bool FindIn(const std::array<NameAndIndex, N>& table, const char* name, int* outIndex)
 {
     for (const NameAndIndex& entry : table)
     {
@@ -254,46 +276,25 @@ void Rotate(const float* m, const float* v, float* out)
 }
 } // namespace
 
-void InitBuiltinShaderParamNames()
-{
-    Fill(s_Tables.deviceMatrices, kDeviceMatrixNames);
-    Fill(s_Tables.scale, kScaleNames);
-    Fill(s_Tables.vectors, kVectorNames);
-    s_Tables.vectors.insert(s_Tables.vectors.end(), std::begin(kVectorAliases), std::end(kVectorAliases));
-    Fill(s_Tables.matrices, kMatrixNames);
-    s_Tables.matrices.insert(s_Tables.matrices.end(), std::begin(kMatrixAliases), std::end(kMatrixAliases));
-    Fill(s_Tables.texEnvs, kTexEnvNames);
-    for (NameTable* table : {&s_Tables.deviceMatrices, &s_Tables.scale, &s_Tables.vectors, &s_Tables.matrices,
-                             &s_Tables.texEnvs})
-        SortByName(*table);
-}
-
-void FreeBuiltinShaderParamNames()
-{
-    for (NameTable* table : {&s_Tables.deviceMatrices, &s_Tables.scale, &s_Tables.vectors, &s_Tables.matrices,
-                             &s_Tables.texEnvs})
-        NameTable().swap(*table);
-}
-
 bool FindBuiltinDeviceMatrixParam(const char* name, int* outIndex)
 {
-    return FindIn(s_Tables.deviceMatrices, name, outIndex);
+    return FindIn(kDeviceMatrixTable, name, outIndex);
 }
 bool FindBuiltinScaleParam(const char* name, int* outIndex)
 {
-    return FindIn(s_Tables.scale, name, outIndex);
+    return FindIn(kScaleTable, name, outIndex);
 }
 bool FindBuiltinVectorParam(const char* name, int* outIndex)
 {
-    return FindIn(s_Tables.vectors, name, outIndex);
+    return FindIn(kVectorTable, name, outIndex);
 }
 bool FindBuiltinMatrixParam(const char* name, int* outIndex)
 {
-    return FindIn(s_Tables.matrices, name, outIndex);
+    return FindIn(kMatrixTable, name, outIndex);
 }
 bool FindBuiltinTexEnvParam(const char* name, int* outIndex)
 {
-    return FindIn(s_Tables.texEnvs, name, outIndex);
+    return FindIn(kTexEnvTable, name, outIndex);
 }
 
 const char* GetBuiltinDeviceMatrixParamName(int index)

@@ -56,11 +56,6 @@ enum BuiltinMatrixIndex
 
 constexpr int kMaxSupportedVertexLights = 8;
 
-// Fills the five name tables; FastPropertyName::Init calls it once, when it creates its
-// own table. FreeBuiltinShaderParamNames empties them at shutdown.
-void InitBuiltinShaderParamNames();
-void FreeBuiltinShaderParamNames();
-
 // Whole-name, case-sensitive lookups; aliases answer their primary name's index.
 bool FindBuiltinDeviceMatrixParam(const char* name, int* outIndex);
 bool FindBuiltinScaleParam(const char* name, int* outIndex);

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GfxDevice/GfxDeviceBatchState.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "base/Utilities/Log.h"
@@ -35,7 +36,7 @@ void GraphicsCaps::UpdateHighEndFlag()
     hasHighEndGfx = shaderLevel >= 30 && hasRenderToTexture && enoughMemory;
 }
 
-GfxDevice::GfxDevice()
+GfxDevice::GfxDevice() : m_Batching(std::make_unique<GfxDeviceBatchState>())
 {
     ResetDeviceState();
 }
@@ -49,7 +50,6 @@ GfxDevice::~GfxDevice()
         delete m_VBOList;
         m_VBOList = nullptr;
     }
-    FreeStaticBatchIndices();
     for (ShaderLab::TexEnv& slot : m_BuiltinParamValues.textures)
         slot.DetachFromTexture();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VBO.h"
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -94,6 +95,8 @@ struct GraphicsCaps : GraphicsCapsValues
     void UpdateHighEndFlag();
 };
 GraphicsCaps& GetGraphicsCaps();
+
+struct GfxDeviceBatchState;
 
 class GfxDevice
 {
@@ -436,6 +439,8 @@ protected:
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     GfxListNode* m_VBOList = nullptr; // sentinel of a circular list
+    // The batch and skinning group in progress (GfxDeviceBatching.cpp).
+    std::unique_ptr<GfxDeviceBatchState> m_Batching;
 };
 
 // A device that runs on the thread that owns it; the devices here all derive from it.
@@ -484,7 +489,6 @@ GfxDevice& GetRealGfxDeviceInternal();
 bool IsGfxDevicePresent();
 void SetGfxDevice(GfxDevice* device);
 void SetRealGfxDevice(GfxDevice* device);
-void SetRealGfxDeviceThread();
 void DestroyRealGfxDevice();
 // 0 none, 1 threaded client, 2 client without worker.
 void SetGfxThreadingMode(int mode);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceBatchState.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "base/Utilities/Log.h"
@@ -15,51 +16,6 @@
 namespace
 {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-struct StaticBatchState
-{
-    VertexChannelMap channels;
-    int topology = 0;
-    uint16_t* indices = nullptr;
-    int indexCount = 0;
-    int submeshes = 0;
-    int vertexCount = 0;
-    uint32_t lowestVertex = 0xFFFFFFFFu;
-    uint32_t highestVertex = 0;
-    uint64_t startTime = 0;
-    bool inBatch = false;
-};
-StaticBatchState s_Static;
-
-struct DynamicBatchState
-{
-    VertexChannelMap channels;
-    uint32_t channelMask = 0;
-    uint64_t maxVertices = 0;
-    uint64_t indexCapacity = 0;
-    int topology = 0;
-    int stride = 0;
-    uint8_t* vertexWrite = nullptr;
-    uint16_t* indexWrite = nullptr;
-    int vertices = 0;
-    int indices = 0;
-    int meshes = 0;
-    uint64_t startTime = 0;
-    bool chunkOk = false;
-};
-DynamicBatchState s_Dynamic;
-
-struct SkinRecord
-{
-    SkinMeshInfo info;
-    VBO* destination;
-};
-struct SkinningState
-{
-    int group = -1;
-    std::vector<SkinRecord> records;
-};
-SkinningState s_Skinning;
 
 void* DeformSkinnedMeshJob(void* userData)
 {
@@ -258,76 +214,80 @@ void AppendBatchGeometry(uint8_t* vertexDestination, uint16_t* indexDestination,
         indexDestination[i] = static_cast<uint16_t>(indices[i] + baseVertex);
 }
 
-void FreeStaticBatchIndices()
+GfxDeviceBatchState::~GfxDeviceBatchState()
 {
-    if (s_Static.indices)
-        MemoryFreeAligned(s_Static.indices, kMemGfxDevice);
-    s_Static.indices = nullptr;
+    if (staticBatch.indices)
+        MemoryFreeAligned(staticBatch.indices, kMemGfxDevice);
 }
 
 void GfxDevice::BeginStaticBatching(const VertexChannelMap& channels, int topology)
 {
-    if (!s_Static.indices)
-        s_Static.indices = static_cast<uint16_t*>(
+    if (!m_Batching->staticBatch.indices)
+        m_Batching->staticBatch.indices = static_cast<uint16_t*>(
             ZEMRA_MALLOC_ALIGNED(kMemGfxDevice, sizeof(uint16_t) * kMaxBatchedIndexCount, 32));
-    s_Static.startTime = GetMonotonicNanoseconds();
-    s_Static.channels = channels;
-    s_Static.topology = topology;
-    s_Static.indexCount = 0;
-    s_Static.submeshes = 0;
-    s_Static.vertexCount = 0;
-    s_Static.lowestVertex = 0xFFFFFFFFu;
-    s_Static.highestVertex = 0;
-    s_Static.inBatch = true;
+    m_Batching->staticBatch.startTime = GetMonotonicNanoseconds();
+    m_Batching->staticBatch.channels = channels;
+    m_Batching->staticBatch.topology = topology;
+    m_Batching->staticBatch.indexCount = 0;
+    m_Batching->staticBatch.submeshes = 0;
+    m_Batching->staticBatch.vertexCount = 0;
+    m_Batching->staticBatch.lowestVertex = 0xFFFFFFFFu;
+    m_Batching->staticBatch.highestVertex = 0;
+    m_Batching->staticBatch.inBatch = true;
 }
 
 void GfxDevice::StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices,
                                 int firstIndexByte, int indexCount)
 {
-    s_Static.vertexCount += vertexCount;
-    s_Static.lowestVertex = std::min(s_Static.lowestVertex, static_cast<uint32_t>(firstVertex));
-    s_Static.highestVertex =
-        std::max(s_Static.highestVertex, static_cast<uint32_t>(firstVertex + vertexCount));
+    m_Batching->staticBatch.vertexCount += vertexCount;
+    m_Batching->staticBatch.lowestVertex =
+        std::min(m_Batching->staticBatch.lowestVertex, static_cast<uint32_t>(firstVertex));
+    m_Batching->staticBatch.highestVertex =
+        std::max(m_Batching->staticBatch.highestVertex, static_cast<uint32_t>(firstVertex + vertexCount));
     const uint16_t* source =
         reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
-    AppendStaticBatchIndices(s_Static.indices, s_Static.indexCount, source, indexCount,
-                             s_Static.topology == kPrimitiveTriangleStripDeprecated);
-    s_Static.submeshes += 1;
+    AppendStaticBatchIndices(m_Batching->staticBatch.indices, m_Batching->staticBatch.indexCount, source,
+                             indexCount,
+                             m_Batching->staticBatch.topology == kPrimitiveTriangleStripDeprecated);
+    m_Batching->staticBatch.submeshes += 1;
 }
 
 void GfxDevice::EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, int)
 {
     SetWorldMatrixAndType(matrix, transformType);
-    vbo.DrawCustomIndexed(s_Static.channels, s_Static.indices, s_Static.indexCount, s_Static.topology,
-                          static_cast<int>(s_Static.lowestVertex), static_cast<int>(s_Static.highestVertex),
-                          s_Static.vertexCount);
-    m_Stats.AddBatch(s_Static.submeshes, GetPrimitiveCount(s_Static.indexCount, s_Static.topology),
-                     s_Static.vertexCount,
-                     static_cast<int64_t>(GetMonotonicNanoseconds() - s_Static.startTime));
-    s_Static.inBatch = false;
+    vbo.DrawCustomIndexed(
+        m_Batching->staticBatch.channels, m_Batching->staticBatch.indices, m_Batching->staticBatch.indexCount,
+        m_Batching->staticBatch.topology, static_cast<int>(m_Batching->staticBatch.lowestVertex),
+        static_cast<int>(m_Batching->staticBatch.highestVertex), m_Batching->staticBatch.vertexCount);
+    m_Stats.AddBatch(m_Batching->staticBatch.submeshes,
+                     GetPrimitiveCount(m_Batching->staticBatch.indexCount, m_Batching->staticBatch.topology),
+                     m_Batching->staticBatch.vertexCount,
+                     static_cast<int64_t>(GetMonotonicNanoseconds() - m_Batching->staticBatch.startTime));
+    m_Batching->staticBatch.inBatch = false;
 }
 
 bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask,
                                      uint64_t maxVertices, uint64_t maxIndices, int topology)
 {
-    s_Dynamic.startTime = GetMonotonicNanoseconds();
-    s_Dynamic.channels = channels;
-    s_Dynamic.channelMask = channelMask;
-    s_Dynamic.maxVertices = maxVertices;
-    s_Dynamic.indexCapacity = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
-    s_Dynamic.topology = topology;
-    s_Dynamic.vertices = 0;
-    s_Dynamic.indices = 0;
-    s_Dynamic.meshes = 0;
-    s_Dynamic.stride = GetDefaultVertexStride(channelMask);
+    m_Batching->dynamicBatch.startTime = GetMonotonicNanoseconds();
+    m_Batching->dynamicBatch.channels = channels;
+    m_Batching->dynamicBatch.channelMask = channelMask;
+    m_Batching->dynamicBatch.maxVertices = maxVertices;
+    m_Batching->dynamicBatch.indexCapacity = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
+    m_Batching->dynamicBatch.topology = topology;
+    m_Batching->dynamicBatch.vertices = 0;
+    m_Batching->dynamicBatch.indices = 0;
+    m_Batching->dynamicBatch.meshes = 0;
+    m_Batching->dynamicBatch.stride = GetDefaultVertexStride(channelMask);
     void* vertexWrite = nullptr;
     uint16_t* indexWrite = nullptr;
-    s_Dynamic.chunkOk = GetDynamicVBO().GetChunk(static_cast<int>(channelMask), static_cast<int>(maxVertices),
-                                                 static_cast<int>(s_Dynamic.indexCapacity),
-                                                 GetDynamicRenderMode(topology), &vertexWrite, &indexWrite);
-    s_Dynamic.vertexWrite = static_cast<uint8_t*>(vertexWrite);
-    s_Dynamic.indexWrite = indexWrite;
-    return s_Dynamic.chunkOk;
+    m_Batching->dynamicBatch.chunkOk =
+        GetDynamicVBO().GetChunk(static_cast<int>(channelMask), static_cast<int>(maxVertices),
+                                 static_cast<int>(m_Batching->dynamicBatch.indexCapacity),
+                                 GetDynamicRenderMode(topology), &vertexWrite, &indexWrite);
+    m_Batching->dynamicBatch.vertexWrite = static_cast<uint8_t*>(vertexWrite);
+    m_Batching->dynamicBatch.indexWrite = indexWrite;
+    return m_Batching->dynamicBatch.chunkOk;
 }
 
 void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
@@ -338,7 +298,7 @@ void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData&
     int sourceByte = firstIndexByte;
     int sourceCount = indexCount;
     std::vector<uint16_t> expanded;
-    if (s_Dynamic.topology == kPrimitiveQuads)
+    if (m_Batching->dynamicBatch.topology == kPrimitiveQuads)
     {
         const int quads = indexCount / 4;
         expanded.resize(static_cast<size_t>(quads) * 6);
@@ -349,44 +309,50 @@ void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData&
         sourceByte = 0;
         sourceCount = quads * 6;
     }
-    const int written = AppendDynamicBatchIndices(s_Dynamic.indexWrite, source, sourceByte, sourceCount,
-                                                  firstVertex, s_Dynamic.vertices,
-                                                  s_Dynamic.topology == kPrimitiveTriangleStripDeprecated);
-    AppendDynamicBatchVertices(s_Dynamic.vertexWrite, matrix, vertices, firstVertex, vertexCount,
-                               s_Dynamic.channelMask);
-    s_Dynamic.indexWrite += written;
-    s_Dynamic.vertexWrite += static_cast<size_t>(vertexCount) * s_Dynamic.stride;
-    s_Dynamic.indices += written;
-    s_Dynamic.vertices += vertexCount;
-    s_Dynamic.meshes += 1;
+    const int written =
+        AppendDynamicBatchIndices(m_Batching->dynamicBatch.indexWrite, source, sourceByte, sourceCount,
+                                  firstVertex, m_Batching->dynamicBatch.vertices,
+                                  m_Batching->dynamicBatch.topology == kPrimitiveTriangleStripDeprecated);
+    AppendDynamicBatchVertices(m_Batching->dynamicBatch.vertexWrite, matrix, vertices, firstVertex,
+                               vertexCount, m_Batching->dynamicBatch.channelMask);
+    m_Batching->dynamicBatch.indexWrite += written;
+    m_Batching->dynamicBatch.vertexWrite +=
+        static_cast<size_t>(vertexCount) * m_Batching->dynamicBatch.stride;
+    m_Batching->dynamicBatch.indices += written;
+    m_Batching->dynamicBatch.vertices += vertexCount;
+    m_Batching->dynamicBatch.meshes += 1;
 }
 
 void GfxDevice::DynamicBatchSprite(const float matrix[16], const SpriteRenderData* sprite, int vertexCount,
                                    const uint16_t* indices, int indexCount, uint32_t color)
 {
-    AppendBatchGeometry(s_Dynamic.vertexWrite, s_Dynamic.indexWrite, s_Dynamic.channelMask, matrix, *sprite,
-                        vertexCount, indices, indexCount, color, s_Dynamic.vertices);
-    s_Dynamic.indexWrite += indexCount;
-    s_Dynamic.vertexWrite += static_cast<size_t>(vertexCount) * s_Dynamic.stride;
-    s_Dynamic.indices += indexCount;
-    s_Dynamic.vertices += vertexCount;
-    s_Dynamic.meshes += 1;
+    AppendBatchGeometry(m_Batching->dynamicBatch.vertexWrite, m_Batching->dynamicBatch.indexWrite,
+                        m_Batching->dynamicBatch.channelMask, matrix, *sprite, vertexCount, indices,
+                        indexCount, color, m_Batching->dynamicBatch.vertices);
+    m_Batching->dynamicBatch.indexWrite += indexCount;
+    m_Batching->dynamicBatch.vertexWrite +=
+        static_cast<size_t>(vertexCount) * m_Batching->dynamicBatch.stride;
+    m_Batching->dynamicBatch.indices += indexCount;
+    m_Batching->dynamicBatch.vertices += vertexCount;
+    m_Batching->dynamicBatch.meshes += 1;
 }
 
 void GfxDevice::EndDynamicBatching(int transformType)
 {
     DynamicVBO& vbo = GetDynamicVBO();
-    vbo.ReleaseChunk(s_Dynamic.vertices, s_Dynamic.indices);
+    vbo.ReleaseChunk(m_Batching->dynamicBatch.vertices, m_Batching->dynamicBatch.indices);
     // The vertices are already in world space.
     SetWorldMatrixAndType(kIdentity, transformType);
-    vbo.DrawChunk(s_Dynamic.channels);
+    vbo.DrawChunk(m_Batching->dynamicBatch.channels);
     // Quads were expanded into triangle indices on the way in: count those as triangles.
-    const int countedTopology =
-        s_Dynamic.topology == kPrimitiveQuads ? kPrimitiveTriangles : s_Dynamic.topology;
-    m_Stats.AddBatch(s_Dynamic.meshes, GetPrimitiveCount(s_Dynamic.indices, countedTopology),
-                     s_Dynamic.vertices,
-                     static_cast<int64_t>(GetMonotonicNanoseconds() - s_Dynamic.startTime));
-    s_Dynamic.chunkOk = false;
+    const int countedTopology = m_Batching->dynamicBatch.topology == kPrimitiveQuads
+                                    ? kPrimitiveTriangles
+                                    : m_Batching->dynamicBatch.topology;
+    m_Stats.AddBatch(m_Batching->dynamicBatch.meshes,
+                     GetPrimitiveCount(m_Batching->dynamicBatch.indices, countedTopology),
+                     m_Batching->dynamicBatch.vertices,
+                     static_cast<int64_t>(GetMonotonicNanoseconds() - m_Batching->dynamicBatch.startTime));
+    m_Batching->dynamicBatch.chunkOk = false;
 }
 
 void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
@@ -426,14 +392,14 @@ void GfxDevice::BeginSkinning(int maxSkinCount)
 {
     // Without a scheduler (before the jobs start, or in tools) every job runs inside SkinOnCPU.
     JobScheduler* scheduler = GetJobScheduler();
-    s_Skinning.group = scheduler ? scheduler->BeginGroup(maxSkinCount) : -1;
-    s_Skinning.records.clear();
-    s_Skinning.records.reserve(maxSkinCount);
+    m_Batching->skinning.group = scheduler ? scheduler->BeginGroup(maxSkinCount) : -1;
+    m_Batching->skinning.records.clear();
+    m_Batching->skinning.records.reserve(maxSkinCount);
 }
 
 bool GfxDevice::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
 {
-    SkinRecord record{skin, destination};
+    GfxDeviceBatchState::SkinRecord record{skin, destination};
     if (destination)
     {
         VertexStreamData stream;
@@ -445,7 +411,7 @@ bool GfxDevice::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
         record.info.outVertices = stream.buffer;
     }
     // The records never move: BeginSkinning reserved room for every job of the pass.
-    if (s_Skinning.records.size() == s_Skinning.records.capacity())
+    if (m_Batching->skinning.records.size() == m_Batching->skinning.records.capacity())
     {
         ErrorString("More skinning jobs than reserved by BeginSkinning");
         if (destination)
@@ -453,11 +419,11 @@ bool GfxDevice::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
         ReleaseSkin(record.info);
         return false;
     }
-    s_Skinning.records.push_back(record);
-    SkinMeshInfo* info = &s_Skinning.records.back().info;
+    m_Batching->skinning.records.push_back(record);
+    SkinMeshInfo* info = &m_Batching->skinning.records.back().info;
     JobScheduler* scheduler = GetJobScheduler();
-    if (scheduler && s_Skinning.group >= 0)
-        scheduler->SubmitJob(s_Skinning.group, &DeformSkinnedMeshJob, info, nullptr);
+    if (scheduler && m_Batching->skinning.group >= 0)
+        scheduler->SubmitJob(m_Batching->skinning.group, &DeformSkinnedMeshJob, info, nullptr);
     else
         DeformSkinnedMeshJob(info);
     return true;
@@ -466,16 +432,16 @@ bool GfxDevice::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
 void GfxDevice::EndSkinning()
 {
     JobScheduler* scheduler = GetJobScheduler();
-    if (scheduler && s_Skinning.group >= 0)
-        scheduler->WaitForGroup(s_Skinning.group);
-    s_Skinning.group = -1;
-    for (SkinRecord& record : s_Skinning.records)
+    if (scheduler && m_Batching->skinning.group >= 0)
+        scheduler->WaitForGroup(m_Batching->skinning.group);
+    m_Batching->skinning.group = -1;
+    for (GfxDeviceBatchState::SkinRecord& record : m_Batching->skinning.records)
     {
         if (record.destination)
             record.destination->UnmapVertexStream(0);
         ReleaseSkin(record.info);
     }
-    s_Skinning.records.clear();
+    m_Batching->skinning.records.clear();
 }
 
 namespace

@@ -82,6 +82,3 @@ int AppendDynamicBatchVertices(uint8_t* destination, const float matrix[16],
 void AppendBatchGeometry(uint8_t* vertexDestination, uint16_t* indexDestination, uint32_t channelMask,
                          const float matrix[16], const SpriteRenderData& sprite, int vertexCount,
                          const uint16_t* indices, int indexCount, uint32_t color, int baseVertex);
-
-// The device destructor and process exit free the shared static-batch indices.
-void FreeStaticBatchIndices();

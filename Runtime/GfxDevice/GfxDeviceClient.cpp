@@ -1085,7 +1085,6 @@ void GfxDeviceClient::AcquireThreadOwnership()
         SubmitAndWait();
     }
     m_RealDevice->AcquireThreadOwnership();
-    SetRealGfxDeviceThread();
     m_Serialize = false;
 }
 

@@ -9,8 +9,6 @@ namespace
 {
 GfxDevice* s_GfxDevice = nullptr;
 GfxDevice* s_RealGfxDevice = nullptr;
-// Nothing here reads the recorded device thread; it is kept for the threaded worker.
-bool s_HasRealDeviceThread = false;
 int s_GfxThreadingMode = 0;
 int s_GfxThreadingSetting = 0;
 int s_SelectedRenderingAPI = 0;
@@ -89,11 +87,6 @@ void SetGfxDevice(GfxDevice* device)
 void SetRealGfxDevice(GfxDevice* device)
 {
     s_RealGfxDevice = device;
-    SetRealGfxDeviceThread();
-}
-void SetRealGfxDeviceThread()
-{
-    s_HasRealDeviceThread = true;
 }
 void DestroyRealGfxDevice()
 {
@@ -183,7 +176,6 @@ void ShutdownGfxDevice()
     DestroyRealGfxDevice();
     delete s_GfxDevice;
     s_GfxDevice = nullptr;
-    s_HasRealDeviceThread = false;
     s_GfxThreadingMode = 0;
     for (GfxDeviceFactory& factory : s_Factories)
         factory = nullptr;

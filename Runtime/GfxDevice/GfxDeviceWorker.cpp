@@ -20,8 +20,6 @@
 
 namespace
 {
-std::atomic<uint32_t> s_LastGfxCommand{0};
-
 // Every listed id lies between the first and the last and names one command only.
 constexpr bool ListedIdsAreDistinct()
 {
@@ -51,9 +49,9 @@ bool ComputeCountInRange(int32_t count)
 }
 } // namespace
 
-uint32_t GfxDeviceWorker::GetLastCommand()
+uint32_t GfxDeviceWorker::GetLastCommand() const
 {
-    return s_LastGfxCommand.load(std::memory_order_relaxed);
+    return m_LastCommand.load(std::memory_order_relaxed);
 }
 
 GfxDeviceWorker::GfxDeviceWorker(int levels, CommandRingBuffer* liveQueue)
@@ -113,7 +111,6 @@ GfxDeviceWorker::~GfxDeviceWorker()
         PopList();
     if (m_RealDevice != nullptr)
     {
-        SetRealGfxDeviceThread();
         if (&GetRealGfxDevice() == m_RealDevice)
             SetRealGfxDevice(nullptr);
         delete m_RealDevice;
@@ -144,7 +141,6 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
 {
     auto* worker = static_cast<GfxDeviceWorker*>(userData);
     worker->m_RealDevice->AcquireThreadOwnership();
-    SetRealGfxDeviceThread();
     if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(worker->m_RealDevice))
         threadable->OnDeviceCreated(true);
     while (!worker->m_QuitRequested)
@@ -243,7 +239,7 @@ void GfxDeviceWorker::RunDeviceCommand(CommandRingBuffer& queue)
     else
         ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", static_cast<int>(command),
                                  static_cast<int>(GetLastCommand())));
-    s_LastGfxCommand.store(command, std::memory_order_relaxed);
+    m_LastCommand.store(command, std::memory_order_relaxed);
     // Returning the space after every command lets the writer reuse it as soon as possible.
     queue.ReleaseReadData();
 }
@@ -411,7 +407,6 @@ void GfxDeviceWorker::DecodeAcquireThreadOwnership(CommandRingBuffer&)
 {
     GfxDevice& device = *m_RealDevice;
     device.AcquireThreadOwnership();
-    SetRealGfxDeviceThread();
     SignalReply();
 }
 

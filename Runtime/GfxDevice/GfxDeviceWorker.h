@@ -71,8 +71,8 @@ public:
     bool HasThread() const { return m_Thread != nullptr; }
     bool IsQuitRequested() const { return m_QuitRequested; }
 
-    // Id of the command run last, for the unknown-command message.
-    static uint32_t GetLastCommand();
+    // Id of the command this worker ran last, for the unknown-command message.
+    uint32_t GetLastCommand() const;
 
 private:
     // One decoder per listed command: reads its arguments and makes its device call.
@@ -104,6 +104,8 @@ private:
     Semaphore m_PresentSemaphore;
     Semaphore m_ReplySemaphore;
     std::atomic<int32_t> m_PassedFences{0};
+    // Written by the thread that runs the commands, read by any.
+    std::atomic<uint32_t> m_LastCommand{0};
     Mutex m_StatsLock;
     GfxDeviceStats m_StatsCopy GUARDED_BY(m_StatsLock);
     GfxDevice* m_RealDevice = nullptr;

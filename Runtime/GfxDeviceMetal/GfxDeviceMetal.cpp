@@ -25,12 +25,7 @@ MetalClearQuadFunction s_MetalClearQuad = nullptr;
 
 uint16_t MetalFloatToHalf(float value)
 {
-    static FloatToHalfTables tables = []
-    {
-        FloatToHalfTables t{};
-        InitFloatToHalfTables(t);
-        return t;
-    }();
+    static constexpr FloatToHalfTables tables = MakeFloatToHalfTables();
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     const uint32_t exponent = (bits >> 23) & 0xff;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GraphicsState.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Math/XorshiftRandom.h"
@@ -15,26 +16,28 @@
 namespace
 {
 constexpr uint32_t kBuiltinHideFlags = kHideInHierarchy | kDontSave | kNotEditable; // 13
-constexpr int kDimensionEntries = 6;
+constexpr int kDimensionEntries = GraphicsState::kDimensionEntries;
 constexpr int kAttenuationWidth = 1024;
 
-struct BuiltinState
+using BuiltinState = GraphicsState::BuiltinTextures;
+
+// The running area's record; none exists (nothing is made or found) while it is not started.
+BuiltinState* State()
 {
-    bool created = false;
-    int32_t bump = 0, white = 0, black = 0, randomRotation = 0, red = 0, grey = 0, greyRamp = 0,
-            haloFalloff = 0, attenuation = 0, default2D = 0, default3D = 0, defaultCube = 0, ditherMask = 0;
-    TextureID dimensionIDs[kDimensionEntries] = {};
-    XorshiftRandom random; // seed 0
-};
-BuiltinState& State()
-{
-    static BuiltinState s_State;
-    return s_State;
+    GraphicsState* area = GetGraphicsState();
+    return area != nullptr ? &area->builtinTextures : nullptr;
 }
 
 template <class T> T* Find(int32_t id)
 {
     return id != 0 ? static_cast<T*>(FindObjectThreadSafe(id)) : nullptr;
+}
+
+// The built-in texture kept in `id`; null until it is made.
+template <class T> T* FindBuiltin(int32_t BuiltinState::*id)
+{
+    const BuiltinState* state = State();
+    return state != nullptr ? Find<T>(state->*id) : nullptr;
 }
 
 uint8_t ToByte(float value)
@@ -134,14 +137,16 @@ namespace BuiltinTextures
 {
 bool IsCreated()
 {
-    return State().created;
+    const BuiltinState* state = State();
+    return state != nullptr && state->created;
 }
 
 void Create()
 {
-    BuiltinState& state = State();
-    if (state.created)
+    BuiltinState* running = State();
+    if (running == nullptr || running->created)
         return;
+    BuiltinState& state = *running;
     state.created = true;
 
     state.bump = CreateColorTexture(127, 127, 255, 127)->GetInstanceID();
@@ -273,9 +278,10 @@ void Create()
 
 void Destroy()
 {
-    BuiltinState& state = State();
-    if (!state.created)
+    BuiltinState* running = State();
+    if (running == nullptr || !running->created)
         return;
+    BuiltinState& state = *running;
     if (IsGfxDevicePresent())
     {
         for (ShaderLab::TexEnv& slot : GetGfxDevice().GetBuiltinParamValues().textures)
@@ -296,35 +302,35 @@ void Destroy()
 
 Texture2D* GetBuiltinWhiteTexture()
 {
-    return Find<Texture2D>(State().white);
+    return FindBuiltin<Texture2D>(&BuiltinState::white);
 }
 Texture2D* GetBuiltinBlackTexture()
 {
-    return Find<Texture2D>(State().black);
+    return FindBuiltin<Texture2D>(&BuiltinState::black);
 }
 Texture2D* GetBuiltinAttenuationTexture()
 {
-    return Find<Texture2D>(State().attenuation);
+    return FindBuiltin<Texture2D>(&BuiltinState::attenuation);
 }
 Texture2D* GetBuiltinHaloFalloffTexture()
 {
-    return Find<Texture2D>(State().haloFalloff);
+    return FindBuiltin<Texture2D>(&BuiltinState::haloFalloff);
 }
 Texture2D* GetBuiltinRandomRotationTexture()
 {
-    return Find<Texture2D>(State().randomRotation);
+    return FindBuiltin<Texture2D>(&BuiltinState::randomRotation);
 }
 Texture2D* GetBuiltinGreyRampTexture()
 {
-    return Find<Texture2D>(State().greyRamp);
+    return FindBuiltin<Texture2D>(&BuiltinState::greyRamp);
 }
 Cubemap* GetBuiltinDefaultCubemap()
 {
-    return Find<Cubemap>(State().defaultCube);
+    return FindBuiltin<Cubemap>(&BuiltinState::defaultCube);
 }
 Texture3D* GetBuiltinDitherMaskTexture()
 {
-    return Find<Texture3D>(State().ditherMask);
+    return FindBuiltin<Texture3D>(&BuiltinState::ditherMask);
 }
 TextureID GetBuiltinBlackTextureID()
 {
@@ -333,5 +339,8 @@ TextureID GetBuiltinBlackTextureID()
 }
 TextureID GetBuiltinTextureIDByIndex(int dimension)
 {
-    return dimension >= 0 && dimension < kDimensionEntries ? State().dimensionIDs[dimension] : 0;
+    const BuiltinState* state = State();
+    return state != nullptr && dimension >= 0 && dimension < kDimensionEntries
+               ? state->dimensionIDs[dimension]
+               : 0;
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 
+#include "Runtime/Graphics/GraphicsState.h"
+
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -74,8 +76,8 @@ void StopBuiltinTextures()
 
 void RegisterGraphicsClasses()
 {
-    // The textures' settings live from the first start-up step to the last clean-up.
-    Texture::RegisterTextureSettingsStartup();
+    // The area's state lives from the first start-up step to the last clean-up.
+    RegisterGraphicsStateStartup();
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
     ProvideClassImplementation(ClassID(Texture2D), &Texture2D::RegisterClass);
     ProvideClassImplementation(ClassID(Cubemap), &Cubemap::RegisterClass);

@@ -13,13 +13,6 @@
 
 namespace
 {
-// Serialises queued and applied input values of every material.
-std::recursive_mutex& InputValuesMutex()
-{
-    static std::recursive_mutex mutex;
-    return mutex;
-}
-
 bool IsLinkTimeInput(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
@@ -424,7 +417,7 @@ void ProceduralMaterial::UpdateAnimation(float time)
 
 void ProceduralMaterial::QueueInputValue(const std::string& name, float x, float y, float z, float w)
 {
-    std::lock_guard<std::recursive_mutex> lock(InputValuesMutex());
+    std::lock_guard<std::recursive_mutex> lock(m_InputValuesMutex);
     if (FindInput(name) == nullptr)
         return;
     SubstanceInputValue value;
@@ -447,7 +440,7 @@ void ProceduralMaterial::MarkModified(SubstanceInput& input)
 
 void ProceduralMaterial::ApplyInputValue(const std::string& name, const SubstanceInputValue& given)
 {
-    std::lock_guard<std::recursive_mutex> lock(InputValuesMutex());
+    std::lock_guard<std::recursive_mutex> lock(m_InputValuesMutex);
     SubstanceInput* input = FindInput(name);
     if (input == nullptr)
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +216,9 @@ private:
     std::vector<int32_t> m_Textures;
     std::vector<ProceduralTexture*> m_OutputTextures;
     std::vector<SubstanceInput> m_Inputs;
+    // Serialises the queued and applied values of the inputs (the main thread queues, the
+    // procedural-texture worker applies).
+    std::recursive_mutex m_InputValuesMutex;
     Hash128 m_Hash;
     std::vector<SubstanceInputImage> m_InputImages;
     int32_t m_AnimationUpdateRate = 42;

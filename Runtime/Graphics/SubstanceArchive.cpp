@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/GraphicsState.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/FrameHooks.h"
@@ -9,19 +10,15 @@
 
 #include <cstring>
 
-namespace
-{
-SubstanceSystem* g_SubstanceSystem = nullptr;
-}
-
 SubstanceSystem* GetSubstanceSystem()
 {
-    return g_SubstanceSystem;
+    GraphicsState* area = GetGraphicsState();
+    return area != nullptr ? area->substanceSystem.get() : nullptr;
 }
 
 SubstanceSystem* SubstanceSystem::Instance()
 {
-    return g_SubstanceSystem;
+    return GetSubstanceSystem();
 }
 
 namespace
@@ -31,27 +28,28 @@ const char* const kSubstanceUpdateHook = "procedural textures";
 // The first step of every frame: finished outputs are uploaded and animated materials advance.
 void UpdateSubstanceSystem()
 {
-    if (g_SubstanceSystem != nullptr)
-        g_SubstanceSystem->Update(false);
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(false);
 }
 } // namespace
 
 void CreateSubstanceSystem()
 {
-    if (g_SubstanceSystem != nullptr)
+    GraphicsState* area = GetGraphicsState();
+    if (area == nullptr || area->substanceSystem != nullptr)
         return;
-    g_SubstanceSystem = new SubstanceSystem();
+    area->substanceSystem = std::make_unique<SubstanceSystem>();
     if (!FrameHooks::Add(FrameStage::Initialization, kSubstanceUpdateHook, &UpdateSubstanceSystem))
         StartupDriver::Fail();
 }
 
 void DestroySubstanceSystem()
 {
-    if (g_SubstanceSystem == nullptr)
+    GraphicsState* area = GetGraphicsState();
+    if (area == nullptr || area->substanceSystem == nullptr)
         return;
     FrameHooks::Remove(FrameStage::Initialization, kSubstanceUpdateHook);
-    delete g_SubstanceSystem;
-    g_SubstanceSystem = nullptr;
+    area->substanceSystem.reset();
 }
 
 SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}

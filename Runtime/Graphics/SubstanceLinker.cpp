@@ -14,16 +14,6 @@
 
 namespace
 {
-// The material whose package is being pushed; read by the identifier-change callback.
-ProceduralMaterial* CurrentLinkedMaterial = nullptr;
-
-// Link runs share CurrentLinkedMaterial and the packages' push state: they never overlap.
-std::recursive_mutex& LinkRunMutex()
-{
-    static std::recursive_mutex mutex;
-    return mutex;
-}
-
 uint8_t KitFormatForTextureFormat(int32_t format)
 {
     switch (format)
@@ -101,7 +91,8 @@ bool FillInputIdentifiers(ProceduralMaterial& material, SubstanceContext* kitCon
 
 void LinkerUIDChangedCallback(int kind, uint32_t oldIdentifier, uint32_t newIdentifier)
 {
-    ProceduralMaterial* m = CurrentLinkedMaterial;
+    SubstanceSystem* system = GetSubstanceSystem();
+    ProceduralMaterial* m = system != nullptr ? system->GetLinkedMaterial() : nullptr;
     if (m == nullptr)
         return;
     if (kind == 0)
@@ -196,8 +187,11 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
 {
     if (materials.empty())
         return;
-    std::lock_guard<std::recursive_mutex> runLock(LinkRunMutex());
     SubstanceSystem* system = GetSubstanceSystem();
+    // Without a system the run ends at once below, touching nothing shared.
+    std::unique_lock<std::recursive_mutex> runLock;
+    if (system != nullptr)
+        runLock = std::unique_lock<std::recursive_mutex>(system->GetLinkRunMutex());
     SubstanceContext* kitContext = system != nullptr ? system->GetContext() : nullptr;
 
     SubstanceLinkerContext* context = nullptr;
@@ -229,7 +223,7 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
             substanceLinkerContextRelease(context);
         linker = nullptr;
         context = nullptr;
-        CurrentLinkedMaterial = nullptr;
+        system->SetLinkedMaterial(nullptr);
     };
     auto freeRecord = [&]()
     {
@@ -252,7 +246,7 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
             MarkBroken(m);
             continue;
         }
-        CurrentLinkedMaterial = m;
+        system->SetLinkedMaterial(m);
         for (ProceduralTexture* texture : m->GetOutputTextures())
             if (texture != nullptr)
                 texture->SetSubstanceTextureUID(texture->GetPackageUID());

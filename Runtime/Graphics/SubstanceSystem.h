@@ -85,6 +85,12 @@ public:
     // The processor table for a usage mode.
     static void FillCPUTable(int32_t mode, int32_t processors, uint8_t table[32]);
 
+    // Link runs (PackSubstances) share the packages' push state and the material whose package
+    // is being pushed, which the linker's identifier-change callback reads: they never overlap.
+    std::recursive_mutex& GetLinkRunMutex() { return m_LinkRunMutex; }
+    ProceduralMaterial* GetLinkedMaterial() const { return m_LinkedMaterial; }
+    void SetLinkedMaterial(ProceduralMaterial* material) { m_LinkedMaterial = material; }
+
 private:
     static void* ThreadMain(void* self);
     void FreeItem(SubstanceWorkItem* item, bool freePixels);
@@ -107,6 +113,8 @@ private:
     std::atomic<bool> m_Quit{false};
     std::recursive_mutex m_PendingValuesMutex, m_QueueMutex, m_CompletedMutex, m_CurrentMutex, m_WaitingMutex,
         m_BudgetMutex, m_BatchMutex, m_AnimationMutex;
+    std::recursive_mutex m_LinkRunMutex;
+    ProceduralMaterial* m_LinkedMaterial = nullptr;
 };
 
 SubstanceSystem* GetSubstanceSystem();

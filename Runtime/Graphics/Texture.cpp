@@ -1,12 +1,12 @@
 #include "Runtime/Graphics/Texture.h"
 
+#include "Runtime/Graphics/GraphicsState.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/Log.h"
-#include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
 
@@ -15,37 +15,22 @@ namespace
 constexpr int kForcedAnisoMinimum = 9;
 constexpr int kForcedAnisoMaximum = 16;
 
-struct GlobalTextureSettings
-{
-    int masterTextureLimit = 0;
-    int anisoMode = 1;
-    int userMinAniso = 1;
-    int userMaxAniso = 16;
-};
-
-// The settings of the running area: one object its first start-up step ("texture settings",
-// before the object model's classes start) makes and its last clean-up ends, so each start
-// begins from the start values. Main thread only.
-GlobalTextureSettings* gTextureSettings = nullptr;
-
-void CreateTextureSettings()
-{
-    if (gTextureSettings == nullptr)
-        gTextureSettings = new GlobalTextureSettings;
-}
-
-void DestroyTextureSettings()
-{
-    delete gTextureSettings;
-    gTextureSettings = nullptr;
-}
+using GlobalTextureSettings = GraphicsState::TextureSettings;
 
 constexpr GlobalTextureSettings kStartValues{};
 
-// The start values stand in while the area is not started (a setter then changes nothing).
+// The running area's settings; the start values stand in while the area is not started (a
+// setter then changes nothing).
+GlobalTextureSettings* RunningSettings()
+{
+    GraphicsState* area = GetGraphicsState();
+    return area != nullptr ? &area->textureSettings : nullptr;
+}
+
 const GlobalTextureSettings& Globals()
 {
-    return gTextureSettings != nullptr ? *gTextureSettings : kStartValues;
+    const GlobalTextureSettings* settings = RunningSettings();
+    return settings != nullptr ? *settings : kStartValues;
 }
 
 // Every live texture, resolved by ID (loading from its file when needed), in the order the
@@ -207,9 +192,10 @@ void Texture::SetLightmapFormat(int value)
 
 void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
 {
-    if (gTextureSettings == nullptr)
+    GlobalTextureSettings* running = RunningSettings();
+    if (running == nullptr)
         return;
-    GlobalTextureSettings& globals = *gTextureSettings;
+    GlobalTextureSettings& globals = *running;
     if (limit == globals.masterTextureLimit)
         return;
     globals.masterTextureLimit = limit;
@@ -236,9 +222,10 @@ void Texture::SetAnisotropicFiltering(int mode)
 
 void Texture::SetAnisotropicFilteringInternal(int mode, bool force)
 {
-    if (gTextureSettings == nullptr)
+    GlobalTextureSettings* running = RunningSettings();
+    if (running == nullptr)
         return;
-    GlobalTextureSettings& globals = *gTextureSettings;
+    GlobalTextureSettings& globals = *running;
     if (mode == globals.anisoMode && !force)
         return;
     globals.anisoMode = mode;
@@ -261,9 +248,10 @@ int Texture::GetAnisotropicFiltering()
 
 void Texture::SetAnisoLimits(int minimum, int maximum)
 {
-    if (gTextureSettings == nullptr)
+    GlobalTextureSettings* running = RunningSettings();
+    if (running == nullptr)
         return;
-    GlobalTextureSettings& globals = *gTextureSettings;
+    GlobalTextureSettings& globals = *running;
     globals.userMinAniso = minimum;
     globals.userMaxAniso = maximum;
     if (minimum <= 0)
@@ -292,10 +280,4 @@ void Texture::ReloadAllToGfxDevice(bool unload, bool load, bool forceUnloadAll)
     }
     ProceduralMaterial::ReloadAll(unload, load);
     GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
-}
-
-void Texture::RegisterTextureSettingsStartup()
-{
-    StartupDriver::Register(StartupLevel::Core, "texture settings", &CreateTextureSettings,
-                            &DestroyTextureSettings);
 }

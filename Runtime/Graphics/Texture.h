@@ -114,8 +114,6 @@ public:
     static void GetAnisoLimits(int& minimum, int& maximum);
     // After the device was lost or reset.
     static void ReloadAllToGfxDevice(bool unload, bool load, bool forceUnloadAll);
-    // The step that makes the settings above at their start values and ends them.
-    static void RegisterTextureSettingsStartup();
 
 protected:
     // The device texture this object was given at construction; 0 after release.

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 
+#include "Runtime/Graphics/GraphicsState.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/ImageMipMap.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -18,17 +20,6 @@ namespace
 {
 // Batches of deferred uploads above this many bytes hold the loading thread off.
 constexpr int64_t kDeferredUploadLockBytes = 524288;
-
-Mutex& DeferredUploadMutex()
-{
-    static Mutex s_Mutex;
-    return s_Mutex;
-}
-std::vector<Texture2D*>& DeferredUploads()
-{
-    static std::vector<Texture2D*> s_List;
-    return s_List;
-}
 
 bool IsPowerOfTwoOrZero2D(int32_t value)
 {
@@ -73,10 +64,11 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label
 
 Texture2D::~Texture2D()
 {
+    if (GraphicsState* queue = GetGraphicsState())
     {
         // A texture deleted before the main thread took it must not stay queued.
-        Mutex::AutoLock lock(DeferredUploadMutex());
-        std::vector<Texture2D*>& list = DeferredUploads();
+        Mutex::AutoLock lock(queue->deferredUploadMutex);
+        std::vector<Texture2D*>& list = queue->deferredUploads;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     FreeTextureData(m_TexData);
@@ -300,19 +292,24 @@ void Texture2D::AwakeAfterLoad(int32_t mode)
 
 void Texture2D::AwakeAfterLoadThreaded()
 {
+    // The area's queue; while the area is not started the texture's main-thread awake uploads it.
+    if (GraphicsState* queue = GetGraphicsState())
     {
-        Mutex::AutoLock lock(DeferredUploadMutex());
-        DeferredUploads().push_back(this);
+        Mutex::AutoLock lock(queue->deferredUploadMutex);
+        queue->deferredUploads.push_back(this);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Texture2D::ProcessDeferredUploads()
 {
-    Mutex& mutex = DeferredUploadMutex();
+    GraphicsState* queue = GetGraphicsState();
+    if (queue == nullptr)
+        return;
+    Mutex& mutex = queue->deferredUploadMutex;
     mutex.Lock();
     std::vector<Texture2D*> batch;
-    batch.swap(DeferredUploads());
+    batch.swap(queue->deferredUploads);
     int64_t bytes = 0;
     for (Texture2D* texture : batch)
         bytes += texture->m_CompleteImageSize;
@@ -338,7 +335,8 @@ void Texture2D::ProcessDeferredUploads()
 
 bool Texture2D::IsDeferredUploadQueueLocked()
 {
-    return DeferredUploadMutex().IsLocked();
+    GraphicsState* queue = GetGraphicsState();
+    return queue != nullptr && queue->deferredUploadMutex.IsLocked();
 }
 
 void Texture2D::RebuildMipMap()

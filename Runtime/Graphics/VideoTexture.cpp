@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsState.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -17,11 +18,19 @@
 
 namespace
 {
-// Every video texture, in construction order.
-std::vector<BaseVideoTexture*>& VideoTextures()
+// The area's video textures, in construction order; null while the area is not started (a
+// texture made then is in no list: the area's frame steps do not run).
+std::vector<BaseVideoTexture*>* VideoTextures()
 {
-    static std::vector<BaseVideoTexture*> list;
-    return list;
+    GraphicsState* area = GetGraphicsState();
+    return area != nullptr ? &area->videoTextures : nullptr;
+}
+
+// A copy: a texture's update may make or destroy video textures.
+std::vector<BaseVideoTexture*> VideoTexturesNow()
+{
+    const std::vector<BaseVideoTexture*>* list = VideoTextures();
+    return list != nullptr ? *list : std::vector<BaseVideoTexture*>();
 }
 
 constexpr uint32_t kBlankVideoPixel = 255;
@@ -29,14 +38,15 @@ constexpr uint32_t kBlankVideoPixel = 255;
 
 BaseVideoTexture::BaseVideoTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
-    VideoTextures().push_back(this);
+    if (std::vector<BaseVideoTexture*>* list = VideoTextures())
+        list->push_back(this);
 }
 
 BaseVideoTexture::~BaseVideoTexture()
 {
     ReleaseVideoMemory();
-    std::vector<BaseVideoTexture*>& list = VideoTextures();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (std::vector<BaseVideoTexture*>* list = VideoTextures())
+        list->erase(std::remove(list->begin(), list->end(), this), list->end());
     if (IsGfxDevicePresent())
         GetGfxDevice().DeleteTexture(m_TexID);
 }
@@ -160,7 +170,7 @@ int32_t BaseVideoTexture::RuntimeMemorySize() const
 
 void BaseVideoTexture::UpdateAllTextures()
 {
-    for (BaseVideoTexture* texture : std::vector<BaseVideoTexture*>(VideoTextures()))
+    for (BaseVideoTexture* texture : VideoTexturesNow())
     {
         texture->m_DidUpdateThisFrame = false;
         if (texture->IsPlaying())
@@ -170,13 +180,13 @@ void BaseVideoTexture::UpdateAllTextures()
 
 void BaseVideoTexture::PauseAllTextures()
 {
-    for (BaseVideoTexture* texture : std::vector<BaseVideoTexture*>(VideoTextures()))
+    for (BaseVideoTexture* texture : VideoTexturesNow())
         texture->Pause();
 }
 
 void BaseVideoTexture::StopAllTextures()
 {
-    for (BaseVideoTexture* texture : std::vector<BaseVideoTexture*>(VideoTextures()))
+    for (BaseVideoTexture* texture : VideoTexturesNow())
     {
         texture->Stop();
         texture->UnloadFromGfxDevice(false);

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/Log.h"
 
 #include <cstring>
@@ -15,9 +16,8 @@ namespace ShaderLab
 {
 namespace
 {
-std::string s_Folder = "builtin-resources";
-RuntimeShader* s_ErrorShader = nullptr;
-RuntimeShader* s_ClearShader = nullptr;
+// The folder while the area is not started.
+const std::string kDefaultFolder = "builtin-resources";
 
 // engineOwn: the engine's own shaders, which name look-ups find without the data listing them;
 // the others the data stores (their text is read from here by the data writers).
@@ -85,12 +85,14 @@ RuntimeShader* BuildBuiltin(const char* fileName)
 
 void SetBuiltinResourcesFolder(const std::string& folder)
 {
-    s_Folder = folder;
+    if (Zemra::ShadersState* area = Zemra::GetShadersState())
+        area->builtinResourcesFolder = folder;
 }
 
 const std::string& GetBuiltinResourcesFolder()
 {
-    return s_Folder;
+    const Zemra::ShadersState* area = Zemra::GetShadersState();
+    return area != nullptr ? area->builtinResourcesFolder : kDefaultFolder;
 }
 
 const char* FindBuiltinShaderFileName(const std::string& shaderName)
@@ -132,10 +134,11 @@ bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText)
         ErrorString("Invalid built-in resource name '" + fileName + "'");
         return false;
     }
-    std::ifstream file(s_Folder + "/" + fileName, std::ios::binary);
+    const std::string& folder = GetBuiltinResourcesFolder();
+    std::ifstream file(folder + "/" + fileName, std::ios::binary);
     if (!file)
     {
-        ErrorString("Built-in resource '" + fileName + "' not found in '" + s_Folder + "'");
+        ErrorString("Built-in resource '" + fileName + "' not found in '" + folder + "'");
         return false;
     }
     std::ostringstream text;
@@ -147,24 +150,31 @@ bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText)
 bool LoadBuiltinShaders()
 {
     UnloadBuiltinShaders();
-    s_ErrorShader = BuildBuiltin("Internal-ErrorShader.shader");
-    SetDefaultRuntimeShader(s_ErrorShader);
-    s_ClearShader = BuildBuiltin("Internal-Clear.shader");
-    return s_ErrorShader != nullptr;
+    Zemra::ShadersState* area = Zemra::GetShadersState();
+    if (area == nullptr)
+        return false;
+    area->errorShader = BuildBuiltin("Internal-ErrorShader.shader");
+    SetDefaultRuntimeShader(area->errorShader);
+    area->clearShader = BuildBuiltin("Internal-Clear.shader");
+    return area->errorShader != nullptr;
 }
 
 RuntimeShader* GetClearRuntimeShader()
 {
-    return s_ClearShader;
+    const Zemra::ShadersState* area = Zemra::GetShadersState();
+    return area != nullptr ? area->clearShader : nullptr;
 }
 
 void UnloadBuiltinShaders()
 {
-    if (GetDefaultRuntimeShader() == s_ErrorShader)
+    Zemra::ShadersState* area = Zemra::GetShadersState();
+    if (area == nullptr)
+        return;
+    if (GetDefaultRuntimeShader() == area->errorShader)
         SetDefaultRuntimeShader(nullptr);
-    delete s_ErrorShader;
-    delete s_ClearShader;
-    s_ErrorShader = nullptr;
-    s_ClearShader = nullptr;
+    delete area->errorShader;
+    delete area->clearShader;
+    area->errorShader = nullptr;
+    area->clearShader = nullptr;
 }
 } // namespace ShaderLab

@@ -4,11 +4,12 @@ namespace ShaderLab
 {
 namespace
 {
-const struct
+struct LegacyShaderName
 {
     const char* oldName;
     const char* newName;
-} kLegacyShaderNames[] = {
+};
+constexpr LegacyShaderName kLegacyShaderNames[] = {
     {" VertexLit", "VertexLit"},
     {" Diffuse", "Diffuse"},
     {" Glossy", "Specular"},

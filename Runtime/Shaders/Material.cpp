@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/Log.h"
 
@@ -14,8 +15,17 @@
 
 namespace
 {
-int32_t s_DefaultMaterialID = 0;
-int32_t s_ScratchMaterialID = 0;
+// The running area's slot for the material kept in `id`; null while the area is not started.
+int32_t* MaterialSlot(int32_t Zemra::ShadersState::*id)
+{
+    Zemra::ShadersState* area = Zemra::GetShadersState();
+    return area != nullptr ? &(area->*id) : nullptr;
+}
+
+Object* KeptObject(const int32_t* slot)
+{
+    return slot != nullptr && *slot != 0 ? PPtrToObject(*slot) : nullptr;
+}
 
 constexpr uint32_t kHideAndDontSave = 1 | 4 | 8;
 
@@ -43,8 +53,9 @@ Material::~Material()
 {
     SetProperties(nullptr);
     InvalidateDisplayLists();
-    if (GetInstanceID() != 0 && GetInstanceID() == s_DefaultMaterialID)
-        s_DefaultMaterialID = 0;
+    int32_t* kept = MaterialSlot(&Zemra::ShadersState::defaultMaterial);
+    if (kept != nullptr && GetInstanceID() != 0 && GetInstanceID() == *kept)
+        *kept = 0;
 }
 
 void Material::SetProperties(ShaderLab::PropertySheet* sheet)
@@ -93,7 +104,10 @@ Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlag
 
 Material* Material::GetDefault()
 {
-    if (Object* existing = s_DefaultMaterialID != 0 ? PPtrToObject(s_DefaultMaterialID) : nullptr)
+    int32_t* kept = MaterialSlot(&Zemra::ShadersState::defaultMaterial);
+    if (kept == nullptr)
+        return nullptr;
+    if (Object* existing = KeptObject(kept))
         return static_cast<Material*>(existing);
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper ? mapper->FindShader("Diffuse") : nullptr;
@@ -102,15 +116,18 @@ Material* Material::GetDefault()
     if (!shader)
         return nullptr;
     Material* material = CreateMaterial(*shader, kHideAndDontSave);
-    s_DefaultMaterialID = material ? material->GetInstanceID() : 0;
+    *kept = material ? material->GetInstanceID() : 0;
     return material;
 }
 
 void Material::ForgetDefault()
 {
-    for (int32_t* id : {&s_DefaultMaterialID, &s_ScratchMaterialID})
+    for (int32_t* id : {MaterialSlot(&Zemra::ShadersState::defaultMaterial),
+                        MaterialSlot(&Zemra::ShadersState::scratchMaterial)})
     {
-        if (Object* existing = *id != 0 ? PPtrToObject(*id) : nullptr)
+        if (id == nullptr)
+            continue;
+        if (Object* existing = KeptObject(id))
             DeleteObject(existing);
         *id = 0;
     }
@@ -119,12 +136,15 @@ void Material::ForgetDefault()
 Material* GetInternalScratchMaterial()
 {
     // Kept by instance ID: a deleted material is made again, never used after it is gone.
-    if (Object* existing = s_ScratchMaterialID != 0 ? PPtrToObject(s_ScratchMaterialID) : nullptr)
+    int32_t* kept = MaterialSlot(&Zemra::ShadersState::scratchMaterial);
+    if (kept == nullptr)
+        return nullptr;
+    if (Object* existing = KeptObject(kept))
         return static_cast<Material*>(existing);
     Material* material = Material::CreateMaterialObject(4, kMemShader);
     if (material)
         material->SetHideFlags(kHideAndDontSave);
-    s_ScratchMaterialID = material ? material->GetInstanceID() : 0;
+    *kept = material ? material->GetInstanceID() : 0;
     return material;
 }
 

@@ -1,23 +1,29 @@
 #include "Runtime/Shaders/SavedPropertySheet.h"
 
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Math/ColorSpace.h"
 
 #include <cmath>
 
 namespace
 {
-SavedTextureResolver s_TextureResolver = nullptr;
+SavedTextureResolver TextureResolver()
+{
+    const Zemra::ShadersState* area = Zemra::GetShadersState();
+    return area != nullptr ? area->textureResolver : nullptr;
 }
+} // namespace
 
 void SetSavedTextureResolver(SavedTextureResolver resolver)
 {
-    s_TextureResolver = resolver;
+    if (Zemra::ShadersState* area = Zemra::GetShadersState())
+        area->textureResolver = resolver;
 }
 
 bool HasSavedTextureResolver()
 {
-    return s_TextureResolver != nullptr;
+    return TextureResolver() != nullptr;
 }
 
 float GammaToLinearSpace(float value)
@@ -107,9 +113,9 @@ void ZemraPropertySheet::ApplyToPropertySheet(ShaderLab::PropertySheet& sheet) c
         auto saved = m_TexEnvs.find(id);
         if (saved == m_TexEnvs.end())
             continue;
-        ShaderLab::TexEnvTexture* texture = s_TextureResolver && saved->second.m_Texture != 0
-                                                ? s_TextureResolver(saved->second.m_Texture)
-                                                : nullptr;
+        const SavedTextureResolver resolver = TextureResolver();
+        ShaderLab::TexEnvTexture* texture =
+            resolver && saved->second.m_Texture != 0 ? resolver(saved->second.m_Texture) : nullptr;
         sheet.SetTextureWithPlacement(id, texture, saved->second.m_Scale[0], saved->second.m_Scale[1],
                                       saved->second.m_Offset[0], saved->second.m_Offset[1]);
     }

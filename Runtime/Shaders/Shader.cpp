@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/StartupDriver.h"
 
 #include <algorithm>
@@ -25,7 +26,12 @@ using ShaderLab::RuntimeShader;
 
 namespace
 {
-int32_t s_DefaultShaderID = 0;
+// The running area's slot for the default shader; null while the area is not started.
+int32_t* DefaultShaderSlot()
+{
+    Zemra::ShadersState* area = Zemra::GetShadersState();
+    return area != nullptr ? &area->defaultShader : nullptr;
+}
 
 bool IsSharedDefault(const RuntimeShader* shader)
 {
@@ -46,8 +52,9 @@ Shader::~Shader()
 {
     if (!IsSharedDefault(m_RuntimeShader))
         delete m_RuntimeShader;
-    if (GetInstanceID() != 0 && GetInstanceID() == s_DefaultShaderID)
-        s_DefaultShaderID = 0;
+    int32_t* kept = DefaultShaderSlot();
+    if (kept != nullptr && GetInstanceID() != 0 && GetInstanceID() == *kept)
+        *kept = 0;
 }
 
 bool Shader::ReleaseResources()
@@ -257,7 +264,10 @@ void Shader::SwitchToDefaultRuntimeShader()
 
 Shader* Shader::GetDefault()
 {
-    if (Object* existing = s_DefaultShaderID != 0 ? PPtrToObject(s_DefaultShaderID) : nullptr)
+    int32_t* kept = DefaultShaderSlot();
+    if (kept == nullptr)
+        return nullptr;
+    if (Object* existing = *kept != 0 ? PPtrToObject(*kept) : nullptr)
         return static_cast<Shader*>(existing);
     RuntimeShader* shared = ShaderLab::GetDefaultRuntimeShader();
     std::string text;
@@ -272,15 +282,18 @@ Shader* Shader::GetDefault()
     shader->m_RuntimeShader = shared;
     shader->m_ShaderName = "Hidden/InternalErrorShader";
     shader->m_ShaderIsBaked = true;
-    s_DefaultShaderID = shader->GetInstanceID();
+    *kept = shader->GetInstanceID();
     return shader;
 }
 
 void Shader::ForgetDefault()
 {
-    if (Object* existing = s_DefaultShaderID != 0 ? PPtrToObject(s_DefaultShaderID) : nullptr)
+    int32_t* kept = DefaultShaderSlot();
+    if (kept == nullptr)
+        return;
+    if (Object* existing = *kept != 0 ? PPtrToObject(*kept) : nullptr)
         DeleteObject(existing);
-    s_DefaultShaderID = 0;
+    *kept = 0;
 }
 
 template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
@@ -354,16 +367,6 @@ Shader* ScriptMapper::FindShader(const std::string& name)
     return FindEngineBuiltinShader(name);
 }
 
-namespace
-{
-// Name to instance ID of the engine's own shaders made so far.
-std::map<std::string, int32_t>& EngineBuiltinShaders()
-{
-    static std::map<std::string, int32_t> s_Shaders;
-    return s_Shaders;
-}
-} // namespace
-
 Shader* CreateBuiltinShaderFromText(const std::string& fileName)
 {
     std::string text;
@@ -388,7 +391,11 @@ Shader* FindEngineBuiltinShader(const std::string& name)
                    ? FindEngineBuiltinShader(current)
                    : nullptr;
     }
-    int32_t& id = EngineBuiltinShaders()[name];
+    // Name to instance ID of the engine's own shaders made so far in this run.
+    Zemra::ShadersState* area = Zemra::GetShadersState();
+    if (area == nullptr)
+        return nullptr;
+    int32_t& id = area->engineBuiltinShaders[name];
     if (Object* kept = id != 0 ? PPtrToObject(id) : nullptr)
         if (kept->IsDerivedFromClassID(ClassID(Shader)))
             return static_cast<Shader*>(kept);
@@ -399,7 +406,8 @@ Shader* FindEngineBuiltinShader(const std::string& name)
 
 void ForgetEngineBuiltinShaders()
 {
-    EngineBuiltinShaders().clear();
+    if (Zemra::ShadersState* area = Zemra::GetShadersState())
+        area->engineBuiltinShaders.clear();
 }
 
 namespace
@@ -563,10 +571,17 @@ Object* MakeDefaultSpriteMaterial()
 
 void InstallShaderLookup()
 {
+    Zemra::EnsureShadersState();
     ShaderLab::SetShaderLookup(&LookupRuntimeShader);
     Zemra::BuiltinResourceManager& resources = Zemra::GetBuiltinResourceManager();
     resources.SetClassCreator(ClassID(Shader), &MakeBuiltinShaderResource);
     resources.SetCreator(ClassID(Material), "Sprites-Default.mat", &MakeDefaultSpriteMaterial);
+}
+
+// Materials keep their defaults and empty sheet in the area's state.
+void StartMaterialClass()
+{
+    Zemra::EnsureShadersState();
 }
 
 void RemoveShaderLookup()
@@ -582,10 +597,12 @@ namespace Zemra
 {
 void RegisterShaderClasses()
 {
+    // The area's state lives from the first start-up step to the last clean-up.
+    RegisterShadersStateStartup();
     ProvideClassImplementation(ClassID(Shader), &Shader::RegisterClass, &InstallShaderLookup, nullptr,
                                &RemoveShaderLookup);
     ProvideClassImplementation(ClassID(ScriptMapper), &ScriptMapper::RegisterClass);
-    ProvideClassImplementation(ClassID(Material), &Material::RegisterClass);
+    ProvideClassImplementation(ClassID(Material), &Material::RegisterClass, &StartMaterialClass);
     ProvideClassImplementation(ClassID(ComputeShader), &ComputeShader::RegisterClass);
     ProvideClassImplementation(ClassID(CGProgram), &CGProgram::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "shader and material internal calls",

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
@@ -84,6 +85,9 @@ void DeclareShaderSeams()
     ZEMRA_DECLARE_SEAM(ShaderLab::SetGrabPassHook, SeamKind::Optional, StartupLevel::Objects,
                        &ShaderLab::HasGrabPassHook,
                        "the rendering area's scene settings (grab passes); empty: skipped");
+    ZEMRA_DECLARE_SEAM(ShaderLab::SetScannerAllocationHook, SeamKind::Unfilled, StartupLevel::Graphics,
+                       &ShaderLab::HasScannerAllocationHook,
+                       "the player lets the shader heap answer every scanner allocation");
     ZEMRA_DECLARE_SEAM(
         ShaderLab::SetDefaultRuntimeShader, SeamKind::Optional, StartupLevel::Graphics,
         &HasDefaultRuntimeShader,

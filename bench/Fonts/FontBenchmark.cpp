@@ -42,7 +42,6 @@ void StartEngine()
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
     RunStartupOrAbort(StartupLevel::Objects);
-    InitBuiltinShaderParamNames();
     static RecordingGfxDevice device;
     SetGfxDevice(&device);
 }

@@ -16,10 +16,12 @@ inline Zemra::TerrainData* CreateFuzzTerrainData()
 {
     static const bool s_Started = []
     {
-        ShaderLab::SetBuiltinResourcesFolder(ZEMRA_BUILTIN_RESOURCES_DIR);
         RegisterGfxDeviceStartup();
         Zemra::RegisterFiltersStartup();
         Zemra::RegisterTerrainStartup();
+        // The folder belongs to the shader area's state, made by the core level.
+        RunStartupOrAbort(StartupLevel::Core);
+        ShaderLab::SetBuiltinResourcesFolder(ZEMRA_BUILTIN_RESOURCES_DIR);
         RunStartupOrAbort(StartupLevel::Graphics);
         return true;
     }();

@@ -28,6 +28,9 @@ class RealGLApi final : public GLApi
     void* m_DiscardFramebufferEXT = nullptr;
     void* m_ResolveMultisampleFramebufferAPPLE = nullptr;
     void* m_FramebufferTexture2DMultisample = nullptr;
+    // The process's own image, opened at the first look-up.
+    void* m_Self = nullptr;
+    std::once_flag m_SelfOpened;
 
 public:
     void* GetProcAddress(const char* name) override
@@ -36,10 +39,8 @@ public:
         // then EGL's own look-up, the only road to the extension functions, which the GL
         // libraries do not export. EGL answers any name with a dispatch entry, so callers look
         // a name up only for an extension the context lists.
-        static void* s_Self = nullptr;
-        static std::once_flag s_Once;
-        std::call_once(s_Once, [] { s_Self = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
-        if (void* exported = s_Self ? dlsym(s_Self, name) : nullptr)
+        std::call_once(m_SelfOpened, [this] { m_Self = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
+        if (void* exported = m_Self ? dlsym(m_Self, name) : nullptr)
             return exported;
         return reinterpret_cast<void*>(eglGetProcAddress(name));
     }

@@ -4,9 +4,6 @@
 
 namespace
 {
-// The address handed out for a scripted entry point; never called.
-char s_ScriptedEntryPoint;
-
 void EmptyText(GLsizei size, GLsizei* length, char* out)
 {
     if (length)
@@ -47,7 +44,9 @@ GLint RecordingGLApi::Location(const std::map<std::string, GLint>& locations, co
 
 void* RecordingGLApi::GetProcAddress(const char* name)
 {
-    return entryPoints.count(name) ? &s_ScriptedEntryPoint : nullptr;
+    // A scripted entry point is answered with the recording table's own address: it only has
+    // to be non-null, nothing calls it.
+    return entryPoints.count(name) ? static_cast<void*>(this) : nullptr;
 }
 
 const GLubyte* RecordingGLApi::GetString(GLenum name)

@@ -38,7 +38,6 @@ void InitializeFontFuzzing()
     // Faces come from the input only, never from the machine's font folders.
     if (!SetSystemFontFolders({}))
         abort();
-    InitBuiltinShaderParamNames();
     static RecordingGfxDevice device;
     SetGfxDevice(&device);
     // Small textures keep every input quick; growth still reaches its limit.

@@ -24,7 +24,6 @@ protected:
     {
         RegisterGraphicsClasses();
         ObjectModelTest::SetUp();
-        InitBuiltinShaderParamNames();
         MakeDevice(RecordingGfxDevice::Caps());
     }
     void TearDown() override
@@ -34,7 +33,6 @@ protected:
         delete device;
         device = nullptr;
         GetGraphicsCaps() = GraphicsCaps();
-        FreeBuiltinShaderParamNames();
     }
     // Replaces the device; textures made before keep the IDs of the old one.
     void MakeDevice(const RecordingGfxDevice::Caps& caps)

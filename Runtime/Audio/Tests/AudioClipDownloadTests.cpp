@@ -7,6 +7,7 @@
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
 #include "Runtime/Downloads/WWW.h"
 #include "Runtime/GameCode/AudioModuleInterface.h"
+#include "Runtime/Graphics/GraphicsState.h"
 #include "Runtime/Graphics/VideoTexture.h"
 #include "testing/WaitUntil.h"
 #include "testing/web-server/LoopbackWebServer.h"
@@ -271,6 +272,9 @@ public:
 
 TEST_F(AudioClipDownloadTest, TheModuleUpdatesSuspendsAndReloadsTheVideoTextures)
 {
+    // The video textures are the graphics area's: its state step starts at once (the core level
+    // has run) and ends with the fixture's shutdown.
+    RegisterGraphicsStateStartup();
     CountingVideoTexture video;
     video.Play();
     Module().UpdateVideoTextures();

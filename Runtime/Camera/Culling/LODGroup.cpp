@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -18,12 +19,6 @@ namespace Zemra
 {
 namespace
 {
-LODGroupManager*& LODManagerSlot()
-{
-    static LODGroupManager* manager = nullptr;
-    return manager;
-}
-
 void HandleLODGroupTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<LODGroup*>(receiver)->OnTransformChanged(data.data.intValue);
@@ -45,12 +40,13 @@ LODGroupManager& LODGroupManager::Instance()
 
 LODGroupManager& GetLODGroupManager()
 {
-    return *LODManagerSlot();
+    return *GetRenderingState()->lodGroupManager;
 }
 
 bool LODGroupManagerExists()
 {
-    return LODManagerSlot() != nullptr;
+    const RenderingState* area = GetRenderingState();
+    return area != nullptr && area->lodGroupManager != nullptr;
 }
 
 void ApplyQualityLODSettings(LODGroupManager& manager)
@@ -65,14 +61,15 @@ void ApplyQualityLODSettings(LODGroupManager& manager)
 
 void CreateLODGroupManager()
 {
-    if (LODManagerSlot() == nullptr)
-        LODManagerSlot() = new LODGroupManager();
+    RenderingState* area = EnsureRenderingState();
+    if (area != nullptr && area->lodGroupManager == nullptr)
+        area->lodGroupManager = std::make_unique<LODGroupManager>();
 }
 
 void DestroyLODGroupManager()
 {
-    delete LODManagerSlot();
-    LODManagerSlot() = nullptr;
+    if (RenderingState* area = GetRenderingState())
+        area->lodGroupManager.reset();
 }
 
 void LODGroupManager::AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSize)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -21,12 +22,6 @@ namespace Zemra
 {
 namespace
 {
-Material*& HaloMaterial()
-{
-    static Material* material = nullptr;
-    return material;
-}
-
 struct HaloVertex
 {
     Vector3f position;
@@ -51,14 +46,7 @@ HaloManager* GetHaloManagerPtr()
 
 Material* EnsureHaloMaterial()
 {
-    Material*& material = HaloMaterial();
-    if (material == nullptr)
-    {
-        std::vector<int32_t> dependencies;
-        if (Shader* shader = ShaderLab::FindShaderByName("Hidden/Internal-Halo", dependencies, false))
-            material = Material::CreateMaterial(*shader, 13);
-    }
-    return material;
+    return EnsureRenderingMaterial(&RenderingState::haloMaterial, "Hidden/Internal-Halo");
 }
 
 ColorRGBA32 FadeHaloColor(ColorRGBA32 color, float z, float size)
@@ -88,9 +76,7 @@ void HaloManager::AwakeAfterLoad(int32_t mode)
 
 void HaloManager::StaticCleanup()
 {
-    if (Material* material = HaloMaterial())
-        DeleteObject(material);
-    HaloMaterial() = nullptr;
+    DeleteRenderingMaterial(&RenderingState::haloMaterial);
 }
 
 int32_t HaloManager::AddHalo()

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -30,18 +31,6 @@ namespace Zemra
 {
 namespace
 {
-Material*& FlareMaterialSlot()
-{
-    static Material* material = nullptr;
-    return material;
-}
-
-FlareManager& FlareManagerInstance()
-{
-    static FlareManager manager;
-    return manager;
-}
-
 struct FlareVertex
 {
     Vector3f position;
@@ -62,10 +51,9 @@ void HandleLensFlareTransformChanged(Object* receiver, int32_t, MessageData&)
 
 void CleanupFlares()
 {
-    if (Material* material = FlareMaterialSlot())
-        DeleteObject(material);
-    FlareMaterialSlot() = nullptr;
-    FlareManagerInstance().Clear();
+    DeleteRenderingMaterial(&RenderingState::flareMaterial);
+    if (RenderingState* area = GetRenderingState())
+        area->flareManager.reset();
 }
 
 ColorRGBAf MultiplyFlareColors(const ColorRGBAf& a, const ColorRGBAf& b)
@@ -211,20 +199,18 @@ void Flare::DrawFlare(const Vector3f& p, const FlareEntry& entry, const VertexCh
 
 Material* GetFlareMaterial()
 {
-    Material*& material = FlareMaterialSlot();
-    if (material == nullptr)
-    {
-        std::vector<int32_t> dependencies;
-        if (Shader* shader = ShaderLab::FindShaderByName("Hidden/Internal-Flare", dependencies, false))
-            material = Material::CreateMaterial(*shader, 13);
-    }
-    return material;
+    return EnsureRenderingMaterial(&RenderingState::flareMaterial, "Hidden/Internal-Flare");
 }
 
 FlareManager& GetFlareManager()
 {
     GetFlareMaterial();
-    return FlareManagerInstance();
+    // Made at its first use in a run and ended with the flares' class clean-up; flares are
+    // drawn only while the area runs.
+    RenderingState& area = *GetRenderingState();
+    if (area.flareManager == nullptr)
+        area.flareManager = std::make_unique<FlareManager>();
+    return *area.flareManager;
 }
 
 int FlareManager::AddFlare()

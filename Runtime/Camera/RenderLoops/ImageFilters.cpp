@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,41 +19,23 @@
 
 namespace
 {
-// The stage in progress; saved and restored around every stage, so that a stage started
-// from inside a filter (one that renders another camera) keeps its own record.
-struct FilterStage
-{
-    bool inFilter = false;
-    RenderTexture* source = nullptr;
-    RenderTexture* destination = nullptr;
-};
+using FilterStage = Zemra::RenderingState::FilterStage;
 
+// Filters run only while the area runs.
 FilterStage& CurrentFilterStage()
 {
-    static FilterStage stage;
-    return stage;
+    return Zemra::GetRenderingState()->filterStage;
 }
 
-Material*& BlitCopyMaterialSlot()
-{
-    static Material* material = nullptr;
-    return material;
-}
-
-bool& FiltersUnavailableLogged()
-{
-    static bool logged = false;
-    return logged;
-}
-
-// Logs the reason once per process.
+// Logs the reason once per run.
 bool CanUseImageFilters()
 {
     if (IsGfxDevicePresent() && GetGraphicsCaps().hasNPOTRenderTexture && RenderTexture::IsEnabled())
         return true;
-    if (!FiltersUnavailableLogged())
+    Zemra::RenderingState* area = Zemra::GetRenderingState();
+    if (area != nullptr && !area->imageFiltersUnavailableLogged)
     {
-        FiltersUnavailableLogged() = true;
+        area->imageFiltersUnavailableLogged = true;
         ErrorString("can't use image filters (npot-RT are not supported or RT are disabled completely)");
     }
     return false;
@@ -292,23 +275,17 @@ void SetRenderTargetForBlit(RenderTexture* target, int surfaceFlags)
 
 Material* ImageFilters::GetBlitCopyMaterial()
 {
-    Material*& material = BlitCopyMaterialSlot();
-    if (material == nullptr)
-    {
-        std::vector<int32_t> dependencies;
-        if (Shader* shader = ShaderLab::FindShaderByName("Hidden/BlitCopy", dependencies, false))
-            material = Material::CreateMaterial(*shader, 13);
-    }
-    return material;
+    return Zemra::EnsureRenderingMaterial(&Zemra::RenderingState::blitCopyMaterial, "Hidden/BlitCopy");
 }
 
 void ImageFilters::StaticCleanup()
 {
-    if (Material* material = BlitCopyMaterialSlot())
-        DeleteObject(material);
-    BlitCopyMaterialSlot() = nullptr;
-    FiltersUnavailableLogged() = false;
-    CurrentFilterStage() = FilterStage();
+    Zemra::DeleteRenderingMaterial(&Zemra::RenderingState::blitCopyMaterial);
+    if (Zemra::RenderingState* area = Zemra::GetRenderingState())
+    {
+        area->imageFiltersUnavailableLogged = false;
+        area->filterStage = FilterStage();
+    }
 }
 
 void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination)

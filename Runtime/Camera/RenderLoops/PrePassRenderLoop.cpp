@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/Shadows/ForwardShadows.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
@@ -135,36 +136,16 @@ PrePassNames Names()
     return PrePassNames();
 }
 
-Material*& CollectMaterial()
-{
-    static Material* s_Material = nullptr;
-    return s_Material;
-}
-
-Material*& LightMaterial()
-{
-    static Material* s_Material = nullptr;
-    return s_Material;
-}
-
 Material* EnsureLightMaterial()
 {
-    Material*& material = LightMaterial();
-    if (!material)
-    {
-        std::vector<int32_t> dependencies;
-        if (Shader* shader =
-                ShaderLab::FindShaderByName("Hidden/Internal-PrePassLighting", dependencies, false))
-            material = Material::CreateMaterial(*shader, 13);
-    }
-    return material;
+    return EnsureRenderingMaterial(&RenderingState::prePassLightMaterial, "Hidden/Internal-PrePassLighting");
 }
 
-// The built-in light-volume meshes, by shape: instance IDs, 0 until loaded.
+// The built-in light-volume meshes, by shape: instance IDs, 0 until loaded. The pre-pass
+// renders only while the area runs.
 int32_t& LightVolumeMeshID(LightVolumeShape shape)
 {
-    static int32_t s_IDs[3] = {};
-    return s_IDs[static_cast<int>(shape)];
+    return GetRenderingState()->lightVolumeMeshes[static_cast<int>(shape)];
 }
 
 // Loaded by name from the built-in resources on first use and kept; null while none exists.
@@ -280,16 +261,11 @@ std::vector<Vector3f> BuildPyramidVolume()
 
 void CleanupPrePassResources()
 {
-    for (Material** material : {&LightMaterial(), &CollectMaterial()})
-    {
-        if (*material)
-            DeleteObject(*material);
-        *material = nullptr;
-    }
+    DeleteRenderingMaterial(&RenderingState::prePassLightMaterial);
+    DeleteRenderingMaterial(&RenderingState::prePassCollectMaterial);
     // The meshes are built-in resources: the object clean-up takes them.
-    for (LightVolumeShape shape :
-         {LightVolumeShape::kCoarseSphere, LightVolumeShape::kFineSphere, LightVolumeShape::kPyramid})
-        LightVolumeMeshID(shape) = 0;
+    if (RenderingState* area = GetRenderingState())
+        std::fill(std::begin(area->lightVolumeMeshes), std::end(area->lightVolumeMeshes), 0);
 }
 
 void ComputeLayerStencilBits(int table[32], uint32_t mask)
@@ -723,14 +699,8 @@ RenderTexture* CollectScreenShadow(Camera& camera, RenderTexture* map, RenderTex
     device.SetProjectionMatrix(ortho.GetPtr());
     device.SetViewMatrix(Matrix4x4f().GetPtr());
     device.SetWorldMatrix(Matrix4x4f().GetPtr());
-    Material*& material = CollectMaterial();
-    if (!material)
-    {
-        std::vector<int32_t> dependencies;
-        if (Shader* shader =
-                ShaderLab::FindShaderByName("Hidden/Internal-PrePassCollectShadows", dependencies, false))
-            material = Material::CreateMaterial(*shader, 13);
-    }
+    Material* material = EnsureRenderingMaterial(&RenderingState::prePassCollectMaterial,
+                                                 "Hidden/Internal-PrePassCollectShadows");
     if (!material)
         return collected;
     material->SetTexture(FastPropertyName::Init("_ShadowMapTexture"), map, map->GetTextureID());
@@ -817,7 +787,7 @@ RenderTexture* SetupPrePassLightShadows(PrePassState& state, const VisibleLightR
         SetBuiltinVectorByName("_ShadowOffsets1", dx, -dy, 0, 0);
         SetBuiltinVectorByName("_ShadowOffsets2", -dx, dy, 0, 0);
         SetBuiltinVectorByName("_ShadowOffsets3", dx, dy, 0, 0);
-        if (Material* material = LightMaterial())
+        if (Material* material = GetRenderingMaterial(&RenderingState::prePassLightMaterial))
             material->SetTexture(FastPropertyName::Init("_ShadowMapTexture"), used, used->GetTextureID());
         if (!isMainLight)
             mapToRelease = used;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -136,28 +137,6 @@ constexpr float kBlurTaps[8][2] = {
     {-0.957152f, -0.387798f},  {-0.799006f, 0.953368f}, {0.940856f, 0.726248f}, {0.59923f, -0.8810998f},
     {-0.288248f, -0.8555254f}, {0.038728f, 0.890072f},  {0.9541f, -0.130284f},  {-0.455428f, 0.317178f}};
 
-struct BlurMaterials
-{
-    Material* plain = nullptr;
-    Material* rotated = nullptr;
-};
-BlurMaterials& Blur()
-{
-    static BlurMaterials s_Materials;
-    return s_Materials;
-}
-
-// Made once the shader is found; while it is missing the look-up is tried again next time.
-Material* BlurMaterial(Material*& material, const char* shaderName)
-{
-    if (material == nullptr)
-    {
-        std::vector<int32_t> dependencies;
-        if (Shader* shader = ShaderLab::FindShaderByName(shaderName, dependencies, false))
-            material = Material::CreateMaterial(*shader, 13);
-    }
-    return material;
-}
 bool IsRunnable(const Material* material)
 {
     return material != nullptr && material->GetShader() != nullptr && material->GetShader()->IsSupported();
@@ -174,11 +153,12 @@ RenderTexture* BlurScreenShadows(RenderTexture* source, float far, float softnes
 {
     if (source == nullptr || !IsGfxDevicePresent())
         return nullptr;
-    BlurMaterials& blur = Blur();
-    Material* material = BlurMaterial(blur.rotated, "Hidden/Shadow-ScreenBlurRotated");
+    Material* material = Zemra::EnsureRenderingMaterial(&Zemra::RenderingState::shadowBlurRotatedMaterial,
+                                                        "Hidden/Shadow-ScreenBlurRotated");
     const bool rotated = IsRunnable(material);
     if (!rotated)
-        material = BlurMaterial(blur.plain, "Hidden/Shadow-ScreenBlur");
+        material = Zemra::EnsureRenderingMaterial(&Zemra::RenderingState::shadowBlurMaterial,
+                                                  "Hidden/Shadow-ScreenBlur");
     // Without a blur that runs here the shadow stays hard rather than vanishing.
     if (!IsRunnable(material))
         return source;
@@ -237,11 +217,6 @@ RenderTexture* BlurScreenShadows(RenderTexture* source, float far, float softnes
 
 void CleanupScreenShadowBlur()
 {
-    BlurMaterials& blur = Blur();
-    for (Material** material : {&blur.plain, &blur.rotated})
-    {
-        if (*material)
-            DeleteObject(*material);
-        *material = nullptr;
-    }
+    Zemra::DeleteRenderingMaterial(&Zemra::RenderingState::shadowBlurMaterial);
+    Zemra::DeleteRenderingMaterial(&Zemra::RenderingState::shadowBlurRotatedMaterial);
 }

@@ -119,7 +119,6 @@ protected:
         // The run's own frame counter, forgotten with the font area's state at the clean-up.
         ASSERT_NE(Zemra::GetFontsState(), nullptr);
         Zemra::GetFontsState()->frameCountSource = &FontTesting::CurrentFrame;
-        InitBuiltinShaderParamNames();
     }
     void TearDown() override
     {
@@ -129,7 +128,6 @@ protected:
         SetGfxDevice(nullptr);
         delete device;
         GetGraphicsCaps() = GraphicsCaps();
-        FreeBuiltinShaderParamNames();
     }
 
     Font* Track(Font* font)

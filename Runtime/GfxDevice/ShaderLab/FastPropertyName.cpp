@@ -12,21 +12,28 @@ namespace
 std::unique_ptr<std::map<std::string, int>> s_NameTable;
 int s_NextOrdinaryID = 0;
 
+struct Crc32Table
+{
+    uint32_t entries[256];
+};
+
+constexpr Crc32Table MakeCrc32Table()
+{
+    Crc32Table table{};
+    for (uint32_t i = 0; i < 256; ++i)
+    {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table.entries[i] = c;
+    }
+    return table;
+}
+
 uint32_t Crc32(const char* text)
 {
-    static uint32_t table[256];
-    static bool tableReady = false;
-    if (!tableReady)
-    {
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        tableReady = true;
-    }
+    static constexpr Crc32Table kTable = MakeCrc32Table();
+    const uint32_t* table = kTable.entries;
     uint32_t crc = 0xFFFFFFFFu;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
@@ -49,10 +56,7 @@ int Classify(const char* name)
 int FastPropertyName::Init(const char* name)
 {
     if (!s_NameTable)
-    {
-        InitBuiltinShaderParamNames();
         s_NameTable = std::make_unique<std::map<std::string, int>>();
-    }
     auto found = s_NameTable->find(name);
     if (found != s_NameTable->end())
         return found->second;
@@ -111,5 +115,4 @@ int FindPropertyIDByNameHash(uint32_t hash)
 void CleanupPropertyNameTable()
 {
     s_NameTable.reset();
-    FreeBuiltinShaderParamNames();
 }

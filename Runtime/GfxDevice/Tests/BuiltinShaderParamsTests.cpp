@@ -6,13 +6,6 @@
 
 namespace
 {
-class BuiltinShaderParams : public ::testing::Test
-{
-protected:
-    void SetUp() override { InitBuiltinShaderParamNames(); }
-    void TearDown() override { FreeBuiltinShaderParamNames(); }
-};
-
 struct NameCase
 {
     bool (*find)(const char*, int*);
@@ -20,7 +13,7 @@ struct NameCase
     int index; // -1: not found
 };
 
-TEST_F(BuiltinShaderParams, NamesAndAliasesResolveToTheirTableIndex)
+TEST(BuiltinShaderParams, NamesAndAliasesResolveToTheirTableIndex)
 {
     const NameCase cases[] = {
         {FindBuiltinVectorParam, "glstate_light2_position", 10},

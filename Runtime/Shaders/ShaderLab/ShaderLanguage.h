@@ -60,9 +60,12 @@ void ReportParseError(const char* message);
 // Gives a token string back to the per-parse arena.
 void ReleaseTokenString(char* text);
 
-// Test support: after `successfulAllocationsFirst` more scanner allocations, one fails
-// (the scanner then reports its out-of-memory message as a parse error).
-void FailScannerAllocationForTests(int successfulAllocationsFirst);
+// Asked before each allocation the scanner makes (its buffer stack, buffers and the copy of the
+// text): answering false fails it as if the shader heap were out of memory, and the scanner
+// reports its out-of-memory message as a parse error. Null (the player's) tries every one.
+using ScannerAllocationHook = bool (*)(size_t size);
+void SetScannerAllocationHook(ScannerAllocationHook hook);
+bool HasScannerAllocationHook();
 
 // The token's grammar name with its value, e.g. Shader, STRING("A"), NUMBER(-0.5),
 // BLEND_FACTOR(5), and single characters quoted ('{'); line breaks inside strings are

@@ -287,6 +287,19 @@ TEST(ShaderScanner, NulByteInsideTheTextIsAnInvalidToken)
     EXPECT_EQ(Tokens(text), "Pass \"invalid token\" Cull");
 }
 
+namespace
+{
+// Scanner allocations the test lets through before it refuses one; negative: all.
+int g_AllocationsBeforeFailure = -1;
+
+bool RefuseOneAllocation(size_t)
+{
+    if (g_AllocationsBeforeFailure < 0)
+        return true;
+    return g_AllocationsBeforeFailure-- > 0;
+}
+} // namespace
+
 TEST(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingTheProcess)
 {
     const char* const expected[] = {
@@ -297,9 +310,10 @@ TEST(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingThe
     for (int successfulFirst = 0; successfulFirst < 3; ++successfulFirst)
     {
         ShaderErrorSet errors;
-        FailScannerAllocationForTests(successfulFirst);
+        g_AllocationsBeforeFailure = successfulFirst;
+        SetScannerAllocationHook(&RefuseOneAllocation);
         EXPECT_EQ(ParseShaderText("Shader \"A\" { SubShader { Pass { } } }", 8, errors), nullptr);
-        FailScannerAllocationForTests(-1);
+        SetScannerAllocationHook(nullptr);
         std::vector<std::string> messages = ScannerMessages(errors);
         EXPECT_EQ(messages,
                   (std::vector<std::string>{"error line 1: " + std::string(expected[successfulFirst]),

@@ -1,0 +1,49 @@
+#pragma once
+// What the shader area keeps while it runs: the built-in resources folder and the engine's
+// own runtime shaders built from it, the default and scratch materials, the default shader,
+// the engine's built-in shader assets by name and the saved-texture resolver the texture area
+// fills. One object that the area's first start-up step ("shaders state", before the object
+// model's classes start) makes and its last clean-up ends, so a second start finds nothing of
+// the first. Main thread only.
+
+#include "Runtime/Shaders/SavedPropertySheet.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace ShaderLab
+{
+class RuntimeShader;
+} // namespace ShaderLab
+
+namespace Zemra
+{
+struct ShadersState
+{
+    ShadersState();
+    ~ShadersState();
+
+    std::string builtinResourcesFolder = "builtin-resources";
+    ShaderLab::RuntimeShader* errorShader = nullptr;
+    ShaderLab::RuntimeShader* clearShader = nullptr;
+
+    // Kept by instance ID: a deleted object is made again, never used after it is gone.
+    int32_t defaultMaterial = 0;
+    int32_t scratchMaterial = 0;
+    int32_t defaultShader = 0;
+    std::map<std::string, int32_t> engineBuiltinShaders;
+
+    SavedTextureResolver textureResolver = nullptr;
+};
+
+// Null while the area is not started.
+ShadersState* GetShadersState();
+// Registers the step that makes and ends the state (the shader classes' registration does).
+void RegisterShadersStateStartup();
+// For the class start-ups: the class registry keeps a class's start-up from one run of the
+// driver to the next, so a run that provides the classes without registering the area
+// registers the state step here (it starts at once once the core level has run). Null when it
+// has not.
+ShadersState* EnsureShadersState();
+} // namespace Zemra
