@@ -209,13 +209,8 @@ const EngineInternalCall kPlayerCalls[] = {
 
 void AddPlayerInternalCalls()
 {
-    // The bridge keeps the lists for the whole process; the player's goes in once.
-    static bool s_Added = false;
-    if (!s_Added)
-    {
-        s_Added = true;
-        AddEngineInternalCallList(kPlayerCalls, std::size(kPlayerCalls));
-    }
+    // The bridge keeps the lists for the run (a list handed in again is kept once).
+    AddEngineInternalCallList(kPlayerCalls, std::size(kPlayerCalls));
     // The device layer's calls (preferences, display, screen, system information, Game Center).
     RegisterDeviceInternalCalls();
 }

@@ -13,7 +13,6 @@
 #include "platform/crash-report/CrashReportKit.h"
 #include "platform/shell/ShellDevice.h"
 
-#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -482,7 +481,5 @@ const EngineInternalCall kDeviceCalls[] = {
 
 void RegisterDeviceInternalCalls()
 {
-    static std::atomic<bool> s_Added{false};
-    if (!s_Added.exchange(true))
-        AddEngineInternalCallList(kDeviceCalls, std::size(kDeviceCalls));
+    AddEngineInternalCallList(kDeviceCalls, std::size(kDeviceCalls));
 }
