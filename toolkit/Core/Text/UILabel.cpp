@@ -206,17 +206,17 @@ std::vector<std::pair<Font*, int32_t>>& LabelFontUsage()
 BetterList<Vector3>* LabelTempVerts()
 {
     ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.labelTempVerts == nullptr)
-        state.labelTempVerts = BetterList<Vector3>::New();
-    return state.labelTempVerts;
+    if (state.labelTempVerts.IsEmpty())
+        state.labelTempVerts.Reset(BetterList<Vector3>::New());
+    return state.labelTempVerts.Get();
 }
 
 BetterList<int32_t>* LabelTempIndices()
 {
     ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.labelTempIndices == nullptr)
-        state.labelTempIndices = BetterList<int32_t>::New();
-    return state.labelTempIndices;
+    if (state.labelTempIndices.IsEmpty())
+        state.labelTempIndices.Reset(BetterList<int32_t>::New());
+    return state.labelTempIndices.Get();
 }
 
 bool LabelTextEquals(zrt::String* a, zrt::String* b)
@@ -258,9 +258,9 @@ float LabelRound(float v)
 BetterList<UILabel*>* UILabel::list()
 {
     ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.labels == nullptr)
-        state.labels = BetterList<UILabel*>::New();
-    return state.labels;
+    if (state.labels.IsEmpty())
+        state.labels.Reset(BetterList<UILabel*>::New());
+    return state.labels.Get();
 }
 
 void UILabel::ClearLayoutFonts()

@@ -65,9 +65,9 @@ ZRT_END_CLASS()
 zrt::List<UIRoot*>* UIRoot::list()
 {
     ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.roots == nullptr)
-        state.roots = zrt::List<UIRoot*>::New();
-    return state.roots;
+    if (state.roots.IsEmpty())
+        state.roots.Reset(zrt::List<UIRoot*>::New());
+    return state.roots.Get();
 }
 
 UIRoot::Constraint UIRoot::constraint()
