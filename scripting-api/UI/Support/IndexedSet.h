@@ -59,8 +59,7 @@ public:
     using ZrtSelf = IndexedSet;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<IndexedSet>(s_Class, IndexedSetDetail::SetDefinition(),
+        return zrt::detail::ObtainGenericClass<IndexedSet>(IndexedSetDetail::SetDefinition(),
                                                            zrt::ClassOf<std::remove_pointer_t<T>>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<IndexedSet>& builder)

@@ -38,8 +38,7 @@ public:
     using Action = void (*)(T element);
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<ObjectPool>(s_Class, PoolDetail::PoolDefinition(),
+        return zrt::detail::ObtainGenericClass<ObjectPool>(PoolDetail::PoolDefinition(),
                                                            zrt::ClassOf<Pooled>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<ObjectPool>& builder)
