@@ -1,8 +1,8 @@
 #pragma once
-// The engine of a fuzz target whose objects are script objects: the areas the target
-// registered run to the game-code level, the script runtime starts with the engine API's
-// classes (their internal calls are in the table by then), the areas run on to the graphics
-// level, and a scripting manager over the images named sits in its slot, not yet woken.
+// The engine of a fuzz target whose objects are script objects: with the areas the target
+// registered, the scripting start-up as the player registers it (the runtime with every area's
+// internal calls and the engine API's classes) runs up to the graphics level, and a scripting
+// manager over the images named sits in its slot, not yet woken.
 // Call once per process (from a function static).
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -16,9 +16,7 @@
 
 inline MonoManager* RunScriptedFuzzEngine(const std::vector<std::string>& images)
 {
-    if (!StartupDriver::Run(StartupLevel::GameCode))
-        std::abort();
-    StartScriptingApiOnce();
+    RegisterScriptedEngineStartup();
     if (!StartupDriver::Run(StartupLevel::Graphics))
         std::abort();
     auto* manager = static_cast<MonoManager*>(

@@ -42,7 +42,7 @@ ScriptingMethodPtr LookUpMethod(Lookup kind, const char* assembly, const char* n
 
 const CoreScriptingClasses& EmptyTable()
 {
-    static const CoreScriptingClasses* s_Empty = new CoreScriptingClasses();
+    static const CoreScriptingClasses* const s_Empty = new CoreScriptingClasses();
     return *s_Empty;
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "base/Threads/Mutex.h"
 
@@ -61,22 +62,9 @@ const EngineInternalCall kBridgeInternalCalls[] = {
     {"ZemraEngine.Behaviour::set_enabled", ZEMRA_INTERNAL_CALL(Behaviour_set_enabled)},
 };
 
-struct CallLists
-{
-    Mutex mutex;
-    std::vector<std::pair<const EngineInternalCall*, size_t>> lists GUARDED_BY(mutex);
-};
-
-CallLists& Lists()
-{
-    static CallLists* s_Lists = new CallLists();
-    return *s_Lists;
-}
-
+// The bridge's own lists, then those the areas handed in during this run.
 std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
 {
-    CallLists& lists = Lists();
-    Mutex::AutoLock lock(lists.mutex);
     std::vector<std::pair<const EngineInternalCall*, size_t>> all;
     all.emplace_back(kBridgeInternalCalls, std::size(kBridgeInternalCalls));
     size_t objectModelCalls = 0;
@@ -88,7 +76,11 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
     all.emplace_back(resources.entries, resources.count);
     const EngineInternalCallList downloads = GetDownloadInternalCalls();
     all.emplace_back(downloads.entries, downloads.count);
-    all.insert(all.end(), lists.lists.begin(), lists.lists.end());
+    if (ScriptingState* state = GetScriptingState())
+    {
+        Mutex::AutoLock lock(state->callListsMutex);
+        all.insert(all.end(), state->callLists.begin(), state->callLists.end());
+    }
     return all;
 }
 } // namespace
@@ -105,12 +97,16 @@ void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count)
 {
     if (!entries || count == 0)
         return;
-    CallLists& lists = Lists();
-    Mutex::AutoLock lock(lists.mutex);
-    for (const auto& kept : lists.lists)
+    // Handed in by a start-up step: the run's state is there (made at once when the run did
+    // not register it).
+    ScriptingState* state = EnsureScriptingState();
+    if (state == nullptr)
+        return;
+    Mutex::AutoLock lock(state->callListsMutex);
+    for (const auto& kept : state->callLists)
         if (kept.first == entries)
             return;
-    lists.lists.emplace_back(entries, count);
+    state->callLists.emplace_back(entries, count);
 }
 
 void RegisterEngineInternalCalls()
@@ -131,11 +127,4 @@ size_t GetEngineInternalCallCount()
     for (const auto& list : AllLists())
         total += list.second;
     return total;
-}
-
-void ClearEngineInternalCallListsForTests()
-{
-    CallLists& lists = Lists();
-    Mutex::AutoLock lock(lists.mutex);
-    lists.lists.clear();
 }

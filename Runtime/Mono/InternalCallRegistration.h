@@ -34,15 +34,14 @@ namespace Scripting
 void RegisterInternalCall(const char* name, zrt::InternalCallEntry call);
 } // namespace Scripting
 
-// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls; a list handed
-// in again is kept once. Lists are registered in the order handed in, the bridge's own
-// first (its messages and enabled state, then the object model's, ObjectInternalCalls.h).
+// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls, for the rest of
+// the run (the bridge's running state, ScriptingState.h); a list handed in again is kept once. Lists are
+// registered in the order handed in, the bridge's own first (its messages and enabled state, then the object
+// model's, ObjectInternalCalls.h).
 void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count);
 // Registers every entry of every list.
 void RegisterEngineInternalCalls();
 // RegisterEngineInternalCalls, then the modules' initialisations.
 void RegisterEngineInternalCallsAndModules();
-// The names RegisterEngineInternalCalls would register, in order (tests, tools).
+// The number of entries RegisterEngineInternalCalls would register (tests, tools).
 size_t GetEngineInternalCallCount();
-// Forgets the lists handed in (tests).
-void ClearEngineInternalCallListsForTests();

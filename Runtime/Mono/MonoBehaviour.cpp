@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "base/Utilities/FrameHooks.h"
@@ -57,10 +58,24 @@ constexpr uint32_t kSupportsAnimatorMove = 64;
 constexpr uint32_t kSupportsAnimatorIK = 128;
 constexpr uint32_t kSupportsCollision2D = 256;
 
-MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
-GUIScriptAdder gGUIScriptAdder = nullptr;
-ImageFilterScriptHook gImageFilterScriptHook = nullptr;
-RenderObjectScriptAdder gRenderObjectScriptAdder = nullptr;
+// The slots live in the bridge's running state; outside a run they are empty.
+GUIScriptAdder GUIScriptAdderOfRun()
+{
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->guiScriptAdder : nullptr;
+}
+
+ImageFilterScriptHook ImageFilterScriptHookOfRun()
+{
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->imageFilterScriptHook : nullptr;
+}
+
+RenderObjectScriptAdder RenderObjectScriptAdderOfRun()
+{
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->renderObjectScriptAdder : nullptr;
+}
 
 // The wrapper still stands for a native object (a script call may have destroyed it).
 inline bool IsAlive(zrt::Object* instance)
@@ -410,10 +425,11 @@ void MonoBehaviour::AddToManager()
         Zemra::GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdateSlot) && Zemra::GetLateBehaviourManagerPtr())
         Zemra::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    if (GetMethod(kOnGUISlot) && gGUIScriptAdder)
-        gGUIScriptAdder(m_GUINode);
-    if (GetMethod(kOnRenderObjectSlot) && gRenderObjectScriptAdder)
-        gRenderObjectScriptAdder(m_OnRenderObjectNode);
+    if (GUIScriptAdder adder = GUIScriptAdderOfRun(); GetMethod(kOnGUISlot) && adder)
+        adder(m_GUINode);
+    if (RenderObjectScriptAdder adder = RenderObjectScriptAdderOfRun();
+        GetMethod(kOnRenderObjectSlot) && adder)
+        adder(m_OnRenderObjectNode);
 
     if (!m_DidAwake)
     {
@@ -427,8 +443,8 @@ void MonoBehaviour::AddToManager()
         if (!IsAlive(instance) || !GetEnabled())
             return;
     }
-    if (GetMethod(kOnRenderImageSlot) && gImageFilterScriptHook)
-        gImageFilterScriptHook(*this, true);
+    if (ImageFilterScriptHook hook = ImageFilterScriptHookOfRun(); GetMethod(kOnRenderImageSlot) && hook)
+        hook(*this, true);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -438,8 +454,8 @@ void MonoBehaviour::RemoveFromManager()
     zrt::Object* instance = GetInstance();
     if (!instance)
         return;
-    if (GetMethod(kOnRenderImageSlot) && gImageFilterScriptHook)
-        gImageFilterScriptHook(*this, false);
+    if (ImageFilterScriptHook hook = ImageFilterScriptHookOfRun(); GetMethod(kOnRenderImageSlot) && hook)
+        hook(*this, false);
     if (IsAlive(instance) && m_DidAwake)
         CallOnDisable(instance);
     if (IsAlive(instance) && HasStartMethod())
@@ -1126,47 +1142,51 @@ bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute,
 
 void RegisterMonoBehaviourPropertyBinding()
 {
-    delete gPropertyBinding;
-    gPropertyBinding = new MonoBehaviourPropertyBinding();
+    if (ScriptingState* state = EnsureScriptingState())
+        state->propertyBinding = std::make_unique<MonoBehaviourPropertyBinding>();
 }
 
 void UnregisterMonoBehaviourPropertyBinding()
 {
-    delete gPropertyBinding;
-    gPropertyBinding = nullptr;
+    if (ScriptingState* state = GetScriptingState())
+        state->propertyBinding.reset();
 }
 
 MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding()
 {
-    return gPropertyBinding;
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->propertyBinding.get() : nullptr;
 }
 
 void SetGUIScriptAdder(GUIScriptAdder adder)
 {
-    gGUIScriptAdder = adder;
+    if (ScriptingState* state = EnsureScriptingState())
+        state->guiScriptAdder = adder;
 }
 
 bool HasGUIScriptAdder()
 {
-    return gGUIScriptAdder != nullptr;
+    return GUIScriptAdderOfRun() != nullptr;
 }
 
 void SetImageFilterScriptHook(ImageFilterScriptHook hook)
 {
-    gImageFilterScriptHook = hook;
+    if (ScriptingState* state = EnsureScriptingState())
+        state->imageFilterScriptHook = hook;
 }
 
 bool HasImageFilterScriptHook()
 {
-    return gImageFilterScriptHook != nullptr;
+    return ImageFilterScriptHookOfRun() != nullptr;
 }
 
 void SetRenderObjectScriptAdder(RenderObjectScriptAdder adder)
 {
-    gRenderObjectScriptAdder = adder;
+    if (ScriptingState* state = EnsureScriptingState())
+        state->renderObjectScriptAdder = adder;
 }
 
 bool HasRenderObjectScriptAdder()
 {
-    return gRenderObjectScriptAdder != nullptr;
+    return RenderObjectScriptAdderOfRun() != nullptr;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptLayerSlots.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
@@ -125,6 +126,7 @@ void StartScriptingStep()
 
 void RegisterScriptingStartup()
 {
+    RegisterScriptingStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep, &StopScripting);
 }
 

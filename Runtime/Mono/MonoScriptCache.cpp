@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "base/Utilities/Hash.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -18,8 +19,6 @@ namespace
 constexpr uint32_t kScriptClassKeySeed = 0xd00dd00d;
 constexpr const char* kCacheLogFile = "Runtime/Mono/MonoScriptCache";
 constexpr int kScriptCheckErrorMode = LogModeScriptCheck | LogModeLog;
-
-std::atomic<RPCMethodCallback> g_RPCMethodCallback{nullptr};
 
 const char* const kFixedSlotNames[kFixedMessageSlotCount] = {
     "Update",
@@ -208,12 +207,14 @@ void FillMessageSlot(MonoScriptCache& cache, std::vector<ScriptingMethodPtr>& me
 
 void SetRPCMethodCallback(RPCMethodCallback callback)
 {
-    g_RPCMethodCallback.store(callback);
+    if (ScriptingState* state = EnsureScriptingState())
+        state->rpcMethodCallback.store(callback);
 }
 
 RPCMethodCallback GetRPCMethodCallback()
 {
-    return g_RPCMethodCallback.load();
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->rpcMethodCallback.load() : nullptr;
 }
 
 const char* GetFixedMessageSlotName(int32_t slot)

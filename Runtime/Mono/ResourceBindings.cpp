@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 
@@ -41,24 +42,30 @@ AsyncOperation* RetainCompletedOperation()
     return &s_Completed;
 }
 
-UnloadUnusedAssetsOperationFactory s_UnloadFactory = nullptr;
+// The slot in the bridge's running state; empty outside a run.
+UnloadUnusedAssetsOperationFactory UnloadFactoryOfRun()
+{
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->unloadUnusedAssetsFactory : nullptr;
+}
 } // namespace
 
 void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory factory)
 {
-    s_UnloadFactory = factory;
+    if (ScriptingState* state = EnsureScriptingState())
+        state->unloadUnusedAssetsFactory = factory;
 }
 
 bool HasUnloadUnusedAssetsOperationFactory()
 {
-    return s_UnloadFactory != nullptr;
+    return UnloadFactoryOfRun() != nullptr;
 }
 
 zrt::Object* UnloadUnusedAssetsFromScript()
 {
     AsyncOperation* operation = nullptr;
-    if (s_UnloadFactory != nullptr)
-        operation = s_UnloadFactory();
+    if (UnloadUnusedAssetsOperationFactory factory = UnloadFactoryOfRun())
+        operation = factory();
     else
     {
         UnloadUnusedAssetsNow();

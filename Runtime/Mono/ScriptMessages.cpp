@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingState.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -10,30 +11,38 @@
 
 namespace
 {
-ScriptCollisionConverter gCollisionConverter = nullptr;
-ScriptCollisionConverter gCollision2DConverter = nullptr;
-
-ScriptCollisionConverter* CollisionConverterSlot(int32_t parameterKind)
+// The kind's slot in the bridge's running state; null for another kind or outside a run.
+ScriptCollisionConverter* CollisionConverterSlot(ScriptingState* state, int32_t parameterKind)
 {
+    if (state == nullptr)
+        return nullptr;
     if (parameterKind == kMessageParameterCollision)
-        return &gCollisionConverter;
+        return &state->collisionConverter;
     if (parameterKind == kMessageParameterCollision2D)
-        return &gCollision2DConverter;
+        return &state->collision2DConverter;
     return nullptr;
+}
+
+bool IsCollisionKind(int32_t parameterKind)
+{
+    return parameterKind == kMessageParameterCollision || parameterKind == kMessageParameterCollision2D;
 }
 } // namespace
 
 void SetScriptCollisionConverter(int32_t parameterKind, ScriptCollisionConverter converter)
 {
-    if (ScriptCollisionConverter* slot = CollisionConverterSlot(parameterKind))
-        *slot = converter;
-    else
+    if (!IsCollisionKind(parameterKind))
+    {
         ErrorString(FormatString("No collision message parameter kind %d", parameterKind));
+        return;
+    }
+    if (ScriptCollisionConverter* slot = CollisionConverterSlot(EnsureScriptingState(), parameterKind))
+        *slot = converter;
 }
 
 ScriptCollisionConverter GetScriptCollisionConverter(int32_t parameterKind)
 {
-    ScriptCollisionConverter* slot = CollisionConverterSlot(parameterKind);
+    ScriptCollisionConverter* slot = CollisionConverterSlot(GetScriptingState(), parameterKind);
     return slot != nullptr ? *slot : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
@@ -18,16 +19,6 @@
 
 namespace
 {
-std::atomic<bool> g_RootDomainCreated{false};
-// Whether StackTraceUtility.SetProjectFolder ran for this root domain.
-std::atomic<bool> g_ProjectFolderSet{false};
-
-std::vector<std::string>& RootDomainArguments()
-{
-    static std::vector<std::string>* s_Arguments = new std::vector<std::string>();
-    return *s_Arguments;
-}
-
 zrt::EngineWrapper* AsWrapper(zrt::Object* wrapper)
 {
     return static_cast<zrt::EngineWrapper*>(wrapper);
@@ -49,32 +40,42 @@ namespace Scripting
 {
 bool CreateRootDomain(int argc, const char* const* argv)
 {
-    if (g_RootDomainCreated.exchange(true))
+    // The run's state, made at once when the run did not register the scripting start-up.
+    ScriptingState* state = EnsureScriptingState();
+    if (state == nullptr)
+    {
+        ErrorString("The script runtime's root domain is made only during a run");
+        return false;
+    }
+    if (state->rootDomainCreated)
     {
         ErrorString("The script runtime's root domain exists already");
         return false;
     }
+    state->rootDomainCreated = true;
     // The collector manages the script heap itself; the engine's memory manager is not asked.
     RegisterEngineInternalCallsAndModules();
     zrt::Initialize();
-    std::vector<std::string>& arguments = RootDomainArguments();
-    arguments.clear();
     for (int i = 0; i < argc && argv; ++i)
-        arguments.emplace_back(argv[i] ? argv[i] : "");
+        state->rootDomainArguments.emplace_back(argv[i] ? argv[i] : "");
     return true;
 }
 
 void CleanupRootDomain()
 {
-    RootDomainArguments().clear();
     // The next root domain's scripts hear of the project folder again.
-    g_ProjectFolderSet.store(false);
-    g_RootDomainCreated.store(false);
+    if (ScriptingState* state = GetScriptingState())
+    {
+        state->rootDomainArguments.clear();
+        state->projectFolderSet.store(false);
+        state->rootDomainCreated = false;
+    }
 }
 
-const std::vector<std::string>& GetRootDomainArguments()
+std::vector<std::string> GetRootDomainArguments()
 {
-    return RootDomainArguments();
+    const ScriptingState* state = GetScriptingState();
+    return state != nullptr ? state->rootDomainArguments : std::vector<std::string>();
 }
 
 zrt::Image* GetCorlibImage()
@@ -305,7 +306,8 @@ std::string PostprocessScriptingStackTrace(const std::string& trace)
     if (!manager)
         return trace;
     const CoreScriptingClasses& core = manager->GetCoreClasses();
-    if (!g_ProjectFolderSet.exchange(true) && core.setProjectFolder)
+    ScriptingState* state = GetScriptingState();
+    if (state != nullptr && !state->projectFolderSet.exchange(true) && core.setProjectFolder)
     {
         zrt::Object* exception = nullptr;
         void* arguments[] = {zrt::String::New(kScriptingProjectFolderText)};

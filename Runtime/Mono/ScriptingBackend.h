@@ -37,7 +37,7 @@ namespace Scripting
 // the player in the same process). Class records and internal calls stay registered.
 void CleanupRootDomain();
 // The arguments CreateRootDomain was given.
-const std::vector<std::string>& GetRootDomainArguments();
+std::vector<std::string> GetRootDomainArguments();
 zrt::Image* GetCorlibImage();
 
 // ---- Objects ------------------------------------------------------------------------

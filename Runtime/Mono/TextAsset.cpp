@@ -12,7 +12,7 @@ bool TextAsset::AssignScript(const std::string& text)
 
 const std::string& TextAsset::GetScriptClassName() const
 {
-    static const std::string* s_Empty = new std::string();
+    static const std::string* const s_Empty = new std::string();
     return *s_Empty;
 }
 

@@ -209,7 +209,7 @@ const EngineInternalCall kPlayerCalls[] = {
 
 void AddPlayerInternalCalls()
 {
-    // The bridge keeps each list once, however often a run adds it.
+    // The bridge keeps the lists for the run (a list handed in again is kept once).
     AddEngineInternalCallList(kPlayerCalls, std::size(kPlayerCalls));
     // The device layer's calls (preferences, display, screen, system information, Game Center).
     RegisterDeviceInternalCalls();

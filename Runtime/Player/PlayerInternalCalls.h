@@ -8,8 +8,8 @@
 struct EngineInternalCall;
 
 const EngineInternalCall* GetPlayerInternalCalls(size_t& count);
-// Hands the list, and the device layer's list, to the bridge (once per process; later calls
+// Hands the list, and the device layer's list, to the bridge for this run (later calls in the run
 // change nothing).
 void AddPlayerInternalCalls();
-// Registers the start-up step that hands the list in (once per process).
+// Registers the start-up step that hands the lists in.
 void RegisterPlayerInternalCallsStartup();

@@ -239,7 +239,11 @@ void SettleControls(UIGraphicsFuzzEngine& engine)
     auto* field = zrt::Cast<UI::InputField>(engine.components[UIGraphicsFuzzEngine::kInputField]);
     field->DeactivateInputField();
     field->m_ShouldActivateNextUpdate = false;
-    UI::InputField::ResetClassState();
+    // The shared keyboard closes, as the input's last frame would have closed it.
+    TouchScreenKeyboard*& keyboard = UI::InputField::m_Keyboard();
+    if (keyboard != nullptr)
+        keyboard->Destroy();
+    keyboard = nullptr;
     ShellKeyboardReset();
     GetInputEventQueue().EndFrame();
     SettingsTesting::Clear();

@@ -115,6 +115,12 @@ void* detail::AllocateUncollectable(size_t size)
     return memory;
 }
 
+void detail::FreeUncollectable(void* memory)
+{
+    if (memory)
+        GC_FREE(memory);
+}
+
 void detail::RegisterFinalizer(Object* object)
 {
     GC_REGISTER_FINALIZER_NO_ORDER(object, FinalizerCallback, nullptr, nullptr, nullptr);

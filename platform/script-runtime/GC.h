@@ -167,9 +167,21 @@ namespace detail
 // Collected memory for an instance of `klass` (scanned unless the class holds no
 // references), zero-filled.
 void* AllocateObjectMemory(size_t size, bool scanned);
-// Never collected, always scanned (System.Type objects, handle tables).
+// Never collected, always scanned (System.Type objects, handle tables, the native state objects
+// that hold script references); FreeUncollectable gives it back (null: nothing).
 void* AllocateUncollectable(size_t size);
+void FreeUncollectable(void* memory);
 void RegisterFinalizer(Object* object);
 } // namespace detail
+
+// A native object whose plain members hold script references (an area's running state): a class
+// deriving from this is allocated where the collector scans and never collects, and given back
+// when deleted, so what it points at stays alive exactly as long as the object.
+class CollectorScanned
+{
+public:
+    static void* operator new(size_t size) { return detail::AllocateUncollectable(size); }
+    static void operator delete(void* memory) { detail::FreeUncollectable(memory); }
+};
 
 } // namespace zrt

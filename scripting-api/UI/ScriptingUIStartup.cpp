@@ -35,6 +35,7 @@
 #include "scripting-api/UI/Layout/LayoutGroup.h"
 #include "scripting-api/UI/Layout/LayoutRebuilder.h"
 #include "scripting-api/UI/Layout/SizeFitters.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/Support/CoroutineTween.h"
 #include "scripting-api/UI/Support/ObjectPool.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
@@ -44,6 +45,8 @@ namespace
 {
 void StartScriptingUI()
 {
+    // Before the classes: the layout rebuilder's value equality is kept there.
+    ZemraEngine::UI::CreateScriptingUIState();
     ZemraEngine::EventSystems::RegisterEventDataClasses();
     ZemraEngine::EventSystems::RegisterEventSystemClasses();
     ZemraEngine::EventSystems::RegisterExecuteEventsClasses();
@@ -83,26 +86,13 @@ void StartScriptingUI()
     ZemraEngine::UI::RegisterInputFieldClasses();
 }
 
+// The class-wide state (current event system, raycaster list, pools, registries and the
+// registry's canvas subscription) ends with the area's state object.
 void StopScriptingUI()
 {
-    ZemraEngine::EventSystems::EventSystem::ResetClassState();
-    ZemraEngine::EventSystems::RaycasterManager::ResetClassState();
-    ZemraEngine::EventSystems::ExecuteEvents::ResetClassState();
-    ZemraEngine::UI::ComponentListPool::ResetClassState();
-    ZemraEngine::UI::CanvasListPool::ResetClassState();
-    ZemraEngine::UI::CanvasUpdateRegistry::ResetClassState();
-    ZemraEngine::UI::Graphic::ResetClassState();
-    ZemraEngine::UI::GraphicRegistry::ResetClassState();
-    ZemraEngine::UI::GraphicRaycaster::ResetClassState();
-    ZemraEngine::UI::StencilMaterial::ResetClassState();
     ZemraEngine::RectTransform::remove_reapplyDrivenProperties(
         &ZemraEngine::UI::LayoutRebuilder::ReapplyDrivenProperties);
-    // The registry was the canvas event's only subscriber.
-    ZemraEngine::Canvas::ResetClassState();
-    ZemraEngine::UI::FontUpdateTracker::ResetClassState();
-    ZemraEngine::UI::Text::ResetClassState();
-    ZemraEngine::UI::Selectable::ResetClassState();
-    ZemraEngine::UI::InputField::ResetClassState();
+    ZemraEngine::UI::DestroyScriptingUIState();
 }
 } // namespace
 

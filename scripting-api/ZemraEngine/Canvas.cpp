@@ -66,11 +66,6 @@ void Canvas::SendWillRenderCanvases()
     g_WillRender.Raise();
 }
 
-void Canvas::ResetClassState()
-{
-    g_WillRender.Clear();
-}
-
 Material* Canvas::GetDefaultCanvasMaterial()
 {
     return static_cast<Material*>(EngineCall<"Canvas::GetDefaultCanvasMaterial", zrt::Object*()>());

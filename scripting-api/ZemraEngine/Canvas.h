@@ -64,8 +64,6 @@ public:
     static void remove_willRenderCanvases(WillRenderCanvases callback);
     static void SendWillRenderCanvases();
     static void ForceUpdateCanvases() { SendWillRenderCanvases(); }
-    // Drops every subscriber (test and shutdown clean-up).
-    static void ResetClassState();
 
     // The shared materials of the shaders "UI/Default" ("Default UI Material") and "UI/Default
     // Font" ("Default Text Material"), made once by the engine; null while the shader is missing.

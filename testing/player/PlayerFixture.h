@@ -223,6 +223,7 @@ protected:
         options.dataFolder = m_DataFolder;
         options.graphics = graphics;
         options.registerAreas = m_RegisterAreas;
+        options.scripting = m_Scripting;
         const bool started = PlayerStartup(options);
         if (expectSuccess)
         {
@@ -352,4 +353,6 @@ protected:
     std::string m_DataFolder;
     // The other areas' start-up for Start (PlayerStartupOptions::registerAreas).
     std::function<void()> m_RegisterAreas;
+    // The player's own scripting start-up (the runtime and the bridge), stopped with the player.
+    bool m_Scripting = false;
 };

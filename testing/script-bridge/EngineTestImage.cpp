@@ -425,7 +425,7 @@ ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_REGISTER_NAMED0, ZEMRA_REGISTER_NAMED1, ZEMRA_R
 void RegisterBridgeTestImages()
 {
     // The runtime through the bridge's start-up step, which stops it at the driver's shutdown;
-    // unless a running player or the scripting API's fixture started it already.
+    // unless the run (a player, the scripting API's fixture) started it already.
     if (GetScriptingObjectBindings() == nullptr)
     {
         Zemra::RegisterScriptingStartup();

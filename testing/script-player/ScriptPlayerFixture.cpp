@@ -14,13 +14,16 @@
 void ScriptPlayerTest::SetUp()
 {
     PlayerTest::SetUp();
-    StartScriptingApiOnce();
+    m_Scripting = true;
     RegisterScriptClasses();
 
     BeginWriting();
     ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
     EndWriting();
     SetUpGfxDevice();
+    // The runtime and the engine API's classes first, so a test's scripting-level steps find
+    // them; the player's own registration of the same steps then adds nothing.
+    RegisterScriptedEngineStartup();
     RegisterStartup();
     ASSERT_TRUE(Start(true));
     MonoManager* manager = GetMonoManagerPtr();

@@ -8,26 +8,34 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 #include "Runtime/Settings/SettingsRegistration.h"
-#include "Runtime/iPhone/DeviceScriptBindings.h"
 #include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "testing/LogCapture.h"
-
 #include "testing/object-model/InstanceIdCounter.h"
-#include <atomic>
-#include <cstdlib>
 
-void StartScriptingApiOnce()
+void RegisterEngineApiClassesStartup()
 {
-    static std::atomic<bool> s_Started{false};
-    if (s_Started.exchange(true))
-        return;
-    RegisterDeviceInternalCalls();
-    AddPlayerInternalCalls();
-    if (!Zemra::StartScripting(0, nullptr))
-        std::abort();
-    ZemraEngine::RegisterScriptingApiClasses();
+    StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
+                            &ZemraEngine::RegisterScriptingApiClasses, nullptr);
+}
+
+void RegisterScriptedEngineStartup()
+{
+    RegisterPlayerInternalCallsStartup();
+    Zemra::RegisterScriptingStartup();
+    RegisterEngineApiClassesStartup();
+}
+
+void ScriptingRuntimeTest::SetUp()
+{
+    RegisterScriptedEngineStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
+}
+
+void ScriptingRuntimeTest::TearDown()
+{
+    StartupDriver::Shutdown();
 }
 
 void ScriptingApiTest::SetUp()
@@ -39,9 +47,9 @@ void ScriptingApiTest::SetUp()
     Zemra::RegisterSettingsClasses();
     // The device layer's state: Game Center, application events, touch-to-mouse.
     RegisterDeviceStateStartup();
-    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+    RegisterScriptedEngineStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
     SetRunTimeInstanceIdCounter(-10);
-    StartScriptingApiOnce();
     m_Time = static_cast<Zemra::TimeManager*>(
         CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));
     SetGameManager(ManagerContext_TimeManager, m_Time);

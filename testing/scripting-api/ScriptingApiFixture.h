@@ -1,7 +1,7 @@
 #pragma once
 // A fresh object model with the game-code, input and bridge classes, a time manager and an
 // input manager in their slots, and the script runtime with the engine's internal calls
-// and the engine API's classes (started once per process).
+// and the engine API's classes, started as the player starts them and stopped in TearDown.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -14,6 +14,24 @@
 
 #include <string>
 #include <vector>
+
+// Registers the scripting start-up as the player does: the player's internal calls (with the
+// device layer's), the bridge's "scripting" step and the engine API's classes. A caller's own
+// scripting-level steps registered afterwards run once the runtime is up; the driver's Shutdown
+// stops it, so the next run starts it afresh.
+void RegisterScriptedEngineStartup();
+// Only the engine API's step, as the game's start-up registers it: for a player started with its
+// own scripting (PlayerTest::m_Scripting), from the player's registerAreas.
+void RegisterEngineApiClassesStartup();
+
+// Only the script runtime with the engine API (no object model): started in SetUp, stopped in
+// TearDown.
+class ScriptingRuntimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 class ScriptingApiTest : public ::testing::Test
 {
@@ -41,9 +59,6 @@ protected:
 
     MonoManager* m_Manager = nullptr;
 };
-
-// The engine API's calls run natively without a fixture object model (math types).
-void StartScriptingApiOnce();
 
 // Runs `call` and answers the "ClassName: message" of the script exception it raises
 // (empty when it raises none).

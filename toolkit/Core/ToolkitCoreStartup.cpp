@@ -22,6 +22,7 @@
 #include "toolkit/Core/Text/UIFont.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Text/UITextList.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/RealTime.h"
 #include "toolkit/Core/Tools/TolkDebug.h"
 #include "toolkit/Core/Tools/TolkNameIndex.h"
@@ -38,6 +39,7 @@ namespace
 {
 void StartToolkitCore()
 {
+    CreateToolkitCoreState();
     zrt::RegisterClasses<
         UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged, UIWidget::HitCheck,
         UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
@@ -59,12 +61,11 @@ void StopToolkitCore()
     UIRect::ResetClassState();
     UIPanel::ResetClassState();
     UIDrawCall::ResetClassState();
-    UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
     TolkText::ResetClassState();
-    UILabel::ResetClassState();
     Localization::ResetClassState();
+    DestroyToolkitCoreState();
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 
@@ -67,19 +68,28 @@ TEST_F(MonoTest, NamesResolveWithAndWithoutTheirParameterList)
     }
 }
 
-TEST_F(MonoTest, LaterRegistrationWinsAndAreaListsJoinTheEngineList)
+TEST_F(MonoTest, LaterRegistrationWinsAndAreaListsLastOneRun)
 {
     static const EngineInternalCall kFirst[] = {{"ZemraEngine.Test::Twice", ZEMRA_INTERNAL_CALL(First)}};
     static const EngineInternalCall kSecond[] = {{"ZemraEngine.Test::Twice", ZEMRA_INTERNAL_CALL(Second)}};
     const size_t bridgeCalls = GetEngineInternalCallCount();
     AddEngineInternalCallList(kFirst, 1);
     AddEngineInternalCallList(kSecond, 1);
+    AddEngineInternalCallList(kFirst, 1);
     EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls + 2);
     RegisterEngineInternalCalls();
     auto function = zrt::ResolveInternalCall<int32_t(int32_t)>("ZemraEngine.Test::Twice()");
     ASSERT_TRUE(function);
     EXPECT_EQ(function(1), 3);
-    ClearEngineInternalCallListsForTests();
+
+    // The fixture stopped and started again (the scripting start-up with it) has neither the
+    // lists nor the root domain of the first run: its root domain is made again and the count is
+    // the bridge's own.
+    TearDown();
+    EXPECT_EQ(GetScriptingState(), nullptr);
+    SetUp();
+    ASSERT_NE(GetScriptingState(), nullptr);
+    EXPECT_TRUE(GetScriptingState()->rootDomainCreated);
     EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls);
 }
 

@@ -9,11 +9,7 @@
 
 namespace
 {
-class RoundBoardTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { StartScriptingApiOnce(); }
-};
+using RoundBoardTest = ScriptingRuntimeTest;
 
 // Level 0: a 4 × 4 board of whites with a digger at column 1, row 0, and a supply of
 // `perColumn` pieces over each column.

@@ -8,11 +8,9 @@
 
 namespace
 {
-class RoundReplyTest : public ::testing::Test
+class RoundReplyTest : public ScriptingRuntimeTest
 {
 protected:
-    static void SetUpTestSuite() { StartScriptingApiOnce(); }
-
     // A level-0 reply; fields 16 and 17 as given.
     static std::string Reply(const std::string& slot, const std::string& bonus,
                              const std::string& walls = "15,14,15")

@@ -9,11 +9,7 @@
 namespace
 {
 // The parse errors go to the engine log through the engine API.
-class RoundTextErrorsTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { StartScriptingApiOnce(); }
-};
+using RoundTextErrorsTest = ScriptingRuntimeTest;
 
 TEST(RoundTextsTest, StartingLayoutRowsFromTheBottom)
 {

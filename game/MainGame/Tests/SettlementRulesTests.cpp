@@ -10,11 +10,7 @@
 
 namespace
 {
-class SettlementRulesTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { StartScriptingApiOnce(); }
-};
+using SettlementRulesTest = ScriptingRuntimeTest;
 
 // Runs the count-up as the labels see it: a step for both every 0.05 s until both show their
 // targets; answers the number of steps.

@@ -64,12 +64,12 @@ struct FakeLoudSpeakerView : ILoudSpeakerView
     std::pair<float, float> collider;
 };
 
-class LoudSpeakerBarTest : public ::testing::Test
+class LoudSpeakerBarTest : public ScriptingRuntimeTest
 {
 protected:
     void SetUp() override
     {
-        StartScriptingApiOnce();
+        ScriptingRuntimeTest::SetUp();
         GameClass::str_PropsId = {"1", "2"};
         GameClass::str_PropsPrices = {"5", "8.5"};
         UserInfo::str_UserAccount = "player1";
@@ -83,6 +83,7 @@ protected:
     {
         SceneState::Reset();
         UserInfo::Reset();
+        ScriptingRuntimeTest::TearDown();
     }
     // The main game's loop: the handler's broadcasts, one queued line per pass, the bar's frame.
     void StartServer()

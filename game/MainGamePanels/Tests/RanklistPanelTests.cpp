@@ -48,12 +48,12 @@ struct FakeRanklistView : IRanklistView
     bool receiveEnabled = true;
 };
 
-class RanklistPanelTest : public ::testing::Test
+class RanklistPanelTest : public ScriptingRuntimeTest
 {
 protected:
     void SetUp() override
     {
-        StartScriptingApiOnce();
+        ScriptingRuntimeTest::SetUp();
         RanklistServices services;
         services.shopOffered = [] { return true; };
         services.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
@@ -81,7 +81,11 @@ protected:
                                    ResponseHandler::GamePanelController_Phone))
             << error;
     }
-    void TearDown() override { SceneState::Reset(); }
+    void TearDown() override
+    {
+        SceneState::Reset();
+        ScriptingRuntimeTest::TearDown();
+    }
 
     size_t Fetches(const std::string& type) const
     {
@@ -300,9 +304,10 @@ TEST(RanklistOwnRankTest, OwnRankLines)
     }
 }
 
-TEST(RanklistMessagesTest, RepliesStopAtTheirFirstMissingField)
+using RanklistMessagesTest = ScriptingRuntimeTest;
+
+TEST_F(RanklistMessagesTest, RepliesStopAtTheirFirstMissingField)
 {
-    StartScriptingApiOnce();
     LogCapture log;
     SceneState::Reset();
     GameClass game{};

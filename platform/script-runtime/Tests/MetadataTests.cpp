@@ -314,8 +314,7 @@ public:
     using ZrtSelf = Pair;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<Pair>(s_Class, PairDefinition(),
+        return zrt::detail::ObtainGenericClass<Pair>(PairDefinition(),
                                                      zrt::ClassOf<typename zrt::detail::Referent<T>::type>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<Pair>& builder)

@@ -1,5 +1,7 @@
 #include "scripting-api/UI/Controls/InputField.h"
 
+#include "scripting-api/UI/ScriptingUIState.h"
+
 #include "scripting-api/UI/Events/EventSystem.h"
 #include "scripting-api/UI/Events/ExecuteEvents.h"
 #include "scripting-api/UI/Graphics/Graphic.h"
@@ -277,8 +279,8 @@ void InputField::set_selectionFocusPosition(int32_t value)
 
 zrt::String* InputField::text()
 {
-    if (m_Keyboard != nullptr && m_Keyboard->active() && TouchScreenKeyboard::isSupported())
-        return m_Keyboard->text();
+    if (m_Keyboard() != nullptr && m_Keyboard()->active() && TouchScreenKeyboard::isSupported())
+        return m_Keyboard()->text();
     return m_Text;
 }
 
@@ -288,8 +290,8 @@ void InputField::set_text(zrt::String* value)
     if (zrt::String::Equals(text(), value))
         return;
     m_Text = value;
-    if (m_Keyboard != nullptr)
-        m_Keyboard->set_text(m_Text);
+    if (m_Keyboard() != nullptr)
+        m_Keyboard()->set_text(m_Text);
     if (m_CaretPosition > m_Text->Length())
         m_CaretPosition = m_CaretSelectPosition = m_Text->Length();
     SendOnValueChanged();
@@ -458,11 +460,9 @@ void InputField::set_clipboard(zrt::String* value)
     editor->Copy();
 }
 
-void InputField::ResetClassState()
+TouchScreenKeyboard*& InputField::m_Keyboard()
 {
-    if (m_Keyboard != nullptr)
-        m_Keyboard->Destroy();
-    m_Keyboard = nullptr;
+    return GetScriptingUIState().inputFieldKeyboard;
 }
 
 // ---- Focus --------------------------------------------------------------------------------
@@ -477,10 +477,10 @@ void InputField::ActivateInputField()
     if (!ZemraEngine::Object::Alive(m_TextComponent) ||
         !ZemraEngine::Object::Alive(m_TextComponent->font()) || !IsActive() || !IsInteractable())
         return;
-    if (isFocused() && m_Keyboard != nullptr && !m_Keyboard->active())
+    if (isFocused() && m_Keyboard() != nullptr && !m_Keyboard()->active())
     {
-        m_Keyboard->set_active(true);
-        m_Keyboard->set_text(m_Text);
+        m_Keyboard()->set_active(true);
+        m_Keyboard()->set_text(m_Text);
     }
     m_ShouldActivateNextUpdate = true;
 }
@@ -497,12 +497,12 @@ void InputField::ActivateInputFieldInternal()
             TouchScreenKeyboard::set_hideInput(shouldHideMobileInput());
         // The one shared keyboard: a new one replaces the last, whose native record goes now
         // rather than with the collector.
-        if (m_Keyboard != nullptr)
-            m_Keyboard->Destroy();
-        m_Keyboard = m_InputType == InputType::Password
-                         ? TouchScreenKeyboard::Open(m_Text, m_KeyboardType, false, multiLine(), true)
-                         : TouchScreenKeyboard::Open(m_Text, m_KeyboardType,
-                                                     m_InputType == InputType::AutoCorrect, multiLine());
+        if (m_Keyboard() != nullptr)
+            m_Keyboard()->Destroy();
+        m_Keyboard() = m_InputType == InputType::Password
+                           ? TouchScreenKeyboard::Open(m_Text, m_KeyboardType, false, multiLine(), true)
+                           : TouchScreenKeyboard::Open(m_Text, m_KeyboardType,
+                                                       m_InputType == InputType::AutoCorrect, multiLine());
     }
     else
     {
@@ -526,11 +526,11 @@ void InputField::DeactivateInputField()
     {
         if (m_WasCanceled)
             set_text(m_OriginalText);
-        if (m_Keyboard != nullptr)
+        if (m_Keyboard() != nullptr)
         {
-            m_Keyboard->set_active(false);
-            m_Keyboard->Destroy();
-            m_Keyboard = nullptr;
+            m_Keyboard()->set_active(false);
+            m_Keyboard()->Destroy();
+            m_Keyboard() = nullptr;
         }
         m_CaretPosition = m_CaretSelectPosition = 0;
         SendOnSubmit();
@@ -553,14 +553,14 @@ void InputField::LateUpdate()
     if (InPlaceEditing() || !isFocused())
         return;
     AssignPositioningIfNeeded();
-    if (m_Keyboard == nullptr || !m_Keyboard->active())
+    if (m_Keyboard() == nullptr || !m_Keyboard()->active())
     {
-        if (m_Keyboard != nullptr && m_Keyboard->wasCanceled())
+        if (m_Keyboard() != nullptr && m_Keyboard()->wasCanceled())
             m_WasCanceled = true;
         OnDeselect(nullptr);
         return;
     }
-    zrt::String* val = m_Keyboard->text();
+    zrt::String* val = m_Keyboard()->text();
     if (!zrt::String::Equals(m_Text, val))
     {
         m_Text = zrt::String::Empty();
@@ -577,7 +577,7 @@ void InputField::LateUpdate()
             if (c == 10 && m_LineType == LineType::MultiLineSubmit)
             {
                 m_Text = ToString(kept);
-                m_Keyboard->set_text(m_Text);
+                m_Keyboard()->set_text(m_Text);
                 OnDeselect(nullptr);
                 return;
             }
@@ -590,13 +590,13 @@ void InputField::LateUpdate()
         set_caretSelectPositionInternal(m_Text->Length());
         set_caretPositionInternal(m_Text->Length());
         if (!zrt::String::Equals(m_Text, val))
-            m_Keyboard->set_text(m_Text);
+            m_Keyboard()->set_text(m_Text);
         SendOnValueChanged();
         UpdateLabel();
     }
-    if (m_Keyboard->done())
+    if (m_Keyboard()->done())
     {
-        if (m_Keyboard->wasCanceled())
+        if (m_Keyboard()->wasCanceled())
             m_WasCanceled = true;
         OnDeselect(nullptr);
     }
@@ -642,7 +642,7 @@ void InputField::DoStateTransition(SelectionState state, bool instant)
 bool InputField::MayDrag(EventSystems::PointerEventData* eventData)
 {
     return IsActive() && IsInteractable() && eventData->button == EventSystems::InputButton::Left &&
-           ZemraEngine::Object::Alive(m_TextComponent) && m_Keyboard == nullptr;
+           ZemraEngine::Object::Alive(m_TextComponent) && m_Keyboard() == nullptr;
 }
 
 void InputField::OnPointerDown(EventSystems::PointerEventData* eventData)
@@ -654,7 +654,7 @@ void InputField::OnPointerDown(EventSystems::PointerEventData* eventData)
     system->SetSelectedGameObject(gameObject(), eventData);
     const bool hadFocusBefore = m_AllowInput;
     Selectable::OnPointerDown(eventData);
-    if (TouchScreenKeyboard::isSupported() && (m_Keyboard == nullptr || !m_Keyboard->active()))
+    if (TouchScreenKeyboard::isSupported() && (m_Keyboard() == nullptr || !m_Keyboard()->active()))
     {
         OnSelect(eventData);
         return;

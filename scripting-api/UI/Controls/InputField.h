@@ -151,8 +151,9 @@ public:
     Events::ZemraAction* m_MarkGeometryAction = nullptr;
     Events::ZemraAction* m_UpdateLabelAction = nullptr;
 
-    // The one on-screen keyboard all fields share; null when none is open.
-    static inline TouchScreenKeyboard* m_Keyboard = nullptr;
+    // The one on-screen keyboard all fields share, kept by the running scripted UI
+    // (ScriptingUIState.h); null when none is open.
+    static TouchScreenKeyboard*& m_Keyboard();
     // Seconds between the steps of a drag scrolling beyond the text.
     static constexpr float kHScrollSpeed = 0.05f;
     static constexpr float kVScrollSpeed = 0.1f;
@@ -275,9 +276,6 @@ public:
     virtual void OnSubmit(EventSystems::BaseEventData* eventData);
     virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
     virtual Transform* get_transform() { return transform(); }
-
-    // Closes the shared keyboard (test and shutdown clean-up).
-    static void ResetClassState();
 
 protected:
     void UpdateLabel();

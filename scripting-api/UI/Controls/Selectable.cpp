@@ -3,6 +3,7 @@
 #include "scripting-api/UI/Events/EventSystem.h"
 #include "scripting-api/UI/Events/ExecuteEvents.h"
 #include "scripting-api/UI/Graphics/Image.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/Support/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Animation.h"
@@ -111,9 +112,6 @@ using EventSystems::InputButton;
 using EventSystems::MoveDirection;
 using EventSystems::PointerEventData;
 
-// Seen by the collector: static data.
-zrt::List<Selectable*>* g_Selectables = nullptr;
-
 bool HasModeBit(Navigation::Mode mode, Navigation::Mode bit)
 {
     return (int32_t(mode) & int32_t(bit)) != 0;
@@ -130,14 +128,10 @@ EventSystem* CurrentEventSystem()
 
 zrt::List<Selectable*>* Selectable::allSelectables()
 {
-    if (g_Selectables == nullptr)
-        g_Selectables = zrt::List<Selectable*>::New();
-    return g_Selectables;
-}
-
-void Selectable::ResetClassState()
-{
-    g_Selectables = nullptr;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.selectables == nullptr)
+        state.selectables = zrt::List<Selectable*>::New();
+    return state.selectables;
 }
 
 void Selectable::set_navigation(Navigation value)

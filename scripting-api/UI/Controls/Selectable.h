@@ -137,9 +137,6 @@ public:
     // origin without a rect transform.
     static Vector3 GetPointOnRectEdge(RectTransform* rect, Vector2 dir);
 
-    // Forgets the list of selectables (test and shutdown clean-up).
-    static void ResetClassState();
-
 protected:
     bool isPointerInside() { return m_IsPointerInside; }
     void set_isPointerInside(bool value) { m_IsPointerInside = value; }

@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Events/EventSystem.h"
 
 #include "scripting-api/UI/Events/ExecuteEvents.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -10,6 +11,8 @@
 
 namespace ZemraEngine::EventSystems
 {
+using UI::GetScriptingUIState;
+using UI::ScriptingUIState;
 ZRT_BEGIN_CLASS(BaseInputModule, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNamespace)
     ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
     ZRT_FIELD(m_RaycastResultCache).Protected().NotSerialized();
@@ -66,13 +69,6 @@ ZRT_BEGIN_CLASS(EventSystem, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNam
     ZRT_METHOD(ToString);
 ZRT_END_CLASS()
 
-namespace
-{
-// Seen by the collector: static data.
-EventSystem* g_Current = nullptr;
-zrt::List<BaseRaycaster*>* g_Raycasters = nullptr;
-} // namespace
-
 // ---- BaseInputModule -------------------------------------------------------------------
 
 void BaseInputModule::OnEnable()
@@ -107,9 +103,10 @@ void BaseRaycaster::OnDisable()
 
 zrt::List<BaseRaycaster*>* RaycasterManager::GetRaycasters()
 {
-    if (g_Raycasters == nullptr)
-        g_Raycasters = zrt::List<BaseRaycaster*>::New();
-    return g_Raycasters;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.raycasters == nullptr)
+        state.raycasters = zrt::List<BaseRaycaster*>::New();
+    return state.raycasters;
 }
 
 void RaycasterManager::AddRaycaster(BaseRaycaster* raycaster)
@@ -123,26 +120,16 @@ void RaycasterManager::RemoveRaycasters(BaseRaycaster* raycaster)
     GetRaycasters()->Remove(raycaster);
 }
 
-void RaycasterManager::ResetClassState()
-{
-    g_Raycasters = nullptr;
-}
-
 // ---- EventSystem -----------------------------------------------------------------------
 
 EventSystem* EventSystem::current()
 {
-    return g_Current;
+    return GetScriptingUIState().currentEventSystem;
 }
 
 void EventSystem::set_current(EventSystem* value)
 {
-    g_Current = value;
-}
-
-void EventSystem::ResetClassState()
-{
-    g_Current = nullptr;
+    GetScriptingUIState().currentEventSystem = value;
 }
 
 zrt::List<BaseInputModule*>* EventSystem::modules()
@@ -267,19 +254,21 @@ std::string EventSystem::ToText()
 
 void EventSystem::OnEnable()
 {
-    if (!ZemraEngine::Object::Alive(g_Current))
-        g_Current = this;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (!ZemraEngine::Object::Alive(state.currentEventSystem))
+        state.currentEventSystem = this;
 }
 
 void EventSystem::OnDisable()
 {
+    ScriptingUIState& state = GetScriptingUIState();
     if (ZemraEngine::Object::Alive(m_CurrentInputModule))
     {
         m_CurrentInputModule->DeactivateModule();
         m_CurrentInputModule = nullptr;
     }
-    if (g_Current == this)
-        g_Current = nullptr;
+    if (state.currentEventSystem == this)
+        state.currentEventSystem = nullptr;
 }
 
 void EventSystem::ChangeEventModule(BaseInputModule* module)
@@ -295,7 +284,7 @@ void EventSystem::ChangeEventModule(BaseInputModule* module)
 
 void EventSystem::Update()
 {
-    if (g_Current != this)
+    if (GetScriptingUIState().currentEventSystem != this)
         return;
     zrt::List<BaseInputModule*>* list = modules();
     for (int32_t i = 0; i < list->Count(); ++i)

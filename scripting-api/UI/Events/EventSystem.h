@@ -84,7 +84,6 @@ public:
     static void AddRaycaster(BaseRaycaster* raycaster);
     static void RemoveRaycasters(BaseRaycaster* raycaster);
     static zrt::List<BaseRaycaster*>* GetRaycasters();
-    static void ResetClassState();
 };
 
 class EventSystem : public UIBehaviour
@@ -134,7 +133,6 @@ public:
 
     // Negative when lhs comes first.
     static int32_t RaycastComparer(const RaycastResult& lhs, const RaycastResult& rhs);
-    static void ResetClassState();
 
 private:
     void ChangeEventModule(BaseInputModule* module);

@@ -1,5 +1,6 @@
 #include "scripting-api/UI/Events/ExecuteEvents.h"
 
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
@@ -9,6 +10,8 @@
 
 namespace ZemraEngine::EventSystems
 {
+using UI::GetScriptingUIState;
+using UI::ScriptingUIState;
 ZRT_BEGIN_INTERFACE(IEventSystemHandler, ZemraUI::kUIAssemblyName, ZemraUI::kEventSystemsNamespace)
 ZRT_END_CLASS()
 
@@ -25,10 +28,6 @@ namespace
 using UI::ObjectPool;
 using HandlerList = zrt::List<zrt::Object*>;
 
-// Seen by the collector: static data.
-ObjectPool<HandlerList*>* g_HandlerListPool = nullptr;
-zrt::List<Transform*>* g_InternalTransformList = nullptr;
-
 void ClearHandlerList(HandlerList* list)
 {
     list->Clear();
@@ -36,16 +35,18 @@ void ClearHandlerList(HandlerList* list)
 
 ObjectPool<HandlerList*>* HandlerListPool()
 {
-    if (g_HandlerListPool == nullptr)
-        g_HandlerListPool = ObjectPool<HandlerList*>::New(nullptr, &ClearHandlerList);
-    return g_HandlerListPool;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.handlerListPool == nullptr)
+        state.handlerListPool = ObjectPool<HandlerList*>::New(nullptr, &ClearHandlerList);
+    return state.handlerListPool;
 }
 
 zrt::List<Transform*>* InternalTransformList()
 {
-    if (g_InternalTransformList == nullptr)
-        g_InternalTransformList = zrt::List<Transform*>::New(30);
-    return g_InternalTransformList;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.eventPathTransforms == nullptr)
+        state.eventPathTransforms = zrt::List<Transform*>::New(30);
+    return state.eventPathTransforms;
 }
 
 // Calls the interface's operation on the handler; the handler's exceptions propagate.
@@ -179,12 +180,6 @@ GameObject* ExecuteEvents::GetEventHandlerOf(zrt::Class* handlerType, GameObject
             return t->gameObject();
     }
     return nullptr;
-}
-
-void ExecuteEvents::ResetClassState()
-{
-    g_HandlerListPool = nullptr;
-    g_InternalTransformList = nullptr;
 }
 
 void RegisterExecuteEventsClasses()

@@ -104,9 +104,6 @@ public:
                                           void (*functor)(zrt::Object*, BaseEventData*));
     static GameObject* GetEventHandlerOf(zrt::Class* handlerType, GameObject* root);
     static bool CanHandleEventOf(zrt::Class* handlerType, GameObject* go);
-
-    // Drops the shared handler-list pool and chain list (test and shutdown clean-up).
-    static void ResetClassState();
 };
 
 void RegisterExecuteEventsClasses();

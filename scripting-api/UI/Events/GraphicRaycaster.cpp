@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Events/GraphicRaycaster.h"
 
 #include "scripting-api/UI/Graphics/GraphicRegistry.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
@@ -36,14 +37,12 @@ namespace
 {
 constexpr int32_t kOverlay = 0;
 
-// Seen by the collector: static data.
-zrt::List<Graphic*>* g_SortedGraphics = nullptr;
-
 zrt::List<Graphic*>* SortedGraphics()
 {
-    if (g_SortedGraphics == nullptr)
-        g_SortedGraphics = zrt::List<Graphic*>::New();
-    return g_SortedGraphics;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.sortedGraphics == nullptr)
+        state.sortedGraphics = zrt::List<Graphic*>::New();
+    return state.sortedGraphics;
 }
 
 // The world direction of a transform's local +z.
@@ -195,11 +194,6 @@ void GraphicRaycaster::Raycast(Canvas* canvas, Camera* eventCamera, Vector2 poin
                   [](Graphic* a, Graphic* b) { return a->depth() > b->depth(); });
     for (Graphic* graphic : *sorted)
         results->Add(graphic);
-}
-
-void GraphicRaycaster::ResetClassState()
-{
-    g_SortedGraphics = nullptr;
 }
 
 void RegisterGraphicRaycasterClasses()

@@ -57,9 +57,6 @@ public:
     static void Raycast(Canvas* canvas, Camera* eventCamera, Vector2 pointerPosition,
                         zrt::List<Graphic*>* results);
 
-    // Forgets the shared scratch list (test and shutdown clean-up).
-    static void ResetClassState();
-
 private:
     bool IsOverlay();
 };

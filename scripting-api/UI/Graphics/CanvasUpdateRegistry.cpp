@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Graphics/CanvasUpdateRegistry.h"
 
 #include "scripting-api/UI/Events/EventData.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -40,9 +41,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-// Seen by the collector: static data.
-CanvasUpdateRegistry* g_Registry = nullptr;
-bool g_Subscribed = false;
 
 zrt::Method* InterfaceMethod(const char* name, int32_t parameters)
 {
@@ -53,12 +51,6 @@ zrt::Object* CallElement(zrt::Object* element, const char* name, int32_t paramet
 {
     zrt::Method* method = zrt::ObjectGetVirtualMethod(element, InterfaceMethod(name, parameters));
     return zrt::CallMethod(method, element, args);
-}
-
-void PerformUpdateOfInstance()
-{
-    if (g_Registry != nullptr)
-        g_Registry->PerformUpdate();
 }
 
 std::string TextOf(zrt::Object* element)
@@ -99,26 +91,28 @@ bool ICanvasElement::IsDestroyed(zrt::Object* element)
     return result != nullptr && zrt::Unbox<bool>(result);
 }
 
-CanvasUpdateRegistry* CanvasUpdateRegistry::instance()
+void CanvasUpdateRegistry::PerformUpdateOfInstance()
 {
-    if (g_Registry == nullptr)
-    {
-        g_Registry = zrt::New<CanvasUpdateRegistry>();
-        g_Registry->m_LayoutRebuildQueue = ElementSet::New();
-        g_Registry->m_GraphicRebuildQueue = ElementSet::New();
-        if (!g_Subscribed)
-        {
-            Canvas::add_willRenderCanvases(&PerformUpdateOfInstance);
-            g_Subscribed = true;
-        }
-    }
-    return g_Registry;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.canvasUpdateRegistry != nullptr)
+        state.canvasUpdateRegistry->PerformUpdate();
 }
 
-void CanvasUpdateRegistry::ResetClassState()
+CanvasUpdateRegistry* CanvasUpdateRegistry::instance()
 {
-    g_Registry = nullptr;
-    g_Subscribed = false;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.canvasUpdateRegistry == nullptr)
+    {
+        state.canvasUpdateRegistry = zrt::New<CanvasUpdateRegistry>();
+        state.canvasUpdateRegistry->m_LayoutRebuildQueue = ElementSet::New();
+        state.canvasUpdateRegistry->m_GraphicRebuildQueue = ElementSet::New();
+        if (!state.canvasUpdateSubscribed)
+        {
+            Canvas::add_willRenderCanvases(&PerformUpdateOfInstance);
+            state.canvasUpdateSubscribed = true;
+        }
+    }
+    return state.canvasUpdateRegistry;
 }
 
 void CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(zrt::Object* element)

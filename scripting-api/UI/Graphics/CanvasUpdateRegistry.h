@@ -70,9 +70,9 @@ public:
     // The per-frame pass (what willRenderCanvases runs).
     void PerformUpdate();
 
-    // Forgets the registry (test and shutdown clean-up); the subscription stays with the canvas
-    // event and finds no registry until one is made again.
-    static void ResetClassState();
+    // The running registry's pass: the canvas event's subscriber, from the registry's first use
+    // until the scripted UI's clean-up.
+    static void PerformUpdateOfInstance();
 
 private:
     bool ObjectValidForUpdate(zrt::Object* element);

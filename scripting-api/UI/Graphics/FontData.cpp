@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Graphics/FontData.h"
 
 #include "scripting-api/UI/Graphics/Text.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
@@ -61,8 +62,6 @@ namespace
 // Font sizes a loaded block keeps, pixels.
 constexpr int32_t kMaxLoadedFontSize = 300;
 
-// Seen by the collector: static data.
-FontUpdateTracker* g_FontUpdateTracker = nullptr;
 } // namespace
 
 // ---- FontData ----
@@ -94,13 +93,14 @@ void FontData::OnAfterDeserialize()
 
 FontUpdateTracker* FontUpdateTracker::instance()
 {
-    if (g_FontUpdateTracker == nullptr)
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.fontUpdateTracker == nullptr)
     {
-        g_FontUpdateTracker = zrt::New<FontUpdateTracker>();
-        g_FontUpdateTracker->m_Fonts = Collections::IndexedSet<Font*>::New();
-        g_FontUpdateTracker->m_Texts = zrt::List<TextList*>::New();
+        state.fontUpdateTracker = zrt::New<FontUpdateTracker>();
+        state.fontUpdateTracker->m_Fonts = Collections::IndexedSet<Font*>::New();
+        state.fontUpdateTracker->m_Texts = zrt::List<TextList*>::New();
     }
-    return g_FontUpdateTracker;
+    return state.fontUpdateTracker;
 }
 
 FontUpdateTracker::TextList* FontUpdateTracker::ListOf(Font* f)
@@ -157,11 +157,6 @@ void FontUpdateTracker::RebuildTexts(zrt::Object* font)
         if (i < texts->Count() && (*texts)[i] == text)
             ++i;
     }
-}
-
-void FontUpdateTracker::ResetClassState()
-{
-    g_FontUpdateTracker = nullptr;
 }
 
 void RegisterFontDataClasses()

@@ -87,10 +87,6 @@ public:
     // at every step) that the font's texture changed.
     static FontTextureRebuildCallback* RebuildForFont(Font* f);
 
-    // Forgets every list (test and shutdown clean-up); the fonts keep the callbacks, which then
-    // find no list.
-    static void ResetClassState();
-
 private:
     static FontUpdateTracker* instance();
     TextList* ListOf(Font* f);

@@ -2,6 +2,7 @@
 
 #include "scripting-api/UI/Graphics/GraphicRegistry.h"
 #include "scripting-api/UI/Layout/LayoutRebuilder.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/Support/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Camera.h"
@@ -78,11 +79,6 @@ namespace
 // Room a vertex list is handed out with: a few quads' worth, so most graphics never grow it.
 constexpr int32_t kVertexListCapacity = 300;
 
-// Seen by the collector: static data.
-Material* g_DefaultUI = nullptr;
-Texture2D* g_WhiteTexture = nullptr;
-ObjectPool<VertexList*>* g_VboPool = nullptr;
-
 void RaiseVertexListCapacity(VertexList* list)
 {
     if (list->Capacity() < kVertexListCapacity)
@@ -135,23 +131,18 @@ void IGraphicEnabledDisabled::OnSiblingGraphicEnabledDisabled(zrt::Object* liste
 
 Material* Graphic::defaultGraphicMaterial()
 {
-    if (!ZemraEngine::Object::Alive(g_DefaultUI))
-        g_DefaultUI = Canvas::GetDefaultCanvasMaterial();
-    return g_DefaultUI;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (!ZemraEngine::Object::Alive(state.defaultGraphicMaterial))
+        state.defaultGraphicMaterial = Canvas::GetDefaultCanvasMaterial();
+    return state.defaultGraphicMaterial;
 }
 
 ObjectPool<VertexList*>* Graphic::vboPool()
 {
-    if (g_VboPool == nullptr)
-        g_VboPool = ObjectPool<VertexList*>::New(&RaiseVertexListCapacity, &EmptyVertexList);
-    return g_VboPool;
-}
-
-void Graphic::ResetClassState()
-{
-    g_DefaultUI = nullptr;
-    g_WhiteTexture = nullptr;
-    g_VboPool = nullptr;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.vertexListPool == nullptr)
+        state.vertexListPool = ObjectPool<VertexList*>::New(&RaiseVertexListCapacity, &EmptyVertexList);
+    return state.vertexListPool;
 }
 
 // ---- Properties ----
@@ -187,7 +178,7 @@ Material* Graphic::materialForRendering()
 
 Texture* Graphic::mainTexture()
 {
-    return g_WhiteTexture;
+    return GetScriptingUIState().whiteTexture;
 }
 
 RectTransform* Graphic::rectTransform()
@@ -346,10 +337,11 @@ void Graphic::AddQuad(VertexList* vbo, UIVertex vert, const Vector2& posMin, con
 
 void Graphic::OnEnable()
 {
+    ScriptingUIState& state = GetScriptingUIState();
     CacheCanvas();
     GraphicRegistry::RegisterGraphicForCanvas(canvas(), this);
-    if (!ZemraEngine::Object::Alive(g_WhiteTexture))
-        g_WhiteTexture = Texture2D::whiteTexture();
+    if (!ZemraEngine::Object::Alive(state.whiteTexture))
+        state.whiteTexture = Texture2D::whiteTexture();
     SetAllDirty();
     SendGraphicEnabledDisabled();
 }

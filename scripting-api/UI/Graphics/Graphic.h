@@ -133,9 +133,6 @@ public:
     void OnDidApplyAnimationProperties() override;
     void OnCanvasHierarchyChanged() override;
 
-    // Forgets the shared material, texture and vertex-list pool (test and shutdown clean-up).
-    static void ResetClassState();
-
 protected:
     virtual void UpdateGeometry();
     virtual void UpdateMaterial();

@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Graphics/GraphicRegistry.h"
 
 #include "scripting-api/UI/Graphics/Graphic.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 
 namespace ZemraEngine::UI
@@ -14,22 +15,16 @@ ZRT_BEGIN_CLASS(GraphicRegistry, ZemraUI::kUIAssemblyName, ZemraUI::kUINamespace
     ZRT_METHOD(GetGraphicsForCanvas);
 ZRT_END_CLASS()
 
-namespace
-{
-// Seen by the collector: static data.
-GraphicRegistry* g_GraphicRegistry = nullptr;
-GraphicRegistry::GraphicSet* g_EmptyGraphicList = nullptr;
-} // namespace
-
 GraphicRegistry* GraphicRegistry::instance()
 {
-    if (g_GraphicRegistry == nullptr)
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.graphicRegistry == nullptr)
     {
-        g_GraphicRegistry = zrt::New<GraphicRegistry>();
-        g_GraphicRegistry->m_Canvases = Collections::IndexedSet<Canvas*>::New();
-        g_GraphicRegistry->m_Graphics = zrt::List<GraphicSet*>::New();
+        state.graphicRegistry = zrt::New<GraphicRegistry>();
+        state.graphicRegistry->m_Canvases = Collections::IndexedSet<Canvas*>::New();
+        state.graphicRegistry->m_Graphics = zrt::List<GraphicSet*>::New();
     }
-    return g_GraphicRegistry;
+    return state.graphicRegistry;
 }
 
 GraphicRegistry::GraphicSet* GraphicRegistry::SetOf(Canvas* c)
@@ -64,17 +59,12 @@ void GraphicRegistry::UnregisterGraphicForCanvas(Canvas* c, Graphic* graphic)
 
 GraphicRegistry::GraphicSet* GraphicRegistry::GetGraphicsForCanvas(Canvas* c)
 {
+    ScriptingUIState& state = GetScriptingUIState();
     if (GraphicSet* graphics = instance()->SetOf(c))
         return graphics;
-    if (g_EmptyGraphicList == nullptr)
-        g_EmptyGraphicList = GraphicSet::New();
-    return g_EmptyGraphicList;
-}
-
-void GraphicRegistry::ResetClassState()
-{
-    g_GraphicRegistry = nullptr;
-    g_EmptyGraphicList = nullptr;
+    if (state.emptyGraphicSet == nullptr)
+        state.emptyGraphicSet = GraphicSet::New();
+    return state.emptyGraphicSet;
 }
 
 void RegisterGraphicRegistryClasses()

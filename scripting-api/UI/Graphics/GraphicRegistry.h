@@ -28,9 +28,6 @@ public:
     // The canvas's set, or an empty one shared by every canvas without graphics.
     static GraphicSet* GetGraphicsForCanvas(Canvas* c);
 
-    // Forgets the registry (test and shutdown clean-up).
-    static void ResetClassState();
-
 private:
     GraphicSet* SetOf(Canvas* c);
 };

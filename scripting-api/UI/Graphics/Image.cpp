@@ -112,13 +112,6 @@ constexpr float kFillEpsilon = 0.001f;
 // Tiles per axis at most: a longer run gets tiles 1/100 of its length.
 constexpr float kMaxTilesPerAxis = 100.0f;
 
-// Scratch space of the generators: the slice grid's positions and texture coordinates, and
-// the quad a fill cuts (corners bottom-left, top-left, top-right, bottom-right).
-Vector2 s_VertScratch[4];
-Vector2 s_UVScratch[4];
-Vector2 s_Xy[4];
-Vector2 s_Uv[4];
-
 // Calls `tile(t1, t2, clippedUv)` for each tile from `from` while below `to`, `step` apart; the
 // last tile is cut at `to` and its texture coordinate shortened in proportion between uvMin
 // and uvMax. A step that does not move past its start (too small for the coordinates' float
@@ -371,6 +364,9 @@ Vector4 Image::GetAdjustedBorders(Vector4 border, const Rect& rect)
 
 void Image::GenerateSlicedSprite(VertexList* vbo)
 {
+    // The slice grid's positions and texture coordinates.
+    Vector2 vertScratch[4];
+    Vector2 uvScratch[4];
     if (!hasBorder())
     {
         GenerateSimpleSprite(vbo, false);
@@ -385,16 +381,16 @@ void Image::GenerateSlicedSprite(VertexList* vbo)
     const Vector4 border = GetAdjustedBorders(shown->border() / ppu, rect);
 
     // The borders are measured from the rect's edges, not from the padded ones.
-    s_VertScratch[0] = Vector2(padding.x, padding.y);
-    s_VertScratch[1] = Vector2(border.x, border.y);
-    s_VertScratch[2] = Vector2(rect.width() - border.z, rect.height() - border.w);
-    s_VertScratch[3] = Vector2(rect.width() - padding.z, rect.height() - padding.w);
-    for (Vector2& corner : s_VertScratch)
+    vertScratch[0] = Vector2(padding.x, padding.y);
+    vertScratch[1] = Vector2(border.x, border.y);
+    vertScratch[2] = Vector2(rect.width() - border.z, rect.height() - border.w);
+    vertScratch[3] = Vector2(rect.width() - padding.z, rect.height() - padding.w);
+    for (Vector2& corner : vertScratch)
         corner = corner + rect.position();
-    s_UVScratch[0] = Vector2(outer.x, outer.y);
-    s_UVScratch[1] = Vector2(inner.x, inner.y);
-    s_UVScratch[2] = Vector2(inner.z, inner.w);
-    s_UVScratch[3] = Vector2(outer.z, outer.w);
+    uvScratch[0] = Vector2(outer.x, outer.y);
+    uvScratch[1] = Vector2(inner.x, inner.y);
+    uvScratch[2] = Vector2(inner.z, inner.w);
+    uvScratch[3] = Vector2(outer.z, outer.w);
 
     const UIVertex vert = TemplateVertex();
     for (int32_t x = 0; x < 3; ++x)
@@ -402,10 +398,9 @@ void Image::GenerateSlicedSprite(VertexList* vbo)
         {
             if (!m_FillCenter && x == 1 && y == 1)
                 continue;
-            AddQuad(vbo, vert, Vector2(s_VertScratch[x].x, s_VertScratch[y].y),
-                    Vector2(s_VertScratch[x + 1].x, s_VertScratch[y + 1].y),
-                    Vector2(s_UVScratch[x].x, s_UVScratch[y].y),
-                    Vector2(s_UVScratch[x + 1].x, s_UVScratch[y + 1].y));
+            AddQuad(vbo, vert, Vector2(vertScratch[x].x, vertScratch[y].y),
+                    Vector2(vertScratch[x + 1].x, vertScratch[y + 1].y),
+                    Vector2(uvScratch[x].x, uvScratch[y].y), Vector2(uvScratch[x + 1].x, uvScratch[y + 1].y));
         }
 }
 
@@ -477,6 +472,9 @@ void Image::GenerateTiledSprite(VertexList* vbo)
 
 void Image::GenerateFilledSprite(VertexList* vbo, bool preserveAspect)
 {
+    // The quad a fill cuts (corners bottom-left, top-left, top-right, bottom-right).
+    Vector2 xy[4];
+    Vector2 uv[4];
     if (m_FillAmount < kFillEpsilon)
         return;
     Vector4 v = GetDrawingDimensions(preserveAspect);
@@ -513,16 +511,16 @@ void Image::GenerateFilledSprite(VertexList* vbo, bool preserveAspect)
     }
 
     const Vector4 uvArea(tx0, ty0, tx1, ty1);
-    Sprites::QuadCuts::SetPart(s_Xy, v, 0.0f, 1.0f, 0.0f, 1.0f);
-    Sprites::QuadCuts::SetPart(s_Uv, uvArea, 0.0f, 1.0f, 0.0f, 1.0f);
+    Sprites::QuadCuts::SetPart(xy, v, 0.0f, 1.0f, 0.0f, 1.0f);
+    Sprites::QuadCuts::SetPart(uv, uvArea, 0.0f, 1.0f, 0.0f, 1.0f);
     const UIVertex vert = TemplateVertex();
 
     if (m_FillAmount < 1.0f)
     {
         if (m_FillMethod == FillMethod::Radial90)
         {
-            if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, m_FillOrigin))
-                AddQuad(vbo, vert, s_Xy, s_Uv);
+            if (RadialCut(xy, uv, m_FillAmount, m_FillClockwise, m_FillOrigin))
+                AddQuad(vbo, vert, xy, uv);
             return;
         }
         if (m_FillMethod == FillMethod::Radial180)
@@ -536,11 +534,14 @@ void Image::GenerateFilledSprite(VertexList* vbo, bool preserveAspect)
             return;
         }
     }
-    AddQuad(vbo, vert, s_Xy, s_Uv);
+    AddQuad(vbo, vert, xy, uv);
 }
 
 void Image::AddRadial180(VertexList* vbo, const UIVertex& vert, const Vector4& v, const Vector4& uvArea)
 {
+    // The quad a fill cuts (corners bottom-left, top-left, top-right, bottom-right).
+    Vector2 xy[4];
+    Vector2 uv[4];
     // Two halves, split across the origin's edge.
     for (int32_t side = 0; side < 2; ++side)
     {
@@ -558,18 +559,21 @@ void Image::AddRadial180(VertexList* vbo, const UIVertex& vert, const Vector4& v
             fy0 = side == even ? 0.5f : 0.0f;
             fy1 = side == even ? 1.0f : 0.5f;
         }
-        Sprites::QuadCuts::SetPart(s_Xy, v, fx0, fx1, fy0, fy1);
-        Sprites::QuadCuts::SetPart(s_Uv, uvArea, fx0, fx1, fy0, fy1);
+        Sprites::QuadCuts::SetPart(xy, v, fx0, fx1, fy0, fy1);
+        Sprites::QuadCuts::SetPart(uv, uvArea, fx0, fx1, fy0, fy1);
         const float value =
             m_FillClockwise ? m_FillAmount * 2.0f - float(side) : m_FillAmount * 2.0f - float(1 - side);
         // The remainder keeps the sign of the origin: a negative one names no corner.
-        if (RadialCut(s_Xy, s_Uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
-            AddQuad(vbo, vert, s_Xy, s_Uv);
+        if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
+            AddQuad(vbo, vert, xy, uv);
     }
 }
 
 void Image::AddRadial360(VertexList* vbo, const UIVertex& vert, const Vector4& v, const Vector4& uvArea)
 {
+    // The quad a fill cuts (corners bottom-left, top-left, top-right, bottom-right).
+    Vector2 xy[4];
+    Vector2 uv[4];
     // Quarters 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right, each a pie around
     // the image's centre.
     for (int32_t corner = 0; corner < 4; ++corner)
@@ -578,13 +582,13 @@ void Image::AddRadial360(VertexList* vbo, const UIVertex& vert, const Vector4& v
         const float fx1 = corner < 2 ? 0.5f : 1.0f;
         const float fy0 = corner == 0 || corner == 3 ? 0.0f : 0.5f;
         const float fy1 = corner == 0 || corner == 3 ? 0.5f : 1.0f;
-        Sprites::QuadCuts::SetPart(s_Xy, v, fx0, fx1, fy0, fy1);
-        Sprites::QuadCuts::SetPart(s_Uv, uvArea, fx0, fx1, fy0, fy1);
+        Sprites::QuadCuts::SetPart(xy, v, fx0, fx1, fy0, fy1);
+        Sprites::QuadCuts::SetPart(uv, uvArea, fx0, fx1, fy0, fy1);
         const int32_t order = (corner + m_FillOrigin) % 4;
         const float value =
             m_FillClockwise ? m_FillAmount * 4.0f - float(order) : m_FillAmount * 4.0f - float(3 - order);
-        if (RadialCut(s_Xy, s_Uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
-            AddQuad(vbo, vert, s_Xy, s_Uv);
+        if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
+            AddQuad(vbo, vert, xy, uv);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "scripting-api/UI/Graphics/StencilMaterial.h"
 
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/Support/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -20,15 +21,14 @@ namespace
 // The stencil test's "equal" comparison.
 constexpr int32_t kCompareEqual = 3;
 
-// Seen by the collector: static data.
-zrt::List<StencilMaterial::MatEntry*>* g_StencilEntries = nullptr;
 } // namespace
 
 zrt::List<StencilMaterial::MatEntry*>* StencilMaterial::entries()
 {
-    if (g_StencilEntries == nullptr)
-        g_StencilEntries = zrt::List<MatEntry*>::New();
-    return g_StencilEntries;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.stencilEntries == nullptr)
+        state.stencilEntries = zrt::List<MatEntry*>::New();
+    return state.stencilEntries;
 }
 
 Material* StencilMaterial::Add(Material* baseMat, int32_t stencilID)
@@ -81,11 +81,6 @@ void StencilMaterial::Remove(Material* customMat)
         }
         return;
     }
-}
-
-void StencilMaterial::ResetClassState()
-{
-    g_StencilEntries = nullptr;
 }
 
 void RegisterStencilMaterialClasses()

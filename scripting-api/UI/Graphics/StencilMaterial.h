@@ -35,8 +35,6 @@ public:
 
     // The entries, in the order made.
     static zrt::List<MatEntry*>* entries();
-    // Forgets the cache (test and shutdown clean-up).
-    static void ResetClassState();
 };
 
 void RegisterStencilMaterialClasses();

@@ -1,6 +1,7 @@
 #include "scripting-api/UI/Graphics/Text.h"
 
 #include "scripting-api/UI/Layout/LayoutRebuilder.h"
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/Support/SetPropertyUtility.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
@@ -58,8 +59,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-// Seen by the collector: static data.
-Material* g_DefaultText = nullptr;
 
 bool IsEmpty(const zrt::String* text)
 {
@@ -189,9 +188,10 @@ TextGenerator* Text::cachedTextGeneratorForLayout()
 
 Material* Text::defaultMaterial()
 {
-    if (!ZemraEngine::Object::Alive(g_DefaultText))
-        g_DefaultText = Canvas::GetDefaultCanvasTextMaterial();
-    return g_DefaultText;
+    ScriptingUIState& state = GetScriptingUIState();
+    if (!ZemraEngine::Object::Alive(state.defaultTextMaterial))
+        state.defaultTextMaterial = Canvas::GetDefaultCanvasTextMaterial();
+    return state.defaultTextMaterial;
 }
 
 Texture* Text::mainTexture()
@@ -382,11 +382,6 @@ void Text::OnDestroy()
             (*generator)->Dispose();
         *generator = nullptr;
     }
-}
-
-void Text::ResetClassState()
-{
-    g_DefaultText = nullptr;
 }
 
 void RegisterUITextClasses()

@@ -99,9 +99,6 @@ public:
     // Frees the generators' native records now rather than when the collector finds them.
     void OnDestroy() override;
 
-    // Forgets the shared default text material (test and shutdown clean-up).
-    static void ResetClassState();
-
 protected:
     // Only with a font.
     void UpdateGeometry() override;

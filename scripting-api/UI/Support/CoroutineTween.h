@@ -91,8 +91,7 @@ public:
     using ZrtSelf = TweenRunner;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<TweenRunner>(s_Class, TweenDetail::RunnerDefinition(),
+        return zrt::detail::ObtainGenericClass<TweenRunner>(TweenDetail::RunnerDefinition(),
                                                             zrt::ClassOf<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<TweenRunner>& builder)

@@ -1,5 +1,6 @@
 #include "scripting-api/UI/Support/IndexedSet.h"
 
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 
 #include <array>
@@ -11,30 +12,33 @@ namespace ZemraEngine::UI::Collections::IndexedSetDetail
 namespace
 {
 // A freed slot that keeps probe chains intact.
+// Its address only: never read or written.
+constexpr char kTombstoneMarker = 0;
+
 zrt::Object* Tombstone()
 {
-    static char s_Marker;
-    return reinterpret_cast<zrt::Object*>(&s_Marker);
+    return reinterpret_cast<zrt::Object*>(const_cast<char*>(&kTombstoneMarker));
 }
 
-struct ValueEquality
-{
-    zrt::Class* valueClass = nullptr;
-    ValueHash hash = nullptr;
-    ValueEquals equals = nullptr;
-};
-// Function pointers and class records, which live for the whole process: nothing the collector
-// has to see.
-std::array<ValueEquality, 8> g_ValueEqualities{};
-size_t g_ValueEqualityCount = 0;
+using ValueEquality = ScriptingUIState::ValueEquality;
 
+// The running scripted UI's equalities; none outside a run.
 const ValueEquality* EqualityOf(const zrt::Object* key)
 {
+    const ScriptingUIState* state = FindScriptingUIState();
+    if (state == nullptr)
+        return nullptr;
     const zrt::Class* klass = key->GetClass();
-    for (size_t i = 0; i < g_ValueEqualityCount; ++i)
-        if (g_ValueEqualities[i].valueClass == klass)
-            return &g_ValueEqualities[i];
+    for (size_t i = 0; i < state->valueEqualityCount; ++i)
+        if (state->valueEqualities[i].valueClass == klass)
+            return &state->valueEqualities[i];
     return nullptr;
+}
+
+bool HasValueEqualities()
+{
+    const ScriptingUIState* state = FindScriptingUIState();
+    return state != nullptr && state->valueEqualityCount != 0;
 }
 
 const void* ValueOf(const zrt::Object* boxed)
@@ -44,7 +48,7 @@ const void* ValueOf(const zrt::Object* boxed)
 
 uint32_t HashOf(const zrt::Object* key)
 {
-    if (g_ValueEqualityCount != 0)
+    if (HasValueEqualities())
         if (const ValueEquality* equality = EqualityOf(key))
             return equality->hash(ValueOf(key));
     uint64_t h = reinterpret_cast<uintptr_t>(key);
@@ -59,7 +63,7 @@ bool SameKey(const zrt::Object* stored, const zrt::Object* key)
 {
     if (stored == key)
         return true;
-    if (g_ValueEqualityCount == 0 || stored->GetClass() != key->GetClass())
+    if (!HasValueEqualities() || stored->GetClass() != key->GetClass())
         return false;
     const ValueEquality* equality = EqualityOf(key);
     return equality != nullptr && equality->equals(ValueOf(stored), ValueOf(key));
@@ -68,15 +72,16 @@ bool SameKey(const zrt::Object* stored, const zrt::Object* key)
 
 void SetValueEquality(zrt::Class* valueClass, ValueHash hash, ValueEquals equals)
 {
-    for (size_t i = 0; i < g_ValueEqualityCount; ++i)
-        if (g_ValueEqualities[i].valueClass == valueClass)
+    ScriptingUIState& state = GetScriptingUIState();
+    for (size_t i = 0; i < state.valueEqualityCount; ++i)
+        if (state.valueEqualities[i].valueClass == valueClass)
         {
-            g_ValueEqualities[i] = {valueClass, hash, equals};
+            state.valueEqualities[i] = {valueClass, hash, equals};
             return;
         }
-    if (g_ValueEqualityCount == g_ValueEqualities.size())
-        zrt::RaiseInvalidOperationException("Too many value equalities (%zu)", g_ValueEqualities.size());
-    g_ValueEqualities[g_ValueEqualityCount++] = {valueClass, hash, equals};
+    if (state.valueEqualityCount == state.valueEqualities.size())
+        zrt::RaiseInvalidOperationException("Too many value equalities (%zu)", state.valueEqualities.size());
+    state.valueEqualities[state.valueEqualityCount++] = {valueClass, hash, equals};
 }
 
 zrt::Class* SetDefinition()

@@ -25,7 +25,7 @@ constexpr const char* kInsertRefused =
     "Random Insertion is semantically invalid, since this structure does not guarantee ordering.";
 // Boxed values of `valueClass` are compared and hashed by these functions (over the values' data),
 // as a dictionary compares value types by their own equality; every other key by identity. Set
-// once per class for the whole process; at most 8 classes.
+// once per class by the scripted UI's start-up and kept in its running state; at most 8 classes.
 using ValueHash = uint32_t (*)(const void* value);
 using ValueEquals = bool (*)(const void* a, const void* b);
 void SetValueEquality(zrt::Class* valueClass, ValueHash hash, ValueEquals equals);
@@ -59,8 +59,7 @@ public:
     using ZrtSelf = IndexedSet;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<IndexedSet>(s_Class, IndexedSetDetail::SetDefinition(),
+        return zrt::detail::ObtainGenericClass<IndexedSet>(IndexedSetDetail::SetDefinition(),
                                                            zrt::ClassOf<std::remove_pointer_t<T>>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<IndexedSet>& builder)

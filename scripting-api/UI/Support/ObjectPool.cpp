@@ -1,5 +1,6 @@
 #include "scripting-api/UI/Support/ObjectPool.h"
 
+#include "scripting-api/UI/ScriptingUIState.h"
 #include "scripting-api/UI/UIAssembly.h"
 
 namespace ZemraEngine::UI
@@ -14,4 +15,20 @@ zrt::Class* PoolDefinition()
     return s_Definition;
 }
 } // namespace PoolDetail
+
+template <> ObjectPool<zrt::List<Component*>*>* ListPool<Component*>::pool()
+{
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.componentListPool == nullptr)
+        state.componentListPool = MakePool();
+    return state.componentListPool;
+}
+
+template <> ObjectPool<zrt::List<Canvas*>*>* ListPool<Canvas*>::pool()
+{
+    ScriptingUIState& state = GetScriptingUIState();
+    if (state.canvasListPool == nullptr)
+        state.canvasListPool = MakePool();
+    return state.canvasListPool;
+}
 } // namespace ZemraEngine::UI

@@ -38,8 +38,7 @@ public:
     using Action = void (*)(T element);
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<ObjectPool>(s_Class, PoolDetail::PoolDefinition(),
+        return zrt::detail::ObtainGenericClass<ObjectPool>(PoolDetail::PoolDefinition(),
                                                            zrt::ClassOf<Pooled>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<ObjectPool>& builder)
@@ -96,26 +95,22 @@ public:
     }
 };
 
-// A static pool of lists of Element (a script class pointer), handed out empty: each list given
-// back is emptied and kept for the next Get. The pool is made on first use.
+// A pool of lists of Element (a script class pointer), handed out empty: each list given back is
+// emptied and kept for the next Get. The pool belongs to the running scripted UI
+// (ScriptingUIState.h) and is made on first use.
 template <class Element> class ListPool
 {
 public:
     using List = zrt::List<Element>;
     static List* Get() { return pool()->Get(); }
     static void Release(List* list) { pool()->Release(list); }
-    static ObjectPool<List*>* pool()
-    {
-        if (s_Pool == nullptr)
-            s_Pool = ObjectPool<List*>::New(nullptr, &Empty);
-        return s_Pool;
-    }
-    static void ResetClassState() { s_Pool = nullptr; }
+    static ObjectPool<List*>* pool();
+
+protected:
+    static ObjectPool<List*>* MakePool() { return ObjectPool<List*>::New(nullptr, &Empty); }
 
 private:
     static void Empty(List* list) { list->Clear(); }
-    // Seen by the collector: static data.
-    static inline ObjectPool<List*>* s_Pool = nullptr;
 };
 
 // Lists of components, for the component look-ups of the whole UI.
@@ -129,4 +124,7 @@ public:
 class CanvasListPool : public ListPool<Canvas*>
 {
 };
+
+template <> ObjectPool<zrt::List<Component*>*>* ListPool<Component*>::pool();
+template <> ObjectPool<zrt::List<Canvas*>*>* ListPool<Canvas*>::pool();
 } // namespace ZemraEngine::UI

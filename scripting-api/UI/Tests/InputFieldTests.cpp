@@ -617,7 +617,7 @@ TEST_F(InputFieldTest, TheOnScreenKeyboardsTextIsValidatedIntoTheField)
     events = Step();
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(Only(events, "end"), UITesting::Strings{"end 1234"});
-    EXPECT_EQ(InputField::m_Keyboard, nullptr);
+    EXPECT_EQ(InputField::m_Keyboard(), nullptr);
 
     // A cancel restores the text held at activation.
     Focus(field);

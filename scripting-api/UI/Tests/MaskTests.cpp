@@ -68,6 +68,24 @@ protected:
     Canvas* m_Canvas = nullptr;
 };
 
+TEST_F(MaskTest, StencilCopiesHeldWhenThePlayerStopsAreNotInTheNextRun)
+{
+    ScriptMaterial* stencil = StencilMaterial::Add(m_Base, 1);
+    ASSERT_NE(stencil, nullptr);
+    ASSERT_EQ(StencilMaterial::Add(m_Base, 1), stencil);
+    ASSERT_EQ(StencilMaterial::entries()->Count(), 1);
+
+    // The player with the scripted UI stopped and started again in the same process.
+    TearDown();
+    SetUp();
+    EXPECT_EQ(StencilMaterial::entries()->Count(), 0);
+    ScriptMaterial* again = StencilMaterial::Add(m_Base, 1);
+    EXPECT_NE(again, stencil);
+    EXPECT_EQ(HoldersOf(again), 1);
+    StencilMaterial::Remove(again);
+    EXPECT_EQ(StencilMaterial::entries()->Count(), 0);
+}
+
 TEST_F(MaskTest, GraphicsBelowMasksDrawWithSharedStencilCopiesOfTheirMaterial)
 {
     Mask* mask = NewMask("Mask", m_Canvas->transform());

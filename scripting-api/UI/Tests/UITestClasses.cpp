@@ -4,7 +4,6 @@
 #include "scripting-api/UI/Tests/LayoutTestClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -204,7 +203,5 @@ void UIScriptTest::SetUp()
 {
     Events().clear();
     ScriptPlayerTest::SetUp();
-    // The canvas calls joined the table at the game-code level, after the script runtime started.
-    RegisterEngineInternalCalls();
 }
 } // namespace UITesting

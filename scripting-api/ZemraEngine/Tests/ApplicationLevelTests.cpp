@@ -74,7 +74,7 @@ protected:
     {
         PlayerTest::SetUp();
         Events().clear();
-        StartScriptingApiOnce();
+        m_Scripting = true;
         zrt::RegisterClasses<LevelLoader>();
         BeginWriting();
         std::vector<PlayerTesting::FileObject> main =
@@ -90,7 +90,11 @@ protected:
             ASSERT_TRUE(WriteFile(file, level));
         }
         EndWriting();
-        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            RegisterEngineApiClassesStartup();
+        };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);

@@ -114,9 +114,10 @@ TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrors)
         EXPECT_NE(method, kScriptingMethodNone);
 }
 
-TEST(CoreTypeTest, ValueTypesKeepTheNativeFieldOffsets)
+using CoreTypeTest = ScriptingRuntimeTest;
+
+TEST_F(CoreTypeTest, ValueTypesKeepTheNativeFieldOffsets)
 {
-    StartScriptingApiOnce();
     struct Case
     {
         zrt::Class* klass;
@@ -138,9 +139,8 @@ TEST(CoreTypeTest, ValueTypesKeepTheNativeFieldOffsets)
     }
 }
 
-TEST(CoreTypeTest, AttributeQueriesAnswerFromTheClassAndItsParents)
+TEST_F(CoreTypeTest, AttributeQueriesAnswerFromTheClassAndItsParents)
 {
-    StartScriptingApiOnce();
     zrt::Object* base = SingleBase::StaticClass()->GetTypeObject();
     EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(
                   SingleChild::StaticClass()->GetTypeObject()),
@@ -155,9 +155,8 @@ TEST(CoreTypeTest, AttributeQueriesAnswerFromTheClassAndItsParents)
               "System.ArgumentException: A type is required");
 }
 
-TEST(CoreTypeTest, InvokeByNameConvertsTheArgumentAndReportsMissingMethods)
+TEST_F(CoreTypeTest, InvokeByNameConvertsTheArgumentAndReportsMissingMethods)
 {
-    StartScriptingApiOnce();
     Counter* counter = zrt::New<Counter>();
     int32_t three = 3;
     zrt::Object* result =
@@ -179,9 +178,8 @@ TEST(CoreTypeTest, InvokeByNameConvertsTheArgumentAndReportsMissingMethods)
     EXPECT_NE(RaisedBy([] { SetupCoroutine::InvokeMember(nullptr, zrt::String::New("Add"), nullptr); }), "");
 }
 
-TEST(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCombinedCallbacksInOrder)
+TEST_F(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCombinedCallbacksInOrder)
 {
-    StartScriptingApiOnce();
     static std::vector<zrt::Object*> s_Runs;
     s_Runs.clear();
     Font* font = zrt::New<Font>();

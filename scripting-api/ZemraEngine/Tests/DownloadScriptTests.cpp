@@ -91,12 +91,13 @@ protected:
         PlayerTest::SetUp();
         Heard().clear();
         BaseUrl() = m_Server.Url("");
-        StartScriptingApiOnce();
+        m_Scripting = true;
         zrt::RegisterClasses<Fetcher>();
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
         SetGfxDevice(new RecordingGfxDevice());
+        m_RegisterAreas = [] { RegisterEngineApiClassesStartup(); };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
@@ -177,9 +178,10 @@ TEST_F(DownloadScriptTest, BytesAreEmptyUntilTheDownloadIsDoneAndADisposedDownlo
               "System.NullReferenceException: WWW class has already been disposed.");
 }
 
-TEST(WWWFormTest, FieldsAreEscapedAndJoined)
+using WWWFormTest = ScriptingRuntimeTest;
+
+TEST_F(WWWFormTest, FieldsAreEscapedAndJoined)
 {
-    StartScriptingApiOnce();
     WWWForm* form = WWWForm::New();
     form->AddField("name", "a b&c=d/é");
     form->AddField("n*-_.", 42);

@@ -323,9 +323,10 @@ TEST_F(EngineEntryTest, ListAnswersFillTheRecordsTheBindingHandsOver)
     EXPECT_EQ(score.value(), 0xFFFFFFFFll);
 }
 
-TEST(EngineEntryLayoutTest, RecordsKeepTheFieldOrderTheEngineWrites)
+using EngineEntryLayoutTest = ScriptingRuntimeTest;
+
+TEST_F(EngineEntryLayoutTest, RecordsKeepTheFieldOrderTheEngineWrites)
 {
-    StartScriptingApiOnce();
     struct Case
     {
         zrt::Class* klass;

@@ -30,11 +30,8 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-class NativeMathTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { StartScriptingApiOnce(); }
-};
+// The engine API's calls run natively, over the script runtime only.
+using NativeMathTest = ScriptingRuntimeTest;
 } // namespace
 
 TEST(Mathf, RoundingHalvesAwayFromZeroAndOutOfRangeGivesIntMin)

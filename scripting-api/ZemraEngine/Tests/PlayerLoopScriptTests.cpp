@@ -188,7 +188,7 @@ protected:
     {
         PlayerTest::SetUp();
         Calls().clear();
-        StartScriptingApiOnce();
+        m_Scripting = true;
         zrt::RegisterClasses<Hero, Quitter, Dropped>();
     }
     void TearDown() override
@@ -203,7 +203,11 @@ protected:
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
-        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            RegisterEngineApiClassesStartup();
+        };
         ASSERT_TRUE(Start(true));
         // The folder lists no assemblies: the player's scripting manager is given the images.
         MonoManager* manager = GetMonoManagerPtr();

@@ -242,6 +242,23 @@ TEST_F(LabelTest, CaretAndCharacterQueriesFollowThePrintedText)
     EXPECT_EQ(bare->GetCharacterIndexAtPosition(Vector2(), true), 0);
 }
 
+TEST_F(LabelTest, TheToolkitStartedAgainListsOnlyTheLabelsOfItsOwnRun)
+{
+    UILabel* first = NewLabel("one", 100, 20);
+    Frame();
+    ASSERT_GE(UILabel::list()->IndexOf(first), 0);
+
+    // The player with the toolkit stopped and started again in the same process.
+    TearDown();
+    SetUp();
+    m_Font = nullptr;
+    EXPECT_EQ(UILabel::list()->size, 0);
+    UILabel* second = NewLabel("two", 100, 20);
+    Frame();
+    ASSERT_EQ(UILabel::list()->size, 1);
+    EXPECT_EQ((*UILabel::list())[0], second);
+}
+
 TEST_F(LabelTest, ADynamicFontRebuildReRequestsTheGlyphsOfItsLabels)
 {
     ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));

@@ -5,6 +5,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Text/Localization.h"
 #include "toolkit/Core/Text/UIFont.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/ReplacementChain.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkTools.h"
@@ -197,34 +198,25 @@ ZRT_END_CLASS()
 
 namespace
 {
-BetterList<UILabel*>* g_Labels = nullptr;
-// Dynamic fonts and how many labels use each; one rebuild callback per font.
-std::vector<std::pair<Font*, int32_t>>* g_LabelFontUsage = nullptr;
-BetterList<Vector3>* g_LabelTempVerts = nullptr;
-BetterList<int32_t>* g_LabelTempIndices = nullptr;
-// Set while OnFontTextureChanged runs: re-requesting glyphs may rebuild the texture again,
-// and the rebuild's callback must not start a second pass over the labels inside the first.
-bool g_LabelRebuildRunning = false;
-
 std::vector<std::pair<Font*, int32_t>>& LabelFontUsage()
 {
-    if (g_LabelFontUsage == nullptr)
-        g_LabelFontUsage = new std::vector<std::pair<Font*, int32_t>>();
-    return *g_LabelFontUsage;
+    return GetToolkitCoreState().labelFontUsage;
 }
 
 BetterList<Vector3>* LabelTempVerts()
 {
-    if (g_LabelTempVerts == nullptr)
-        g_LabelTempVerts = BetterList<Vector3>::New();
-    return g_LabelTempVerts;
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (state.labelTempVerts.IsEmpty())
+        state.labelTempVerts.Reset(BetterList<Vector3>::New());
+    return state.labelTempVerts.Get();
 }
 
 BetterList<int32_t>* LabelTempIndices()
 {
-    if (g_LabelTempIndices == nullptr)
-        g_LabelTempIndices = BetterList<int32_t>::New();
-    return g_LabelTempIndices;
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (state.labelTempIndices.IsEmpty())
+        state.labelTempIndices.Reset(BetterList<int32_t>::New());
+    return state.labelTempIndices.Get();
 }
 
 bool LabelTextEquals(zrt::String* a, zrt::String* b)
@@ -265,19 +257,10 @@ float LabelRound(float v)
 
 BetterList<UILabel*>* UILabel::list()
 {
-    if (g_Labels == nullptr)
-        g_Labels = BetterList<UILabel*>::New();
-    return g_Labels;
-}
-
-void UILabel::ResetClassState()
-{
-    g_Labels = nullptr;
-    delete g_LabelFontUsage;
-    g_LabelFontUsage = nullptr;
-    g_LabelTempVerts = nullptr;
-    g_LabelTempIndices = nullptr;
-    g_LabelRebuildRunning = false;
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (state.labels.IsEmpty())
+        state.labels.Reset(BetterList<UILabel*>::New());
+    return state.labels.Get();
 }
 
 void UILabel::ClearLayoutFonts()
@@ -1076,9 +1059,10 @@ void UILabel::SetActiveFont(Font* fnt)
 
 void UILabel::OnFontTextureChanged(zrt::Object*)
 {
-    if (g_LabelRebuildRunning)
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (state.labelRebuildRunning)
         return;
-    g_LabelRebuildRunning = true;
+    state.labelRebuildRunning = true;
     BetterList<UILabel*>* labels = list();
     for (int32_t i = 0; i < labels->size; ++i)
     {
@@ -1096,7 +1080,7 @@ void UILabel::OnFontTextureChanged(zrt::Object*)
             lbl->CreatePanel();
         }
     }
-    g_LabelRebuildRunning = false;
+    state.labelRebuildRunning = false;
 }
 
 // ---- Queries ----

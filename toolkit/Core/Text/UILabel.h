@@ -227,7 +227,6 @@ public:
     // Re-requests glyphs of every dynamic-font label, then rebuilds their geometry; the
     // engine calls it after it rebuilt a glyph texture.
     static void OnFontTextureChanged(zrt::Object* target);
-    static void ResetClassState();
 
 private:
     // ProcessText's search for the printed size: wraps the text at the label's size, stepping it

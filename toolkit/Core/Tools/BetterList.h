@@ -86,9 +86,8 @@ public:
     using ZrtSelf = BetterListEnumerator;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<BetterListEnumerator>(
-            s_Class, BetterListDetail::EnumeratorDefinition(), BetterListDetail::ElementClass<T>());
+        return zrt::detail::ObtainGenericClass<BetterListEnumerator>(BetterListDetail::EnumeratorDefinition(),
+                                                                     BetterListDetail::ElementClass<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<BetterListEnumerator>& builder);
 
@@ -112,8 +111,7 @@ public:
     using ZrtSelf = BetterList;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<BetterList>(s_Class, BetterListDetail::ListDefinition(),
+        return zrt::detail::ObtainGenericClass<BetterList>(BetterListDetail::ListDefinition(),
                                                            BetterListDetail::ElementClass<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<BetterList>& builder);

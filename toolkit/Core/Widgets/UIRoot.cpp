@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Core/Cameras/UIOrthoCamera.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 
@@ -61,21 +62,12 @@ ZRT_BEGIN_CLASS(UISnapshotPoint, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
 ZRT_END_CLASS()
 
-namespace
-{
-zrt::List<UIRoot*>* g_Roots = nullptr;
-} // namespace
-
 zrt::List<UIRoot*>* UIRoot::list()
 {
-    if (g_Roots == nullptr)
-        g_Roots = zrt::List<UIRoot*>::New();
-    return g_Roots;
-}
-
-void UIRoot::ResetClassState()
-{
-    g_Roots = nullptr;
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (state.roots.IsEmpty())
+        state.roots.Reset(zrt::List<UIRoot*>::New());
+    return state.roots.Get();
 }
 
 UIRoot::Constraint UIRoot::constraint()

@@ -67,8 +67,6 @@ public:
     void OnDisable();
     void Start();
     void Update();
-
-    static void ResetClassState();
 };
 ZRT_ENUM(UIRoot::Scaling);
 ZRT_ENUM(UIRoot::Constraint);
