@@ -366,6 +366,16 @@ bool TakeLinkedData(SubstanceLinkerHandle* linker, const std::vector<ProceduralM
     }
     return true;
 }
+
+void FreeRecord(SubstanceHandleRecord*& record)
+{
+    if (record == nullptr)
+        return;
+    if (record->privateCopy)
+        MemoryFreeAligned(record->data, kMemSubstance);
+    MemoryFreeAligned(record, kMemSubstance);
+    record = nullptr;
+}
 } // namespace
 
 void PackSubstances(std::vector<ProceduralMaterial*>& materials)
@@ -407,15 +417,6 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
         context = nullptr;
         CurrentLinkedMaterial = nullptr;
     };
-    auto freeRecord = [&]()
-    {
-        if (record == nullptr)
-            return;
-        if (record->privateCopy)
-            MemoryFreeAligned(record->data, kMemSubstance);
-        MemoryFreeAligned(record, kMemSubstance);
-        record = nullptr;
-    };
 
     std::vector<ProceduralMaterial*> linked;
     for (ProceduralMaterial* m : materials)
@@ -441,7 +442,7 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     size_t handleCount = 0;
     if (!TakeLinkedData(linker, linked, *record, handleCount))
     {
-        freeRecord();
+        FreeRecord(record);
         endRun();
         return;
     }
@@ -452,7 +453,7 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
         record->handle = nullptr;
         LinkerError("Failed to pack substances (substanceHandleInit)", linked.front());
         MarkAllBroken(linked);
-        freeRecord();
+        FreeRecord(record);
         return;
     }
 
@@ -470,6 +471,6 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     if (record->count == 0)
     {
         substanceHandleRelease(record->handle);
-        freeRecord();
+        FreeRecord(record);
     }
 }

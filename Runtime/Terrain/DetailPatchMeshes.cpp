@@ -131,6 +131,18 @@ void WriteBillboardObject(const DetailPrototype& prototype, const Vector3f& p, f
             tangents[i] = Vector4f(corners[i][0], corners[i][1], 0.0f, 0.0f);
     }
 }
+
+// The shader spreads each quad from its one position: the bounds grow to hold the spread.
+void GrowBillboardBounds(Mesh& mesh, float maxHalfWidth, float maxHeight)
+{
+    AABB bounds = mesh.GetBounds();
+    const float m = std::max(maxHalfWidth, maxHeight);
+    bounds.m_Extent.x += m;
+    bounds.m_Extent.z += m;
+    bounds.m_Center.y += maxHeight / 2.0f;
+    bounds.m_Extent.y += maxHeight / 2.0f;
+    mesh.SetBounds(bounds);
+}
 } // namespace
 
 struct DetailDatabase::PatchMeshBuffers
@@ -309,15 +321,6 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int32_t patchX, int32_t patchY, in
     mesh.SetIndices(b.indices.data(), uint32_t(h), 0, kPrimitiveTriangles, kIndices16Bit);
     mesh.RecalculateBounds();
     if (billboard)
-    {
-        // The shader spreads each quad from its one position: the bounds hold the spread.
-        AABB bounds = mesh.GetBounds();
-        const float m = std::max(maxHalfWidth, maxHeight);
-        bounds.m_Extent.x += m;
-        bounds.m_Extent.z += m;
-        bounds.m_Center.y += maxHeight / 2.0f;
-        bounds.m_Extent.y += maxHeight / 2.0f;
-        mesh.SetBounds(bounds);
-    }
+        GrowBillboardBounds(mesh, maxHalfWidth, maxHeight);
 }
 } // namespace Zemra
