@@ -140,26 +140,6 @@ void DepthRangeAlong(const MinMaxAABB& box, const Vector3f& eye, const Vector3f&
     }
 }
 
-// The cascade's light matrices: an orthographic box `width` by `height` across and 2.2 K deep,
-// seen from `eye` along the light's axes.
-void SetCascadeMatrices(const CascadeFitInput& in, const Vector3f& eye, float width, float height, float K,
-                        ShadowCascadeInfo& cascade)
-{
-    cascade.lightToWorld.SetBasis(in.right, in.up, in.forward);
-    cascade.lightToWorld.SetPosition(eye);
-    cascade.lightNear = 0.1f * K;
-    cascade.lightFar = 2.2f * K;
-    cascade.projectionMatrix.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f,
-                                      cascade.lightNear, cascade.lightFar);
-    Matrix4x4f flipped = cascade.lightToWorld;
-    for (int r = 0; r < 3; ++r)
-        flipped.Get(r, 2) = -flipped.Get(r, 2);
-    flipped.Invert(cascade.viewMatrix);
-    cascade.viewProjection = ShadowProduct(cascade.projectionMatrix, cascade.viewMatrix);
-    cascade.worldToShadow = ShadowProduct(ShadowBiasMatrix(), cascade.viewProjection);
-    cascade.valid = true;
-}
-
 void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
 {
     const ShadowCullData& data = *in.data;
@@ -246,7 +226,20 @@ void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
         eye = eye - in.up * static_cast<float>(std::fmod(static_cast<double>(Dot(in.up, eye)),
                                                          static_cast<double>(height) / in.tileHeight));
     eye = eye - in.forward * (1.1f * K);
-    SetCascadeMatrices(in, eye, width, height, K, cascade);
+
+    cascade.lightToWorld.SetBasis(in.right, in.up, in.forward);
+    cascade.lightToWorld.SetPosition(eye);
+    cascade.lightNear = 0.1f * K;
+    cascade.lightFar = 2.2f * K;
+    cascade.projectionMatrix.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f,
+                                      cascade.lightNear, cascade.lightFar);
+    Matrix4x4f flipped = cascade.lightToWorld;
+    for (int r = 0; r < 3; ++r)
+        flipped.Get(r, 2) = -flipped.Get(r, 2);
+    flipped.Invert(cascade.viewMatrix);
+    cascade.viewProjection = ShadowProduct(cascade.projectionMatrix, cascade.viewMatrix);
+    cascade.worldToShadow = ShadowProduct(ShadowBiasMatrix(), cascade.viewProjection);
+    cascade.valid = true;
 }
 
 void SetShadowViewProjection(const Matrix4x4f& view, const Matrix4x4f& projection)
