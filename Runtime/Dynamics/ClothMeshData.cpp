@@ -46,6 +46,35 @@ void CopyChannel(const std::vector<T>& values, uint32_t count, size_t capacity, 
     out.resize(std::max<size_t>(capacity, count));
     std::copy_n(values.begin(), std::min<size_t>(count, values.size()), out.begin());
 }
+
+// Whether a welded duplicate among the mesh's vertices [first, count) has texture coordinates
+// or a colour other than its vertex's.
+bool HasSeams(const std::vector<uint16_t>& vertexMap, uint32_t first, uint32_t count,
+              const std::vector<Vector2f>& uvs, const std::vector<Vector2f>& uv2s,
+              const std::vector<ColorRGBA32>& colors)
+{
+    for (uint32_t i = first; i < count && i < vertexMap.size(); ++i)
+    {
+        const size_t welded = vertexMap[i];
+        if (DiffersAt(uvs, i, welded) || DiffersAt(uv2s, i, welded) || DiffersAt(colors, i, welded))
+            return true;
+    }
+    return false;
+}
+
+// Turns the first `count` tangents by the rotation, each kept of unit length (zero when it
+// vanishes); their w stays.
+void RotateTangents(const Matrix4x4f& rotation, std::vector<Vector4f>& tangents, size_t count)
+{
+    for (size_t i = 0; i < tangents.size() && i < count; ++i)
+    {
+        Vector4f& tangent = tangents[i];
+        Vector3f direction = rotation.MultiplyVector3(Vector3f(tangent.x, tangent.y, tangent.z));
+        const float length = Magnitude(direction);
+        direction = length > 1e-5f ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
+        tangent = Vector4f{direction.x, direction.y, direction.z, tangent.w};
+    }
+}
 } // namespace
 
 bool Cloth::BuildClothMesh(bool worldSpace, bool share, int tearCapacity)
@@ -71,11 +100,7 @@ bool Cloth::BuildClothMesh(bool worldSpace, bool share, int tearCapacity)
     bool seams = false;
     if (!share)
     {
-        for (uint32_t i = simulationCount; i < meshCount && i < m_VertexMap.size() && !seams; ++i)
-        {
-            const size_t welded = m_VertexMap[i];
-            seams = DiffersAt(uvs, i, welded) || DiffersAt(uv2s, i, welded) || DiffersAt(colors, i, welded);
-        }
+        seams = HasSeams(m_VertexMap, simulationCount, meshCount, uvs, uv2s, colors);
         if (!seams)
             m_VertexMap.clear();
     }
@@ -147,14 +172,7 @@ bool Cloth::BuildClothMesh(bool worldSpace, bool share, int tearCapacity)
         const Matrix4x4f rotation = transform->GetLocalToWorldMatrixNoScale();
         if (!normals.empty())
             TransformDirectionsArray(rotation, m_Normals.data(), m_Normals.data(), m_ProcessedVertexCount);
-        for (size_t i = 0; i < m_Tangents.size() && i < m_ProcessedVertexCount; ++i)
-        {
-            Vector4f& tangent = m_Tangents[i];
-            Vector3f direction = rotation.MultiplyVector3(Vector3f(tangent.x, tangent.y, tangent.z));
-            const float length = Magnitude(direction);
-            direction = length > 1e-5f ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
-            tangent = Vector4f{direction.x, direction.y, direction.z, tangent.w};
-        }
+        RotateTangents(rotation, m_Tangents, m_ProcessedVertexCount);
         m_KitVertexCount = m_ProcessedVertexCount;
     }
     return true;

@@ -314,6 +314,56 @@ void DrawAlone(const BatchInstanceData* entries, size_t begin, size_t end, const
         DrawSubmeshWithVBO(*info.vbo, *info.mesh, channels, entries[i].subsetIndex);
     }
 }
+// Draws entries [begin, end) of one static batch mesh as one static batch.
+void DrawStaticBatch(GfxDevice& device, const BatchInstanceData* entries, size_t begin, size_t end,
+                     const RunStart& first, const IndexBufferData& indices, const VertexChannelMap& channels)
+{
+    ApplyFirstEntryProperties(entries);
+    device.BeginStaticBatching(channels, first.sub->topology);
+    for (size_t k = begin; k < end; ++k)
+    {
+        const SubMesh& sub =
+            first.mesh->GetSubMeshClamped(static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
+        device.StaticBatchMesh(static_cast<int>(sub.firstVertex), static_cast<int>(sub.vertexCount), indices,
+                               static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
+    }
+    device.EndStaticBatching(*first.vbo, entries[begin].matrix.GetPtr(), entries[begin].transformType,
+                             static_cast<int>(first.mesh->GetUploadedChannels()));
+    first.mesh->SetPendingFence(device.GetNextCPUFence());
+}
+
+// Draws entries [begin, end) as one dynamic batch the device has begun, their vertices moved
+// into world space.
+void DrawDynamicBatch(GfxDevice& device, const BatchInstanceData* entries, size_t begin, size_t end,
+                      const RunStart& first)
+{
+    ApplyFirstEntryProperties(entries);
+    const int fence = device.InsertCPUFence();
+    int lastType = entries[begin].transformType;
+    for (size_t k = begin; k < end; ++k)
+    {
+        Mesh* mesh = static_cast<MeshRenderer*>(entries[k].renderer)->GetMeshForRendering();
+        if (mesh == nullptr)
+            continue;
+        VertexBufferData vertices;
+        IndexBufferData indices;
+        mesh->GetVertexStreamsDescription(vertices, first.channels);
+        mesh->GetIndexBufferInfo(indices);
+        mesh->SetPendingFence(fence);
+        const SubMesh& sub =
+            mesh->GetSubMeshClamped(static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
+        device.DynamicBatchMesh(entries[k].matrix.GetPtr(), vertices, static_cast<int>(sub.firstVertex),
+                                static_cast<int>(sub.vertexCount), indices, static_cast<int>(sub.firstByte),
+                                static_cast<int>(sub.indexCount));
+        lastType = entries[k].transformType;
+    }
+    // The vertices are in world space: a uniform scale no longer applies.
+    if ((lastType & 1) != 0)
+        lastType = (lastType & ~3) | 2;
+    device.SetInverseScale(1.0f);
+    device.EndDynamicBatching(lastType);
+    device.GetNextCPUFence();
+}
 } // namespace
 
 void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
@@ -359,21 +409,7 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             IndexBufferData indices;
             first.mesh->GetIndexBufferInfo(indices);
             if (end - i >= 2 && indices.indices != nullptr)
-            {
-                ApplyFirstEntryProperties(entries);
-                device.BeginStaticBatching(channels, topology);
-                for (size_t k = i; k < end; ++k)
-                {
-                    const SubMesh& sub = first.mesh->GetSubMeshClamped(
-                        static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
-                    device.StaticBatchMesh(static_cast<int>(sub.firstVertex),
-                                           static_cast<int>(sub.vertexCount), indices,
-                                           static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
-                }
-                device.EndStaticBatching(*first.vbo, entries[i].matrix.GetPtr(), transformType,
-                                         static_cast<int>(first.mesh->GetUploadedChannels()));
-                first.mesh->SetPendingFence(device.GetNextCPUFence());
-            }
+                DrawStaticBatch(device, entries, i, end, first, indices, channels);
             else
                 DrawAlone(entries, i, end, channels, inverseScale);
             i = end;
@@ -417,32 +453,7 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             i = end;
             continue;
         }
-        ApplyFirstEntryProperties(entries);
-        const int fence = device.InsertCPUFence();
-        int lastType = transformType;
-        for (size_t k = i; k < end; ++k)
-        {
-            Mesh* mesh = static_cast<MeshRenderer*>(entries[k].renderer)->GetMeshForRendering();
-            if (mesh == nullptr)
-                continue;
-            VertexBufferData vertices;
-            IndexBufferData indices;
-            mesh->GetVertexStreamsDescription(vertices, first.channels);
-            mesh->GetIndexBufferInfo(indices);
-            mesh->SetPendingFence(fence);
-            const SubMesh& sub =
-                mesh->GetSubMeshClamped(static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
-            device.DynamicBatchMesh(entries[k].matrix.GetPtr(), vertices, static_cast<int>(sub.firstVertex),
-                                    static_cast<int>(sub.vertexCount), indices,
-                                    static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
-            lastType = entries[k].transformType;
-        }
-        // The vertices are in world space: a uniform scale no longer applies.
-        if ((lastType & 1) != 0)
-            lastType = (lastType & ~3) | 2;
-        device.SetInverseScale(1.0f);
-        device.EndDynamicBatching(lastType);
-        device.GetNextCPUFence();
+        DrawDynamicBatch(device, entries, i, end, first);
         i = end;
     }
 }

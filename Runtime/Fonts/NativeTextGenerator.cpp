@@ -22,6 +22,29 @@ float Round(float v)
 {
     return std::floor(v + 0.5f);
 }
+
+// The layout's settings from the generator's, at font size `size0` scaled by s; the best-fit
+// scale and the vertices are the caller's to set.
+TextLayoutSettings LayoutSettings(std::u16string_view units, const TextGenerationSettings& in, float s,
+                                  int32_t size0, float widthLimit, float heightLimit, int32_t alignment)
+{
+    TextLayoutSettings settings;
+    settings.text = units;
+    settings.font = in.font;
+    settings.color = in.color;
+    settings.fontSize = size0;
+    settings.style = in.fontStyle;
+    settings.widthLimit = widthLimit;
+    settings.heightLimit = heightLimit;
+    settings.richText = in.richText;
+    settings.pixelCorrect = true;
+    settings.generateOutOfBounds = in.generateOutOfBounds;
+    settings.scaleFactor = s;
+    settings.lineSpacing = in.lineSpacing;
+    settings.alignment = alignment;
+    settings.tabSize = 4;
+    return settings;
+}
 } // namespace
 
 TextVertex NativeTextGenerator::DefaultVertex()
@@ -66,22 +89,8 @@ bool NativeTextGenerator::Populate(std::string_view text, const TextGenerationSe
     std::unique_ptr<TextLayout> layout;
     for (;;)
     {
-        TextLayoutSettings settings;
-        settings.text = units;
-        settings.font = in.font;
-        settings.color = in.color;
-        settings.fontSize = size0;
-        settings.style = in.fontStyle;
-        settings.widthLimit = widthLimit;
-        settings.heightLimit = heightLimit;
-        settings.richText = in.richText;
-        settings.pixelCorrect = true;
-        settings.generateOutOfBounds = in.generateOutOfBounds;
-        settings.scaleFactor = s;
-        settings.lineSpacing = in.lineSpacing;
+        TextLayoutSettings settings = LayoutSettings(units, in, s, size0, widthLimit, heightLimit, alignment);
         settings.bestFitScale = size0 != 0 ? float(size) / float(size0) : 1.0f;
-        settings.alignment = alignment;
-        settings.tabSize = 4;
         settings.vertices = m_Vertices.data();
         settings.vertexCapacity = static_cast<int32_t>(m_Vertices.size());
         layout = std::make_unique<TextLayout>(settings);

@@ -372,6 +372,53 @@ void AppendLightingDeclarations(std::string& s, const FixedFunctionKeyGLES& key,
         AppendLightingFunctions(s, key, diffuse);
     }
 }
+
+// The texture coordinate inputs and outputs of every unit, and the texture matrices the units
+// that need one read.
+void AppendTexCoordDeclarations(std::string& s, const FixedFunctionKeyGLES& key, const std::string& in,
+                                const std::string& out, const std::string& decl, bool blocks)
+{
+    bool anyMatrix = false;
+    for (int j = 0; j < key.unitCount; ++j)
+    {
+        const std::string n = std::to_string(j);
+        s += in + (key.NeedsMatrix(j) ? "highp" : "mediump") + " vec4 _glesMultiTexCoord" + n + ";\n";
+        if (key.IsCube(j))
+            s += out + "highp vec3 v_texCoord" + n + ";\n";
+        else if (key.texGenModes[j] == 2)
+            s += out + "highp vec4 v_texGenObjCoord" + n + ";\n";
+        else
+            s += out + "mediump vec2 v_texCoord" + n + ";\n";
+        anyMatrix = anyMatrix || key.NeedsMatrix(j);
+    }
+    if (!anyMatrix)
+        return;
+    if (blocks)
+        s += "uniform _ffUVTransform {\n";
+    for (int k = 0; k < key.unitCount; ++k)
+        if (key.NeedsMatrix(k))
+            s += decl + "highp mat4 " + kTextureMatrix + std::to_string(k) + ";\n";
+    if (blocks)
+        s += "};\n";
+}
+
+// The fog factor of the vertex (1 linear, 2 exponential, 3 exponential squared) and the fog
+// colour it leaves.
+void AppendFogOutputs(std::string& s, int fogMode)
+{
+    if (fogMode == 3)
+        s += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * "
+             "_patchFog;\n";
+    else if (fogMode == 2)
+        s += "    float _patchFog = _glesFogParams.y * gl_Position.z;\n";
+    if (fogMode == 2 || fogMode == 3)
+        s += "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
+    else if (fogMode == 1)
+        s += "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, 1.0)); "
+             "_glesFogVar.a = 1.0;\n";
+    if (fogMode > 0)
+        s += "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
+}
 } // namespace
 
 std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, int version)
@@ -421,29 +468,7 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
         s += out + "lowp vec4 _glesFogColorPreMul;\n";
         s += out + "lowp vec4 _glesFogVar;\n";
     }
-    bool anyMatrix = false;
-    for (int j = 0; j < key.unitCount; ++j)
-    {
-        const std::string n = std::to_string(j);
-        s += in + (key.NeedsMatrix(j) ? "highp" : "mediump") + " vec4 _glesMultiTexCoord" + n + ";\n";
-        if (key.IsCube(j))
-            s += out + "highp vec3 v_texCoord" + n + ";\n";
-        else if (key.texGenModes[j] == 2)
-            s += out + "highp vec4 v_texGenObjCoord" + n + ";\n";
-        else
-            s += out + "mediump vec2 v_texCoord" + n + ";\n";
-        anyMatrix = anyMatrix || key.NeedsMatrix(j);
-    }
-    if (anyMatrix)
-    {
-        if (blocks)
-            s += "uniform _ffUVTransform {\n";
-        for (int k = 0; k < key.unitCount; ++k)
-            if (key.NeedsMatrix(k))
-                s += decl + "highp mat4 " + kTextureMatrix + std::to_string(k) + ";\n";
-        if (blocks)
-            s += "};\n";
-    }
+    AppendTexCoordDeclarations(s, key, in, out, decl, blocks);
     if (lighting)
         AppendLightingDeclarations(s, key, diffuse);
 
@@ -456,18 +481,7 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
     if (eyePosition)
         s += std::string("    highp vec4 eyePosition  = ") + kModelView + " * _glesVertex;\n";
     AppendTexCoordOutputs(s, key);
-    if (key.fogMode == 3)
-        s += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * "
-             "_patchFog;\n";
-    else if (key.fogMode == 2)
-        s += "    float _patchFog = _glesFogParams.y * gl_Position.z;\n";
-    if (key.fogMode == 2 || key.fogMode == 3)
-        s += "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
-    else if (key.fogMode == 1)
-        s += "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, 1.0)); "
-             "_glesFogVar.a = 1.0;\n";
-    if (key.fogMode > 0)
-        s += "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
+    AppendFogOutputs(s, key.fogMode);
     if (lighting)
         AppendVertexLighting(s, key, emission, ambient, diffuse);
     else

@@ -133,6 +133,69 @@ float ComputeLightAttenuationCoefficient(float range)
     return 25.0f / (range * range);
 }
 
+namespace
+{
+// The light attenuation ramp, 16 bits deep where the device takes it, else 8.
+Texture2D* CreateAttenuationTexture()
+{
+    if (GetGraphicsCaps().SupportsTextureFormat(kTexFormatAlphaLum16))
+        return CreateBuiltinTexture2D(
+            kAttenuationWidth, 1, kTexFormatAlphaLum16,
+            [](Texture2D&, uint8_t* t, int x, int, int w, int)
+            {
+                const float a = ComputeLightAttenuation(float(x) / float(w));
+                const uint16_t value = static_cast<uint16_t>(a * 65535.0f + 0.5f);
+                std::memcpy(t, &value, 2);
+            },
+            false);
+    return CreateBuiltinTexture2D(
+        kAttenuationWidth, 1, kTexFormatAlpha8,
+        [](Texture2D&, uint8_t* t, int x, int, int w, int)
+        {
+            const float a = ComputeLightAttenuation(float(x) / float(w));
+            t[0] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        },
+        false);
+}
+
+// A 1 x 1 cube map of one colour on every face.
+Cubemap* CreateGreyCube(const uint8_t grey[4])
+{
+    Cubemap* cube = NewBuiltin<Cubemap>();
+    if (cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0))
+    {
+        for (int face = 0; face < 6; ++face)
+            std::memcpy(cube->GetRawImageData(face), grey, 4);
+        cube->UploadTexture(false);
+    }
+    else
+        ErrorString("The built-in grey cube map could not be made");
+    return cube;
+}
+
+// The 4 x 4 x 16 dither volume: slice i holds the pattern's cells below i, mirrored into the
+// upper slices; point-filtered.
+Texture3D* CreateDitherMask()
+{
+    static const int kPattern[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
+    uint8_t texels[4 * 4 * 16];
+    for (int i = 0; i < 8; ++i)
+    {
+        for (int j = 0; j < 16; ++j)
+        {
+            texels[i * 16 + j] = kPattern[j] < i ? 255 : 0;
+            texels[(15 - i) * 16 + j] = kPattern[j] >= i ? 255 : 0;
+        }
+    }
+    Texture3D* dither = CreateVolume(4, 4, 16, kTexFormatAlpha8, texels);
+    dither->GetSettings().m_FilterMode = 0;
+    dither->GetSettings().m_Aniso = 0;
+    dither->ApplySettings();
+    dither->UploadTexture3D(false);
+    return dither;
+}
+} // namespace
+
 namespace BuiltinTextures
 {
 bool IsCreated()
@@ -189,26 +252,7 @@ void Create()
     MakeClamp(halo);
     state.haloFalloff = halo->GetInstanceID();
 
-    Texture2D* attenuation;
-    if (GetGraphicsCaps().SupportsTextureFormat(kTexFormatAlphaLum16))
-        attenuation = CreateBuiltinTexture2D(
-            kAttenuationWidth, 1, kTexFormatAlphaLum16,
-            [](Texture2D&, uint8_t* t, int x, int, int w, int)
-            {
-                const float a = ComputeLightAttenuation(float(x) / float(w));
-                const uint16_t value = static_cast<uint16_t>(a * 65535.0f + 0.5f);
-                std::memcpy(t, &value, 2);
-            },
-            false);
-    else
-        attenuation = CreateBuiltinTexture2D(
-            kAttenuationWidth, 1, kTexFormatAlpha8,
-            [](Texture2D&, uint8_t* t, int x, int, int w, int)
-            {
-                const float a = ComputeLightAttenuation(float(x) / float(w));
-                t[0] = static_cast<uint8_t>(a * 255.0f + 0.5f);
-            },
-            false);
+    Texture2D* attenuation = CreateAttenuationTexture();
     MakeClamp(attenuation);
     state.attenuation = attenuation->GetInstanceID();
 
@@ -224,36 +268,11 @@ void Create()
         volume->UploadTexture3D(false);
         state.default3D = volume->GetInstanceID();
     }
-    Cubemap* cube = NewBuiltin<Cubemap>();
-    if (cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0))
-    {
-        for (int face = 0; face < 6; ++face)
-            std::memcpy(cube->GetRawImageData(face), grey128, 4);
-        cube->UploadTexture(false);
-    }
-    else
-        ErrorString("The built-in grey cube map could not be made");
+    Cubemap* cube = CreateGreyCube(grey128);
     MakeClamp(cube);
     state.defaultCube = cube->GetInstanceID();
     if (has3D)
-    {
-        static const int kPattern[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
-        uint8_t texels[4 * 4 * 16];
-        for (int i = 0; i < 8; ++i)
-        {
-            for (int j = 0; j < 16; ++j)
-            {
-                texels[i * 16 + j] = kPattern[j] < i ? 255 : 0;
-                texels[(15 - i) * 16 + j] = kPattern[j] >= i ? 255 : 0;
-            }
-        }
-        Texture3D* dither = CreateVolume(4, 4, 16, kTexFormatAlpha8, texels);
-        dither->GetSettings().m_FilterMode = 0;
-        dither->GetSettings().m_Aniso = 0;
-        dither->ApplySettings();
-        dither->UploadTexture3D(false);
-        state.ditherMask = dither->GetInstanceID();
-    }
+        state.ditherMask = CreateDitherMask()->GetInstanceID();
 
     state.dimensionIDs[kTexDim2D] = default2D->GetTextureID();
     if (has3D)

@@ -183,6 +183,193 @@ int ShuffleOutputs(SubstanceLinkerHandle* linker, std::vector<ProceduralTexture*
     return 0;
 }
 
+namespace
+{
+// Pushes one material's package and output shuffles into the run's linker; false (and the
+// material marked broken) when any step fails, so the material stays out of the link.
+bool PushMaterial(SubstanceSystem& system, SubstanceLinkerHandle* linker, SubstanceContext* kitContext,
+                  ProceduralMaterial* m)
+{
+    if ((m->GetFlags() & ProceduralMaterial::kBroken) != 0)
+        return false;
+    SubstanceArchive* package = m->GetSubstancePackage();
+    if (package == nullptr)
+    {
+        MarkBroken(m);
+        return false;
+    }
+    system.SetLinkedMaterial(m);
+    for (ProceduralTexture* texture : m->GetOutputTextures())
+        if (texture != nullptr)
+            texture->SetSubstanceTextureUID(texture->GetPackageUID());
+    std::vector<SubstanceInput>& inputs = m->GetInputs();
+    if (!inputs.empty() && inputs.front().internalIdentifier == 0 && !FillInputIdentifiers(*m, kitContext))
+    {
+        LinkerError("Failed to initialize substance linker", m);
+        MarkBroken(m);
+        return false;
+    }
+    for (SubstanceInput& input : inputs)
+        input.linkedIdentifier = input.internalIdentifier;
+    for (ProceduralTexture* texture : m->GetOutputTextures())
+        if (texture != nullptr)
+            texture->SetAlphaSourceUID((texture->GetAlphaSourceUID() & 0xFFFFFFFF00000000ull) |
+                                       (texture->GetAlphaSourceUID() >> 32));
+    if (!package->m_Pushed || package->m_PushedNames.count(m->GetPrototypeName()) != 0)
+    {
+        if (substanceLinkerHandlePushAssemblyMemory(linker, package->GetBufferData(),
+                                                    package->GetBufferSize()) != 0)
+        {
+            LinkerError("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", m);
+            MarkBroken(m);
+            return false;
+        }
+        package->m_Pushed = true;
+    }
+    package->m_PushedNames.insert(m->GetPrototypeName());
+    const int shuffled = ShuffleOutputs(linker, m->GetOutputTextures(), inputs);
+    if (shuffled != 0)
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Failed to pack substance (ShuffleOutputs, %d)", shuffled);
+        ErrorString(message);
+        MarkBroken(m);
+        return false;
+    }
+    if ((m->GetFlags() & ProceduralMaterial::kConstSizeSeed) != 0)
+        for (SubstanceInput& input : inputs)
+        {
+            if (!IsLinkTimeInputName(input.name))
+                continue;
+            int32_t values[4];
+            for (int c = 0; c < 4; ++c)
+                values[c] = static_cast<int32_t>(std::trunc(input.value.scalar[c]));
+            if (substanceLinkerHandleSetConstantInput(linker, input.linkedIdentifier, values) != 0)
+                break;
+        }
+    return true;
+}
+
+// Selects the linked materials' outputs. A material whose output cannot be selected is marked
+// broken and dropped from `linked`; false (all marked broken) when the selection cannot start.
+bool SelectLinkedOutputs(SubstanceLinkerHandle* linker, std::vector<ProceduralMaterial*>& linked)
+{
+    if (!linked.empty() && substanceLinkerHandleSelectOutputs(linker, 2, 0) != 0)
+    {
+        ErrorString("Failed to pack substances (substanceLinkerHandleSelectOutputs)");
+        MarkAllBroken(linked);
+        return false;
+    }
+    for (size_t i = linked.size(); i-- > 0;)
+    {
+        ProceduralMaterial* m = linked[i];
+        for (ProceduralTexture* texture : m->GetOutputTextures())
+        {
+            if (texture == nullptr)
+                continue;
+            const int result = substanceLinkerHandleSelectOutputs(linker, 1, texture->GetLinkTimeUID());
+            if (result != 0)
+            {
+                char message[80];
+                std::snprintf(message, sizeof(message),
+                              "Failed to pack substance (Substance_Linker_Select_Select, %d)", result);
+                ErrorString(message);
+                MarkBroken(m);
+                linked.erase(linked.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Finds each input's index in the linked handle; false when an input other than a fixed
+// link-time one is missing from it.
+bool FindLinkedInputIndices(SubstanceHandle* handle, ProceduralMaterial& m)
+{
+    bool missing = false;
+    for (SubstanceInput& input : m.GetInputs())
+    {
+        input.internalIndex = 0xFFFFFFFFu;
+        SubstanceInputDescription description{};
+        for (uint32_t index = 0; substanceHandleGetInputDesc(handle, index, &description) == 0; ++index)
+            if (description.inputId == input.linkedIdentifier)
+            {
+                input.internalIndex = index;
+                break;
+            }
+        const bool fixed =
+            (m.GetFlags() & ProceduralMaterial::kConstSizeSeed) != 0 && IsLinkTimeInputName(input.name);
+        if (input.internalIndex == 0xFFFFFFFFu && !fixed)
+            missing = true;
+    }
+    return !missing;
+}
+// Links the run and gives the record its data: the package's stored block when a single
+// material keeps its linked data there, else a private copy. False (all marked broken) when
+// the link or the copy fails; `handleCount` gets the size the handle is made from.
+bool TakeLinkedData(SubstanceLinkerHandle* linker, const std::vector<ProceduralMaterial*>& linked,
+                    SubstanceHandleRecord& record, size_t& handleCount)
+{
+    ProceduralMaterial* first = linked.front();
+    SubstanceArchive* firstPackage = first->GetSubstancePackage();
+    const std::string& prototype = first->GetPrototypeName();
+    const bool single =
+        linked.size() == 1 && (first->GetFlags() & ProceduralMaterial::kLinkedDataInPackage) != 0;
+    const void* linkedData = nullptr;
+    size_t linkedCount = 0;
+    const bool stored = single && firstPackage->HasLinkedData(prototype);
+    if (!stored && substanceLinkerHandleLink(linker, &linkedData, &linkedCount) != 0)
+    {
+        LinkerError("Failed to pack substances (substanceLinkerHandleLink)", first);
+        MarkAllBroken(linked);
+        return false;
+    }
+    handleCount = linkedCount;
+    bool haveData = false;
+    if (single)
+    {
+        if (stored || firstPackage->SaveLinkedData(prototype, linkedData, linkedCount))
+        {
+            record.data = const_cast<uint8_t*>(firstPackage->GetLinkedData(prototype));
+            // The package keeps the size next to the block, so the handle gets the true count.
+            handleCount = firstPackage->GetLinkedDataSize(prototype);
+            haveData = true;
+        }
+        else
+        {
+            std::string message = std::string("Failed to save SBSBIN data for material ") + first->GetName();
+            WarningString(message);
+        }
+    }
+    if (!haveData)
+    {
+        record.data = static_cast<uint8_t*>(
+            MemoryAllocateAligned(linkedCount == 0 ? 1 : linkedCount, kMemSubstance, 32, __FILE__, __LINE__));
+        if (record.data == nullptr)
+        {
+            ErrorString("Could not allocate memory for Substance linked data");
+            MarkAllBroken(linked);
+            return false;
+        }
+        record.privateCopy = true;
+        if (linkedCount != 0)
+            std::memcpy(record.data, linkedData, linkedCount);
+    }
+    return true;
+}
+
+void FreeRecord(SubstanceHandleRecord*& record)
+{
+    if (record == nullptr)
+        return;
+    if (record->privateCopy)
+        MemoryFreeAligned(record->data, kMemSubstance);
+    MemoryFreeAligned(record, kMemSubstance);
+    record = nullptr;
+}
+} // namespace
+
 void PackSubstances(std::vector<ProceduralMaterial*>& materials)
 {
     if (materials.empty())
@@ -225,109 +412,13 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
         context = nullptr;
         system->SetLinkedMaterial(nullptr);
     };
-    auto freeRecord = [&]()
-    {
-        if (record == nullptr)
-            return;
-        if (record->privateCopy)
-            MemoryFreeAligned(record->data, kMemSubstance);
-        MemoryFreeAligned(record, kMemSubstance);
-        record = nullptr;
-    };
 
     std::vector<ProceduralMaterial*> linked;
     for (ProceduralMaterial* m : materials)
-    {
-        if ((m->GetFlags() & ProceduralMaterial::kBroken) != 0)
-            continue;
-        SubstanceArchive* package = m->GetSubstancePackage();
-        if (package == nullptr)
-        {
-            MarkBroken(m);
-            continue;
-        }
-        system->SetLinkedMaterial(m);
-        for (ProceduralTexture* texture : m->GetOutputTextures())
-            if (texture != nullptr)
-                texture->SetSubstanceTextureUID(texture->GetPackageUID());
-        std::vector<SubstanceInput>& inputs = m->GetInputs();
-        if (!inputs.empty() && inputs.front().internalIdentifier == 0 &&
-            !FillInputIdentifiers(*m, kitContext))
-        {
-            LinkerError("Failed to initialize substance linker", m);
-            MarkBroken(m);
-            continue;
-        }
-        for (SubstanceInput& input : inputs)
-            input.linkedIdentifier = input.internalIdentifier;
-        for (ProceduralTexture* texture : m->GetOutputTextures())
-            if (texture != nullptr)
-                texture->SetAlphaSourceUID((texture->GetAlphaSourceUID() & 0xFFFFFFFF00000000ull) |
-                                           (texture->GetAlphaSourceUID() >> 32));
-        if (!package->m_Pushed || package->m_PushedNames.count(m->GetPrototypeName()) != 0)
-        {
-            if (substanceLinkerHandlePushAssemblyMemory(linker, package->GetBufferData(),
-                                                        package->GetBufferSize()) != 0)
-            {
-                LinkerError("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", m);
-                MarkBroken(m);
-                continue;
-            }
-            package->m_Pushed = true;
-        }
-        package->m_PushedNames.insert(m->GetPrototypeName());
-        const int shuffled = ShuffleOutputs(linker, m->GetOutputTextures(), inputs);
-        if (shuffled != 0)
-        {
-            char message[64];
-            std::snprintf(message, sizeof(message), "Failed to pack substance (ShuffleOutputs, %d)",
-                          shuffled);
-            ErrorString(message);
-            MarkBroken(m);
-            continue;
-        }
-        if ((m->GetFlags() & ProceduralMaterial::kConstSizeSeed) != 0)
-            for (SubstanceInput& input : inputs)
-            {
-                if (!IsLinkTimeInputName(input.name))
-                    continue;
-                int32_t values[4];
-                for (int c = 0; c < 4; ++c)
-                    values[c] = static_cast<int32_t>(std::trunc(input.value.scalar[c]));
-                if (substanceLinkerHandleSetConstantInput(linker, input.linkedIdentifier, values) != 0)
-                    break;
-            }
-        linked.push_back(m);
-    }
+        if (PushMaterial(*system, linker, kitContext, m))
+            linked.push_back(m);
 
-    if (!linked.empty() && substanceLinkerHandleSelectOutputs(linker, 2, 0) != 0)
-    {
-        ErrorString("Failed to pack substances (substanceLinkerHandleSelectOutputs)");
-        MarkAllBroken(linked);
-        endRun();
-        return;
-    }
-    for (size_t i = linked.size(); i-- > 0;)
-    {
-        ProceduralMaterial* m = linked[i];
-        for (ProceduralTexture* texture : m->GetOutputTextures())
-        {
-            if (texture == nullptr)
-                continue;
-            const int result = substanceLinkerHandleSelectOutputs(linker, 1, texture->GetLinkTimeUID());
-            if (result != 0)
-            {
-                char message[80];
-                std::snprintf(message, sizeof(message),
-                              "Failed to pack substance (Substance_Linker_Select_Select, %d)", result);
-                ErrorString(message);
-                MarkBroken(m);
-                linked.erase(linked.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
-    }
-    if (linked.empty())
+    if (!SelectLinkedOutputs(linker, linked) || linked.empty())
     {
         endRun();
         return;
@@ -343,86 +434,27 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     }
     new (record) SubstanceHandleRecord();
 
-    ProceduralMaterial* first = linked.front();
-    SubstanceArchive* firstPackage = first->GetSubstancePackage();
-    const std::string& prototype = first->GetPrototypeName();
-    const bool single =
-        linked.size() == 1 && (first->GetFlags() & ProceduralMaterial::kLinkedDataInPackage) != 0;
-    const void* linkedData = nullptr;
-    size_t linkedCount = 0;
-    const bool stored = single && firstPackage->HasLinkedData(prototype);
-    if (!stored && substanceLinkerHandleLink(linker, &linkedData, &linkedCount) != 0)
+    size_t handleCount = 0;
+    if (!TakeLinkedData(linker, linked, *record, handleCount))
     {
-        LinkerError("Failed to pack substances (substanceLinkerHandleLink)", first);
-        MarkAllBroken(linked);
-        freeRecord();
+        FreeRecord(record);
         endRun();
         return;
-    }
-    size_t handleCount = linkedCount;
-    bool haveData = false;
-    if (single)
-    {
-        if (stored || firstPackage->SaveLinkedData(prototype, linkedData, linkedCount))
-        {
-            record->data = const_cast<uint8_t*>(firstPackage->GetLinkedData(prototype));
-            // The package keeps the size next to the block, so the handle gets the true count.
-            handleCount = firstPackage->GetLinkedDataSize(prototype);
-            haveData = true;
-        }
-        else
-        {
-            std::string message = std::string("Failed to save SBSBIN data for material ") + first->GetName();
-            WarningString(message);
-        }
-    }
-    if (!haveData)
-    {
-        record->data = static_cast<uint8_t*>(
-            MemoryAllocateAligned(linkedCount == 0 ? 1 : linkedCount, kMemSubstance, 32, __FILE__, __LINE__));
-        if (record->data == nullptr)
-        {
-            ErrorString("Could not allocate memory for Substance linked data");
-            MarkAllBroken(linked);
-            freeRecord();
-            endRun();
-            return;
-        }
-        record->privateCopy = true;
-        if (linkedCount != 0)
-            std::memcpy(record->data, linkedData, linkedCount);
     }
     endRun();
 
     if (substanceHandleInit(&record->handle, kitContext, record->data, handleCount, nullptr) != 0)
     {
         record->handle = nullptr;
-        LinkerError("Failed to pack substances (substanceHandleInit)", first);
+        LinkerError("Failed to pack substances (substanceHandleInit)", linked.front());
         MarkAllBroken(linked);
-        freeRecord();
+        FreeRecord(record);
         return;
     }
 
     for (ProceduralMaterial* m : linked)
     {
-        bool missing = false;
-        for (SubstanceInput& input : m->GetInputs())
-        {
-            input.internalIndex = 0xFFFFFFFFu;
-            SubstanceInputDescription description{};
-            for (uint32_t index = 0; substanceHandleGetInputDesc(record->handle, index, &description) == 0;
-                 ++index)
-                if (description.inputId == input.linkedIdentifier)
-                {
-                    input.internalIndex = index;
-                    break;
-                }
-            const bool fixed =
-                (m->GetFlags() & ProceduralMaterial::kConstSizeSeed) != 0 && IsLinkTimeInputName(input.name);
-            if (input.internalIndex == 0xFFFFFFFFu && !fixed)
-                missing = true;
-        }
-        if (missing)
+        if (!FindLinkedInputIndices(record->handle, *m))
         {
             LinkerError("Failed to pack substances (SubstanceInputDesc)", m);
             MarkBroken(m);
@@ -434,6 +466,6 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     if (record->count == 0)
     {
         substanceHandleRelease(record->handle);
-        freeRecord();
+        FreeRecord(record);
     }
 }

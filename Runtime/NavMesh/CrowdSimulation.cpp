@@ -960,6 +960,42 @@ void CrowdSimulation::TriggerLinks()
     }
 }
 
+namespace
+{
+// The speed a braking member keeps: E(x) is x, cut to the distance to the end when the end is
+// in sight. A member that would overshoot stops on its target.
+float BrakedSpeed(CrowdMember& member, float speed, float dt)
+{
+    const CorridorCorners& corners = member.corners;
+    const float* end = nullptr;
+    if (corners.count == 0)
+        end = member.corridor.Target();
+    else if ((corners.flags[corners.count - 1] & kNavWaypointEnd) != 0)
+        end = &corners.verts[(corners.count - 1) * 3];
+    const float toEnd = end != nullptr ? std::sqrt(DistanceSqr2D(member.position, end)) : kCrowdInfinity;
+    const float reach = 2.0f * member.params.radius;
+    const float near = std::min(reach, toEnd);
+    const float currentSpeed = CrowdLength(member.velocity);
+    const float step = currentSpeed * dt;
+    if ((near < step + 1e-4f && near < reach) || (reach < step && std::min(step, toEnd) < step))
+    {
+        speed = 0.0f;
+        member.corridor.CollapseToTarget();
+        Copy(member.position, member.corridor.Position());
+        CrowdZero(member.velocity);
+        member.boundary.ResetBoundary();
+        member.braking = 1;
+    }
+    else if (near < reach && near * member.params.maxSpeed < reach * currentSpeed)
+    {
+        speed = currentSpeed - currentSpeed * currentSpeed * dt / (2.0f * near);
+        member.boundary.ResetBoundary();
+        member.braking = 1;
+    }
+    return speed;
+}
+} // namespace
+
 void CrowdSimulation::SteerMembers(const Job& job, float dt)
 {
     for (int n = 0; n < job.count; ++n)
@@ -992,35 +1028,7 @@ void CrowdSimulation::SteerMembers(const Job& job, float dt)
             member.stopped != 0 || member.state == kCrowdWaitingAtLink ? 0.0f : member.params.maxSpeed;
 
         if ((member.params.updateFlags & kCrowdBrake) != 0)
-        {
-            // E(x): x, cut to the distance to the end when the end is in sight.
-            const float* end = nullptr;
-            if (corners.count == 0)
-                end = member.corridor.Target();
-            else if ((corners.flags[corners.count - 1] & kNavWaypointEnd) != 0)
-                end = &corners.verts[(corners.count - 1) * 3];
-            const float toEnd =
-                end != nullptr ? std::sqrt(DistanceSqr2D(member.position, end)) : kCrowdInfinity;
-            const float reach = 2.0f * member.params.radius;
-            const float near = std::min(reach, toEnd);
-            const float currentSpeed = CrowdLength(member.velocity);
-            const float step = currentSpeed * dt;
-            if ((near < step + 1e-4f && near < reach) || (reach < step && std::min(step, toEnd) < step))
-            {
-                speed = 0.0f;
-                member.corridor.CollapseToTarget();
-                Copy(member.position, member.corridor.Position());
-                CrowdZero(member.velocity);
-                member.boundary.ResetBoundary();
-                member.braking = 1;
-            }
-            else if (near < reach && near * member.params.maxSpeed < reach * currentSpeed)
-            {
-                speed = currentSpeed - currentSpeed * currentSpeed * dt / (2.0f * near);
-                member.boundary.ResetBoundary();
-                member.braking = 1;
-            }
-        }
+            speed = BrakedSpeed(member, speed, dt);
         member.desiredSpeed = speed;
         CrowdScale(member.desiredVelocity, direction, speed);
 

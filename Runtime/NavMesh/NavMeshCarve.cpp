@@ -466,6 +466,99 @@ template <class T> T* CarveSection(uint8_t*& cursor, size_t count)
     return section;
 }
 
+// The detail triangles of a created polygon of `count` vertices: a fan from its first vertex.
+void CarveFanTriangles(dtDetailTriangle* triangles, int count)
+{
+    for (int k = 0; k <= count - 3; ++k)
+    {
+        dtDetailTriangle& triangle = triangles[k];
+        triangle.v[0] = 0;
+        triangle.v[1] = uint16_t(k + 1);
+        triangle.v[2] = uint16_t(k + 2);
+        triangle.edgeFlags = uint16_t(4 | (k == 0 ? 1 : 0) | (k == count - 3 ? 16 : 0));
+    }
+}
+
+// The source polygon's detail vertices and triangles for a carved polygon of `polyCount`
+// vertices; with a height mesh the triangles' detail-vertex indices move with the count.
+void CarveCopySourceDetail(const dtMeshTile& tile, const dtDetailSubMesh& sourceDetail, int sourceVertCount,
+                           int polyCount, bool heightMesh, float* vertsOut, dtDetailTriangle* trisOut)
+{
+    std::memcpy(vertsOut, tile.detailVerts + size_t(sourceDetail.vertBase) * 3,
+                sizeof(float) * 3 * sourceDetail.vertCount);
+    std::memcpy(trisOut, tile.detailTris + sourceDetail.triBase,
+                sizeof(dtDetailTriangle) * sourceDetail.triCount);
+    if (!heightMesh)
+        return;
+    for (int t = 0; t < sourceDetail.triCount; ++t)
+    {
+        dtDetailTriangle& triangle = trisOut[t];
+        // Indices naming detail vertices move with the new polygon's vertex count.
+        for (uint16_t& index : triangle.v)
+            if (index >= sourceVertCount)
+                index = uint16_t(index - sourceVertCount + polyCount);
+        triangle.edgeFlags = 0;
+    }
+}
+
+// The tile's off-mesh connections after the n carved polygons, their end points after the v
+// carved vertices.
+void CarveCopyOffMeshConnections(const dtMeshTile& tile, int n, int v, dtPolygon* polys,
+                                 dtTileOffMeshLink* cons)
+{
+    for (int i = 0; i < tile.header->offMeshConCount; ++i)
+    {
+        const dtTileOffMeshLink& record = tile.offMeshCons[i];
+        dtPolygon& poly = polys[n + i];
+        poly = tile.polys[record.poly];
+        poly.firstLink = 0;
+        poly.verts[0] = uint16_t(v + 2 * i);
+        poly.verts[1] = uint16_t(v + 2 * i + 1);
+        cons[i] = record;
+        cons[i].poly = uint16_t(n + i);
+    }
+}
+
+// The carved tile's header: the old one's with the counts of n polygons of e edges, v
+// vertices and the detail, the off-mesh connections after them and no bounds tree.
+dtTileHeader CarvedHeader(const dtTileHeader& old, int n, int v, int e, int detailVerts, int detailTris)
+{
+    const int c = old.offMeshConCount;
+    dtTileHeader header = old;
+    header.polyCount = n + c;
+    header.vertCount = v + 2 * c;
+    header.linkCapacity = e + 4 * c;
+    header.detailMeshCount = n;
+    header.detailVertCount = detailVerts;
+    header.detailTriCount = detailTris;
+    header.boundsNodeCount = 0;
+    header.offMeshConCount = c;
+    header.offMeshBase = n;
+    return header;
+}
+
+// The carved polygons' edges, and the detail vertices and triangles they take: a fan for a
+// created polygon (without a height mesh), else its source polygon's detail.
+void CarveCounts(const CarveBuilder& builder, const dtMeshTile& tile, bool heightMesh, int& e,
+                 int& detailVerts, int& detailTris)
+{
+    for (size_t i = 0; i < builder.polys.size(); ++i)
+    {
+        const CarvePoly& poly = builder.polys[i];
+        e += poly.count;
+        const dtDetailSubMesh& source = tile.detailMeshes[builder.source[i]];
+        if (!heightMesh && poly.created != 0)
+        {
+            detailTris += poly.count - 2;
+        }
+        else
+        {
+            detailVerts += source.vertCount;
+            detailTris += source.triCount;
+        }
+    }
+}
+
 // The carved tile block, or null (too many polygons, or out of memory).
 uint8_t* CarveBuildTileData(const CarveBuilder& builder, const dtMeshTile& tile, const float* centre,
                             int* outSize)
@@ -482,21 +575,7 @@ uint8_t* CarveBuildTileData(const CarveBuilder& builder, const dtMeshTile& tile,
     const int c = old.offMeshConCount;
     const bool heightMesh = (old.flags & kNavTileFlagHeightMesh) != 0;
     int e = 0, detailVerts = 0, detailTris = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const CarvePoly& poly = builder.polys[size_t(i)];
-        e += poly.count;
-        const dtDetailSubMesh& source = tile.detailMeshes[builder.source[size_t(i)]];
-        if (!heightMesh && poly.created != 0)
-        {
-            detailTris += poly.count - 2;
-        }
-        else
-        {
-            detailVerts += source.vertCount;
-            detailTris += source.triCount;
-        }
-    }
+    CarveCounts(builder, tile, heightMesh, e, detailVerts, detailTris);
     const size_t size = sizeof(dtTileHeader) + sizeof(dtPolygon) * size_t(n + c) +
                         sizeof(dtPolyLink) * size_t(e + 4 * c) + 12 * size_t(v + 2 * c) +
                         sizeof(dtDetailSubMesh) * size_t(n) + 12 * size_t(detailVerts) +
@@ -549,61 +628,22 @@ uint8_t* CarveBuildTileData(const CarveBuilder& builder, const dtMeshTile& tile,
         {
             detail.vertCount = 0;
             detail.triCount = uint16_t(poly.count - 2);
-            for (int k = 0; k <= poly.count - 3; ++k)
-            {
-                dtDetailTriangle& triangle = detailTriOut[triBase + uint32_t(k)];
-                triangle.v[0] = 0;
-                triangle.v[1] = uint16_t(k + 1);
-                triangle.v[2] = uint16_t(k + 2);
-                triangle.edgeFlags = uint16_t(4 | (k == 0 ? 1 : 0) | (k == poly.count - 3 ? 16 : 0));
-            }
+            CarveFanTriangles(detailTriOut + triBase, poly.count);
         }
         else
         {
             detail.vertCount = sourceDetail.vertCount;
             detail.triCount = sourceDetail.triCount;
-            std::memcpy(detailVertOut + size_t(vertBase) * 3,
-                        tile.detailVerts + size_t(sourceDetail.vertBase) * 3,
-                        sizeof(float) * 3 * sourceDetail.vertCount);
-            std::memcpy(detailTriOut + triBase, tile.detailTris + sourceDetail.triBase,
-                        sizeof(dtDetailTriangle) * sourceDetail.triCount);
-            if (heightMesh)
-                for (int t = 0; t < sourceDetail.triCount; ++t)
-                {
-                    dtDetailTriangle& triangle = detailTriOut[triBase + uint32_t(t)];
-                    // Indices naming detail vertices move with the new polygon's vertex count.
-                    for (uint16_t& index : triangle.v)
-                        if (index >= source.vertCount)
-                            index = uint16_t(index - source.vertCount + poly.count);
-                    triangle.edgeFlags = 0;
-                }
+            CarveCopySourceDetail(tile, sourceDetail, source.vertCount, poly.count, heightMesh,
+                                  detailVertOut + size_t(vertBase) * 3, detailTriOut + triBase);
         }
         vertBase += detail.vertCount;
         triBase += detail.triCount;
     }
 
-    for (int i = 0; i < c; ++i)
-    {
-        const dtTileOffMeshLink& record = tile.offMeshCons[i];
-        dtPolygon& poly = polys[n + i];
-        poly = tile.polys[record.poly];
-        poly.firstLink = 0;
-        poly.verts[0] = uint16_t(v + 2 * i);
-        poly.verts[1] = uint16_t(v + 2 * i + 1);
-        cons[i] = record;
-        cons[i].poly = uint16_t(n + i);
-    }
+    CarveCopyOffMeshConnections(tile, n, v, polys, cons);
 
-    *header = old;
-    header->polyCount = n + c;
-    header->vertCount = v + 2 * c;
-    header->linkCapacity = e + 4 * c;
-    header->detailMeshCount = n;
-    header->detailVertCount = detailVerts;
-    header->detailTriCount = detailTris;
-    header->boundsNodeCount = 0;
-    header->offMeshConCount = c;
-    header->offMeshBase = n;
+    *header = CarvedHeader(old, n, v, e, detailVerts, detailTris);
     *outSize = int(size);
     return data;
 }

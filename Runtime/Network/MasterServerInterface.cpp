@@ -441,6 +441,21 @@ void MasterServerInterface::HandleRedirect(NetKit::BitStream& stream)
     SendHostUpdate();
 }
 
+namespace
+{
+// Logs a text message from the master server. The length is the master server's: the text is
+// what the packet holds of it.
+void LogMasterServerText(NetKit::BitStream& stream)
+{
+    uint32_t length = 0;
+    stream.Read(length);
+    const size_t available = std::min<size_t>(length, stream.GetNumberOfUnreadBits() / 8);
+    std::string text(available, '\0');
+    stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), available);
+    LogString(FormatString("Message from master server: %s", text.c_str()));
+}
+} // namespace
+
 void MasterServerInterface::HandleMasterServerPacket(const NetKit::Packet& packet)
 {
     const uint8_t id = packet.length > 0 ? packet.data[0] : 0;
@@ -527,16 +542,8 @@ void MasterServerInterface::HandleMasterServerPacket(const NetKit::Packet& packe
         HandleRedirect(stream);
         break;
     case kIDMasterServerText:
-    {
-        // The length is the master server's: the text is what the packet holds of it.
-        uint32_t length = 0;
-        stream.Read(length);
-        const size_t available = std::min<size_t>(length, stream.GetNumberOfUnreadBits() / 8);
-        std::string text(available, '\0');
-        stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), available);
-        LogString(FormatString("Message from master server: %s", text.c_str()));
+        LogMasterServerText(stream);
         break;
-    }
     default:
         MasterServerNetworkError("Unknown message from master server (%s) %d", sender.c_str(), id);
         break;

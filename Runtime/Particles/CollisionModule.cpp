@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Zemra
@@ -131,6 +132,163 @@ static void SubModuleTriggerCollision(ParticleSystem& system, ParticleSystemPart
     }
 }
 
+namespace
+{
+// What the world detection of one update reads.
+struct WorldQuery
+{
+    const ParticleSystemParticles& particles;
+    const ParticleSystemState& state;
+    float dt;
+    float voxel;
+    bool local; // the particles live in the system's space
+    bool useCache;
+
+    Vector3f PreviousOf(size_t i) const
+    {
+        return particles.position[i] - (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
+    }
+    Vector3f ToWorld(const Vector3f& p) const { return local ? state.localToWorld.MultiplyPoint3(p) : p; }
+};
+
+// The first plane each particle of [first, count) touches; the number of particles touching one.
+size_t FindPlaneCandidates(const std::vector<ParticleCollisionPlane>& planes,
+                           const ParticleSystemParticles& particles, size_t first, size_t count, float radius,
+                           std::vector<CollisionCandidate>& candidates)
+{
+    size_t found = 0;
+    for (size_t i = first; i < count; ++i)
+        for (const ParticleCollisionPlane& plane : planes)
+            if (Dot(plane.normal, particles.position[i]) + plane.distance <= radius)
+            {
+                candidates[i] = {plane.normal, plane.distance, false, 0, 0};
+                ++found;
+                break;
+            }
+    return found;
+}
+
+// The cache's answers for the particles [from, to); the number answered.
+size_t AnswerFromCache(const WorldQuery& query, const ParticleCollisionCache& cache, size_t from, size_t to,
+                       std::vector<CollisionCandidate>& candidates)
+{
+    size_t answered = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const Vector3f previous = query.ToWorld(query.PreviousOf(i));
+        const Vector3f current = query.ToWorld(query.particles.position[i]);
+        ParticleCollisionCache::Entry entry;
+        if (cache.Lookup(previous, current - previous, entry, query.voxel))
+        {
+            candidates[i] = {entry.plane.normal, entry.plane.distance, false, entry.colliderInstanceID,
+                             entry.bodyInstanceID};
+            ++answered;
+        }
+    }
+    return answered;
+}
+
+// One world segment per particle of [from, to): its path of this step, or with the cache a
+// probe four cells long along it.
+void BuildSegments(const WorldQuery& query, size_t from, size_t to, std::vector<BatchedRaycast>& segments,
+                   std::vector<size_t>& owners, std::vector<CollisionCandidate>& candidates)
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        const Vector3f previous = query.PreviousOf(i);
+        Vector3f end = query.particles.position[i];
+        if (query.useCache)
+        {
+            const Vector3f step = end - previous;
+            const float length = Magnitude(step);
+            end = length > 0.0f ? previous + step * (4.0f * query.voxel / length) : previous;
+        }
+        candidates[i].exact = !query.useCache;
+        BatchedRaycast segment;
+        segment.userData = uint32_t(i);
+        segment.start = query.ToWorld(previous);
+        segment.end = query.ToWorld(end);
+        segments.push_back(segment);
+        owners.push_back(i);
+    }
+}
+
+// Turns the batch's hits into their particles' candidates, in the particles' space, and
+// stores them in the cache when it is used.
+void TakeHits(const WorldQuery& query, std::span<const BatchedRaycastResult> hits,
+              const std::vector<BatchedRaycast>& segments, const std::vector<size_t>& owners,
+              ParticleCollisionCache& cache, std::vector<CollisionCandidate>& candidates)
+{
+    for (const BatchedRaycastResult& hit : hits)
+    {
+        if (hit.index < 0 || size_t(hit.index) >= owners.size())
+            continue;
+        const size_t i = owners[size_t(hit.index)];
+        Vector3f point = hit.hit.point, normal = hit.hit.normal;
+        if (query.local)
+        {
+            point = query.state.worldToLocal.MultiplyPoint3(point);
+            normal = query.state.worldToLocal.MultiplyVector3(normal);
+        }
+        CollisionCandidate& candidate = candidates[i];
+        candidate.normal = normal;
+        candidate.distance = -Dot(point, normal);
+        candidate.colliderInstanceID = hit.hit.colliderInstanceID;
+        candidate.bodyInstanceID = hit.hit.rigidbodyInstanceID;
+        if (query.useCache)
+        {
+            const BatchedRaycast& segment = segments[size_t(hit.index)];
+            cache.Store(
+                segment.start, segment.end - segment.start,
+                {{normal, candidate.distance}, candidate.colliderInstanceID, candidate.bodyInstanceID},
+                query.voxel);
+        }
+    }
+}
+
+// Where a particle at x moving at v meets its candidate's plane during this step; false when
+// it does not.
+bool ContactPoint(bool planes, float radius, const CollisionCandidate& candidate, const Vector3f& x,
+                  const Vector3f& v, float dt, Vector3f& c)
+{
+    const Vector3f n = candidate.normal;
+    const float D = candidate.distance;
+    if (!planes)
+    {
+        const float a = Dot(n, v * dt);
+        if (a >= 0.0f && !candidate.exact)
+            return false;
+        const float t = a != 0.0f ? -(D + Dot(n, x - v * dt)) / a : 0.0f;
+        if (!candidate.exact && (t < 0.0f || t > 1.0f))
+            return false;
+        c = x - v * dt + v * (dt * t) + n * 0.00001f;
+        return true;
+    }
+    const float e = radius;
+    const float s = D + Dot(n, x);
+    const float a = Dot(n, v);
+    if (s > e || a == 0.0f)
+        return false;
+    c = x + v * (-(s - e) / a);
+    return true;
+}
+
+// Records a collision event, in world space.
+void AddWorldCollisionEvent(ParticleSystemParticles& particles, const ParticleSystemState& state, bool local,
+                            const CollisionCandidate& candidate, Vector3f point, Vector3f velocity)
+{
+    Vector3f normal = candidate.normal;
+    if (local)
+    {
+        point = state.localToWorld.MultiplyPoint3(point);
+        normal = state.localToWorld.MultiplyVector3(normal);
+        velocity = state.localToWorld.MultiplyVector3(velocity);
+    }
+    particles.AddCollisionEvent(ParticleCollisionEvent(point, normal, velocity, candidate.colliderInstanceID,
+                                                       candidate.bodyInstanceID));
+}
+} // namespace
+
 void CollisionModule::Update(ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
                              float dt)
 {
@@ -150,98 +308,31 @@ void CollisionModule::Update(ParticleSystem& system, ParticleSystemParticles& pa
 
     std::vector<CollisionCandidate> candidates(N);
     size_t rays = 0, cached = 0, planes = 0;
-    auto previousOf = [&](size_t i)
-    { return particles.position[i] - (particles.velocity[i] + particles.animatedVelocity[i]) * dt; };
     if (m_Type == kPlanes)
-    {
-        for (size_t i = first; i < N; ++i)
-            for (const ParticleCollisionPlane& plane : state.collisionPlanes)
-                if (Dot(plane.normal, particles.position[i]) + plane.distance <= m_ParticleRadius)
-                {
-                    candidates[i] = {plane.normal, plane.distance, false, 0, 0};
-                    ++planes;
-                    break;
-                }
-    }
+        planes =
+            FindPlaneCandidates(state.collisionPlanes, particles, first, N, m_ParticleRadius, candidates);
     else if (raycast != nullptr)
     {
-        const bool local = readOnly.moveWithTransform;
-        auto toWorld = [&](const Vector3f& p) { return local ? state.localToWorld.MultiplyPoint3(p) : p; };
-        auto answerFromCache = [&](size_t from, size_t to)
-        {
-            for (size_t i = from; i < to; ++i)
-            {
-                const Vector3f previous = toWorld(previousOf(i)), current = toWorld(particles.position[i]);
-                ParticleCollisionCache::Entry entry;
-                if (m_Cache.Lookup(previous, current - previous, entry, voxel))
-                {
-                    candidates[i] = {entry.plane.normal, entry.plane.distance, false,
-                                     entry.colliderInstanceID, entry.bodyInstanceID};
-                    ++cached;
-                }
-            }
-        };
+        const WorldQuery query{particles, state, dt, voxel, readOnly.moveWithTransform, useCache};
         size_t rayFrom = first, rayTo = N;
         if (useCache)
         {
             rayFrom = S;
             rayTo = std::min(N, S + size_t(std::max<int64_t>(B, 0)));
-            answerFromCache(first, S);
-            answerFromCache(rayTo, N);
+            cached += AnswerFromCache(query, m_Cache, first, S, candidates);
+            cached += AnswerFromCache(query, m_Cache, rayTo, N, candidates);
         }
         std::vector<BatchedRaycast> segments;
         std::vector<size_t> owners;
-        for (size_t i = rayFrom; i < rayTo; ++i)
-        {
-            const Vector3f previous = previousOf(i);
-            Vector3f to = particles.position[i];
-            if (useCache)
-            {
-                const Vector3f step = to - previous;
-                const float length = Magnitude(step);
-                to = length > 0.0f ? previous + step * (4.0f * voxel / length) : previous;
-            }
-            candidates[i].exact = !useCache;
-            BatchedRaycast segment;
-            segment.userData = uint32_t(i);
-            segment.start = toWorld(previous);
-            segment.end = toWorld(to);
-            segments.push_back(segment);
-            owners.push_back(i);
-        }
+        BuildSegments(query, rayFrom, rayTo, segments, owners, candidates);
         rays = segments.size();
         if (!segments.empty())
         {
             std::vector<BatchedRaycastResult> hits(segments.size());
             const int32_t count = raycast->RaycastBatch(segments.data(), int32_t(segments.size()),
                                                         hits.data(), m_CollidesWith, useCache);
-            for (int32_t h = 0; h < count; ++h)
-            {
-                const BatchedRaycastResult& hit = hits[size_t(h)];
-                if (hit.index < 0 || size_t(hit.index) >= owners.size())
-                    continue;
-                const size_t i = owners[size_t(hit.index)];
-                Vector3f point = hit.hit.point, normal = hit.hit.normal;
-                if (local)
-                {
-                    point = state.worldToLocal.MultiplyPoint3(point);
-                    normal = state.worldToLocal.MultiplyVector3(normal);
-                }
-                CollisionCandidate& candidate = candidates[i];
-                candidate.normal = normal;
-                candidate.distance = -Dot(point, normal);
-                candidate.colliderInstanceID = hit.hit.colliderInstanceID;
-                candidate.bodyInstanceID = hit.hit.rigidbodyInstanceID;
-                if (useCache)
-                {
-                    const BatchedRaycast& segment = segments[size_t(hit.index)];
-                    m_Cache.Store(segment.start, segment.end - segment.start,
-                                  {{normal, candidate.distance},
-                                   candidate.colliderInstanceID,
-                                   candidate.bodyInstanceID},
-                                  voxel);
-                }
-            }
+            TakeHits(query, std::span<const BatchedRaycastResult>(hits.data(), size_t(std::max(count, 0))),
+                     segments, owners, m_Cache, candidates);
         }
     }
     state.nextParticleToCollide = int64_t(S) + B;
@@ -262,37 +353,13 @@ void CollisionModule::Update(ParticleSystem& system, ParticleSystemParticles& pa
             continue;
         }
         const Vector3f n = candidate.normal;
-        const float D = candidate.distance;
         const Vector3f x = particles.position[i];
         const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
         Vector3f c;
-        if (m_Type != kPlanes)
+        if (!ContactPoint(m_Type == kPlanes, m_ParticleRadius, candidate, x, v, dt, c))
         {
-            const float a = Dot(n, v * dt);
-            if (a >= 0.0f && !candidate.exact)
-            {
-                ++i;
-                continue;
-            }
-            const float t = a != 0.0f ? -(D + Dot(n, x - v * dt)) / a : 0.0f;
-            if (!candidate.exact && (t < 0.0f || t > 1.0f))
-            {
-                ++i;
-                continue;
-            }
-            c = x - v * dt + v * (dt * t) + n * 0.00001f;
-        }
-        else
-        {
-            const float e = m_ParticleRadius;
-            const float s = D + Dot(n, x);
-            const float a = Dot(n, v);
-            if (s > e || a == 0.0f)
-            {
-                ++i;
-                continue;
-            }
-            c = x + v * (-(s - e) / a);
+            ++i;
+            continue;
         }
         // Collide: mirror about the plane, keep (1 - dampen) of it and scale the normal part
         // by bounce.
@@ -303,17 +370,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleSystemParticles& pa
         SubModuleTriggerCollision(system, particles, i);
         particles.lifetime[i] -= m_EnergyLossOnCollision * particles.startLifetime[i];
         if (particles.GetUsesCollisionEvents() && candidate.colliderInstanceID != 0)
-        {
-            Vector3f point = c, normal = n, velocity = v;
-            if (readOnly.moveWithTransform)
-            {
-                point = state.localToWorld.MultiplyPoint3(point);
-                normal = state.localToWorld.MultiplyVector3(normal);
-                velocity = state.localToWorld.MultiplyVector3(velocity);
-            }
-            particles.AddCollisionEvent(ParticleCollisionEvent(
-                point, normal, velocity, candidate.colliderInstanceID, candidate.bodyInstanceID));
-        }
+            AddWorldCollisionEvent(particles, state, readOnly.moveWithTransform, candidate, c, v);
         const Vector3f after = particles.velocity[i] + particles.animatedVelocity[i];
         if (particles.lifetime[i] < 0.0f || SqrMagnitude(after) < minKill2)
         {

@@ -109,6 +109,15 @@ struct QuadConstants
     float totalFrames;
 };
 
+// The sprite sheet's frame of the particle's age.
+void SheetFrameOf(const QuadConstants& k, const EmitterParticle& particle, float rect[4])
+{
+    const float ratio = particle.energy / particle.startEnergy;
+    const float rest = ratio > 0.0f ? std::min(ratio, 1.0f) : 0.0f;
+    const uint64_t frame = uint64_t(TruncateToUnsigned(k.totalFrames * (1.0f - rest))) % k.frameCount;
+    GetUVFrame(k.xTile, k.yTile, frame, rect);
+}
+
 // The quads of one mode; `Sheet` when the sprite sheet animates.
 template <int32_t Mode, bool Sheet>
 void WriteQuadsOfMode(const QuadConstants& k, const EmitterParticle* particles, size_t count,
@@ -200,23 +209,14 @@ void WriteQuadsOfMode(const QuadConstants& k, const EmitterParticle* particles, 
         }
         // Unknown modes: quads of no area.
 
-        float u0 = 0.0f, v0 = 0.0f, width = 1.0f, height = 1.0f;
+        // The sheet's frame as u, v, width and height; the whole texture without a sheet.
+        float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         if constexpr (Sheet)
-        {
-            const float ratio = particle.energy / particle.startEnergy;
-            const float rest = ratio > 0.0f ? std::min(ratio, 1.0f) : 0.0f;
-            const uint64_t frame = uint64_t(TruncateToUnsigned(k.totalFrames * (1.0f - rest))) % k.frameCount;
-            float rect[4];
-            GetUVFrame(k.xTile, k.yTile, frame, rect);
-            u0 = rect[0];
-            v0 = rect[1];
-            width = rect[2];
-            height = rect[3];
-        }
-        SetCorner(out[0], c1, particle.color, u0, v0 + height);
-        SetCorner(out[1], c2, particle.color, u0 + width, v0 + height);
-        SetCorner(out[2], c3, particle.color, u0 + width, v0);
-        SetCorner(out[3], c4, particle.color, u0, v0);
+            SheetFrameOf(k, particle, rect);
+        SetCorner(out[0], c1, particle.color, rect[0], rect[1] + rect[3]);
+        SetCorner(out[1], c2, particle.color, rect[0] + rect[2], rect[1] + rect[3]);
+        SetCorner(out[2], c3, particle.color, rect[0] + rect[2], rect[1]);
+        SetCorner(out[3], c4, particle.color, rect[0], rect[1]);
     }
 }
 

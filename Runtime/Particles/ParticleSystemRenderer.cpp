@@ -419,6 +419,40 @@ void ParticleSystemRenderer::Render(int /*subsetIndex*/, const VertexChannelMap&
     RenderSystem(*system, *this, channels, nullptr, total);
 }
 
+namespace
+{
+// Draws the particles' quads in chunks of the dynamic buffer, in view space; the view matrix
+// is V again after each chunk. Stops at the first chunk the buffer does not grant.
+void DrawParticleQuads(GfxDevice& device, const ParticleSystemRenderer& renderer,
+                       const ParticleRenderSetup& setup, const ParticleRendererSettings& settings,
+                       const Matrix4x4f& M, const Matrix4x4f& V, const ParticleSystemParticles& particles,
+                       const ParticleRenderArrays& arrays, size_t count, const VertexChannelMap& channels)
+{
+    const Matrix4x4f identity;
+    for (size_t first = 0; first < count;)
+    {
+        const size_t n = std::min(count - first, kMaxParticlesPerChunk);
+        void* vertices = nullptr;
+        uint16_t* noIndices = nullptr;
+        bool granted = false;
+        for (int attempt = 0; attempt < kChunkAttempts && !granted; ++attempt)
+            granted = device.GetDynamicVBO().GetChunk(kBillboardChannels, int(4 * n), 0, kDrawQuads,
+                                                      &vertices, &noIndices);
+        if (!granted)
+            break;
+        GenerateParticleQuads(setup, settings, M, setup.inverseView, particles, arrays,
+                              static_cast<ParticleBillboardVertex*>(vertices), first, n);
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        vbo.ReleaseChunk(int(4 * n), 0);
+        device.SetViewMatrix(identity.GetPtr());
+        renderer.ApplyCustomPropertiesToDevice();
+        vbo.DrawChunk(channels);
+        device.SetViewMatrix(V.GetPtr());
+        first += n;
+    }
+}
+} // namespace
+
 void ParticleSystemRenderer::RenderSystem(ParticleSystem& system, ParticleSystemRenderer& renderer,
                                           const VertexChannelMap& channels, ParticleBillboardVertex* target,
                                           size_t total)
@@ -495,30 +529,7 @@ void ParticleSystemRenderer::RenderSystem(ParticleSystem& system, ParticleSystem
             GenerateParticleQuads(setup, settings, M, setup.inverseView, *particles, arrays, target, 0,
                                   count);
         else
-        {
-            const Matrix4x4f identity;
-            for (size_t first = 0; first < count;)
-            {
-                const size_t n = std::min(count - first, kMaxParticlesPerChunk);
-                void* vertices = nullptr;
-                uint16_t* noIndices = nullptr;
-                bool granted = false;
-                for (int attempt = 0; attempt < kChunkAttempts && !granted; ++attempt)
-                    granted = device.GetDynamicVBO().GetChunk(kBillboardChannels, int(4 * n), 0, kDrawQuads,
-                                                              &vertices, &noIndices);
-                if (!granted)
-                    break;
-                GenerateParticleQuads(setup, settings, M, setup.inverseView, *particles, arrays,
-                                      static_cast<ParticleBillboardVertex*>(vertices), first, n);
-                DynamicVBO& vbo = device.GetDynamicVBO();
-                vbo.ReleaseChunk(int(4 * n), 0);
-                device.SetViewMatrix(identity.GetPtr());
-                renderer.ApplyCustomPropertiesToDevice();
-                vbo.DrawChunk(channels);
-                device.SetViewMatrix(V.GetPtr());
-                first += n;
-            }
-        }
+            DrawParticleQuads(device, renderer, setup, settings, M, V, *particles, arrays, count, channels);
     }
     if (arrays.frames != nullptr)
         ZEMRA_FREE(kMemTempAlloc, arrays.frames);
@@ -550,6 +561,23 @@ template <class T> StrideIterator<T> StreamOrDefault(const VertexData& data, int
 template <class T> const T& StreamAt(const StrideIterator<T>& it, uint32_t v)
 {
     return *reinterpret_cast<const T*>(it.pointer + size_t(it.stride) * v);
+}
+
+// A mesh particle's placement: R turns it about its axis and moves it to its position, S
+// also scales it by its size.
+void MeshParticleMatrices(const ParticleSystemParticles& particles, size_t i, float size, Matrix4x4f& R,
+                          Matrix4x4f& S)
+{
+    Vector3f axis = particles.UsesAxisOfRotation() ? particles.axisOfRotation[i] : Vector3f(0, 1, 0);
+    const float length = Magnitude(axis);
+    axis = length > 1e-5f ? axis / length : Vector3f(0, 1, 0);
+    const float half = 0.5f * particles.rotation[i];
+    const float sine = std::sin(half);
+    R.SetTR(particles.position[i], Quaternionf(axis.x * sine, axis.y * sine, axis.z * sine, std::cos(half)));
+    S = R;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            S.Get(row, column) *= size;
 }
 
 // Writes the mesh's vertices for one particle; the normal and tangent only when the layout
@@ -666,19 +694,8 @@ void ParticleSystemRenderer::RenderMeshParticles(ParticleSystemRenderer& rendere
         for (size_t i = first; i < end; ++i)
         {
             const MeshParticleSource& source = sources[choice[i]];
-            Vector3f axis = particles.UsesAxisOfRotation() ? particles.axisOfRotation[i] : Vector3f(0, 1, 0);
-            const float length = Magnitude(axis);
-            axis = length > 1e-5f ? axis / length : Vector3f(0, 1, 0);
-            const float half = 0.5f * particles.rotation[i];
-            const float sine = std::sin(half);
-            Matrix4x4f R;
-            R.SetTR(particles.position[i],
-                    Quaternionf(axis.x * sine, axis.y * sine, axis.z * sine, std::cos(half)));
-            Matrix4x4f S = R;
-            const float size = arrays.sizes[i];
-            for (int row = 0; row < 3; ++row)
-                for (int column = 0; column < 3; ++column)
-                    S.Get(row, column) *= size;
+            Matrix4x4f R, S;
+            MeshParticleMatrices(particles, i, arrays.sizes[i], R, S);
             cursor =
                 WriteMeshParticleVertices(source, arrays.colors[i], S, R, cursor, withNormal, withTangent);
             for (uint16_t index : *source.indices)

@@ -230,6 +230,62 @@ void PlaceEmittedParticle(const Matrix4x4f& M, const Vector3f& emitterScale,
     }
 }
 
+namespace
+{
+// A point of the ball of radius R, uniform in its volume; with `hemisphere` of its front half.
+Vector3f SphereVolumePoint(XorshiftRandom& random, float R, bool hemisphere)
+{
+    const float z = ShapeHeight(random);
+    const float phi = ShapeAzimuth(random);
+    const float rho = std::pow(random.NextFloat01(), 0.33333334f);
+    const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    Vector3f p = Vector3f(q * std::cos(phi) * rho, q * std::sin(phi) * rho, rho * z) * R;
+    if (hemisphere)
+        p.z = std::fabs(p.z);
+    return p;
+}
+
+// A point of the sphere of radius R, uniform on its surface; with `hemisphere` of its front half.
+Vector3f SphereShellPoint(XorshiftRandom& random, float R, bool hemisphere)
+{
+    const float z = ShapeHeight(random);
+    const float phi = ShapeAzimuth(random);
+    const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    Vector3f p = Vector3f(q * std::cos(phi), q * std::sin(phi), z) * R;
+    if (hemisphere)
+        p.z = std::fabs(p.z);
+    return p;
+}
+
+// The direction of azimuth phi in the plane, normalised; none where it vanishes.
+void UnitCircleDirection(float phi, float& cx, float& cy)
+{
+    cx = std::cos(phi);
+    cy = std::sin(phi);
+    const float l = std::sqrt(cx * cx + cy * cy);
+    if (l > 0.00001f)
+    {
+        cx /= l;
+        cy /= l;
+    }
+    else
+        cx = cy = 0.0f;
+}
+
+// A point of the box of the given sizes around the origin, uniform in its volume.
+Vector3f BoxPoint(XorshiftRandom& random, float sizeX, float sizeY, float sizeZ)
+{
+    const float h[3] = {sizeX * 0.5f, sizeY * 0.5f, sizeZ * 0.5f};
+    float v[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float u = random.NextFloat01();
+        v[axis] = h[axis] * (1.0f - u) - h[axis] * u;
+    }
+    return Vector3f(v[0], v[1], v[2]);
+}
+} // namespace
+
 void ShapeModule::Start(const ParticleSystemReadOnlyState& /*readOnly*/, const ParticleSystemState& state,
                         ParticleSystemParticles& particles, const Matrix4x4f& M, size_t first)
 {
@@ -268,29 +324,12 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState& /*readOnly*/, const P
         {
         case kSphere:
         case kHemisphere:
-        {
-            const float z = ShapeHeight(m_Random);
-            const float phi = ShapeAzimuth(m_Random);
-            const float rho = std::pow(m_Random.NextFloat01(), 0.33333334f);
-            const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
-            p = Vector3f(q * std::cos(phi) * rho, q * std::sin(phi) * rho, rho * z) * R;
-            if (m_Type == kHemisphere)
-                p.z = std::fabs(p.z);
-            d = p;
+            p = d = SphereVolumePoint(m_Random, R, m_Type == kHemisphere);
             break;
-        }
         case kSphereShell:
         case kHemisphereShell:
-        {
-            const float z = ShapeHeight(m_Random);
-            const float phi = ShapeAzimuth(m_Random);
-            const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
-            p = Vector3f(q * std::cos(phi), q * std::sin(phi), z) * R;
-            if (m_Type == kHemisphereShell)
-                p.z = std::fabs(p.z);
-            d = p;
+            p = d = SphereShellPoint(m_Random, R, m_Type == kHemisphereShell);
             break;
-        }
         case kCone:
         case kConeVolume:
         {
@@ -304,34 +343,17 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState& /*readOnly*/, const P
         case kConeShell:
         case kConeVolumeShell:
         {
-            const float phi = ShapeAzimuth(m_Random);
-            float cx = std::cos(phi), cy = std::sin(phi);
-            const float l = std::sqrt(cx * cx + cy * cy);
-            if (l > 0.00001f)
-            {
-                cx /= l;
-                cy /= l;
-            }
-            else
-                cx = cy = 0.0f;
+            float cx = 0.0f, cy = 0.0f;
+            UnitCircleDirection(ShapeAzimuth(m_Random), cx, cy);
             p = Vector3f(cx, cy, 0.0f) * R;
             d = Vector3f(s * cx, s * cy, c);
             FinishCone(m_Type == kConeShell);
             break;
         }
         case kBox:
-        {
-            const float h[3] = {m_BoxX * 0.5f, m_BoxY * 0.5f, m_BoxZ * 0.5f};
-            float v[3];
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                const float u = m_Random.NextFloat01();
-                v[axis] = h[axis] * (1.0f - u) - h[axis] * u;
-            }
-            p = Vector3f(v[0], v[1], v[2]);
+            p = BoxPoint(m_Random, m_BoxX, m_BoxY, m_BoxZ);
             d = Vector3f(0, 0, 1);
             break;
-        }
         case kMeshShape:
         {
             if (m_ResolvedMesh == nullptr || m_Vertices.empty() || m_Triangles.empty())

@@ -171,6 +171,62 @@ void Present()
     PresentFrameIOS();
     PlayerLoopState().frameStats = PlayerFrameStats();
 }
+
+// The frame's updates: behaviours, animation and the network, then the late behaviours, each
+// followed by the delayed calls due.
+void RunFrameUpdates(PlayerFrameStats& stats, bool playing)
+{
+    FrameHooks::RunStage(FrameStage::NavMeshUpdate);
+    {
+        ScopedTicks ticks(stats.behaviourTicks);
+        if (Zemra::BehaviourManager* behaviours = Zemra::GetBehaviourManagerPtr())
+            behaviours->Update();
+        FrameHooks::RunStage(FrameStage::Update);
+    }
+    {
+        ScopedTicks ticks(stats.delayedCallTicks);
+        RunDelayedCalls(Zemra::kDelayedCallFrame);
+    }
+    if (playing)
+    {
+        {
+            ScopedTicks ticks(stats.animationTicks);
+            FrameHooks::RunStage(FrameStage::AnimatorUpdateFirstPass);
+            FrameHooks::RunStage(FrameStage::LegacyAnimation);
+            FrameHooks::RunStage(FrameStage::AnimatorUpdateSecondPass);
+        }
+        FrameHooks::RunStage(FrameStage::Network);
+    }
+    FrameHooks::RunStage(FrameStage::ParticlesBeginUpdate);
+    {
+        ScopedTicks ticks(stats.behaviourTicks);
+        if (Zemra::LateBehaviourManager* late = Zemra::GetLateBehaviourManagerPtr())
+            late->Update();
+        FrameHooks::RunStage(FrameStage::LateUpdate);
+    }
+    {
+        ScopedTicks ticks(stats.delayedCallTicks);
+        RunDelayedCalls(Zemra::kDelayedCallFrame);
+    }
+}
+
+// Renders the frame and ends it with the delayed calls and stages of its end.
+void RenderFrame(PlayerFrameStats& stats, bool batchMode)
+{
+    // The render block's time is added after the present zeroed the sums, so the
+    // next present hands it over.
+    const uint64_t renderStart = GetMonotonicNanoseconds();
+    if (!batchMode)
+        PlayerRender();
+    RunDelayedCalls(Zemra::kDelayedCallEndOfFrame);
+    FrameHooks::RunStage(FrameStage::EndOfFrame);
+    if (!batchMode)
+    {
+        GetGfxDevice().EndFrame();
+        Present();
+    }
+    stats.renderTicks += static_cast<int64_t>(GetMonotonicNanoseconds() - renderStart);
+}
 } // namespace
 
 void SetPlayerShellHooks(const PlayerShellHooks& hooks)
@@ -246,38 +302,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
         if (build != nullptr && build->usesOnMouseEvents)
             SendMouseEvents();
     }
-    FrameHooks::RunStage(FrameStage::NavMeshUpdate);
-    {
-        ScopedTicks ticks(stats.behaviourTicks);
-        if (Zemra::BehaviourManager* behaviours = Zemra::GetBehaviourManagerPtr())
-            behaviours->Update();
-        FrameHooks::RunStage(FrameStage::Update);
-    }
-    {
-        ScopedTicks ticks(stats.delayedCallTicks);
-        RunDelayedCalls(Zemra::kDelayedCallFrame);
-    }
-    if (playing)
-    {
-        {
-            ScopedTicks ticks(stats.animationTicks);
-            FrameHooks::RunStage(FrameStage::AnimatorUpdateFirstPass);
-            FrameHooks::RunStage(FrameStage::LegacyAnimation);
-            FrameHooks::RunStage(FrameStage::AnimatorUpdateSecondPass);
-        }
-        FrameHooks::RunStage(FrameStage::Network);
-    }
-    FrameHooks::RunStage(FrameStage::ParticlesBeginUpdate);
-    {
-        ScopedTicks ticks(stats.behaviourTicks);
-        if (Zemra::LateBehaviourManager* late = Zemra::GetLateBehaviourManagerPtr())
-            late->Update();
-        FrameHooks::RunStage(FrameStage::LateUpdate);
-    }
-    {
-        ScopedTicks ticks(stats.delayedCallTicks);
-        RunDelayedCalls(Zemra::kDelayedCallFrame);
-    }
+    RunFrameUpdates(stats, playing);
     FrameHooks::RunStage(FrameStage::Audio);
     FrameHooks::RunStage(FrameStage::LegacyParticles);
     if (playing && performRendering && IsDeviceValid())
@@ -304,21 +329,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     FrameHooks::RunStage(FrameStage::CanvasCameraBatch);
 
     if (performRendering)
-    {
-        // The render block's time is added after the present zeroed the sums, so the
-        // next present hands it over.
-        const uint64_t renderStart = GetMonotonicNanoseconds();
-        if (!batchMode)
-            PlayerRender();
-        RunDelayedCalls(Zemra::kDelayedCallEndOfFrame);
-        FrameHooks::RunStage(FrameStage::EndOfFrame);
-        if (!batchMode)
-        {
-            GetGfxDevice().EndFrame();
-            Present();
-        }
-        stats.renderTicks += static_cast<int64_t>(GetMonotonicNanoseconds() - renderStart);
-    }
+        RenderFrame(stats, batchMode);
     FrameHooks::RunStage(FrameStage::PostRender);
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->ApplyPendingChanges();

@@ -85,6 +85,67 @@ bool IsAcceptedEngineVersion(const std::string& version)
         return version.compare(lineBreak + 1, std::string::npos, "1") == 0;
     return version == kSerializedFileEngineVersion;
 }
+
+// One object's entry of the table; its start made absolute by `dataOffset`. False when the
+// table ends early or the object lies outside the data.
+bool ReadObjectEntry(MetadataReader& reader, bool longObjectIds, bool lowWordFirst, uint32_t dataOffset,
+                     uint32_t dataEnd, SerializedObjectEntry& entry)
+{
+    uint32_t localId = 0;
+    if (!reader.Read32(localId))
+        return false;
+    if (longObjectIds)
+    {
+        // 64-bit IDs: only the low 32 bits are used.
+        uint32_t second = 0;
+        if (!reader.Read32(second))
+            return false;
+        localId = lowWordFirst ? localId : second;
+    }
+    uint32_t byteStart = 0;
+    uint32_t byteSize = 0;
+    uint32_t typeId = 0;
+    uint16_t classId = 0;
+    uint16_t destroyed = 0;
+    if (!reader.Read32(byteStart) || !reader.Read32(byteSize) || !reader.Read32(typeId) ||
+        !reader.Read16(classId) || !reader.Read16(destroyed))
+        return false;
+    const uint32_t absoluteStart = dataOffset + byteStart;
+    if (static_cast<int32_t>(absoluteStart) < 0 || static_cast<int32_t>(byteSize) < 0 ||
+        static_cast<int64_t>(absoluteStart) + static_cast<int64_t>(byteSize) > static_cast<int64_t>(dataEnd))
+        return false;
+    entry.localId = static_cast<int32_t>(localId);
+    entry.byteStart = absoluteStart;
+    entry.byteSize = byteSize;
+    entry.typeId =
+        static_cast<int32_t>(typeId) == kRenamedTypeId ? kRenamedTypeIdTarget : static_cast<int32_t>(typeId);
+    entry.classId = classId == kRenamedTypeId ? static_cast<int16_t>(kRenamedTypeIdTarget)
+                                              : static_cast<int16_t>(classId);
+    entry.destroyed = static_cast<int16_t>(destroyed);
+    return true;
+}
+
+// One external reference: its GUID and type from version 5 on, then its path.
+bool ReadExternal(MetadataReader& reader, uint32_t version, SerializedFileExternal& external)
+{
+    std::string ignored;
+    if (version >= 6)
+        reader.ReadCString(ignored);
+    if (version >= 5)
+    {
+        for (uint32_t& word : external.guid)
+        {
+            if (!reader.Read32(word))
+                return false;
+        }
+        uint32_t type = 0;
+        if (!reader.Read32(type))
+            return false;
+        external.type = static_cast<int32_t>(type);
+    }
+    reader.ReadCString(external.pathName);
+    return true;
+}
 } // namespace
 
 SerializedFile::SerializedFile()
@@ -235,40 +296,9 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
     m_Objects.reserve(objectCount);
     for (uint32_t i = 0; i < objectCount; ++i)
     {
-        uint32_t localId = 0;
-        if (!reader.Read32(localId))
-            return false;
-        if (longObjectIds != 0)
-        {
-            // 64-bit IDs: only the low 32 bits are used.
-            uint32_t second = 0;
-            if (!reader.Read32(second))
-                return false;
-            const bool lowWordFirst = m_Swap == 0;
-            localId = lowWordFirst ? localId : second;
-        }
-        uint32_t byteStart = 0;
-        uint32_t byteSize = 0;
-        uint32_t typeId = 0;
-        uint16_t classId = 0;
-        uint16_t destroyed = 0;
-        if (!reader.Read32(byteStart) || !reader.Read32(byteSize) || !reader.Read32(typeId) ||
-            !reader.Read16(classId) || !reader.Read16(destroyed))
-            return false;
-        const uint32_t absoluteStart = dataOffset + byteStart;
-        if (static_cast<int32_t>(absoluteStart) < 0 || static_cast<int32_t>(byteSize) < 0 ||
-            static_cast<int64_t>(absoluteStart) + static_cast<int64_t>(byteSize) >
-                static_cast<int64_t>(dataEnd))
-            return false;
         SerializedObjectEntry entry;
-        entry.localId = static_cast<int32_t>(localId);
-        entry.byteStart = absoluteStart;
-        entry.byteSize = byteSize;
-        entry.typeId = static_cast<int32_t>(typeId) == kRenamedTypeId ? kRenamedTypeIdTarget
-                                                                      : static_cast<int32_t>(typeId);
-        entry.classId = classId == kRenamedTypeId ? static_cast<int16_t>(kRenamedTypeIdTarget)
-                                                  : static_cast<int16_t>(classId);
-        entry.destroyed = static_cast<int16_t>(destroyed);
+        if (!ReadObjectEntry(reader, longObjectIds != 0, m_Swap == 0, dataOffset, dataEnd, entry))
+            return false;
         m_Objects.push_back(entry);
     }
     m_ConsecutiveIds = !m_Objects.empty();
@@ -295,22 +325,8 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
     m_Externals.resize(externalCount);
     for (SerializedFileExternal& external : m_Externals)
     {
-        std::string ignored;
-        if (version >= 6)
-            reader.ReadCString(ignored);
-        if (version >= 5)
-        {
-            for (uint32_t& word : external.guid)
-            {
-                if (!reader.Read32(word))
-                    return false;
-            }
-            uint32_t type = 0;
-            if (!reader.Read32(type))
-                return false;
-            external.type = static_cast<int32_t>(type);
-        }
-        reader.ReadCString(external.pathName);
+        if (!ReadExternal(reader, version, external))
+            return false;
     }
     if (version >= 5)
     {

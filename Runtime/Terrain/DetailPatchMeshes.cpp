@@ -57,6 +57,92 @@ bool IsMeshMode(int32_t renderMode)
 {
     return renderMode == kDetailVertexLit || renderMode == kDetailGrassMesh;
 }
+
+// The prototype's healthy and dry colours mixed by t.
+ColorRGBA32 MixedColor(const DetailPrototype& prototype, float t)
+{
+    const ColorRGBAf& healthy = prototype.healthyColor;
+    const ColorRGBAf& dry = prototype.dryColor;
+    const ColorRGBAf mixed(healthy.r * t + dry.r * (1.0f - t), healthy.g * t + dry.g * (1.0f - t),
+                           healthy.b * t + dry.b * (1.0f - t), healthy.a * t + dry.a * (1.0f - t));
+    return ConvertColorToColor32(mixed);
+}
+
+// One object's texture coordinates and colours, from its first vertex on.
+void WriteObjectSurface(const DetailPrototype& prototype, const ColorRGBA32& color, const Vector2f& uv2,
+                        Vector2f* uvs, Vector2f* uv2s, ColorRGBA32* colors)
+{
+    const int32_t v = int32_t(prototype.vertices.size());
+    for (int32_t i = 0; i < v; ++i)
+    {
+        uv2s[i] = uv2;
+        uvs[i] = i < int32_t(prototype.uvs.size()) ? prototype.uvs[size_t(i)] : Vector2f(0, 0);
+        const ColorRGBA32 base =
+            i < int32_t(prototype.colors.size()) ? prototype.colors[size_t(i)] : ColorRGBA32();
+        colors[i] = TintColor(base, color);
+    }
+}
+
+// One mesh object's positions and normals: the prototype turned by `angle` about the up axis,
+// sized by t and stood at p; grass takes the terrain's normal.
+void WriteMeshObject(const DetailPrototype& prototype, bool grass, const Vector3f& p, float t, float angle,
+                     const Vector3f& terrainNormal, Vector3f* positions, Vector3f* normals)
+{
+    const Quaternionf rotation(0.0f, std::sin(angle / 2.0f), 0.0f, std::cos(angle / 2.0f));
+    const float width = (1.0f - t) * prototype.minWidth + t * prototype.maxWidth;
+    const float height = (1.0f - t) * prototype.minHeight + t * prototype.maxHeight;
+    Matrix4x4f matrix;
+    matrix.SetTRS(p, rotation, Vector3f(width, height, width));
+    Matrix4x4f turn;
+    turn.SetTRS(Vector3f(0, 0, 0), rotation, Vector3f(1, 1, 1));
+    const int32_t v = int32_t(prototype.vertices.size());
+    for (int32_t i = 0; i < v; ++i)
+    {
+        positions[i] = matrix.MultiplyPoint3(prototype.vertices[size_t(i)]);
+        if (grass)
+            normals[i] = terrainNormal;
+        else
+            // A quad prototype has no normals of its own: it faces up.
+            normals[i] = turn.MultiplyVector3(
+                i < int32_t(prototype.normals.size()) ? prototype.normals[size_t(i)] : Vector3f(0, 1, 0));
+    }
+}
+
+// One billboard: every vertex at p with the terrain's normal, the quad's corner in the
+// tangent; the largest half width and height so far grow to hold it.
+void WriteBillboardObject(const DetailPrototype& prototype, const Vector3f& p, float t,
+                          const Vector3f& normal, Vector3f* positions, Vector3f* normals, Vector4f* tangents,
+                          float& maxHalfWidth, float& maxHeight)
+{
+    const float halfWidth = prototype.minWidth / 2.0f + (prototype.maxWidth - prototype.minWidth) / 2.0f * t;
+    const float height = prototype.minHeight + (prototype.maxHeight - prototype.minHeight) * t;
+    maxHalfWidth = std::max(maxHalfWidth, halfWidth);
+    maxHeight = std::max(maxHeight, height);
+    // The quad's corners in the order of its vertices; a prototype of more vertices has none
+    // beyond the fourth.
+    const float corners[4][2] = {
+        {-halfWidth, 0.0f}, {-halfWidth, height}, {halfWidth, height}, {halfWidth, 0.0f}};
+    const int32_t v = int32_t(prototype.vertices.size());
+    for (int32_t i = 0; i < v; ++i)
+    {
+        positions[i] = p;
+        normals[i] = normal;
+        if (i < 4)
+            tangents[i] = Vector4f(corners[i][0], corners[i][1], 0.0f, 0.0f);
+    }
+}
+
+// The shader spreads each quad from its one position: the bounds grow to hold the spread.
+void GrowBillboardBounds(Mesh& mesh, float maxHalfWidth, float maxHeight)
+{
+    AABB bounds = mesh.GetBounds();
+    const float m = std::max(maxHalfWidth, maxHeight);
+    bounds.m_Extent.x += m;
+    bounds.m_Extent.z += m;
+    bounds.m_Center.y += maxHeight / 2.0f;
+    bounds.m_Extent.y += maxHeight / 2.0f;
+    mesh.SetBounds(bounds);
+}
 } // namespace
 
 struct DetailDatabase::PatchMeshBuffers
@@ -198,72 +284,21 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int32_t patchX, int32_t patchY, in
                     const float noise =
                         PerlinNoise2D(prototype->noiseSpread * p.x, prototype->noiseSpread * p.z);
                     const float t = (noise + 0.69f) / 1.483f;
-                    const ColorRGBAf& healthy = prototype->healthyColor;
-                    const ColorRGBAf& dry = prototype->dryColor;
-                    const ColorRGBAf mixed(
-                        healthy.r * t + dry.r * (1.0f - t), healthy.g * t + dry.g * (1.0f - t),
-                        healthy.b * t + dry.b * (1.0f - t), healthy.a * t + dry.a * (1.0f - t));
-                    const ColorRGBA32 color = ConvertColorToColor32(mixed);
-                    for (int32_t i = 0; i < v; ++i)
-                    {
-                        const size_t at = size_t(g + i);
-                        b.uv2s[at] = Vector2f(P, Q);
-                        b.uvs[at] =
-                            i < int32_t(prototype->uvs.size()) ? prototype->uvs[size_t(i)] : Vector2f(0, 0);
-                        const ColorRGBA32 base = i < int32_t(prototype->colors.size())
-                                                     ? prototype->colors[size_t(i)]
-                                                     : ColorRGBA32();
-                        b.colors[at] = TintColor(base, color);
-                    }
+                    WriteObjectSurface(*prototype, MixedColor(*prototype, t), Vector2f(P, Q),
+                                       &b.uvs[size_t(g)], &b.uv2s[size_t(g)], &b.colors[size_t(g)]);
                     if (IsMeshMode(renderMode))
                     {
                         const float angle = m_Random.NextFloat01() * 6.283185f;
-                        const Quaternionf rotation(0.0f, std::sin(angle / 2.0f), 0.0f,
-                                                   std::cos(angle / 2.0f));
-                        const float width = (1.0f - t) * prototype->minWidth + t * prototype->maxWidth;
-                        const float height = (1.0f - t) * prototype->minHeight + t * prototype->maxHeight;
-                        Matrix4x4f matrix;
-                        matrix.SetTRS(p, rotation, Vector3f(width, height, width));
-                        Matrix4x4f turn;
-                        turn.SetTRS(Vector3f(0, 0, 0), rotation, Vector3f(1, 1, 1));
                         const Vector3f terrainNormal = renderMode == kDetailGrassMesh
                                                            ? heightmap.InterpolateNormal(P, Q)
                                                            : Vector3f(0, 1, 0);
-                        for (int32_t i = 0; i < v; ++i)
-                        {
-                            const size_t at = size_t(g + i);
-                            b.positions[at] = matrix.MultiplyPoint3(prototype->vertices[size_t(i)]);
-                            if (renderMode == kDetailGrassMesh)
-                                b.normals[at] = terrainNormal;
-                            else
-                                // A quad prototype has no normals of its own: it faces up.
-                                b.normals[at] = turn.MultiplyVector3(i < int32_t(prototype->normals.size())
-                                                                         ? prototype->normals[size_t(i)]
-                                                                         : Vector3f(0, 1, 0));
-                        }
+                        WriteMeshObject(*prototype, renderMode == kDetailGrassMesh, p, t, angle,
+                                        terrainNormal, &b.positions[size_t(g)], &b.normals[size_t(g)]);
                     }
                     else
-                    {
-                        const float halfWidth = prototype->minWidth / 2.0f +
-                                                (prototype->maxWidth - prototype->minWidth) / 2.0f * t;
-                        const float height =
-                            prototype->minHeight + (prototype->maxHeight - prototype->minHeight) * t;
-                        maxHalfWidth = std::max(maxHalfWidth, halfWidth);
-                        maxHeight = std::max(maxHeight, height);
-                        const Vector3f normal = heightmap.InterpolateNormal(P, Q);
-                        // The quad's corners in the order of its vertices; a prototype of more
-                        // vertices has none beyond the fourth.
-                        const float corners[4][2] = {
-                            {-halfWidth, 0.0f}, {-halfWidth, height}, {halfWidth, height}, {halfWidth, 0.0f}};
-                        for (int32_t i = 0; i < v; ++i)
-                        {
-                            const size_t at = size_t(g + i);
-                            b.positions[at] = p;
-                            b.normals[at] = normal;
-                            if (i < 4)
-                                b.tangents[at] = Vector4f(corners[i][0], corners[i][1], 0.0f, 0.0f);
-                        }
-                    }
+                        WriteBillboardObject(*prototype, p, t, heightmap.InterpolateNormal(P, Q),
+                                             &b.positions[size_t(g)], &b.normals[size_t(g)],
+                                             &b.tangents[size_t(g)], maxHalfWidth, maxHeight);
                     for (int32_t i = 0; i < k; ++i)
                         b.indices[size_t(h + i)] = uint16_t(prototype->triangles[size_t(i)] + g);
                     g += v;
@@ -286,15 +321,6 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int32_t patchX, int32_t patchY, in
     mesh.SetIndices(b.indices.data(), uint32_t(h), 0, kPrimitiveTriangles, kIndices16Bit);
     mesh.RecalculateBounds();
     if (billboard)
-    {
-        // The shader spreads each quad from its one position: the bounds hold the spread.
-        AABB bounds = mesh.GetBounds();
-        const float m = std::max(maxHalfWidth, maxHeight);
-        bounds.m_Extent.x += m;
-        bounds.m_Extent.z += m;
-        bounds.m_Center.y += maxHeight / 2.0f;
-        bounds.m_Extent.y += maxHeight / 2.0f;
-        mesh.SetBounds(bounds);
-    }
+        GrowBillboardBounds(mesh, maxHalfWidth, maxHeight);
 }
 } // namespace Zemra

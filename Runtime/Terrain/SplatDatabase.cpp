@@ -207,6 +207,45 @@ bool SplatDatabase::UpdateBaseMapIfDirty()
     return true;
 }
 
+namespace
+{
+// The sampler of one splat over a base map of R x R texels: the texels of the mip level
+// nearest to the base map's texel size, and the fixed-point steps and offsets of its tiling
+// across the terrain.
+void FillSplatSampler(SplatSampler& sampler, Texture2D& texture, const SplatPrototype& splat,
+                      const Vector3f& size, int32_t R, int32_t context)
+{
+    const double tilesX = double(size.x) / double(splat.tileSize.x);
+    const double tilesZ = double(size.z) / double(splat.tileSize.y);
+    const int64_t px = std::max<int64_t>(1, ToFixed(double(R) / tilesX));
+    const int64_t pz = std::max<int64_t>(1, ToFixed(double(R) / tilesZ));
+    const int64_t ratio = (int64_t(texture.GetDataWidth()) * int64_t(texture.GetDataHeight())) / (px * pz);
+    int32_t mip = ratio > 0 ? int32_t(std::log2(float(ratio)) * 0.5f) : 0;
+    mip = std::clamp(mip, 0, std::max(0, texture.CountMipmaps() - 1));
+    const int32_t minimum = GetMinimumMipSizeForFormat(texture.GetTextureFormat());
+    const int32_t mw = std::max(texture.GetDataWidth() >> mip, minimum);
+    const int32_t mh = std::max(texture.GetDataHeight() >> mip, minimum);
+    std::vector<ColorRGBA32> pixels(size_t(mw) * size_t(mh));
+    sampler.texels.assign(pixels.size(), 0);
+    if (texture.GetPixels32(mip, pixels.data()))
+        for (size_t i = 0; i < pixels.size(); ++i)
+            sampler.texels[i] = pixels[i].GetUInt32();
+    else
+        ErrorStringObject("Failed to get pixels of splat texture", context);
+    sampler.width = uint32_t(mw);
+    sampler.maskX = uint32_t(mw) * 65536u - 1u;
+    sampler.maskY = uint32_t(mh) * 65536u - 1u;
+    const int32_t stepX = ToFixed(((tilesX * mw) / R) * 65536.0);
+    const int32_t stepY = ToFixed(((tilesZ * mh) / R) * 65536.0);
+    sampler.stepX = uint32_t(stepX);
+    sampler.stepY = uint32_t(stepY);
+    sampler.offsetX = uint32_t(ToFixed(tilesX * (double(splat.tileOffset.x) / size.x) * mw * 65536.0)) +
+                      uint32_t(stepX / 2);
+    const uint32_t offsetY = uint32_t(ToFixed(tilesZ * (double(splat.tileOffset.y) / size.z) * mh * 65536.0));
+    sampler.posY = (offsetY + uint32_t(stepY / 2)) & sampler.maskY;
+}
+} // namespace
+
 void SplatDatabase::RebuildBaseMap(bool upload)
 {
     m_BaseMapDirty = false;
@@ -247,36 +286,7 @@ void SplatDatabase::RebuildBaseMap(bool upload)
         }
         if (texture->GetStoredColorSpace() != 0)
             colorSpace = 1;
-        const double tilesX = double(size.x) / double(splat.tileSize.x);
-        const double tilesZ = double(size.z) / double(splat.tileSize.y);
-        const int64_t px = std::max<int64_t>(1, ToFixed(double(R) / tilesX));
-        const int64_t pz = std::max<int64_t>(1, ToFixed(double(R) / tilesZ));
-        const int64_t ratio =
-            (int64_t(texture->GetDataWidth()) * int64_t(texture->GetDataHeight())) / (px * pz);
-        int32_t mip = ratio > 0 ? int32_t(std::log2(float(ratio)) * 0.5f) : 0;
-        mip = std::clamp(mip, 0, std::max(0, texture->CountMipmaps() - 1));
-        const int32_t minimum = GetMinimumMipSizeForFormat(texture->GetTextureFormat());
-        const int32_t mw = std::max(texture->GetDataWidth() >> mip, minimum);
-        const int32_t mh = std::max(texture->GetDataHeight() >> mip, minimum);
-        std::vector<ColorRGBA32> pixels(size_t(mw) * size_t(mh));
-        sampler.texels.assign(pixels.size(), 0);
-        if (texture->GetPixels32(mip, pixels.data()))
-            for (size_t i = 0; i < pixels.size(); ++i)
-                sampler.texels[i] = pixels[i].GetUInt32();
-        else
-            ErrorStringObject("Failed to get pixels of splat texture", ContextID());
-        sampler.width = uint32_t(mw);
-        sampler.maskX = uint32_t(mw) * 65536u - 1u;
-        sampler.maskY = uint32_t(mh) * 65536u - 1u;
-        const int32_t stepX = ToFixed(((tilesX * mw) / R) * 65536.0);
-        const int32_t stepY = ToFixed(((tilesZ * mh) / R) * 65536.0);
-        sampler.stepX = uint32_t(stepX);
-        sampler.stepY = uint32_t(stepY);
-        sampler.offsetX = uint32_t(ToFixed(tilesX * (double(splat.tileOffset.x) / size.x) * mw * 65536.0)) +
-                          uint32_t(stepX / 2);
-        const uint32_t offsetY =
-            uint32_t(ToFixed(tilesZ * (double(splat.tileOffset.y) / size.z) * mh * 65536.0));
-        sampler.posY = (offsetY + uint32_t(stepY / 2)) & sampler.maskY;
+        FillSplatSampler(sampler, *texture, splat, size, R, ContextID());
     }
     m_BaseMap->SetStoredColorSpaceNoApply(colorSpace);
 

@@ -241,6 +241,71 @@ void CanvasBatch::EnsureMesh()
     mesh = created->GetInstanceID();
 }
 
+namespace
+{
+// The element's matrix with its first column's length divided out, for its directions.
+Matrix4x4f DirectionMatrixOf(const Matrix4x4f& m)
+{
+    Matrix4x4f n = m;
+    const float columnLength = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    if (columnLength > 1e-6f)
+        for (int c = 0; c < 16; ++c)
+            n[c] = m[c] / columnLength;
+    return n;
+}
+
+// The element's colour, its red, green and blue in linear space when the project's colours are.
+ColorRGBAf ElementTint(ColorRGBAf tint, bool linear)
+{
+    if (linear)
+    {
+        tint.r = CanvasGammaToLinear(tint.r);
+        tint.g = CanvasGammaToLinear(tint.g);
+        tint.b = CanvasGammaToLinear(tint.b);
+    }
+    return tint;
+}
+
+// A vertex's colour tinted by its element's, its alpha times `a`.
+ColorRGBA32 VertexColour(const ColorRGBA32& colour, const ColorRGBAf& tint, float a, bool linear)
+{
+    float r = colour.r / 255.0f;
+    float g = colour.g / 255.0f;
+    float b = colour.b / 255.0f;
+    if (linear)
+    {
+        r = CanvasGammaToLinear(r);
+        g = CanvasGammaToLinear(g);
+        b = CanvasGammaToLinear(b);
+    }
+    ColorRGBA32 out;
+    out.r = ColourByte(tint.r * r);
+    out.g = ColourByte(tint.g * g);
+    out.b = ColourByte(tint.b * b);
+    out.a = ColourByte(a * (colour.a / 255.0f));
+    return out;
+}
+
+// The box around the vertices; an empty one at the origin without any.
+AABB BoundsOf(const MinMaxAABB& whole)
+{
+    return whole.IsValid() ? AABB((whole.m_Min + whole.m_Max) * 0.5f, (whole.m_Max - whole.m_Min) * 0.5f)
+                           : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+
+// Two triangles for each of the quads from vertex `firstVertex` on.
+void AppendQuadIndices(std::vector<uint16_t>& list, size_t firstVertex, size_t quads)
+{
+    list.reserve(quads * 6);
+    for (size_t q = 0; q < quads; ++q)
+    {
+        const auto base = static_cast<uint16_t>(firstVertex + q * 4);
+        for (uint16_t offset : {0, 1, 2, 2, 3, 0})
+            list.push_back(static_cast<uint16_t>(base + offset));
+    }
+}
+} // namespace
+
 void CanvasBatch::FillMesh(const SubBatch* subBatches, int count, float alpha)
 {
     Mesh* target = GetMesh();
@@ -279,18 +344,8 @@ void CanvasBatch::FillMesh(const SubBatch* subBatches, int count, float alpha)
                 {
                     const CanvasElement& element = sub.firstElement[e];
                     const Matrix4x4f& m = element.matrix;
-                    Matrix4x4f n = m;
-                    const float columnLength = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
-                    if (columnLength > 1e-6f)
-                        for (int c = 0; c < 16; ++c)
-                            n[c] = m[c] / columnLength;
-                    ColorRGBAf tint = element.colour;
-                    if (linear)
-                    {
-                        tint.r = CanvasGammaToLinear(tint.r);
-                        tint.g = CanvasGammaToLinear(tint.g);
-                        tint.b = CanvasGammaToLinear(tint.b);
-                    }
+                    const Matrix4x4f n = DirectionMatrixOf(m);
+                    const ColorRGBAf tint = ElementTint(element.colour, linear);
                     const float a = element.colour.a * canvasAlpha * element.groupAlpha;
                     for (int i = 0; i < element.vertexCount && element.vertices != nullptr; ++i, ++v)
                     {
@@ -302,33 +357,11 @@ void CanvasBatch::FillMesh(const SubBatch* subBatches, int count, float alpha)
                         tangents[v] = Vector4f(t.x, t.y, t.z, in.tangent.w);
                         uv0[v] = in.uv0;
                         uv1[v] = in.uv1;
-                        float r = in.color.r / 255.0f;
-                        float g = in.color.g / 255.0f;
-                        float b = in.color.b / 255.0f;
-                        if (linear)
-                        {
-                            r = CanvasGammaToLinear(r);
-                            g = CanvasGammaToLinear(g);
-                            b = CanvasGammaToLinear(b);
-                        }
-                        ColorRGBA32 out;
-                        out.r = ColourByte(tint.r * r);
-                        out.g = ColourByte(tint.g * g);
-                        out.b = ColourByte(tint.b * b);
-                        out.a = ColourByte(a * (in.color.a / 255.0f));
-                        colours[v] = out;
+                        colours[v] = VertexColour(in.color, tint, a, linear);
                         whole.Encapsulate(positions[v]);
                     }
                 }
-            const size_t quads = (v - firstVertex) / 4;
-            std::vector<uint16_t>& list = indices[static_cast<size_t>(s)];
-            list.reserve(quads * 6);
-            for (size_t q = 0; q < quads; ++q)
-            {
-                const auto base = static_cast<uint16_t>(firstVertex + q * 4);
-                for (uint16_t offset : {0, 1, 2, 2, 3, 0})
-                    list.push_back(static_cast<uint16_t>(base + offset));
-            }
+            AppendQuadIndices(indices[static_cast<size_t>(s)], firstVertex, (v - firstVertex) / 4);
         }
         const auto n = static_cast<uint32_t>(v);
         if (n != 0)
@@ -347,9 +380,7 @@ void CanvasBatch::FillMesh(const SubBatch* subBatches, int count, float alpha)
             target->SetIndices(list.data(), static_cast<uint32_t>(list.size()), static_cast<uint32_t>(s),
                                kPrimitiveTriangles, kIndices16Bit);
         }
-        target->SetBounds(whole.IsValid()
-                              ? AABB((whole.m_Min + whole.m_Max) * 0.5f, (whole.m_Max - whole.m_Min) * 0.5f)
-                              : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        target->SetBounds(BoundsOf(whole));
     }
 
     // Looked up each time: the name table starts again with the shader system.

@@ -86,6 +86,45 @@ ReverbProperties PropertiesFromParams(const float* p)
     r.LFReference = p[kReverbLFReference];
     return r;
 }
+
+// The chorus: the dry signal and three taps a quarter period apart, each delayed by `base`
+// swung by `depth` at the chorus rate, read from the delay line with linear interpolation.
+void ProcessChorus(float* buf, unsigned frames, const float* params, float rate, float* line,
+                   size_t delayLength, size_t& delayIndex, double& phase)
+{
+    float base = params[kChorusDelay] * rate / 1000.0f;
+    float depth = params[kChorusDepth] * base;
+    double step = 2.0 * kPi * params[kChorusRate] / rate;
+    const float wet[3] = {params[kChorusWetMix1], params[kChorusWetMix2], params[kChorusWetMix3]};
+    for (unsigned f = 0; f < frames; ++f)
+    {
+        for (int c = 0; c < kMixChannels; ++c)
+            line[delayIndex * kMixChannels + c] = buf[f * kMixChannels + c];
+        for (int c = 0; c < kMixChannels; ++c)
+        {
+            float acc = buf[f * kMixChannels + c] * params[kChorusDryMix];
+            for (int tap = 0; tap < 3; ++tap)
+            {
+                // Taps a quarter period apart.
+                float d = base + depth * float(std::sin(phase + tap * kPi / 2));
+                d = std::clamp(d, 1.0f, float(delayLength - 2));
+                float at = float(delayIndex) - d;
+                if (at < 0)
+                    at += float(delayLength);
+                size_t i0 = size_t(at);
+                float frac = at - float(i0);
+                size_t i1 = (i0 + 1) % delayLength;
+                float s = line[i0 * kMixChannels + c] * (1 - frac) + line[i1 * kMixChannels + c] * frac;
+                acc += s * wet[tap];
+            }
+            buf[f * kMixChannels + c] = acc;
+        }
+        delayIndex = (delayIndex + 1) % delayLength;
+        phase += step;
+        if (phase > 2 * kPi)
+            phase -= 2 * kPi;
+    }
+}
 } // namespace
 
 // ---- reverb engine: parallel damped combs into series all-passes per side, with
@@ -375,43 +414,9 @@ void DSPImpl::Process(float* buf, unsigned frames)
         break;
     }
     case kDSPTypeChorus:
-    {
-        float rate = float(system->sampleRate);
-        float base = params[kChorusDelay] * rate / 1000.0f;
-        float depth = params[kChorusDepth] * base;
-        double step = 2.0 * kPi * params[kChorusRate] / rate;
-        const float wet[3] = {params[kChorusWetMix1], params[kChorusWetMix2], params[kChorusWetMix3]};
-        float* line = m_Delay.Data();
-        for (unsigned f = 0; f < frames; ++f)
-        {
-            for (int c = 0; c < kMixChannels; ++c)
-                line[m_DelayIndex * kMixChannels + c] = buf[f * kMixChannels + c];
-            for (int c = 0; c < kMixChannels; ++c)
-            {
-                float acc = buf[f * kMixChannels + c] * params[kChorusDryMix];
-                for (int tap = 0; tap < 3; ++tap)
-                {
-                    // Taps a quarter period apart.
-                    float d = base + depth * float(std::sin(m_Phase + tap * kPi / 2));
-                    d = std::clamp(d, 1.0f, float(m_DelayLength - 2));
-                    float at = float(m_DelayIndex) - d;
-                    if (at < 0)
-                        at += float(m_DelayLength);
-                    size_t i0 = size_t(at);
-                    float frac = at - float(i0);
-                    size_t i1 = (i0 + 1) % m_DelayLength;
-                    float s = line[i0 * kMixChannels + c] * (1 - frac) + line[i1 * kMixChannels + c] * frac;
-                    acc += s * wet[tap];
-                }
-                buf[f * kMixChannels + c] = acc;
-            }
-            m_DelayIndex = (m_DelayIndex + 1) % m_DelayLength;
-            m_Phase += step;
-            if (m_Phase > 2 * kPi)
-                m_Phase -= 2 * kPi;
-        }
+        ProcessChorus(buf, frames, params, float(system->sampleRate), m_Delay.Data(), m_DelayLength,
+                      m_DelayIndex, m_Phase);
         break;
-    }
     case kDSPTypeReverb:
     {
         float* wet =

@@ -97,13 +97,11 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, CreateSoundInf
     return s->CreateSoundImpl(nameOrData, mode, info, sound);
 }
 
-Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** out)
+namespace
 {
-    if (out == nullptr)
-        return kResultInvalidParam;
-    *out = nullptr;
-    if (!initialized)
-        return kResultUninitialized;
+// Whether the mode's source and the creation info fit together.
+Result CheckSoundSource(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info)
+{
     if (info != nullptr && info->cbsize != int32_t(sizeof(CreateSoundInfo)))
         return kResultInvalidParam;
     bool fromMemory = (mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0;
@@ -114,30 +112,20 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
         return kResultInvalidParam;
     if (fromUser && (info == nullptr || info->useropen == nullptr || info->userread == nullptr))
         return kResultInvalidParam;
-    bool raw = (mode & kModeOpenRaw) != 0;
-    if (raw && info == nullptr)
+    if ((mode & kModeOpenRaw) != 0 && info == nullptr)
         return kResultInvalidParam;
+    return kResultOk;
+}
 
-    SoundImpl* snd = KitNew<SoundImpl>(kMemoryTypeObject, this);
-    if (snd == nullptr)
-        return kResultMemory;
-    SourceRecipe& recipe = snd->recipe;
-    if (info != nullptr)
-    {
-        recipe.offset = info->fileoffset;
-        snd->suggestedType = info->suggestedsoundtype;
-        snd->userData = info->userdata;
-        if (info->decodebuffersize > 0)
-            snd->ringFrames = std::clamp<size_t>(info->decodebuffersize, 256, 1u << 22);
-    }
-    if (fromMemory)
+// The recipe's source: a block of memory (pointed at or copied), user callbacks, or a path.
+Result SetSoundSource(SourceRecipe& recipe, const char* nameOrData, uint32_t mode,
+                      const CreateSoundInfo* info)
+{
+    if ((mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0)
     {
         EncodedData* data = KitNew<EncodedData>(kMemoryTypeObject);
         if (data == nullptr)
-        {
-            KitDelete(snd, kMemoryTypeObject);
             return kResultMemory;
-        }
         data->size = info->length;
         if (mode & kModeOpenMemoryPoint)
             data->bytes = reinterpret_cast<const uint8_t*>(nameOrData);
@@ -147,7 +135,6 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
             if (copy == nullptr)
             {
                 KitDelete(data, kMemoryTypeObject);
-                KitDelete(snd, kMemoryTypeObject);
                 return kResultMemory;
             }
             std::memcpy(copy, nameOrData, info->length);
@@ -157,7 +144,7 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
         recipe.kind = SourceRecipe::kMemory;
         recipe.memory = data;
     }
-    else if (fromUser)
+    else if ((mode & kModeOpenUser) != 0)
     {
         recipe.kind = SourceRecipe::kUser;
         recipe.userName = nameOrData;
@@ -180,10 +167,7 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
             std::string utf8(size_t(count) * 3 + 1, '\0');
             int32_t length = 0;
             if (!ConvertUTF16ToUTF8(wide, count, utf8.data(), length))
-            {
-                KitDelete(snd, kMemoryTypeObject);
                 return kResultInvalidParam;
-            }
             utf8.resize(size_t(length));
             recipe.path = utf8;
         }
@@ -191,6 +175,78 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
             recipe.path = nameOrData;
         if (info != nullptr)
             recipe.length = info->length;
+    }
+    return kResultOk;
+}
+
+// Takes the opened decoder's format into the sound, then its samples (decoded whole, at most
+// `mostBytes` of them), its stream, or for a compressed sample only its length. The decoder
+// is the stream's from then on, else deleted.
+Result LoadSound(SoundImpl& snd, Decoder* decoder, uint32_t mode, uint64_t mostBytes)
+{
+    const bool stream = (mode & kModeCreateStream) != 0;
+    const bool compressed = !stream && (mode & kModeCreateCompressedSample) != 0;
+    const DecoderInfo& di = decoder->Info();
+    snd.type = di.type;
+    snd.format = di.format;
+    snd.channels = di.channels;
+    snd.bits = di.bits;
+    snd.defaultFrequency = float(di.rate);
+    snd.lengthFrames = di.frames;
+    if (!stream && !compressed)
+    {
+        const Result r = DecodeAll(decoder, mostBytes, snd.pcm, &snd.lengthFrames);
+        snd.isSample = true;
+        delete decoder;
+        return r;
+    }
+    // Accurate time asks for an exact length where the header only estimates one.
+    if ((mode & kModeAccurateTime) != 0 || snd.lengthFrames == 0)
+        snd.lengthFrames = CountFrames(decoder);
+    if (!stream)
+    {
+        delete decoder; // each play of a compressed sample opens its own decoder
+        return kResultOk;
+    }
+    snd.stream = KitNew<StreamState>(kMemoryTypeObject, decoder, snd.ringFrames);
+    if (snd.stream == nullptr)
+        delete decoder;
+    else if (!snd.stream->Valid())
+    {
+        KitDelete(snd.stream, kMemoryTypeObject);
+        snd.stream = nullptr;
+    }
+    return snd.stream != nullptr ? kResultOk : kResultMemory;
+}
+} // namespace
+
+Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** out)
+{
+    if (out == nullptr)
+        return kResultInvalidParam;
+    *out = nullptr;
+    if (!initialized)
+        return kResultUninitialized;
+    if (const Result r = CheckSoundSource(nameOrData, mode, info); r != kResultOk)
+        return r;
+    bool raw = (mode & kModeOpenRaw) != 0;
+
+    SoundImpl* snd = KitNew<SoundImpl>(kMemoryTypeObject, this);
+    if (snd == nullptr)
+        return kResultMemory;
+    SourceRecipe& recipe = snd->recipe;
+    if (info != nullptr)
+    {
+        recipe.offset = info->fileoffset;
+        snd->suggestedType = info->suggestedsoundtype;
+        snd->userData = info->userdata;
+        if (info->decodebuffersize > 0)
+            snd->ringFrames = std::clamp<size_t>(info->decodebuffersize, 256, 1u << 22);
+    }
+    if (const Result r = SetSoundSource(recipe, nameOrData, mode, info); r != kResultOk)
+    {
+        KitDelete(snd, kMemoryTypeObject);
+        return r;
     }
     bool stream = (mode & kModeCreateStream) != 0;
     bool compressed = !stream && (mode & kModeCreateCompressedSample) != 0;
@@ -207,42 +263,7 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
     Decoder* decoder = nullptr;
     Result r = OpenDecoder(recipe, snd->suggestedType, raw ? &snd->raw : nullptr, sampleRate, &decoder);
     if (r == kResultOk)
-    {
-        const DecoderInfo& di = decoder->Info();
-        snd->type = di.type;
-        snd->format = di.format;
-        snd->channels = di.channels;
-        snd->bits = di.bits;
-        snd->defaultFrequency = float(di.rate);
-        snd->lengthFrames = di.frames;
-        if (!stream && !compressed)
-        {
-            r = DecodeAll(decoder, mostDecodedSampleBytes, snd->pcm, &snd->lengthFrames);
-            snd->isSample = true;
-            delete decoder;
-            decoder = nullptr;
-        }
-        else
-        {
-            // Accurate time asks for an exact length where the header only estimates one.
-            if ((mode & kModeAccurateTime) != 0 || snd->lengthFrames == 0)
-                snd->lengthFrames = CountFrames(decoder);
-            if (stream)
-            {
-                snd->stream = KitNew<StreamState>(kMemoryTypeObject, decoder, snd->ringFrames);
-                if (snd->stream == nullptr)
-                    delete decoder;
-                else if (!snd->stream->Valid())
-                {
-                    KitDelete(snd->stream, kMemoryTypeObject);
-                    snd->stream = nullptr;
-                }
-                r = snd->stream != nullptr ? kResultOk : kResultMemory;
-            }
-            else
-                delete decoder; // each play of a compressed sample opens its own decoder
-        }
-    }
+        r = LoadSound(*snd, decoder, mode, mostDecodedSampleBytes);
     if (r != kResultOk)
     {
         KitDelete(snd, kMemoryTypeObject);

@@ -51,6 +51,87 @@ struct Hit
     Shape* shape = nullptr;
 };
 
+// The first shape of the groups in `activeGroups` that the capsule `cast` meets moving by
+// `delta` from `from`, leaving out `self` and triggers.
+Hit SweepCapsule(SceneImpl& impl, btCapsuleShape& cast, const Actor* self, uint32_t activeGroups,
+                 const Vector3f& from, const Vector3f& delta)
+{
+    Hit best;
+    const float length = Magnitude(delta);
+    if (length <= 0.0f)
+        return best;
+    btTransform start = btTransform::getIdentity(), end = btTransform::getIdentity();
+    start.setOrigin(ToBt(from));
+    end.setOrigin(ToBt(from + delta));
+    btVector3 lo0, hi0, lo1, hi1;
+    cast.getAabb(start, lo0, hi0);
+    cast.getAabb(end, lo1, hi1);
+    lo0.setMin(lo1);
+    hi0.setMax(hi1);
+    AabbObjects near;
+    impl.m_Broadphase->aabbTest(lo0, hi0, near);
+    for (const btCollisionObject* object : near.objects)
+    {
+        const ObjectOwner owner = GetOwner(object);
+        if (!owner.actor || owner.actor == self || owner.trigger)
+            continue;
+        for (uint32_t i = 0; i < owner.actor->getNbShapes(); ++i)
+        {
+            Shape* shape = owner.actor->getShapes()[i];
+            if (!ShapeAccess::collision(*shape) || ShapeAccess::trigger(*shape) ||
+                !((activeGroups >> shape->getGroup()) & 1u))
+                continue;
+            SweepResult result;
+            result.direction = ToBt(delta / length);
+            btCollisionWorld::objectQuerySingle(&cast, start, end, const_cast<btCollisionObject*>(object),
+                                                ShapeAccess::collision(*shape),
+                                                ShapeAccess::worldTransform(*shape), result, 0.0f);
+            if (result.hasHit() && result.m_closestHitFraction < best.fraction)
+            {
+                best.fraction = result.m_closestHitFraction;
+                best.normal =
+                    FromBt(result.normal.length2() > 0 ? result.normal.normalized() : result.normal);
+                best.point = FromBt(result.point);
+                best.shape = shape;
+            }
+        }
+    }
+    return best;
+}
+
+// Along a wall too steep to walk up, the normal flattened to the horizontal; false when the
+// wall has no horizontal part to slide along.
+bool WallNormal(Vector3f& n, float slopeLimit)
+{
+    if (slopeLimit > 0.0f && n.y < slopeLimit)
+    {
+        n.y = 0.0f;
+        const float length = Magnitude(n);
+        if (length < 1e-5f)
+            return false;
+        n /= length;
+    }
+    return true;
+}
+
+void ReportHits(Controller* controller, UserControllerHitReport& callback,
+                const std::vector<std::pair<Hit, Vector3f>>& hits)
+{
+    for (const auto& [hit, delta] : hits)
+    {
+        ControllerShapeHit h;
+        h.controller = controller;
+        h.shape = hit.shape;
+        h.worldPos[0] = hit.point.x;
+        h.worldPos[1] = hit.point.y;
+        h.worldPos[2] = hit.point.z;
+        h.worldNormal = hit.normal;
+        h.length = Magnitude(delta);
+        h.dir = h.length > 0.0f ? delta / h.length : Vector3f();
+        callback.onShapeHit(h);
+    }
+}
+
 } // namespace
 
 void Controller::updateCapsule()
@@ -123,49 +204,7 @@ uint32_t Controller::move(const Vector3f& displacement, uint32_t activeGroups, f
     btCapsuleShape cast(m_Desc.radius + m_Desc.skinWidth, m_Desc.height);
 
     const auto sweep = [&](const Vector3f& from, const Vector3f& delta)
-    {
-        Hit best;
-        const float length = Magnitude(delta);
-        if (length <= 0.0f)
-            return best;
-        btTransform start = btTransform::getIdentity(), end = btTransform::getIdentity();
-        start.setOrigin(ToBt(from));
-        end.setOrigin(ToBt(from + delta));
-        btVector3 lo0, hi0, lo1, hi1;
-        cast.getAabb(start, lo0, hi0);
-        cast.getAabb(end, lo1, hi1);
-        lo0.setMin(lo1);
-        hi0.setMax(hi1);
-        AabbObjects near;
-        impl.m_Broadphase->aabbTest(lo0, hi0, near);
-        for (const btCollisionObject* object : near.objects)
-        {
-            const ObjectOwner owner = GetOwner(object);
-            if (!owner.actor || owner.actor == m_Actor || owner.trigger)
-                continue;
-            for (uint32_t i = 0; i < owner.actor->getNbShapes(); ++i)
-            {
-                Shape* shape = owner.actor->getShapes()[i];
-                if (!ShapeAccess::collision(*shape) || ShapeAccess::trigger(*shape) ||
-                    !((activeGroups >> shape->getGroup()) & 1u))
-                    continue;
-                SweepResult result;
-                result.direction = ToBt(delta / length);
-                btCollisionWorld::objectQuerySingle(&cast, start, end, const_cast<btCollisionObject*>(object),
-                                                    ShapeAccess::collision(*shape),
-                                                    ShapeAccess::worldTransform(*shape), result, 0.0f);
-                if (result.hasHit() && result.m_closestHitFraction < best.fraction)
-                {
-                    best.fraction = result.m_closestHitFraction;
-                    best.normal =
-                        FromBt(result.normal.length2() > 0 ? result.normal.normalized() : result.normal);
-                    best.point = FromBt(result.point);
-                    best.shape = shape;
-                }
-            }
-        }
-        return best;
-    };
+    { return SweepCapsule(impl, cast, m_Actor, activeGroups, from, delta); };
     // Hits are kept and reported once the move is settled.
     std::vector<std::pair<Hit, Vector3f>> hits;
     const auto advance = [&](const Vector3f& delta)
@@ -210,16 +249,10 @@ uint32_t Controller::move(const Vector3f& displacement, uint32_t activeGroups, f
                 break;
             flags |= kCollisionSides;
             remaining *= (1.0f - hit.fraction);
+            // Too steep to walk up: slide along it as along a wall.
             Vector3f n = hit.normal;
-            if (m_Desc.slopeLimit > 0.0f && n.y < m_Desc.slopeLimit)
-            {
-                // Too steep to walk up: slide along it as along a wall.
-                n.y = 0.0f;
-                const float length = Magnitude(n);
-                if (length < 1e-5f)
-                    break;
-                n /= length;
-            }
+            if (!WallNormal(n, m_Desc.slopeLimit))
+                break;
             remaining -= n * Dot(remaining, n);
             remaining.y = std::min(remaining.y, 0.0f);
         }
@@ -244,19 +277,7 @@ uint32_t Controller::move(const Vector3f& displacement, uint32_t activeGroups, f
     if (!run(walking ? m_Desc.stepOffset : 0.0f))
         run(0.0f);
     if (m_Desc.callback)
-        for (const auto& [hit, delta] : hits)
-        {
-            ControllerShapeHit h;
-            h.controller = this;
-            h.shape = hit.shape;
-            h.worldPos[0] = hit.point.x;
-            h.worldPos[1] = hit.point.y;
-            h.worldPos[2] = hit.point.z;
-            h.worldNormal = hit.normal;
-            h.length = Magnitude(delta);
-            h.dir = h.length > 0.0f ? delta / h.length : Vector3f();
-            m_Desc.callback->onShapeHit(h);
-        }
+        ReportHits(this, *m_Desc.callback, hits);
 
     m_Position[0] = position.x;
     m_Position[1] = position.y;

@@ -447,6 +447,79 @@ void SceneImpl::step(float dt)
         cloth->step(*this, dt);
 }
 
+namespace
+{
+// The shape of an object's contact: its trigger, else its compound's child at `index` (the
+// first child when the index is out of range).
+Shape* ShapeAtIndex(Shape* trigger, const btCompoundShape* compound, int index)
+{
+    if (trigger)
+        return trigger;
+    if (index >= 0 && index < compound->getNumChildShapes())
+        return ShapeOfCollisionShape(compound->getChildShape(index));
+    return compound->getNumChildShapes() > 0 ? ShapeOfCollisionShape(compound->getChildShape(0)) : nullptr;
+}
+
+// The pair of two touching actors; made on their first point, in the order of first touch.
+ContactPair& TouchingPair(std::map<std::pair<uint64_t, uint64_t>, ContactPair>& touching,
+                          std::vector<std::pair<uint64_t, uint64_t>>& order,
+                          const std::pair<uint64_t, uint64_t>& key, Actor* first, Actor* second)
+{
+    auto found = touching.find(key);
+    if (found == touching.end())
+    {
+        found = touching.emplace(key, ContactPair()).first;
+        found->second.actors[0] = first;
+        found->second.actors[1] = second;
+        order.push_back(key);
+    }
+    return found->second;
+}
+
+// Adds a manifold point to its actors' pair: its forces over the step, and the point to the
+// shapes' patch of its normal. With `swap` the manifold's bodies are the pair's the other way
+// round.
+void AddContactPoint(ContactPair& pair, const btManifoldPoint& point, Shape* s0, Shape* s1, bool swap,
+                     float dt)
+{
+    // The normal is shape 1's surface normal, pointing towards shape 0.
+    Vector3f normal = FromBt(point.m_normalWorldOnB);
+    btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                         point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
+    if (swap)
+    {
+        std::swap(s0, s1);
+        normal = -normal;
+        friction = -friction;
+    }
+    if (dt > 0.0f)
+    {
+        pair.sumNormalForce += normal * (point.getAppliedImpulse() / dt);
+        pair.sumFrictionForce += FromBt(friction) / dt;
+    }
+    ContactShapePair* shapePair = nullptr;
+    for (ContactShapePair& sp : pair.shapePairs)
+        if (sp.shapes[0] == s0 && sp.shapes[1] == s1)
+            shapePair = &sp;
+    if (!shapePair)
+    {
+        pair.shapePairs.emplace_back();
+        shapePair = &pair.shapePairs.back();
+        shapePair->shapes[0] = s0;
+        shapePair->shapes[1] = s1;
+    }
+    if (shapePair->patches.empty() || SqrMagnitude(shapePair->patches.back().normal - normal) > 1e-8f)
+    {
+        shapePair->patches.emplace_back();
+        shapePair->patches.back().normal = normal;
+    }
+    ContactPoint cp;
+    cp.point = FromBt((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
+    cp.separation = point.getDistance();
+    shapePair->patches.back().points.push_back(cp);
+}
+} // namespace
+
 void SceneImpl::collectReports(float dt)
 {
     const float touchDistance = m_Scene.getPhysicsSDK().getParameter(kParamSkinWidth);
@@ -454,17 +527,8 @@ void SceneImpl::collectReports(float dt)
     std::map<std::pair<Shape*, Shape*>, bool> triggers;
     std::vector<std::pair<Shape*, Shape*>> triggerOrder;
     std::vector<std::pair<uint64_t, uint64_t>> contactOrder;
-
-    const auto shapeAt = [](const ObjectOwner& owner, int index) -> Shape*
-    {
-        if (owner.trigger)
-            return owner.trigger;
-        const btCompoundShape* compound = owner.actor->m_Compound;
-        if (index >= 0 && index < compound->getNumChildShapes())
-            return ShapeOfCollisionShape(compound->getChildShape(index));
-        return compound->getNumChildShapes() > 0 ? ShapeOfCollisionShape(compound->getChildShape(0))
-                                                 : nullptr;
-    };
+    const auto shapeAt = [](const ObjectOwner& owner, int index)
+    { return ShapeAtIndex(owner.trigger, owner.actor->m_Compound, index); };
 
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m)
@@ -500,52 +564,9 @@ void SceneImpl::collectReports(float dt)
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > touchDistance)
                 continue;
-            auto found = touching.find(key);
-            if (found == touching.end())
-            {
-                found = touching.emplace(key, ContactPair()).first;
-                found->second.actors[0] = swap ? o1.actor : o0.actor;
-                found->second.actors[1] = swap ? o0.actor : o1.actor;
-                contactOrder.push_back(key);
-            }
-            ContactPair& pair = found->second;
-            Shape* s0 = shapeAt(o0, point.m_index0);
-            Shape* s1 = shapeAt(o1, point.m_index1);
-            // The normal is shape 1's surface normal, pointing towards shape 0.
-            Vector3f normal = FromBt(point.m_normalWorldOnB);
-            btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
-                                 point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
-            if (swap)
-            {
-                std::swap(s0, s1);
-                normal = -normal;
-                friction = -friction;
-            }
-            if (dt > 0.0f)
-            {
-                pair.sumNormalForce += normal * (point.getAppliedImpulse() / dt);
-                pair.sumFrictionForce += FromBt(friction) / dt;
-            }
-            ContactShapePair* shapePair = nullptr;
-            for (ContactShapePair& sp : pair.shapePairs)
-                if (sp.shapes[0] == s0 && sp.shapes[1] == s1)
-                    shapePair = &sp;
-            if (!shapePair)
-            {
-                pair.shapePairs.emplace_back();
-                shapePair = &pair.shapePairs.back();
-                shapePair->shapes[0] = s0;
-                shapePair->shapes[1] = s1;
-            }
-            if (shapePair->patches.empty() || SqrMagnitude(shapePair->patches.back().normal - normal) > 1e-8f)
-            {
-                shapePair->patches.emplace_back();
-                shapePair->patches.back().normal = normal;
-            }
-            ContactPoint cp;
-            cp.point = FromBt((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
-            cp.separation = point.getDistance();
-            shapePair->patches.back().points.push_back(cp);
+            ContactPair& pair = TouchingPair(touching, contactOrder, key, swap ? o1.actor : o0.actor,
+                                             swap ? o0.actor : o1.actor);
+            AddContactPoint(pair, point, shapeAt(o0, point.m_index0), shapeAt(o1, point.m_index1), swap, dt);
         }
     }
 

@@ -67,22 +67,14 @@ bool IsAnimatorMuscleBinding(const GenericBinding& binding)
     return binding.classID == kAnimatorBindingClass && binding.customType == 8;
 }
 
-AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConstant* controller,
-                                                 const std::vector<PPtr<AnimationClip>>& clipList,
-                                                 kinemot::memory::Allocator& alloc)
+namespace
 {
-    if (controller == nullptr)
-        return nullptr;
+// The clips with muscle data, and their integer tables; null for the clips without.
+std::vector<AnimationClip*> CollectClips(kinemot::animation::AnimationSet& set,
+                                         const std::vector<PPtr<AnimationClip>>& clipList,
+                                         kinemot::memory::Allocator& alloc)
+{
     const uint32_t clipCount = static_cast<uint32_t>(clipList.size());
-    kinemot::animation::AnimationSet* set =
-        kinemot::animation::CreateAnimationSet(*controller, clipCount, alloc);
-    if (set == nullptr)
-        return nullptr;
-    set->m_IntegerStride = 4;
-    auto* result = new AnimationSetBindings();
-    result->m_AnimationSet = set;
-
-    // The clips with muscle data, and their integer tables.
     std::vector<AnimationClip*> clips(clipCount, nullptr);
     for (uint32_t i = 0; i < clipCount; ++i)
     {
@@ -91,21 +83,25 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
         if (muscle == nullptr || muscle->m_Clip.IsNull())
             continue;
         clips[i] = clip;
-        set->m_ClipArray[i].m_Clip = muscle;
-        set->m_ClipArray[i].m_ClipIndex = static_cast<int32_t>(i);
-        set->m_ClipTimes[i] = kinemot::ClipTimeRange{muscle->m_StartTime, muscle->m_StopTime, true};
+        set.m_ClipArray[i].m_Clip = muscle;
+        set.m_ClipArray[i].m_ClipIndex = static_cast<int32_t>(i);
+        set.m_ClipTimes[i] = kinemot::ClipTimeRange{muscle->m_StartTime, muscle->m_StopTime, true};
         // The integer table: the instance IDs of the clip's object-reference keys.
         const std::vector<PPtr<Object>>& mapping = clip->GetPPtrCurveMapping();
         int32_t* table = alloc.ConstructArray<int32_t>(mapping.size());
         for (size_t k = 0; table != nullptr && k < mapping.size(); ++k)
             table[k] = mapping[k].GetInstanceID();
-        set->m_ClipArray[i].m_IntegerTable = table;
-        set->m_ClipArray[i].m_IntegerTableSize =
+        set.m_ClipArray[i].m_IntegerTable = table;
+        set.m_ClipArray[i].m_IntegerTableSize =
             table != nullptr ? uint32_t(mapping.size() * sizeof(int32_t)) : 0;
     }
+    return clips;
+}
 
-    // Merge: a transform curve from the constant part stays constant while every clip holds the
-    // same value for it.
+// Merge: a transform curve from the constant part stays constant while every clip holds the
+// same value for it.
+std::map<GenericBinding, MergedBinding> MergeClipBindings(const std::vector<AnimationClip*>& clips)
+{
     std::map<GenericBinding, MergedBinding> merged;
     for (AnimationClip* clip : clips)
     {
@@ -135,14 +131,20 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
             c += n;
         }
     }
+    return merged;
+}
 
-    // Varying values first, then the constant ones, each in merged order.
+// Gives each merged binding its storage kind and index, varying values first, then the
+// constant ones, each in merged order; fills the result's binding lists and counts the
+// values of each kind in `counters`.
+void AssignStorage(std::map<GenericBinding, MergedBinding>& merged, AnimationSetBindings& result,
+                   uint32_t (&counters)[16])
+{
     std::vector<std::pair<const GenericBinding*, MergedBinding*>> list;
     for (int32_t state : {int32_t(kMergeVarying), int32_t(kMergeConstant)})
         for (auto& [binding, entry] : merged)
             if (entry.state == state)
                 list.emplace_back(&binding, &entry);
-    uint32_t counters[16] = {};
     for (auto& [binding, entry] : list)
     {
         if (binding->classID == kTransformBindingClass)
@@ -164,68 +166,141 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
 
         if (binding->classID == kTransformBindingClass)
         {
-            result->m_TransformBindings.push_back({binding->path, static_cast<int32_t>(binding->attribute)});
+            result.m_TransformBindings.push_back({binding->path, static_cast<int32_t>(binding->attribute)});
             if (entry->state == kMergeVarying)
-                result->m_VaryingTransformCount = static_cast<uint32_t>(result->m_TransformBindings.size());
+                result.m_VaryingTransformCount = static_cast<uint32_t>(result.m_TransformBindings.size());
             else
-                result->m_ConstantValues.insert(result->m_ConstantValues.end(), entry->constant,
-                                                entry->constant + entry->floatCount);
+                result.m_ConstantValues.insert(result.m_ConstantValues.end(), entry->constant,
+                                               entry->constant + entry->floatCount);
         }
         else if (binding->isPPtrCurve)
-            result->m_PPtrBindings.push_back(*binding);
+            result.m_PPtrBindings.push_back(*binding);
         else if (!IsAnimatorMuscleBinding(*binding))
-            result->m_FloatBindings.push_back(*binding);
+            result.m_FloatBindings.push_back(*binding);
     }
+}
 
-    // Per clip, the maps from values to its curve offsets.
-    for (uint32_t i = 0; i < clipCount; ++i)
+// One clip's maps from values to its curve offsets, and its bound curve count.
+void BuildClipCurveMaps(kinemot::animation::AnimationSetClip& entry, AnimationClip& clip,
+                        std::map<GenericBinding, MergedBinding>& merged, const uint32_t (&counters)[16],
+                        kinemot::memory::Allocator& alloc)
+{
+    const uint32_t mapSizes[kinemot::animation::kBindingKindCount] = {
+        counters[kinemot::kPositionType], counters[kinemot::kQuaternionType], counters[kinemot::kScaleType],
+        counters[kinemot::kFloatType], counters[kinemot::kIntType]};
+    for (uint32_t k = 0; k < kinemot::animation::kBindingKindCount; ++k)
     {
-        if (clips[i] == nullptr)
-            continue;
-        kinemot::animation::AnimationSetClip& entry = set->m_ClipArray[i];
-        const uint32_t mapSizes[kinemot::animation::kBindingKindCount] = {
-            counters[kinemot::kPositionType], counters[kinemot::kQuaternionType],
-            counters[kinemot::kScaleType], counters[kinemot::kFloatType], counters[kinemot::kIntType]};
-        for (uint32_t k = 0; k < kinemot::animation::kBindingKindCount; ++k)
-        {
-            entry.m_Bindings[k] = alloc.ConstructArray<int16_t>(mapSizes[k]);
-            if (entry.m_Bindings[k] != nullptr)
-                std::fill(entry.m_Bindings[k], entry.m_Bindings[k] + mapSizes[k], int16_t(-1));
-        }
-        int32_t c = 0, varying = 0;
-        for (const GenericBinding& binding : clips[i]->GetGenericBindings())
-        {
-            const MergedBinding& value = merged[binding];
-            if (HasStorage(value.kind) && value.index >= 0)
-            {
-                int16_t* map = entry.m_Bindings[MapOfKind(value.kind)];
-                if (map != nullptr)
-                    map[value.index] = static_cast<int16_t>(std::min(c, int32_t(INT16_MAX)));
-            }
-            c += static_cast<int32_t>(value.floatCount);
-            if (value.state == kMergeVarying)
-                varying = c;
-        }
-        int32_t largestSlot = -1;
-        for (int32_t slot : entry.m_Clip->m_IndexArray)
-            largestSlot = std::max(largestSlot, slot);
-        entry.m_BoundCurveCount = std::max(varying, largestSlot + 1);
+        entry.m_Bindings[k] = alloc.ConstructArray<int16_t>(mapSizes[k]);
+        if (entry.m_Bindings[k] != nullptr)
+            std::fill(entry.m_Bindings[k], entry.m_Bindings[k] + mapSizes[k], int16_t(-1));
     }
+    int32_t c = 0, varying = 0;
+    for (const GenericBinding& binding : clip.GetGenericBindings())
+    {
+        const MergedBinding& value = merged[binding];
+        if (HasStorage(value.kind) && value.index >= 0)
+        {
+            int16_t* map = entry.m_Bindings[MapOfKind(value.kind)];
+            if (map != nullptr)
+                map[value.index] = static_cast<int16_t>(std::min(c, int32_t(INT16_MAX)));
+        }
+        c += static_cast<int32_t>(value.floatCount);
+        if (value.state == kMergeVarying)
+            varying = c;
+    }
+    int32_t largestSlot = -1;
+    for (int32_t slot : entry.m_Clip->m_IndexArray)
+        largestSlot = std::max(largestSlot, slot);
+    entry.m_BoundCurveCount = std::max(varying, largestSlot + 1);
+}
 
-    // The animated value constant: floats, object references, then transforms.
+// The animated values: floats, object references, then transforms.
+std::vector<kinemot::ValueConstant> AnimatedValues(const AnimationSetBindings& result)
+{
     std::vector<kinemot::ValueConstant> values;
-    for (size_t k = 0; k < result->m_FloatBindings.size(); ++k)
-        values.push_back({result->m_FloatBindings[k].attribute, 0, kinemot::kFloatType, uint32_t(k)});
-    for (size_t k = 0; k < result->m_PPtrBindings.size(); ++k)
-        values.push_back({result->m_PPtrBindings[k].attribute, 0, kinemot::kIntType, uint32_t(k)});
+    for (size_t k = 0; k < result.m_FloatBindings.size(); ++k)
+        values.push_back({result.m_FloatBindings[k].attribute, 0, kinemot::kFloatType, uint32_t(k)});
+    for (size_t k = 0; k < result.m_PPtrBindings.size(); ++k)
+        values.push_back({result.m_PPtrBindings[k].attribute, 0, kinemot::kIntType, uint32_t(k)});
     uint32_t transformCounters[4] = {};
-    for (const TransformBinding& transform : result->m_TransformBindings)
+    for (const TransformBinding& transform : result.m_TransformBindings)
     {
         const uint32_t kinds[4] = {kinemot::kNoStorageType, kinemot::kPositionType, kinemot::kQuaternionType,
                                    kinemot::kScaleType};
         const uint32_t kind = transform.m_Kind >= 1 && transform.m_Kind <= 3 ? uint32_t(transform.m_Kind) : 0;
         values.push_back({transform.m_Path, 0, kinds[kind], kind != 0 ? transformCounters[kind]++ : 0});
     }
+    return values;
+}
+
+// Marks in `mask` the values a layer's skeleton mask lets through.
+void FillLayerMask(kinemot::ValueArrayMask& mask, const kinemot::SkeletonMask& skeletonMask,
+                   const std::vector<kinemot::ValueConstant>& values)
+{
+    for (const kinemot::ValueConstant& value : values)
+    {
+        bool selected = value.m_Type == kinemot::kFloatType;
+        for (uint32_t e = 0; !selected && e < skeletonMask.m_Count; ++e)
+            if (skeletonMask.m_Data[e].m_PathHash == value.m_ID)
+            {
+                selected = skeletonMask.m_Data[e].m_Weight > 0.f;
+                break;
+            }
+        uint8_t* bytes = nullptr;
+        uint32_t count = 0;
+        switch (value.m_Type)
+        {
+        case kinemot::kFloatType:
+            bytes = mask.m_FloatValues.Get(), count = mask.m_FloatCount;
+            break;
+        case kinemot::kIntType:
+            bytes = mask.m_IntValues.Get(), count = mask.m_IntCount;
+            break;
+        case kinemot::kPositionType:
+            bytes = mask.m_PositionValues.Get(), count = mask.m_PositionCount;
+            break;
+        case kinemot::kQuaternionType:
+            bytes = mask.m_QuaternionValues.Get(), count = mask.m_QuaternionCount;
+            break;
+        case kinemot::kScaleType:
+            bytes = mask.m_ScaleValues.Get(), count = mask.m_ScaleCount;
+            break;
+        default:
+            break;
+        }
+        if (bytes != nullptr && value.m_Index < count)
+            bytes[value.m_Index] = selected;
+    }
+}
+} // namespace
+
+AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConstant* controller,
+                                                 const std::vector<PPtr<AnimationClip>>& clipList,
+                                                 kinemot::memory::Allocator& alloc)
+{
+    if (controller == nullptr)
+        return nullptr;
+    const uint32_t clipCount = static_cast<uint32_t>(clipList.size());
+    kinemot::animation::AnimationSet* set =
+        kinemot::animation::CreateAnimationSet(*controller, clipCount, alloc);
+    if (set == nullptr)
+        return nullptr;
+    set->m_IntegerStride = 4;
+    auto* result = new AnimationSetBindings();
+    result->m_AnimationSet = set;
+
+    const std::vector<AnimationClip*> clips = CollectClips(*set, clipList, alloc);
+    std::map<GenericBinding, MergedBinding> merged = MergeClipBindings(clips);
+    uint32_t counters[16] = {};
+    AssignStorage(merged, *result, counters);
+
+    // Per clip, the maps from values to its curve offsets.
+    for (uint32_t i = 0; i < clipCount; ++i)
+        if (clips[i] != nullptr)
+            BuildClipCurveMaps(set->m_ClipArray[i], *clips[i], merged, counters, alloc);
+
+    // The animated value constant.
+    std::vector<kinemot::ValueConstant> values = AnimatedValues(*result);
     kinemot::ValueArrayConstant view;
     // The view only lends the vector's storage to the copy below.
     kinemot::ValueConstant* first = values.empty() ? nullptr : values.data();
@@ -243,44 +318,9 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
             continue;
         const kinemot::SkeletonMask* skeletonMask = controller->m_LayerArray[l]->m_SkeletonMask.Get();
         if (skeletonMask == nullptr || skeletonMask->m_Count == 0)
-        {
             kinemot::SetValueArrayMask(*mask, 1);
-            continue;
-        }
-        for (const kinemot::ValueConstant& value : values)
-        {
-            bool selected = value.m_Type == kinemot::kFloatType;
-            for (uint32_t e = 0; !selected && e < skeletonMask->m_Count; ++e)
-                if (skeletonMask->m_Data[e].m_PathHash == value.m_ID)
-                {
-                    selected = skeletonMask->m_Data[e].m_Weight > 0.f;
-                    break;
-                }
-            uint8_t* bytes = nullptr;
-            uint32_t count = 0;
-            switch (value.m_Type)
-            {
-            case kinemot::kFloatType:
-                bytes = mask->m_FloatValues.Get(), count = mask->m_FloatCount;
-                break;
-            case kinemot::kIntType:
-                bytes = mask->m_IntValues.Get(), count = mask->m_IntCount;
-                break;
-            case kinemot::kPositionType:
-                bytes = mask->m_PositionValues.Get(), count = mask->m_PositionCount;
-                break;
-            case kinemot::kQuaternionType:
-                bytes = mask->m_QuaternionValues.Get(), count = mask->m_QuaternionCount;
-                break;
-            case kinemot::kScaleType:
-                bytes = mask->m_ScaleValues.Get(), count = mask->m_ScaleCount;
-                break;
-            default:
-                break;
-            }
-            if (bytes != nullptr && value.m_Index < count)
-                bytes[value.m_Index] = selected;
-        }
+        else
+            FillLayerMask(*mask, *skeletonMask, values);
     }
 
     // Parameters driven by curves, and the gravity weight.

@@ -264,6 +264,28 @@ void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, Avata
 
 // ---- Clips of a state ---------------------------------------------------------------------------
 
+namespace
+{
+// What the events and the state queries learn of one clip evaluated for a layer.
+ClipInfo ClipInfoOf(const ClipMuscleConstant& c, int32_t clipIndex, uint32_t layerIndex, float weight,
+                    const ClipEvalInput& clipInput, float time)
+{
+    float previousNormalized = 0.f, cycles = 0.f;
+    ClipInfo info;
+    info.m_ClipIndex = clipIndex;
+    info.m_LayerIndex = static_cast<int32_t>(layerIndex);
+    info.m_Weight = weight;
+    // Both ends of the event window carry the leaf's cycle offset too, so a leaf with one
+    // fires its events once per loop.
+    info.m_PreviousTime =
+        MapClipTime(c.m_LoopTime, clipInput.m_Reverse, previousNormalized, cycles, clipInput.m_PreviousTime,
+                    c.m_StartTime, c.m_StopTime, c.m_CycleOffset + clipInput.m_CycleOffset);
+    info.m_Time = time;
+    info.m_Reverse = clipInput.m_Reverse;
+    return info;
+}
+} // namespace
+
 void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput& input, uint32_t layerIndex,
                         bool additive, bool nextState, uint32_t& n, AvatarWorkspace& workspace,
                         float stateWeight, ValueArray* outputValues, ClipMemorySet& clipMemory)
@@ -351,25 +373,54 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput& i
         const float weight = leaves->m_Weight[i] * stateWeight;
         arrays.m_Weights[n] = weight;
         if (cw.m_ClipInfoCount < set.m_ClipCapacity * controller.m_LayerCount)
-        {
-            float previousNormalized = 0.f;
-            ClipInfo& info = cw.m_ClipInfo[cw.m_ClipInfoCount++];
-            info.m_ClipIndex = entry.m_ClipIndex;
-            info.m_LayerIndex = static_cast<int32_t>(layerIndex);
-            info.m_Weight = weight;
-            // Both ends of the event window carry the leaf's cycle offset too, so a leaf with one
-            // fires its events once per loop.
-            info.m_PreviousTime =
-                MapClipTime(c.m_LoopTime, reverse, previousNormalized, cycles, state.m_PreviousNormalizedTime,
-                            c.m_StartTime, c.m_StopTime, c.m_CycleOffset + cycleOffset);
-            info.m_Time = time;
-            info.m_Reverse = reverse;
-        }
+            cw.m_ClipInfo[cw.m_ClipInfoCount++] =
+                ClipInfoOf(c, entry.m_ClipIndex, layerIndex, weight, clipInput, time);
         ++n;
     }
 }
 
 // ---- Layers -------------------------------------------------------------------------------------
+
+namespace
+{
+// The layer's values from its n clips: the defaults without one, the one clip's at full weight,
+// else their blend. `inPlace` is the output values when the first clip was evaluated straight
+// into them; true when they already hold the layer's values.
+bool BlendLayerValues(const EvaluationBindings& bindings, ClipBlendingArrays& arrays, uint32_t n,
+                      bool additive, ValueArray* inPlace, const ValueArrayMask& layerMask, ValueArray& values)
+{
+    if (n == 0)
+        ValueArrayCopy(*bindings.m_DefaultValues, values);
+    else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
+    {
+        if (inPlace != nullptr)
+            return true;
+        ValueArrayCopy(*arrays.m_Values[0], values);
+    }
+    else
+    {
+        ValueArray* first = arrays.m_Values[0];
+        if (inPlace != nullptr)
+            arrays.m_Values[0] = inPlace;
+        ValueArrayBlend(additive ? nullptr : bindings.m_DefaultValues, values, arrays.m_Values,
+                        arrays.m_Weights, n, layerMask);
+        arrays.m_Values[0] = first;
+    }
+    return false;
+}
+
+// The layer's pose from its n clips. No clip gives the rest pose; a blend of none would give
+// frames of scale 0, which a layer above would pull the body's root towards.
+void BlendLayerPose(const ClipBlendingArrays& arrays, uint32_t n, HumanPose& pose)
+{
+    if (n == 0)
+        pose = HumanPose();
+    else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
+        pose = arrays.m_HumanPoses[0];
+    else
+        BlendHumanPoses(pose, arrays.m_HumanPosePointers, arrays.m_Weights, n);
+}
+} // namespace
 
 uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& input, uint32_t layerIndex,
                        LayerResult& result, AvatarMemory& memory, AvatarWorkspace& workspace,
@@ -422,24 +473,8 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
     // Values. Layer 0's first clip went straight into the output values.
     const bool layerZero =
         layerIndex == 0 && outputValues != nullptr && !machineMemory.m_InInterruptedTransition;
-    if (n == 0)
-        ValueArrayCopy(*bindings.m_DefaultValues, *result.m_Values);
-    else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
-    {
-        if (layerZero)
-            writtenInPlace = true;
-        else
-            ValueArrayCopy(*arrays.m_Values[0], *result.m_Values);
-    }
-    else
-    {
-        ValueArray* first = arrays.m_Values[0];
-        if (layerZero)
-            arrays.m_Values[0] = outputValues;
-        ValueArrayBlend(additive ? nullptr : bindings.m_DefaultValues, *result.m_Values, arrays.m_Values,
-                        arrays.m_Weights, n, *cw.m_LayerMask);
-        arrays.m_Values[0] = first;
-    }
+    writtenInPlace = BlendLayerValues(bindings, arrays, n, additive, layerZero ? outputValues : nullptr,
+                                      *cw.m_LayerMask, *result.m_Values);
     if (machineMemory.m_InTransition)
     {
         ValueArrayCopy(writtenInPlace ? *outputValues : *result.m_Values, *blending.m_DynamicValuesBlending);
@@ -461,14 +496,7 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
     // Human pose, and how fast the clips' feet move.
     if (human && arrays.m_HumanPoses != nullptr && result.m_Pose != nullptr)
     {
-        // No clip gives the rest pose; a blend of none would give frames of scale 0, which a
-        // layer above would pull the body's root towards.
-        if (n == 0)
-            *result.m_Pose = HumanPose();
-        else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
-            *result.m_Pose = arrays.m_HumanPoses[0];
-        else
-            BlendHumanPoses(*result.m_Pose, arrays.m_HumanPosePointers, arrays.m_Weights, n);
+        BlendLayerPose(arrays, n, *result.m_Pose);
         if (machineMemory.m_InTransition && blending.m_HumanPoseBlending != nullptr)
             *blending.m_HumanPoseBlending = *result.m_Pose;
         if (input.m_DeltaTime != 0.f && arrays.m_Motion != nullptr)

@@ -63,6 +63,48 @@ float4 TurnOf(const float4& q, const float4& turn)
 {
     return Normalize4(QuatMul(float4{q.x, -q.y, -q.z, q.w}, turn));
 }
+
+// The root's move of this step as the character applies it: only the turn about the up axis,
+// and without the parts the clip's loop blend keeps still, unless the clip has motion curves.
+xform KeptRootDelta(const ClipMuscleConstant& c, bool motionMode, xform delta)
+{
+    const float inverseW = SafeRcp(delta.q.w);
+    float4 v{delta.q.x * inverseW, delta.q.y * inverseW, delta.q.z * inverseW, 0.f};
+    if (!motionMode)
+    {
+        v.x = v.z = 0.f;
+        if (c.m_LoopBlendPositionY)
+            delta.t.y = 0.f;
+        if (c.m_LoopBlendPositionXZ)
+            delta.t.x = delta.t.z = 0.f;
+        if (c.m_LoopBlendOrientation)
+            v.y = 0.f;
+    }
+    delta.q = Normalize4(float4{v.x, v.y, v.z, 1.f});
+    delta.s = float4{1.f, 1.f, 1.f, 1.f};
+    return delta;
+}
+
+// Mirrors the step's root move, the previous feet (which trade sides), the pose and the target.
+void MirrorRootMotion(RootMotionOutput& output, HumanPose& pose, int32_t targetIndex)
+{
+    const float4 foot{0.f, 1.f, 0.f, 0.f};
+    const float4 hand{0.f, 0.f, 1.f, 0.f};
+    output.m_DX.t.x = -output.m_DX.t.x;
+    output.m_DX.q = float4{output.m_DX.q.x, -output.m_DX.q.y, -output.m_DX.q.z, output.m_DX.q.w};
+    std::swap(output.m_PrevLeftFootX, output.m_PrevRightFootX);
+    for (xform* foot_ : {&output.m_PrevLeftFootX, &output.m_PrevRightFootX})
+    {
+        foot_->t.x = -foot_->t.x;
+        foot_->q = TurnOf(foot_->q, foot);
+    }
+    MirrorHumanPose(pose);
+    output.m_TargetX.t.x = -output.m_TargetX.t.x;
+    const float4 q = output.m_TargetX.q;
+    output.m_TargetX.q = float4{q.x, -q.y, -q.z, q.w};
+    if (targetIndex >= 2)
+        output.m_TargetX.q = TurnOf(q, targetIndex <= 3 ? foot : hand);
+}
 } // namespace
 
 void ReadHumanPoseFromValues(const ClipMuscleConstant& c, const float* samples, uint32_t sampleCount,
@@ -211,22 +253,9 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
     output.m_PrevLeftFootX = XformMul(previousRoot, previousLeftFoot);
     output.m_PrevRightFootX = XformMul(previousRoot, previousRightFoot);
 
-    xform delta = ComputeLoopDelta(c.m_LoopTime, input, previousU, currentU, previous, current, start, stop);
-    const float inverseW = SafeRcp(delta.q.w);
-    float4 v{delta.q.x * inverseW, delta.q.y * inverseW, delta.q.z * inverseW, 0.f};
-    if (!motionMode)
-    {
-        v.x = v.z = 0.f;
-        if (c.m_LoopBlendPositionY)
-            delta.t.y = 0.f;
-        if (c.m_LoopBlendPositionXZ)
-            delta.t.x = delta.t.z = 0.f;
-        if (c.m_LoopBlendOrientation)
-            v.y = 0.f;
-    }
-    delta.q = Normalize4(float4{v.x, v.y, v.z, 1.f});
-    delta.s = float4{1.f, 1.f, 1.f, 1.f};
-    output.m_DX = delta;
+    output.m_DX = KeptRootDelta(
+        c, motionMode,
+        ComputeLoopDelta(c.m_LoopTime, input, previousU, currentU, previous, current, start, stop));
 
     output.m_TargetX = RelativeXform(current, target);
     if (input.m_TargetIndex >= 1)
@@ -235,24 +264,7 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
         output.m_TargetX = XformMul(output.m_TargetX, targetGoal);
 
     if (mirrored)
-    {
-        const float4 foot{0.f, 1.f, 0.f, 0.f};
-        const float4 hand{0.f, 0.f, 1.f, 0.f};
-        output.m_DX.t.x = -output.m_DX.t.x;
-        output.m_DX.q = float4{output.m_DX.q.x, -output.m_DX.q.y, -output.m_DX.q.z, output.m_DX.q.w};
-        std::swap(output.m_PrevLeftFootX, output.m_PrevRightFootX);
-        for (xform* foot_ : {&output.m_PrevLeftFootX, &output.m_PrevRightFootX})
-        {
-            foot_->t.x = -foot_->t.x;
-            foot_->q = TurnOf(foot_->q, foot);
-        }
-        MirrorHumanPose(pose);
-        output.m_TargetX.t.x = -output.m_TargetX.t.x;
-        const float4 q = output.m_TargetX.q;
-        output.m_TargetX.q = float4{q.x, -q.y, -q.z, q.w};
-        if (input.m_TargetIndex >= 2)
-            output.m_TargetX.q = TurnOf(q, input.m_TargetIndex <= 3 ? foot : hand);
-    }
+        MirrorRootMotion(output, pose, input.m_TargetIndex);
     output.m_MotionX = current;
 }
 } // namespace animation

@@ -424,6 +424,84 @@ void EvaluateState(const ValueArrayConstant* values, const StateConstant& state,
     (isCurrent ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
 }
 
+namespace
+{
+// Starts the transition a goto-state request asks for, into state `next`.
+void StartGotoTransition(StateMachineMemory& memory, uint32_t next, const GotoStateRequest& request)
+{
+    memory.m_ActiveGotoState = false;
+    memory.m_InInterruptedTransition = memory.m_InTransition;
+    memory.m_InTransition = true;
+    memory.m_NextStateIndex = next;
+    memory.m_TransitionId = kGotoTransitionId;
+    memory.m_TransitionDuration = request.m_TransitionDuration;
+    memory.m_TransitionOffset = request.m_StartTime;
+    memory.m_TransitionTime = request.m_TransitionTime;
+    memory.m_NextStatePreviousTime = request.m_TransitionTime + request.m_StartTime;
+}
+
+// The transitions that may interrupt the running one `running`: none of an atomic one, else
+// those listed before it (a state's transition is also interrupted by every any-state one).
+void LimitInterruptions(uint32_t running, bool atomic, uint32_t& anyLimit, uint32_t& stateLimit)
+{
+    if (atomic)
+        anyLimit = stateLimit = 0;
+    else if (running < kAnyStateTransitionBase)
+        stateLimit = std::min(stateLimit, running);
+    else
+    {
+        anyLimit = std::min(anyLimit, running - kAnyStateTransitionBase);
+        stateLimit = 0;
+    }
+}
+
+// Starts transition t (of id `id`) whose conditions held with the exit time passed by
+// `overshoot`; the request hands the start time to the next state.
+void StartTransition(StateMachineMemory& memory, GotoStateRequest& request, const TransitionConstant& t,
+                     uint32_t id, float overshoot)
+{
+    memory.m_InInterruptedTransition = memory.m_InTransition;
+    memory.m_InTransition = true;
+    memory.m_NextStateIndex = t.m_DestinationState;
+    memory.m_TransitionId = id;
+    memory.m_TransitionDuration = t.m_TransitionDuration;
+    memory.m_TransitionOffset = t.m_TransitionOffset;
+    memory.m_TransitionTime = 0.f;
+    memory.m_ActiveGotoState = true;
+    request.m_StateID = 0;
+    request.m_StartTime = t.m_TransitionOffset;
+    request.m_TimeOvershoot = overshoot * memory.m_CurrentStateDuration;
+}
+
+// A motion set only one of the two states drives weighs as much as that state does.
+void BlendAutoWeights(const StateMachineOutput& output, uint32_t motionSets, float* weights)
+{
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        const bool inCurrent = output.m_CurrentState.m_LeafLists[i].m_Count > 0;
+        const bool inNext = output.m_NextState.m_LeafLists[i].m_Count > 0;
+        if (inCurrent && !inNext)
+            weights[i] = 1.f - output.m_BlendFactor;
+        else if (!inCurrent && inNext)
+            weights[i] = output.m_BlendFactor;
+    }
+}
+
+// Ends the finished transition: its next state is the current one.
+void EndTransition(StateMachineMemory& memory)
+{
+    memory.m_InTransition = false;
+    memory.m_TransitionTime = 0.f;
+    memory.m_TransitionId = 0;
+    memory.m_TransitionDuration = 0.f;
+    memory.m_TransitionOffset = 0.f;
+    memory.m_InInterruptedTransition = false;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+}
+} // namespace
+
 void EvaluateStateMachine(const StateMachineConstant& sm, const StateMachineInput& originalInput,
                           StateMachineOutput& output, StateMachineMemory& memory,
                           StateMachineWorkspace& workspace, const ClipTable& clips)
@@ -468,15 +546,7 @@ void EvaluateStateMachine(const StateMachineConstant& sm, const StateMachineInpu
     const int32_t gotoState = memory.m_ActiveGotoState ? FindStateIndex(sm, request.m_StateID) : -1;
     if (gotoState >= 0)
     {
-        memory.m_ActiveGotoState = false;
-        memory.m_InInterruptedTransition = memory.m_InTransition;
-        memory.m_InTransition = true;
-        memory.m_NextStateIndex = static_cast<uint32_t>(gotoState);
-        memory.m_TransitionId = kGotoTransitionId;
-        memory.m_TransitionDuration = request.m_TransitionDuration;
-        memory.m_TransitionOffset = request.m_StartTime;
-        memory.m_TransitionTime = request.m_TransitionTime;
-        memory.m_NextStatePreviousTime = request.m_TransitionTime + request.m_StartTime;
+        StartGotoTransition(memory, static_cast<uint32_t>(gotoState), request);
         running = nullptr;
     }
     else if (!(memory.m_InTransition && memory.m_TransitionId == kGotoTransitionId))
@@ -484,18 +554,7 @@ void EvaluateStateMachine(const StateMachineConstant& sm, const StateMachineInpu
         uint32_t anyLimit = sm.m_AnyStateTransitionConstantCount;
         uint32_t stateLimit = current.m_TransitionConstantCount;
         if (memory.m_InTransition)
-        {
-            const uint32_t r = memory.m_TransitionId;
-            if (running && running->m_Atomic)
-                anyLimit = stateLimit = 0;
-            else if (r < kAnyStateTransitionBase)
-                stateLimit = std::min(stateLimit, r);
-            else
-            {
-                anyLimit = std::min(anyLimit, r - kAnyStateTransitionBase);
-                stateLimit = 0;
-            }
-        }
+            LimitInterruptions(memory.m_TransitionId, running && running->m_Atomic, anyLimit, stateLimit);
         ConditionContext context;
         context.m_Values = input.m_Values;
         context.m_StateTime = output.m_CurrentState.m_NormalizedTime;
@@ -508,17 +567,7 @@ void EvaluateStateMachine(const StateMachineConstant& sm, const StateMachineInpu
             if (!result.m_Result ||
                 (!t.m_CanTransitionToSelf && t.m_DestinationState == memory.m_CurrentStateIndex))
                 return false;
-            memory.m_InInterruptedTransition = memory.m_InTransition;
-            memory.m_InTransition = true;
-            memory.m_NextStateIndex = t.m_DestinationState;
-            memory.m_TransitionId = id;
-            memory.m_TransitionDuration = t.m_TransitionDuration;
-            memory.m_TransitionOffset = t.m_TransitionOffset;
-            memory.m_TransitionTime = 0.f;
-            memory.m_ActiveGotoState = true;
-            request.m_StateID = 0;
-            request.m_StartTime = t.m_TransitionOffset;
-            request.m_TimeOvershoot = result.m_ExitTimeOvershoot * memory.m_CurrentStateDuration;
+            StartTransition(memory, request, t, id, result.m_ExitTimeOvershoot);
             overshoot = result.m_ExitTimeOvershoot;
             running = &t;
             return true;
@@ -541,29 +590,13 @@ void EvaluateStateMachine(const StateMachineConstant& sm, const StateMachineInpu
     EvaluateState(values, GetState(sm, memory.m_NextStateIndex), input, memory, output.m_NextState, trees,
                   false, clips);
 
-    for (uint32_t i = 0; i < motionSets; ++i)
-    {
-        const bool inCurrent = output.m_CurrentState.m_LeafLists[i].m_Count > 0;
-        const bool inNext = output.m_NextState.m_LeafLists[i].m_Count > 0;
-        if (inCurrent && !inNext)
-            memory.m_MotionSetAutoWeightArray[i] = 1.f - output.m_BlendFactor;
-        else if (!inCurrent && inNext)
-            memory.m_MotionSetAutoWeightArray[i] = output.m_BlendFactor;
-    }
+    BlendAutoWeights(output, motionSets, memory.m_MotionSetAutoWeightArray);
 
     if (memory.m_TransitionTime >= 1.f)
     {
         if (running)
             ConsumeTriggers(*running, workspace);
-        memory.m_InTransition = false;
-        memory.m_TransitionTime = 0.f;
-        memory.m_TransitionId = 0;
-        memory.m_TransitionDuration = 0.f;
-        memory.m_TransitionOffset = 0.f;
-        memory.m_InInterruptedTransition = false;
-        memory.m_CurrentStateIndex = memory.m_NextStateIndex;
-        memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
-        memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+        EndTransition(memory);
         output.m_BlendFactor = 1.f;
     }
 }
