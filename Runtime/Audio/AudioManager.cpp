@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 #include "base/Utilities/UTF8.h"
@@ -490,6 +491,7 @@ void AudioManager::ProcessScheduledSources()
 
 void AudioManager::Update()
 {
+    ASSERT_MAIN_THREAD("AudioManager::Update");
     if (m_System == nullptr)
         return;
     ProcessScheduledSources();

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "base/Math/ColorSpace.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 #include <string>
@@ -66,6 +67,7 @@ void CleanupTempRenderTexturePool()
 RenderTexture* TempRenderTexturePool::Get(int width, int height, int depthFormat, int colorFormat, int flags,
                                           int readWrite, int antiAliasing)
 {
+    ASSERT_MAIN_THREAD("TempRenderTexturePool::Get");
     const bool device = IsGfxDevicePresent();
     const int hdrFormat = device ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
     if (colorFormat == kRTFormatDefault)

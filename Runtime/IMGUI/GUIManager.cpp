@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 
@@ -140,6 +141,7 @@ bool GUIManager::CallGUI(MonoBehaviour& behaviour, bool useGUILayout)
 
 void GUIManager::SendQueuedEvents()
 {
+    ASSERT_MAIN_THREAD("GUIManager::SendQueuedEvents");
     InputEventQueue* queue = GetInputEventQueuePtr();
     if (queue == nullptr || queue->GetCount() == 0)
         return;
@@ -161,6 +163,7 @@ void GUIManager::SendQueuedEvents()
 
 void GUIManager::Repaint()
 {
+    ASSERT_MAIN_THREAD("GUIManager::Repaint");
     InputEvent repaint = m_LastEvent;
     repaint.type = kInputRepaint;
     repaint.button = 0;

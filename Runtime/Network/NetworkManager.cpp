@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "base/Threads/Thread.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -213,6 +214,7 @@ void NetworkManager::RegisterScriptRPCs()
 
 void NetworkManager::PerFrameUpdate()
 {
+    ASSERT_MAIN_THREAD("NetworkManager::PerFrameUpdate");
     // Names the script bridge reported since (it may report them from the loading thread).
     RegisterScriptRPCs();
     m_Packet = nullptr;

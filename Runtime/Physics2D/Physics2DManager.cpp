@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -67,6 +68,7 @@ constexpr char kInterpolationHookName[] = "2D physics interpolation";
 
 void RunPhysics2DFixedStep()
 {
+    ASSERT_MAIN_THREAD("RunPhysics2DFixedStep");
     if (s_Physics2D != nullptr && s_Physics2D->manager != nullptr)
         s_Physics2D->manager->Simulate();
 }

@@ -20,6 +20,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "base/Math/ColorSpace.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -280,6 +281,7 @@ void CanvasManager::ProcessDirtyRenderers(Canvas* canvas)
 
 void CanvasManager::UpdateCanvasRects()
 {
+    ASSERT_MAIN_THREAD("CanvasManager::UpdateCanvasRects");
     const std::vector<Canvas*> canvases = m_Canvases;
     for (Canvas* canvas : canvases)
         canvas->UpdateCanvasRectTransform(false);
@@ -303,6 +305,7 @@ void CanvasManager::SendWillRenderCanvases()
 
 void CanvasManager::RenderOverlays()
 {
+    ASSERT_MAIN_THREAD("CanvasManager::RenderOverlays");
     // Nothing listed: nothing on the device changes.
     if (m_Canvases.empty() || !IsGfxDevicePresent())
         return;

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/AnimatorState.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -131,6 +132,7 @@ void AnimatorManager::FramePass(bool first)
 
 void AnimatorManager::FixedUpdateFirstPass()
 {
+    ASSERT_MAIN_THREAD("AnimatorManager::FixedUpdateFirstPass");
     FixedPass(true);
 }
 
@@ -141,6 +143,7 @@ void AnimatorManager::FixedUpdateSecondPass()
 
 void AnimatorManager::UpdateFirstPass()
 {
+    ASSERT_MAIN_THREAD("AnimatorManager::UpdateFirstPass");
     FramePass(true);
 }
 

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 #include "base/Math/ColorSpace.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,7 @@ struct ForwardPassState
 
 void RenderLoop::BuildRecords(CullResults& results)
 {
+    ASSERT_MAIN_THREAD("RenderLoop::BuildRecords");
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
     for (const VisibleNode& node : results.visibleNodes)
