@@ -18,18 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* operation = (input.Take<uint8_t>() & 1) ? "ThirdPayOrder" : "GetData";
     const std::string body(reinterpret_cast<const char*>(input.Rest()), input.RestSize());
     const std::string namespaceUrl = "http://tempuri.org/";
-    std::string result;
-    std::string error;
-    std::optional<WebService::MySoapHeader> header;
-    if (WebService::ParseSoapResponse(body, namespaceUrl, operation, result, error, &header) && header)
+    const Expected<WebService::SoapReply> reply =
+        WebService::ParseSoapResponse(body, namespaceUrl, operation);
+    if (reply && reply->header)
     {
         // Every attribute read back may be written again.
-        for (const auto& attribute : header->AnyAttr)
+        for (const auto& attribute : reply->header->AnyAttr)
             if (!WebService::IsHeaderAttributeName(attribute.first))
                 __builtin_trap();
     }
-    WebService::SoapRequestView request;
-    (void)WebService::ParseSoapRequest(body, namespaceUrl, request, error);
+    const Expected<WebService::SoapRequestView> request = WebService::ParseSoapRequest(body, namespaceUrl);
+    if (!request && request.Error().empty())
+        __builtin_trap(); // a refusal always says why
+    std::string error;
     StartupAnswer answer;
     (void)ParseStartupAnswer(body, answer, error);
     ServerListReply servers;

@@ -248,19 +248,17 @@ SoapCallResult ServiceTV::Exchange(const std::string& operation, const SoapParam
         return outcome;
     }
     // A fault comes with status 500 and carries the better description, so read the body first.
-    std::string parseError;
-    if (ParseSoapResponse(reply.bytes, namespaceUrl, operation, outcome.result, parseError,
-                          &outcome.returnedHeader) &&
-        outcome.httpStatus == 200)
+    Expected<SoapReply> parsed = ParseSoapResponse(reply.bytes, namespaceUrl, operation);
+    if (parsed && outcome.httpStatus == 200)
     {
         outcome.ok = true;
+        outcome.result = std::move(parsed->result);
+        outcome.returnedHeader = std::move(parsed->header);
         return outcome;
     }
-    outcome.result.clear();
-    outcome.returnedHeader.reset();
     outcome.error = operation + ": HTTP status " + std::to_string(outcome.httpStatus);
-    if (!parseError.empty())
-        outcome.error += ", " + parseError;
+    if (!parsed)
+        outcome.error += ", " + parsed.Error();
     return outcome;
 }
 

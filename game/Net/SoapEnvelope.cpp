@@ -182,61 +182,47 @@ std::string BuildSoapFault(const std::string& faultCode, const std::string& faul
     return Write(document);
 }
 
-bool ParseSoapRequest(const std::string& body, const std::string& namespaceUrl, SoapRequestView& request,
-                      std::string& error)
+Expected<SoapRequestView> ParseSoapRequest(const std::string& body, const std::string& namespaceUrl)
 {
     pugi::xml_document document;
     pugi::xml_node soapBody;
+    std::string error;
     if (!OpenBody(body, document, soapBody, error))
-        return false;
+        return Failure(error);
     pugi::xml_node call = FirstElement(soapBody);
     if (!call || NamespaceOf(call) != namespaceUrl)
-    {
-        error = "request body element is missing or not in the service namespace";
-        return false;
-    }
+        return Failure("request body element is missing or not in the service namespace");
+    SoapRequestView request;
     request.operation = LocalName(call);
-    request.parameters.clear();
     for (pugi::xml_node parameter : call.children())
     {
         if (parameter.type() == pugi::node_element)
             request.parameters.emplace_back(LocalName(parameter), parameter.text().get());
     }
     request.header = ReadHeader(FirstElement(document), namespaceUrl);
-    return true;
+    return request;
 }
 
-bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl, const std::string& operation,
-                       std::string& result, std::string& error, std::optional<MySoapHeader>* header)
+Expected<SoapReply> ParseSoapResponse(const std::string& body, const std::string& namespaceUrl,
+                                      const std::string& operation)
 {
     pugi::xml_document document;
     pugi::xml_node soapBody;
+    std::string error;
     if (!OpenBody(body, document, soapBody, error))
-        return false;
+        return Failure(error);
     if (pugi::xml_node fault = ChildElement(soapBody, "Fault", kEnvelopeNamespace))
-    {
-        error = std::string("SOAP fault ") + fault.child("faultcode").text().get() + ": " +
-                fault.child("faultstring").text().get();
-        return false;
-    }
+        return Failure(std::string("SOAP fault ") + fault.child("faultcode").text().get() + ": " +
+                       fault.child("faultstring").text().get());
     pugi::xml_node reply = ChildElement(soapBody, (operation + "Response").c_str(), namespaceUrl);
     if (!reply)
-    {
-        error = "reply body is not " + operation + "Response";
-        return false;
-    }
+        return Failure("reply body is not " + operation + "Response");
     pugi::xml_node resultNode = ChildElement(reply, (operation + "Result").c_str(), namespaceUrl);
     if (!resultNode)
-    {
-        error = "reply without " + operation + "Result";
-        return false;
-    }
-    result = resultNode.text().get();
-    if (header != nullptr)
-    {
-        if (std::optional<MySoapHeader> returned = ReadHeader(FirstElement(document), namespaceUrl))
-            *header = std::move(*returned);
-    }
-    return true;
+        return Failure("reply without " + operation + "Result");
+    SoapReply parsed;
+    parsed.result = resultNode.text().get();
+    parsed.header = ReadHeader(FirstElement(document), namespaceUrl);
+    return parsed;
 }
 } // namespace WebService

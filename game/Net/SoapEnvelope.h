@@ -5,6 +5,8 @@
 // "<operation>Response" holding "<operation>Result". Both sides of the exchange use these:
 // the client and the tests' fake service.
 
+#include "base/Utilities/Expected.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,17 +55,21 @@ struct SoapRequestView
     SoapParameters parameters;
 };
 
-// Reads a request envelope (the fake service's side). False with `error` when the bytes are
+// Reads a request envelope (the fake service's side). A failure says why when the bytes are
 // not a SOAP 1.1 envelope with one body element in `namespaceUrl`.
-[[nodiscard]] bool ParseSoapRequest(const std::string& body, const std::string& namespaceUrl,
-                                    SoapRequestView& request, std::string& error);
+Expected<SoapRequestView> ParseSoapRequest(const std::string& body, const std::string& namespaceUrl);
 
-// Reads a reply envelope from outside bytes. True with the text of "<operation>Result"; false
-// with `error` for a fault (its code and string), a body of another operation, or bytes that
-// are not a SOAP envelope. A missing result element is an error, an empty one an empty text.
-// With `header`, a "MySoapHeader" of the reply is read into it (left as it is when the reply
-// carries none); its attributes keep the names IsHeaderAttributeName accepts.
-[[nodiscard]] bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl,
-                                     const std::string& operation, std::string& result, std::string& error,
-                                     std::optional<MySoapHeader>* header = nullptr);
+struct SoapReply
+{
+    // The text of "<operation>Result" (empty for an empty element).
+    std::string result;
+    // The reply's "MySoapHeader"; none when it carries none. Its attributes keep the names
+    // IsHeaderAttributeName accepts.
+    std::optional<MySoapHeader> header;
+};
+
+// Reads a reply envelope from outside bytes. A failure says why: a fault (its code and string), a
+// body of another operation, a missing result element, or bytes that are not a SOAP envelope.
+Expected<SoapReply> ParseSoapResponse(const std::string& body, const std::string& namespaceUrl,
+                                      const std::string& operation);
 } // namespace WebService

@@ -195,10 +195,10 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
                                    FakeSoapRequest& request) const
 {
     const std::string namespaceUrl = WebService::ServiceNamespace();
-    WebService::SoapRequestView call;
-    std::string error;
-    if (!WebService::ParseSoapRequest(body, namespaceUrl, call, error))
-        return error;
+    Expected<WebService::SoapRequestView> parsed = WebService::ParseSoapRequest(body, namespaceUrl);
+    if (!parsed)
+        return parsed.Error();
+    const WebService::SoapRequestView& call = *parsed;
     request.operation = call.operation;
     request.header = call.header;
     request.sign = call.header ? call.header->Sign : std::string();
@@ -219,6 +219,7 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
     if (CarriesThrough(call.operation))
     {
         const std::string& through = call.parameters[0].second;
+        std::string error;
         if (!AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw(), request.through,
                                 &error))
             return "Through does not decrypt: " + error;

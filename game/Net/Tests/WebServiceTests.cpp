@@ -85,39 +85,36 @@ TEST(SoapEnvelopeTest, ParametersAreEscapedAndKeepTheirOrder)
         "http://ns.test/", "ChinaMobilePay",
         {{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}}, MySoapHeader{"AB<&>", {}});
     EXPECT_EQ(xml.find("<Extra>"), std::string::npos);
-    SoapRequestView view;
-    std::string error;
-    ASSERT_TRUE(ParseSoapRequest(xml, "http://ns.test/", view, error)) << error;
-    EXPECT_EQ(view.operation, "ChinaMobilePay");
-    ASSERT_TRUE(view.header);
-    EXPECT_EQ(view.header->Sign, "AB<&>");
+    const Expected<SoapRequestView> view = ParseSoapRequest(xml, "http://ns.test/");
+    ASSERT_TRUE(view) << view.Error();
+    EXPECT_EQ(view->operation, "ChinaMobilePay");
+    ASSERT_TRUE(view->header);
+    EXPECT_EQ(view->header->Sign, "AB<&>");
     const SoapParameters expected{{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}};
-    EXPECT_EQ(view.parameters, expected);
+    EXPECT_EQ(view->parameters, expected);
 }
 
 TEST(SoapEnvelopeTest, HeadersTravelBothWaysAndOnlyWhenThereIsOne)
 {
     const std::string ns = "http://ns.test/";
-    SoapRequestView view;
-    std::string error;
-    ASSERT_TRUE(ParseSoapRequest(BuildSoapRequest(ns, "HeGameLogin", {{"token", "t"}}, std::nullopt), ns,
-                                 view, error))
-        << error;
-    EXPECT_FALSE(view.header);
+    const Expected<SoapRequestView> plain =
+        ParseSoapRequest(BuildSoapRequest(ns, "HeGameLogin", {{"token", "t"}}, std::nullopt), ns);
+    ASSERT_TRUE(plain) << plain.Error();
+    EXPECT_FALSE(plain->header);
     const MySoapHeader sent{"5A<>", {{"Id", "7"}, {"actor", "a\"b"}}};
-    ASSERT_TRUE(
-        ParseSoapRequest(BuildSoapRequest(ns, "HeGameLogin", {{"token", "t"}}, sent), ns, view, error));
-    EXPECT_EQ(view.header, sent);
+    const Expected<SoapRequestView> withHeader =
+        ParseSoapRequest(BuildSoapRequest(ns, "HeGameLogin", {{"token", "t"}}, sent), ns);
+    ASSERT_TRUE(withHeader);
+    EXPECT_EQ(withHeader->header, sent);
 
-    // A reply's header is read back; one without leaves what the caller had.
-    std::string result;
-    std::optional<MySoapHeader> returned = MySoapHeader{"kept", {}};
-    ASSERT_TRUE(
-        ParseSoapResponse(BuildSoapResponse(ns, "GetData", "r"), ns, "GetData", result, error, &returned));
-    EXPECT_EQ(returned->Sign, "kept");
-    ASSERT_TRUE(ParseSoapResponse(BuildSoapResponse(ns, "GetData", "r", MySoapHeader{"back", {{"Id", "9"}}}),
-                                  ns, "GetData", result, error, &returned));
-    EXPECT_EQ(returned, (MySoapHeader{"back", {{"Id", "9"}}}));
+    // A reply's header is read back; a reply without one has none.
+    const Expected<SoapReply> bare = ParseSoapResponse(BuildSoapResponse(ns, "GetData", "r"), ns, "GetData");
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->header);
+    const Expected<SoapReply> returned = ParseSoapResponse(
+        BuildSoapResponse(ns, "GetData", "r", MySoapHeader{"back", {{"Id", "9"}}}), ns, "GetData");
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(returned->header, (MySoapHeader{"back", {{"Id", "9"}}}));
 
     const std::pair<const char*, bool> names[] = {
         {"Id", true},         {"_a-b.c", true}, {"", false},      {"9a", false},   {"a b", false},
@@ -155,14 +152,13 @@ TEST(SoapEnvelopeTest, ResponseParsing)
     };
     for (const Case& c : cases)
     {
-        std::string result;
-        std::string error;
-        const bool ok = ParseSoapResponse(c.body, ns, "GetData", result, error);
-        EXPECT_EQ(ok, c.ok) << c.name;
-        if (c.ok)
-            EXPECT_EQ(result, c.resultOrError) << c.name;
-        else
-            EXPECT_NE(error.find(c.resultOrError), std::string::npos) << c.name << ": " << error;
+        const Expected<SoapReply> reply = ParseSoapResponse(c.body, ns, "GetData");
+        EXPECT_EQ(static_cast<bool>(reply), c.ok) << c.name;
+        if (c.ok && reply)
+            EXPECT_EQ(reply->result, c.resultOrError) << c.name;
+        else if (!reply)
+            EXPECT_NE(reply.Error().find(c.resultOrError), std::string::npos)
+                << c.name << ": " << reply.Error();
     }
 }
 
