@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Expected<WebService::SoapRequestView> request = WebService::ParseSoapRequest(body, namespaceUrl);
     if (!request && request.Error().empty())
         __builtin_trap(); // a refusal always says why
-    std::string error;
-    StartupAnswer answer;
-    (void)ParseStartupAnswer(body, answer, error);
+    const Expected<StartupAnswer> answer = ParseStartupAnswer(body);
+    if (!answer && answer.Error().empty())
+        __builtin_trap(); // a refusal always says why
     ServerListReply servers;
     (void)ReadServerListReply(body, servers);
     return 0;

@@ -129,15 +129,15 @@ void AndroidEvent::GetUniqueSerialAndConnect(const std::string& str)
 {
     GetWay("-1");
     LogString(str);
-    StartupAnswer answer;
-    std::string error;
-    if (!ParseStartupAnswer(str, answer, error))
+    const Expected<StartupAnswer> parsed = ParseStartupAnswer(str);
+    if (!parsed)
     {
-        ErrorString(error);
+        ErrorString(parsed.Error());
         if (const auto quit = HookOf(&GameNetState::m_Quit); str.empty() && quit)
             quit();
         return;
     }
+    const StartupAnswer& answer = *parsed;
     if (answer.AnySDK)
     {
         WarningString("Android初始化唯一码为空");

@@ -2,20 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::string& error)
+Expected<StartupAnswer> ParseStartupAnswer(const std::string& str)
 {
     if (str.empty())
-    {
-        error = "唯一码为空 初始化有误";
-        return false;
-    }
+        return Failure("唯一码为空 初始化有误");
     const nlohmann::ordered_json json = nlohmann::ordered_json::parse(str, nullptr, false);
     if (json.is_discarded() || !json.is_object())
-    {
-        error = "start-up answer is not a JSON object";
-        return false;
-    }
-    answer = StartupAnswer();
+        return Failure("start-up answer is not a JSON object");
+    StartupAnswer answer;
     for (const auto& [member, field] :
          {std::pair{"UniqueSerial", &answer.UniqueSerial}, std::pair{"ServerName", &answer.ServerName}})
     {
@@ -23,10 +17,7 @@ bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::stri
         if (found == json.end() || found->is_null())
             continue;
         if (!found->is_string())
-        {
-            error = std::string("start-up answer member ") + member + " is not a text";
-            return false;
-        }
+            return Failure(std::string("start-up answer member ") + member + " is not a text");
         *field = found->get<std::string>();
     }
     const auto anySdk = json.find("AnySDK");
@@ -48,16 +39,10 @@ bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::stri
             {
             }
             if (!answer.AnySDK)
-            {
-                error = "start-up answer member AnySDK is not an integer";
-                return false;
-            }
+                return Failure("start-up answer member AnySDK is not an integer");
         }
         else
-        {
-            error = "start-up answer member AnySDK is not an integer";
-            return false;
-        }
+            return Failure("start-up answer member AnySDK is not an integer");
     }
-    return true;
+    return answer;
 }

@@ -2,6 +2,8 @@
 // The device shell's start-up answer: a JSON object with the device's "UniqueSerial", the
 // chosen "ServerName" and, on some channels, an integer "AnySDK".
 
+#include "base/Utilities/Expected.h"
+
 #include <optional>
 #include <string>
 
@@ -12,7 +14,7 @@ struct StartupAnswer
     std::optional<int> AnySDK;
 };
 
-// False with `error` for an empty answer (checked before anything is parsed: the device
+// A failure, saying why, for an empty answer (checked before anything is parsed: the device
 // gave no serial), text that is not a JSON object, or members of the wrong type. Absent
 // "UniqueSerial" or "ServerName" read as empty texts.
-[[nodiscard]] bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::string& error);
+Expected<StartupAnswer> ParseStartupAnswer(const std::string& str);

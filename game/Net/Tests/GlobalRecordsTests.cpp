@@ -85,18 +85,18 @@ TEST(StartupAnswerTest, Parsing)
     };
     for (const Case& c : cases)
     {
-        StartupAnswer answer;
-        std::string error;
-        ASSERT_EQ(ParseStartupAnswer(c.text, answer, error), c.ok) << c.text << ": " << error;
+        const Expected<StartupAnswer> answer = ParseStartupAnswer(c.text);
+        ASSERT_EQ(static_cast<bool>(answer), c.ok) << c.text << ": " << answer.Error();
         if (c.ok)
         {
-            EXPECT_EQ(answer.UniqueSerial, c.serialOrError) << c.text;
-            EXPECT_EQ(answer.ServerName, c.serverName) << c.text;
-            EXPECT_EQ(answer.AnySDK, c.anySdk) << c.text;
+            EXPECT_EQ(answer->UniqueSerial, c.serialOrError) << c.text;
+            EXPECT_EQ(answer->ServerName, c.serverName) << c.text;
+            EXPECT_EQ(answer->AnySDK, c.anySdk) << c.text;
         }
         else
         {
-            EXPECT_NE(error.find(c.serialOrError), std::string::npos) << c.text << ": " << error;
+            EXPECT_NE(answer.Error().find(c.serialOrError), std::string::npos)
+                << c.text << ": " << answer.Error();
         }
     }
 }
