@@ -26,12 +26,6 @@ CoroutineListNode& LiveRecords()
     return *s_Head;
 }
 
-int32_t& LiveCount()
-{
-    static int32_t s_Count = 0;
-    return s_Count;
-}
-
 // The address of the object's m_Ptr field, null when its class has none.
 void** PointerFieldAddress(zrt::Object* object)
 {
@@ -119,18 +113,21 @@ void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine)
 Coroutine::Coroutine()
 {
     m_LiveNode.InsertAtEnd(LiveRecords());
-    ++LiveCount();
 }
 
 Coroutine::~Coroutine()
 {
     m_LiveNode.RemoveFromList();
-    --LiveCount();
 }
 
 int32_t Coroutine::GetLiveCount()
 {
-    return LiveCount();
+    // Counted along the live list, which holds every record exactly once.
+    const CoroutineListNode& head = LiveRecords();
+    int32_t count = 0;
+    for (const CoroutineListNode* node = head.next; node != &head; node = node->next)
+        ++count;
+    return count;
 }
 
 bool Coroutine::Run(Coroutine* coroutine)

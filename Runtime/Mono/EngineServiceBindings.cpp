@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "base/Math/AnimationCurve.h"
 #include "base/Math/ColorRGBAf.h"
@@ -35,27 +36,30 @@ namespace ScriptRandom
 {
 namespace
 {
-XorshiftRandom& Generator()
+// The running bridge's generator. Scripts only call in during a run; a call outside one draws from
+// a generator of its own, seeded from the clock, and keeps nothing.
+template <class Use> auto WithGenerator(Use use)
 {
-    // Seeded from the calendar clock on first use, so each run starts differently.
-    static XorshiftRandom s_Random(uint32_t(std::time(nullptr)));
-    return s_Random;
+    if (ScriptingState* state = GetScriptingState())
+        return use(state->scriptRandom);
+    XorshiftRandom once(uint32_t(std::time(nullptr)));
+    return use(once);
 }
 } // namespace
 
 void Seed(uint32_t seed)
 {
-    Generator().Seed(seed);
+    WithGenerator([seed](XorshiftRandom& generator) { generator.Seed(seed); });
 }
 
 uint32_t Next()
 {
-    return Generator().Next();
+    return WithGenerator([](XorshiftRandom& generator) { return generator.Next(); });
 }
 
 float NextFloat01()
 {
-    return Generator().NextFloat01();
+    return WithGenerator([](XorshiftRandom& generator) { return generator.NextFloat01(); });
 }
 
 int32_t RangeInt(int32_t min, int32_t max)

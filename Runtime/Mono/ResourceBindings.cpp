@@ -26,8 +26,8 @@ bool WrapperIsOf(zrt::Object* wrapper, ScriptingClassPtr klass)
     return wrapper != nullptr && klass != nullptr && Scripting::ClassIsSubclassOf(wrapper->GetClass(), klass);
 }
 
-// An operation that finished before anyone asked. One process-wide instance holds its own
-// reference, so the releases of the script objects pointing to it never destroy it.
+// An operation that finished before anyone asked. Each request gets its own, whose one reference
+// goes to the script object that wraps it (or is given back when there is none).
 class CompletedOperation : public AsyncOperation
 {
 public:
@@ -35,11 +35,9 @@ public:
     float GetProgress() override { return 1.0f; }
 };
 
-AsyncOperation* RetainCompletedOperation()
+AsyncOperation* NewCompletedOperation()
 {
-    static CompletedOperation s_Completed;
-    s_Completed.Retain();
-    return &s_Completed;
+    return new CompletedOperation();
 }
 
 // The slot in the bridge's running state; empty outside a run.
@@ -69,7 +67,7 @@ zrt::Object* UnloadUnusedAssetsFromScript()
     else
     {
         UnloadUnusedAssetsNow();
-        operation = RetainCompletedOperation();
+        operation = NewCompletedOperation();
     }
     ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
     zrt::Object* wrapper = klass != nullptr ? Scripting::ObjectNew(klass) : nullptr;

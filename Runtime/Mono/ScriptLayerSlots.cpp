@@ -10,6 +10,9 @@
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingState.h"
+
+#include <memory>
 
 namespace
 {
@@ -143,12 +146,6 @@ public:
 
 } // namespace
 
-Zemra::ScriptComponentQueries& GetMonoScriptComponentQueries()
-{
-    static MonoScriptComponentQueries queries;
-    return queries;
-}
-
 namespace
 {
 void SendReapplyDrivenPropertiesToScripts(Zemra::UI::RectTransform& rect)
@@ -170,7 +167,12 @@ void SendReapplyDrivenPropertiesToScripts(Zemra::UI::RectTransform& rect)
 
 void InstallScriptLayerSlots()
 {
-    Zemra::SetScriptComponentQueries(&GetMonoScriptComponentQueries());
+    // The queries belong to the bridge's running state; its stop hands the slot back first.
+    if (ScriptingState* state = EnsureScriptingState())
+    {
+        state->componentQueries = std::make_unique<MonoScriptComponentQueries>();
+        Zemra::SetScriptComponentQueries(state->componentQueries.get());
+    }
     Zemra::UI::SetReapplyDrivenPropertiesHook(&SendReapplyDrivenPropertiesToScripts);
 }
 
@@ -178,4 +180,6 @@ void RemoveScriptLayerSlots()
 {
     Zemra::UI::SetReapplyDrivenPropertiesHook(nullptr);
     Zemra::SetScriptComponentQueries(nullptr);
+    if (ScriptingState* state = GetScriptingState())
+        state->componentQueries.reset();
 }

@@ -6,11 +6,5 @@
 // The device layer's send-message target sits above the bridge, in Runtime/iPhone
 // (ScriptSendMessageTarget.h).
 
-namespace Zemra
-{
-class ScriptComponentQueries;
-}
-
-Zemra::ScriptComponentQueries& GetMonoScriptComponentQueries();
 void InstallScriptLayerSlots();
 void RemoveScriptLayerSlots();

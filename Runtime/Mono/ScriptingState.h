@@ -8,16 +8,22 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptMessages.h"
+#include "base/Math/XorshiftRandom.h"
 #include "base/Threads/Mutex.h"
 
 #include <atomic>
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct EngineInternalCall;
+namespace Zemra
+{
+class ScriptComponentQueries;
+}
 
 struct ScriptingState
 {
@@ -43,6 +49,13 @@ struct ScriptingState
     Zemra::UnloadUnusedAssetsOperationFactory unloadUnusedAssetsFactory = nullptr;
     ScriptCollisionConverter collisionConverter = nullptr;
     ScriptCollisionConverter collision2DConverter = nullptr;
+    // The bridge's answers to the game code's script-component questions, made by the scripting
+    // start-up and ended by its stop (main thread).
+    std::unique_ptr<Zemra::ScriptComponentQueries> componentQueries;
+
+    // The scripts' random-number generator, seeded from the calendar clock when the run starts, so
+    // each run draws differently (main thread).
+    XorshiftRandom scriptRandom{uint32_t(std::time(nullptr))};
 };
 
 // The running state, or null outside a run.

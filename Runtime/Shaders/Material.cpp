@@ -327,8 +327,11 @@ ShaderLab::PropertySheet& Material::GetOrBuildPropertySheet()
 {
     if (!m_Properties)
         BuildPropertySheet();
-    static ShaderLab::PropertySheet* s_Empty = new ShaderLab::PropertySheet();
-    return m_Properties ? *m_Properties : *s_Empty;
+    if (m_Properties)
+        return *m_Properties;
+    if (!m_EmptyProperties)
+        m_EmptyProperties = std::make_unique<ShaderLab::PropertySheet>();
+    return *m_EmptyProperties;
 }
 
 void Material::BuildPropertySheet()

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ private:
 
     PPtr<Shader> m_Shader;
     ShaderLab::PropertySheet* m_Properties = nullptr;
+    // What GetOrBuildPropertySheet hands out while no sheet could be built (made on first need).
+    std::unique_ptr<ShaderLab::PropertySheet> m_EmptyProperties;
     bool m_PropertiesChanged = false;
     std::vector<PassCacheRecord> m_PassCache;
     int32_t m_CustomRenderQueue = -1;

@@ -578,7 +578,7 @@ void InstallShaderLookup()
     resources.SetCreator(ClassID(Material), "Sprites-Default.mat", &MakeDefaultSpriteMaterial);
 }
 
-// Materials keep their defaults and empty sheet in the area's state.
+// Materials keep their defaults in the area's state.
 void StartMaterialClass()
 {
     Zemra::EnsureShadersState();

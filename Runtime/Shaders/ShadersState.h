@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ShaderLab
 {
@@ -35,6 +36,13 @@ struct ShadersState
     std::map<std::string, int32_t> engineBuiltinShaders;
 
     SavedTextureResolver textureResolver = nullptr;
+
+    // The slots of the runtime shaders: the Shader class start-up's lookup by name (UsePass and
+    // fallbacks) and the rendering area's grab-pass hook; each filler empties its slot in its
+    // clean-up, before this state ends.
+    ShaderLab::RuntimeShader* (*shaderLookup)(const std::string& name, std::vector<int>& dependencies,
+                                              bool baked) = nullptr;
+    void (*grabPassHook)(int grabTextureName) = nullptr;
 };
 
 // Null while the area is not started.

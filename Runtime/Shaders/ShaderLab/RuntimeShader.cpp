@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/Hash.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -21,8 +22,6 @@ const char* const kLightModeNames[kLightModeCount] = {
     "ALWAYS",     "VERTEX",      "VERTEXLM",     "VERTEXLMRGBM", "FORWARDBASE",
     "FORWARDADD", "PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR",
 };
-
-ShaderLookupFunction s_ShaderLookup = nullptr;
 
 // Tag IDs asked for by name; the table may be emptied by the shader-system shutdown, so
 // they are interned on every call (the table keeps the first spelling and its ID).
@@ -118,20 +117,44 @@ void PrintShaderWarning(const std::string& message)
     PrintConsole("WARNING: Shader %s", message.c_str());
 }
 
+namespace
+{
+// The slots live in the area's running state; outside a run they are empty. Filling one makes
+// sure the state step runs; emptying one (a clean-up) never starts it again.
+Zemra::ShadersState* StateForSlot(bool filling)
+{
+    return filling ? Zemra::EnsureShadersState() : Zemra::GetShadersState();
+}
+
+ShaderLookupFunction ShaderLookupOfRun()
+{
+    const Zemra::ShadersState* state = Zemra::GetShadersState();
+    return state != nullptr ? state->shaderLookup : nullptr;
+}
+
+GrabPassHook GrabPassHookOfRun()
+{
+    const Zemra::ShadersState* state = Zemra::GetShadersState();
+    return state != nullptr ? state->grabPassHook : nullptr;
+}
+} // namespace
+
 void SetShaderLookup(ShaderLookupFunction lookup)
 {
-    s_ShaderLookup = lookup;
+    if (Zemra::ShadersState* state = StateForSlot(lookup != nullptr))
+        state->shaderLookup = lookup;
 }
 
 bool HasShaderLookup()
 {
-    return s_ShaderLookup != nullptr;
+    return ShaderLookupOfRun() != nullptr;
 }
 
 RuntimeShader* FindRuntimeShaderByName(const std::string& name, std::vector<int>& dependencies, bool baked)
 {
     const std::string savedName = g_CurrentShaderName;
-    RuntimeShader* found = s_ShaderLookup ? s_ShaderLookup(name, dependencies, baked) : nullptr;
+    const ShaderLookupFunction lookup = ShaderLookupOfRun();
+    RuntimeShader* found = lookup ? lookup(name, dependencies, baked) : nullptr;
     g_CurrentShaderName = savedName;
     return found;
 }
@@ -309,27 +332,24 @@ uint32_t RuntimePass::ComputeStateHash(const void* value8, const PropertySheet* 
     return MurmurHash2(buffer.data(), static_cast<int32_t>(length), kStateHashSeed);
 }
 
-namespace
-{
-GrabPassHook s_GrabPassHook = nullptr;
-} // namespace
-
 void SetGrabPassHook(GrabPassHook hook)
 {
-    s_GrabPassHook = hook;
+    if (Zemra::ShadersState* state = StateForSlot(hook != nullptr))
+        state->grabPassHook = hook;
 }
 
 bool HasGrabPassHook()
 {
-    return s_GrabPassHook != nullptr;
+    return GrabPassHookOfRun() != nullptr;
 }
 
 const VertexChannelMap* RuntimePass::ApplyPass(int stateKey, const PropertySheet* sheet, int shaderInstanceID)
 {
     // A grab pass copies the screen for the camera that draws (the camera layer's hook);
     // without it there is nothing to grab and the property keeps what it held.
-    if (m_Kind == kPassGrab && s_GrabPassHook != nullptr && IsGfxDevicePresent())
-        s_GrabPassHook(m_GrabTextureName);
+    const GrabPassHook grabPassHook = GrabPassHookOfRun();
+    if (m_Kind == kPassGrab && grabPassHook != nullptr && IsGfxDevicePresent())
+        grabPassHook(m_GrabTextureName);
     if (m_Kind != kPassNormal || !IsGfxDevicePresent())
         return nullptr;
     const VertexChannelMap* channels = m_State.Apply(stateKey, sheet, shaderInstanceID);

@@ -10,22 +10,16 @@
 
 namespace ShaderLab
 {
-namespace
-{
-bool s_Initialized = false;
-} // namespace
-
 void InitializeShaderLab()
 {
-    if (s_Initialized)
+    // The global property sheet exists exactly while the shader system is started.
+    if (GetGlobalShaderProperties() != nullptr)
         return;
-    s_Initialized = true;
     CreateShaderLabGlobals();
 }
 
 void CleanupShaderLab()
 {
-    s_Initialized = false;
     ReleaseShaderLabGlobals();
     ClearNameTables();
     g_CurrentShaderName.clear();
