@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/Player/PreloadLevelOperation.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
@@ -36,19 +37,12 @@
 
 namespace
 {
-struct LevelLoaderState
+// The running player's loader record; null while the player is not started (no level loads
+// then, and nothing is kept for one).
+LevelLoaderState* State()
 {
-    int32_t loadedLevelIndex = -1;
-    std::vector<int32_t> dontDestroyOnLoad;
-    bool loadedByName = false;
-    std::string loadedLevelName;
-    std::string pendingLevelName;
-};
-
-LevelLoaderState& State()
-{
-    static LevelLoaderState state;
-    return state;
+    PlayerRunState* player = GetPlayerRunState();
+    return player != nullptr ? &player->levels : nullptr;
 }
 
 void ResetPlatformInput()
@@ -219,7 +213,8 @@ bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string
         {
             levelPath = FormatString("BuildPlayer-%s", name.c_str());
             sharedAssetsPath = FormatString("BuildPlayer-%s.sharedAssets", name.c_str());
-            State().pendingLevelName = name;
+            if (LevelLoaderState* state = State())
+                state->pendingLevelName = name;
             return true;
         }
         index = build != nullptr ? build->GetLevelIndex(name) : -1;
@@ -256,12 +251,14 @@ bool IsStreamedLevelLoaded(const std::string& name)
 
 void DontDestroyOnLoad(Object* object)
 {
-    State().dontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
+    if (LevelLoaderState* state = State())
+        state->dontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
 }
 
 void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQueue& queue)
 {
-    LevelLoaderState& state = State();
+    LevelLoaderState none;
+    LevelLoaderState& state = State() != nullptr ? *State() : none;
     if (GetPlayerShellHooks().hideKeyboard != nullptr)
         GetPlayerShellHooks().hideKeyboard();
 
@@ -379,7 +376,8 @@ void PlayerLoadMainData(AwakeFromLoadQueue& queue)
 
 std::string GetLoadedLevelName()
 {
-    const LevelLoaderState& state = State();
+    const LevelLoaderState none;
+    const LevelLoaderState& state = State() != nullptr ? *State() : none;
     if (state.loadedLevelIndex >= 0)
     {
         Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
@@ -390,7 +388,8 @@ std::string GetLoadedLevelName()
 
 int32_t GetLoadedLevelIndex()
 {
-    return State().loadedLevelIndex;
+    const LevelLoaderState* state = State();
+    return state != nullptr ? state->loadedLevelIndex : -1;
 }
 
 void LevelLoadedHook(const std::string&) {}
@@ -400,16 +399,6 @@ void SceneUnloadedHook() {}
 void Sleep20ms()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-void ResetLevelLoaderState(int32_t index)
-{
-    LevelLoaderState& state = State();
-    state.loadedLevelIndex = index;
-    std::vector<int32_t>().swap(state.dontDestroyOnLoad);
-    state.loadedByName = false;
-    state.loadedLevelName.clear();
-    state.pendingLevelName.clear();
 }
 
 PreloadManagerOperation* LoadLevelAsync(const std::string& name, int32_t index, LevelLoadMode mode,
@@ -430,7 +419,11 @@ bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode)
 
 void PlayerLoadFirstLevel()
 {
-    ResetLevelLoaderState(0);
+    if (LevelLoaderState* state = State())
+    {
+        *state = LevelLoaderState();
+        state->loadedLevelIndex = 0;
+    }
     PreloadLevelOperation* operation =
         PreloadLevelOperation::Create("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
     GetPreloadManager().WaitForAll();

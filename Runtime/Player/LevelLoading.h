@@ -43,8 +43,6 @@ void SceneUnloadedHook();
 // The preload thread's wait when it has nothing to do.
 void Sleep20ms();
 
-void ResetLevelLoaderState(int32_t index);
-
 // Queues the load of a level on the preload manager; null (nothing queued, the look-up's
 // error logged) when the level is not in the build. The caller owns one reference.
 // mustCompleteNextFrame: the next frame's preload update finishes it (a blocking load).

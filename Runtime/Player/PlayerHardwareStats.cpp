@@ -3,18 +3,13 @@
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
 #include "base/Utilities/StartupDriver.h"
 
 namespace
 {
-HardwareStatsRequestRef& PendingReport()
-{
-    static HardwareStatsRequestRef pending;
-    return pending;
-}
-
 HardwareStatsContext GatherContext()
 {
     HardwareStatsContext context;
@@ -35,13 +30,15 @@ HardwareStatsContext GatherContext()
 
 void SendReport()
 {
-    if (IsGfxDevicePresent())
-        SendHardwareStatistics(PendingReport(), GatherContext());
+    PlayerRunState* player = GetPlayerRunState();
+    if (player != nullptr && IsGfxDevicePresent())
+        SendHardwareStatistics(player->pendingReport, GatherContext());
 }
 
 void ReleaseReport()
 {
-    ReleaseHardwareStatsRequest(PendingReport());
+    if (PlayerRunState* player = GetPlayerRunState())
+        ReleaseHardwareStatsRequest(player->pendingReport);
 }
 } // namespace
 

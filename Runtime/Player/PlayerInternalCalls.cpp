@@ -97,14 +97,17 @@ void Application_SetLogCallbackDefined(bool defined, bool threaded)
     SetScriptLogCallback(defined ? &ForwardLogToScripts : nullptr, threaded);
 }
 
+// Without a running player nothing is requested and a reply answers nothing.
 void Application_ReplyToUserAuthorizationRequest(bool reply, bool)
 {
-    GetUserAuthorizationManager().ReplyToRequest(reply);
+    if (UserAuthorizationManager* manager = GetUserAuthorizationManager())
+        manager->ReplyToRequest(reply);
 }
 
 int32_t Application_GetUserAuthorizationRequestMode_Internal()
 {
-    return GetUserAuthorizationManager().GetRequestedModes();
+    const UserAuthorizationManager* manager = GetUserAuthorizationManager();
+    return manager != nullptr ? manager->GetRequestedModes() : 0;
 }
 
 // Both level loads of script code: the blocking one passes mustCompleteNextFrame. Null (and

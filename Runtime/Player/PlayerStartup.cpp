@@ -31,6 +31,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/OpenURL.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
@@ -98,15 +99,11 @@ void CheckDataFolder()
     }
     SetApplicationDataPathOverride(state.dataFolder);
     ResetPlayerLoopState();
-    ResetLevelLoaderState(-1);
-    GetUserAuthorizationManager().Reset();
 }
 
 void ForgetDataFolder()
 {
-    ResetLevelLoaderState(-1);
     ResetPlayerLoopState();
-    GetUserAuthorizationManager().Reset();
     ClearRelativePathBase();
     SetApplicationDataPathOverride(std::string());
     if (GlobalStartupState().options.clock != nullptr)
@@ -170,7 +167,11 @@ void StartPreloading()
 void StartUserAuthorization()
 {
     if (!FrameHooks::Add(FrameStage::EarlyUpdate, "user authorization",
-                         [] { GetUserAuthorizationManager().Update(); }))
+                         []
+                         {
+                             if (UserAuthorizationManager* manager = GetUserAuthorizationManager())
+                                 manager->Update();
+                         }))
         StartupDriver::Fail();
     SetUserAuthorizationDialogUpdater(
         []() { return static_cast<MonoBehaviour*>(UpdateUserAuthorizationDialog()); });
@@ -255,8 +256,6 @@ bool IsMarked(const Object& object)
 
 // The lightmap settings' side of an additive level's lightmap merge; operations a caller
 // installed before the start-up (tests with their own settings class) are kept.
-bool s_InstalledLightmapOperations = false;
-
 void InstallLightmapOperations()
 {
     if (HasLightmapSettingsOperations())
@@ -272,14 +271,18 @@ void InstallLightmapOperations()
             static_cast<LightmapSettings&>(loaded).GetLightmaps());
     };
     SetLightmapSettingsOperations(operations);
-    s_InstalledLightmapOperations = true;
+    if (PlayerRunState* player = GetPlayerRunState())
+        player->installedLightmapOperations = true;
 }
 
 void RemoveLightmapOperations()
 {
-    if (s_InstalledLightmapOperations)
+    PlayerRunState* player = GetPlayerRunState();
+    if (player != nullptr && player->installedLightmapOperations)
+    {
         SetLightmapSettingsOperations(LightmapSettingsOperations());
-    s_InstalledLightmapOperations = false;
+        player->installedLightmapOperations = false;
+    }
 }
 
 // Network.Instantiate's cloning; a cloner a caller installed before the start-up is kept.
@@ -319,6 +322,7 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
 {
     GlobalStartupState().options = options;
     DeclarePlayerSeams();
+    RegisterPlayerRunStateStartup();
     StartupDriver::Register(StartupLevel::Core, "player data folder", &CheckDataFolder, &ForgetDataFolder);
     if (options.memoryManager)
         RegisterMemoryManagerStartup();

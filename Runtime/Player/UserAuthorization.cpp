@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/PlayerRunState.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellAuthorization.h"
 
@@ -21,6 +22,11 @@ int32_t InitiallyGranted()
 } // namespace
 
 UserAuthorizationManager::UserAuthorizationManager() : m_AuthorizedModes(InitiallyGranted()) {}
+
+UserAuthorizationManager::~UserAuthorizationManager()
+{
+    CancelShellAuthorization();
+}
 
 void UserAuthorizationManager::RequestUserAuthorization(int32_t modes, std::function<void()> completion)
 {
@@ -57,24 +63,18 @@ void UserAuthorizationManager::Update()
         ReplyToRequest(allowed);
 }
 
-void UserAuthorizationManager::Reset()
+UserAuthorizationManager* GetUserAuthorizationManager()
 {
-    m_AuthorizedModes = InitiallyGranted();
-    m_RequestedModes = 0;
-    m_PendingOperation = nullptr;
-    m_Dialog = 0;
-    CancelShellAuthorization();
-}
-
-UserAuthorizationManager& GetUserAuthorizationManager()
-{
-    static UserAuthorizationManager manager;
-    return manager;
+    PlayerRunState* state = GetPlayerRunState();
+    return state != nullptr ? &state->authorization : nullptr;
 }
 
 Object* UpdateUserAuthorizationDialog()
 {
-    UserAuthorizationManager& manager = GetUserAuthorizationManager();
+    UserAuthorizationManager* running = GetUserAuthorizationManager();
+    if (running == nullptr)
+        return nullptr;
+    UserAuthorizationManager& manager = *running;
     Object* found = PPtrToObject(manager.GetDialogID());
     auto* dialog = found != nullptr && found->IsDerivedFromClassID(ClassID(GameObject))
                        ? static_cast<Zemra::GameObject*>(found)

@@ -21,6 +21,10 @@ class UserAuthorizationManager
 {
 public:
     UserAuthorizationManager();
+    // A request still pending is dropped and the shell's prompt goes (the player's clean-up).
+    ~UserAuthorizationManager();
+    UserAuthorizationManager(const UserAuthorizationManager&) = delete;
+    UserAuthorizationManager& operator=(const UserAuthorizationManager&) = delete;
 
     // Files a request for the kinds: granted already, `completion` runs at once; else the
     // request waits for an answer and `completion` runs with it.
@@ -36,8 +40,6 @@ public:
     // The dialog game object's instance ID (0: none).
     int32_t GetDialogID() const { return m_Dialog; }
     void SetDialogID(int32_t id) { m_Dialog = id; }
-    // Back to the start's state (start-up, tests).
-    void Reset();
 
 private:
     int32_t m_AuthorizedModes = 3;
@@ -46,9 +48,11 @@ private:
     int32_t m_Dialog = 0;
 };
 
-UserAuthorizationManager& GetUserAuthorizationManager();
+// The running player's manager (PlayerRunState.h); null while the player is not started.
+UserAuthorizationManager* GetUserAuthorizationManager();
 // While a request is pending, the behaviour of the hidden dialog object (made on the first call,
 // the components "Transform" and the script "UserAuthorizationDialog") that the immediate GUI
-// routes its events to; with none pending, the dialog object is destroyed and the answer null.
+// routes its events to; with none pending (or no player running), the dialog object is destroyed
+// and the answer null.
 // The answer is the dialog's MonoBehaviour.
 Object* UpdateUserAuthorizationDialog();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
+#include "Runtime/Settings/SettingsState.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/Log.h"
 
@@ -11,9 +12,6 @@ namespace Zemra
 {
 namespace
 {
-// Main thread: set at start-up and when the player settings load.
-std::optional<DefaultCursorState> gCursorState;
-
 int ActiveColorSpaceOfPlayerSettings()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -46,6 +44,7 @@ PlayerSettings::PlayerSettings(MemoryLabel label, ObjectCreationMode mode) : Glo
 
 void PlayerSettings::InitializeClass()
 {
+    CreateSettingsState();
     RegisterFieldRename("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
     RegisterFieldRename("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
     SetActiveColorSpaceProvider(&ActiveColorSpaceOfPlayerSettings);
@@ -60,6 +59,7 @@ void PlayerSettings::PostInitializeClass()
 void PlayerSettings::CleanupClass()
 {
     SetActiveColorSpaceProvider(nullptr);
+    DestroySettingsState();
 }
 
 // Every pass converts retired values right after the field, so a write stores the value
@@ -195,22 +195,19 @@ PlayerSettings* GetPlayerSettingsPtr()
 
 void SetDefaultCursor(Object* texture, float hotspotX, float hotspotY)
 {
-    if (texture == nullptr)
+    SettingsState* state = GetSettingsState();
+    if (texture == nullptr || state == nullptr)
         return;
-    if (!gCursorState)
-        gCursorState.emplace();
-    gCursorState->textureInstanceID = texture->GetInstanceID();
-    gCursorState->hotspot = Vector2f(hotspotX, hotspotY);
+    if (!state->cursor)
+        state->cursor.emplace();
+    state->cursor->textureInstanceID = texture->GetInstanceID();
+    state->cursor->hotspot = Vector2f(hotspotX, hotspotY);
 }
 
-const std::optional<DefaultCursorState>& GetDefaultCursorState()
+std::optional<DefaultCursorState> GetDefaultCursorState()
 {
-    return gCursorState;
-}
-
-void CleanupCursorState()
-{
-    gCursorState.reset();
+    const SettingsState* state = GetSettingsState();
+    return state != nullptr ? state->cursor : std::nullopt;
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(PlayerSettings)

@@ -136,15 +136,14 @@ inline PlayerSettings& GetPlayerSettings()
     return *GetPlayerSettingsPtr();
 }
 
-// The default cursor: a texture instance ID and its hotspot in pixels. The state is
-// created on first use and freed by CleanupCursorState.
+// The default cursor: a texture instance ID and its hotspot in pixels. Set on first use while
+// the settings classes run; their clean-up forgets it.
 struct DefaultCursorState
 {
     int32_t textureInstanceID = 0;
     Vector2f hotspot;
 };
-// A null texture leaves the state unchanged.
+// A null texture, or the settings classes not started, leaves the state unchanged.
 void SetDefaultCursor(Object* texture, float hotspotX, float hotspotY);
-const std::optional<DefaultCursorState>& GetDefaultCursorState();
-void CleanupCursorState();
+std::optional<DefaultCursorState> GetDefaultCursorState();
 } // namespace Zemra

@@ -3,15 +3,16 @@
 // Game Center's hand-over queue, script slot, banner choice and user image, the screen block
 // the shell and the screen manager share, the screen manager, the touch-to-mouse emulation's
 // slot and fingers, the physical memory answered, and the send-message queue with the scripts
-// it reaches and its filter. One object that the area's first start-up step ("device state",
-// core level) makes and its clean-up ends, so a second start finds nothing of the first. Main
-// thread only, but for the Game Center and send-message queues (any thread, under their locks),
-// the send-message scripts and the physical memory (atomic).
+// it reaches and its filter, and the script layer's targets of both. One object that the area's first
+// start-up step ("device state", core level) makes and its clean-up ends, so a second start finds nothing of
+// the first. Main thread only, but for the Game Center and send-message queues (any thread, under their
+// locks), the send-message scripts and the physical memory (atomic).
 
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/ThreadSafetyAnnotations.h"
@@ -21,8 +22,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-
-class SendMessageScripts;
 
 struct QueuedGameCenterCallback
 {
@@ -49,6 +48,9 @@ struct DeviceState
     Mutex gameCenterLock;
     std::deque<QueuedGameCenterCallback> gameCenterQueue GUARDED_BY(gameCenterLock);
     GameCenterScripts* gameCenterScripts = nullptr;
+    // The script layer's Game Center target, made by the "script device callbacks" step and
+    // ended by its clean-up; the slot above points at it while it exists.
+    std::unique_ptr<GameCenterScripts> scriptGameCenterTarget;
     bool showDefaultAchievementBanner = false;
     // The user image's instance ID, 0 for none.
     int32_t userImage = 0;
@@ -69,6 +71,9 @@ struct DeviceState
     SendMessageQueue sendMessages;
     std::atomic<SendMessageScripts*> sendMessageScripts{nullptr};
     SendMessageFilter sendMessageFilter = nullptr;
+    // The script layer's send-message target, made by the shell's send-message step and ended
+    // by its clean-up (after the slot is emptied, on the main thread, which delivers the queue).
+    std::unique_ptr<SendMessageScripts> scriptSendMessageTarget;
 };
 
 // Null while the area is not started. Any thread may ask (Game Center's queue); threads that

@@ -231,8 +231,12 @@ void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStat
     while (!url.empty() && url.back() == '/')
         url.pop_back();
     HardwareStatsSender* sender = gSender.load(std::memory_order_acquire);
+    std::unique_ptr<HardwareStatsSender> fallback;
     if (sender == nullptr)
-        sender = &GetDefaultHardwareStatsSender();
+    {
+        fallback = MakeDefaultHardwareStatsSender();
+        sender = fallback.get();
+    }
     pending = sender->Post(url + kReportPath, body, {"Content-Type: application/x-www-form-urlencoded"});
 }
 

@@ -91,7 +91,8 @@ public:
 // Null restores the default sender.
 void SetHardwareStatsSender(HardwareStatsSender* sender);
 bool HasHardwareStatsSender();
-HardwareStatsSender& GetDefaultHardwareStatsSender();
+// The default sender (an engine download per report); it keeps nothing, so each report makes one.
+std::unique_ptr<HardwareStatsSender> MakeDefaultHardwareStatsSender();
 
 // Whether an address may carry the report (https, or http to a loopback host).
 bool IsAllowedHardwareStatsURL(const std::string& url);

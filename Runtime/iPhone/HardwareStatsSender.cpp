@@ -39,8 +39,7 @@ public:
 };
 } // namespace
 
-HardwareStatsSender& GetDefaultHardwareStatsSender()
+std::unique_ptr<HardwareStatsSender> MakeDefaultHardwareStatsSender()
 {
-    static DownloadSender sender;
-    return sender;
+    return std::make_unique<DownloadSender>();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/GameCenter.h"
 
 #include <cstdint>
@@ -46,12 +47,6 @@ private:
 };
 } // namespace
 
-GameCenterScripts& GetScriptGameCenterTarget()
-{
-    static ScriptGameCenterTarget target;
-    return target;
-}
-
 void InvokeApplicationEventScript(const char* className, const char* methodName)
 {
     ScriptingMethodPtr method = Scripting::FindMethodByName(ZEMRA_ENGINE_DLL, ZEMRA_ENGINE_NS, className,
@@ -62,7 +57,13 @@ void InvokeApplicationEventScript(const char* className, const char* methodName)
 
 void InstallScriptDeviceCallbacks()
 {
-    SetGameCenterScripts(&GetScriptGameCenterTarget());
+    // Without the device area's state there is no slot to fill, so no target is made.
+    if (DeviceState* area = GetDeviceState())
+    {
+        if (area->scriptGameCenterTarget == nullptr)
+            area->scriptGameCenterTarget = std::make_unique<ScriptGameCenterTarget>();
+        SetGameCenterScripts(area->scriptGameCenterTarget.get());
+    }
     SetApplicationEventInvoker(&InvokeApplicationEventScript);
 }
 
@@ -70,4 +71,6 @@ void RemoveScriptDeviceCallbacks()
 {
     SetGameCenterScripts(nullptr);
     SetApplicationEventInvoker(nullptr);
+    if (DeviceState* area = GetDeviceState())
+        area->scriptGameCenterTarget.reset();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 
 namespace
@@ -62,18 +63,20 @@ private:
 };
 } // namespace
 
-SendMessageScripts& GetScriptSendMessageTarget()
-{
-    static ScriptSendMessageTarget target;
-    return target;
-}
-
+// Without the device area's state there is no slot to fill, so no target is made.
 void InstallScriptSendMessageTarget()
 {
-    SetSendMessageScripts(&GetScriptSendMessageTarget());
+    DeviceState* area = GetDeviceState();
+    if (area == nullptr)
+        return;
+    if (area->scriptSendMessageTarget == nullptr)
+        area->scriptSendMessageTarget = std::make_unique<ScriptSendMessageTarget>();
+    SetSendMessageScripts(area->scriptSendMessageTarget.get());
 }
 
 void RemoveScriptSendMessageTarget()
 {
     SetSendMessageScripts(nullptr);
+    if (DeviceState* area = GetDeviceState())
+        area->scriptSendMessageTarget.reset();
 }

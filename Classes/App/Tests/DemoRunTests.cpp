@@ -769,9 +769,9 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
     EXPECT_GE(colours.size(), 5u) << "the pattern's bars";
 }
 
-// A camera request the player's start did not grant: while it waits the dialog object is up
-// and takes the GUI's events; the shell's prompt answers the first request, the dialog's Return
-// key the second, and the dialog goes.
+// Camera and microphone requests the player's start did not grant: while one waits the dialog
+// object is up and takes the GUI's events; the shell's prompt answers the first request, the
+// dialog's Return key the second, and the dialog goes.
 TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
@@ -784,7 +784,8 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
         AppController app(RunOptions(40, {}));
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
-        UserAuthorizationManager& manager = GetUserAuthorizationManager();
+        ASSERT_NE(GetUserAuthorizationManager(), nullptr);
+        UserAuthorizationManager& manager = *GetUserAuthorizationManager();
         int64_t seen = 0;
         while (app.Refresh())
         {
@@ -794,7 +795,9 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 continue;
             seen = frame;
             if (frame == 10 || frame == 20)
-                manager.RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
+                manager.RequestUserAuthorization(frame == 10 ? kUserAuthorizationWebCam
+                                                             : kUserAuthorizationMicrophone,
+                                                 [&] { ++completions; });
             if (frame == 12 || frame == 22)
             {
                 Object* dialog = PPtrToObject(manager.GetDialogID());
@@ -819,13 +822,14 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 EXPECT_EQ(manager.GetDialogID(), 0) << frame;
             }
             if (frame == 24)
-                EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam))
+                EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationMicrophone))
                     << "the Return key allowed it";
             if (frame == 18)
             {
-                // The prompt allowed it; refuse the next one's prompt so that only the key grants.
+                // The prompt allowed the camera only; the next request (the microphone) has its
+                // prompt refused so that only the key grants.
                 EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
-                manager.Reset();
+                EXPECT_FALSE(manager.HasUserAuthorization(kUserAuthorizationMicrophone));
                 SettingsTesting::Set("authorization.granted", "0");
                 SettingsTesting::Set("authorization.answer_frames", "100");
             }

@@ -121,7 +121,7 @@ TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTh
     RegisterDeviceStateStartup();
     InstallScriptSendMessageTarget();
     SendMessageScripts* scripts = GetSendMessageScripts();
-    ASSERT_EQ(scripts, &GetScriptSendMessageTarget());
+    ASSERT_NE(scripts, nullptr);
     Zemra::GameObject* go = MakeGameObject("Hud");
     AddScript(go);
     TakeCalls();
@@ -134,6 +134,7 @@ TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTh
     EXPECT_EQ(scripts->FindActiveGameObject(""), 0);
     EXPECT_EQ(scripts->FindActiveGameObject("Hud"), go->GetInstanceID());
     RemoveScriptSendMessageTarget();
+    EXPECT_EQ(GetSendMessageScripts(), nullptr);
 }
 
 TEST_F(ScriptMessageTest, TheInternalCallsSendAndBroadcastFromAComponentAndIgnoreTheOptions)

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderStartup.h"
@@ -12,6 +13,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
+#include "platform/shell/ShellAuthorization.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
@@ -79,6 +81,33 @@ TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
     EXPECT_FALSE(GameManagerExists(ManagerContext_TimeManager));
     EXPECT_EQ(FindGameObject("Main"), nullptr);
     EXPECT_EQ(PlayerTesting::Console(), "");
+}
+
+// A second start in the same process finds nothing of the first run's permission state: what
+// was granted and what was pending end with the run, and the shell's prompt goes with them.
+TEST_F(PlayerStartupTest, TheSecondStartBeginsWithTheFirstRunsPermissionsForgotten)
+{
+    WriteMainData();
+    SettingsTesting::Set("authorization.initially_granted", "0");
+    EXPECT_EQ(GetUserAuthorizationManager(), nullptr);
+    ASSERT_TRUE(Start(false));
+    ASSERT_NE(GetUserAuthorizationManager(), nullptr);
+    int completions = 0;
+    GetUserAuthorizationManager()->RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
+    GetUserAuthorizationManager()->ReplyToRequest(true);
+    GetUserAuthorizationManager()->RequestUserAuthorization(kUserAuthorizationMicrophone,
+                                                            [&] { ++completions; });
+    EXPECT_TRUE(IsShellAuthorizationPending());
+    PlayerShutdown();
+    EXPECT_EQ(GetUserAuthorizationManager(), nullptr);
+    EXPECT_FALSE(IsShellAuthorizationPending());
+
+    ASSERT_TRUE(Start(false));
+    ASSERT_NE(GetUserAuthorizationManager(), nullptr);
+    EXPECT_EQ(GetUserAuthorizationManager()->GetAuthorizedModes(), 0);
+    EXPECT_EQ(GetUserAuthorizationManager()->GetRequestedModes(), 0);
+    EXPECT_EQ(completions, 1);
+    SettingsTesting::Clear();
 }
 
 TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEverySlot)

@@ -73,4 +73,17 @@ TEST_F(UserAuthorizationTest, TheUsersReplyAnswersAndTheShellsPromptGoes)
     EXPECT_FALSE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
     EXPECT_FALSE(IsShellAuthorizationPending());
 }
+
+TEST_F(UserAuthorizationTest, AManagerThatEndsWithARequestPendingTakesTheShellsPromptAway)
+{
+    SettingsTesting::Set("authorization.initially_granted", "0");
+    int completions = 0;
+    {
+        UserAuthorizationManager manager;
+        manager.RequestUserAuthorization(kUserAuthorizationWebCam, [&] { ++completions; });
+        EXPECT_TRUE(IsShellAuthorizationPending());
+    }
+    EXPECT_FALSE(IsShellAuthorizationPending());
+    EXPECT_EQ(completions, 0);
+}
 } // namespace

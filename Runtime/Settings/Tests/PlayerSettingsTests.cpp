@@ -19,11 +19,6 @@ protected:
         SettingsTest::SetUp();
         m_Settings = static_cast<PlayerSettings*>(Create(ClassID(PlayerSettings)));
     }
-    void TearDown() override
-    {
-        CleanupCursorState();
-        SettingsTest::TearDown();
-    }
     PlayerSettings* m_Settings = nullptr;
 };
 
@@ -196,14 +191,19 @@ TEST_F(PlayerSettingsTest, DefaultCursorIsSetFromLoadedDataWhileADeviceExists)
     // No texture leaves the state as it is.
     SetDefaultCursor(nullptr, 9.0f, 9.0f);
     EXPECT_EQ(GetDefaultCursorState()->hotspot, Vector2f(3.0f, 4.0f));
-    CleanupCursorState();
-    EXPECT_FALSE(GetDefaultCursorState().has_value());
-
     // The class's post-start-up sets it from the manager in its slot.
+    m_Settings->cursorHotspot = Vector2f(5.0f, 6.0f);
     SetGameManager(ManagerContext_PlayerSettings, m_Settings);
     RunClassPostStartUpCallbacks();
     ASSERT_TRUE(GetDefaultCursorState().has_value());
     EXPECT_EQ(GetDefaultCursorState()->textureInstanceID, texture->GetInstanceID());
+    EXPECT_EQ(GetDefaultCursorState()->hotspot, Vector2f(5.0f, 6.0f));
+
+    // The class clean-up forgets it, and until the next start nothing is kept.
+    RunClassCleanUpCallbacks();
+    EXPECT_FALSE(GetDefaultCursorState().has_value());
+    SetDefaultCursor(texture, 1.0f, 1.0f);
+    EXPECT_FALSE(GetDefaultCursorState().has_value());
 }
 
 TEST_F(PlayerSettingsTest, StartUpRegistersTheOldScreenSizeNames)

@@ -307,9 +307,10 @@ TEST_F(ApplicationLevelTest, FoldersFrameRateAndAuthorizationRepliesReachThePlay
 
     // Nothing pending: a reply grants nothing and asks nothing.
     EXPECT_EQ(Application::GetUserAuthorizationRequestMode(), 0);
-    const int32_t granted = GetUserAuthorizationManager().GetAuthorizedModes();
+    ASSERT_NE(GetUserAuthorizationManager(), nullptr);
+    const int32_t granted = GetUserAuthorizationManager()->GetAuthorizedModes();
     Application::ReplyToUserAuthorizationRequest(true);
-    EXPECT_EQ(GetUserAuthorizationManager().GetAuthorizedModes(), granted);
+    EXPECT_EQ(GetUserAuthorizationManager()->GetAuthorizedModes(), granted);
     EXPECT_EQ(Application::GetUserAuthorizationRequestMode(), 0);
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// What the player keeps while it runs: the level loader's record of the loaded level and the
+// objects kept across loads, the permission requests, the hardware report in flight and whether
+// the player's own lightmap operations are installed. One object that the player's
+// first start-up step ("player state", core level) makes and its clean-up ends, so a second
+// start finds nothing of the first. Main thread only.
+
+#include "Runtime/Player/UserAuthorization.h"
+#include "Runtime/iPhone/HardwareStatistics.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LevelLoaderState
+{
+    // The build index of the loaded level; -1 before the first, or for a streamed level.
+    int32_t loadedLevelIndex = -1;
+    std::vector<int32_t> dontDestroyOnLoad;
+    bool loadedByName = false;
+    std::string loadedLevelName;
+    // The streamed level a queued load resolved by name.
+    std::string pendingLevelName;
+};
+
+struct PlayerRunState
+{
+    LevelLoaderState levels;
+    UserAuthorizationManager authorization;
+    HardwareStatsRequestRef pendingReport;
+    // The "lightmap operations" step installed the player's own (not a caller's).
+    bool installedLightmapOperations = false;
+};
+
+// Null while the player is not started.
+PlayerRunState* GetPlayerRunState();
+// Registered by the player's start-up before its other steps.
+void RegisterPlayerRunStateStartup();
