@@ -22,6 +22,7 @@
 #include "fuzz/ScriptRuntimeOnce.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/PayChoicePanel.h"
@@ -128,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The network layer starts afresh for each input and stops at its end: delayed connects
     // dropped, the web-service address and the global records as they were.
     GameNetRun net;
+    // The lobby's state for this input (its slots hold the stores below); the run ends it.
+    (void)EnsureLobbyState();
     StubDevice();
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     MemoryPreferences preferences;
@@ -191,8 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     }
     PayResults::Reset();
-    LoginAccounts::SetPreferences(nullptr);
-    LoginAccounts::SetCredentialStore(nullptr);
     TipsPanel::Reset();
     UserInfo::Reset();
     Service().Forget();

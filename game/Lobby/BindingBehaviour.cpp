@@ -32,8 +32,6 @@ namespace
 {
 using Binding = BindingPanelBehaviour;
 
-BindingServices s_MainGameHooks;
-
 ZemraEngine::GameObject* BindingChild(ZemraEngine::GameObject* root, const std::string& path)
 {
     return LobbyWidgets::Child(root, path, "BindingPanel");
@@ -89,9 +87,11 @@ public:
 };
 
 // The lobby state's share of the binding panel: the live behaviour (the one that woke last),
-// its view and its controller. Forgetting it also forgets the panel's widgets.
+// its view and its controller. Forgetting it also forgets the panel's widgets, but not the main
+// game's hooks, which its start-up fills in.
 struct BindingPart final : LobbyStatePart
 {
+    BindingServices mainGameHooks;
     Binding* behaviour = nullptr;
     BindingWidgetsView view;
     std::unique_ptr<BindingPanel> panel;
@@ -108,6 +108,13 @@ struct BindingPart final : LobbyStatePart
 BindingPart* BindingShare()
 {
     return LobbyStatePartOf<BindingPart>(LobbyPart::Binding);
+}
+
+// The main game's hooks; null outside a run of the lobby.
+const BindingServices* MainGameHooks()
+{
+    const BindingPart* part = BindingShare();
+    return part != nullptr ? &part->mainGameHooks : nullptr;
 }
 
 // The controller while a panel lives; with `behaviour`, only when that one is the live panel.
@@ -130,16 +137,18 @@ BindingServices SceneBindingServices()
         const GameScene scene = Response::LoadedScene();
         if (scene == GameScene::Hall)
             HallPanelControllerBehaviour::ShowTip(text);
-        else if (scene == GameScene::MainGame && s_MainGameHooks.showTip)
-            s_MainGameHooks.showTip(text);
+        else if (const BindingServices* hooks = MainGameHooks();
+                 scene == GameScene::MainGame && hooks != nullptr && hooks->showTip)
+            hooks->showTip(text);
     };
     services.hideTip = []
     {
         const GameScene scene = Response::LoadedScene();
         if (scene == GameScene::Hall)
             HallPanelControllerBehaviour::HideTip();
-        else if (scene == GameScene::MainGame && s_MainGameHooks.hideTip)
-            s_MainGameHooks.hideTip();
+        else if (const BindingServices* hooks = MainGameHooks();
+                 scene == GameScene::MainGame && hooks != nullptr && hooks->hideTip)
+            hooks->hideTip();
     };
     services.showBindingHint = [](bool shown)
     {
@@ -148,8 +157,9 @@ BindingServices SceneBindingServices()
     };
     services.startNewbieGuide = []
     {
-        if (Response::LoadedScene() == GameScene::MainGame && s_MainGameHooks.startNewbieGuide)
-            s_MainGameHooks.startNewbieGuide();
+        if (const BindingServices* hooks = MainGameHooks();
+            Response::LoadedScene() == GameScene::MainGame && hooks != nullptr && hooks->startNewbieGuide)
+            hooks->startNewbieGuide();
     };
     return services;
 }
@@ -245,12 +255,15 @@ void BindingPanelBehaviour::UpdateInfo()
 
 bool BindingPanelBehaviour::HasMainGameHooks()
 {
-    return static_cast<bool>(s_MainGameHooks.showTip);
+    const BindingServices* hooks = MainGameHooks();
+    return hooks != nullptr && static_cast<bool>(hooks->showTip);
 }
 
+// Outside a run of the lobby there is no slot to fill: the hooks are dropped.
 void BindingPanelBehaviour::SetMainGameHooks(BindingServices hooks)
 {
-    s_MainGameHooks = std::move(hooks);
+    if (BindingPart* part = BindingShare())
+        part->mainGameHooks = std::move(hooks);
 }
 
 void RegisterBindingClasses()

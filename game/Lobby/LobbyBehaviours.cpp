@@ -138,7 +138,6 @@ constexpr const char* kSharedPanels[] = {
 };
 constexpr int32_t kStartupShellEvent = 3000;
 
-GlobalPanelBehaviour::ShellEventSender s_ShellEvents = nullptr;
 GlobalPanelBehaviour::LostConnectionHandler s_LostConnection = nullptr;
 
 // The tip panel's widgets as its plain code sees them.
@@ -200,9 +199,11 @@ public:
 
 // The lobby state's share of the shared panels: the tip panel's view, the start scene's
 // update panel (the latest one that woke) with its offer, and the login scenes' message
-// handler. What they registered elsewhere is taken back when the state goes.
+// handler, and the device shell's event sender, which the player's shell fills in. What they
+// registered elsewhere is taken back when the state goes.
 struct BehavioursPart final : LobbyStatePart
 {
+    GlobalPanelBehaviour::ShellEventSender shellEvents = nullptr;
     TipsPanelView tipsView;
     UpdatePanelBehaviour* updatePanel = nullptr;
     UpdateOfferView updateOffer;
@@ -304,8 +305,8 @@ void GlobalPanelBehaviour::Update()
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
     if (socket == nullptr || socket->IsConnect())
         return;
-    if (s_LostConnection != nullptr)
-        s_LostConnection(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
+    if (LostConnectionHandler handler = GetLostConnectionHandler(); handler != nullptr)
+        handler(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
 }
 
 namespace
@@ -461,24 +462,28 @@ void GlobalPanelBehaviour::OnDestroy()
         This = nullptr;
 }
 
+// Outside a run of the lobby there is no slot to fill: the value is dropped.
 void GlobalPanelBehaviour::SetShellEventSender(ShellEventSender sender)
 {
-    s_ShellEvents = sender;
+    if (BehavioursPart* part = BehavioursShare())
+        part->shellEvents = sender;
 }
 
 bool GlobalPanelBehaviour::HasShellEventSender()
 {
-    return s_ShellEvents != nullptr;
+    const BehavioursPart* part = BehavioursShare();
+    return part != nullptr && part->shellEvents != nullptr;
 }
 
 bool GlobalPanelBehaviour::SendShellEvent(int32_t eventId, const std::string& text)
 {
-    if (s_ShellEvents == nullptr)
+    const BehavioursPart* part = BehavioursShare();
+    if (part == nullptr || part->shellEvents == nullptr)
     {
         ZemraEngine::Debug::LogError("GlobalPanel: no device shell for event " + std::to_string(eventId));
         return false;
     }
-    s_ShellEvents(eventId, text);
+    part->shellEvents(eventId, text);
     return true;
 }
 
@@ -494,7 +499,7 @@ GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnect
 
 bool GlobalPanelBehaviour::HasLostConnectionHandler()
 {
-    return s_LostConnection != nullptr;
+    return GetLostConnectionHandler() != nullptr;
 }
 
 void ServerMsgBehaviour::Awake()
@@ -848,7 +853,6 @@ void ResetLobbyBehaviours()
     TipsPanelBehaviour::tipsPanel = nullptr;
     LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
     QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
-    s_ShellEvents = nullptr;
     s_LostConnection = nullptr;
     ResetThirdLoginPanel();
     ResetRegisterPanels();

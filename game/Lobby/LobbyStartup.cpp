@@ -93,10 +93,10 @@ void StopLobby()
 {
     if (StartupPart* part = StartupShare())
         PrefabTest::RemoveLoginReturn(&part->loginReturn);
-    ServerMsg::Reset();
+    // The login messages' handler stops taking replies; its slots go with the lobby's state.
+    if (ServerMsg::serverMsg != nullptr)
+        ServerMsg::serverMsg->OnDestroy();
     TipsPanel::Reset();
-    LoginEvent::Reset();
-    LoginAccounts::Reset();
     PayResults::Reset();
     ExternalLogin::Reset();
     UserInfo::Reset();

@@ -18,6 +18,10 @@ public:
 enum class LobbyPart
 {
     Startup,
+    Registration,
+    Accounts,
+    LoginEvent,
+    ServerMsg,
     Behaviours,
     ThirdLogin,
     PayChoice,

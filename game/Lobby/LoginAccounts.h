@@ -48,6 +48,4 @@ public:
     // Remembers the account and password, or forgets both (an empty "account", the
     // password erased from the secure store).
     static void Store(bool remember, const std::string& account, const std::string& password);
-
-    static void Reset();
 };

@@ -1,6 +1,7 @@
 #include "game/Lobby/LoginEvent.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
@@ -18,10 +19,22 @@
 
 namespace
 {
-std::function<std::string()>& DeviceIdSource()
+// The lobby state's share of the login message: where the device identifier comes from.
+struct LoginEventPart final : LobbyStatePart
 {
-    static std::function<std::string()> source;
-    return source;
+    std::function<std::string()> deviceIdSource;
+};
+
+LoginEventPart* LoginEventShare()
+{
+    return LobbyStatePartOf<LoginEventPart>(LobbyPart::LoginEvent);
+}
+
+// Empty outside a run of the lobby.
+std::string DeviceId()
+{
+    const LoginEventPart* part = LoginEventShare();
+    return part != nullptr && part->deviceIdSource ? part->deviceIdSource() : std::string();
 }
 } // namespace
 
@@ -29,7 +42,7 @@ bool LoginEvent::LoginGame(const std::string& account, const std::string& passwo
 {
     // The device identifier stays out of the log: it names the player's device.
     LogString("LoginGame登录");
-    const std::string deviceId = DeviceIdSource() ? DeviceIdSource()() : std::string();
+    const std::string deviceId = DeviceId();
     const std::vector<std::string> keys{"account", "password", "mac", "ptid", "deviceID", "token"};
     const std::vector<std::string> values{account, password, ComClass::GetMac(), "-1", deviceId, token};
     const bool sent = JsonEvent::getInstance().SendJsonMsg(keys, values, MsgID::Login);
@@ -38,19 +51,17 @@ bool LoginEvent::LoginGame(const std::string& account, const std::string& passwo
     return sent;
 }
 
+// Outside a run of the lobby there is no slot to fill: the source is dropped.
 void LoginEvent::SetDeviceIdSource(std::function<std::string()> source)
 {
-    DeviceIdSource() = std::move(source);
+    if (LoginEventPart* part = LoginEventShare())
+        part->deviceIdSource = std::move(source);
 }
 
 bool LoginEvent::HasDeviceIdSource()
 {
-    return bool(DeviceIdSource());
-}
-
-void LoginEvent::Reset()
-{
-    DeviceIdSource() = nullptr;
+    const LoginEventPart* part = LoginEventShare();
+    return part != nullptr && bool(part->deviceIdSource);
 }
 
 RememberedAccount LoginEvent::AccountInfo_PlayerPrefs()

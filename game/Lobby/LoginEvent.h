@@ -19,7 +19,6 @@ public:
     // The device's unique identifier (the engine's system information).
     static void SetDeviceIdSource(std::function<std::string()> source);
     static bool HasDeviceIdSource();
-    static void Reset();
 
     // Restores the remembered account: sets LoginClass.isrememberAccount and the player's
     // account and password (both empty when nothing is remembered) and answers them for the

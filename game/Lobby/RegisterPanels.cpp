@@ -1,6 +1,7 @@
 #include "game/Lobby/RegisterPanels.h"
 
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
@@ -67,8 +68,18 @@ namespace
 {
 using LobbyWidgets::InputText;
 
-void (*s_UuidRequester)() = nullptr;
-AnonymousPanelBehaviour::HallTip s_HallTip;
+// The lobby state's share of the registration panels: the device shell's identifier request and
+// the hall's timed tip, filled in by the shell and the lobby step.
+struct RegistrationPart final : LobbyStatePart
+{
+    void (*uuidRequester)() = nullptr;
+    AnonymousPanelBehaviour::HallTip hallTip;
+};
+
+RegistrationPart* RegistrationShare()
+{
+    return LobbyStatePartOf<RegistrationPart>(LobbyPart::Registration);
+}
 
 constexpr float kHallTipSeconds = 2.0f;
 
@@ -251,8 +262,8 @@ void AnonymousTipsPanelBehaviour::OnDestroy()
 void AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick(ZemraEngine::GameObject*)
 {
     TipsPanel::SetTipsPanel(TipsEnum::ID3001, 5, 0);
-    if (s_UuidRequester != nullptr)
-        s_UuidRequester();
+    if (const RegistrationPart* part = RegistrationShare(); part != nullptr && part->uuidRequester != nullptr)
+        part->uuidRequester();
     else
         ZemraEngine::Debug::LogError("guest login: no device shell to ask for the identifier");
 }
@@ -319,14 +330,17 @@ std::optional<AnonymousLoginAnswer> ReadAnonymousLoginAnswer(const std::string& 
         text.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1)};
 }
 
+// Outside a run of the lobby there is no slot to fill: the requester is dropped.
 void AnonymousTipsPanelBehaviour::SetUuidRequester(void (*requester)())
 {
-    s_UuidRequester = requester;
+    if (RegistrationPart* part = RegistrationShare())
+        part->uuidRequester = requester;
 }
 
 bool AnonymousTipsPanelBehaviour::HasUuidRequester()
 {
-    return s_UuidRequester != nullptr;
+    const RegistrationPart* part = RegistrationShare();
+    return part != nullptr && part->uuidRequester != nullptr;
 }
 
 namespace
@@ -384,8 +398,8 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
     if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
     {
         const char* failure = kFormTexts[*fault];
-        if (s_HallTip)
-            s_HallTip(failure, kHallTipSeconds);
+        if (const RegistrationPart* part = RegistrationShare(); part != nullptr && part->hallTip)
+            part->hallTip(failure, kHallTipSeconds);
         else
             ZemraEngine::Debug::LogError(std::string("AnonymousPanel: no hall tip for ") + failure);
         return;
@@ -405,14 +419,17 @@ void AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick(ZemraEngine::GameObject*
     LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
 }
 
+// Outside a run of the lobby there is no slot to fill: the tip is dropped.
 void AnonymousPanelBehaviour::SetHallTip(HallTip tip)
 {
-    s_HallTip = std::move(tip);
+    if (RegistrationPart* part = RegistrationShare())
+        part->hallTip = std::move(tip);
 }
 
 bool AnonymousPanelBehaviour::HasHallTip()
 {
-    return bool(s_HallTip);
+    const RegistrationPart* part = RegistrationShare();
+    return part != nullptr && bool(part->hallTip);
 }
 
 void GetNamePanelBehaviour::Awake()
@@ -447,6 +464,4 @@ void ResetRegisterPanels()
     AnonymousTipsPanelBehaviour::AnonymousUI = AnonymousTipsPanelBehaviour::UIAnonymous();
     AnonymousPanelBehaviour::AnonymousUI = AnonymousPanelBehaviour::AnonymousElement();
     GetNamePanelBehaviour::UI = GetNamePanelBehaviour::UIGetName();
-    s_UuidRequester = nullptr;
-    s_HallTip = nullptr;
 }

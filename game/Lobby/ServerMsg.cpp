@@ -3,6 +3,7 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/TipsPanel.h"
@@ -32,16 +33,29 @@ struct ServerMsgState
     std::function<std::pair<std::string, std::string>()> loginInputs;
 };
 
-ServerMsgState& MsgState()
+// The lobby state's share of the login messages.
+struct ServerMsgPart final : LobbyStatePart
 {
-    static ServerMsgState state;
-    return state;
+    ServerMsgState state;
+};
+
+// Null outside a run of the lobby: nothing is loaded or offered.
+ServerMsgState* MsgState()
+{
+    ServerMsgPart* part = LobbyStatePartOf<ServerMsgPart>(LobbyPart::ServerMsg);
+    return part != nullptr ? &part->state : nullptr;
+}
+
+IUpdateOffer* UpdateOffer()
+{
+    const ServerMsgState* state = MsgState();
+    return state != nullptr ? state->updateOffer : nullptr;
 }
 
 void LoadScene(const std::string& name)
 {
-    if (MsgState().loadScene)
-        MsgState().loadScene(name);
+    if (const ServerMsgState* state = MsgState(); state != nullptr && state->loadScene)
+        state->loadScene(name);
     else
         ErrorString("ServerMsg: no scene loader for \"" + name + "\"");
 }
@@ -210,9 +224,9 @@ void ServerMsg::Login_90(const NullableBytes& data)
         }
         if (f[5] == "1")
             UserInfo::isAnonymous = true;
-        if (MsgState().loginInputs)
+        if (const ServerMsgState* state = MsgState(); state != nullptr && state->loginInputs)
         {
-            auto [account, password] = MsgState().loginInputs();
+            auto [account, password] = state->loginInputs();
             UserInfo::str_UserAccount = std::move(account);
             UserInfo::str_UserPassword = std::move(password);
         }
@@ -301,9 +315,8 @@ bool ServerMsg::Login_91(const std::string& text)
             return false;
         if (!isTrue || GameInfoForConfig::UpdateType == 1)
             LoadScene("1_Login");
-        else if (MsgState().updateOffer != nullptr)
-            MsgState().updateOffer->ShowOffer(GameInfoForConfig::UpdateType,
-                                              GameInfoForConfig::UpdateContent);
+        else if (IUpdateOffer* offer = UpdateOffer(); offer != nullptr)
+            offer->ShowOffer(GameInfoForConfig::UpdateType, GameInfoForConfig::UpdateContent);
         else
             ErrorString("ServerMsg: the start scene has no update panel");
     }
@@ -313,45 +326,43 @@ bool ServerMsg::Login_91(const std::string& text)
     return true;
 }
 
+// Outside a run of the lobby there is no slot to fill: the value is dropped.
 void ServerMsg::SetSceneLoader(std::function<void(const std::string&)> loader)
 {
-    MsgState().loadScene = std::move(loader);
+    if (ServerMsgState* state = MsgState())
+        state->loadScene = std::move(loader);
 }
 
 bool ServerMsg::HasSceneLoader()
 {
-    return bool(MsgState().loadScene);
+    const ServerMsgState* state = MsgState();
+    return state != nullptr && bool(state->loadScene);
 }
 
 void ServerMsg::SetUpdateOffer(IUpdateOffer* offer)
 {
-    MsgState().updateOffer = offer;
+    if (ServerMsgState* state = MsgState())
+        state->updateOffer = offer;
 }
 
 void ServerMsg::ShowOnUpdatePanel(const std::string& text)
 {
-    if (MsgState().updateOffer != nullptr)
-        MsgState().updateOffer->ShowMessage(text);
+    if (IUpdateOffer* offer = UpdateOffer(); offer != nullptr)
+        offer->ShowMessage(text);
     else
         ErrorString("ServerMsg: no update panel to show \"" + text + "\"");
 }
 
 void ServerMsg::RemoveUpdateOffer(IUpdateOffer* offer)
 {
-    if (MsgState().updateOffer == offer)
-        MsgState().updateOffer = nullptr;
+    if (ServerMsgState* state = MsgState(); state != nullptr && state->updateOffer == offer)
+        state->updateOffer = nullptr;
 }
 
 void ServerMsg::SetLoginInputs(std::function<std::pair<std::string, std::string>()> inputs)
 {
-    MsgState().loginInputs = std::move(inputs);
-}
-
-void ServerMsg::Reset()
-{
-    if (serverMsg != nullptr)
-        serverMsg->OnDestroy();
-    MsgState() = ServerMsgState();
+    if (ServerMsgState* state = MsgState())
+        state->loginInputs = std::move(inputs);
 }
 
 bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts)

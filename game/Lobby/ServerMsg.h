@@ -53,8 +53,6 @@ public:
     // The login panel's typed account and password, which a successful login keeps.
     static void SetLoginInputs(std::function<std::pair<std::string, std::string>()> inputs);
 
-    static void Reset();
-
 private:
     static void Login_10009(const NullableBytes& data);
     static void Login_90(const NullableBytes& data);

@@ -30,15 +30,10 @@ namespace
 constexpr float kLoginAlertSeconds = 300.0f;
 constexpr int32_t kPressesBeforeAlert = 3;
 
-LoginAlerts::Sender& AlertSender()
-{
-    static LoginAlerts::Sender sender;
-    return sender;
-}
-
-// The lobby state's share of the login buttons.
+// The lobby state's share of the login buttons, with the login alerts' sender.
 struct ThirdLoginPart final : LobbyStatePart
 {
+    LoginAlerts::Sender alertSender;
     // The action of each button slot, as its look named it when the buttons were laid out.
     std::array<std::string, kSettingSlots> slotActions;
     // The settings text read when the panel started.
@@ -48,6 +43,13 @@ struct ThirdLoginPart final : LobbyStatePart
 ThirdLoginPart* ThirdLoginShare()
 {
     return LobbyStatePartOf<ThirdLoginPart>(LobbyPart::ThirdLogin);
+}
+
+// Null outside a run of the lobby.
+LoginAlerts::Sender* AlertSender()
+{
+    ThirdLoginPart* part = ThirdLoginShare();
+    return part != nullptr ? &part->alertSender : nullptr;
 }
 
 void ForgetSlotActions()
@@ -70,14 +72,17 @@ constexpr LoginAction kLoginActions[] = {
 };
 } // namespace
 
+// Outside a run of the lobby there is no slot to fill: the sender is dropped.
 void LoginAlerts::SetSender(Sender sender)
 {
-    AlertSender() = std::move(sender);
+    if (Sender* slot = AlertSender())
+        *slot = std::move(sender);
 }
 
 bool LoginAlerts::HasSender()
 {
-    return bool(AlertSender());
+    const Sender* slot = AlertSender();
+    return slot != nullptr && bool(*slot);
 }
 
 std::string LoginAlerts::Report(const std::string& reason, const std::tm& localTime)
@@ -92,7 +97,8 @@ void LoginAlerts::Send(const std::string& reason)
 {
     if (!GlobalClass::bLoginErrorSendServer)
         return;
-    if (!AlertSender())
+    const Sender* sender = AlertSender();
+    if (sender == nullptr || !*sender)
     {
         ZemraEngine::Debug::LogError("login alert: no operator alert client to send it");
         return;
@@ -100,7 +106,7 @@ void LoginAlerts::Send(const std::string& reason)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    AlertSender()(kSubject, Report(reason, local));
+    (*sender)(kSubject, Report(reason, local));
 }
 
 void LoginAlerts::SendToOperators(const std::string& subject, const std::string& content)
@@ -116,11 +122,6 @@ void LoginAlerts::SendToOperators(const std::string& subject, const std::string&
         client->PostEmail(operators.Url("/email"), operators.loginKey, address, subject, content);
     for (const std::string& phone : operators.phones)
         client->PostPhone(operators.Url("/phone"), operators.loginKey, phone);
-}
-
-void LoginAlerts::Reset()
-{
-    AlertSender() = nullptr;
 }
 
 void BtnLoginHelp::OnBtn_AccountLoginClick()
@@ -278,5 +279,4 @@ void ResetThirdLoginPanel()
 {
     ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
     ThirdLoginPanelBehaviour::ThirdLoginUI = ThirdLoginPanelBehaviour::UIThirdLogin();
-    LoginAlerts::Reset();
 }

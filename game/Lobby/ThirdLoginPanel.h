@@ -38,7 +38,6 @@ public:
     // address and the phone message to every operator number (settings alerts.*), with the
     // login screens' access key. Nothing goes out while the service's address is not set.
     static void SendToOperators(const std::string& subject, const std::string& content);
-    static void Reset();
 };
 
 // The login actions a settings text may name.

@@ -49,6 +49,8 @@ protected:
     void SetUp() override
     {
         LobbyFlowTest::SetUp();
+        // The lobby's state first: the slots filled below are its parts.
+        RegisterLobbyClasses();
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
         GameInfoForConfig::UniqueSerial = "serial-7";
@@ -69,10 +71,8 @@ protected:
     {
         StopFlow();
         ResetLobbyBehaviours();
-        ServerMsg::Reset();
+        m_Handler.OnDestroy();
         TipsPanel::Reset();
-        LoginEvent::Reset();
-        LoginAccounts::Reset();
         ExternalLogin::Reset();
         UserInfo::Reset();
         LoginClass::Reset();

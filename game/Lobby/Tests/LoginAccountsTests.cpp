@@ -1,6 +1,7 @@
 // The remembered login account: the name as a preference, the password only in the secure
 // store, an old plain-text password moved out of the preferences.
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/TipsPanel.h"
@@ -22,13 +23,13 @@ class LoginAccountsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The stores are slots of the running lobby's state; the network run's driver stops it.
+        ASSERT_NE(EnsureLobbyState(), nullptr);
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginAccounts::SetCredentialStore(&m_Secrets);
     }
     void TearDown() override
     {
-        LoginAccounts::Reset();
-        LoginEvent::Reset();
         TipsPanel::Reset();
         UserInfo::Reset();
         LoginClass::Reset();

@@ -2,6 +2,7 @@
 // drives the handler as the player's connection would, frame by frame on this thread.
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
@@ -45,6 +46,9 @@ class LoginFlowTest : public ::testing::Test, private IUpdateOffer
 protected:
     void SetUp() override
     {
+        // The slots filled below are parts of the running lobby's state; the network run's
+        // driver stops it.
+        ASSERT_NE(EnsureLobbyState(), nullptr);
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/login.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
@@ -71,9 +75,8 @@ protected:
         gLobbyClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        ServerMsg::Reset();
+        m_Handler.OnDestroy();
         TipsPanel::Reset();
-        LoginEvent::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         SDKType::Reset();

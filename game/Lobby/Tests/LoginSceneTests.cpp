@@ -54,10 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        LoginAccounts::Reset();
         TipsPanel::Reset();
-        ServerMsg::Reset();
-        LoginEvent::Reset();
         UserInfo::Reset();
         LoginClass::Reset();
         GameInfoForConfig::Reset();

@@ -1,0 +1,77 @@
+// The slots other areas fill in (the shell, the main game, the lobby step) are parts
+// of the running lobby's state: they end with its clean-up, and nothing is kept outside a run.
+#include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/BindingPanel.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LoginAccounts.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/RegisterPanels.h"
+#include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ThirdLoginPanel.h"
+
+#include "base/Utilities/StartupDriver.h"
+#include "game/Lobby/Tests/MemoryAccountStores.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+MemoryPreferences gPreferences;
+MemoryCredentials gCredentials;
+
+struct Slot
+{
+    const char* name;
+    void (*fill)();
+    bool (*filled)();
+};
+
+const Slot kSlots[] = {
+    {"shell events", [] { GlobalPanelBehaviour::SetShellEventSender([](int32_t, const std::string&) {}); },
+     &GlobalPanelBehaviour::HasShellEventSender},
+    {"main game hooks",
+     []
+     {
+         BindingServices hooks;
+         hooks.showTip = [](const std::string&) {};
+         BindingPanelBehaviour::SetMainGameHooks(std::move(hooks));
+     },
+     &BindingPanelBehaviour::HasMainGameHooks},
+    {"uuid requester", [] { AnonymousTipsPanelBehaviour::SetUuidRequester([] {}); },
+     &AnonymousTipsPanelBehaviour::HasUuidRequester},
+    {"hall tip", [] { AnonymousPanelBehaviour::SetHallTip([](const std::string&, float) {}); },
+     &AnonymousPanelBehaviour::HasHallTip},
+    {"login alerts", [] { LoginAlerts::SetSender([](const std::string&, const std::string&) {}); },
+     &LoginAlerts::HasSender},
+    {"preferences", [] { LoginAccounts::SetPreferences(&gPreferences); }, &LoginAccounts::HasPreferences},
+    {"credentials", [] { LoginAccounts::SetCredentialStore(&gCredentials); },
+     &LoginAccounts::HasCredentialStore},
+    {"device id", [] { LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); }); },
+     &LoginEvent::HasDeviceIdSource},
+    {"scene loader", [] { ServerMsg::SetSceneLoader([](const std::string&) {}); }, &ServerMsg::HasSceneLoader},
+};
+} // namespace
+
+TEST(LobbyStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
+{
+    for (int run = 1; run <= 2; ++run)
+    {
+        RegisterLobbyStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
+        ASSERT_NE(GetLobbyState(), nullptr);
+        for (const Slot& slot : kSlots)
+        {
+            EXPECT_FALSE(slot.filled()) << slot.name << " at the start of run " << run;
+            slot.fill();
+            EXPECT_TRUE(slot.filled()) << slot.name << " in run " << run;
+        }
+        StartupDriver::Shutdown();
+        EXPECT_EQ(GetLobbyState(), nullptr);
+    }
+    for (const Slot& slot : kSlots)
+    {
+        slot.fill();
+        EXPECT_FALSE(slot.filled()) << slot.name << " outside a run";
+    }
+}
