@@ -49,7 +49,8 @@ const Slot kSlots[] = {
      &LoginAccounts::HasCredentialStore},
     {"device id", [] { LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); }); },
      &LoginEvent::HasDeviceIdSource},
-    {"scene loader", [] { ServerMsg::SetSceneLoader([](const std::string&) {}); }, &ServerMsg::HasSceneLoader},
+    {"scene loader", [] { ServerMsg::SetSceneLoader([](const std::string&) {}); },
+     &ServerMsg::HasSceneLoader},
 };
 } // namespace
 
