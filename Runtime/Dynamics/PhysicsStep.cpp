@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "base/Utilities/CurrentThread.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ Quaternionf TurnOver(const Vector3f& angularVelocity, float seconds)
 
 void PhysicsManager::FixedUpdate()
 {
+    ASSERT_MAIN_THREAD("PhysicsManager::FixedUpdate");
     PhysicsKit::Scene* scene = GetDynamicsScene();
     TimeManager* time = GetTimeManagerPtr();
     if (scene == nullptr || time == nullptr)

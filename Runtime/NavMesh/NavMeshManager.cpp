@@ -9,6 +9,7 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -203,6 +204,7 @@ void NavMeshManager::Update()
 
 void NavMeshManager::UpdateWithDeltaTime(float deltaTime)
 {
+    ASSERT_MAIN_THREAD("NavMeshManager::UpdateWithDeltaTime");
     if (m_Crowd == nullptr || m_Crowd->Query() == nullptr)
         return;
     const dtNavMesh* mesh = GetNavMesh();

@@ -12,6 +12,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -519,6 +520,7 @@ void* ParticleSystem::UpdateJob(void* self)
 
 void ParticleSystem::BeginUpdateAll()
 {
+    ASSERT_MAIN_THREAD("ParticleSystem::BeginUpdateAll");
     const float dt = GetTimeManager().GetDeltaTime();
     if (dt < 1e-4f)
         return;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClipsState.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -85,6 +86,7 @@ int32_t LegacyAnimationManager::GetFixedStepCount() const
 
 void LegacyAnimationManager::Update()
 {
+    ASSERT_MAIN_THREAD("LegacyAnimationManager::Update");
     LegacyAnimationManager* manager = Get();
     if (manager == nullptr)
         return;
