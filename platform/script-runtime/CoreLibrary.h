@@ -172,12 +172,19 @@ template <class T> void List<T>::CheckIndex(int32_t index) const
         RaiseListIndexOutOfRange();
 }
 
-// The registry's closed instance of List`1, made on the first ask.
 template <class T> Class* List<T>::StaticClass()
 {
-    return detail::ObtainListClass(
+    static std::atomic<Class*> s_Class{nullptr};
+    if (Class* klass = s_Class.load(std::memory_order_acquire))
+        return klass;
+    detail::RegistrationLock lock;
+    if (Class* klass = s_Class.load(std::memory_order_acquire))
+        return klass;
+    Class* klass = detail::ObtainListClass(
         ClassOf<typename detail::Referent<T>::type>(), int32_t(sizeof(List)),
         [](void* memory) { ::new (memory) List; }, &List::Describe);
+    s_Class.store(klass, std::memory_order_release);
+    return klass;
 }
 
 template <class T> void List<T>::Describe(Class* klass)

@@ -288,16 +288,22 @@ template <class T> void DescribeClass(Class* klass, void (*describe)(ClassBuilde
     FinishClass(klass, std::is_base_of_v<Object, T> ? 0 : int32_t(sizeof(T)));
 }
 
-// The StaticClass of a generic script class T (an instance of `definition` for `argument`): the
-// registry's closed instance, made on the first ask; T describes its members in ZrtDescribe as
-// other script classes do.
-template <class T> Class* ObtainGenericClass(Class* definition, Class* argument)
+// The StaticClass of a generic script class T (an instance of `definition` for `argument`),
+// cached in `slot`; T describes its members in ZrtDescribe as other script classes do.
+template <class T> Class* ObtainGenericClass(std::atomic<Class*>& slot, Class* definition, Class* argument)
 {
+    if (Class* klass = slot.load(std::memory_order_acquire))
+        return klass;
+    RegistrationLock lock;
+    if (Class* klass = slot.load(std::memory_order_acquire))
+        return klass;
     static_assert(ScriptMemberCheck<T>::kPassed);
-    return ObtainGenericInstance(
+    Class* klass = ObtainGenericInstance(
         definition, argument, int32_t(sizeof(T)), [](void* memory) { ::new (memory) T; },
         !std::is_same_v<decltype(&T::Finalize), void (Object::*)()>,
         [](Class* made) { DescribeClass<T>(made, &T::ZrtDescribe); });
+    slot.store(klass, std::memory_order_release);
+    return klass;
 }
 } // namespace detail
 

@@ -158,7 +158,8 @@ public:
     using Listener = void (*)(zrt::Object* target, T argument);
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<ZemraEvent>(EventDetail::EventDefinition(),
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<ZemraEvent>(s_Class, EventDetail::EventDefinition(),
                                                            zrt::ClassOf<Argument>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<ZemraEvent>& builder)

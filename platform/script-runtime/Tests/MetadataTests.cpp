@@ -314,7 +314,8 @@ public:
     using ZrtSelf = Pair;
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<Pair>(PairDefinition(),
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<Pair>(s_Class, PairDefinition(),
                                                      zrt::ClassOf<typename zrt::detail::Referent<T>::type>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<Pair>& builder)

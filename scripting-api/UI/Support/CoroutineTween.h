@@ -91,7 +91,8 @@ public:
     using ZrtSelf = TweenRunner;
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<TweenRunner>(TweenDetail::RunnerDefinition(),
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<TweenRunner>(s_Class, TweenDetail::RunnerDefinition(),
                                                             zrt::ClassOf<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<TweenRunner>& builder)

@@ -59,7 +59,8 @@ public:
     using ZrtSelf = IndexedSet;
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<IndexedSet>(IndexedSetDetail::SetDefinition(),
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<IndexedSet>(s_Class, IndexedSetDetail::SetDefinition(),
                                                            zrt::ClassOf<std::remove_pointer_t<T>>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<IndexedSet>& builder)

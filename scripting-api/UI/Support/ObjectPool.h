@@ -38,7 +38,8 @@ public:
     using Action = void (*)(T element);
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<ObjectPool>(PoolDetail::PoolDefinition(),
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<ObjectPool>(s_Class, PoolDetail::PoolDefinition(),
                                                            zrt::ClassOf<Pooled>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<ObjectPool>& builder)

@@ -86,8 +86,9 @@ public:
     using ZrtSelf = BetterListEnumerator;
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<BetterListEnumerator>(BetterListDetail::EnumeratorDefinition(),
-                                                                     BetterListDetail::ElementClass<T>());
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<BetterListEnumerator>(
+            s_Class, BetterListDetail::EnumeratorDefinition(), BetterListDetail::ElementClass<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<BetterListEnumerator>& builder);
 
@@ -111,7 +112,8 @@ public:
     using ZrtSelf = BetterList;
     static zrt::Class* StaticClass()
     {
-        return zrt::detail::ObtainGenericClass<BetterList>(BetterListDetail::ListDefinition(),
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<BetterList>(s_Class, BetterListDetail::ListDefinition(),
                                                            BetterListDetail::ElementClass<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<BetterList>& builder);
