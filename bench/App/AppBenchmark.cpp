@@ -8,6 +8,10 @@
 // Scenes: the player started in this process on the same data; each game scene loaded as the
 // game loads it (replacing the scene before) until its first frame has been drawn (the device
 // finished), beside a plain read of the scene's file into memory and a later frame of the scene.
+//
+// Screens (ScreensBenchmark.cpp): the hall and the dice room as a player opens them.
+
+#include "bench/App/AppBenchRuns.h"
 
 #include "Classes/App/AppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -197,11 +201,13 @@ void BM_PlayerOptionListFloor(benchmark::State& state)
 }
 BENCHMARK(BM_PlayerOptionListFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// The player in this process, made at the first scene benchmark and kept to the end.
+// The player in this process, made at the first scene benchmark and kept until a screen
+// benchmark or the end.
 bool EnsurePlayer()
 {
     if (gApp != nullptr)
         return true;
+    EndScreenRun();
     AppOptions options;
     options.dataFolder = DataFolder();
     options.manualClock = true;
@@ -312,6 +318,16 @@ int QuietConsole(int, const char*, va_list)
 }
 } // namespace
 
+const std::string& AppBenchFolder()
+{
+    return gFolder;
+}
+
+void EndScenePlayer()
+{
+    gApp.reset();
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -330,6 +346,7 @@ int main(int argc, char** argv)
     SetLogOutputHook(&QuietConsole);
     benchmark::RunSpecifiedBenchmarks();
     gApp.reset();
+    EndScreenRun();
     SetLogOutputHook(nullptr);
     benchmark::Shutdown();
     std::error_code ignored;

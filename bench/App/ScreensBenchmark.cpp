@@ -15,6 +15,8 @@
 // On Mesa (OpenGL ES 2 on llvmpipe, headless), `BM_ScreenFrameMesa`: a frame of the whole player,
 // the device finished after it; the counter "fps" is frames per second of wall time.
 
+#include "bench/App/AppBenchRuns.h"
+
 #include "Classes/App/AppController.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -26,7 +28,6 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Shaders/Material.h"
-#include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
@@ -39,9 +40,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,12 +48,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
@@ -71,8 +63,6 @@ enum class Device
     Recording,
     Mesa,
 };
-
-std::string gFolder;
 
 // The recording device's programs: every program text makes one that applies nothing (the device
 // draws nothing), so the built-in and the game's shaders load with their passes as on a GL device.
@@ -116,7 +106,8 @@ public:
             m_Server->Stop();
         m_Server.reset();
         m_Web.reset();
-        PlayerTesting::ForgetPreferenceFile();
+        // Back to the file of the run's other players.
+        PlayerTesting::UsePreferenceFile(AppBenchFolder() + "/PlayerPrefs");
     }
     ScreenRun(const ScreenRun&) = delete;
     ScreenRun& operator=(const ScreenRun&) = delete;
@@ -127,7 +118,7 @@ public:
 
     bool Start(std::string& error)
     {
-        const std::string run = gFolder + (m_Device == Device::Mesa ? "/mesa" : "/recording");
+        const std::string run = AppBenchFolder() + (m_Device == Device::Mesa ? "/mesa" : "/recording");
         std::filesystem::remove_all(run);
         std::filesystem::create_directories(run + "/shots");
         PlayerTesting::UsePreferenceFile(run + "/PlayerPrefs");
@@ -151,7 +142,7 @@ public:
         setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + port).c_str(), 1);
 
         AppOptions options;
-        options.dataFolder = gFolder + "/Data";
+        options.dataFolder = AppBenchFolder() + "/Data";
         options.manualClock = true;
         options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
         options.graphics.screenshotMarks = m_Marks;
@@ -289,6 +280,8 @@ std::unique_ptr<ScreenRun> gRun;
 // The run on `device` at `screen`: the one in place when it can go on there, else a new one.
 ScreenRun* RunAt(Device device, Screen screen, std::string& error)
 {
+    // One player at a time in the process.
+    EndScenePlayer();
     if (gRun != nullptr && (gRun->GetDevice() != device || gRun->Reached() > static_cast<int>(screen)))
         gRun.reset();
     if (gRun == nullptr)
@@ -524,51 +517,9 @@ BENCHMARK(BM_ScreenFrameMesa)
     ->UseRealTime()
     ->Iterations(120);
 
-bool RunQuietly(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
-int QuietConsole(int, const char*, va_list)
-{
-    return 0;
-}
 } // namespace
 
-int main(int argc, char** argv)
+void EndScreenRun()
 {
-    benchmark::Initialize(&argc, argv);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-screens-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        return 1;
-    gFolder = pattern;
-    if (!RunQuietly({ZEMRA_DEMO_DATA_EXECUTABLE, gFolder + "/Data", "--game"}))
-    {
-        std::fprintf(stderr, "zemra_screens_bench: the game's data could not be written\n");
-        return 1;
-    }
-    if (std::getenv("ZEMRA_BENCH_LOG") == nullptr)
-        SetLogOutputHook(&QuietConsole);
-    benchmark::RunSpecifiedBenchmarks();
     gRun.reset();
-    SetLogOutputHook(nullptr);
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
-    return 0;
 }
