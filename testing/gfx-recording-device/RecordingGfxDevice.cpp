@@ -9,8 +9,8 @@
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <iomanip>
 #include <type_traits>
 
 namespace
@@ -32,11 +32,30 @@ GfxDevice* CreateRecordingDevice(int renderer, bool)
 }
 } // namespace
 
+namespace
+{
+// A float as a stream prints it by default (six significant digits, "%g"), appended.
+void AppendFloat(std::string& out, float value)
+{
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::general, 6);
+    out.append(text, written.ptr);
+}
+
+void AppendInteger(std::string& out, long long value)
+{
+    char text[24];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+    out.append(text, written.ptr);
+}
+} // namespace
+
 std::string FormatGfxArgument(float value)
 {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    std::string out;
+    AppendFloat(out, value);
+    return out;
 }
 
 namespace
@@ -44,67 +63,78 @@ namespace
 class ArgumentWriter
 {
 public:
-    ArgumentWriter(std::ostringstream& out, const std::vector<std::unique_ptr<RecordedStateObject>>& handles)
+    ArgumentWriter(std::string& out, const std::vector<std::unique_ptr<RecordedStateObject>>& handles)
         : m_Out(out), m_Handles(handles)
     {
     }
 
-    void Write(bool value) { m_Out << (value ? "true" : "false"); }
-    void Write(float value) { m_Out << FormatGfxArgument(value); }
-    void Write(const char* text) { m_Out << '"' << (text ? text : "") << '"'; }
+    void Write(bool value) { m_Out += value ? "true" : "false"; }
+    void Write(float value) { AppendFloat(m_Out, value); }
+    void Write(const char* text)
+    {
+        m_Out += '"';
+        m_Out += text ? text : "";
+        m_Out += '"';
+    }
     void Write(const std::string& text) { Write(text.c_str()); }
     void Write(const Floats& floats)
     {
-        m_Out << '[';
+        m_Out += '[';
         for (int i = 0; i < floats.count; ++i)
-            m_Out << (i ? " " : "") << FormatGfxArgument(floats.values ? floats.values[i] : 0.0f);
-        m_Out << ']';
+        {
+            if (i)
+                m_Out += ' ';
+            AppendFloat(m_Out, floats.values ? floats.values[i] : 0.0f);
+        }
+        m_Out += ']';
     }
     template <class T> void Write(T* pointer)
     {
         if (!pointer)
         {
-            m_Out << "null";
+            m_Out += "null";
             return;
         }
         for (size_t i = 0; i < m_Handles.size(); ++i)
         {
             if (static_cast<const void*>(m_Handles[i].get()) == static_cast<const void*>(pointer))
             {
-                m_Out << '#' << m_Handles[i]->ordinal;
+                m_Out += '#';
+                AppendInteger(m_Out, m_Handles[i]->ordinal);
                 return;
             }
         }
-        m_Out << "ptr";
+        m_Out += "ptr";
     }
     template <class T> std::enable_if_t<std::is_integral_v<T>> Write(T value)
     {
-        m_Out << static_cast<long long>(value);
+        AppendInteger(m_Out, static_cast<long long>(value));
     }
 
 private:
-    std::ostringstream& m_Out;
+    std::string& m_Out;
     const std::vector<std::unique_ptr<RecordedStateObject>>& m_Handles;
 };
 } // namespace
 
 template <class... Args> void RecordingGfxDevice::Record(const char* name, const Args&... args)
 {
-    std::ostringstream out;
-    out << name << '(';
+    std::string& out = m_LineScratch;
+    out.assign(name);
+    out += '(';
     ArgumentWriter writer(out, m_Handles);
     [[maybe_unused]] bool first = true;
     (
         [&](const auto& argument)
         {
             if (!first)
-                out << ',';
+                out += ',';
             first = false;
             writer.Write(argument);
         }(args),
         ...);
-    out << ')';
-    m_Log.push_back(out.str());
+    out += ')';
+    m_Log.emplace_back(out);
 }
 
 void RecordingVBO::UpdateVertexData(const VertexBufferData& data)

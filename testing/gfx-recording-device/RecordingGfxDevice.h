@@ -278,6 +278,8 @@ private:
     std::vector<std::unique_ptr<RenderSurfaceBase>> m_Surfaces;
     Caps m_Caps;
     std::vector<std::string> m_Log;
+    // Where Record writes a line before it joins the log at its own size (its storage is kept).
+    std::string m_LineScratch;
     std::vector<std::unique_ptr<RecordedStateObject>> m_Handles;
     std::vector<std::unique_ptr<RecordingGPUSkinningInfo>> m_SkinningInfos;
     std::unique_ptr<RecordingDynamicVBO> m_DynamicVBO;

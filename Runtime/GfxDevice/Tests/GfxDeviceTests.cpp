@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -33,6 +35,47 @@ protected:
     }
     RecordingGfxDevice* device = nullptr;
 };
+
+// The recording device logs a float as a default stream prints it, whatever its size or sign;
+// the log lines carry the floats, integers and handles in that form.
+TEST_F(GfxDeviceBase, LoggedFloatsReadAsADefaultStreamPrintsThem)
+{
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            -2.5f,
+                            0.1f,
+                            1.0f / 3.0f,
+                            123456.0f,
+                            1234567.0f,
+                            999999.5f,
+                            0.0001f,
+                            0.00001f,
+                            -2.5e-7f,
+                            1e21f,
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+    for (float value : values)
+    {
+        std::ostringstream stream;
+        stream << value;
+        EXPECT_EQ(FormatGfxArgument(value), stream.str());
+    }
+    const float colour[4] = {0.5f, -0.0f, 1e-7f, 3.0f};
+    device->SetAmbient(colour);
+    device->SetWorldMatrix(values);
+    ASSERT_EQ(device->Log().size(), 2u);
+    std::ostringstream world;
+    for (int i = 0; i < 16; ++i)
+        world << (i ? " " : "") << values[i];
+    EXPECT_EQ(device->Log()[0], "SetAmbient([0.5 -0 1e-07 3])");
+    EXPECT_EQ(device->Log()[1], "SetWorldMatrix([" + world.str() + "])");
+}
 
 TEST_F(GfxDeviceBase, InvertingTheProjectionTwiceRestoresItExactly)
 {
