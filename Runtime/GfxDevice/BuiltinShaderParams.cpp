@@ -241,18 +241,17 @@ constexpr auto kVectorTable = MakeNameTable(kVectorNames, kVectorAliases);
 constexpr auto kMatrixTable = MakeNameTable(kMatrixNames, kMatrixAliases);
 constexpr auto kTexEnvTable = MakeNameTable(kTexEnvNames);
 
+// The first entry of that name in the ordered table (the render loops look names up per draw).
 template <size_t N> bool FindIn(const std::array<NameAndIndex, N>& table, const char* name, int* outIndex)
 {
-    for (const NameAndIndex& entry : table)
-    {
-        if (std::strcmp(entry.name, name) == 0)
-        {
-            if (outIndex)
-                *outIndex = entry.index;
-            return true;
-        }
-    }
-    return false;
+    const auto entry =
+        std::lower_bound(table.begin(), table.end(), name,
+                         [](const NameAndIndex& a, const char* b) { return NameLess(a.name, b); });
+    if (entry == table.end() || std::strcmp(entry->name, name) != 0)
+        return false;
+    if (outIndex)
+        *outIndex = entry->index;
+    return true;
 }
 
 template <size_t N> const char* NameOf(const char* const (&names)[N], int index)

@@ -12,6 +12,7 @@
 #include "base/Math/ColorSpace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Zemra
@@ -318,15 +319,31 @@ void UploadSHConstants(const float sh[27])
     const float c3 = std::sqrt(5.0f) / (16.0f * a);
     const float c4 = c2 / 2.0f;
     auto L = [&](int k, int ch) { return sh[3 * k + ch]; };
-    static const char* const kA[3] = {"zemra_SHAr", "zemra_SHAg", "zemra_SHAb"};
-    static const char* const kB[3] = {"zemra_SHBr", "zemra_SHBg", "zemra_SHBb"};
+    // The seven vectors' table indices, looked up once (every pass of every object uploads them).
+    static const std::array<int, 7> kIndices = []
+    {
+        static const char* const kNames[7] = {"zemra_SHAr", "zemra_SHAg", "zemra_SHAb", "zemra_SHBr",
+                                              "zemra_SHBg", "zemra_SHBb", "zemra_SHC"};
+        std::array<int, 7> indices{};
+        for (int i = 0; i < 7; ++i)
+            if (!FindBuiltinVectorParam(kNames[i], &indices[i]))
+                indices[i] = -1;
+        return indices;
+    }();
+    if (!IsGfxDevicePresent())
+        return;
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const auto set = [&](int slot, float x, float y, float z, float w)
+    {
+        if (kIndices[slot] >= 0)
+            values.SetVector(kIndices[slot], x, y, z, w);
+    };
     for (int ch = 0; ch < 3; ++ch)
     {
-        SetBuiltinVectorByName(kA[ch], -c1 * L(3, ch), -c1 * L(1, ch), c1 * L(2, ch),
-                               c0 * L(0, ch) - c3 * L(6, ch));
-        SetBuiltinVectorByName(kB[ch], c2 * L(4, ch), -c2 * L(5, ch), 3.0f * c3 * L(6, ch), -c2 * L(7, ch));
+        set(ch, -c1 * L(3, ch), -c1 * L(1, ch), c1 * L(2, ch), c0 * L(0, ch) - c3 * L(6, ch));
+        set(3 + ch, c2 * L(4, ch), -c2 * L(5, ch), 3.0f * c3 * L(6, ch), -c2 * L(7, ch));
     }
-    SetBuiltinVectorByName("zemra_SHC", c4 * L(8, 0), c4 * L(8, 1), c4 * L(8, 2), 1.0f);
+    set(6, c4 * L(8, 0), c4 * L(8, 1), c4 * L(8, 2), 1.0f);
 }
 
 void UploadVertexLights(int count, const VisibleLightRecord* const* lights)

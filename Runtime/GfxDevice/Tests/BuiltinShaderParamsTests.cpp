@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -49,6 +50,45 @@ TEST(BuiltinShaderParams, NamesAndAliasesResolveToTheirTableIndex)
     EXPECT_STREQ(GetBuiltinTexEnvParamName(7), "bump");
     EXPECT_STREQ(GetBuiltinDeviceMatrixParamName(2), "_Object2World");
     EXPECT_EQ(GetBuiltinVectorParamName(118), nullptr);
+}
+
+// Every table's names, from its first to its last in name order, are found at an index of that
+// name; a name cut short or run on past any in the table, and the empty name, are not.
+TEST(BuiltinShaderParams, EveryNameIsFoundAndNeighbouringTextsAreNot)
+{
+    struct Table
+    {
+        bool (*find)(const char*, int*);
+        const char* (*name)(int);
+        int count;
+    };
+    const Table tables[] = {
+        {FindBuiltinDeviceMatrixParam, GetBuiltinDeviceMatrixParamName, kBuiltinDeviceMatrixCount},
+        {FindBuiltinVectorParam, GetBuiltinVectorParamName, kBuiltinVectorCount},
+        {FindBuiltinMatrixParam, GetBuiltinMatrixParamName, kBuiltinMatrixCount},
+        {FindBuiltinTexEnvParam, GetBuiltinTexEnvParamName, kBuiltinTexEnvCount},
+    };
+    for (const Table& table : tables)
+    {
+        const auto isName = [&](const std::string& text)
+        {
+            for (int i = 0; i < table.count; ++i)
+                if (text == table.name(i))
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(table.find("", nullptr));
+        for (int i = 0; i < table.count; ++i)
+        {
+            const std::string name = table.name(i);
+            int index = -1;
+            ASSERT_TRUE(table.find(name.c_str(), &index)) << name;
+            EXPECT_EQ(name, table.name(index));
+            for (const std::string& near : {name.substr(0, name.size() - 1), name + "~", name + "0"})
+                if (!isName(near))
+                    EXPECT_FALSE(table.find(near.c_str(), &index)) << near;
+        }
+    }
 }
 
 TEST(BuiltinShaderParamValues, StartWithLightPositionsOnXAndEmptyTextureSlots)
