@@ -153,6 +153,11 @@ template <class T, class... Args> T* MemoryManager::PlaceInArena(Args&&... args)
     return new (m_Arena + offset) T(std::forward<Args>(args)...);
 }
 
+struct MemoryManager::AllocationRecords
+{
+    std::unordered_map<const void*, RegisteredAllocation> byPointer;
+};
+
 MemoryManager::MemoryManager()
     : m_NumAllocators(0), m_IsInitialized(false), m_IsActive(false), m_TempAllocator(nullptr),
       m_TempAllocatorObject(nullptr), m_FallbackAllocator(nullptr), m_Allocators(), m_LabelAllocators(),
@@ -523,11 +528,6 @@ void MemoryFreeAligned(void* pointer, MemoryLabel label)
 {
     GetMemoryManager().Deallocate(pointer, label);
 }
-
-struct MemoryManager::AllocationRecords
-{
-    std::unordered_map<const void*, RegisteredAllocation> byPointer;
-};
 
 void MemoryManager::RecordAllocation(const void* pointer, size_t size, const void* owner, const char* file,
                                      int32_t line)
