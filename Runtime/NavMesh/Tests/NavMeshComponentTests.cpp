@@ -58,7 +58,6 @@ protected:
         for (GameObject* object : objects)
             DestroyObjectHighLevel(object, true);
         objects.clear();
-        ClearGameManagerTable();
         DeleteObject(settings);
         DeleteObject(layers);
         ObjectModelTest::TearDown();
