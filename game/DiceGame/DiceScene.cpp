@@ -10,6 +10,7 @@
 #include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -506,12 +507,15 @@ namespace DiceGame
 {
 void RegisterDiceSceneClasses()
 {
+    // The scene fills the lobby's payment-error and room-number slots, parts of its state.
+    (void)EnsureLobbyState();
     (void)DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep);
     zrt::RegisterClasses<DiceQuitListener>();
 }
 
 void RegisterDiceGameStateStartup()
 {
+    RegisterLobbyStateStartup();
     DiceStateSteps::Register(StartupLevel::Scripting, kDiceStateStep);
 }
 

@@ -6,6 +6,7 @@
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
@@ -573,6 +574,8 @@ void ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick(GameObject*)
 
 void RegisterGuildClasses()
 {
+    // The hall's relay the guild screen sets itself in is part of the lobby's state.
+    (void)EnsureLobbyState();
     (void)GuildStateSteps::Ensure(StartupLevel::Scripting, kGuildStateStep);
     zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour, ClubDolePanelBehaviour,
                          ReceiveClubPanelBehaviour>();

@@ -6,6 +6,7 @@
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/HallClubRelay.h"
+#include "game/Lobby/LobbyState.h"
 
 namespace
 {
@@ -27,6 +28,8 @@ void StopGuild()
 
 void RegisterGuildStartup()
 {
+    // The lobby's state keeps the hall's relay to the guild screen.
+    RegisterLobbyStateStartup();
     RegisterGuildStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "guild", &StartGuild, &StopGuild);
 }

@@ -6,6 +6,7 @@
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -132,6 +133,9 @@ class GuildFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The hall's relay is part of the running lobby's state; the network run's driver
+        // stops it.
+        ASSERT_NE(EnsureLobbyState(), nullptr);
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);

@@ -66,7 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        TipsPanel::Reset();
         ResetLobbyBehaviours();
         GameClass::isquitAtOnce = false;
         LoginClass::Reset();

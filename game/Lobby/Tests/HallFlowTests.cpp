@@ -5,6 +5,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/Tests/LobbyStateRun.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -90,6 +91,9 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/hall.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
+        // The hall's slots are parts of the running lobby's state; the network run's driver
+        // stops it.
+        ASSERT_NE(EnsureLobbyState(), nullptr);
         Response::SetLoadedScene(GameScene::Hall);
         GameInfoForConfig::UniqueSerial = "serial-7";
         UserInfo::str_UserID = "1001";
@@ -796,6 +800,7 @@ TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
     for (const auto& [text, accepted] : cases)
         EXPECT_EQ(ClipboardRoomNumber(text).has_value(), accepted) << text;
 
+    LobbyStateRun lobby;
     LogCapture log;
     JoinedRooms().clear();
     SetRoomNumberSink([](const std::string& room) { JoinedRooms().push_back(room); });

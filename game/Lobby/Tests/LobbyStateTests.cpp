@@ -2,13 +2,19 @@
 // of the running lobby's state: they end with its clean-up, and nothing is kept outside a run.
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
+#include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
+#include "game/Lobby/TipsPanel.h"
 
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
@@ -19,6 +25,11 @@ namespace
 {
 MemoryPreferences gPreferences;
 MemoryCredentials gCredentials;
+
+struct NoGuild final : IExtensionResponse
+{
+    void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
+} gGuild;
 
 struct Slot
 {
@@ -51,6 +62,19 @@ const Slot kSlots[] = {
      &LoginEvent::HasDeviceIdSource},
     {"scene loader", [] { ServerMsg::SetSceneLoader([](const std::string&) {}); },
      &ServerMsg::HasSceneLoader},
+    {"reconnector", [] { TipsPanel::SetReconnector([] {}); }, &TipsPanel::HasReconnector},
+    {"shown tip", [] { TipsPanel::SetTipsPanel(TipsEnum::ID3007, TipsPanel::kNoExpiry, 0); },
+     &TipsPanel::IsShown},
+    {"dice pay error", [] { PayResults::SetDicePayError([](const std::string&) {}); },
+     &PayResults::HasDicePayError},
+    {"room number sink", [] { SetRoomNumberSink([](const std::string&) {}); }, &HasRoomNumberSink},
+    {"hall hook", [] { SetHallHook(HallHook::OpenStrongbox, [] {}); },
+     [] { return HasHallHook(HallHook::OpenStrongbox); }},
+    {"lost connection", [] { GlobalPanelBehaviour::SetLostConnectionHandler([](const std::string&) {}); },
+     &GlobalPanelBehaviour::HasLostConnectionHandler},
+    {"main game close check", [] { PropsPanelBehaviour::SetMainGameCloseCheck([] {}); },
+     &PropsPanelBehaviour::HasMainGameCloseCheck},
+    {"guild relay", [] { HallClubRelay::Set(&gGuild); }, [] { return HallClubRelay::Get() != nullptr; }},
 };
 } // namespace
 

@@ -152,7 +152,6 @@ protected:
         ResetLobbyBehaviours();
         OperatorAlerts::Set(nullptr);
         SettingsTesting::Clear();
-        TipsPanel::Reset();
         GameInfoForConfig::Reset();
         GlobalClass::Reset();
         LobbyFlowTest::TearDown();
