@@ -1,6 +1,7 @@
 #include "game/Guild/ClubBehaviour.h"
 
 #include "base/Utilities/AreaState.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Guild/ClubDolePanel.h"
@@ -574,8 +575,10 @@ void ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick(GameObject*)
 
 void RegisterGuildClasses()
 {
-    // The hall's relay the guild screen sets itself in is part of the lobby's state.
+    // The hall's relay the guild screen sets itself in is part of the lobby's state, the rows'
+    // hooks part of the client's.
     (void)EnsureLobbyState();
+    RegisterClientStateStartup();
     (void)GuildStateSteps::Ensure(StartupLevel::Scripting, kGuildStateStep);
     zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour, ClubDolePanelBehaviour,
                          ReceiveClubPanelBehaviour>();

@@ -1,6 +1,7 @@
 #include "game/Guild/GuildStartup.h"
 
 #include "base/Utilities/StartupDriver.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
@@ -28,8 +29,10 @@ void StopGuild()
 
 void RegisterGuildStartup()
 {
-    // The lobby's state keeps the hall's relay to the guild screen.
+    // The lobby's state keeps the hall's relay to the guild screen, the client's the rows'
+    // hooks.
     RegisterLobbyStateStartup();
+    RegisterClientStateStartup();
     RegisterGuildStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "guild", &StartGuild, &StopGuild);
 }
