@@ -4,13 +4,14 @@
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/PayResults.h"
-#include "game/Lobby/Tests/LobbyStateRun.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/StateStepRun.h"
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
 
@@ -800,7 +801,7 @@ TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
     for (const auto& [text, accepted] : cases)
         EXPECT_EQ(ClipboardRoomNumber(text).has_value(), accepted) << text;
 
-    LobbyStateRun lobby;
+    StateStepRun lobby(&RegisterLobbyStateStartup);
     LogCapture log;
     JoinedRooms().clear();
     SetRoomNumberSink([](const std::string& room) { JoinedRooms().push_back(room); });

@@ -16,8 +16,8 @@
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 
-#include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,7 @@ struct NoGuild final : IExtensionResponse
     void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
 } gGuild;
 
-struct Slot
-{
-    const char* name;
-    void (*fill)();
-    bool (*filled)();
-};
-
-const Slot kSlots[] = {
+const StateSlot kSlots[] = {
     {"shell events", [] { GlobalPanelBehaviour::SetShellEventSender([](int32_t, const std::string&) {}); },
      &GlobalPanelBehaviour::HasShellEventSender},
     {"main game hooks",
@@ -80,23 +73,6 @@ const Slot kSlots[] = {
 
 TEST(LobbyStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
 {
-    for (int run = 1; run <= 2; ++run)
-    {
-        RegisterLobbyStateStartup();
-        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
-        ASSERT_NE(GetLobbyState(), nullptr);
-        for (const Slot& slot : kSlots)
-        {
-            EXPECT_FALSE(slot.filled()) << slot.name << " at the start of run " << run;
-            slot.fill();
-            EXPECT_TRUE(slot.filled()) << slot.name << " in run " << run;
-        }
-        StartupDriver::Shutdown();
-        EXPECT_EQ(GetLobbyState(), nullptr);
-    }
-    for (const Slot& slot : kSlots)
-    {
-        slot.fill();
-        EXPECT_FALSE(slot.filled()) << slot.name << " outside a run";
-    }
+    ExpectSlotsEndWithEachRun(&RegisterLobbyStateStartup, kSlots);
+    EXPECT_EQ(GetLobbyState(), nullptr);
 }

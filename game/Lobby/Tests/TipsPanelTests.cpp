@@ -1,7 +1,8 @@
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 
-#include "game/Lobby/Tests/LobbyStateRun.h"
+#include "game/Lobby/LobbyState.h"
+#include "testing/StateStepRun.h"
 
 #include "testing/LogCapture.h"
 
@@ -22,7 +23,7 @@ public:
     int Reconnects() const { return m_Reconnects; }
 
 private:
-    LobbyStateRun m_Lobby;
+    StateStepRun m_Lobby{&RegisterLobbyStateStartup};
     int m_Reconnects = 0;
 };
 
