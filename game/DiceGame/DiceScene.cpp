@@ -2,6 +2,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
+#include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceRoomScreen.h"
 #include "game/DiceGame/DiceShopScreen.h"
 #include "game/Framework/EventMgr.h"
@@ -195,6 +196,8 @@ struct RunningScene
     DiceConnection connection;
     // The bus's lists keep it alive while it listens.
     zrt::WeakHandle<DiceQuitListener> quitListener;
+    // The scene's behaviour that woke last; a weak hold: the scene's object keeps it alive.
+    zrt::WeakHandle<DiceGameControllerBehaviour> behaviour;
     DiceKeysConnectionTest connectionTest;
 
     ~RunningScene() { StopDiceScene(); }
@@ -459,6 +462,20 @@ void DiceScene::Update(float deltaTime)
 DiceScene* RunningDiceScene()
 {
     return s_Dice != nullptr ? s_Dice->scene.get() : nullptr;
+}
+
+DiceGameControllerBehaviour* RunningDiceBehaviour()
+{
+    return s_Dice != nullptr ? s_Dice->behaviour.Get() : nullptr;
+}
+
+void SetRunningDiceBehaviour(DiceGameControllerBehaviour* behaviour)
+{
+    // Clearing never makes the state: a behaviour may go after the run has ended.
+    RunningScene* running =
+        behaviour != nullptr ? DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep) : s_Dice;
+    if (running != nullptr)
+        running->behaviour.Reset(behaviour);
 }
 
 DiceScene& StartDiceScene()
