@@ -56,10 +56,8 @@ uint32_t LightModeOf(ForwardPassRecord pass)
 {
     return (static_cast<uint32_t>(pass >> 32) >> 8) & 0xFF;
 }
-bool IsFirstPass(ForwardPassRecord pass)
-{
-    return ((pass >> 32) & (1u << 24)) != 0;
-}
+// Set on an object's first usable pass.
+constexpr ForwardPassRecord kFirstPassBit = ForwardPassRecord{1} << (32 + 24);
 bool HasSeveralPasses(ForwardPassRecord pass)
 {
     return ((pass >> 32) & (1u << 25)) != 0;
@@ -71,20 +69,6 @@ uint32_t RecordIndexOf(ForwardPassRecord pass)
 
 // Lightmap indices 254 and 255 mean "no lightmap".
 constexpr uint16_t kLightmapIndexNone = 254;
-
-// The sort keys of both orders; the first difference decides.
-struct PassOrder
-{
-    const std::vector<RenderRecord>& records;
-    bool opaque;
-
-    bool operator()(ForwardPassRecord a, ForwardPassRecord b) const
-    {
-        return PassPrecedes(records[RecordIndexOf(a)], {IsFirstPass(a), PassIndexOf(a), RecordIndexOf(a)},
-                            records[RecordIndexOf(b)], {IsFirstPass(b), PassIndexOf(b), RecordIndexOf(b)},
-                            opaque, {true, true});
-    }
-};
 
 // What decides whether a pass joins the running batch.
 struct ForwardPassState
@@ -453,14 +437,14 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
                 continue;
             uint64_t high = static_cast<uint64_t>(p & 0xFF) | (static_cast<uint64_t>(modes[p] & 0xFF) << 8);
             if (first)
-                high |= 1u << 24;
+                high |= kFirstPassBit >> 32;
             if (usableCount >= 2)
                 high |= 1u << 25;
             first = false;
             passes.push_back((high << 32) | static_cast<uint32_t>(i));
         }
     }
-    std::sort(passes.begin(), passes.end(), PassOrder{records, opaque});
+    SortPassRecords(passes, records, opaque, {true, true}, kFirstPassBit);
     return passes;
 }
 
