@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -48,7 +49,8 @@ struct PassKeyRules
     uint64_t firstPassBit;
 };
 
-template <bool Opaque> PassKeyFields GatherPassKeyFields(const RenderRecord& r, uint64_t pass, const PassKeyRules& rules)
+template <bool Opaque>
+PassKeyFields GatherPassKeyFields(const RenderRecord& r, uint64_t pass, const PassKeyRules& rules)
 {
     const uint32_t distance = PassKeyFloat(r.sortDistance);
     PassKeyFields fields;
@@ -93,10 +95,12 @@ struct PassKeyRanges
         auto lane = [&](size_t f) { return static_cast<int32_t>(f < kPassKeyFields ? fields[f] : 0u); };
         [&]<size_t... V>(std::index_sequence<V...>)
         {
-            ((AddLanes(V, _mm_xor_si128(_mm_set_epi32(lane(4 * V + 3), lane(4 * V + 2), lane(4 * V + 1), lane(4 * V)),
-                                        bias))),
+            ((AddLanes(V, _mm_xor_si128(
+                              _mm_set_epi32(lane(4 * V + 3), lane(4 * V + 2), lane(4 * V + 1), lane(4 * V)),
+                              bias))),
              ...);
-        }(std::make_index_sequence<4>{});
+        }
+        (std::make_index_sequence<4>{});
     }
     void AddLanes(size_t v, __m128i values)
     {
@@ -142,11 +146,45 @@ struct PassKeyRanges
 #endif
 };
 
+// Sorts distinct keys of at most `width` bits, a byte at a time from the lowest (each pass
+// keeps the order of the one before among keys of equal bytes); bytes that all keys share are
+// skipped.
+void RadixSortPassKeys(std::vector<uint64_t>& keys, int width)
+{
+    const size_t count = keys.size();
+    const int digits = (width + 7) / 8;
+    std::vector<uint32_t> counts(static_cast<size_t>(digits) * 256, 0);
+    for (const uint64_t key : keys)
+        for (int d = 0; d < digits; ++d)
+            ++counts[static_cast<size_t>(d) * 256 + ((key >> (8 * d)) & 0xFF)];
+    std::vector<uint64_t> buffer(count);
+    uint64_t* from = keys.data();
+    uint64_t* to = buffer.data();
+    for (int d = 0; d < digits; ++d)
+    {
+        uint32_t* bucket = counts.data() + static_cast<size_t>(d) * 256;
+        if (bucket[(from[0] >> (8 * d)) & 0xFF] == count)
+            continue;
+        uint32_t offset = 0;
+        for (int b = 0; b < 256; ++b)
+        {
+            const uint32_t size = bucket[b];
+            bucket[b] = offset;
+            offset += size;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[bucket[(from[i] >> (8 * d)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data())
+        std::copy(from, from + count, keys.data());
+}
+
 // Sorts by keys that pack each field as its distance from the field's least value, at
-// `shifts` (the position below them all, in `positionWidth` bits).
+// `shifts` (the position below them all, in `positionWidth` bits), `width` bits in all.
 template <class Key>
 void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFields>& fields,
-                      const PassKeyFields& lows, const int* shifts, int positionWidth)
+                      const PassKeyFields& lows, const int* shifts, int positionWidth, int width)
 {
     const size_t count = passes.size();
     std::vector<Key> keys(count);
@@ -155,10 +193,16 @@ void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFi
         const PassKeyFields& f = fields[i];
         Key key = static_cast<Key>(i);
         [&]<size_t... F>(std::index_sequence<F...>)
-        { ((key |= static_cast<Key>(f[F] - lows[F]) << shifts[F]), ...); }(std::make_index_sequence<kPassKeyFields>{});
+        {
+            ((key |= static_cast<Key>(f[F] - lows[F]) << shifts[F]), ...);
+        }
+        (std::make_index_sequence<kPassKeyFields>{});
         keys[i] = key;
     }
-    std::sort(keys.begin(), keys.end());
+    if constexpr (std::is_same_v<Key, uint64_t>)
+        RadixSortPassKeys(keys, width);
+    else
+        std::sort(keys.begin(), keys.end());
     const std::vector<uint64_t> unsorted = passes;
     const Key positionMask = (static_cast<Key>(1) << positionWidth) - 1;
     for (size_t i = 0; i < count; ++i)
@@ -217,9 +261,9 @@ void SortPassRecordsIn(std::vector<uint64_t>& passes, const std::vector<RenderRe
                   });
     }
     else if (width <= 64)
-        SortByPackedKeys<uint64_t>(passes, fields, lows, shifts, positionWidth);
+        SortByPackedKeys<uint64_t>(passes, fields, lows, shifts, positionWidth, width);
     else
-        SortByPackedKeys<unsigned __int128>(passes, fields, lows, shifts, positionWidth);
+        SortByPackedKeys<unsigned __int128>(passes, fields, lows, shifts, positionWidth, width);
 }
 } // namespace
 
