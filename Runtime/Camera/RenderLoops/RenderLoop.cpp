@@ -375,6 +375,8 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
     }
     // Light modes per subshader, looked up once per list (a tag look-up by name each).
     std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
+    const ShaderLab::RuntimeSubShader* lastSubShader = nullptr;
+    const std::vector<int>* lastModes = nullptr;
     const uint32_t options = GetActivePassOptions();
     const ObjectLightOptions listOptions = ListLightOptions();
     const bool rgbmLightmaps = UseRGBMLightmaps();
@@ -397,13 +399,19 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
         ShaderLab::RuntimeSubShader* subShader = &runtime->GetSubShader(subShaderIndex);
         if (subShaders)
             (*subShaders)[i] = subShaderIndex;
-        auto [entry, added] = lightModes.try_emplace(subShader);
-        if (added)
+        // Neighbouring records mostly share a subshader: the last one's modes serve again.
+        if (subShader != lastSubShader)
         {
-            for (int p = 0; p < subShader->GetPassCount(); ++p)
-                entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
+            auto [entry, added] = lightModes.try_emplace(subShader);
+            if (added)
+            {
+                for (int p = 0; p < subShader->GetPassCount(); ++p)
+                    entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
+            }
+            lastSubShader = subShader;
+            lastModes = &entry->second;
         }
-        const std::vector<int>& modes = entry->second;
+        const std::vector<int>& modes = *lastModes;
         bool hasPixelLights = false;
         if (results && blocks)
         {
