@@ -24,6 +24,7 @@
 #include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -104,6 +105,18 @@ void RenderLoop::BuildRecords(CullResults& results)
     ASSERT_MAIN_THREAD("RenderLoop::BuildRecords");
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
+    // The materials the renderers name, by instance ID. A material and its shader that were
+    // found (not stood in for by the defaults) resolve to the same objects, shader and queue
+    // for every later record (nothing is destroyed while the records are built): their
+    // look-ups are made once per call. ID 0 marks a slot that holds nothing to reuse.
+    struct ResolvedMaterial
+    {
+        int32_t id = 0;
+        Material* material = nullptr;
+        Shader* shader = nullptr;
+        int queue = 0;
+    };
+    std::array<ResolvedMaterial, 64> resolved{};
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.inverseScale))
@@ -117,14 +130,26 @@ void RenderLoop::BuildRecords(CullResults& results)
             m_SortOrthographic ? viewZ : -(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         for (int i = 0; i < renderer.GetMaterialCount(); ++i)
         {
-            Material* material = ResolveMaterial(renderer.GetMaterial(i));
-            if (!material)
-                continue;
+            const MaterialPPtr reference = renderer.GetMaterial(i);
+            const int32_t id = reference.GetInstanceID();
+            // Instance IDs often step by more than one: they are spread over the slots.
+            ResolvedMaterial& slot = resolved[(static_cast<uint32_t>(id) * 0x9E3779B1u) >> 26];
+            if (id == 0 || slot.id != id)
+            {
+                Material* material = ResolveMaterial(reference);
+                if (!material)
+                    continue;
+                Shader* shader = material->GetShader();
+                const int queue = material->GetRenderQueue();
+                const bool found = material->GetInstanceID() == id && shader != nullptr &&
+                                   shader->GetInstanceID() == material->GetShaderPPtr().GetInstanceID();
+                slot = {found ? id : 0, material, shader, queue};
+            }
             RenderRecord record;
-            record.material = material;
-            record.shader = material->GetShader();
+            record.material = slot.material;
+            record.shader = slot.shader;
             record.node = &node;
-            record.queue = static_cast<int16_t>(material->GetRenderQueue());
+            record.queue = static_cast<int16_t>(slot.queue);
             record.subsetIndex = static_cast<uint16_t>(renderer.GetSubsetIndex(i));
             record.materialIndex = static_cast<uint16_t>(i);
             record.lightmapIndex = renderer.GetLightmapIndex();
