@@ -196,6 +196,12 @@ void AddVisibleNodes(CullResults& results, RendererScene& scene, const CullingOu
             owner->SendMessage(kOnWillRenderObject, data);
     }
     scene.LockAddRemove(false);
+    // Room for every visible node at once, not grown entry by entry.
+    results.visibleNodes.reserve(
+        results.visibleNodes.size() + visibleHandles.size() +
+        static_cast<size_t>(output.lists[kSceneIntermediateRenderers].visibleCount +
+                            output.lists[kSceneIntermediateRenderers + 1].visibleCount +
+                            output.lists[kTreeRenderers].visibleCount));
     for (int32_t handle : visibleHandles)
     {
         Renderer* renderer = scene.GetRenderer(handle);

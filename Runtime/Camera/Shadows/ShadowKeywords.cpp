@@ -9,38 +9,33 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace
 {
+// The shadow keywords are built into the keyword registry at fixed indices, in this order from
+// SHADOWS_OFF at 5 to SHADOWS_NATIVE at 11, whenever the registry starts again with the shader
+// system; the render loops set them per camera and light, so no name is looked up.
 enum ShadowKeywordIndex
 {
-    kShadowsOff,
+    kShadowsOff = 5,
     kShadowsDepth,
     kShadowsScreen,
     kShadowsCube,
     kShadowsSoft,
     kShadowsSplitSpheres,
     kShadowsNative,
-    kShadowKeywordCount
+    kShadowKeywordEnd
 };
 
-constexpr const char* kShadowKeywordNames[kShadowKeywordCount] = {
-    "SHADOWS_OFF",  "SHADOWS_DEPTH",         "SHADOWS_SCREEN", "SHADOWS_CUBE",
-    "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"};
-
-// The shadow keywords are built into the keyword registry (SHADOWS_OFF at 5 to SHADOWS_NATIVE
-// at 11); looked up by name, as the registry starts again with the shader system.
 void SetShadowKeyword(ShadowKeywordIndex keyword, bool enabled)
 {
-    Zemra::SetGlobalKeywordBit(ShaderKeyword::Create(kShadowKeywordNames[keyword]), enabled);
+    Zemra::SetGlobalKeywordBit(keyword, enabled);
 }
 
 const Zemra::QualitySetting* CurrentQualityLevel()
@@ -53,7 +48,7 @@ const Zemra::QualitySetting* CurrentQualityLevel()
 void SetNoShadowKeywords()
 {
     SetShadowKeyword(kShadowsOff, true);
-    for (int k = kShadowsDepth; k < kShadowKeywordCount; ++k)
+    for (int k = kShadowsDepth; k < kShadowKeywordEnd; ++k)
         SetShadowKeyword(static_cast<ShadowKeywordIndex>(k), false);
 }
 
