@@ -4,6 +4,7 @@
 #include "base/Utilities/StartupRun.h"
 #include "base/Utilities/StringUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -126,23 +127,37 @@ void RunStage(FrameStage stage)
     const std::vector<Hook>* stages = FindStages();
     if (!IsValid(stage) || stages == nullptr || stages[static_cast<int32_t>(stage)].empty())
         return;
-    // A copy: a hook may add or remove hooks of its own stage while it runs.
-    const std::vector<Hook> hooks = stages[static_cast<int32_t>(stage)];
-    for (const Hook& hook : hooks)
+    // A copy: a hook may add or remove hooks of its own stage while it runs. A stage's few
+    // hooks are copied on the stack (this runs for every stage of every frame).
+    const std::vector<Hook>& table = stages[static_cast<int32_t>(stage)];
+    constexpr size_t kOnStack = 16;
+    Hook onStack[kOnStack];
+    std::vector<Hook> onHeap;
+    const size_t count = table.size();
+    const Hook* hooks = onStack;
+    if (count <= kOnStack)
+        std::copy(table.begin(), table.end(), onStack);
+    else
     {
+        onHeap = table;
+        hooks = onHeap.data();
+    }
+    const auto same = [](const Hook& a, const Hook& b)
+    { return a.function == b.function && (a.name == b.name || std::strcmp(a.name, b.name) == 0); };
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Hook& hook = hooks[i];
         // A hook removed by an earlier one this frame no longer runs (nor any once a hook
-        // ended the run).
+        // ended the run). One that kept its place is found there.
         const std::vector<Hook>* current = FindStages();
         if (current == nullptr)
             return;
-        for (const Hook& live : current[static_cast<int32_t>(stage)])
-        {
-            if (live.function == hook.function && std::strcmp(live.name, hook.name) == 0)
-            {
-                hook.function();
-                break;
-            }
-        }
+        const std::vector<Hook>& live = current[static_cast<int32_t>(stage)];
+        bool present = i < live.size() && same(live[i], hook);
+        for (size_t j = 0; j < live.size() && !present; ++j)
+            present = same(live[j], hook);
+        if (present)
+            hook.function();
     }
 }
 

@@ -149,6 +149,39 @@ void RemovesTheUpdateHookOfB()
     FrameHooks::Remove(FrameStage::Update, "b");
 }
 
+void ReplacesItselfByC()
+{
+    gTrace += 's';
+    FrameHooks::Remove(FrameStage::Update, "self");
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "c", &Trace<'c'>));
+}
+
+// The hooks a stage holds when it begins run in their order, each unless a hook before it
+// removed it; one added while the stage runs waits for the next frame, also where a removal
+// moved the later hooks up.
+TEST_F(StartupDriverTest, FrameHooksAddedOrMovedWhileTheirStageRuns)
+{
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "self", &ReplacesItselfByC));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "b", &Trace<'b'>));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "d", &Trace<'d'>));
+    FrameHooks::RunStage(FrameStage::Update);
+    EXPECT_EQ(gTrace, "sbd");
+    gTrace.clear();
+    FrameHooks::RunStage(FrameStage::Update);
+    EXPECT_EQ(gTrace, "bdc");
+    // More hooks than a stage usually holds take the same path.
+    for (const char* name : {"h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "h9", "h10", "h11", "h12", "h13",
+                             "h14", "h15", "h16"})
+        EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, name, &Trace<'h'>));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "remover", &RemovesTheUpdateHookOfB));
+    gTrace.clear();
+    FrameHooks::RunStage(FrameStage::Update);
+    EXPECT_EQ(gTrace, "bdc" + std::string(16, 'h') + "r");
+    gTrace.clear();
+    FrameHooks::RunStage(FrameStage::Update);
+    EXPECT_EQ(gTrace, "dc" + std::string(16, 'h') + "r");
+}
+
 TEST_F(StartupDriverTest, FrameHooksRunByStageSkipEmptyStagesAndToleratesRemoval)
 {
     EXPECT_TRUE(FrameHooks::Add(FrameStage::Render, "render", &Trace<'R'>));
