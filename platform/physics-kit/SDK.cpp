@@ -4,6 +4,7 @@
 #include "platform/physics-kit/KitInternal.h"
 
 #include <LinearMath/btAlignedAllocator.h>
+#include <LinearMath/btQuickprof.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,9 @@ void* BulletAlloc(size_t size)
 {
     return RoutedAlloc(size, 16);
 }
+
+void EnterNoProfileZone(const char*) {}
+void LeaveNoProfileZone() {}
 
 void DefaultParameters(float* p)
 {
@@ -532,6 +536,10 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOut
     // Bullet's blocks take the same route (setting the same hooks again changes nothing).
     btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletAlignedFree);
     btAlignedAllocSetCustom(BulletAlloc, BulletAlignedFree);
+    // Bullet's profile zones are not timed: nothing reads its profile, and each zone of a step
+    // or a query read the clock on entry and on exit.
+    btSetCustomEnterProfileZoneFunc(&EnterNoProfileZone);
+    btSetCustomLeaveProfileZoneFunc(&LeaveNoProfileZone);
     void* memory = RoutedAllocFrom(allocator, sizeof(PhysicsSDK), alignof(PhysicsSDK));
     if (!memory)
         throw std::bad_alloc();
