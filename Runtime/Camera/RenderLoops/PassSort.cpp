@@ -199,8 +199,16 @@ void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFi
         (std::make_index_sequence<kPassKeyFields>{});
         keys[i] = key;
     }
+    // The keys are distinct, so every sort gives one order; a few keys (a screen's handful of
+    // draws) sort faster by comparison than through the radix sort's 256 buckets per byte.
+    constexpr size_t kFewestForRadix = 32;
     if constexpr (std::is_same_v<Key, uint64_t>)
-        RadixSortPassKeys(keys, width);
+    {
+        if (count >= kFewestForRadix)
+            RadixSortPassKeys(keys, width);
+        else
+            std::sort(keys.begin(), keys.end());
+    }
     else
         std::sort(keys.begin(), keys.end());
     const std::vector<uint64_t> unsorted = passes;
