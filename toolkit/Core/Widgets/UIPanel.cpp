@@ -1,5 +1,6 @@
 #include "toolkit/Core/Widgets/UIPanel.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -527,6 +528,7 @@ UIDrawCall* UIPanel::FindDrawCall(UIWidget* w)
 
 void UIPanel::LateUpdate()
 {
+    ASSERT_MAIN_THREAD("UIPanel::LateUpdate");
     const int32_t frame = ZemraEngine::Time::frameCount();
     if (mUpdateFrame == frame)
         return;
