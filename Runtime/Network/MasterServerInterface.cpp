@@ -448,10 +448,12 @@ namespace
 void LogMasterServerText(NetKit::BitStream& stream)
 {
     uint32_t length = 0;
-    stream.Read(length);
+    if (!stream.Read(length))
+        length = 0; // a packet too short for its length logs an empty text
     const size_t available = std::min<size_t>(length, stream.GetNumberOfUnreadBits() / 8);
     std::string text(available, '\0');
-    stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), available);
+    if (!stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), available))
+        text.clear();
     LogString(FormatString("Message from master server: %s", text.c_str()));
 }
 } // namespace

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (++count > size + 1)
             __builtin_trap(); // every line consumes at least its terminator
 
-    Localization::LoadCSV(bytes.data(), bytes.size());
+    // Either answer is right for some input: the target looks for crashes and leaks.
+    static_cast<void>(Localization::LoadCSV(bytes.data(), bytes.size()));
     Localization::ResetClassState();
     return 0;
 }

@@ -223,7 +223,8 @@ std::string Peer::HandleRPCPacket(const uint8_t* data, size_t length, const Syst
     if (argumentBytes * 8 > stream.GetNumberOfUnreadBits())
         return "Remote call message ends inside the arguments of '" + name + "'";
     std::vector<uint8_t> arguments(argumentBytes);
-    stream.ReadBytes(arguments.data(), arguments.size());
+    if (!stream.ReadBytes(arguments.data(), arguments.size()))
+        return "Remote call message ends inside the arguments of '" + name + "'";
     auto it = m_RPCs.find(name);
     if (it == m_RPCs.end())
         return "Remote call '" + name + "' is not registered";

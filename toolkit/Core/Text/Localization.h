@@ -63,7 +63,7 @@ public:
     static void Set(const std::string& languageName, const TextDictionary& dictionary);
     // A table; false (and nothing changes) without bytes or a header of two fields or more.
     [[nodiscard]] static bool LoadCSV(ZemraEngine::TextAsset* asset);
-    static bool LoadCSV(const uint8_t* bytes, size_t size);
+    [[nodiscard]] static bool LoadCSV(const uint8_t* bytes, size_t size);
 
     // Back to nothing loaded (start-up clean-up, tests).
     static void ResetClassState();
