@@ -50,7 +50,7 @@ template <class T> T GetSlot(T GameCodeState::*slot)
 }
 } // namespace
 
-GameCodeState::GameCodeState() = default;
+GameCodeState::GameCodeState() : builtinResources(std::make_unique<BuiltinResourceManager>()) {}
 
 GameCodeState::~GameCodeState() = default;
 

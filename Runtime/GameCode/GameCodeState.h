@@ -1,6 +1,6 @@
 #pragma once
 // What the game-code area keeps while it runs: the behaviour managers, the active game object
-// lists, the tag and component requirement tables and the module slots
+// lists, the tag and component requirement tables, the built-in resources' table and the module slots
 // other areas fill (the script bridge fills its two while the runtime runs). One object
 // that the area's first start-up step ("game code state", before the object model's classes start) makes and
 // its last clean-up ends, so a second start finds nothing of the first. The parts that classes own are made
@@ -20,6 +20,7 @@ class IRaycast;
 namespace Zemra
 {
 class BehaviourManager;
+class BuiltinResourceManager;
 class FixedBehaviourManager;
 class LateBehaviourManager;
 class UpdateManager;
@@ -61,6 +62,8 @@ struct GameCodeState
     std::unique_ptr<ActiveGameObjectLists> activeLists;
     std::unique_ptr<RequirementTables> requirements;
     std::unique_ptr<TagTables> tags;
+    // The engine's built-in assets by name and class, filled by the player's graphics start-up.
+    std::unique_ptr<BuiltinResourceManager> builtinResources;
 
     IAnimation* animation = nullptr;
     IAnimationStateNetworkProvider* animationNetworkProvider = nullptr;
