@@ -41,6 +41,11 @@ EngineApiState& GetEngineApiState()
     return *gEngineApiState;
 }
 
+GenericClassTable* EngineApiGenericClasses()
+{
+    return gEngineApiState != nullptr ? &gEngineApiState->genericClasses : nullptr;
+}
+
 EngineApiState* FindEngineApiState()
 {
     return gEngineApiState;

@@ -1,14 +1,16 @@
 #pragma once
 // The engine API's running state: the subscribers of its static events, the GUI's master and
 // current events, the Game Center requests waiting for an answer, the display list and its
-// handlers, and the script log callback. The "engine api classes" step (RegisterEngineApiStartup)
-// makes it after the class records and its clean-up ends it before the runtime stops, so the
-// next run starts with none of them. Main thread only, except where a member says otherwise.
+// handlers, the script log callback and the closed generic event classes. The "engine api
+// classes" step (RegisterEngineApiStartup) makes it after the class records and its clean-up
+// ends it before the runtime stops, so the next run starts with none of them. Main thread only, except where
+// a member says otherwise.
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
+#include "scripting-api/ZemraEngine/GenericClasses.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StaticEvent.h"
@@ -66,6 +68,9 @@ struct EngineApiState
 
     // Read by the engine's log forwarding on any thread.
     std::atomic<Application::LogCallback> logCallback{nullptr};
+
+    // The closed ZemraEvent<T> classes asked for in this run.
+    GenericClassTable genericClasses;
 };
 
 // The running state; a use of the engine API's state outside its start-up ends the process with
