@@ -50,7 +50,8 @@ private:
 
 // The StaticClass of generic script class T, an instance of `definition` for `argument`; `table`
 // is null outside the area's run.
-template <class T> zrt::Class* GenericClassOf(GenericClassTable* table, zrt::Class* definition, zrt::Class* argument)
+template <class T>
+zrt::Class* GenericClassOf(GenericClassTable* table, zrt::Class* definition, zrt::Class* argument)
 {
     if (table != nullptr)
         if (zrt::Class* known = table->Find(definition, argument))
