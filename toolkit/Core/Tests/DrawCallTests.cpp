@@ -1,6 +1,7 @@
 // Widgets batched into draw calls by their panels: batching by material and depth, render
 // queues, partial refills and full rebuilds, the uploaded meshes and their limits, the clipped
-// shader variants, the draw-call pool, re-mapping of moved widgets, alpha and clipping culling.
+// shader variants, the draw-call pool, re-mapping of moved widgets, alpha and clipping culling;
+// what a second start of the toolkit finds of the first run's panels, pools, overlay and volume.
 // The clip rectangles handed to the shaders need shaders that run: DrawCallRenderTests.cpp.
 
 #include "Runtime/Filters/Mesh.h"
@@ -11,6 +12,8 @@
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/Tests/QuadWidget.h"
+#include "toolkit/Core/Tools/TolkDebug.h"
+#include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIDrawCall.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 
@@ -373,6 +376,40 @@ TEST_F(DrawCallTest, ThePoolHandsBackTheDrawCallParkedLast)
     panel->set_enabled(false);
     EXPECT_EQ(UIDrawCall::activeList()->size, 0);
     EXPECT_EQ(UIDrawCall::inactiveList()->size, 0);
+}
+
+TEST_F(DrawCallTest, TheToolkitStartedAgainFindsNoPanelPoolOverlayOrVolumeOfTheLastRun)
+{
+    UIPanel* panel = NewPanel("Panel");
+    NewQuad(panel, M, 0);
+    Frame();
+    UIDrawCall::Destroy(UIDrawCall::Create(panel, N, nullptr, nullptr));
+    ASSERT_EQ(UIPanel::list()->Count(), 1);
+    ASSERT_EQ(UIDrawCall::activeList()->size, 1);
+    ASSERT_EQ(UIDrawCall::inactiveList()->size, 1);
+    (TolkDebug::LogString)("first run");
+    TolkDebug::set_debugRaycast(true);
+    TolkTools::set_soundVolume(0.25f);
+
+    // The player with the toolkit stopped and started again in the same process, without the
+    // saved volume.
+    TearDown();
+    SetUp();
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Sound"));
+    EXPECT_EQ(UIPanel::list()->Count(), 0);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::inactiveList()->size, 0);
+    EXPECT_EQ(TolkDebug::lines()->Count(), 0);
+    EXPECT_FALSE(TolkDebug::debugRaycast());
+    EXPECT_FLOAT_EQ(TolkTools::soundVolume(), 1.0f);
+
+    // The new run batches its own panel from the start.
+    UIPanel* again = NewPanel("Again");
+    NewQuad(again, M, 0);
+    Frame();
+    EXPECT_EQ(UIPanel::list()->Count(), 1);
+    EXPECT_EQ(DrawCalls(again).size(), 1u);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 1);
 }
 
 TEST_F(DrawCallTest, AMovedWidgetIsReMappedWithoutARefill)
