@@ -4,8 +4,8 @@
 // draw calls and their pools, the shared corner arrays, the sound listener and volume, the debug
 // overlay and its log, what the localization has loaded and selected). The
 // "toolkit core classes" step makes it before it registers the classes and its clean-up ends it,
-// so a second start of the toolkit finds nothing of the first run. The script lists are held by
-// GC handles: they stay alive for the run and are released with it. Main thread only.
+// so a second start of the toolkit finds nothing of the first run. The script objects it keeps are
+// in its part the collector scans (ToolkitCoreObjects). Main thread only.
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,60 +41,72 @@ struct LocalizationState
     std::string language;
 };
 
+// The script objects the toolkit core keeps for the run. They sit in memory the script collector
+// scans, so what they point at stays alive for the run and is released with it; nothing here
+// owns native heap memory (the collector's memory is not read by leak checkers).
+struct ToolkitCoreObjects : zrt::CollectorScanned
+{
+    BetterList<UILabel*>* labels = nullptr;
+    BetterList<ZemraEngine::Vector3>* labelTempVerts = nullptr;
+    BetterList<int32_t>* labelTempIndices = nullptr;
+
+    zrt::List<UIRoot*>* roots = nullptr;
+    zrt::List<UIPanel*>* panels = nullptr;
+
+    // The draw calls in use and those kept for reuse, the cached index buffers and the clip
+    // shader property IDs.
+    BetterList<UIDrawCall*>* activeDrawCalls = nullptr;
+    BetterList<UIDrawCall*>* inactiveDrawCalls = nullptr;
+    zrt::List<zrt::Array<int32_t>*>* indexBufferCache = nullptr;
+    zrt::Array<int32_t>* clipRangeIDs = nullptr;
+    zrt::Array<int32_t>* clipArgsIDs = nullptr;
+
+    // The four-point arrays handed out by UIPanel's corners, UIRect's and TolkTools' sides.
+    zrt::Array<ZemraEngine::Vector3>* panelCorners = nullptr;
+    zrt::Array<ZemraEngine::Vector3>* rectSides = nullptr;
+    zrt::Array<ZemraEngine::Vector3>* toolSides = nullptr;
+
+    // The listener TolkTools plays sounds on.
+    ZemraEngine::AudioListener* soundListener = nullptr;
+    // TolkDebug's log lines and overlay.
+    zrt::List<zrt::String*>* debugLines = nullptr;
+    TolkDebug* debugOverlay = nullptr;
+};
+
 struct ToolkitCoreState
 {
     ToolkitCoreState() = default;
     ToolkitCoreState(const ToolkitCoreState&) = delete;
     ToolkitCoreState& operator=(const ToolkitCoreState&) = delete;
 
-    zrt::Handle<BetterList<UILabel*>> labels;
+    std::unique_ptr<ToolkitCoreObjects> objects = std::make_unique<ToolkitCoreObjects>();
+
     // Dynamic fonts and how many labels use each; one rebuild callback per font.
     std::vector<std::pair<ZemraEngine::Font*, int32_t>> labelFontUsage;
-    zrt::Handle<BetterList<ZemraEngine::Vector3>> labelTempVerts;
-    zrt::Handle<BetterList<int32_t>> labelTempIndices;
     // Set while UILabel::OnFontTextureChanged runs: re-requesting glyphs may rebuild the texture
     // again, and the rebuild's callback must not start a second pass over the labels inside the
     // first.
     bool labelRebuildRunning = false;
 
-    zrt::Handle<zrt::List<UIRoot*>> roots;
-    zrt::Handle<zrt::List<UIPanel*>> panels;
     // The frame in which the panels were last updated (-1: none yet, or asked again).
     int32_t panelUpdateFrame = -1;
 
-    // The draw calls in use and those kept for reuse, the cached index buffers and the clip
-    // shader property IDs.
-    zrt::Handle<BetterList<UIDrawCall*>> activeDrawCalls;
-    zrt::Handle<BetterList<UIDrawCall*>> inactiveDrawCalls;
-    zrt::Handle<zrt::List<zrt::Array<int32_t>*>> indexBufferCache;
-    zrt::Handle<zrt::Array<int32_t>> clipRangeIDs;
-    zrt::Handle<zrt::Array<int32_t>> clipArgsIDs;
-
-    // The four-point arrays handed out by UIPanel's corners, UIRect's and TolkTools' sides.
-    zrt::Handle<zrt::Array<ZemraEngine::Vector3>> panelCorners;
-    zrt::Handle<zrt::Array<ZemraEngine::Vector3>> rectSides;
-    zrt::Handle<zrt::Array<ZemraEngine::Vector3>> toolSides;
-
-    // The listener TolkTools plays sounds on, and the sound volume (the preference "Sound",
-    // read once per run unless set first).
-    zrt::Handle<ZemraEngine::AudioListener> soundListener;
+    // The sound volume (the preference "Sound", read once per run unless set first).
     bool soundVolumeLoaded = false;
     float soundVolume = 1.0f;
 
-    // TolkDebug: the raycast display, the overlay's log lines and the overlay.
+    // TolkDebug's raycast display.
     bool debugRaycast = false;
-    zrt::Handle<zrt::List<zrt::String*>> debugLines;
-    zrt::Handle<TolkDebug> debugOverlay;
 
     LocalizationState localization;
 };
 
-// The object `handle` holds, made by `make` when it holds none yet.
-template <class T, class Make> T* HeldOrMade(zrt::Handle<T>& handle, Make make)
+// The object in `slot`, made by `make` when there is none yet.
+template <class T, class Make> T* HeldOrMade(T*& slot, Make make)
 {
-    if (handle.IsEmpty())
-        handle.Reset(make());
-    return handle.Get();
+    if (slot == nullptr)
+        slot = make();
+    return slot;
 }
 
 // The running toolkit's state; a use of the toolkit's classes outside its start-up ends the

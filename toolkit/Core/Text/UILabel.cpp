@@ -205,12 +205,14 @@ std::vector<std::pair<Font*, int32_t>>& LabelFontUsage()
 
 BetterList<Vector3>* LabelTempVerts()
 {
-    return HeldOrMade(GetToolkitCoreState().labelTempVerts, [] { return BetterList<Vector3>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->labelTempVerts,
+                      [] { return BetterList<Vector3>::New(); });
 }
 
 BetterList<int32_t>* LabelTempIndices()
 {
-    return HeldOrMade(GetToolkitCoreState().labelTempIndices, [] { return BetterList<int32_t>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->labelTempIndices,
+                      [] { return BetterList<int32_t>::New(); });
 }
 
 bool LabelTextEquals(zrt::String* a, zrt::String* b)
@@ -251,7 +253,7 @@ float LabelRound(float v)
 
 BetterList<UILabel*>* UILabel::list()
 {
-    return HeldOrMade(GetToolkitCoreState().labels, [] { return BetterList<UILabel*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->labels, [] { return BetterList<UILabel*>::New(); });
 }
 
 void UILabel::ClearLayoutFonts()

@@ -29,7 +29,8 @@ constexpr int32_t kDebugLineLimit = 20;
 
 zrt::List<zrt::String*>* TolkDebug::lines()
 {
-    return HeldOrMade(GetToolkitCoreState().debugLines, [] { return zrt::List<zrt::String*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->debugLines,
+                      [] { return zrt::List<zrt::String*>::New(); });
 }
 
 bool TolkDebug::debugRaycast()
@@ -48,11 +49,11 @@ void TolkDebug::set_debugRaycast(bool value)
 
 void TolkDebug::CreateInstance()
 {
-    zrt::Handle<TolkDebug>& overlay = GetToolkitCoreState().debugOverlay;
-    if (Object::Alive(overlay.Get()))
+    TolkDebug*& overlay = GetToolkitCoreState().objects->debugOverlay;
+    if (Object::Alive(overlay))
         return;
     ZemraEngine::GameObject* go = ZemraEngine::GameObject::New("_Tolk Debug");
-    overlay.Reset(go->AddComponent<TolkDebug>());
+    overlay = go->AddComponent<TolkDebug>();
     Object::DontDestroyOnLoad(go);
 }
 

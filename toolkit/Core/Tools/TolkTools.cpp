@@ -86,8 +86,7 @@ ZemraEngine::AudioSource* TolkTools::PlaySound(ZemraEngine::AudioClip* clip, flo
     volume *= soundVolume();
     if (!Object::Alive(clip) || volume <= 0.01f)
         return nullptr;
-    zrt::Handle<ZemraEngine::AudioListener>& held = GetToolkitCoreState().soundListener;
-    ZemraEngine::AudioListener* chosen = held.Get();
+    ZemraEngine::AudioListener*& chosen = GetToolkitCoreState().objects->soundListener;
     if (!GetActive(chosen))
     {
         // The first enabled, active listener; none keeps the one held (it may be disabled).
@@ -109,8 +108,6 @@ ZemraEngine::AudioSource* TolkTools::PlaySound(ZemraEngine::AudioClip* clip, flo
         if (Object::Alive(camera))
             chosen = camera->gameObject()->AddComponent<ZemraEngine::AudioListener>();
     }
-    if (chosen != held.Get())
-        held.Reset(chosen);
     if (!GetActive(chosen))
         return nullptr;
     ZemraEngine::AudioSource* source = AddMissingComponent<ZemraEngine::AudioSource>(chosen->gameObject());
@@ -799,7 +796,7 @@ Vector2 TolkTools::screenSize()
 
 zrt::Array<Vector3>* TolkTools::Sides()
 {
-    return HeldOrMade(GetToolkitCoreState().toolSides, [] { return zrt::Array<Vector3>::New(4); });
+    return HeldOrMade(GetToolkitCoreState().objects->toolSides, [] { return zrt::Array<Vector3>::New(4); });
 }
 
 namespace

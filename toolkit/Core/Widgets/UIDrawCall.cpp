@@ -145,12 +145,14 @@ Vector2 Sharpness(const Vector4& cr, const Vector2& soft)
 
 BetterList<UIDrawCall*>* UIDrawCall::activeList()
 {
-    return HeldOrMade(GetToolkitCoreState().activeDrawCalls, [] { return BetterList<UIDrawCall*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->activeDrawCalls,
+                      [] { return BetterList<UIDrawCall*>::New(); });
 }
 
 BetterList<UIDrawCall*>* UIDrawCall::inactiveList()
 {
-    return HeldOrMade(GetToolkitCoreState().inactiveDrawCalls, [] { return BetterList<UIDrawCall*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->inactiveDrawCalls,
+                      [] { return BetterList<UIDrawCall*>::New(); });
 }
 
 UIDrawCall* UIDrawCall::Create(UIPanel* panel, Material* mat, Texture* tex, Shader* shader)
@@ -531,7 +533,7 @@ bool UIDrawCall::UploadPatchedPositions()
 zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount)
 {
     zrt::List<zrt::Array<int32_t>*>* cache =
-        HeldOrMade(GetToolkitCoreState().indexBufferCache,
+        HeldOrMade(GetToolkitCoreState().objects->indexBufferCache,
                    [] { return zrt::List<zrt::Array<int32_t>*>::New(maxIndexBufferCache); });
     for (int32_t i = 0; i < cache->Count(); ++i)
         if ((*cache)[i]->Length() == indexCount)
@@ -559,7 +561,7 @@ zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, 
 zrt::Array<int32_t>* UIDrawCall::ClipRange()
 {
     // The fourth level is named "_ClipRange4": the clipped shaders are keyed by these names.
-    return HeldOrMade(GetToolkitCoreState().clipRangeIDs,
+    return HeldOrMade(GetToolkitCoreState().objects->clipRangeIDs,
                       [] {
                           return PropertyIDs({"_ClipRange0", "_ClipRange1", "_ClipRange2", "_ClipRange4"});
                       });
@@ -567,7 +569,7 @@ zrt::Array<int32_t>* UIDrawCall::ClipRange()
 
 zrt::Array<int32_t>* UIDrawCall::ClipArgs()
 {
-    return HeldOrMade(GetToolkitCoreState().clipArgsIDs,
+    return HeldOrMade(GetToolkitCoreState().objects->clipArgsIDs,
                       [] {
                           return PropertyIDs({"_ClipArgs0", "_ClipArgs1", "_ClipArgs2", "_ClipArgs3"});
                       });

@@ -128,12 +128,13 @@ UIPanel::UIPanel() : widgets(BetterList<UIWidget*>::New()), drawCalls(BetterList
 
 zrt::List<UIPanel*>* UIPanel::list()
 {
-    return HeldOrMade(GetToolkitCoreState().panels, [] { return zrt::List<UIPanel*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->panels, [] { return zrt::List<UIPanel*>::New(); });
 }
 
 zrt::Array<Vector3>* UIPanel::Corners()
 {
-    return HeldOrMade(GetToolkitCoreState().panelCorners, [] { return zrt::Array<Vector3>::New(4); });
+    return HeldOrMade(GetToolkitCoreState().objects->panelCorners,
+                      [] { return zrt::Array<Vector3>::New(4); });
 }
 
 UIPanel::SpringStarter UIPanel::s_SpringStarter = nullptr;
