@@ -9,6 +9,7 @@
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
+#include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Text/Localization.h"
 #include "toolkit/Core/Tools/BetterList.h"
 
@@ -41,6 +42,30 @@ struct LocalizationState
     std::string language;
 };
 
+// What UICamera keeps besides its public static fields (UICamera.cpp): the event cameras, the
+// selection and scheme about to change, the pointer records and the hits of the last raycast.
+struct UICameraRunState
+{
+    BetterList<UICamera*>* s_List = nullptr;
+    ZemraEngine::GameObject* mGenericHandler = nullptr;
+    ZemraEngine::GameObject* mCurrentSelection = nullptr;
+    ZemraEngine::GameObject* mNextSelection = nullptr;
+    UICamera::ControlScheme mNextScheme = UICamera::ControlScheme::Controller;
+    // Pending changes that a release settled at once: the next ones to resume do nothing.
+    int32_t mSettledChanges = 0;
+    zrt::Array<UICamera::MouseOrTouch*>* mMouse = nullptr;
+    ZemraEngine::GameObject* mHover = nullptr;
+    UICamera::MouseOrTouch* s_Controller = nullptr;
+    float mNextEvent = 0.0f;
+    // The active touches: ids and their records, index for index.
+    BetterList<int32_t>* mTouchIDs = nullptr;
+    BetterList<UICamera::MouseOrTouch*>* mTouches = nullptr;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    BetterList<UICamera::DepthEntry>* mHits = nullptr;
+    bool mNotifying = false;
+};
+
 // The script objects the toolkit core keeps for the run. They sit in memory the script collector
 // scans, so what they point at stays alive for the run and is released with it; nothing here
 // owns native heap memory (the collector's memory is not read by leak checkers).
@@ -71,6 +96,8 @@ struct ToolkitCoreObjects : zrt::CollectorScanned
     // TolkDebug's log lines and overlay.
     zrt::List<zrt::String*>* debugLines = nullptr;
     TolkDebug* debugOverlay = nullptr;
+
+    UICameraRunState camera;
 };
 
 struct ToolkitCoreState
@@ -112,6 +139,10 @@ template <class T, class Make> T* HeldOrMade(T*& slot, Make make)
 // The running toolkit's state; a use of the toolkit's classes outside its start-up ends the
 // process with a message.
 ToolkitCoreState& GetToolkitCoreState();
+inline UICameraRunState& UICameraRun()
+{
+    return GetToolkitCoreState().objects->camera;
+}
 // The step's own work (ToolkitCoreStartup.cpp).
 void CreateToolkitCoreState();
 void DestroyToolkitCoreState();
