@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
@@ -597,8 +598,10 @@ namespace Zemra
 {
 void RegisterShaderClasses()
 {
-    // The area's state lives from the first start-up step to the last clean-up.
+    // The area's state lives from the first start-up step to the last clean-up; the game code's
+    // state holds the built-in resources' table the Shader class start-up fills.
     RegisterShadersStateStartup();
+    RegisterGameCodeStateStartup();
     ProvideClassImplementation(ClassID(Shader), &Shader::RegisterClass, &InstallShaderLookup, nullptr,
                                &RemoveShaderLookup);
     ProvideClassImplementation(ClassID(ScriptMapper), &ScriptMapper::RegisterClass);

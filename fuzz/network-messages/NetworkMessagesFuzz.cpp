@@ -126,7 +126,8 @@ const FuzzScene& StartFuzzScene()
         FuzzScene scene;
         RegisterNetworkStartup();
         Zemra::RegisterMonoClasses();
-        if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+        Zemra::RegisterScriptingStartup();
+        if (!StartupDriver::Run(StartupLevel::Scripting))
             std::abort();
         RegisterEngineScriptClasses();
         zrt::RegisterClasses<FuzzNetworkImage::FuzzRPCScript>();

@@ -3,6 +3,7 @@
 // download is done and a disposed download.
 
 #include "scripting-api/ZemraEngine/Downloads.h"
+#include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -97,7 +98,7 @@ protected:
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
         SetGfxDevice(new RecordingGfxDevice());
-        m_RegisterAreas = [] { RegisterEngineApiClassesStartup(); };
+        m_RegisterAreas = [] { ZemraEngine::RegisterEngineApiStartup(); };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
