@@ -15,6 +15,7 @@
 #include "platform/net-kit/NatPunchthrough.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/network-players/NetworkPlayerRecords.h"
 #include "testing/object-model/ObjectBytes.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
@@ -289,7 +290,7 @@ TEST_F(NetworkManagerTest, RelayedCallsReachOtherPlayersAndTheBuffer)
         size_t buffered;
     };
     // Player 3 takes no group 1; mode 3 (one target) is not relayed here.
-    server->GetPlayersForTests()[2].sendGroupMask = ~2u;
+    NetworkPlayerRecords::Of(*server)[2].sendGroupMask = ~2u;
     const Case cases[] = {
         {5, 0, {0, 1, 1}, 1}, {4, 0, {0, 0, 0}, 2}, {0, 0, {0, 0, 0}, 2},
         {3, 0, {0, 0, 0}, 2}, {1, 1, {0, 1, 0}, 2}, {6, 1, {0, 1, 0}, 3},
@@ -307,7 +308,7 @@ TEST_F(NetworkManagerTest, RelayedCallsReachOtherPlayersAndTheBuffer)
     EXPECT_EQ(server->GetRPCBuffer().front().arguments->GetNumberOfBitsUsed(), 32u);
 
     // A player about to leave gets nothing.
-    server->GetPlayersForTests()[1].disconnecting = true;
+    NetworkPlayerRecords::Of(*server)[1].disconnecting = true;
     counts[1] = 0;
     server->RelayRPC("Move", 1, NetworkViewID(), 0, nullptr, sender, &arguments);
     Pump({clients[1]});
@@ -710,7 +711,7 @@ TEST_F(NetworkViewTest, StateFromAnyoneButTheServerIsIgnored)
     NetworkPlayerInfo record;
     record.playerID = 9;
     record.address = stranger.GetInternalID();
-    client->GetPlayersForTests().push_back(record);
+    NetworkPlayerRecords::Of(*client).push_back(record);
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
     sendState();
     client->SetDebugLevel(0);
