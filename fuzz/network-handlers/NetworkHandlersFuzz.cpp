@@ -13,6 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStartup.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
@@ -28,7 +29,7 @@ void StartOnce()
 {
     static const bool s_Started = []
     {
-        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(kNetworkTransportKey, "in-process");
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
         return StartupDriver::Run(StartupLevel::GameCode);

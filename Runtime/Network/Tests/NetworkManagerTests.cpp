@@ -8,6 +8,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkStartup.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "base/Utilities/Log.h"
@@ -36,7 +37,7 @@ protected:
     void ProvideAreas() override
     {
         // The managers talk over the in-process network: every message is there at once.
-        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(kNetworkTransportKey, "in-process");
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
     }
@@ -808,8 +809,9 @@ Object* CloneNothing(Object&, const Vector3f&, const Quaternionf&, void (*)(Obje
 }
 } // namespace
 
-TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfTheFirst)
+TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesNorThePortsOfTheFirst)
 {
+    SettingsTesting::Set(kNetworkTransportKey, "in-process");
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -819,6 +821,12 @@ TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfT
         EXPECT_EQ(GetNetworkInstantiateCloner(), nullptr);
         std::vector<std::string> names;
         EXPECT_EQ(CopyScriptRPCNames(0, names), 0u);
+        // The in-process network is the run's: its first peer takes the first port again.
+        {
+            std::unique_ptr<NetKit::Peer> peer = NewNetworkPeer();
+            ASSERT_TRUE(peer->Startup(4, 0));
+            EXPECT_EQ(peer->GetInternalID().port, 40000);
+        }
 
         SetNetworkInstantiateCloner(&CloneNothing);
         for (const char* name : {"Move", "Fire", "Move"})
@@ -833,5 +841,10 @@ TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfT
         AddScriptRPCName("Late");
         EXPECT_EQ(CopyScriptRPCNames(0, names), 0u);
         EXPECT_EQ(GetNetworkInstantiateCloner(), nullptr);
+        LogCapture log;
+        EXPECT_NE(NewNetworkPeer(), nullptr);
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "the in-process network exists only while the networking runs"));
     }
+    SettingsTesting::Clear();
 }
