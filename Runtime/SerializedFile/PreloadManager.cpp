@@ -16,7 +16,6 @@ constexpr double kWaitForAllSleepSeconds = 0.020;
 constexpr double kStopSleepSeconds = 0.010;
 
 PreloadManager* gPreloadManager = nullptr;
-std::atomic<UnloadUnusedAssetsHandler> gUnloadUnusedAssetsHandler{nullptr};
 } // namespace
 
 // ---- Operations ---------------------------------------------------------------------------
@@ -53,12 +52,14 @@ void UnloadUnusedAssetsOperation::IntegrateMainThread()
 
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler)
 {
-    gUnloadUnusedAssetsHandler.store(handler, std::memory_order_release);
+    if (SerializedFileState* state = GetSerializedFileState())
+        state->unloadUnusedAssets.store(handler, std::memory_order_release);
 }
 
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler()
 {
-    return gUnloadUnusedAssetsHandler.load(std::memory_order_acquire);
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? state->unloadUnusedAssets.load(std::memory_order_acquire) : nullptr;
 }
 
 // ---- Manager ------------------------------------------------------------------------------

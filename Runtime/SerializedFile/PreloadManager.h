@@ -71,7 +71,8 @@ public:
 
 // The asset collector's "collect now" (main thread), run by an unload operation and after
 // every replacing level load; null until that area installs it (an unload operation then
-// only completes).
+// only completes). Kept by the running loading state (SerializedFileState.h) until its clean-up;
+// outside a run setting it keeps nothing.
 using UnloadUnusedAssetsHandler = void (*)();
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler);
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler();

@@ -4,10 +4,14 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "Runtime/SerializedFile/SerializedFileState.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -620,5 +624,23 @@ TEST_F(ThreadedLoadingTest, MultiFileFixtureLoadsLikeALevel)
     EXPECT_EQ(loadedMaterial->m_Strong.GetInstanceID(), sharedMaterialId);
     EXPECT_EQ(loadedMaterial->m_Weak.GetInstanceID(), base + 2); // (0, 1): the level's game object
     EXPECT_EQ(static_cast<TestBehaviour*>(FindObjectNoLock(base + 8))->m_Value, 5);
+}
+
+int32_t OrderTen(Object&)
+{
+    return 10;
+}
+
+const StateSlot kLoadingSlots[] = {
+    {"execution order", [] { AwakeFromLoadQueue::SetExecutionOrderCallback(&OrderTen); },
+     &AwakeFromLoadQueue::HasExecutionOrderCallback},
+    {"unload unused assets", [] { SetUnloadUnusedAssetsHandler([] {}); },
+     [] { return GetUnloadUnusedAssetsHandler() != nullptr; }},
+};
+
+TEST(SerializedFileStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
+{
+    ExpectSlotsEndWithEachRun(&RegisterSerializedFileStartup, kLoadingSlots);
+    EXPECT_EQ(GetSerializedFileState(), nullptr);
 }
 } // namespace
