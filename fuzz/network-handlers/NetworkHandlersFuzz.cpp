@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CreateObjectByClassId(ClassID(NetworkManager), 0, kMemBaseObject, CreateDefault));
     manager->AwakeAfterLoad(0);
     SetGameManager(ManagerContext_NetworkManager, manager);
-    NetKit::Peer peer;
+    NetKit::Peer peer{GetNetworkState()->inProcessNetwork};
     if (server)
     {
         if (!manager->InitializeServer(4, 0) || !peer.Startup(0, 0) ||

@@ -128,7 +128,7 @@ TEST_F(NetworkManagerTest, BatchesFromAnyoneButTheServerAreRefused)
     // A stranger reaches the client, which is no server: the connection is closed, and its
     // batch, sent right behind the connection, is refused.
     client->GetPeer().SetMaximumIncomingConnections(1);
-    NetKit::Peer stranger;
+    NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
     BitStream batch;
@@ -173,7 +173,7 @@ TEST_F(NetworkManagerTest, PacketsAreDispatchedByTheirIDBehindTheTimeStamp)
 {
     NetworkManager* server = NewServer();
     server->SetDebugLevel(2);
-    NetKit::Peer raw;
+    NetKit::Peer raw{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(raw.Startup(0, 0));
     ASSERT_TRUE(raw.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     const SystemAddress serverAddress = server->GetOwnAddress();
@@ -216,7 +216,7 @@ TEST_F(NetworkManagerTest, PacketsAreDispatchedByTheirIDBehindTheTimeStamp)
 TEST_F(NetworkManagerTest, RelayedCallsFindTheirInnerIDAndSender)
 {
     NetworkManager* server = NewServer();
-    NetKit::Peer proxy;
+    NetKit::Peer proxy{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(proxy.Startup(0, 0));
     ASSERT_TRUE(proxy.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     server->PerFrameUpdate();
@@ -255,7 +255,7 @@ TEST_F(NetworkManagerTest, RelayedCallsFindTheirInnerIDAndSender)
     EXPECT_TRUE(log.Contains(LogModeError, "Unhandled relayed message -1 from"));
 
     // A relay from anybody but the proxy is refused: it could name any address as its caller.
-    NetKit::Peer impostor;
+    NetKit::Peer impostor{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(impostor.Startup(0, 0));
     ASSERT_TRUE(impostor.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     BitStream forged;
@@ -410,7 +410,7 @@ TEST_F(NetworkManagerTest, NatAndProxyNoticesAreReportedAndTheRelayPortKept)
 {
     NetworkManager* server = NewServer();
     server->SetDebugLevel(2);
-    NetKit::Peer helper;
+    NetKit::Peer helper{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(helper.Startup(0, 0));
     ASSERT_TRUE(helper.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     server->SetProxyAddress(helper.GetInternalID());
@@ -446,7 +446,7 @@ TEST_F(NetworkManagerTest, NatAndProxyNoticesAreReportedAndTheRelayPortKept)
 
 TEST_F(NetworkManagerTest, AClientReachesAServerByItsGUIDThroughTheFacilitator)
 {
-    NetKit::Peer facilitator;
+    NetKit::Peer facilitator{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(facilitator.Startup(8, 0));
     NetKit::NatPunchthroughServer punchthrough(facilitator);
     const SystemAddress facilitatorAddress = facilitator.GetInternalID();
@@ -511,7 +511,7 @@ TEST_F(NetworkManagerTest, TheConnectionTesterTurnsAnswersIntoAStatus)
     {
         SCOPED_TRACE(c.name);
         NetworkManager* manager = NewManager();
-        NetKit::Peer tester;
+        NetKit::Peer tester{GetNetworkState()->inProcessNetwork};
         ASSERT_TRUE(tester.Startup(c.testerSlots, 0));
         manager->SetConnectionTesterAddress(tester.GetInternalID());
         ASSERT_TRUE(manager->StartConnectionTest(c.mode));
@@ -684,7 +684,7 @@ TEST_F(NetworkViewTest, StateFromAnyoneButTheServerIsIgnored)
     NetworkView* remote = NewView(client, NetworkViewID::MakeSceneID(1));
     TransformOf(remote).SetLocalPosition(Vector3f(7, 7, 7));
     client->GetPeer().SetMaximumIncomingConnections(1);
-    NetKit::Peer stranger;
+    NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
     BitStream state;

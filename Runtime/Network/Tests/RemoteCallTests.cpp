@@ -273,7 +273,7 @@ TEST_F(RemoteCallTest, CallsForOnePlayerAreRelayedOnlyByTheServerForItsPlayers)
     ASSERT_TRUE(m_Server->GetPeer().RPC("Move", &relay, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                                         other->GetOwnAddress(), false, nullptr));
     Run(other);
-    NetKit::Peer stranger;
+    NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", m_Server->GetPort(), nullptr, 0));
     Call("Move", CallPayload(viewID, 3, move, 1), nullptr, &stranger);
