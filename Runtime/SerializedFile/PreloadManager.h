@@ -124,10 +124,13 @@ private:
     std::atomic<PreloadManagerOperation*> m_IntegrationSlot{nullptr};
 };
 
-// Created on first use.
+// Created on first use while the loading layer runs (SerializedFileState.h: the state holds it;
+// only a running area queues work); the "persistent manager" step's clean-up ends it at the
+// latest, so a second start finds none.
 PreloadManager& GetPreloadManager();
+// Null when not made, and outside a run.
 PreloadManager* GetPreloadManagerPtr();
 // Stops the loading thread when the manager exists (quit).
 void StopPreloadManager();
-// Destroys the manager (stopping it first) and clears the global.
+// Destroys the manager (stopping it first).
 void ShutdownPreloadManager();

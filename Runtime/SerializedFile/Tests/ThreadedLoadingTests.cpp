@@ -638,9 +638,27 @@ const StateSlot kLoadingSlots[] = {
      [] { return GetUnloadUnusedAssetsHandler() != nullptr; }},
 };
 
-TEST(SerializedFileStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
+TEST(SerializedFileStateTest, ASecondStartFindsNoSlotOrManagerOfTheFirstAndNoneIsKeptOutsideARun)
 {
     ExpectSlotsEndWithEachRun(&RegisterSerializedFileStartup, kLoadingSlots);
     EXPECT_EQ(GetSerializedFileState(), nullptr);
+    int32_t firstRunFile = -1;
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StateStepRun running(&RegisterSerializedFileStartup);
+        EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
+        EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+        EXPECT_NE(GetPreloadManagerPtr(), nullptr);
+        ASSERT_NE(GetPersistentManagerPtr(), nullptr);
+        // A fresh persistent manager: the file the first run named is unknown.
+        if (run == 1)
+            firstRunFile = GetPersistentManager().InsertPathName("first-run-file", true);
+        else
+            EXPECT_NE(GetPersistentManager().PathIDToPathName(firstRunFile), "first-run-file");
+    }
+    EXPECT_GE(firstRunFile, 0);
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+    EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
 }
 } // namespace
