@@ -824,7 +824,7 @@ TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesNor
         // The in-process network is the run's: its first peer takes the first port again.
         {
             std::unique_ptr<NetKit::Peer> peer = NewNetworkPeer();
-            ASSERT_TRUE(peer->Startup(4, 0));
+            EXPECT_TRUE(peer->Startup(4, 0));
             EXPECT_EQ(peer->GetInternalID().port, 40000);
         }
 
