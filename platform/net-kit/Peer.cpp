@@ -1,6 +1,5 @@
 #include "platform/net-kit/Peer.h"
 
-#include "base/Utilities/Settings.h"
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/UdpTransport.h"
 
@@ -81,13 +80,7 @@ void WriteRPCMessage(BitStream& out, const std::string& name, const BitStream* a
         out.WriteBytes(arguments->GetData(), arguments->GetNumberOfBytesUsed());
 }
 
-Peer::Peer() : m_Guid(NewGuid())
-{
-    if (Settings::GetString(kTransportKey, "udp") == "in-process")
-        m_Transport = std::make_unique<LoopbackTransport>(LoopbackNetwork::Default(), m_Guid);
-    else
-        m_Transport = std::make_unique<UdpTransport>(m_Guid);
-}
+Peer::Peer() : m_Guid(NewGuid()), m_Transport(std::make_unique<UdpTransport>(m_Guid)) {}
 
 Peer::Peer(LoopbackNetwork& network)
     : m_Guid(NewGuid()), m_Transport(std::make_unique<LoopbackTransport>(network, m_Guid))
