@@ -83,6 +83,6 @@ struct DeviceState
 // Null while the area is not started. Any thread may ask (Game Center's queue); threads that
 // hand work over are done before the area stops.
 DeviceState* GetDeviceState();
-// The step that makes the state; RegisterDeviceStartup registers it, and so may a fixture that
-// needs only the area's state.
+// The step that makes the state (after the shell's, which it registers); RegisterDeviceStartup
+// registers it, and so may a fixture that needs only the area's state.
 void RegisterDeviceStateStartup();
