@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
+#include "base/Utilities/SanitizerBuild.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +11,8 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZEMRA_ADDRESS_SANITIZER) || defined(ZEMRA_THREAD_SANITIZER)
 #define ZEMRA_HEAP_IS_SANITIZER_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZEMRA_HEAP_IS_SANITIZER_HEAP 1
-#endif
 #endif
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/SanitizerBuild.h"
 #include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/RuntimeInternal.h"
@@ -54,14 +55,8 @@ void FinalizerCallback(void* object, void*)
 // lists with the other threads stopped is ordered by signals that the race detector cannot follow.
 namespace
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(ZEMRA_THREAD_SANITIZER)
 constexpr bool kThreadCaches = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadCaches = false;
-#else
-constexpr bool kThreadCaches = true;
-#endif
 #else
 constexpr bool kThreadCaches = true;
 #endif
