@@ -148,7 +148,6 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
         InitGLES30Caps(gl, m_Caps);
     else
         InitGLES20Caps(gl, m_Caps);
-    GetGraphicsCapsGLES() = m_Caps;
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.rendererString = m_Caps.rendererString;
     caps.vendorString = m_Caps.vendorString;
@@ -191,7 +190,10 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     InitRenderTargets();
     ResetDeviceState();
     if (IsGLES30())
+    {
         DataBufferPoolGLES30::Get().SetGL(&m_GL);
+        DataBufferPoolGLES30::Get().SetWritesThroughMapping(m_Caps.hasMapBuffer);
+    }
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -209,6 +211,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         pool.DeleteAll();
         pool.SetGL(nullptr);
+        pool.SetWritesThroughMapping(false);
     }
     if (s_CurrentDevice == this)
         s_CurrentDevice = nullptr;
