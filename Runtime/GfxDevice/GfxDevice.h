@@ -471,14 +471,11 @@ public:
 // thread that drives the device touches it.
 namespace TextureIdMap
 {
-// Once per process; later calls do nothing.
-void Init();
+// The map lives in the area's state: registrations without a started area are dropped.
 void Register(TextureID texture, intptr_t nativeHandle);
 void Unregister(TextureID texture);
 // 0 for an ID never registered.
 intptr_t Query(TextureID texture);
-// Frees the map (process exit, tests); the next Init starts it empty.
-void Cleanup();
 } // namespace TextureIdMap
 
 // Process-wide access. GetGfxDevice is only valid while IsGfxDevicePresent.

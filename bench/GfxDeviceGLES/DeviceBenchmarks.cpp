@@ -10,6 +10,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,8 @@ struct Vertex
 // One context, one device, the materials and the mesh, made once for the process.
 struct Scene
 {
+    // The device area's state (texture IDs and their native names) for the scene's device.
+    GfxDeviceAreaScope area;
     EGLSurfacelessContext context;
     std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::unique_ptr<GpuProgramCreationOutput>> outputs;
@@ -78,7 +81,6 @@ struct Scene
         SetLogOutputHook(Quiet);
         device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES30()));
         SetLogOutputHook(nullptr);
-        TextureIdMap::Init();
         FastPropertyName::Init("_MainTex");
         device->SetViewport(0, 0, 256, 256);
         std::mt19937 random(1);

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
@@ -83,6 +84,7 @@ struct Fixture
     {
         RegisterSerializedFileStartup();
         RegisterGraphicsClasses();
+        Zemra::RegisterGfxDeviceStateStartup();
         RunStartupOrAbort(StartupLevel::Serialization);
         device = new BenchDevice;
         SetGfxDevice(device);
@@ -116,11 +118,11 @@ struct Fixture
     }
     ~Fixture()
     {
+        SetGfxDevice(nullptr);
         StartupDriver::Shutdown();
         for (const std::string& path : paths)
             std::remove(path.c_str());
         rmdir(folder.c_str());
-        SetGfxDevice(nullptr);
         delete device;
     }
 };

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/RecordingGLApi.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@ protected:
     void TearDown() override;
     std::unique_ptr<GfxDeviceGLES> MakeDevice(int majorVersion);
 
+    // The device area's state (texture IDs and their native names) for the test's devices.
+    GfxDeviceAreaScope m_DeviceArea;
     EGLSurfacelessContext m_Context;
 };
 
@@ -48,5 +51,6 @@ protected:
     void TearDown() override;
     std::unique_ptr<GfxDeviceGLES> MakeDevice(bool gles30);
 
+    GfxDeviceAreaScope m_DeviceArea;
     RecordingGLApi m_GL;
 };

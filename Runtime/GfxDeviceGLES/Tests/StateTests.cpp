@@ -104,7 +104,6 @@ TEST_F(RecordingGLESTest, AlphaTestGoesThroughTheVendorEntryPointOnly)
 TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
 {
     auto device = MakeDevice(false);
-    TextureIdMap::Init();
     TextureIdMap::Register(41, 9);
     DeviceBlendState* blend = device->CreateBlendState(Blend(5, 10, 5, 10));
     DeviceRasterState* raster = device->CreateRasterState(Raster(2, 0, 0));
@@ -155,7 +154,6 @@ TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
     device->SetBlendState(device->CreateBlendState(Blend(1, 0, 1, 0)), -1.0f);
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 1, 1, 1)));
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDisable", GL_BLEND)));
-    TextureIdMap::Cleanup();
 }
 
 TEST_F(RecordingGLESTest, DepthStencilAndRasterStatesIssueOnlyChanges)
@@ -231,7 +229,6 @@ TEST_F(RecordingGLESTest, ClearResetsOnlyTheStateItTouches)
 
 TEST_F(RecordingGLESTest, TextureBindingCachesDifferBetweenTheDevices)
 {
-    TextureIdMap::Init();
     auto gles20 = MakeDevice(false);
     gles20->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
     EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glActiveTexture", GL_TEXTURE3),
@@ -239,12 +236,10 @@ TEST_F(RecordingGLESTest, TextureBindingCachesDifferBetweenTheDevices)
     auto gles30 = MakeDevice(true);
     gles30->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
     EXPECT_TRUE(m_GL.Log().empty());
-    TextureIdMap::Cleanup();
 }
 
 TEST_F(RecordingGLESTest, TextureParamsClampAnisotropyAndDropTrilinearWithoutMips)
 {
-    TextureIdMap::Init();
     m_GL.strings[GL_EXTENSIONS] = "GL_EXT_texture_filter_anisotropic";
     m_GL.integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 4;
     auto device = MakeDevice(false);
@@ -268,7 +263,6 @@ TEST_F(RecordingGLESTest, TextureParamsClampAnisotropyAndDropTrilinearWithoutMip
                                             GL_LINEAR_MIPMAP_LINEAR)));
     EXPECT_THAT(m_GL.Log(),
                 Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE)));
-    TextureIdMap::Cleanup();
 }
 
 TEST_F(RecordingGLESTest, TransformsKeepTheirProductCached)

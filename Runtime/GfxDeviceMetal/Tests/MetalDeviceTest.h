@@ -5,6 +5,7 @@
 #include "Runtime/GfxDeviceMetal/FixedFunctionMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,8 @@ protected:
         return nullptr;
     }
 
+    // The device area's state (texture IDs) for the test's device.
+    GfxDeviceAreaScope m_DeviceArea;
     int m_LiveBefore = 0;
     MetalDevice* m_Metal = nullptr;
     MetalCommandQueue* m_Queue = nullptr;
