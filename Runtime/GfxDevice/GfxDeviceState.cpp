@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "base/Utilities/AreaState.h"
 
 namespace
@@ -14,9 +16,15 @@ GfxDeviceState::GfxDeviceState()
 {
     textureMap.set_empty_key(static_cast<uint64_t>(-1));
     textureMap.set_deleted_key(static_cast<uint64_t>(-2));
+    AddBuiltinShaderKeywords(shaderKeywords);
 }
 
-GfxDeviceState::~GfxDeviceState() = default;
+GfxDeviceState::~GfxDeviceState()
+{
+    // A shader system that was not stopped leaves its globals to the run's end (the pointer to
+    // this state is cleared only after it is deleted, so the release finds them).
+    ShaderLab::ReleaseShaderLabGlobals();
+}
 
 namespace Zemra
 {
@@ -32,6 +40,9 @@ void RegisterGfxDeviceStateStartup()
 
 GfxDeviceState* EnsureGfxDeviceState()
 {
+    // Outside a run nothing is registered: the next run starts only what its caller chose.
+    if (gGfxDeviceState == nullptr && StartupDriver::GetReachedLevel() < 0)
+        return nullptr;
     return GfxDeviceStateSteps::Ensure(StartupLevel::Core, kGfxDeviceStateStep);
 }
 } // namespace Zemra

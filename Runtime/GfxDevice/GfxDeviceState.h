@@ -17,8 +17,17 @@
 #include <sparsehash/dense_hash_map>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
+
+namespace ShaderLab
+{
+class PropertySheet;
+class TexEnv;
+} // namespace ShaderLab
 
 struct GfxDeviceState
 {
@@ -46,6 +55,17 @@ struct GfxDeviceState
 
     // The default texture of each dimension code (Runtime/Graphics' built-in textures).
     TextureID defaultTextureIDs[6] = {};
+
+    // What the device and the shader system share: the property names with their IDs (ordered
+    // by byte comparison, case-sensitive) and the next ordinary ID, the shader keywords (the
+    // built-in ones at their fixed indices), and, while the shader system runs, the global
+    // property sheet, a default texture slot per dimension code and the global maximum LOD.
+    std::map<std::string, int> propertyNames;
+    int nextOrdinaryPropertyID = 0;
+    std::map<std::string, int> shaderKeywords;
+    ShaderLab::PropertySheet* globalSheet = nullptr;
+    ShaderLab::TexEnv* defaultTexEnvs = nullptr;
+    int globalMaximumLOD = INT_MAX;
 };
 
 namespace Zemra
@@ -55,8 +75,8 @@ GfxDeviceState* GetGfxDeviceState();
 // Registers the step that makes and ends the state (RegisterGfxDeviceStartup does; so may a
 // test that drives a device it made itself).
 void RegisterGfxDeviceStateStartup();
-// For class start-ups that fill a slot of the area: registers the state step when a run
-// provides the classes without the area (it starts at once once the core level has run).
-// Null when it has not.
+// For class start-ups that fill a slot of the area or name properties: registers the state step
+// when a run provides the classes without the area (it starts at once once the core level has
+// run). Null when it has not, and outside a run (nothing is registered then).
 GfxDeviceState* EnsureGfxDeviceState();
 } // namespace Zemra

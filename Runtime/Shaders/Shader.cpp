@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -597,7 +598,9 @@ namespace Zemra
 {
 void RegisterShaderClasses()
 {
-    // The area's state lives from the first start-up step to the last clean-up.
+    // The area's state lives from the first start-up step to the last clean-up. Materials name
+    // their properties and keywords in the graphics device area's state.
+    RegisterGfxDeviceStateStartup();
     RegisterShadersStateStartup();
     ProvideClassImplementation(ClassID(Shader), &Shader::RegisterClass, &InstallShaderLookup, nullptr,
                                &RemoveShaderLookup);

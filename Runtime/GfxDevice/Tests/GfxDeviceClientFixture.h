@@ -262,7 +262,6 @@ protected:
         ShutdownGfxDevice();
         RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
         ShaderLab::ReleaseShaderLabGlobals();
-        CleanupPropertyNameTable();
     }
 
     GfxDeviceClient& Make(uint32_t flags, size_t queueBytes = 0, int renderer = kGfxRendererOpenGLES20)

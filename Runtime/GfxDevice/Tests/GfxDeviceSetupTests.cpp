@@ -1,6 +1,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
@@ -8,6 +11,9 @@
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
 
 namespace
 {
@@ -121,7 +127,8 @@ GpuProgram* NoProgram(const std::string&, GpuProgramCreationOutput&)
 
 // What one run of the device area fills (its device, the selected interface, threading mode,
 // factories, plug-in callbacks, release hook, texture IDs and their native names, default
-// textures) is gone with its clean-up: the second start finds the area as the first did.
+// textures, property names, keywords, the maximum shader LOD) is gone with its clean-up: the
+// second start finds the area as the first did.
 TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
 {
     for (int run = 0; run < 2; ++run)
@@ -141,7 +148,14 @@ TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
         const TextureID texture = GetGfxDevice().CreateTextureID();
         EXPECT_EQ(texture, 11u);
         EXPECT_EQ(TextureIdMap::Query(texture), 0);
+        EXPECT_EQ(FindPropertyIDByNameHash(HashPropertyName("_NamedInARun")), -1);
+        EXPECT_EQ(ShaderLab::GetGlobalMaximumShaderLOD(), INT_MAX);
+        // The first keyword after the 19 built-in ones, whatever the run before added.
+        EXPECT_EQ(ShaderKeyword::Create("RUN_" + std::to_string(run)), 19);
 
+        const int name = FastPropertyName::Init("_NamedInARun");
+        EXPECT_EQ(FindPropertyIDByNameHash(HashPropertyName("_NamedInARun")), name);
+        ShaderLab::SetGlobalMaximumShaderLOD(100);
         SetGfxThreadingMode(2);
         RegisterRenderPluginEventCallback(&NoPluginEvent);
         SetReleaseAllRenderTexturesHook(&NoRelease);

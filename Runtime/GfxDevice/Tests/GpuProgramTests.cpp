@@ -62,7 +62,6 @@ protected:
         RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
         RegisterGpuProgramFactory(kGpuProgramMetal, nullptr);
         ShaderLab::ReleaseShaderLabGlobals();
-        CleanupPropertyNameTable();
     }
     RecordingGfxDevice* device = nullptr;
 };

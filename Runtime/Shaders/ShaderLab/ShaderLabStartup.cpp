@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
@@ -29,8 +30,12 @@ void CleanupShaderLab()
 
 void ClearNameTables()
 {
-    CleanupPropertyNameTable();
-    CleanupShaderKeywords();
+    if (GfxDeviceState* state = Zemra::GetGfxDeviceState())
+    {
+        state->propertyNames.clear();
+        state->shaderKeywords.clear();
+        AddBuiltinShaderKeywords(state->shaderKeywords);
+    }
     ClearShaderTagTable();
 }
 } // namespace ShaderLab

@@ -2,6 +2,8 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,6 +15,13 @@ using namespace ShaderLab;
 
 namespace
 {
+// The scanner names properties in the device area's state, started for each test.
+class ShaderScanner : public testing::Test
+{
+protected:
+    GfxDeviceAreaScope m_DeviceArea;
+};
+
 struct ScannedToken
 {
     int line;
@@ -57,7 +66,7 @@ std::vector<std::string> ScannerMessages(const ShaderErrorSet& errors)
 }
 } // namespace
 
-TEST(ShaderScanner, KeywordsIgnoreLetterCaseAndLongerWordsAreIdentifiers)
+TEST_F(ShaderScanner, KeywordsIgnoreLetterCaseAndLongerWordsAreIdentifiers)
 {
     EXPECT_EQ(Tokens("SHADER shader ShAdEr Shaders subshader PASS pAsSes"),
               "Shader Shader Shader IDENT(\"Shaders\") SubShader Pass IDENT(\"pAsSes\")");
@@ -186,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ColorMaterial COLOR_MATERIAL_MODE(2) Cull"},
         TokenCase{"ColorMaterial emission", "ColorMaterial COLOR_MATERIAL_MODE(1)"}));
 
-TEST(ShaderScanner, CountsLineBreaksStringsAndComments)
+TEST_F(ShaderScanner, CountsLineBreaksStringsAndComments)
 {
     ShaderErrorSet errors;
     // \r\n, \n\r, \r and \n are one break each; in a string each \n counts; in a comment
@@ -209,7 +218,7 @@ TEST(ShaderScanner, CountsLineBreaksStringsAndComments)
     EXPECT_EQ(tokens[2].line, 2);
 }
 
-TEST(ShaderScanner, LineDirectiveSetsTheNextLine)
+TEST_F(ShaderScanner, LineDirectiveSetsTheNextLine)
 {
     ShaderErrorSet errors;
     std::vector<ScannedToken> tokens = Scan("Pass\n#line 40\nCull\n#LINE\t7\n#Line 9\nZTest", errors);
@@ -226,7 +235,7 @@ TEST(ShaderScanner, LineDirectiveSetsTheNextLine)
     EXPECT_TRUE(errors.IsEmpty());
 }
 
-TEST(ShaderScanner, LineNumbersSaturateInsteadOfOverflowing)
+TEST_F(ShaderScanner, LineNumbersSaturateInsteadOfOverflowing)
 {
     ShaderErrorSet errors;
     std::vector<ScannedToken> tokens =
@@ -242,7 +251,7 @@ TEST(ShaderScanner, LineNumbersSaturateInsteadOfOverflowing)
     EXPECT_TRUE(errors.IsEmpty());
 }
 
-TEST(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
+TEST_F(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
 {
     ShaderErrorSet errors;
     std::vector<ScannedToken> tokens = Scan("Pass\n#warning  check this\n#ERROR\tbad thing \r\nCull", errors);
@@ -252,7 +261,7 @@ TEST(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
               (std::vector<std::string>{"error line 3: bad thing ", "warning line 2: check this"}));
 }
 
-TEST(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
+TEST_F(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
 {
     struct Case
     {
@@ -281,7 +290,7 @@ TEST(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
     }
 }
 
-TEST(ShaderScanner, NulByteInsideTheTextIsAnInvalidToken)
+TEST_F(ShaderScanner, NulByteInsideTheTextIsAnInvalidToken)
 {
     const std::string text("Pass\0Cull", 9);
     EXPECT_EQ(Tokens(text), "Pass \"invalid token\" Cull");
@@ -300,7 +309,7 @@ bool RefuseOneAllocation(size_t)
 }
 } // namespace
 
-TEST(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingTheProcess)
+TEST_F(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingTheProcess)
 {
     const char* const expected[] = {
         "Parse error: out of dynamic memory in yyensure_buffer_stack()",
