@@ -888,9 +888,8 @@ TEST(MetalDeviceStartup, MakesTheMetalDeviceOnlyWithAShellDevice)
         }
         StartupDriver::Shutdown();
         EXPECT_FALSE(HasGpuProgramFactory(kGpuProgramMetal));
-        MetalModuleState& state = GetMetalModuleState();
-        MetalRelease(state.device);
-        state.device = nullptr;
+        // The area's state ended with the run, and with it its reference to the shell's device.
+        EXPECT_FALSE(HasMetalModuleState());
         MetalRelease(device);
         GetMetalShell() = MetalShell();
     }
