@@ -88,7 +88,6 @@ private:
         builder.WriteToFile(m_Folder + "/mainData");
         for (Object* object : made)
             DeleteObject(object);
-        ClearGameManagerTable();
         StartupDriver::Shutdown();
     }
 

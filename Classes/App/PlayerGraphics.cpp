@@ -28,6 +28,7 @@
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Startup/GameStartup.h"
+#include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/ShellWindow.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
 
@@ -90,6 +91,8 @@ struct PlayerGraphicsState
     std::map<std::string, std::string> requestedShots;
     // A screenshot could not be written: the player ends after the frame.
     bool screenshotFailed = false;
+    // The OpenGL ES driver loading while the steps before the graphics level run.
+    EGLSurfacelessDisplayWarmUp displayWarmUp;
 };
 
 void PlayerGraphicsStateDeleter::operator()(PlayerGraphicsState* state) const
@@ -542,12 +545,23 @@ void PressDueClicks()
     }
 }
 
+namespace
+{
+void WaitForDisplayWarmUp()
+{
+    State().displayWarmUp.Wait();
+}
+} // namespace
+
 void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
 {
     PlayerGraphicsState& state = State();
     state.options = options;
     if (IsGLES(options.device))
     {
+        // Loading the driver is most of making the context; it overlaps the steps before.
+        state.displayWarmUp.Start();
+        StartupDriver::Register(StartupLevel::Graphics, "OpenGL ES driver", &WaitForDisplayWarmUp, nullptr);
         GLESDeviceStartupOptions device;
         device.majorVersion = options.device == PlayerDevice::GLES30 ? 3 : 2;
         device.width = options.width;

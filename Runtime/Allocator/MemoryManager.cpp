@@ -153,6 +153,11 @@ template <class T, class... Args> T* MemoryManager::PlaceInArena(Args&&... args)
     return new (m_Arena + offset) T(std::forward<Args>(args)...);
 }
 
+struct MemoryManager::AllocationRecords
+{
+    std::unordered_map<const void*, RegisteredAllocation> byPointer;
+};
+
 MemoryManager::MemoryManager()
     : m_NumAllocators(0), m_IsInitialized(false), m_IsActive(false), m_TempAllocator(nullptr),
       m_TempAllocatorObject(nullptr), m_FallbackAllocator(nullptr), m_Allocators(), m_LabelAllocators(),
@@ -164,6 +169,7 @@ MemoryManager::MemoryManager()
 
 MemoryManager::~MemoryManager()
 {
+    delete m_Records;
     for (int32_t i = m_NumAllocators - 1; i >= 0; --i)
         m_Allocators[i]->~BaseAllocator();
     m_NumAllocators = 0;
@@ -523,31 +529,14 @@ void MemoryFreeAligned(void* pointer, MemoryLabel label)
     GetMemoryManager().Deallocate(pointer, label);
 }
 
-namespace
+void MemoryManager::RecordAllocation(const void* pointer, size_t size, const void* owner, const char* file,
+                                     int32_t line)
 {
-Mutex& RegistryMutex()
-{
-    static Mutex* const mutex = new Mutex();
-    return *mutex;
-}
-
-using AllocationRegistry = std::unordered_map<const void*, RegisteredAllocation>;
-AllocationRegistry* gAllocationRegistry = nullptr;
-
-AllocationRegistry& Registry()
-{
-    if (gAllocationRegistry == nullptr)
-        gAllocationRegistry = new AllocationRegistry();
-    return *gAllocationRegistry;
-}
-} // namespace
-
-void RegisterAllocation(const void* pointer, size_t size, const void* owner, const char* file, int32_t line)
-{
-    Mutex::AutoLock lock(RegistryMutex());
-    AllocationRegistry& registry = Registry();
-    auto found = registry.find(pointer);
-    if (found != registry.end())
+    Mutex::AutoLock lock(m_RecordsLock);
+    if (m_Records == nullptr)
+        m_Records = new AllocationRecords();
+    auto found = m_Records->byPointer.find(pointer);
+    if (found != m_Records->byPointer.end())
     {
         const RegisteredAllocation& stored = found->second;
         LogMessage(
@@ -559,25 +548,43 @@ void RegisterAllocation(const void* pointer, size_t size, const void* owner, con
             0, __FILE__, __LINE__, LogModeError, 0, 0);
         return;
     }
-    registry.emplace(pointer, RegisteredAllocation{size, owner != nullptr ? owner : pointer, file, line});
+    m_Records->byPointer.emplace(pointer,
+                                 RegisteredAllocation{size, owner != nullptr ? owner : pointer, file, line});
 }
 
-void UnregisterAllocation(const void* pointer)
+void MemoryManager::ForgetAllocation(const void* pointer)
 {
     if (pointer == nullptr)
         return;
-    Mutex::AutoLock lock(RegistryMutex());
-    Registry().erase(pointer);
+    Mutex::AutoLock lock(m_RecordsLock);
+    if (m_Records != nullptr)
+        m_Records->byPointer.erase(pointer);
 }
 
-bool FindRegisteredAllocation(const void* pointer, RegisteredAllocation* result)
+bool MemoryManager::FindAllocationRecord(const void* pointer, RegisteredAllocation* result)
 {
-    Mutex::AutoLock lock(RegistryMutex());
-    AllocationRegistry& registry = Registry();
-    auto found = registry.find(pointer);
-    if (found == registry.end())
+    Mutex::AutoLock lock(m_RecordsLock);
+    if (m_Records == nullptr)
+        return false;
+    auto found = m_Records->byPointer.find(pointer);
+    if (found == m_Records->byPointer.end())
         return false;
     if (result != nullptr)
         *result = found->second;
     return true;
+}
+
+void RegisterAllocation(const void* pointer, size_t size, const void* owner, const char* file, int32_t line)
+{
+    GetMemoryManager().RecordAllocation(pointer, size, owner, file, line);
+}
+
+void UnregisterAllocation(const void* pointer)
+{
+    GetMemoryManager().ForgetAllocation(pointer);
+}
+
+bool FindRegisteredAllocation(const void* pointer, RegisteredAllocation* result)
+{
+    return GetMemoryManager().FindAllocationRecord(pointer, result);
 }

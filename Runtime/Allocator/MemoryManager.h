@@ -15,6 +15,8 @@
 // Every alignment is raised to a multiple of 16. A failed request logs the
 // out-of-memory report and answers null (options bit 0: null without the report).
 
+#include "base/Threads/Mutex.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -151,6 +153,14 @@ inline int32_t RoundMemoryAlignment(int32_t alignment)
     return static_cast<int32_t>(((static_cast<uint32_t>(alignment) - 1) | 15u) + 1);
 }
 
+struct RegisteredAllocation
+{
+    size_t size;
+    const void* owner;
+    const char* file;
+    int32_t line;
+};
+
 class MemoryManager
 {
 public:
@@ -237,7 +247,15 @@ public:
     BaseAllocator* GetFallbackAllocator() const;
     TLSAllocator<StackAllocator>* GetTempAllocator() const { return m_TempAllocator; }
 
+    // The manager's record of blocks by pointer (RegisterAllocation below); any thread.
+    void RecordAllocation(const void* pointer, size_t size, const void* owner, const char* file,
+                          int32_t line);
+    void ForgetAllocation(const void* pointer);
+    bool FindAllocationRecord(const void* pointer, RegisteredAllocation* result);
+
 private:
+    struct AllocationRecords;
+
     template <class T, class... Args> T* PlaceInArena(Args&&... args);
     void AddAllocator(BaseAllocator* allocator);
     void RouteAllLabelsTo(BaseAllocator* allocator);
@@ -251,6 +269,10 @@ private:
     BaseAllocator* m_Allocators[kMaxAllocators];
     BaseAllocator* m_LabelAllocators[kMemLabelCount];
     size_t m_ArenaUsed;
+    // Made by the first record (never while the manager itself is being made: a routed
+    // operator new would ask for the manager), under m_RecordsLock.
+    Mutex m_RecordsLock;
+    AllocationRecords* m_Records = nullptr;
     alignas(64) unsigned char m_Arena[kArenaSize];
 };
 
@@ -264,16 +286,9 @@ inline MemoryManager& GetMemoryManager()
     return manager != nullptr ? *manager : CreateMemoryManagerInstance();
 }
 
-// A process-wide record of blocks by pointer (the graphics device records its
+// The process-wide manager's record of blocks by pointer (the graphics device records its
 // buffers there). A second registration of a pointer is logged and ignored.
 void RegisterAllocation(const void* pointer, size_t size, const void* owner, const char* file, int32_t line);
 void UnregisterAllocation(const void* pointer);
-struct RegisteredAllocation
-{
-    size_t size;
-    const void* owner;
-    const char* file;
-    int32_t line;
-};
 // Tests and tools: the record of a pointer, false when there is none.
 bool FindRegisteredAllocation(const void* pointer, RegisteredAllocation* result);

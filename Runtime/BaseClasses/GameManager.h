@@ -86,8 +86,6 @@ bool GameManagerExists(int32_t slot);
 void SetGameManager(int32_t slot, Object* manager);
 const GameManagerTable& GetGameManagerTable();
 const char* GetGameManagerSlotClassName(int32_t slot);
-// Empties every slot and forgets the class IDs (tests, shutdown).
-void ClearGameManagerTable();
 
 void InitializeGameManagerClassIds();
 // Fills every slot from the loaded managers: "" on success, else the missing or

@@ -73,3 +73,6 @@ inline ObjectModelState* FindObjectModelState()
 // The "object statics" step makes it first and ends it last.
 void BeginObjectModelState();
 void EndObjectModelState();
+// Empties every game manager slot and forgets the slots' class IDs (GameManager.cpp): the
+// steps that register and forget the classes. A manager's own deletion empties its slots.
+void ClearGameManagerTable();

@@ -199,21 +199,16 @@ void AddVisibleNodes(CullResults& results, RendererScene& scene, const CullingOu
     for (int32_t handle : visibleHandles)
     {
         Renderer* renderer = scene.GetRenderer(handle);
-        VisibleNode visible;
-        visible.renderer = renderer;
-        visible.worldMatrix = renderer->GetWorldMatrix();
+        VisibleNode& visible = results.visibleNodes.emplace_back(renderer, renderer->GetWorldMatrix());
         visible.worldAABB = renderer->GetWorldAABB();
         visible.localAABB = renderer->GetLocalAABB();
         visible.layerMask = 1u << std::clamp(static_cast<int>(renderer->GetLayer()), 0, 31);
         visible.transformType = renderer->GetTransformType();
         visible.inverseScale = renderer->GetInverseScale();
-        results.visibleNodes.push_back(visible);
     }
     auto addIntermediate = [&results](IntermediateRenderer& renderer, uint32_t layerMask)
     {
-        VisibleNode visible;
-        visible.renderer = &renderer;
-        visible.worldMatrix = renderer.GetWorldMatrix();
+        VisibleNode visible(&renderer, renderer.GetWorldMatrix());
         visible.worldAABB = renderer.GetWorldAABB();
         visible.localAABB = renderer.GetLocalAABB();
         visible.layerMask = layerMask;

@@ -1,6 +1,7 @@
 #include "Runtime/Files/ApplicationFolders.h"
 
 #include "Runtime/Files/File.h"
+#include "Runtime/Files/FilesState.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "base/Utilities/Settings.h"
@@ -77,23 +78,19 @@ std::string GetCachesFolderPath()
                                            UserFolder("XDG_CACHE_HOME", ".cache"));
 }
 
-static std::string& DataPathOverride()
-{
-    static std::string folder;
-    return folder;
-}
-
 std::string GetApplicationDataPath()
 {
-    if (!DataPathOverride().empty())
-        return DataPathOverride();
+    const FilesState* state = GetFilesState();
+    if (state != nullptr && !state->dataPathOverride.empty())
+        return state->dataPathOverride;
     return FolderFromCommandLineOrSettings("datafolder", "folders.data",
                                            AppendPathName(GetApplicationContentsPath(), "Data"));
 }
 
 void SetApplicationDataPathOverride(const std::string& folder)
 {
-    DataPathOverride() = folder;
+    if (FilesState* state = GetFilesState())
+        state->dataPathOverride = folder;
 }
 
 std::string GetStreamingAssetsPath()

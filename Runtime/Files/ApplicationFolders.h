@@ -22,7 +22,8 @@ std::string GetCachesFolderPath();
 // The read-only data folder, and its "Raw" folder of files shipped as they are.
 std::string GetApplicationDataPath();
 // The data folder the player was started from; it comes before the option and the
-// setting. Empty clears it. Main thread, before loading starts.
+// setting. Empty clears it; kept by the running files state (FilesState.h) until its clean-up,
+// outside a run it changes nothing. Main thread, before loading starts.
 void SetApplicationDataPathOverride(const std::string& folder);
 std::string GetStreamingAssetsPath();
 // The documents and caches folders, created when missing; empty when there is none or

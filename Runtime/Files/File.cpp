@@ -1,5 +1,6 @@
 #include "Runtime/Files/File.h"
 
+#include "Runtime/Files/FilesState.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
@@ -13,9 +14,6 @@
 
 namespace
 {
-// Written only at start-up and shutdown, before and after other threads use files.
-std::string gRelativePathBase;
-
 constexpr int kOpenAttempts = 5;
 constexpr double kOpenRetryDelaySeconds = 0.2;
 
@@ -234,17 +232,14 @@ std::string PathToAbsolutePath(const std::string& path)
 {
     if (!path.empty() && path.front() == '/')
         return path;
-    return AppendPathName(gRelativePathBase, path);
+    const FilesState* state = GetFilesState();
+    return AppendPathName(state != nullptr ? state->relativePathBase : std::string(), path);
 }
 
 void SetRelativePathBase(const std::string& folder)
 {
-    gRelativePathBase = folder;
-}
-
-void ClearRelativePathBase()
-{
-    gRelativePathBase.clear();
+    if (FilesState* state = GetFilesState())
+        state->relativePathBase = folder;
 }
 
 FILE* OpenFileStream(const std::string& path, int32_t permission)

@@ -71,10 +71,11 @@ private:
     FileOpenRetryWait m_OpenRetryWait = nullptr;
 };
 
-// The path itself when it starts with '/', otherwise the base folder joined with it.
+// The path itself when it starts with '/', otherwise the base folder joined with it (none outside
+// a run of the files state, FilesState.h).
 std::string PathToAbsolutePath(const std::string& path);
+// Kept by the running files state until its clean-up; outside a run it changes nothing.
 void SetRelativePathBase(const std::string& folder);
-void ClearRelativePathBase();
 
 // Opens with the mode string of the permission; null (and no message) on failure.
 FILE* OpenFileStream(const std::string& path, int32_t permission);

@@ -5,11 +5,13 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,11 +211,29 @@ GLsizei CompressedImageSize20(int code, int w, int h)
     }
 }
 
-// Decodes one level into 4-byte pixels of the padded size; false when the decoder could not.
+// Decodes one level into 4-byte pixels of the padded size, large levels in bands on the job
+// workers; false when the decoder could not.
 bool DecodeLevel(int code, int w, int h, const uint8_t* data, int paddedW, int paddedH, uint8_t* out)
 {
     const size_t size = CalculateImageSize(w, h, code);
-    return DecompressPVRTCImage(code, w, h, 0, data, size, paddedW, paddedH, out);
+    return DecompressPVRTCImageOnJobs(GetJobScheduler(), code, w, h, data, size, paddedW, paddedH, out);
+}
+
+// DecodeLevel into a buffer that is to hold zeros wherever the decoder leaves it alone. A level
+// of whole 4 x 4 blocks that decodes writes every byte its upload reads, and a refused one writes
+// nothing, so the buffer is cleared before the decode only when the level has partial blocks,
+// and after it when the decoder refused.
+bool DecodeLevelIntoCleared(int code, int w, int h, const uint8_t* data, int paddedW, int paddedH,
+                            uint8_t* buffer, size_t bufferSize)
+{
+    const bool wholeBlocks = w % 4 == 0 && h % 4 == 0;
+    if (!wholeBlocks)
+        std::memset(buffer, 0, bufferSize);
+    if (DecodeLevel(code, w, h, data, paddedW, paddedH, buffer))
+        return true;
+    if (wholeBlocks)
+        std::memset(buffer, 0, bufferSize);
+    return false;
 }
 
 // Converts a level of `from` into `to` through the pixel blitter.
@@ -299,8 +319,7 @@ size_t GfxDeviceGLES::UploadLevelsGLES20(GLenum target, const uint8_t* data, int
             if (scratch.empty())
                 scratch.resize(CalculateImageSize(pw, ph, upload));
             // A cleared buffer: a level the decoder leaves alone uploads black, not stale bytes.
-            std::fill(scratch.begin(), scratch.end(), 0);
-            if (!DecodeLevel(format, w, h, level, w, h, scratch.data()))
+            if (!DecodeLevelIntoCleared(format, w, h, level, w, h, scratch.data(), scratch.size()))
                 ErrorString("Decompressing level " + std::to_string(i) + " failed!");
             pixels = scratch.data();
         }
@@ -374,10 +393,15 @@ size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int
     const int fallback =
         path == kKindConvert ? (format == kTexFormatBGRA32 ? kTexFormatRGBA32 : entry.fallback) : 0;
     const FormatGLES30 fallbackEntry = Format30(fallback);
+    // The decode path's buffer holds zeros wherever a level leaves it alone (cleared as needed).
+    std::unique_ptr<uint8_t[]> decoded;
+    const size_t decodedSize = path == kPathDecode ? static_cast<size_t>((width + 3) & ~3) *
+                                                         static_cast<size_t>((height + 3) & ~3) * 4
+                                                   : 0;
     if (path == kKindConvert)
         scratch.assign(CalculateImageSize(width, height, fallback), 0);
     else if (path == kPathDecode)
-        scratch.assign(static_cast<size_t>((width + 3) & ~3) * static_cast<size_t>((height + 3) & ~3) * 4, 0);
+        decoded.reset(new uint8_t[decodedSize]);
     for (int i = 0; i < levels; ++i)
     {
         const int w = std::max(1, width >> i), h = std::max(1, height >> i);
@@ -407,11 +431,10 @@ size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int
         else
         {
             const int pw = (w + 3) & ~3, ph = (h + 3) & ~3;
-            std::fill(scratch.begin(), scratch.end(), 0);
-            if (!DecodeLevel(format, w, h, data, pw, ph, scratch.data()))
+            if (!DecodeLevelIntoCleared(format, w, h, data, pw, ph, decoded.get(), decodedSize))
                 ErrorString("Decompressing level " + std::to_string(i) + " failed!");
             m_GL.TexImage2D(target, i, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            scratch.data());
+                            decoded.get());
             total += static_cast<size_t>(pw) * ph * 4;
         }
         data += size;

@@ -2,11 +2,13 @@
 
 #include "Runtime/Image/ETC2Decompressor.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -222,7 +224,8 @@ template <bool TwoBit> inline int32_t InterpolateLane(const RowInterpolation& ro
 }
 
 template <bool TwoBit>
-void DecodePVRTC(const uint8_t* source, int32_t width, int32_t height, int32_t dstWidth, uint8_t* destination)
+void DecodePVRTC(const uint8_t* source, int32_t width, int32_t height, int32_t dstWidth, uint8_t* destination,
+                 int32_t firstRow, int32_t endRow)
 {
     constexpr int32_t blockWidth = TwoBit ? 8 : 4;
     constexpr int32_t half = blockWidth / 2;
@@ -231,7 +234,7 @@ void DecodePVRTC(const uint8_t* source, int32_t width, int32_t height, int32_t d
     const TwiddleOrder order(xBlocks, yBlocks);
     BlockWindow window;
     RowInterpolation row;
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = firstRow; y < endRow; ++y)
     {
         const int32_t by = ((y - 2) & (height - 1)) / 4;
         const int32_t by1 = (by + 1) & (yBlocks - 1);
@@ -341,8 +344,10 @@ inline UnpackedBlock UnpackBlockLanes(const uint8_t* block)
     return unpacked;
 }
 
+// Each window row by writes image rows 4 by + 2 .. 4 by + 5 (wrapping), so window rows
+// firstWindowRow .. endWindowRow - 1 write their own rows and nothing else.
 void DecodePVRTC4Windows(const uint8_t* source, int32_t width, int32_t height, int32_t dstWidth,
-                         uint8_t* destination)
+                         uint8_t* destination, int32_t firstWindowRow, int32_t endWindowRow)
 {
     const int32_t xBlocks = width / 4;
     const int32_t yBlocks = height / 4;
@@ -350,7 +355,7 @@ void DecodePVRTC4Windows(const uint8_t* source, int32_t width, int32_t height, i
     const size_t rowBytes = size_t(dstWidth) * 4;
     // Colour lanes are t / 2 + t / 64, alpha lanes t + t / 16: alpha doubled, then shifted as colour.
     const PVRTCLanes8 alphaDoubled = {1, 1, 1, 2, 1, 1, 1, 2};
-    for (int32_t by = 0; by < yBlocks; ++by)
+    for (int32_t by = firstWindowRow; by < endWindowRow; ++by)
     {
         const uint32_t topPart = order.YPart(uint32_t(by));
         const uint32_t bottomPart = order.YPart(uint32_t((by + 1) & (yBlocks - 1)));
@@ -412,6 +417,84 @@ void DecodePVRTC4Windows(const uint8_t* source, int32_t width, int32_t height, i
         }
     }
 }
+
+// The checks of DecompressPVRTC for the PVRTC formats (logged): -1 refused, 0 nothing to
+// decode, 1 decode.
+int32_t CheckPVRTC(int32_t format, int32_t width, int32_t height, size_t sourceSize, int32_t dstWidth,
+                   int32_t dstHeight)
+{
+    if (height <= 0)
+        return 0;
+    if (width <= 0)
+        return 0;
+    // The wrap-around masks and the twiddled block order only work for power-of-two sizes.
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    {
+        ErrorString(FormatString("PVRTC decompression needs power-of-two sizes, got %dx%d", width, height));
+        return -1;
+    }
+    if (dstWidth < width || dstHeight < height)
+    {
+        ErrorString(FormatString("PVRTC decompression: destination %dx%d is smaller than the image %dx%d",
+                                 dstWidth, dstHeight, width, height));
+        return -1;
+    }
+    const size_t needed = PVRTCBlockGridBytes(format, width, height);
+    if (sourceSize < needed)
+    {
+        ErrorString(FormatString("PVRTC decompression: %dx%d needs %zu bytes of data, got %zu", width, height,
+                                 needed, sourceSize));
+        return -1;
+    }
+    return 1;
+}
+
+bool UsesWindows(int32_t format, int32_t width, int32_t height)
+{
+    return format > kTexFormatPVRTC_RGBA2 && width >= 8 && height >= 8;
+}
+
+// The units a checked image's decode splits into: window rows for the 4-bit window path,
+// image rows otherwise.
+int32_t DecodeUnits(int32_t format, int32_t width, int32_t height)
+{
+    return UsesWindows(format, width, height) ? height / 4 : height;
+}
+
+// Decodes units first .. end - 1 of a checked image.
+void DecodeUnitRange(int32_t format, int32_t width, int32_t height, const uint8_t* source, int32_t dstWidth,
+                     uint8_t* destination, int32_t first, int32_t end)
+{
+    if (format <= kTexFormatPVRTC_RGBA2)
+        DecodePVRTC<true>(source, width, height, dstWidth, destination, first, end);
+    else if (UsesWindows(format, width, height))
+        DecodePVRTC4Windows(source, width, height, dstWidth, destination, first, end);
+    else
+        DecodePVRTC<false>(source, width, height, dstWidth, destination, first, end);
+}
+
+struct DecodeBand
+{
+    int32_t format, width, height, dstWidth;
+    const uint8_t* source;
+    uint8_t* destination;
+    int32_t first, end;
+};
+
+void* RunDecodeBand(void* data)
+{
+    const DecodeBand& band = *static_cast<const DecodeBand*>(data);
+    DecodeUnitRange(band.format, band.width, band.height, band.source, band.dstWidth, band.destination,
+                    band.first, band.end);
+    return nullptr;
+}
+
+// The smallest band a worker is handed: 16 x 1024 pixels (four window rows of a 1024-wide
+// image of the 4-bit window path).
+constexpr int64_t kMinimumBandPixels = 16 * 1024;
+// Bands per thread: small bands, so a thread that starts late or is held up by other work
+// delays the image by one small band and the others take the rest.
+constexpr int32_t kBandsPerThread = 8;
 } // namespace
 
 size_t PVRTCBlockGridBytes(int32_t format, int32_t width, int32_t height)
@@ -424,6 +507,20 @@ size_t PVRTCBlockGridBytes(int32_t format, int32_t width, int32_t height)
 
 bool DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_t* source, size_t sourceSize,
                      int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
+{
+    return DecompressPVRTCImageOnJobs(nullptr, format, width, height, source, sourceSize, dstWidth, dstHeight,
+                                      destination);
+}
+
+bool DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t, const uint8_t* source,
+                          size_t sourceSize, int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
+{
+    return DecompressPVRTC(format, width, height, source, sourceSize, dstWidth, dstHeight, destination);
+}
+
+bool DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t width, int32_t height,
+                                const uint8_t* source, size_t sourceSize, int32_t dstWidth, int32_t dstHeight,
+                                uint8_t* destination)
 {
     switch (format)
     {
@@ -441,40 +538,35 @@ bool DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_
     default:
         return false;
     }
-    if (height <= 0)
+    const int32_t check = CheckPVRTC(format, width, height, sourceSize, dstWidth, dstHeight);
+    if (check <= 0)
+        return check == 0;
+    const int32_t units = DecodeUnits(format, width, height);
+    const int32_t threads = scheduler != nullptr ? scheduler->GetThreadCount() + 1 : 1;
+    const int64_t unitPixels = int64_t(width) * (units == height ? 1 : 4);
+    const int32_t unitsPerBand =
+        int32_t(std::max<int64_t>(1, (kMinimumBandPixels + unitPixels - 1) / unitPixels));
+    const int32_t bands = std::min(threads * kBandsPerThread, units / unitsPerBand);
+    const int32_t group = threads > 1 && bands > 1 ? scheduler->BeginGroup(bands) : -1;
+    if (group < 0)
+    {
+        DecodeUnitRange(format, width, height, source, dstWidth, destination, 0, units);
         return true;
-    if (width <= 0)
-        return true;
-    // The wrap-around masks and the twiddled block order only work for power-of-two sizes.
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
-    {
-        ErrorString(FormatString("PVRTC decompression needs power-of-two sizes, got %dx%d", width, height));
-        return false;
     }
-    if (dstWidth < width || dstHeight < height)
+    std::vector<DecodeBand> work(static_cast<size_t>(bands));
+    for (int32_t i = 0; i < bands; ++i)
     {
-        ErrorString(FormatString("PVRTC decompression: destination %dx%d is smaller than the image %dx%d",
-                                 dstWidth, dstHeight, width, height));
-        return false;
+        work[size_t(i)] = {format,
+                           width,
+                           height,
+                           dstWidth,
+                           source,
+                           destination,
+                           int32_t(int64_t(units) * i / bands),
+                           int32_t(int64_t(units) * (i + 1) / bands)};
+        if (!scheduler->SubmitJob(group, &RunDecodeBand, &work[size_t(i)], nullptr))
+            RunDecodeBand(&work[size_t(i)]);
     }
-    const size_t needed = PVRTCBlockGridBytes(format, width, height);
-    if (sourceSize < needed)
-    {
-        ErrorString(FormatString("PVRTC decompression: %dx%d needs %zu bytes of data, got %zu", width, height,
-                                 needed, sourceSize));
-        return false;
-    }
-    if (format <= kTexFormatPVRTC_RGBA2)
-        DecodePVRTC<true>(source, width, height, dstWidth, destination);
-    else if (width >= 8 && height >= 8)
-        DecodePVRTC4Windows(source, width, height, dstWidth, destination);
-    else
-        DecodePVRTC<false>(source, width, height, dstWidth, destination);
+    scheduler->WaitForGroup(group);
     return true;
-}
-
-bool DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t, const uint8_t* source,
-                          size_t sourceSize, int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
-{
-    return DecompressPVRTC(format, width, height, source, sourceSize, dstWidth, dstHeight, destination);
 }

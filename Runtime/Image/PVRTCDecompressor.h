@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class JobScheduler;
+
 // Answers false and writes nothing for formats other than PVRTC (30-33) and ETC2 (45-47), and
 // for sizes the decoders cannot handle: PVRTC needs power-of-two sizes, a destination of at
 // least width x height texels, and sourceSize covering the whole block grid (at least 2 x 2
@@ -19,6 +21,14 @@
 [[nodiscard]] bool DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t ignored,
                                         const uint8_t* source, size_t sourceSize, int32_t dstWidth,
                                         int32_t dstHeight, uint8_t* destination);
+
+// DecompressPVRTCImage with the rows of a large PVRTC image decoded in bands on the
+// scheduler's workers and the calling thread, which returns when every band is done: the
+// same checks, messages and bytes. A null scheduler, one without workers or a small image
+// decode on the calling thread alone; ETC2 always does.
+[[nodiscard]] bool DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t width,
+                                              int32_t height, const uint8_t* source, size_t sourceSize,
+                                              int32_t dstWidth, int32_t dstHeight, uint8_t* destination);
 
 // Bytes of the block grid DecompressPVRTC reads for a PVRTC image (0 for other formats).
 size_t PVRTCBlockGridBytes(int32_t format, int32_t width, int32_t height);

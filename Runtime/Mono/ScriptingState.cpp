@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingState.h"
 
+#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "base/Utilities/AreaState.h"
 
 namespace

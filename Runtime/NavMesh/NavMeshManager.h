@@ -5,6 +5,7 @@
 
 #include "Runtime/NavMesh/CrowdSimulation.h"
 #include "Runtime/NavMesh/NavMeshContext.h"
+#include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 
 #include <cstdint>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
     const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_Links; }
 
+    // Where the height query gets terrain heights (NavMeshTerrainHeights.h).
+    void SetTerrainHeightSampler(TerrainHeightSampler sampler) { m_TerrainHeightSampler = sampler; }
+    TerrainHeightSampler GetTerrainHeightSampler() const { return m_TerrainHeightSampler; }
+
 private:
     void DestroyCrowd();
 
@@ -67,6 +72,7 @@ private:
     NavMeshCarving* m_Carving = nullptr;
     CrowdSimulation* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
+    TerrainHeightSampler m_TerrainHeightSampler = nullptr;
 };
 
 // Null before the navigation settings class starts and after it stops.

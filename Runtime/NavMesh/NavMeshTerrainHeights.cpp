@@ -1,19 +1,18 @@
 #include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 
+#include "Runtime/NavMesh/NavMeshManager.h"
+
 namespace Zemra
 {
-namespace
-{
-TerrainHeightSampler gTerrainHeightSampler = nullptr;
-}
-
 void SetTerrainHeightSampler(TerrainHeightSampler sampler)
 {
-    gTerrainHeightSampler = sampler;
+    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+        manager->SetTerrainHeightSampler(sampler);
 }
 
 TerrainHeightSampler GetTerrainHeightSampler()
 {
-    return gTerrainHeightSampler;
+    const NavMeshManager* manager = GetNavMeshManagerPtr();
+    return manager != nullptr ? manager->GetTerrainHeightSampler() : nullptr;
 }
 } // namespace Zemra

@@ -1,6 +1,8 @@
 #pragma once
 // Where the navigation mesh's height query gets terrain heights: a slot the terrain module fills
-// when it starts (navigation cannot reach terrain code). Empty: listed terrains give no heights.
+// when it starts (navigation cannot reach terrain code), kept by the navigation manager (from the
+// navigation settings class's start-up to its clean-up; outside, setting it changes nothing).
+// Empty: listed terrains give no heights.
 
 #include "base/Math/Vector3.h"
 

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkRPC.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "base/Utilities/Log.h"
@@ -17,8 +18,6 @@ namespace
 constexpr uint8_t kWholePrefab = 255;
 // Mode of the pass-on: to every other player, and buffered.
 constexpr int32_t kInstantiateRelayMode = 6;
-
-NetworkInstantiateCloner g_Cloner = nullptr;
 
 // Every game object of the hierarchy, depth first: a game object, then its children in order.
 void CollectGameObjects(Zemra::Transform& transform, std::vector<PPtr<Zemra::GameObject>>& gameObjects)
@@ -94,12 +93,14 @@ void AssignClonedViewIDs(Object& clone, void* userData)
 
 void SetNetworkInstantiateCloner(NetworkInstantiateCloner cloner)
 {
-    g_Cloner = cloner;
+    if (NetworkState* state = GetNetworkState())
+        state->cloner = cloner;
 }
 
 NetworkInstantiateCloner GetNetworkInstantiateCloner()
 {
-    return g_Cloner;
+    const NetworkState* state = GetNetworkState();
+    return state != nullptr ? state->cloner : nullptr;
 }
 
 int32_t AssignViewIDsInHierarchy(Zemra::Transform& root, const NetworkViewID* ids, int32_t count, bool assign)

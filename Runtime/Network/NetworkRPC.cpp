@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/StatePacker.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -23,9 +24,6 @@ namespace
 constexpr size_t kRPCArgumentBlockSize = 1024;
 constexpr uint32_t kRPCModeBits = 3;
 constexpr uint32_t kRPCTargetOnePlayer = 3;
-
-std::mutex g_ScriptRPCNamesMutex;
-std::vector<std::string> g_ScriptRPCNames; // in the order heard, each once
 
 // What a parameter takes from the payload.
 enum class RPCValue : uint8_t
@@ -241,17 +239,25 @@ int32_t InstanceIDOf(const NetworkView* view)
 
 void AddScriptRPCName(const char* name)
 {
-    std::lock_guard<std::mutex> lock(g_ScriptRPCNamesMutex);
-    if (std::find(g_ScriptRPCNames.begin(), g_ScriptRPCNames.end(), name) == g_ScriptRPCNames.end())
-        g_ScriptRPCNames.emplace_back(name);
+    NetworkState* state = GetNetworkState();
+    if (state == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(state->scriptRPCNamesMutex);
+    std::vector<std::string>& known = state->scriptRPCNames;
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        known.emplace_back(name);
 }
 
 size_t CopyScriptRPCNames(size_t from, std::vector<std::string>& names)
 {
-    std::lock_guard<std::mutex> lock(g_ScriptRPCNamesMutex);
-    for (size_t index = from; index < g_ScriptRPCNames.size(); ++index)
-        names.push_back(g_ScriptRPCNames[index]);
-    return g_ScriptRPCNames.size();
+    NetworkState* state = GetNetworkState();
+    if (state == nullptr)
+        return from;
+    std::lock_guard<std::mutex> lock(state->scriptRPCNamesMutex);
+    const std::vector<std::string>& known = state->scriptRPCNames;
+    for (size_t index = from; index < known.size(); ++index)
+        names.push_back(known[index]);
+    return known.size();
 }
 
 bool DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,

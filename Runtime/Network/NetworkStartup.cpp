@@ -5,6 +5,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Seams.h"
@@ -45,6 +46,7 @@ bool HasNetworkInstantiateCloner()
 void RegisterNetworkStartup()
 {
     Zemra::RegisterGameCodeStartup();
+    RegisterNetworkStateStartup();
     ZEMRA_DECLARE_SEAM(
         SetNetworkInstantiateCloner, SeamKind::Optional, StartupLevel::GameCode, &HasNetworkInstantiateCloner,
         "the player start-up's \"network cloning\" step; empty: Network.Instantiate calls are refused");

@@ -117,10 +117,11 @@ bool IsGameObjectRoot(Object* object)
     return transform == nullptr || transform->GetParent() == nullptr;
 }
 
-LightmapSettingsOperations& LightmapOperations()
+// The running player's; none outside a run.
+LightmapSettingsOperations LightmapOperations()
 {
-    static LightmapSettingsOperations operations;
-    return operations;
+    const PlayerRunState* player = GetPlayerRunState();
+    return player != nullptr ? player->lightmapOperations : LightmapSettingsOperations();
 }
 
 const char* LightmapsModeName(int32_t mode)
@@ -169,7 +170,7 @@ void MergeLoadedLightmaps(const AwakeFromLoadQueue& queue)
     Object* current = GetGameManager(ManagerContext_LightmapSettings);
     if (loaded == nullptr || loaded == current)
         return;
-    const LightmapSettingsOperations& operations = LightmapOperations();
+    const LightmapSettingsOperations operations = LightmapOperations();
     if (current != nullptr && operations.getLightmapCount != nullptr &&
         operations.getLightmapCount(*loaded) > 0)
     {
@@ -434,7 +435,8 @@ void PlayerLoadFirstLevel()
 
 void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations)
 {
-    LightmapOperations() = operations;
+    if (PlayerRunState* player = GetPlayerRunState())
+        player->lightmapOperations = operations;
 }
 
 bool HasLightmapSettingsOperations()

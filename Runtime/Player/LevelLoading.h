@@ -57,7 +57,8 @@ void PlayerLoadFirstLevel();
 
 // What level loading needs of the lightmap settings (the level manager that lists a scene's
 // lightmaps); the lightmap area installs it when it starts. Empty: an additive level's
-// lightmap settings are dropped without merging.
+// lightmap settings are dropped without merging. They are the running player's
+// (PlayerRunState.h): set outside a run, they are dropped.
 struct LightmapSettingsOperations
 {
     int32_t (*getLightmapCount)(Object& settings) = nullptr;

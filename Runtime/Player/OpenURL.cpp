@@ -1,5 +1,6 @@
 #include "Runtime/Player/OpenURL.h"
 
+#include "Runtime/Player/PlayerRunState.h"
 #include "base/Utilities/Log.h"
 
 #include <atomic>
@@ -25,7 +26,12 @@ bool SpawnSystemOpener(const std::string& url)
     return true;
 }
 
-std::atomic<URLOpener> gOpener{nullptr};
+// The running player's opener; null outside a run or when none is set.
+URLOpener RunningOpener()
+{
+    const PlayerRunState* player = GetPlayerRunState();
+    return player != nullptr ? player->urlOpener.load(std::memory_order_acquire) : nullptr;
+}
 
 bool StartsWithScheme(const std::string& url, const char* scheme)
 {
@@ -58,7 +64,7 @@ bool OpenURLIOS(const std::string& url)
         ErrorString("OpenURL refused the address: only http, https and mailto addresses are opened");
         return false;
     }
-    URLOpener opener = gOpener.load(std::memory_order_acquire);
+    URLOpener opener = RunningOpener();
     const bool opened = opener != nullptr ? opener(url) : SpawnSystemOpener(url);
     if (!opened)
         ErrorString("OpenURL could not hand the address to the system's handler");
@@ -67,10 +73,11 @@ bool OpenURLIOS(const std::string& url)
 
 void SetURLOpener(URLOpener opener)
 {
-    gOpener.store(opener, std::memory_order_release);
+    if (PlayerRunState* player = GetPlayerRunState())
+        player->urlOpener.store(opener, std::memory_order_release);
 }
 
 bool HasURLOpener()
 {
-    return gOpener.load(std::memory_order_acquire) != nullptr;
+    return RunningOpener() != nullptr;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // What the player keeps while it runs: the level loader's record of the loaded level and the
-// objects kept across loads, the permission requests, the hardware report in flight and whether
-// the player's own lightmap operations are installed. One object that the player's
+// objects kept across loads, the permission requests, the hardware report in flight and the
+// lightmap operations level loading uses and the address opener. One object that the player's
 // first start-up step ("player state", core level) makes and its clean-up ends, so a second
 // start finds nothing of the first. Main thread only.
 
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/OpenURL.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +31,12 @@ struct PlayerRunState
     LevelLoaderState levels;
     UserAuthorizationManager authorization;
     HardwareStatsRequestRef pendingReport;
-    // The "lightmap operations" step installed the player's own (not a caller's).
+    // What level loading needs of the lightmap settings (SetLightmapSettingsOperations), and
+    // whether the "lightmap operations" step installed the player's own (not a caller's).
+    LightmapSettingsOperations lightmapOperations;
     bool installedLightmapOperations = false;
+    // The opener Application.OpenURL hands addresses to (SetURLOpener); null: the system's.
+    std::atomic<URLOpener> urlOpener{nullptr};
 };
 
 // Null while the player is not started.

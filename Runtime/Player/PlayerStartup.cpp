@@ -13,6 +13,7 @@
 #include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/Files/FilesState.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -104,8 +105,6 @@ void CheckDataFolder()
 void ForgetDataFolder()
 {
     ResetPlayerLoopState();
-    ClearRelativePathBase();
-    SetApplicationDataPathOverride(std::string());
     if (GlobalStartupState().options.clock != nullptr)
         SetMonotonicClockSource(nullptr);
     GlobalStartupState() = StartupState();
@@ -323,6 +322,9 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     GlobalStartupState().options = options;
     DeclarePlayerSeams();
     RegisterPlayerRunStateStartup();
+    // Holds the data folder and the base of relative paths this run sets; its clean-up, after the
+    // data folder's, forgets both.
+    RegisterFilesStartup();
     StartupDriver::Register(StartupLevel::Core, "player data folder", &CheckDataFolder, &ForgetDataFolder);
     if (options.memoryManager)
         RegisterMemoryManagerStartup();

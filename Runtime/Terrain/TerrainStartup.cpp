@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/NavMesh/NavMeshStartup.h"
 #include "Runtime/NavMesh/NavMeshTerrainHeights.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -37,6 +38,8 @@ void StopNavigationHeights()
 
 void RegisterTerrainStartup()
 {
+    // The navigation whose height slot the terrains fill.
+    RegisterNavMeshStartup();
     // The collider derives from the physics components' Collider. Terrains draw through the
     // cameras and meshes of whoever started those areas; without them nothing is drawn.
     RegisterDynamicsStartup();

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class HardwareStatsSender;
+
 struct QueuedGameCenterCallback
 {
     const char* methodName = nullptr; // null for a hand-over
@@ -63,6 +65,8 @@ struct DeviceState
     TouchEmulationState touch;
     // The physical memory answered first (0: not asked yet); any thread.
     std::atomic<int32_t> physicalMemoryMB{0};
+    // The hardware report's sender (SetHardwareStatsSender); null: the default one.
+    std::atomic<HardwareStatsSender*> hardwareStatsSender{nullptr};
     // The input manager's side of the emulation, made by the "touch to mouse" step.
     std::unique_ptr<TouchMouseInput> inputManagerTouchMouse;
 

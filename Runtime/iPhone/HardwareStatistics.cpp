@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
@@ -24,7 +25,12 @@ static_assert(sizeof(kDefaultSecret) - 1 == 28, "the digest secret is 28 charact
 constexpr char kGuardKey[] = "StatsDone";
 constexpr char kReportPath[] = "/HWStats.cgi";
 
-std::atomic<HardwareStatsSender*> gSender{nullptr};
+// The sender set for the running device layer; null outside a run or when none is set.
+HardwareStatsSender* RunningHardwareStatsSender()
+{
+    const DeviceState* state = GetDeviceState();
+    return state != nullptr ? state->hardwareStatsSender.load(std::memory_order_acquire) : nullptr;
+}
 
 bool NeedsPercentEscape(unsigned char byte)
 {
@@ -185,12 +191,13 @@ HardwareStatsFields GatherHardwareStatsFields(const HardwareStatsContext& contex
 
 void SetHardwareStatsSender(HardwareStatsSender* sender)
 {
-    gSender.store(sender, std::memory_order_release);
+    if (DeviceState* state = GetDeviceState())
+        state->hardwareStatsSender.store(sender, std::memory_order_release);
 }
 
 bool HasHardwareStatsSender()
 {
-    return gSender.load(std::memory_order_acquire) != nullptr;
+    return RunningHardwareStatsSender() != nullptr;
 }
 
 bool IsAllowedHardwareStatsURL(const std::string& url)
@@ -230,7 +237,7 @@ void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStat
         BuildHardwareStatsBody(fields, Settings::GetString("hwstats.secret", kDefaultSecret));
     while (!url.empty() && url.back() == '/')
         url.pop_back();
-    HardwareStatsSender* sender = gSender.load(std::memory_order_acquire);
+    HardwareStatsSender* sender = RunningHardwareStatsSender();
     std::unique_ptr<HardwareStatsSender> fallback;
     if (sender == nullptr)
     {

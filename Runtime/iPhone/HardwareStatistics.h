@@ -88,7 +88,8 @@ public:
     virtual HardwareStatsRequestRef Post(const std::string& url, const std::string& body,
                                          const std::vector<std::string>& headers) = 0;
 };
-// Null restores the default sender.
+// Null restores the default sender. The choice is the running device layer's (DeviceState.h):
+// it ends with the area's clean-up, and outside a run it is dropped.
 void SetHardwareStatsSender(HardwareStatsSender* sender);
 bool HasHardwareStatsSender();
 // The default sender (an engine download per report); it keeps nothing, so each report makes one.

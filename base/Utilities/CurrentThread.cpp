@@ -7,8 +7,10 @@
 
 namespace
 {
-std::atomic<bool> gMainThreadRecorded{false};
-ThreadId gMainThreadId{};
+// The recorded main thread; the process's own identity, read from any thread before and after
+// every run. No thread's identifier is the empty one, which stands for "none recorded".
+constexpr ThreadId kNoThread{};
+std::atomic<ThreadId> gMainThreadId{kNoThread};
 } // namespace
 
 namespace CurrentThread
@@ -20,24 +22,23 @@ ThreadId GetID()
 
 void RecordMainThread()
 {
-    gMainThreadId = pthread_self();
-    gMainThreadRecorded.store(true, std::memory_order_release);
+    gMainThreadId.store(pthread_self(), std::memory_order_release);
 }
 
 ThreadId GetMainThreadID()
 {
-    return gMainThreadId;
+    return gMainThreadId.load(std::memory_order_acquire);
 }
 
 bool IsMainThreadRecorded()
 {
-    return gMainThreadRecorded.load(std::memory_order_acquire);
+    return !pthread_equal(gMainThreadId.load(std::memory_order_acquire), kNoThread);
 }
 
 bool IsMainThread()
 {
-    return gMainThreadRecorded.load(std::memory_order_acquire) &&
-           pthread_equal(pthread_self(), gMainThreadId);
+    const ThreadId main = gMainThreadId.load(std::memory_order_acquire);
+    return !pthread_equal(main, kNoThread) && pthread_equal(pthread_self(), main);
 }
 
 void ReportIfNotMainThread(const char* operation, const char* note)

@@ -1,6 +1,7 @@
 #include "base/Utilities/Log.h"
 
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupRun.h"
 
 #include <atomic>
 #include <cstdio>
@@ -8,9 +9,8 @@
 
 namespace
 {
-std::atomic<LogMessagePreprocessor> gPreprocessor{nullptr};
-std::atomic<ScriptLogCallback> gScriptCallback{nullptr};
-std::atomic<bool> gScriptCallbackOffMainThread{false};
+// The tools' and tests' hooks outlive any run (they are set around runs, and the log serves
+// before the first and after the last); the areas' slots are the driver's run's (StartupRun.h).
 std::atomic<LogOutputHook> gOutputHook{nullptr};
 std::atomic<LogEntryObserver> gEntryObserver{nullptr};
 std::atomic<void*> gEntryObserverData{nullptr};
@@ -54,7 +54,9 @@ int ConsoleLevelFromMode(int mode)
 void LogMessage(const char* message, int errorCode, const char* file, int line, int mode, int instanceId,
                 int identifier)
 {
-    LogMessagePreprocessor preprocessor = gPreprocessor.load(std::memory_order_acquire);
+    const StartupRun* run = FindStartupRun();
+    LogMessagePreprocessor preprocessor =
+        run != nullptr ? run->logPreprocessor.load(std::memory_order_acquire) : nullptr;
     if (preprocessor == nullptr)
     {
         FormatAndPrintLogMessage(message, "", "", errorCode, file, line, mode, instanceId, identifier);
@@ -90,9 +92,11 @@ void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrac
     const LogType type = LogTypeFromMode(mode);
     const int level = ConsoleLevelFromMode(mode);
 
-    ScriptLogCallback callback = gScriptCallback.load(std::memory_order_acquire);
-    if (callback != nullptr &&
-        (gScriptCallbackOffMainThread.load(std::memory_order_acquire) || CurrentThread::IsMainThread()))
+    const StartupRun* run = FindStartupRun();
+    ScriptLogCallback callback =
+        run != nullptr ? run->scriptLogCallback.load(std::memory_order_acquire) : nullptr;
+    if (callback != nullptr && (run->scriptLogCallbackOffMainThread.load(std::memory_order_acquire) ||
+                                CurrentThread::IsMainThread()))
     {
         callback(message, strippedStackTrace, type);
     }
@@ -118,23 +122,30 @@ void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrac
 
 void SetLogMessageCallback(LogMessagePreprocessor preprocessor)
 {
-    gPreprocessor.store(preprocessor, std::memory_order_release);
+    StartupRun* run = preprocessor != nullptr ? &GetOrBeginStartupRun() : FindStartupRun();
+    if (run != nullptr)
+        run->logPreprocessor.store(preprocessor, std::memory_order_release);
 }
 
 bool HasLogMessageCallback()
 {
-    return gPreprocessor.load(std::memory_order_acquire) != nullptr;
+    const StartupRun* run = FindStartupRun();
+    return run != nullptr && run->logPreprocessor.load(std::memory_order_acquire) != nullptr;
 }
 
 void SetScriptLogCallback(ScriptLogCallback callback, bool allowOffMainThread)
 {
-    gScriptCallbackOffMainThread.store(allowOffMainThread, std::memory_order_release);
-    gScriptCallback.store(callback, std::memory_order_release);
+    StartupRun* run = callback != nullptr ? &GetOrBeginStartupRun() : FindStartupRun();
+    if (run == nullptr)
+        return;
+    run->scriptLogCallbackOffMainThread.store(allowOffMainThread, std::memory_order_release);
+    run->scriptLogCallback.store(callback, std::memory_order_release);
 }
 
 bool HasScriptLogCallback()
 {
-    return gScriptCallback.load(std::memory_order_acquire) != nullptr;
+    const StartupRun* run = FindStartupRun();
+    return run != nullptr && run->scriptLogCallback.load(std::memory_order_acquire) != nullptr;
 }
 
 void SetLogOutputHook(LogOutputHook hook)

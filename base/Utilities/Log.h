@@ -55,6 +55,9 @@ void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrac
 using LogMessagePreprocessor = void (*)(const std::string& message, std::string& strippedStackTrace,
                                         std::string& fullStackTrace, int errorCode, std::string& file,
                                         int& line, int mode, int instanceId);
+// The preprocessor and the scripts' callback are slots of the start-up driver's run
+// (StartupDriver.h): setting one begins a run when there is none, Shutdown forgets both, and
+// outside a run none is called. Main thread.
 void SetLogMessageCallback(LogMessagePreprocessor preprocessor);
 bool HasLogMessageCallback();
 

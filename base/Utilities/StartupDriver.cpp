@@ -6,14 +6,17 @@
 #include "base/Utilities/StartupRun.h"
 #include "base/Utilities/StringUtilities.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
 {
 using StartupRunDetail::Step;
 
-// The one pointer to the driver's run: made by the first registration, ended by Shutdown.
-StartupRun* gRun = nullptr;
+// The one pointer to the driver's run: made by the first registration, ended by Shutdown. Atomic
+// because the log reads its slots from any thread (StartupRun.h); every other use is the main
+// thread's.
+std::atomic<StartupRun*> gRun{nullptr};
 
 const char* const kLevelNames[] = {"core",      "objects",  "serialization", "game code",
                                    "scripting", "graphics", "shell"};
@@ -21,7 +24,7 @@ static_assert(sizeof(kLevelNames) / sizeof(kLevelNames[0]) == static_cast<size_t
 
 void StartStep(size_t index)
 {
-    StartupRun& state = *gRun;
+    StartupRun& state = *gRun.load(std::memory_order_relaxed);
     // Indices, not references: a start-up may register further steps.
     state.started.push_back(index);
     if (StartupDriver::Function startUp = state.steps[index].startUp)
@@ -31,20 +34,23 @@ void StartStep(size_t index)
 
 StartupRun* FindStartupRun()
 {
-    return gRun;
+    return gRun.load(std::memory_order_acquire);
 }
 
 StartupRun& GetOrBeginStartupRun()
 {
-    if (gRun == nullptr)
-        gRun = new StartupRun();
-    return *gRun;
+    StartupRun* run = gRun.load(std::memory_order_relaxed);
+    if (run == nullptr)
+    {
+        run = new StartupRun();
+        gRun.store(run, std::memory_order_release);
+    }
+    return *run;
 }
 
 void EndStartupRun()
 {
-    delete gRun;
-    gRun = nullptr;
+    delete gRun.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 const char* GetStartupLevelName(StartupLevel level)
@@ -114,19 +120,22 @@ void Fail()
 
 bool HasFailed()
 {
-    return gRun != nullptr && gRun->failed;
+    const StartupRun* run = FindStartupRun();
+    return run != nullptr && run->failed;
 }
 
 void Shutdown()
 {
-    if (gRun == nullptr)
+    StartupRun* run = FindStartupRun();
+    if (run == nullptr)
         return;
-    // Re-read each time: a clean-up may look at the run (its hooks, its seams).
-    while (!gRun->started.empty())
+    // A clean-up may look at the run (its hooks, its seams) and register nothing new: the run
+    // stays the same object until EndStartupRun.
+    while (!run->started.empty())
     {
-        const size_t index = gRun->started.back();
-        gRun->started.pop_back();
-        if (Function cleanUp = gRun->steps[index].cleanUp)
+        const size_t index = run->started.back();
+        run->started.pop_back();
+        if (Function cleanUp = run->steps[index].cleanUp)
             cleanUp();
     }
     // With the run go every registration, every seam and every frame hook: a hook left
@@ -136,14 +145,16 @@ void Shutdown()
 
 int32_t GetReachedLevel()
 {
-    return gRun != nullptr ? gRun->reached : -1;
+    const StartupRun* run = FindStartupRun();
+    return run != nullptr ? run->reached : -1;
 }
 
 bool IsRegistered(const char* name)
 {
-    if (gRun == nullptr)
+    const StartupRun* run = FindStartupRun();
+    if (run == nullptr)
         return false;
-    for (const Step& step : gRun->steps)
+    for (const Step& step : run->steps)
     {
         if (std::strcmp(step.name, name) == 0)
             return true;
@@ -153,26 +164,28 @@ bool IsRegistered(const char* name)
 
 int32_t GetRegisteredStepCount()
 {
-    return gRun != nullptr ? static_cast<int32_t>(gRun->steps.size()) : 0;
+    const StartupRun* run = FindStartupRun();
+    return run != nullptr ? static_cast<int32_t>(run->steps.size()) : 0;
 }
 
 std::string Describe()
 {
     std::string text;
-    if (gRun == nullptr)
+    const StartupRun* run = FindStartupRun();
+    if (run == nullptr)
         return text;
-    std::vector<bool> started(gRun->steps.size(), false);
-    for (const size_t index : gRun->started)
+    std::vector<bool> started(run->steps.size(), false);
+    for (const size_t index : run->started)
     {
         started[index] = true;
-        const Step& step = gRun->steps[index];
+        const Step& step = run->steps[index];
         text += FormatString("%s | %s\n", GetStartupLevelName(step.level), step.name);
     }
-    for (size_t i = 0; i < gRun->steps.size(); ++i)
+    for (size_t i = 0; i < run->steps.size(); ++i)
     {
         if (!started[i])
-            text += FormatString("%s | %s | not started\n", GetStartupLevelName(gRun->steps[i].level),
-                                 gRun->steps[i].name);
+            text += FormatString("%s | %s | not started\n", GetStartupLevelName(run->steps[i].level),
+                                 run->steps[i].name);
     }
     return text;
 }

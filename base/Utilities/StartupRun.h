@@ -1,13 +1,17 @@
 #pragma once
 // What one run of the start-up driver holds between its first registration and Shutdown: the
-// registered steps, the declared seams and the frame hook table. The driver makes it when the
-// first step, seam or hook arrives and ends it at Shutdown, so a second start in the same
-// process begins from nothing. Private to base/Utilities. Main thread only.
+// registered steps, the declared seams, the frame hook table and the log's slots areas fill
+// while they run. The driver makes it when the first step, seam or hook arrives and ends it at
+// Shutdown, so a second start in the same process begins from nothing. Private to
+// base/Utilities. Main thread only, except the log's slots: atomics the log reads from any
+// thread (the run is made before and ended after the engine's threads run).
 
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -39,6 +43,10 @@ struct StartupRun
     bool failed = false;
     std::vector<Seams::Declaration> seams;
     std::vector<StartupRunDetail::Hook> stages[StartupRunDetail::kStageCount];
+    // SetLogMessageCallback and SetScriptLogCallback (Log.h).
+    std::atomic<LogMessagePreprocessor> logPreprocessor{nullptr};
+    std::atomic<ScriptLogCallback> scriptLogCallback{nullptr};
+    std::atomic<bool> scriptLogCallbackOffMainThread{false};
 };
 
 // The run now, or null before the first registration and after Shutdown.

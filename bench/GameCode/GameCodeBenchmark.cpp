@@ -48,7 +48,6 @@ struct World
     }
     ~World()
     {
-        ClearGameManagerTable();
         for (Object* object : objects)
             DeleteObject(object);
         StartupDriver::Shutdown();

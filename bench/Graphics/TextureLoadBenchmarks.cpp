@@ -1,21 +1,28 @@
 // Loading and uploading a data folder of textures (64 MiB: RGBA32, ETC2 and PVRTC, the last
 // decoded on the CPU by the device because it cannot sample it) through the persistent
 // manager's whole-file load and each texture's awake upload, beside a plain read() of the
-// same files in the same run. Throughput is of the file bytes.
+// same files in the same run. Throughput is of the file bytes. The uploads go to a device that
+// copies them, and to the OpenGL ES 3.0 device on Mesa (llvmpipe) with the job workers the
+// player starts (one fewer than the processors this process may run on), each pass ending
+// with glFinish.
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -24,8 +31,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -133,7 +143,43 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void BM_LoadAndUploadTextures(benchmark::State& state)
+// The console lines the device prints (the PVRTC decode warning per upload) are formatted and
+// dropped, so the benchmark's own output stays readable.
+int FormatAndDrop(int, const char* format, va_list arguments)
+{
+    char line[512];
+    return std::vsnprintf(line, sizeof(line), format, arguments);
+}
+
+// The OpenGL ES 3.0 device on a surfaceless Mesa context, and the job workers, made once.
+struct GLESScene
+{
+    EGLSurfacelessContext context;
+    std::unique_ptr<GfxDevice> device;
+    bool ok = false;
+
+    GLESScene()
+    {
+        if (!context.Create(3, 64, 64))
+            return;
+        SetGLApi(&GetRealGLApi());
+        SetLogOutputHook(FormatAndDrop);
+        device.reset(CreateGfxDeviceGLES30());
+        SetLogOutputHook(nullptr);
+        cpu_set_t allowed;
+        const int processors = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+        CreateJobScheduler(GetJobWorkerCountForProcessors(processors));
+        ok = device != nullptr;
+    }
+};
+
+GLESScene& GetGLESScene()
+{
+    static GLESScene* scene = new GLESScene(); // lives until exit, as the context must
+    return *scene;
+}
+
+void LoadAndUploadPasses(benchmark::State& state, bool gles)
 {
     Fixture& fixture = GetFixture();
     const size_t set = static_cast<size_t>(state.range(0));
@@ -147,6 +193,8 @@ void BM_LoadAndUploadTextures(benchmark::State& state)
         const size_t count = queue.GetBucketSize(1);
         for (size_t i = 0; i < count; ++i)
             queue.GetItem(1, i).object->AwakeAfterLoad(kDidLoadFromDisk);
+        if (gles)
+            glFinish();
         state.PauseTiming();
         if (count != static_cast<size_t>(kSets[set].count))
             state.SkipWithError("not every texture was loaded");
@@ -164,7 +212,29 @@ void BM_LoadAndUploadTextures(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(fixture.sizes[set]));
 }
+
+void BM_LoadAndUploadTextures(benchmark::State& state)
+{
+    LoadAndUploadPasses(state, false);
+}
 BENCHMARK(BM_LoadAndUploadTextures)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadAndUploadTexturesGLES30(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    GLESScene& scene = GetGLESScene();
+    if (!scene.ok)
+    {
+        state.SkipWithError("no Mesa surfaceless context");
+        return;
+    }
+    SetGfxDevice(scene.device.get());
+    SetLogOutputHook(FormatAndDrop);
+    LoadAndUploadPasses(state, true);
+    SetLogOutputHook(nullptr);
+    SetGfxDevice(fixture.device);
+}
+BENCHMARK(BM_LoadAndUploadTexturesGLES30)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainRead(benchmark::State& state)
 {

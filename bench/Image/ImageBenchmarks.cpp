@@ -7,6 +7,7 @@
 #include "Runtime/Image/PixelBlitter.h"
 #include "Runtime/Image/Tests/PVRTCReferenceDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Jobs/JobScheduler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,24 @@ void BM_DecompressPVRTC4bpp(benchmark::State& state)
     SetPixelRate(state);
 }
 BENCHMARK(BM_DecompressPVRTC4bpp)->Unit(benchmark::kMillisecond);
+
+// The same image decoded in bands on a job scheduler with the given number of workers (the
+// calling thread works too); wall time.
+void BM_DecompressPVRTC4bppOnJobs(benchmark::State& state)
+{
+    const std::vector<uint8_t> source = RandomBytes(CalculateImageSize(kSize, kSize, kTexFormatPVRTC_RGBA4));
+    std::vector<uint8_t> destination(size_t(kSize) * kSize * 4);
+    JobScheduler scheduler(static_cast<int32_t>(state.range(0)), kJobSchedulerGroupCount, -1);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(DecompressPVRTCImageOnJobs(&scheduler, kTexFormatPVRTC_RGBA4, kSize, kSize,
+                                                            source.data(), source.size(), kSize, kSize,
+                                                            destination.data()));
+        benchmark::DoNotOptimize(destination.data());
+    }
+    SetPixelRate(state);
+}
+BENCHMARK(BM_DecompressPVRTC4bppOnJobs)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: the decoder before windows were decoded whole, on the same image.
 void BM_DecompressPVRTC4bppReference(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include "base/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TempFolder.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/MainGame/GamePanelController.h"
@@ -129,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             GameInfoForConfig::UpdateURL.compare(0, 8, "https://") != 0)
             __builtin_trap();
         // The login scene's tips wait seconds for their expiry; that scene is not there to
-        // run them out.
-        TipsPanel::Reset();
+        // run them out: the lobby's share of them is made afresh.
+        if (LobbyState* lobby = GetLobbyState())
+            lobby->m_Parts[size_t(LobbyPart::Tips)].reset();
     }
     // What collected script objects held natively goes now, not at a later frame: no input
     // ends with natives only a pending finalizer knows of.

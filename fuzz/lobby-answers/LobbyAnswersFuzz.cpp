@@ -66,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PayResults::AnySDKPayMsg(text);
         break;
     }
-    TipsPanel::Reset();
     ExternalLogin::Reset();
     UserInfo::Reset();
     return 0;

@@ -193,8 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
-    PayResults::Reset();
-    TipsPanel::Reset();
+    // The purchases and tips of this input go with the lobby's state at the run's end.
+    PayState::Reset();
     UserInfo::Reset();
     Service().Forget();
     return 0;

@@ -5,6 +5,7 @@
 #include "game/BonusGame/BonusGameState.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyState.h"
 
 namespace
 {
@@ -49,6 +50,8 @@ BonusGameState* GetBonusGameState()
 
 void RegisterBonusGameStartup()
 {
+    // The lobby's state keeps the lost-connection slot this step extends.
+    RegisterLobbyStateStartup();
     // After the steps that set the other scenes' handler (the lobby's, a game's), which this
     // one extends.
     StartupDriver::Register(StartupLevel::Scripting, "bonus game", &StartBonusGame, &StopBonusGame);

@@ -3,6 +3,7 @@
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/CopyText.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Bridge/MyAnySDK.h"
@@ -13,33 +14,25 @@
 
 namespace
 {
-// The running bridge: the analytics kit, which keeps the reports, the operator alerts over the
-// engine's web requests, and the aggregation SDK's hooks (made when the shell's start-up answer
-// names the SDK). Made by the bridge's start-up step, deleted by its clean-up. Main thread only.
-struct BridgeState
-{
-    AnalyticsKit analytics;
-    HttpWebAlerts alerts;
-    MyAnySDK sdk;
-};
-
-BridgeState* s_Bridge = nullptr;
-
 void StartBridge()
 {
     RegisterHttpWebClasses();
     RegisterTestinInitClasses();
     RegisterCopyTextClasses();
-    if (s_Bridge == nullptr)
-        s_Bridge = new BridgeState();
-    OperatorAlerts::Set(&s_Bridge->alerts);
-    PluginsSDK::SetAnalytics(&s_Bridge->analytics);
+    BridgeState* state = GetBridgeState();
+    if (state == nullptr)
+    {
+        StartupDriver::Fail();
+        return;
+    }
+    OperatorAlerts::Set(&state->alerts);
+    PluginsSDK::SetAnalytics(&state->analytics);
     ServerClassBehaviour::SetAnalyticsStarter(&PluginsSDK::UmengAppKeyAndChannelId);
     AndroidEvent::SetAnySdkStarter(
         [](int iAwakeKey)
         {
-            if (s_Bridge != nullptr)
-                s_Bridge->sdk.getStart(iAwakeKey);
+            if (BridgeState* running = GetBridgeState())
+                running->sdk.getStart(iAwakeKey);
         });
 }
 
@@ -50,8 +43,6 @@ void StopBridge()
     OperatorAlerts::Set(nullptr);
     HttpWeb::httpWeb = nullptr;
     PluginsSDK::SetAnalytics(nullptr);
-    delete s_Bridge;
-    s_Bridge = nullptr;
 }
 } // namespace
 
@@ -65,5 +56,7 @@ void RegisterBridgeStartup()
                        "the bridge step (the analytics kit, which keeps the reports)");
     ZEMRA_DECLARE_SEAM(OperatorAlerts::Set, SeamKind::Required, StartupLevel::Scripting, &OperatorAlerts::Has,
                        "the bridge step (HttpWeb's engine web requests)");
+    // The state first: it outlives the bridge's step, whose clean-up runs before its own.
+    RegisterBridgeStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "bridge", &StartBridge, &StopBridge);
 }

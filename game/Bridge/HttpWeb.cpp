@@ -1,5 +1,7 @@
 #include "game/Bridge/HttpWeb.h"
 
+#include "game/Bridge/BridgeState.h"
+
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -19,8 +21,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-IOperatorAlerts* s_OperatorAlerts = nullptr;
-
 std::vector<std::string> SplitSettingList(const std::string& text)
 {
     std::vector<std::string> items;
@@ -112,31 +112,33 @@ std::string OperatorAlerts::AlertTime(std::time_t when)
 bool OperatorAlerts::CallPhone(std::time_t when)
 {
     const OperatorAlertSettings settings = OperatorAlertSettings::FromSettings();
-    if (s_OperatorAlerts == nullptr || settings.address.empty() || settings.emails.empty() ||
-        settings.phones.empty())
+    IOperatorAlerts* alerts = Get();
+    if (alerts == nullptr || settings.address.empty() || settings.emails.empty() || settings.phones.empty())
     {
         WarningString("HttpWeb: no operator alert service or operator configured; the alert is not sent");
         return false;
     }
     const std::string content = "失败时间:" + AlertTime(when) + " 失败原因:";
-    s_OperatorAlerts->PostEmail(settings.Url("/email"), settings.key, settings.emails[0], kSubject, content);
-    s_OperatorAlerts->PostPhone(settings.Url("/phone"), settings.key, settings.phones[0]);
+    alerts->PostEmail(settings.Url("/email"), settings.key, settings.emails[0], kSubject, content);
+    alerts->PostPhone(settings.Url("/phone"), settings.key, settings.phones[0]);
     return true;
 }
 
 void OperatorAlerts::Set(IOperatorAlerts* alerts)
 {
-    s_OperatorAlerts = alerts;
+    if (BridgeState* state = GetBridgeState())
+        state->operatorAlerts = alerts;
 }
 
 IOperatorAlerts* OperatorAlerts::Get()
 {
-    return s_OperatorAlerts;
+    const BridgeState* state = GetBridgeState();
+    return state != nullptr ? state->operatorAlerts : nullptr;
 }
 
 bool OperatorAlerts::Has()
 {
-    return s_OperatorAlerts != nullptr;
+    return Get() != nullptr;
 }
 
 zrt::Enumerator HttpWeb::PostRequest(zrt::String* url, zrt::String* key, zrt::String* addr,

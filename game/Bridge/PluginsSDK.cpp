@@ -1,5 +1,7 @@
 #include "game/Bridge/PluginsSDK.h"
 
+#include "game/Bridge/BridgeState.h"
+
 #include "base/Utilities/Log.h"
 #include "game/Framework/DebugLog.h"
 #include "game/SceneState/SceneRecords.h"
@@ -8,8 +10,12 @@
 
 namespace
 {
-const ShellEntryPoints* s_ShellEntryPoints = nullptr;
-IAnalytics* s_Analytics = nullptr;
+// The shell's entry points while the bridge runs; null otherwise.
+const ShellEntryPoints* Shell()
+{
+    const BridgeState* state = GetBridgeState();
+    return state != nullptr ? state->shellEntryPoints : nullptr;
+}
 
 struct PluginsEventNameEntry
 {
@@ -75,7 +81,8 @@ bool ShellEntryMissing(bool missing, const char* entry)
 
 IAnalytics* Analytics()
 {
-    return s_Analytics;
+    const BridgeState* state = GetBridgeState();
+    return state != nullptr ? state->analyticsSlot : nullptr;
 }
 } // namespace
 
@@ -111,25 +118,26 @@ void PluginsSDK::ExecutePluginsEvent(PluginsEvent eventID, const std::string& pa
 
 void PluginsSDK::executePulginsEvent(const std::string& parameters)
 {
-    if (ShellEntryMissing(s_ShellEntryPoints == nullptr || s_ShellEntryPoints->executePulginsEvent == nullptr,
-                          "executePulginsEvent"))
+    const ShellEntryPoints* shell = Shell();
+    if (ShellEntryMissing(shell == nullptr || shell->executePulginsEvent == nullptr, "executePulginsEvent"))
         return;
-    s_ShellEntryPoints->executePulginsEvent(parameters.c_str());
+    shell->executePulginsEvent(parameters.c_str());
 }
 
 void PluginsSDK::Pay(const std::string& _str_order)
 {
-    if (ShellEntryMissing(s_ShellEntryPoints == nullptr || s_ShellEntryPoints->Pay == nullptr, "Pay"))
+    const ShellEntryPoints* shell = Shell();
+    if (ShellEntryMissing(shell == nullptr || shell->Pay == nullptr, "Pay"))
         return;
-    s_ShellEntryPoints->Pay(_str_order.c_str());
+    shell->Pay(_str_order.c_str());
 }
 
 void PluginsSDK::UMiOSFeedback()
 {
-    if (ShellEntryMissing(s_ShellEntryPoints == nullptr || s_ShellEntryPoints->UMiOSFeedback == nullptr,
-                          "UMiOSFeedback"))
+    const ShellEntryPoints* shell = Shell();
+    if (ShellEntryMissing(shell == nullptr || shell->UMiOSFeedback == nullptr, "UMiOSFeedback"))
         return;
-    s_ShellEntryPoints->UMiOSFeedback();
+    shell->UMiOSFeedback();
 }
 
 void PluginsSDK::Feedback()
@@ -139,10 +147,10 @@ void PluginsSDK::Feedback()
 
 void PluginsSDK::GetiOSUUID()
 {
-    if (ShellEntryMissing(s_ShellEntryPoints == nullptr || s_ShellEntryPoints->GetiOSUUID == nullptr,
-                          "GetiOSUUID"))
+    const ShellEntryPoints* shell = Shell();
+    if (ShellEntryMissing(shell == nullptr || shell->GetiOSUUID == nullptr, "GetiOSUUID"))
         return;
-    s_ShellEntryPoints->GetiOSUUID();
+    shell->GetiOSUUID();
 }
 
 void PluginsSDK::SendMsgGetiOSUUID()
@@ -220,20 +228,22 @@ void PluginsSDK::Pay(double _cash, double _coin)
 
 void PluginsSDK::SetShellEntryPoints(const ShellEntryPoints* entryPoints)
 {
-    s_ShellEntryPoints = entryPoints;
+    if (BridgeState* state = GetBridgeState())
+        state->shellEntryPoints = entryPoints;
 }
 
 bool PluginsSDK::HasShellEntryPoints()
 {
-    return s_ShellEntryPoints != nullptr;
+    return Shell() != nullptr;
 }
 
 void PluginsSDK::SetAnalytics(IAnalytics* analytics)
 {
-    s_Analytics = analytics;
+    if (BridgeState* state = GetBridgeState())
+        state->analyticsSlot = analytics;
 }
 
 bool PluginsSDK::HasAnalytics()
 {
-    return s_Analytics != nullptr;
+    return Analytics() != nullptr;
 }

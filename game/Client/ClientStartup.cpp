@@ -2,7 +2,6 @@
 
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
-#include "game/Client/ListRows.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/WebAddiction.h"
 
@@ -12,13 +11,9 @@ void StartClient()
 {
     RegisterVedioClasses();
     RegisterWebAddictionClasses();
-    ListRows::Reset();
 }
 
-void StopClient()
-{
-    ListRows::Reset();
-}
+void StopClient() {}
 } // namespace
 
 void RegisterClientStartup()

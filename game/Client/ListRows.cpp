@@ -23,23 +23,13 @@ const std::vector<std::string>* RowAt(const SceneState::Rows& rows, int64_t inde
     return &rows[static_cast<size_t>(index)];
 }
 
-void Run(const std::function<void()>& hook)
+// Runs the running client's hook, if it is set.
+void Run(std::function<void()> ListRowHooks::*which)
 {
-    if (hook)
-        hook();
+    if (ListRowHooks* hooks = ListRows::Hooks(); hooks != nullptr && hooks->*which)
+        (hooks->*which)();
 }
 } // namespace
-
-ListRowHooks& ListRows::Hooks()
-{
-    static ListRowHooks hooks;
-    return hooks;
-}
-
-void ListRows::Reset()
-{
-    Hooks() = ListRowHooks();
-}
 
 std::string ListRows::EscapeLabelText(const std::string& text)
 {
@@ -91,7 +81,7 @@ void Btn_ApplicantionInfo::Answer()
 void Btn_ClubMemberInfo::OnClick()
 {
     ClubClass::str_MemberSettingID = ID;
-    Run(ListRows::Hooks().showPositionSetting);
+    Run(&ListRowHooks::showPositionSetting);
 }
 
 void Tg_PositionSetting::OnClick()
@@ -155,7 +145,7 @@ void Arena_ChallengeController_Phone::OnClick()
         return;
     StoneClass::int_listindex = static_cast<int32_t>(listIndex);
     StoneClass::str_loginID = (*row)[0];
-    Run(ListRows::Hooks().destroyArenaButtons);
+    Run(&ListRowHooks::destroyArenaButtons);
     iiii = StoneClass::int_listindex;
     sssss = (*row)[4];
     LogString("type:" + std::to_string(int_type) + " index:" + std::to_string(int_index) +
@@ -206,7 +196,7 @@ void Ranklist_LikeOrUnLike::Vote(bool like)
     m_Widgets.SetButtonEnabled("Btn_UnLike", false);
     m_FlashLeft = kFlashSeconds;
     if (Ranklist::int_MyLikeOrUnLikeTime >= kVotesPerDay)
-        Run(ListRows::Hooks().disableLikeButtons);
+        Run(&ListRowHooks::disableLikeButtons);
 }
 
 void Ranklist_LikeOrUnLike::Update(float deltaTime)

@@ -1,5 +1,7 @@
 #include "game/Client/VedioBehaviours.h"
 
+#include "game/Client/ListRows.h"
+
 #include "base/Utilities/AreaState.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -281,11 +283,13 @@ private:
     std::vector<std::unique_ptr<EngineRowWidgets>> m_Entries;
 };
 
-// The running client's video panel: the main game's hooks, and the live panel's view and plain
-// code. Made by the step "client state" (or by the registration of the classes in a run
-// without it), deleted by its clean-up, which also forgets the live panel. Main thread only.
+// The running client's state: the rows' hooks, and the video panel's (the main game's hooks,
+// and the live panel's view and plain code). Made by the step "client state" (or by the registration of the
+// classes in a run without it), deleted by its clean-up, which also forgets the live panel. Main thread only.
 struct VedioEngineState
 {
+    // The rows' hooks into the screens around them (ListRows.h).
+    ListRowHooks rowHooks;
     VedioPanelHooks hooks;
     std::unique_ptr<EngineVedioView> view;
     std::unique_ptr<VedioPanel> panel;
@@ -476,6 +480,11 @@ void RegisterVedioClasses()
 {
     (void)ClientStateSteps::Ensure(StartupLevel::Scripting, kClientStateStep);
     zrt::RegisterClasses<VedioPanelBehaviour, MyVedioInfoBehaviour, PublicVedioInfoBehaviour>();
+}
+
+ListRowHooks* ListRows::Hooks()
+{
+    return s_Client != nullptr ? &s_Client->rowHooks : nullptr;
 }
 
 void RegisterClientStateStartup()

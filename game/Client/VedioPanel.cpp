@@ -70,8 +70,8 @@ void MyVedioInfo::OnBtn_PlayVedioClick()
 
 void MyVedioInfo::OnBtn_UpLoadingClick()
 {
-    if (const auto& show = ListRows::Hooks().showUploadPanel)
-        show();
+    if (const ListRowHooks* hooks = ListRows::Hooks(); hooks != nullptr && hooks->showUploadPanel)
+        hooks->showUploadPanel();
     std::string data = str_VedioDate;
     std::replace(data.begin(), data.end(), '%', '&');
     GameClass::str_Game_UpDataBy102 = data;
@@ -87,8 +87,8 @@ void MyVedioInfo::OnBtn_DeleteClick()
     GameClass::str_Game_VedioKey = kept;
     SaveDate::SetString(key, kept);
     m_Widgets.Destroy();
-    if (const auto& reposition = ListRows::Hooks().repositionMyVedioGrid)
-        reposition();
+    if (const ListRowHooks* hooks = ListRows::Hooks(); hooks != nullptr && hooks->repositionMyVedioGrid)
+        hooks->repositionMyVedioGrid();
     if (VedioPanel* panel = VedioPanel::vedioPanel)
         panel->ForgetMyVedio(this); // last: this entry is gone afterwards
 }

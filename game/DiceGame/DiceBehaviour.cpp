@@ -24,9 +24,6 @@ namespace
 {
 constexpr const char* kDefaultUIPath = "UI/Skin1/";
 
-// In static data, which the collector scans.
-DiceGameControllerBehaviour* s_DiceBehaviour = nullptr;
-
 // The window manager's root spans as many virtual pixels as the scene's "UI Root".
 void FitWindowRootToScene()
 {
@@ -45,12 +42,12 @@ void FitWindowRootToScene()
 
 DiceGameControllerBehaviour* DiceGameControllerBehaviour::get_Instance()
 {
-    return s_DiceBehaviour;
+    return RunningDiceBehaviour();
 }
 
 void DiceGameControllerBehaviour::Awake()
 {
-    s_DiceBehaviour = this;
+    SetRunningDiceBehaviour(this);
     if (uiPath == nullptr || uiPath->Length() == 0)
         uiPath = zrt::String::New(kDefaultUIPath);
     StartDiceScene();
@@ -58,7 +55,7 @@ void DiceGameControllerBehaviour::Awake()
 
 void DiceGameControllerBehaviour::Start()
 {
-    if (s_DiceBehaviour != this || RunningDiceScene() == nullptr)
+    if (RunningDiceBehaviour() != this || RunningDiceScene() == nullptr)
         return;
     InitUI();
     RunningDiceScene()->Controller().StartHeartBeat();
@@ -83,18 +80,18 @@ void DiceGameControllerBehaviour::DestroyUI()
 
 void DiceGameControllerBehaviour::Update()
 {
-    if (s_DiceBehaviour == this)
+    if (RunningDiceBehaviour() == this)
         if (DiceScene* scene = RunningDiceScene())
             scene->Update(ZemraEngine::Time::deltaTime());
 }
 
 void DiceGameControllerBehaviour::OnDestroy()
 {
-    if (s_DiceBehaviour != this)
+    if (RunningDiceBehaviour() != this)
         return;
     DestroyUI();
     StopDiceScene();
-    s_DiceBehaviour = nullptr;
+    SetRunningDiceBehaviour(nullptr);
 }
 
 void RegisterDiceGameClasses()

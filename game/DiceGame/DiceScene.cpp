@@ -2,6 +2,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
+#include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceRoomScreen.h"
 #include "game/DiceGame/DiceShopScreen.h"
 #include "game/Framework/EventMgr.h"
@@ -10,6 +11,7 @@
 #include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -194,6 +196,8 @@ struct RunningScene
     DiceConnection connection;
     // The bus's lists keep it alive while it listens.
     zrt::WeakHandle<DiceQuitListener> quitListener;
+    // The scene's behaviour that woke last; a weak hold: the scene's object keeps it alive.
+    zrt::WeakHandle<DiceGameControllerBehaviour> behaviour;
     DiceKeysConnectionTest connectionTest;
 
     ~RunningScene() { StopDiceScene(); }
@@ -460,6 +464,20 @@ DiceScene* RunningDiceScene()
     return s_Dice != nullptr ? s_Dice->scene.get() : nullptr;
 }
 
+DiceGameControllerBehaviour* RunningDiceBehaviour()
+{
+    return s_Dice != nullptr ? s_Dice->behaviour.Get() : nullptr;
+}
+
+void SetRunningDiceBehaviour(DiceGameControllerBehaviour* behaviour)
+{
+    // Clearing never makes the state: a behaviour may go after the run has ended.
+    RunningScene* running =
+        behaviour != nullptr ? DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep) : s_Dice;
+    if (running != nullptr)
+        running->behaviour.Reset(behaviour);
+}
+
 DiceScene& StartDiceScene()
 {
     StopDiceScene();
@@ -506,12 +524,15 @@ namespace DiceGame
 {
 void RegisterDiceSceneClasses()
 {
+    // The scene fills the lobby's payment-error and room-number slots, parts of its state.
+    (void)EnsureLobbyState();
     (void)DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep);
     zrt::RegisterClasses<DiceQuitListener>();
 }
 
 void RegisterDiceGameStateStartup()
 {
+    RegisterLobbyStateStartup();
     DiceStateSteps::Register(StartupLevel::Scripting, kDiceStateStep);
 }
 

@@ -17,6 +17,7 @@ class ITableGameConnection;
 
 namespace DiceGame
 {
+class DiceGameControllerBehaviour;
 class DiceRoomScreen;
 class DiceShopScreen;
 class DiceWindowsView;
@@ -74,6 +75,10 @@ void ShowChannelButtons(ZemraEngine::GameObject* shop, ZemraEngine::GameObject* 
 
 // The running scene, or null.
 DiceScene* RunningDiceScene();
+// The scene's behaviour that woke last (DiceGameControllerBehaviour::get_Instance), kept by the
+// game's state; null outside a run or once it is gone.
+DiceGameControllerBehaviour* RunningDiceBehaviour();
+void SetRunningDiceBehaviour(DiceGameControllerBehaviour* behaviour);
 // Starts the scene (a running one stops first): the router's frames, the lost connection,
 // failed payments, the clipboard's room numbers and the back key reach it until it stops.
 DiceScene& StartDiceScene();

@@ -1,11 +1,13 @@
 #include "game/Guild/ClubBehaviour.h"
 
 #include "base/Utilities/AreaState.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
@@ -573,6 +575,10 @@ void ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick(GameObject*)
 
 void RegisterGuildClasses()
 {
+    // The hall's relay the guild screen sets itself in is part of the lobby's state, the rows'
+    // hooks part of the client's.
+    (void)EnsureLobbyState();
+    RegisterClientStateStartup();
     (void)GuildStateSteps::Ensure(StartupLevel::Scripting, kGuildStateStep);
     zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour, ClubDolePanelBehaviour,
                          ReceiveClubPanelBehaviour>();

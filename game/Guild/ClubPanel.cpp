@@ -125,7 +125,8 @@ ClubPanel::~ClubPanel()
         return;
     clubPanel = nullptr;
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, {});
-    ListRows::Hooks().showPositionSetting = nullptr;
+    if (ListRowHooks* hooks = ListRows::Hooks())
+        hooks->showPositionSetting = nullptr;
 }
 
 void ClubPanel::Awake()
@@ -136,7 +137,8 @@ void ClubPanel::Awake()
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, [this](const std::string& points)
                                    { m_View.SetText("Lb_MyScore", points); });
     // A member row's modify button opens the position setting.
-    ListRows::Hooks().showPositionSetting = [this] { ShowPostionSettingPanel(); };
+    if (ListRowHooks* hooks = ListRows::Hooks())
+        hooks->showPositionSetting = [this] { ShowPostionSettingPanel(); };
 }
 
 void ClubPanel::Start()

@@ -1,11 +1,13 @@
 #include "game/Guild/GuildStartup.h"
 
 #include "base/Utilities/StartupDriver.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/HallClubRelay.h"
+#include "game/Lobby/LobbyState.h"
 
 namespace
 {
@@ -27,6 +29,10 @@ void StopGuild()
 
 void RegisterGuildStartup()
 {
+    // The lobby's state keeps the hall's relay to the guild screen, the client's the rows'
+    // hooks.
+    RegisterLobbyStateStartup();
+    RegisterClientStateStartup();
     RegisterGuildStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "guild", &StartGuild, &StopGuild);
 }

@@ -1,6 +1,7 @@
 #include "game/Lobby/DiceRoom.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -206,8 +207,19 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
 
 namespace
 {
-RoomNumberSink s_RoomNumberSink = nullptr;
+// The lobby state's share of the dice rooms: where a pasted room number goes.
+struct DiceRoomPart final : LobbyStatePart
+{
+    RoomNumberSink sink = nullptr;
+};
+
+// Null outside a run of the lobby, or while no join-room screen has set itself.
+RoomNumberSink RunningRoomNumberSink()
+{
+    const DiceRoomPart* part = LobbyStatePartOf<DiceRoomPart>(LobbyPart::DiceRoom);
+    return part != nullptr ? part->sink : nullptr;
 }
+} // namespace
 
 std::optional<std::string> ClipboardRoomNumber(const std::string& text)
 {
@@ -225,8 +237,8 @@ void PassClipboardRoomNumber(const std::string& text)
     {
         // An empty clipboard is answered on the join screen: the number must not be empty.
         LogString("获取房间号== (the clipboard is empty)");
-        if (s_RoomNumberSink != nullptr)
-            s_RoomNumberSink(text);
+        if (RoomNumberSink sink = RunningRoomNumberSink())
+            sink(text);
         return;
     }
     const std::optional<std::string> number = ClipboardRoomNumber(text);
@@ -238,18 +250,19 @@ void PassClipboardRoomNumber(const std::string& text)
     }
     // The number is the room's password: only its length is logged.
     LogString("获取房间号== (" + std::to_string(number->size()) + " digits)");
-    if (s_RoomNumberSink != nullptr)
-        s_RoomNumberSink(*number);
+    if (RoomNumberSink sink = RunningRoomNumberSink())
+        sink(*number);
     else
         WarningString("获取房间号: no dice game's join-room screen in this player");
 }
 
 void SetRoomNumberSink(RoomNumberSink sink)
 {
-    s_RoomNumberSink = sink;
+    if (DiceRoomPart* part = LobbyStatePartOf<DiceRoomPart>(LobbyPart::DiceRoom))
+        part->sink = sink;
 }
 
 bool HasRoomNumberSink()
 {
-    return s_RoomNumberSink != nullptr;
+    return RunningRoomNumberSink() != nullptr;
 }

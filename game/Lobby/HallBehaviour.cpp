@@ -87,18 +87,7 @@ ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::str
     return LobbyWidgets::Child(root, path, "HallPanelController_Phone");
 }
 
-void (*s_HallHooks[size_t(HallHook::Count)])() = {};
-
 } // namespace
-
-void RunHallHookByName(HallHook which, const char* what)
-{
-    if (void (*hook)() = s_HallHooks[size_t(which)]; hook != nullptr)
-        hook();
-    else
-        ZemraEngine::Debug::LogWarning(std::string("HallPanelController_Phone: no ") + what +
-                                       " in this player");
-}
 
 namespace
 {
@@ -235,6 +224,8 @@ struct HallPart final : LobbyStatePart
     Hall* behaviour = nullptr;
     HallWidgetsView view;
     std::unique_ptr<HallPanelController_Phone> controller;
+    // The buttons' hooks into other areas (SetHallHook); they outlive a forgotten hall.
+    void (*hooks[size_t(HallHook::Count)])() = {};
 
     ~HallPart() override
     {
@@ -382,6 +373,16 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
     LobbyWidgets::Show(Hall::HelpUI.Go_HelpPanel, false);
 }
 } // namespace
+
+void RunHallHookByName(HallHook which, const char* what)
+{
+    const HallPart* part = HallShare();
+    if (void (*hook)() = part != nullptr ? part->hooks[size_t(which)] : nullptr; hook != nullptr)
+        hook();
+    else
+        ZemraEngine::Debug::LogWarning(std::string("HallPanelController_Phone: no ") + what +
+                                       " in this player");
+}
 
 void HallPanelControllerBehaviour::Awake()
 {
@@ -661,13 +662,14 @@ void HallPanelControllerBehaviour::ShowPayError(zrt::String* text)
 
 void SetHallHook(HallHook which, void (*hook)())
 {
-    if (which < HallHook::Count)
-        s_HallHooks[size_t(which)] = hook;
+    if (HallPart* part = HallShare(); part != nullptr && which < HallHook::Count)
+        part->hooks[size_t(which)] = hook;
 }
 
 bool HasHallHook(HallHook which)
 {
-    return which < HallHook::Count && s_HallHooks[size_t(which)] != nullptr;
+    const HallPart* part = HallShare();
+    return part != nullptr && which < HallHook::Count && part->hooks[size_t(which)] != nullptr;
 }
 
 void RegisterHallClasses()

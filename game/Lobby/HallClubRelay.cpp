@@ -1,39 +1,56 @@
 #include "game/Lobby/HallClubRelay.h"
 
+#include "game/Lobby/LobbyState.h"
+
 #include <array>
 
 namespace
 {
-IExtensionResponse* s_Club = nullptr;
-std::array<std::function<void(const std::string&)>, size_t(HallClubRelay::PointsLabel::Count)>
-    s_PointsWriters;
+// The lobby state's share of the guild relay.
+struct ClubRelayPart final : LobbyStatePart
+{
+    IExtensionResponse* club = nullptr;
+    std::array<std::function<void(const std::string&)>, size_t(HallClubRelay::PointsLabel::Count)>
+        pointsWriters;
+};
+
+// Null outside a run of the lobby.
+ClubRelayPart* ClubRelayShare()
+{
+    return LobbyStatePartOf<ClubRelayPart>(LobbyPart::ClubRelay);
+}
 } // namespace
 
 void HallClubRelay::Set(IExtensionResponse* club)
 {
-    s_Club = club;
+    if (ClubRelayPart* part = ClubRelayShare())
+        part->club = club;
 }
 
 void HallClubRelay::Remove(IExtensionResponse* club)
 {
-    if (s_Club == club)
-        s_Club = nullptr;
+    if (ClubRelayPart* part = ClubRelayShare(); part != nullptr && part->club == club)
+        part->club = nullptr;
 }
 
 IExtensionResponse* HallClubRelay::Get()
 {
-    return s_Club;
+    const ClubRelayPart* part = ClubRelayShare();
+    return part != nullptr ? part->club : nullptr;
 }
 
 void HallClubRelay::SetPointsWriter(PointsLabel label, std::function<void(const std::string&)> write)
 {
-    if (label < PointsLabel::Count)
-        s_PointsWriters[size_t(label)] = std::move(write);
+    if (ClubRelayPart* part = ClubRelayShare(); part != nullptr && label < PointsLabel::Count)
+        part->pointsWriters[size_t(label)] = std::move(write);
 }
 
 void HallClubRelay::ShowPoints(const std::string& points)
 {
-    for (const std::function<void(const std::string&)>& write : s_PointsWriters)
+    const ClubRelayPart* part = ClubRelayShare();
+    if (part == nullptr)
+        return;
+    for (const std::function<void(const std::string&)>& write : part->pointsWriters)
         if (write)
             write(points);
 }

@@ -2,7 +2,8 @@
 // The guild screen lives beside the hall in "2_Hall" but in a library above the lobby: it
 // sets itself here when it wakes, and the hall hands it every guild reply (MainID 1001 to
 // 1015), and the guild's panels lend it the writers of their points labels, which the hall
-// fills with every points update. Main thread only.
+// fills with every points update. What is set here is part of the running lobby's state
+// (LobbyState.h): outside a run nothing is kept. Main thread only.
 
 #include "game/Net/Response.h"
 

@@ -138,8 +138,6 @@ constexpr const char* kSharedPanels[] = {
 };
 constexpr int32_t kStartupShellEvent = 3000;
 
-GlobalPanelBehaviour::LostConnectionHandler s_LostConnection = nullptr;
-
 // The tip panel's widgets as its plain code sees them.
 class TipsPanelView final : public ITipsView
 {
@@ -204,6 +202,7 @@ public:
 struct BehavioursPart final : LobbyStatePart
 {
     GlobalPanelBehaviour::ShellEventSender shellEvents = nullptr;
+    GlobalPanelBehaviour::LostConnectionHandler lostConnection = nullptr;
     TipsPanelView tipsView;
     UpdatePanelBehaviour* updatePanel = nullptr;
     UpdateOfferView updateOffer;
@@ -489,12 +488,14 @@ bool GlobalPanelBehaviour::SendShellEvent(int32_t eventId, const std::string& te
 
 void GlobalPanelBehaviour::SetLostConnectionHandler(LostConnectionHandler handler)
 {
-    s_LostConnection = handler;
+    if (BehavioursPart* part = BehavioursShare())
+        part->lostConnection = handler;
 }
 
 GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnectionHandler()
 {
-    return s_LostConnection;
+    const BehavioursPart* part = BehavioursShare();
+    return part != nullptr ? part->lostConnection : nullptr;
 }
 
 bool GlobalPanelBehaviour::HasLostConnectionHandler()
@@ -853,7 +854,6 @@ void ResetLobbyBehaviours()
     TipsPanelBehaviour::tipsPanel = nullptr;
     LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
     QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
-    s_LostConnection = nullptr;
     ResetThirdLoginPanel();
     ResetRegisterPanels();
     ResetShopPanel();

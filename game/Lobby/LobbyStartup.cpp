@@ -96,8 +96,7 @@ void StopLobby()
     // The login messages' handler stops taking replies; its slots go with the lobby's state.
     if (ServerMsg::serverMsg != nullptr)
         ServerMsg::serverMsg->OnDestroy();
-    TipsPanel::Reset();
-    PayResults::Reset();
+    PayState::Reset();
     ExternalLogin::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();

@@ -18,6 +18,10 @@ public:
 enum class LobbyPart
 {
     Startup,
+    Tips,
+    Purchases,
+    DiceRoom,
+    ClubRelay,
     Registration,
     Accounts,
     LoginEvent,

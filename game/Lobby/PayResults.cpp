@@ -2,6 +2,7 @@
 
 #include "game/Bridge/MyAnySDK.h"
 
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Net/GlobalRecords.h"
@@ -42,9 +43,6 @@ namespace
 // {"<order>": "<the shell's success text>", ...}.
 constexpr const char* kPendingPurchasesKey = "PendingPurchases";
 
-// The dice game's dialog while its scene runs.
-PayResults::DicePayError s_DicePayError = nullptr;
-
 struct PendingPurchase
 {
     std::string message; // the shell's success text (it holds the receipt)
@@ -53,16 +51,19 @@ struct PendingPurchase
     double interval = 0; // seconds to wait for its answer before asking again
 };
 
-struct PurchaseState
+// The lobby state's share of the payments.
+struct PurchaseState final : LobbyStatePart
 {
     IAccountPreferences* preferences = nullptr;
     std::map<std::string, PendingPurchase> pending; // by order number
+    // The dice game's dialog while its scene runs.
+    PayResults::DicePayError dicePayError = nullptr;
 };
 
-PurchaseState& Purchases()
+// Null outside a run of the lobby.
+PurchaseState* Purchases()
 {
-    static PurchaseState state;
-    return state;
+    return LobbyStatePartOf<PurchaseState>(LobbyPart::Purchases);
 }
 
 double FirstRetrySeconds()
@@ -82,12 +83,13 @@ bool IsUtf8(const std::string& text)
 
 void SavePending()
 {
-    PurchaseState& state = Purchases();
-    if (state.preferences == nullptr)
+    PurchaseState* running = Purchases();
+    if (running == nullptr || running->preferences == nullptr)
     {
         ErrorString("PayResults: no preferences to keep the unverified purchases in");
         return;
     }
+    PurchaseState& state = *running;
     if (state.pending.empty())
     {
         state.preferences->DeleteKey(kPendingPurchasesKey);
@@ -141,8 +143,13 @@ bool ReadSuccessText(const std::string& message, SuccessText& out)
 // Keeps the purchase (unless it is kept already) and asks for its verification now.
 void Verify(const std::string& message, const SuccessText& text)
 {
-    PurchaseState& state = Purchases();
-    PendingPurchase& purchase = state.pending[text.order];
+    PurchaseState* state = Purchases();
+    if (state == nullptr)
+    {
+        ErrorString("PayResults: the lobby does not run; the purchase is not verified");
+        return;
+    }
+    PendingPurchase& purchase = state->pending[text.order];
     purchase.message = message;
     purchase.receipt = text.receipt;
     purchase.interval = FirstRetrySeconds();
@@ -175,12 +182,14 @@ bool PayResults::PaySuccess(const std::string& message)
 
 void PayResults::SetDicePayError(DicePayError show)
 {
-    s_DicePayError = show;
+    if (PurchaseState* state = Purchases())
+        state->dicePayError = show;
 }
 
 bool PayResults::HasDicePayError()
 {
-    return s_DicePayError != nullptr;
+    const PurchaseState* state = Purchases();
+    return state != nullptr && state->dicePayError != nullptr;
 }
 
 void PayResults::PayFailure(const std::string& errorCode)
@@ -189,8 +198,8 @@ void PayResults::PayFailure(const std::string& errorCode)
     if (Response::LoadedScene() == GameScene::DiceGame)
     {
         // The dice game shows the failure in its own dialog.
-        if (s_DicePayError != nullptr)
-            s_DicePayError("订单支付失败！");
+        if (const PurchaseState* state = Purchases(); state != nullptr && state->dicePayError != nullptr)
+            state->dicePayError("订单支付失败！");
         else
             ErrorString("订单支付失败！ (the dice game's dialog is not available)");
         return;
@@ -202,13 +211,14 @@ void PayResults::PayFailure(const std::string& errorCode)
 
 void PayResults::ApplePayError(const std::string& order, const std::string& reply)
 {
-    PurchaseState& state = Purchases();
-    const auto purchase = state.pending.find(order);
-    if (purchase == state.pending.end())
+    PurchaseState* running = Purchases();
+    if (running == nullptr || running->pending.find(order) == running->pending.end())
     {
         LogString("STR__ an answer for a purchase no longer waiting; ignored");
         return;
     }
+    PurchaseState& state = *running;
+    const auto purchase = state.pending.find(order);
     LogString("STR__" + reply);
     if (reply.find('|') == std::string::npos)
     {
@@ -275,8 +285,10 @@ void PayResults::AnySDKPayMsg(const std::string& text)
 
 void PayResults::Update(float deltaTime)
 {
-    PurchaseState& state = Purchases();
-    for (auto& [order, purchase] : state.pending)
+    PurchaseState* state = Purchases();
+    if (state == nullptr)
+        return;
+    for (auto& [order, purchase] : state->pending)
     {
         purchase.waited += double(deltaTime);
         if (purchase.waited <= purchase.interval)
@@ -289,14 +301,17 @@ void PayResults::Update(float deltaTime)
 
 size_t PayResults::PendingCount()
 {
-    return Purchases().pending.size();
+    const PurchaseState* state = Purchases();
+    return state != nullptr ? state->pending.size() : 0;
 }
 
 void PayResults::LoadPending()
 {
-    PurchaseState& state = Purchases();
-    if (state.preferences == nullptr || !state.preferences->HasKey(kPendingPurchasesKey))
+    PurchaseState* running = Purchases();
+    if (running == nullptr || running->preferences == nullptr ||
+        !running->preferences->HasKey(kPendingPurchasesKey))
         return;
+    PurchaseState& state = *running;
     const nlohmann::ordered_json kept =
         nlohmann::ordered_json::parse(state.preferences->GetString(kPendingPurchasesKey), nullptr, false);
     if (!kept.is_object())
@@ -316,11 +331,6 @@ void PayResults::LoadPending()
 
 void PayResults::SetPreferences(IAccountPreferences* preferences)
 {
-    Purchases().preferences = preferences;
-}
-
-void PayResults::Reset()
-{
-    Purchases() = PurchaseState();
-    PayState::Reset();
+    if (PurchaseState* state = Purchases())
+        state->preferences = preferences;
 }

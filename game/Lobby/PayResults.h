@@ -8,7 +8,8 @@
 // neither a second purchase nor a restart loses it; unanswered verifications are sent again,
 // the first time after 8 s and then with growing pauses. An accepted purchase ("0" or "4")
 // asks the game server to refresh the player's points and props (113, then 158). Receipts are
-// never logged. Main thread only; web replies are handed to the main thread first.
+// never logged. What waits, and the slots, are part of the running lobby's state (LobbyState.h).
+// Main thread only; web replies are handed to the main thread first.
 
 #include <cstdint>
 #include <string>
@@ -61,5 +62,4 @@ public:
     using DicePayError = void (*)(const std::string& text);
     static void SetDicePayError(DicePayError show);
     static bool HasDicePayError();
-    static void Reset();
 };

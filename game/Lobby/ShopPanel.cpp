@@ -52,13 +52,13 @@ constexpr int32_t kPropsPages = 4;
 // Props ids from 100 on are not sold in the shop.
 constexpr int64_t kLastShopPropsId = 99;
 
-std::function<void()> s_MainGameCloseCheck;
-// The lobby state's share of the shop: the panel that woke last, and each props row's
-// quantity, in row order (as List_BtnBuyProps).
+// The lobby state's share of the shop: the panel that woke last, each props row's quantity,
+// in row order (as List_BtnBuyProps), and the main game's check when the shop closes.
 struct ShopPart final : LobbyStatePart
 {
     PropsPanelBehaviour* shopPanel = nullptr;
     std::vector<int32_t> quantities;
+    std::function<void()> mainGameCloseCheck;
 };
 
 ShopPart* ShopShare()
@@ -354,8 +354,8 @@ void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
     LobbyWidgets::Show(PropsUI.Go_PropsPanel, false);
     if (Response::LoadedScene() != GameScene::MainGame)
         return;
-    if (s_MainGameCloseCheck)
-        s_MainGameCloseCheck();
+    if (ShopPart* part = ShopShare(); part != nullptr && part->mainGameCloseCheck)
+        part->mainGameCloseCheck();
     else
         ZemraEngine::Debug::LogError("PropsPanel: no main game to restore its controls");
 }
@@ -509,12 +509,14 @@ bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& field
 
 void PropsPanelBehaviour::SetMainGameCloseCheck(std::function<void()> check)
 {
-    s_MainGameCloseCheck = std::move(check);
+    if (ShopPart* part = ShopShare())
+        part->mainGameCloseCheck = std::move(check);
 }
 
 bool PropsPanelBehaviour::HasMainGameCloseCheck()
 {
-    return bool(s_MainGameCloseCheck);
+    const ShopPart* part = ShopShare();
+    return part != nullptr && bool(part->mainGameCloseCheck);
 }
 
 void RegisterShopClasses()
@@ -529,5 +531,4 @@ void ResetShopPanel()
                        &PropsPanelBehaviour::List_Label_Tips, &PropsPanelBehaviour::List_BtnBuyScore,
                        &PropsPanelBehaviour::List_BtnBuyVIP})
         *list = nullptr;
-    s_MainGameCloseCheck = nullptr;
 }

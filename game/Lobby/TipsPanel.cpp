@@ -1,6 +1,7 @@
 #include "game/Lobby/TipsPanel.h"
 
 #include "base/Utilities/Log.h"
+#include "game/Lobby/LobbyState.h"
 
 #include <array>
 #include <map>
@@ -56,7 +57,8 @@ const TipText* FindTip(TipsEnum value)
     return nullptr;
 }
 
-struct TipsPanelState
+// The lobby state's share of the tip panel: its clock, its pending steps and its slots.
+struct TipsPanelState final : LobbyStatePart
 {
     ITipsView* view = nullptr;
     double now = 0; // seconds of the panel's clock
@@ -80,15 +82,18 @@ struct TipsPanelState
     unsigned tip = 0;
 };
 
-TipsPanelState& PanelState()
+// Null outside a run of the lobby.
+TipsPanelState* PanelState()
 {
-    static TipsPanelState state;
-    return state;
+    return LobbyStatePartOf<TipsPanelState>(LobbyPart::Tips);
 }
 
 void ShowPanel(bool shown)
 {
-    TipsPanelState& state = PanelState();
+    TipsPanelState* running = PanelState();
+    if (running == nullptr)
+        return;
+    TipsPanelState& state = *running;
     if (!shown && state.shown)
         ++state.generation;
     state.shown = shown;
@@ -117,7 +122,10 @@ std::string GetDescription(TipsEnum value)
 void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
                              const std::optional<std::string>& label)
 {
-    TipsPanelState& state = PanelState();
+    TipsPanelState* running = PanelState();
+    if (running == nullptr)
+        return;
+    TipsPanelState& state = *running;
     ShowPanel(true);
     if (state.view != nullptr)
         state.view->SetButtons(buttonState == 2, buttonState == 2, buttonState == 1);
@@ -132,7 +140,10 @@ void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
 
 void TipsPanel::Update(float deltaTime)
 {
-    TipsPanelState& state = PanelState();
+    TipsPanelState* running = PanelState();
+    if (running == nullptr)
+        return;
+    TipsPanelState& state = *running;
     const double until = state.now + double(deltaTime);
     while (!state.pending.empty() && state.pending.begin()->first <= until)
     {
@@ -152,7 +163,10 @@ void TipsPanel::Update(float deltaTime)
 
 void TipsPanel::Expire()
 {
-    TipsPanelState& state = PanelState();
+    TipsPanelState* running = PanelState();
+    if (running == nullptr)
+        return;
+    TipsPanelState& state = *running;
     const std::string& text = state.lbTips;
     if (text == "注册成功！")
     {
@@ -189,12 +203,16 @@ void TipsPanel::Expire()
 
 void TipsPanel::SetRegistrationHandOver(std::function<void()> handOver)
 {
-    PanelState().handOver = std::move(handOver);
+    if (TipsPanelState* state = PanelState())
+        state->handOver = std::move(handOver);
 }
 
 void TipsPanel::After(double seconds, std::function<void()> action)
 {
-    TipsPanelState& state = PanelState();
+    TipsPanelState* running = PanelState();
+    if (running == nullptr)
+        return;
+    TipsPanelState& state = *running;
     state.pending.emplace(state.now + seconds,
                           TipsPanelState::Step{state.generation, state.tip, std::move(action)});
 }
@@ -206,42 +224,43 @@ void TipsPanel::ClosePanel()
 
 bool TipsPanel::IsShown()
 {
-    return PanelState().shown;
+    const TipsPanelState* state = PanelState();
+    return state != nullptr && state->shown;
 }
 
 const std::string& TipsPanel::Lb_Tips()
 {
-    return PanelState().lbTips;
+    static const std::string kNoTip;
+    const TipsPanelState* state = PanelState();
+    return state != nullptr ? state->lbTips : kNoTip;
 }
 
 void TipsPanel::SetView(ITipsView* view)
 {
-    PanelState().view = view;
+    if (TipsPanelState* state = PanelState())
+        state->view = view;
 }
 
 void TipsPanel::RemoveView(ITipsView* view)
 {
-    if (PanelState().view == view)
-        PanelState().view = nullptr;
+    if (TipsPanelState* state = PanelState(); state != nullptr && state->view == view)
+        state->view = nullptr;
 }
 
 void TipsPanel::SetReconnector(std::function<void()> reconnect)
 {
-    PanelState().reconnect = std::move(reconnect);
+    if (TipsPanelState* state = PanelState())
+        state->reconnect = std::move(reconnect);
 }
 
 bool TipsPanel::HasReconnector()
 {
-    return bool(PanelState().reconnect);
+    const TipsPanelState* state = PanelState();
+    return state != nullptr && bool(state->reconnect);
 }
 
 void TipsPanel::Connect()
 {
-    if (PanelState().reconnect)
-        PanelState().reconnect();
-}
-
-void TipsPanel::Reset()
-{
-    PanelState() = TipsPanelState();
+    if (TipsPanelState* state = PanelState(); state != nullptr && state->reconnect)
+        state->reconnect();
 }

@@ -8,8 +8,9 @@
 // The panel's widgets stay behind ITipsView (the panel's behaviour fills it when it wakes), and
 // its expiry steps wait on the panel's own clock, which the behaviour advances by the frame
 // time (Update), so the chain runs in the player and under a test clock alike. Hiding the
-// panel ends every pending step, as deactivating its object ends its routines. Main thread
-// only.
+// panel ends every pending step, as deactivating its object ends its routines. The panel's
+// state is part of the running lobby's (LobbyState.h): outside a run nothing is shown or kept.
+// Main thread only.
 
 #include <functional>
 #include <optional>
@@ -100,8 +101,6 @@ public:
     static bool HasReconnector();
     // Starts a connection through the connector set above (nothing when none is set).
     static void Connect();
-
-    static void Reset();
 
 private:
     static void Expire();

@@ -1,4 +1,5 @@
 #include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/MainGameState.h"
 
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/GameObjectExtend.h"
@@ -168,7 +169,6 @@ public:
             game->OnExtensionResponse(dataObj);
     }
 };
-GameResponse s_GameResponse;
 
 // The round in play as plain data: the board's rules, its clear description, the random picks.
 // One controller lives at a time, so one round does.
@@ -181,7 +181,19 @@ struct RoundInPlay
     int64_t addToday = 1;
     int64_t addTotal = 1;
 };
-RoundInPlay s_Round;
+
+// The main game state's share of the controller: the router's handler and the round.
+struct RoundPart final : MainGameStatePart
+{
+    GameResponse response;
+    RoundInPlay round;
+};
+
+// Null outside a run of the main game.
+RoundPart* RoundShare()
+{
+    return MainGameStatePartOf<RoundPart>(&MainGameState::round);
+}
 
 // The steps a round schedules by name; a new round's reply cancels those still pending.
 constexpr const char* kRoundSteps[] = {"NewGroup",        "ShowRoundBallance", "DeleteDiggerAni",
@@ -253,6 +265,7 @@ template <auto Method> void WireClick(GameObject* control, GamePanelController_P
 
 void RegisterMainGameClasses()
 {
+    (void)EnsureMainGameState();
     zrt::RegisterClasses<Piece, GamePanelController_Phone>();
 }
 
@@ -327,7 +340,9 @@ void GamePanelController_Phone::Awake()
     aniList = zrt::List<GameObject*>::New();
     m_PieceById = zrt::List<GameObject*>::New();
     int_NewBitID = 1;
-    s_Round = RoundInPlay{};
+    RoundPart* running = RoundShare();
+    if (running != nullptr)
+        running->round = RoundInPlay{};
     GameUI_InitScene();
     if (!m_Ready)
         return;
@@ -335,7 +350,8 @@ void GamePanelController_Phone::Awake()
     CreateSidePanels();
     SetVedioPanelHooks();
     SetBindingPanelHooks();
-    Response::SetHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
+    if (running != nullptr)
+        Response::SetHandler(ResponseHandler::GamePanelController_Phone, &running->response);
 }
 
 void GamePanelController_Phone::OnDestroy()
@@ -346,8 +362,11 @@ void GamePanelController_Phone::OnDestroy()
     DestroySidePanels();
     VedioPanelBehaviour::SetMainGameHooks({});
     BindingPanelBehaviour::SetMainGameHooks({});
-    Response::RemoveHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
-    s_Round = RoundInPlay{};
+    if (RoundPart* running = RoundShare())
+    {
+        Response::RemoveHandler(ResponseHandler::GamePanelController_Phone, &running->response);
+        running->round = RoundInPlay{};
+    }
 }
 
 // The phone binding panel's replies show in this scene's tip panel without its confirm button;
@@ -917,8 +936,12 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
 
 bool GamePanelController_Phone::RoundStart()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return false;
+    RoundInPlay& round = running->round;
     std::optional<TurnDesData> turns;
-    s_Round.turns.reset();
+    round.turns.reset();
     const bool parsed = RoundTexts::GetTurnDesData(GameClass::str_turnDesData, turns);
     ShowLevel();
     if (!parsed || !CreateAndShow(GameClass::str_init, GameClass::str_suppliment))
@@ -928,8 +951,8 @@ bool GamePanelController_Phone::RoundStart()
         ShowRoundBallance();
         return false;
     }
-    s_Round.turns = std::move(turns);
-    gameClass.int_turnsThisRound = s_Round.turns ? int32_t(s_Round.turns->size()) : 0;
+    round.turns = std::move(turns);
+    gameClass.int_turnsThisRound = round.turns ? int32_t(round.turns->size()) : 0;
     ShowBrick();
     // A round starts at its first group, whether or not a bet came first (a replayed round).
     gameClass.int_currentTurn = gameClass.int_currentGroup = gameClass.int_groupInRound = 0;
@@ -938,8 +961,12 @@ bool GamePanelController_Phone::RoundStart()
 
 void GamePanelController_Phone::ScheduleFirstStep()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     const SettlementRules::FirstStep first = SettlementRules::FirstStepFor(
-        GameClass::int_level, s_Round.turns.has_value() || s_Round.board.HasDigger(),
+        GameClass::int_level, round.turns.has_value() || round.board.HasDigger(),
         {Speed::StartNewGroup0, Speed::StartNewGroup1, Speed::StartNewGroup2},
         {Speed::StartShowRoundBallance0, Speed::StartShowRoundBallance1, Speed::StartShowRoundBallance2});
     Invoke(first.clear ? "NewGroup" : "ShowRoundBallance", first.delay);
@@ -947,6 +974,10 @@ void GamePanelController_Phone::ScheduleFirstStep()
 
 void GamePanelController_Phone::ClearingStep()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     gameClass.isnewGroup = false;
     if (Object::Alive(gameClass.Go_digger_obj))
     {
@@ -964,7 +995,7 @@ void GamePanelController_Phone::ClearingStep()
         Invoke("DiggerFallBallance", Speed::DiggerFallBallance);
         return;
     }
-    const TurnDesData& turns = *s_Round.turns;
+    const TurnDesData& turns = *round.turns;
     if (size_t(gameClass.int_currentTurn) >= turns.size() ||
         size_t(gameClass.int_currentGroup) >= turns[size_t(gameClass.int_currentTurn)].size())
     {
@@ -1049,8 +1080,12 @@ void GamePanelController_Phone::FallBallance()
 
 void GamePanelController_Phone::DiggerFallBallance()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     Invoke("FallSoundStop", gameClass.f_upFallDelayTime);
-    if (GameClass::str_turnDesData != "null$" && s_Round.turns)
+    if (GameClass::str_turnDesData != "null$" && round.turns)
     {
         ZemraEngine::Debug::Log("有宝石消除");
         Invoke("NewGroup", gameClass.f_upFallDelayTime + 0.6f);
@@ -1061,14 +1096,18 @@ void GamePanelController_Phone::DiggerFallBallance()
 
 bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const std::string& supplimentStr)
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return false;
+    RoundInPlay& round = running->round;
     Piece::PlayEffect(MusicInfo::Go_Radio_Down);
     pieceList = zrt::List<GameObject*>::New();
     m_PieceById = zrt::List<GameObject*>::New();
     gameClass.Go_digger_obj = nullptr;
-    if (!s_Round.board.Build(initStr, supplimentStr, GameClass::int_level))
+    if (!round.board.Build(initStr, supplimentStr, GameClass::int_level))
         return false;
-    GameClass::int_grid = s_Round.board.Grid();
-    for (const BoardPiece& cell : s_Round.board.Pieces())
+    GameClass::int_grid = round.board.Grid();
+    for (const BoardPiece& cell : round.board.Pieces())
     {
         GameObject* prefab = nullptr;
         for (const JewelTemplate& jewel : kJewels)
@@ -1108,7 +1147,7 @@ bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const 
         m_PieceById->Add(piece);
     }
     float soundStop = 0;
-    for (const FallStart& start : s_Round.board.StartingFall(s_Round.random, Speed::FallTime1, soundStop))
+    for (const FallStart& start : round.board.StartingFall(round.random, Speed::FallTime1, soundStop))
     {
         Piece* piece = (*m_PieceById)[int32_t(start.piece)]->GetComponent<Piece>();
         piece->BeginToFall(start.delay);
@@ -1120,8 +1159,12 @@ bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const 
 
 void GamePanelController_Phone::FollowBoard()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     std::vector<bool> kept(size_t(m_PieceById->Count()), false);
-    for (const BoardPiece& cell : s_Round.board.Pieces())
+    for (const BoardPiece& cell : round.board.Pieces())
     {
         kept[size_t(cell.id)] = true;
         Piece* piece = (*m_PieceById)[cell.id]->GetComponent<Piece>();
@@ -1143,20 +1186,24 @@ void GamePanelController_Phone::FollowBoard()
 
 void GamePanelController_Phone::ShowUpFall()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     gameClass.f_upFallDelayTime = 0;
     std::vector<FallStart> starts =
-        s_Round.board.Refill(s_Round.random, Speed::FallTime0, gameClass.f_upFallDelayTime);
+        round.board.Refill(round.random, Speed::FallTime0, gameClass.f_upFallDelayTime);
     for (const FallStart& start : starts)
     {
-        const BoardPiece& cell = s_Round.board.Pieces()[start.piece];
+        const BoardPiece& cell = round.board.Pieces()[start.piece];
         Piece* piece = (*m_PieceById)[cell.id]->GetComponent<Piece>();
         piece->BeginToFall(start.delay);
         piece->supplimentFall = true;
     }
     for (const FallStart& start : starts)
-        (*m_PieceById)[s_Round.board.Pieces()[start.piece].id]->GetComponent<Piece>()->supplimentFall = false;
+        (*m_PieceById)[round.board.Pieces()[start.piece].id]->GetComponent<Piece>()->supplimentFall = false;
     // Exactly one piece heads for every cell now; the next turn's clears rely on it.
-    s_Round.board.EveryCellTargetedOnce();
+    round.board.EveryCellTargetedOnce();
 }
 
 void GamePanelController_Phone::FallSoundStop()
@@ -1168,9 +1215,13 @@ void GamePanelController_Phone::FallSoundStop()
 
 void GamePanelController_Phone::ShowGroupExplosion()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     const std::vector<PStruct>& cells =
-        (*s_Round.turns)[size_t(gameClass.int_currentTurn)][size_t(gameClass.int_currentGroup)];
-    if (!s_Round.board.ClearGroup(cells))
+        (*round.turns)[size_t(gameClass.int_currentTurn)][size_t(gameClass.int_currentGroup)];
+    if (!round.board.ClearGroup(cells))
         return;
     for (const PStruct& cell : cells)
     {
@@ -1188,10 +1239,14 @@ void GamePanelController_Phone::ShowGroupExplosion()
 
 void GamePanelController_Phone::ShowDiggerExplosion()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     Piece* digger = gameClass.Go_digger_obj->GetComponent<Piece>();
     const int32_t x = digger->TargetX();
     const int32_t y = digger->TargetY();
-    if (!s_Round.board.ExplodeDigger())
+    if (!round.board.ExplodeDigger())
         return;
     FollowBoard();
     if (Object::Alive(gameClass.Go_ani_obj))
@@ -1341,26 +1396,34 @@ void GamePanelController_Phone::StopSlotEnd()
 
 void GamePanelController_Phone::UpdateCurrentScore()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        return;
+    RoundInPlay& round = running->round;
     SetLabelText(E::GameUI_Label_SlotScore, UserInfo::str_Game_currentSlotScore);
     SettlementRules::CountUpSteps steps{1, 1};
     if (!SettlementRules::CountUpStepsFor(
             UserInfo::str_Game_currentTodayScore, LabelText(E::GameUI_Label_TodayScore),
             UserInfo::str_Game_currentTotalScore, LabelText(E::GameUI_Label_TotalScore), steps))
         return;
-    s_Round.addToday = steps.today;
-    s_Round.addTotal = steps.total;
+    round.addToday = steps.today;
+    round.addTotal = steps.total;
     StartCoroutine("UpdateCurrentToday_TotalScore");
 }
 
 zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
 {
+    RoundPart* running = RoundShare();
+    if (running == nullptr)
+        co_return;
+    RoundInPlay& round = running->round;
     for (;;)
     {
         bool done = true;
         const std::pair<E, const std::string*> labels[] = {
             {E::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore},
             {E::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore}};
-        const int64_t stepOf[] = {s_Round.addToday, s_Round.addTotal};
+        const int64_t stepOf[] = {round.addToday, round.addTotal};
         for (size_t i = 0; i < 2; ++i)
         {
             const int64_t shown = TextNumber(LabelText(labels[i].first));

@@ -13,6 +13,7 @@
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/MainGameState.h"
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 #include "game/MainGamePanels/RanklistPanel.h"
 #include "game/MainGamePanels/RoundVideos.h"
@@ -385,7 +386,8 @@ private:
     GamePanelController_Phone& m_Game;
 };
 
-struct SidePanels
+// The main game state's share of the side panels, made for the controller that owns them.
+struct SidePanels final : MainGameStatePart
 {
     GamePanelController_Phone* owner = nullptr;
     std::unique_ptr<RanklistWidgets> ranklistView;
@@ -396,20 +398,26 @@ struct SidePanels
     EncryptedVideoStore videoStore;
     std::unique_ptr<RoundVideos> videos;
 };
-SidePanels s_Side;
+// Null outside a run of the main game.
+SidePanels* SideShare()
+{
+    return MainGameStatePartOf<SidePanels>(&MainGameState::side);
+}
 
 // The panels of the live controller `game`; null for any other.
 SidePanels* SideOf(const GamePanelController_Phone* game)
 {
-    return s_Side.owner == game && s_Side.ranklist != nullptr ? &s_Side : nullptr;
+    SidePanels* side = SideShare();
+    return side != nullptr && side->owner == game && side->ranklist != nullptr ? side : nullptr;
 }
 
 void OnSideLikeClick(zrt::Object*, GameObject* go)
 {
     size_t index = 0;
     bool like = false;
-    if (s_Side.ranklist != nullptr && s_Side.ranklistView->LikeButton(go, index, like))
-        s_Side.ranklist->OnLikeOrUnLike(index, like);
+    if (SidePanels* side = SideShare();
+        side != nullptr && side->ranklist != nullptr && side->ranklistView->LikeButton(go, index, like))
+        side->ranklist->OnLikeOrUnLike(index, like);
 }
 
 std::string SideTip(const GamePanelController_Phone& game)
@@ -421,29 +429,33 @@ std::string SideTip(const GamePanelController_Phone& game)
 void GamePanelController_Phone::CreateSidePanels()
 {
     DestroySidePanels();
-    s_Side.owner = this;
+    SidePanels* running = SideShare();
+    if (running == nullptr)
+        return;
+    SidePanels& side = *running;
+    side.owner = this;
     // The row and line templates are only copied: they stay out of sight.
     for (SideUI rowTemplate : kRanklistTemplates)
         SetShown(rowTemplate, false);
     SetShown(SideUI::GameUI_Label_LoudSpeaker, false);
-    s_Side.ranklistView = std::make_unique<RanklistWidgets>(*this);
+    side.ranklistView = std::make_unique<RanklistWidgets>(*this);
     RanklistServices ranklist;
     ranklist.openShop = [this] { OnBtn_PropsGameClick(nullptr); };
     ranklist.restoreTrusteeship = [this] { isTrusteeship(); };
     ranklist.showTip = [this](const std::string& code) { StartTip(code, false, false); };
     ranklist.shopOffered = [] { return SDKType::bShowShop; };
-    s_Side.ranklist = std::make_unique<RanklistPanel>(*s_Side.ranklistView, std::move(ranklist));
+    side.ranklist = std::make_unique<RanklistPanel>(*side.ranklistView, std::move(ranklist));
 
-    s_Side.loudSpeakerView = std::make_unique<LoudSpeakerWidgets>(*this);
+    side.loudSpeakerView = std::make_unique<LoudSpeakerWidgets>(*this);
     LoudSpeakerServices loudSpeaker;
     loudSpeaker.showTip = [this](const std::string& code) { StartTip(code, false, false); };
     loudSpeaker.restoreTrusteeship = [this] { isTrusteeship(); };
     loudSpeaker.use = [](const std::string& item, int32_t amount, double price)
     { PluginsSDK::Use(item, amount, price); };
-    s_Side.loudSpeaker =
-        std::make_unique<LoudSpeakerBar>(*s_Side.loudSpeakerView, gameClass, std::move(loudSpeaker));
+    side.loudSpeaker =
+        std::make_unique<LoudSpeakerBar>(*side.loudSpeakerView, gameClass, std::move(loudSpeaker));
 
-    s_Side.videosView = std::make_unique<RoundVideosWidgets>(*this);
+    side.videosView = std::make_unique<RoundVideosWidgets>(*this);
     RoundVideosServices videos;
     videos.throwOutBoard = [this]
     {
@@ -465,7 +477,7 @@ void GamePanelController_Phone::CreateSidePanels()
     videos.showBricks = [this] { ShowBrick(); };
     videos.showScores = [this] { UpdateLastScore(); };
     videos.playRound = [this](const std::string& text) { PlayRoundText(text); };
-    s_Side.videos = std::make_unique<RoundVideos>(*s_Side.videosView, s_Side.videoStore, std::move(videos));
+    side.videos = std::make_unique<RoundVideos>(*side.videosView, side.videoStore, std::move(videos));
 
     using C = GamePanelController_Phone;
     LobbyWidgets::OnClick<&C::OnBtn_RanklistClick>(UI(SideUI::GameUI_Btn_Ranklist), this);
@@ -489,9 +501,10 @@ void GamePanelController_Phone::CreateSidePanels()
 
 void GamePanelController_Phone::DestroySidePanels()
 {
-    if (s_Side.owner != nullptr && s_Side.owner != this)
+    SidePanels* side = SideShare();
+    if (side == nullptr || (side->owner != nullptr && side->owner != this))
         return;
-    s_Side = SidePanels{};
+    *side = SidePanels{};
 }
 
 void GamePanelController_Phone::SidePanelsStep(float deltaTime)

@@ -3,8 +3,10 @@
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/MainGameState.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 namespace
@@ -44,5 +46,9 @@ void StopMainGame()
 
 void RegisterMainGameStartup()
 {
+    // The lobby's state keeps the slots the main game fills in; the main game's own state
+    // next. Both outlive the main game's step, whose clean-up runs before theirs.
+    RegisterLobbyStateStartup();
+    RegisterMainGameStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "main game", &StartMainGame, &StopMainGame);
 }

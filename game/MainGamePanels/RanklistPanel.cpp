@@ -339,20 +339,24 @@ void RanklistPanel::OnLikeOrUnLike(size_t index, bool like)
     std::vector<RanklistRow>& rows = m_Rows[1];
     if (index >= m_Votes.size() || !rows[index].likeEnabled)
         return;
-    // The day's last vote turns off every row of this list.
-    ListRowHooks& hooks = ListRows::Hooks();
-    std::function<void()> others = std::exchange(hooks.disableLikeButtons,
-                                                 [&rows]
-                                                 {
-                                                     for (RanklistRow& row : rows)
-                                                         row.likeEnabled = false;
-                                                 });
+    // The day's last vote turns off every row of this list (through the running client's
+    // hook, lent for the vote).
+    ListRowHooks* hooks = ListRows::Hooks();
+    std::function<void()> others;
+    if (hooks != nullptr)
+        others = std::exchange(hooks->disableLikeButtons,
+                               [&rows]
+                               {
+                                   for (RanklistRow& row : rows)
+                                       row.likeEnabled = false;
+                               });
     Ranklist_LikeOrUnLike& vote = m_Votes[index]->vote;
     if (like)
         vote.OnBtn_LikeClick();
     else
         vote.OnBtn_UnLikeClick();
-    hooks.disableLikeButtons = std::move(others);
+    if (hooks != nullptr)
+        hooks->disableLikeButtons = std::move(others);
     m_FlashChanged = false;
     m_View.ShowRows(2, rows);
 }

@@ -100,7 +100,8 @@ StoneController_Phone::~StoneController_Phone()
     if (stonecontroller == this)
     {
         stonecontroller = nullptr;
-        ListRows::Hooks().destroyArenaButtons = nullptr;
+        if (ListRowHooks* hooks = ListRows::Hooks())
+            hooks->destroyArenaButtons = nullptr;
     }
 }
 
@@ -108,7 +109,8 @@ void StoneController_Phone::Awake()
 {
     stonecontroller = this;
     Response::SetHandler(ResponseHandler::StoneController_Phone, this);
-    ListRows::Hooks().destroyArenaButtons = [this] { m_View.ClearChallengeButtons(); };
+    if (ListRowHooks* hooks = ListRows::Hooks())
+        hooks->destroyArenaButtons = [this] { m_View.ClearChallengeButtons(); };
     // Every panel but the list starts hidden, as does the tip box.
     for (int32_t panel = 0; panel < 8; ++panel)
         SetPanel(panel, panel == 2);

@@ -3,6 +3,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
@@ -36,7 +37,9 @@ void StopStrongbox()
 
 void RegisterStrongboxStartup()
 {
-    // The state first: it outlives the strongbox's step, whose clean-up runs before its own.
+    // The states first: they outlive the strongbox's step, whose clean-up runs before theirs.
+    // The lobby's keeps the hall's hook that opens the strongbox.
+    RegisterLobbyStateStartup();
     RegisterStrongboxStateStartup();
     StartupDriver::Register(StartupLevel::Scripting, "strongbox", &StartStrongbox, &StopStrongbox);
 }

@@ -11,30 +11,66 @@ EGLSurfacelessContext::~EGLSurfacelessContext()
     Destroy();
 }
 
-bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
+namespace
 {
-    Destroy();
+// The surfaceless display, initialised (EGL keeps one per platform: a second call answers the
+// same display at once). EGL_NO_DISPLAY with the reason in `error` when it cannot be had.
+EGLDisplay InitialiseSurfacelessDisplay(std::string& error)
+{
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtensionWord(clientExtensions, "EGL_MESA_platform_surfaceless"))
     {
-        m_Error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
-        return false;
+        error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        return EGL_NO_DISPLAY;
     }
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
     {
-        m_Error = "eglGetPlatformDisplayEXT is missing";
-        return false;
+        error = "eglGetPlatformDisplayEXT is missing";
+        return EGL_NO_DISPLAY;
     }
-    m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
-    if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, &major, &minor))
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
     {
-        m_Display = EGL_NO_DISPLAY;
-        m_Error = "the surfaceless EGL display could not be initialised (no DRI driver?)";
-        return false;
+        error = "the surfaceless EGL display could not be initialised (no DRI driver?)";
+        return EGL_NO_DISPLAY;
     }
+    return display;
+}
+} // namespace
+
+EGLSurfacelessDisplayWarmUp::~EGLSurfacelessDisplayWarmUp()
+{
+    Wait();
+}
+
+void EGLSurfacelessDisplayWarmUp::Start()
+{
+    if (m_Thread.joinable())
+        return;
+    // What fails here fails again, and is reported, when the context is created.
+    m_Thread = std::thread(
+        []
+        {
+            std::string ignored;
+            (void)InitialiseSurfacelessDisplay(ignored);
+        });
+}
+
+void EGLSurfacelessDisplayWarmUp::Wait()
+{
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
+{
+    Destroy();
+    m_Display = InitialiseSurfacelessDisplay(m_Error);
+    if (m_Display == EGL_NO_DISPLAY)
+        return false;
     if (!eglBindAPI(EGL_OPENGL_ES_API))
     {
         m_Error = "EGL refuses the OpenGL ES API";

@@ -8,6 +8,25 @@
 #include <EGL/egl.h>
 
 #include <string>
+#include <thread>
+
+// Initialises the surfaceless display on a thread of its own, so the driver's libraries are
+// loaded and relocated (most of a context's creation) while the caller does other work. The
+// display stays initialised for the context made after Wait; Wait before creating one.
+class EGLSurfacelessDisplayWarmUp
+{
+public:
+    EGLSurfacelessDisplayWarmUp() = default;
+    EGLSurfacelessDisplayWarmUp(const EGLSurfacelessDisplayWarmUp&) = delete;
+    EGLSurfacelessDisplayWarmUp& operator=(const EGLSurfacelessDisplayWarmUp&) = delete;
+    ~EGLSurfacelessDisplayWarmUp();
+
+    void Start();
+    void Wait();
+
+private:
+    std::thread m_Thread;
+};
 
 class EGLSurfacelessContext
 {

@@ -19,12 +19,13 @@ namespace
 // A call name longer than this is refused when read (the frame's length field is 16 bits).
 constexpr size_t kMaxRPCNameLength = 255;
 
+// 63 bits of the system's randomness: two peers of one process or of two share one with a
+// chance of about 2^-63.
 uint64_t NewGuidValue()
 {
-    static std::atomic<uint64_t> s_Counter{0};
-    static const uint64_t s_Base =
-        std::random_device{}() | (static_cast<uint64_t>(std::random_device{}()) << 32);
-    return (s_Base ^ (++s_Counter * 0x9E3779B97F4A7C15ull)) & ~(1ull << 63);
+    std::random_device source;
+    const uint64_t value = source() | (static_cast<uint64_t>(source()) << 32);
+    return value & ~(1ull << 63);
 }
 
 PeerGUID NewGuid()

@@ -6,6 +6,8 @@
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/RuntimeInternal.h"
 
+#include <gc/gc_inline.h>
+#include <gc/gc_mark.h>
 #include <gc/javaxfc.h>
 
 #include <sched.h>
@@ -46,6 +48,154 @@ void FinalizerCallback(void* object, void*)
 }
 } // namespace
 
+// ---- Small objects -----------------------------------------------------------------------
+// Each thread takes its small objects from free lists of its own, one per size and kind, which the
+// collector fills a block at a time (GC_generic_malloc_many), as it fills its own per-thread lists
+// behind GC_malloc. Those are reached through the collector's thread-local storage, which a shared
+// library finds through a call on every allocation; these sit behind one pointer in this program's.
+// An object gets the size GC_malloc gives it: the request plus the byte the collector adds for
+// pointers just past an object's end, in whole granules.
+// The objects on the lists are free, but to the collector they are allocated and unreachable: at
+// every collection, with the world stopped, they are marked (as the collector marks its own lists),
+// so none is swept back and handed out twice. Scanned objects come cleared but for the link.
+// Under the thread sanitizer every thread takes the general path: the collector's reading of the
+// lists with the other threads stopped is ordered by signals that the race detector cannot follow.
+namespace
+{
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadCaches = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadCaches = false;
+#else
+constexpr bool kThreadCaches = true;
+#endif
+#else
+constexpr bool kThreadCaches = true;
+#endif
+
+constexpr size_t kGranuleBytes = GC_GRANULE_BYTES;
+// Objects of up to 16 granules (256 bytes) come from the lists; larger ones from GC_malloc.
+constexpr size_t kCachedGranules = 16;
+
+struct AllocationCache
+{
+    // [scanned][granules]: free objects linked through their first word.
+    void* lists[2][kCachedGranules + 1] = {};
+    AllocationCache* previous = nullptr;
+    AllocationCache* next = nullptr;
+};
+
+// Every thread's cache. Linked, unlinked and walked only under the collector's allocation lock.
+AllocationCache* g_Caches = nullptr;
+// What the collector pushed before (the thread stacks); called after the lists are marked.
+GC_push_other_roots_proc g_PushOtherRoots = nullptr;
+// The byte the collector adds at the end of every object (0 or 1), read at start-up.
+size_t g_ExtraBytes = 1;
+
+constinit thread_local AllocationCache* t_Cache = nullptr;
+// Set once this thread's cache has ended (the thread is ending): from then on the general path.
+constinit thread_local bool t_CacheEnded = false;
+
+void GC_CALLBACK MarkCachedObjects()
+{
+    for (AllocationCache* cache = g_Caches; cache; cache = cache->next)
+        for (void* const* lists : cache->lists)
+            for (size_t granules = 1; granules <= kCachedGranules; ++granules)
+                for (void* object = lists[granules]; object; object = *static_cast<void**>(object))
+                    GC_set_mark_bit(object);
+    if (g_PushOtherRoots)
+        g_PushOtherRoots();
+}
+
+void* LinkCache(void* data)
+{
+    AllocationCache* cache = static_cast<AllocationCache*>(data);
+    cache->next = g_Caches;
+    if (g_Caches)
+        g_Caches->previous = cache;
+    g_Caches = cache;
+    return nullptr;
+}
+
+void* UnlinkCache(void* data)
+{
+    AllocationCache* cache = static_cast<AllocationCache*>(data);
+    (cache->previous ? cache->previous->next : g_Caches) = cache->next;
+    if (cache->next)
+        cache->next->previous = cache->previous;
+    return nullptr;
+}
+
+// Ends the thread's cache when the thread ends; its objects are left to the next collection.
+struct CacheOwner
+{
+    ~CacheOwner()
+    {
+        t_CacheEnded = true;
+        if (AllocationCache* cache = t_Cache)
+        {
+            t_Cache = nullptr;
+            GC_call_with_alloc_lock(&UnlinkCache, cache);
+            delete cache;
+        }
+    }
+};
+thread_local CacheOwner t_CacheOwner;
+
+void StartThreadCaches()
+{
+    if (!kThreadCaches)
+        return;
+    g_ExtraBytes = GC_get_all_interior_pointers() ? 1 : 0;
+    GC_call_with_alloc_lock(
+        [](void*) -> void*
+        {
+            g_PushOtherRoots = GC_get_push_other_roots();
+            GC_set_push_other_roots(&MarkCachedObjects);
+            return nullptr;
+        },
+        nullptr);
+}
+
+// The calling thread's cache, made on its first small allocation (null once it has ended).
+AllocationCache* ThreadCache()
+{
+    if (t_CacheEnded)
+        return nullptr;
+    (void)&t_CacheOwner; // constructed now, so that its destructor runs at the thread's end
+    AllocationCache* cache = new AllocationCache();
+    GC_call_with_alloc_lock(&LinkCache, cache);
+    t_Cache = cache;
+    return cache;
+}
+
+void* OutOfMemory(size_t size)
+{
+    void* memory = (*GC_get_oom_fn())(size);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+// The collector clears scanned objects; the others come with what they held before.
+void* ClearUnscanned(void* memory, size_t size, bool scanned)
+{
+    if (!scanned)
+        std::memset(memory, 0, size);
+    return memory;
+}
+
+void* AllocateGeneral(size_t size, bool scanned)
+{
+    detail::EnsureInitialized();
+    void* memory = scanned ? GC_MALLOC(size) : GC_MALLOC_ATOMIC(size);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+} // namespace
+
 void Initialize()
 {
     {
@@ -63,6 +213,7 @@ void Initialize()
         GC_allow_register_threads();
         // Finalizers wait for RunFinalizers on the main thread.
         GC_set_finalize_on_demand(1);
+        StartThreadCaches();
         g_Initialized.store(true, std::memory_order_release);
     }
     GetCoreClasses();
@@ -97,13 +248,38 @@ size_t GetFreeBytes()
 
 void* detail::AllocateObjectMemory(size_t size, bool scanned)
 {
-    EnsureInitialized();
-    void* memory = scanned ? GC_MALLOC(size) : GC_MALLOC_ATOMIC(size);
-    if (!memory)
-        throw std::bad_alloc();
-    if (!scanned)
-        std::memset(memory, 0, size);
-    return memory;
+    void* memory;
+    const size_t granules = (size + g_ExtraBytes + kGranuleBytes - 1) / kGranuleBytes;
+    AllocationCache* cache = t_Cache;
+    if (kThreadCaches && granules <= kCachedGranules &&
+        (cache || (IsInitialized() && (cache = ThreadCache())))) [[likely]]
+    {
+        void** list = &cache->lists[scanned][granules];
+        if (!*list) [[unlikely]]
+            GC_generic_malloc_many(granules * kGranuleBytes, scanned ? GC_I_NORMAL : GC_I_PTRFREE, list);
+        memory = *list;
+        if (!memory) [[unlikely]]
+            return ClearUnscanned(OutOfMemory(granules * kGranuleBytes), size, scanned);
+        void* next = *static_cast<void**>(memory);
+        *list = next;
+        // The next object's line is fetched while this one is built.
+        __builtin_prefetch(next, 1);
+        *static_cast<void**>(memory) = nullptr;
+        if (!scanned)
+        {
+            // The whole block, a granule at a time: fixed-size clears the compiler writes in place.
+            char* bytes = static_cast<char*>(memory);
+            std::memset(bytes, 0, kGranuleBytes);
+            if (granules > 1)
+            {
+                std::memset(bytes + kGranuleBytes, 0, kGranuleBytes);
+                if (granules > 2)
+                    std::memset(bytes + 2 * kGranuleBytes, 0, (granules - 2) * kGranuleBytes);
+            }
+        }
+        return memory;
+    }
+    return ClearUnscanned(AllocateGeneral(size, scanned), size, scanned);
 }
 
 void* detail::AllocateUncollectable(size_t size)

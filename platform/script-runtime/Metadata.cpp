@@ -277,7 +277,25 @@ Object* Class::Box(const void* value)
     void* memory = detail::AllocateObjectMemory(size_t(m_InstanceSize), m_HasReferences);
     Boxed* box = ::new (memory) Boxed(this);
     if (value)
-        std::memcpy(box->Value(), value, size_t(m_InstanceSize - 16));
+    {
+        // The common sizes as fixed-size copies the compiler writes in place.
+        const size_t bytes = size_t(m_InstanceSize - 16);
+        switch (bytes)
+        {
+        case 1:
+            std::memcpy(box->Value(), value, 1);
+            break;
+        case 4:
+            std::memcpy(box->Value(), value, 4);
+            break;
+        case 8:
+            std::memcpy(box->Value(), value, 8);
+            break;
+        default:
+            std::memcpy(box->Value(), value, bytes);
+            break;
+        }
+    }
     return box;
 }
 

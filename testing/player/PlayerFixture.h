@@ -249,7 +249,6 @@ protected:
         FindObjectsOfClassId(ClassID(Object), &objects, false);
         for (Object* object : objects)
             DeleteObject(object);
-        ClearGameManagerTable();
         StartupDriver::Shutdown();
     }
     static Object* Make(int32_t classId)

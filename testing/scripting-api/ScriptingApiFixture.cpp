@@ -60,7 +60,6 @@ void ScriptingApiTest::SetUp()
 
 void ScriptingApiTest::TearDown()
 {
-    ClearGameManagerTable();
     DeleteObject(m_Input);
     DeleteObject(m_Time);
     StartupDriver::Shutdown();

@@ -117,7 +117,6 @@ WriterEngine::~WriterEngine()
 {
     // Game objects first (with their components, which may own objects of their
     // own), then the rest; by ID, since a deletion can take other objects with it.
-    ClearGameManagerTable();
     for (int32_t classId : {ClassID(GameObject), ClassID(Object)})
     {
         std::vector<int32_t> ids;

@@ -210,6 +210,27 @@ protected:
     std::string m_Folder;
 };
 
+// The player loads the driver on a thread of its own while its first steps run.
+TEST_F(DemoRunTest, ADisplayWarmedUpOnAnotherThreadServesTheContextMadeAfterIt)
+{
+    {
+        // Never waited for: ending it waits for its thread.
+        EGLSurfacelessDisplayWarmUp abandoned;
+        abandoned.Start();
+    }
+    EGLSurfacelessDisplayWarmUp warmUp;
+    warmUp.Start();
+    warmUp.Start();
+    warmUp.Wait();
+    EGLSurfacelessContext context;
+    ASSERT_TRUE(context.Create(2, 4, 4)) << context.Error();
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    uint8_t pixel[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_THAT(pixel, ::testing::ElementsAre(0, 255, 0, 255));
+}
+
 TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSecondLevel)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());

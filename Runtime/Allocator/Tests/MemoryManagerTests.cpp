@@ -500,3 +500,24 @@ TEST(AllocationRegistry, ASecondRegistrationIsLoggedAndTheFirstKept)
     UnregisterAllocation(nullptr);
     EXPECT_EQ(log.Count(), 1u);
 }
+
+TEST(AllocationRegistry, EachManagerKeepsItsOwnRecords)
+{
+    // A manager made apart (as tests make them) neither sees nor fills the process manager's
+    // records.
+    int object = 0;
+    {
+        MemoryManager own;
+        own.RecordAllocation(&object, 32, nullptr, "Own.cpp", 1);
+        EXPECT_TRUE(own.FindAllocationRecord(&object, nullptr));
+        EXPECT_FALSE(FindRegisteredAllocation(&object, nullptr));
+        RegisterAllocation(&object, 16, nullptr, "Process.cpp", 2);
+        RegisteredAllocation record{};
+        ASSERT_TRUE(own.FindAllocationRecord(&object, &record));
+        EXPECT_EQ(record.size, 32u);
+        own.ForgetAllocation(&object);
+        EXPECT_FALSE(own.FindAllocationRecord(&object, nullptr));
+        EXPECT_TRUE(FindRegisteredAllocation(&object, nullptr));
+    }
+    UnregisterAllocation(&object);
+}

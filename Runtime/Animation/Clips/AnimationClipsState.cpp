@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Clips/AnimationClipsState.h"
 
+#include "Runtime/Serialize/TypeTree.h"
 #include "base/Utilities/AreaState.h"
 
 namespace Zemra

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 float Axis(const Vector3f& v, int k)
@@ -122,6 +126,50 @@ bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
         if (BoxOutsidePlane(box, planes[i]))
             return false;
     return true;
+}
+
+int32_t IntersectAABBsPlanes(const AABB* boxes, int32_t count, const Plane* planes, int planeCount,
+                             int32_t* indices)
+{
+    int32_t kept = 0;
+    int32_t k = 0;
+#if defined(__SSE2__)
+    // Four boxes at a time, each lane the scalar test's operations in its order.
+    const __m128 signMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    for (; k + 4 <= count; k += 4)
+    {
+        const AABB* b = boxes + k;
+        const __m128 cx = _mm_setr_ps(b[0].m_Center.x, b[1].m_Center.x, b[2].m_Center.x, b[3].m_Center.x);
+        const __m128 cy = _mm_setr_ps(b[0].m_Center.y, b[1].m_Center.y, b[2].m_Center.y, b[3].m_Center.y);
+        const __m128 cz = _mm_setr_ps(b[0].m_Center.z, b[1].m_Center.z, b[2].m_Center.z, b[3].m_Center.z);
+        const __m128 ex = _mm_setr_ps(b[0].m_Extent.x, b[1].m_Extent.x, b[2].m_Extent.x, b[3].m_Extent.x);
+        const __m128 ey = _mm_setr_ps(b[0].m_Extent.y, b[1].m_Extent.y, b[2].m_Extent.y, b[3].m_Extent.y);
+        const __m128 ez = _mm_setr_ps(b[0].m_Extent.z, b[1].m_Extent.z, b[2].m_Extent.z, b[3].m_Extent.z);
+        __m128 outside = _mm_setzero_ps();
+        for (int i = 0; i < planeCount; ++i)
+        {
+            const Plane& plane = planes[i];
+            const __m128 nx = _mm_set1_ps(plane.normal.x);
+            const __m128 ny = _mm_set1_ps(plane.normal.y);
+            const __m128 nz = _mm_set1_ps(plane.normal.z);
+            const __m128 distance =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)), _mm_mul_ps(nz, cz)),
+                           _mm_set1_ps(plane.distance));
+            const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(nx, signMask), ex),
+                                                        _mm_mul_ps(_mm_and_ps(ny, signMask), ey)),
+                                             _mm_mul_ps(_mm_and_ps(nz, signMask), ez));
+            outside = _mm_or_ps(outside, _mm_cmplt_ps(_mm_add_ps(distance, radius), _mm_setzero_ps()));
+        }
+        const int lanes = _mm_movemask_ps(outside);
+        for (int lane = 0; lane < 4; ++lane)
+            if ((lanes & (1 << lane)) == 0)
+                indices[kept++] = k + lane;
+    }
+#endif
+    for (; k < count; ++k)
+        if (IntersectAABBPlanes(boxes[k], planes, planeCount))
+            indices[kept++] = k;
+    return kept;
 }
 
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask)

@@ -34,6 +34,10 @@ MinMaxAABB CombineMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
 bool IsEmpty(const MinMaxAABB& box);
 
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
+// Writes the indices of the boxes for which IntersectAABBPlanes holds to `indices`, in order,
+// and returns how many there are.
+int32_t IntersectAABBsPlanes(const AABB* boxes, int32_t count, const Plane* planes, int planeCount,
+                             int32_t* indices);
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
 float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count);
 

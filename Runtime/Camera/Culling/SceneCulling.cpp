@@ -66,11 +66,8 @@ void CullNodesFrustum(const SceneCullingParameters& parameters, CullingOutput& o
     {
         const RendererCullData& data = parameters.renderers[l];
         CullingOutput::List& list = output.lists[l];
-        int32_t count = 0;
-        for (int32_t k = 0; k < std::min(data.count, list.size); ++k)
-            if (IntersectAABBPlanes(data.bounds[k], parameters.planes, planeCount))
-                list.indices[static_cast<size_t>(count++)] = k;
-        list.visibleCount = count;
+        list.visibleCount = IntersectAABBsPlanes(data.bounds, std::min(data.count, list.size),
+                                                 parameters.planes, planeCount, list.indices.data());
         FilterVisibleNodes(list, data.nodes, data.bounds, parameters);
     }
 }

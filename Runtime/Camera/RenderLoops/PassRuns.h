@@ -80,6 +80,12 @@ inline bool PassPrecedes(const RenderRecord& ra, const PassSortKeys& a, const Re
     return a.recordIndex < b.recordIndex;
 }
 
+// Sorts a loop's pass records (the record's index in the low 32 bits, the pass index in bits
+// 32-39, `firstPassBit` set on a record's first usable pass) into the order PassPrecedes gives
+// them under std::sort.
+void SortPassRecords(std::vector<uint64_t>& passes, const std::vector<RenderRecord>& records, bool opaque,
+                     const PassOrderRules& rules, uint64_t firstPassBit);
+
 // What decides, beside each loop's lights, whether a pass joins the running batch.
 struct PassBatchKey
 {

@@ -24,6 +24,7 @@
 #include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -56,10 +57,8 @@ uint32_t LightModeOf(ForwardPassRecord pass)
 {
     return (static_cast<uint32_t>(pass >> 32) >> 8) & 0xFF;
 }
-bool IsFirstPass(ForwardPassRecord pass)
-{
-    return ((pass >> 32) & (1u << 24)) != 0;
-}
+// Set on an object's first usable pass.
+constexpr ForwardPassRecord kFirstPassBit = ForwardPassRecord{1} << (32 + 24);
 bool HasSeveralPasses(ForwardPassRecord pass)
 {
     return ((pass >> 32) & (1u << 25)) != 0;
@@ -71,20 +70,6 @@ uint32_t RecordIndexOf(ForwardPassRecord pass)
 
 // Lightmap indices 254 and 255 mean "no lightmap".
 constexpr uint16_t kLightmapIndexNone = 254;
-
-// The sort keys of both orders; the first difference decides.
-struct PassOrder
-{
-    const std::vector<RenderRecord>& records;
-    bool opaque;
-
-    bool operator()(ForwardPassRecord a, ForwardPassRecord b) const
-    {
-        return PassPrecedes(records[RecordIndexOf(a)], {IsFirstPass(a), PassIndexOf(a), RecordIndexOf(a)},
-                            records[RecordIndexOf(b)], {IsFirstPass(b), PassIndexOf(b), RecordIndexOf(b)},
-                            opaque, {true, true});
-    }
-};
 
 // What decides whether a pass joins the running batch.
 struct ForwardPassState
@@ -120,6 +105,18 @@ void RenderLoop::BuildRecords(CullResults& results)
     ASSERT_MAIN_THREAD("RenderLoop::BuildRecords");
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
+    // The materials the renderers name, by instance ID. A material and its shader that were
+    // found (not stood in for by the defaults) resolve to the same objects, shader and queue
+    // for every later record (nothing is destroyed while the records are built): their
+    // look-ups are made once per call. ID 0 marks a slot that holds nothing to reuse.
+    struct ResolvedMaterial
+    {
+        int32_t id = 0;
+        Material* material = nullptr;
+        Shader* shader = nullptr;
+        int queue = 0;
+    };
+    std::array<ResolvedMaterial, 64> resolved{};
     for (const VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.inverseScale))
@@ -133,14 +130,26 @@ void RenderLoop::BuildRecords(CullResults& results)
             m_SortOrthographic ? viewZ : -(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         for (int i = 0; i < renderer.GetMaterialCount(); ++i)
         {
-            Material* material = ResolveMaterial(renderer.GetMaterial(i));
-            if (!material)
-                continue;
+            const MaterialPPtr reference = renderer.GetMaterial(i);
+            const int32_t id = reference.GetInstanceID();
+            // Instance IDs often step by more than one: they are spread over the slots.
+            ResolvedMaterial& slot = resolved[(static_cast<uint32_t>(id) * 0x9E3779B1u) >> 26];
+            if (id == 0 || slot.id != id)
+            {
+                Material* material = ResolveMaterial(reference);
+                if (!material)
+                    continue;
+                Shader* shader = material->GetShader();
+                const int queue = material->GetRenderQueue();
+                const bool found = material->GetInstanceID() == id && shader != nullptr &&
+                                   shader->GetInstanceID() == material->GetShaderPPtr().GetInstanceID();
+                slot = {found ? id : 0, material, shader, queue};
+            }
             RenderRecord record;
-            record.material = material;
-            record.shader = material->GetShader();
+            record.material = slot.material;
+            record.shader = slot.shader;
             record.node = &node;
-            record.queue = static_cast<int16_t>(material->GetRenderQueue());
+            record.queue = static_cast<int16_t>(slot.queue);
             record.subsetIndex = static_cast<uint16_t>(renderer.GetSubsetIndex(i));
             record.materialIndex = static_cast<uint16_t>(i);
             record.lightmapIndex = renderer.GetLightmapIndex();
@@ -391,6 +400,8 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
     }
     // Light modes per subshader, looked up once per list (a tag look-up by name each).
     std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
+    const ShaderLab::RuntimeSubShader* lastSubShader = nullptr;
+    const std::vector<int>* lastModes = nullptr;
     const uint32_t options = GetActivePassOptions();
     const ObjectLightOptions listOptions = ListLightOptions();
     const bool rgbmLightmaps = UseRGBMLightmaps();
@@ -413,13 +424,19 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
         ShaderLab::RuntimeSubShader* subShader = &runtime->GetSubShader(subShaderIndex);
         if (subShaders)
             (*subShaders)[i] = subShaderIndex;
-        auto [entry, added] = lightModes.try_emplace(subShader);
-        if (added)
+        // Neighbouring records mostly share a subshader: the last one's modes serve again.
+        if (subShader != lastSubShader)
         {
-            for (int p = 0; p < subShader->GetPassCount(); ++p)
-                entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
+            auto [entry, added] = lightModes.try_emplace(subShader);
+            if (added)
+            {
+                for (int p = 0; p < subShader->GetPassCount(); ++p)
+                    entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
+            }
+            lastSubShader = subShader;
+            lastModes = &entry->second;
         }
-        const std::vector<int>& modes = entry->second;
+        const std::vector<int>& modes = *lastModes;
         bool hasPixelLights = false;
         if (results && blocks)
         {
@@ -453,14 +470,14 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
                 continue;
             uint64_t high = static_cast<uint64_t>(p & 0xFF) | (static_cast<uint64_t>(modes[p] & 0xFF) << 8);
             if (first)
-                high |= 1u << 24;
+                high |= kFirstPassBit >> 32;
             if (usableCount >= 2)
                 high |= 1u << 25;
             first = false;
             passes.push_back((high << 32) | static_cast<uint32_t>(i));
         }
     }
-    std::sort(passes.begin(), passes.end(), PassOrder{records, opaque});
+    SortPassRecords(passes, records, opaque, {true, true}, kFirstPassBit);
     return passes;
 }
 

@@ -27,6 +27,13 @@ class BaseRenderer;
 
 struct VisibleNode
 {
+    VisibleNode() = default;
+    // A node that starts from its world matrix (not first set to the identity).
+    VisibleNode(BaseRenderer* renderer_, const Matrix4x4f& worldMatrix_)
+        : worldMatrix(worldMatrix_), renderer(renderer_)
+    {
+    }
+
     Matrix4x4f worldMatrix;
     AABB worldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     AABB localAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};

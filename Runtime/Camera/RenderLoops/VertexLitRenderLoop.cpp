@@ -34,28 +34,10 @@ uint32_t VertexLitPassIndex(VertexLitPassRecord pass)
 {
     return static_cast<uint32_t>(pass >> 32) & 0xFF;
 }
-bool VertexLitIsFirst(VertexLitPassRecord pass)
-{
-    return ((pass >> 32) & kVertexLitFirstPass) != 0;
-}
 bool VertexLitHasMany(VertexLitPassRecord pass)
 {
     return ((pass >> 32) & kVertexLitManyPasses) != 0;
 }
-struct VertexLitOrder
-{
-    const std::vector<RenderRecord>& records;
-    bool opaque;
-
-    bool operator()(VertexLitPassRecord a, VertexLitPassRecord b) const
-    {
-        return PassPrecedes(records[VertexLitRecordIndex(a)],
-                            {VertexLitIsFirst(a), VertexLitPassIndex(a), VertexLitRecordIndex(a)},
-                            records[VertexLitRecordIndex(b)],
-                            {VertexLitIsFirst(b), VertexLitPassIndex(b), VertexLitRecordIndex(b)}, opaque,
-                            {false, false});
-    }
-};
 
 struct VertexLitPassState
 {
@@ -185,7 +167,7 @@ void PrepareVertexLitPasses(VertexLitLoopState& state, bool opaque, const CullRe
             state.passes.push_back((high << 32) | static_cast<uint32_t>(i));
         }
     }
-    std::sort(state.passes.begin(), state.passes.end(), VertexLitOrder{records, opaque});
+    SortPassRecords(state.passes, records, opaque, {false, false}, kVertexLitFirstPass << 32);
 }
 
 void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFirst)

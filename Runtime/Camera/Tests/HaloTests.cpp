@@ -50,11 +50,7 @@ protected:
         SetGameManager(ManagerContext_HaloManager, m_Manager);
         m_Manager->AwakeAfterLoad(0);
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        RenderTest::TearDown();
-    }
+    void TearDown() override { RenderTest::TearDown(); }
     Halo* NewHalo(const Vector3f& position, float size, uint32_t layer = 0)
     {
         GameObject* go = NewGameObject("halo", position);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -72,5 +76,53 @@ TEST(Intersection, PlanesRaysAndTriangles)
     Vector3f hit;
     EXPECT_TRUE(IntersectSegmentPlane(Vector3f(0, -1, 0), Vector3f(0, 3, 0), floor, &hit));
     EXPECT_FLOAT_EQ(hit.y, 0.0f);
+}
+
+// The many-box test keeps exactly the boxes the one-box test keeps, in order: boxes whose
+// sum lands on zero (touching a plane), on either side of it by one step, with signed zeros,
+// infinities and NaN, in lists whose lengths leave every remainder of four.
+TEST(Intersection, ManyBoxesKeepWhatTheOneBoxTestKeeps)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float coordinates[] = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 0.5f,
+                                 2.0f,
+                                 -2.0f,
+                                 3.0f,
+                                 inf,
+                                 -inf,
+                                 nan,
+                                 1e-45f,
+                                 std::nextafter(1.0f, 2.0f),
+                                 std::nextafter(1.0f, 0.0f)};
+    const float extents[] = {0.0f, 1.0f, 0.5f, 2.0f, inf, nan, std::nextafter(1.0f, 2.0f)};
+    const Plane frustum[6] = {{Vector3f(1, 0, 0), 1.0f},       {Vector3f(-1, 0, 0), 1.0f},
+                              {Vector3f(0, 1, 0), 2.0f},       {Vector3f(0, -0.0f, -1), 3.0f},
+                              {Vector3f(0.6f, 0.8f, 0), 0.0f}, {Vector3f(0, 0, 1), -0.0f}};
+    std::mt19937 random(3);
+    auto pick = [&](const auto& values)
+    { return values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(random)]; };
+    for (const int32_t count : {0, 1, 3, 4, 5, 6, 7, 8, 1001})
+    {
+        std::vector<AABB> boxes;
+        for (int32_t k = 0; k < count; ++k)
+            boxes.emplace_back(Vector3f(pick(coordinates), pick(coordinates), pick(coordinates)),
+                               Vector3f(pick(extents), pick(extents), pick(extents)));
+        for (int planeCount = 0; planeCount <= 6; ++planeCount)
+        {
+            std::vector<int32_t> expected;
+            for (int32_t k = 0; k < count; ++k)
+                if (IntersectAABBPlanes(boxes[static_cast<size_t>(k)], frustum, planeCount))
+                    expected.push_back(k);
+            std::vector<int32_t> kept(boxes.size());
+            kept.resize(static_cast<size_t>(
+                IntersectAABBsPlanes(boxes.data(), count, frustum, planeCount, kept.data())));
+            EXPECT_EQ(kept, expected) << count << " boxes, " << planeCount << " planes";
+        }
+    }
 }
 } // namespace

@@ -463,7 +463,6 @@ protected:
     void TearDown() override
     {
         SetRaycastInterface(nullptr);
-        ClearGameManagerTable();
         RenderTest::TearDown();
     }
     LensFlare* NewLensFlare(const Vector3f& position, float fadeSpeed)
@@ -670,11 +669,7 @@ protected:
         m_Camera = NewCamera("camera", 0);
         GetRenderManager().SetCurrentCamera(m_Camera);
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        RenderTest::TearDown();
-    }
+    void TearDown() override { RenderTest::TearDown(); }
     // Filters on the camera's game object, one component each.
     std::vector<Object*> Components(int count)
     {

@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 
 #include <cmath>
 
@@ -448,6 +449,61 @@ TEST_F(RenderTest, TransparentDrawsBackToFrontAndOpaqueBatchesByKey)
     EXPECT_GE(transparentStart, 0);
     EXPECT_EQ(chunks, 1) << "the two stones batch; the three glasses draw alone";
     EXPECT_EQ(passSetups, 1 + 3) << "one for the stones, one per transparent state change";
+}
+
+// Many renderers sharing more materials than the record build keeps at hand (instance IDs
+// that fall on one slot), some with queues of their own, one whose shader is gone (the error
+// shader stands in), empty slots and one naming a shader (the default material stands in):
+// each record holds what its own slot resolves to.
+TEST_F(RenderTest, RecordsHoldWhatEachSlotResolvesTo)
+{
+    Shader* opaque = NewShader("Test/Opaque");
+    Shader* transparent = NewShader("Test/Transparent", "\"Queue\"=\"Transparent\"");
+    Shader* doomed = NewShader("Test/Doomed");
+    std::vector<Material*> materials;
+    for (int m = 0; m < 100; ++m)
+    {
+        Material* material = NewMaterial(m % 2 == 0 ? *opaque : *transparent, "shared");
+        if (m % 5 == 0)
+            material->SetCustomRenderQueue(1000 + 100 * m);
+        materials.push_back(material);
+    }
+    materials.push_back(NewMaterial(*doomed, "orphan"));
+    Delete(doomed);
+    materials.push_back(nullptr);
+    Camera* camera = NewCamera("c", 0);
+    std::vector<Zemra::MeshRenderer*> renderers;
+    for (int r = 0; r < 300; ++r)
+    {
+        Material* material = materials[static_cast<size_t>(r * 7) % materials.size()];
+        renderers.push_back(NewQuad("quad", material, Vector3f(0, 0, 5.0f + static_cast<float>(r % 50))));
+    }
+    renderers.back()->SetMaterial(0, MaterialPPtr(opaque->GetInstanceID()));
+    Zemra::UpdatePendingRenderers();
+
+    Zemra::CullResults results;
+    camera->Cull(results);
+    Zemra::RenderLoop& loop = camera->GetRenderLoop();
+    loop.BuildRecords(results);
+    std::map<const Zemra::VisibleNode*, const Zemra::RenderRecord*> recordOf;
+    for (const auto* list : {&loop.GetOpaqueObjects(), &loop.GetTransparentObjects()})
+        for (const Zemra::RenderRecord& record : *list)
+            EXPECT_TRUE(recordOf.emplace(record.node, &record).second) << "one record per one-slot renderer";
+    ASSERT_EQ(results.visibleNodes.size(), renderers.size());
+    for (const Zemra::VisibleNode& node : results.visibleNodes)
+    {
+        Material* expected = Zemra::ResolveMaterialReference(node.renderer->GetMaterial(0));
+        if (expected == nullptr)
+            expected = Material::GetDefault();
+        const auto found = recordOf.find(&node);
+        ASSERT_EQ(found != recordOf.end(), expected != nullptr);
+        if (expected == nullptr)
+            continue;
+        const Zemra::RenderRecord& record = *found->second;
+        EXPECT_EQ(record.material, expected);
+        EXPECT_EQ(record.shader, expected->GetShader());
+        EXPECT_EQ(record.queue, expected->GetRenderQueue());
+    }
 }
 
 TEST_F(RenderTest, SkyboxDrawsBetweenOpaqueAndTransparent)

@@ -5,6 +5,7 @@
 #include "Runtime/Downloads/Tests/DownloadsFixture.h"
 #include "Runtime/Downloads/WebFileStream.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/Files/FilesState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/LogCapture.h"
@@ -17,6 +18,13 @@ namespace
 class WebStreamTest : public DownloadsTest
 {
 protected:
+    // The files state too: a test sets the base folder of relative paths.
+    void ProvideAreas() override
+    {
+        DownloadsTest::ProvideAreas();
+        RegisterFilesStartup();
+    }
+
     // Two files, the second large enough to span several download buffers.
     std::vector<Testing::WebBundleFile> Files()
     {
@@ -251,7 +259,6 @@ TEST_F(WebStreamTest, BundleFilesNeverTakeTheNamesOfDataFiles)
     EXPECT_EQ(stream->GetRegisteredPaths(), std::vector<std::string>{"CAB-two"});
     EXPECT_FALSE(GetPersistentManager().IsStreamOpen("level1"));
     stream->Release();
-    ClearRelativePathBase();
 }
 
 TEST_F(WebStreamTest, TwoStreamsShareTheDictionaryBufferOrFallBackToTheirOwn)

@@ -35,7 +35,6 @@ void PhysicsTest::TearDown()
     for (Object* object : rest)
         if (object != m_Time && object != m_Manager)
             DeleteObject(object);
-    ClearGameManagerTable();
     DeleteObject(m_Manager);
     DeleteObject(m_Time);
     StartupDriver::Shutdown();

@@ -1,4 +1,5 @@
 #include "Runtime/Files/File.h"
+#include "Runtime/Files/Tests/FilesRun.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -50,10 +51,11 @@ TEST(Directories, CreateDirectoryRecursiveMakesEveryMissingLevel)
 
     // Relative paths go below the base folder; a name without '/' whose parent is not a
     // directory cannot be made.
-    SetRelativePathBase(folder.Path());
-    EXPECT_TRUE(CreateDirectoryRecursive("x/y"));
-    EXPECT_TRUE(IsDirectoryCreated(folder / "x/y"));
-    ClearRelativePathBase();
+    {
+        FilesRun run(folder.Path());
+        EXPECT_TRUE(CreateDirectoryRecursive("x/y"));
+        EXPECT_TRUE(IsDirectoryCreated(folder / "x/y"));
+    }
     EXPECT_FALSE(CreateDirectoryRecursive("orphan")); // no base folder: its parent is nothing
 }
 
@@ -83,11 +85,10 @@ TEST(Directories, FolderContentsKeepThePathAsPassed)
     TemporaryFolder folder;
     folder.MakeFolder("Raw");
     folder.WriteFile("Raw/one.bin", "");
-    SetRelativePathBase(folder.Path());
+    FilesRun run(folder.Path());
     std::set<std::string> paths;
     EXPECT_TRUE(GetFolderContentsAtPath("Raw", paths));
     EXPECT_EQ(paths, (std::set<std::string>{"Raw/one.bin"}));
-    ClearRelativePathBase();
 }
 
 TEST(Directories, DeleteRemovesTreesAndLinksButNotLinkTargets)
@@ -125,9 +126,8 @@ TEST(Directories, MoveRenamesWithThePathsAsPassed)
     EXPECT_FALSE(MoveFileOrDirectory(folder / "from.bin", folder / "again.bin"));
 
     // Not made absolute: a relative source is taken from the working folder, not the base.
-    SetRelativePathBase(folder.Path());
+    FilesRun run(folder.Path());
     EXPECT_FALSE(MoveFileOrDirectory("to.bin", "elsewhere.bin"));
-    ClearRelativePathBase();
 }
 
 TEST(FilesInUse, AnExclusiveAdvisoryLockHeldElsewhereMarksTheFileAndItsFolders)

@@ -1,4 +1,6 @@
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/Files/Tests/FilesRun.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -99,7 +101,7 @@ TEST_F(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
 {
     TemporaryFolder folder;
     folder.WriteFile("present.bin", "x");
-    SetRelativePathBase(folder.Path());
+    FilesRun run(folder.Path());
     struct Case
     {
         std::string path;
@@ -122,7 +124,6 @@ TEST_F(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
         EXPECT_TRUE(gOpenRetryWaits.empty()) << c.path; // one attempt, no wait
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + c.path)) << c.path;
     }
-    ClearRelativePathBase();
 }
 
 TEST(File, AppendStartsAtTheEndAndWritesAdvanceThePosition)
@@ -260,20 +261,39 @@ TEST(File, OpeningAgainClosesTheFirstFile)
     EXPECT_EQ(file.GetPath(), "");
 }
 
-TEST(PathToAbsolutePath, RelativePathsGoBelowTheBaseFolder)
+TEST(PathToAbsolutePath, RelativePathsGoBelowTheBaseFolderOfTheRunningFilesStateOnly)
 {
-    SetRelativePathBase("/app/Data");
-    EXPECT_EQ(PathToAbsolutePath("level0"), "/app/Data/level0");
-    EXPECT_EQ(PathToAbsolutePath("/tmp/x"), "/tmp/x");
-    EXPECT_EQ(PathToAbsolutePath(""), "/app/Data");
-    ClearRelativePathBase();
-    EXPECT_EQ(PathToAbsolutePath("level0"), "level0");
+    // Two runs in one process: the second finds neither the base folder nor the data folder of
+    // the first, and between them there are none.
+    const std::string dataFolder = GetApplicationDataPath();
+    ASSERT_NE(dataFolder, "/app/Data");
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        {
+            FilesRun files("");
+            ASSERT_TRUE(files.Started());
+            EXPECT_EQ(PathToAbsolutePath("level0"), "level0");
+            EXPECT_EQ(GetApplicationDataPath(), dataFolder);
+            SetRelativePathBase("/app/Data");
+            SetApplicationDataPathOverride("/app/Data");
+            EXPECT_EQ(PathToAbsolutePath("level0"), "/app/Data/level0");
+            EXPECT_EQ(PathToAbsolutePath("/tmp/x"), "/tmp/x");
+            EXPECT_EQ(PathToAbsolutePath(""), "/app/Data");
+            EXPECT_EQ(GetApplicationDataPath(), "/app/Data");
+        }
+        EXPECT_EQ(PathToAbsolutePath("level0"), "level0");
+        SetRelativePathBase("/outside");
+        SetApplicationDataPathOverride("/outside");
+        EXPECT_EQ(PathToAbsolutePath("level0"), "level0");
+        EXPECT_EQ(GetApplicationDataPath(), dataFolder);
+    }
 }
 
 TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
 {
     TemporaryFolder folder;
-    SetRelativePathBase(folder.Path());
+    FilesRun run(folder.Path());
     const std::string bytes("\x00\x01\x02zemra", 8);
     EXPECT_TRUE(WriteBytesToFile(bytes.data(), 8, "whole.bin"));
     EXPECT_TRUE(IsFileCreated(folder / "whole.bin"));
@@ -304,5 +324,4 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
         EXPECT_FALSE(WriteBytesToFile("x", 1, "no-folder/x.bin"));
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: no-folder/x.bin"));
     }
-    ClearRelativePathBase();
 }

@@ -456,11 +456,7 @@ protected:
         MeshTesting::Read(*tags, stored.Data());
         ASSERT_EQ(Zemra::TagManager::GetSortingLayerIndexFromId(103), 2);
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        MeshComponentTest::TearDown();
-    }
+    void TearDown() override { MeshComponentTest::TearDown(); }
 };
 
 TEST_F(RendererSortingLayerTest, ReadingFindsTheSortingLayerOfTheStoredID)

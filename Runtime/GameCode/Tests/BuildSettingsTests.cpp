@@ -18,11 +18,7 @@ protected:
         ObjectModelTest::SetUp();
         m_Settings = static_cast<BuildSettings*>(Create(ClassID(BuildSettings)));
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        ObjectModelTest::TearDown();
-    }
+    void TearDown() override { ObjectModelTest::TearDown(); }
     void Read(const std::vector<uint8_t>& bytes)
     {
         MemoryCacheReader source(bytes);

@@ -37,7 +37,6 @@ protected:
     void TearDown() override
     {
         GetBuiltinResourceManager().Clear();
-        ClearGameManagerTable();
         ObjectModelTest::TearDown();
     }
     ResourceManager* m_Manager = nullptr;

@@ -72,11 +72,7 @@ protected:
         m_Manager = static_cast<TagManager*>(Create(ClassID(TagManager)));
         SetGameManager(ManagerContext_TagManager, m_Manager);
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        ObjectModelTest::TearDown();
-    }
+    void TearDown() override { ObjectModelTest::TearDown(); }
     void Read(const Bytes& bytes)
     {
         MemoryCacheReader source(bytes.data);
@@ -240,7 +236,7 @@ TEST_F(TagManagerTest, SortingLayerIndexesAreRelativeToTheDefaultLayer)
     EXPECT_EQ(TagManager::GetSortingLayerIndexFromId(0), 0);
     EXPECT_EQ(TagManager::GetSortingLayerIndexFromId(999), 0);
 
-    ClearGameManagerTable();
+    SetGameManager(ManagerContext_TagManager, nullptr);
     EXPECT_EQ(TagManager::GetSortingLayerIndexFromId(101), 0);
     EXPECT_EQ(TagManager::GetSortingLayerIdFromIndex(-2), 0);
 }

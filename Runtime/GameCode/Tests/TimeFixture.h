@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        ClearGameManagerTable();
         SetMonotonicClockSource(nullptr);
         GameCodeTest::TearDown();
     }

@@ -7,8 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 using ::testing::Contains;
 
@@ -215,6 +217,53 @@ TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
     EXPECT_THAT(m_GL.Log(),
                 Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE)));
     EXPECT_THAT(console.Text(), ::testing::HasSubstr("WARNING: ETC texture format is not supported"));
+}
+
+TEST_F(MesaGLESTest, DecodedMipLevelsUploadZerosWhereTheDecoderLeavesTheBuffer)
+{
+    // An 8 x 8 PVRTC chain on OpenGL ES 3.0: the 2 x 2 and 1 x 1 levels are decoded into a
+    // buffer of 4-pixel rows and upload its first bytes, so the bytes the decoder does not write
+    // must be zeros, not the pixels of the larger level decoded before them. Each level is read
+    // back through a framebuffer.
+    START_MESA_CONTEXT_OR_SKIP(3);
+    UploadTextureIds ids;
+    {
+        auto device = MakeDevice(3);
+        constexpr int kLevels = 4;
+        std::vector<uint8_t> data(CalculateImageSizeForMips(8, 8, kTexFormatPVRTC_RGBA4, kLevels));
+        std::mt19937 random(12);
+        for (uint8_t& byte : data)
+            byte = static_cast<uint8_t>(random());
+        ConsoleCapture console;
+        const TextureID texture = device->CreateTextureID();
+        device->UploadTexture2D(texture, kTexDim2D, data.data(), static_cast<int>(data.size()), 8, 8,
+                                kTexFormatPVRTC_RGBA4, kLevels, 0, 0, 0, 0);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        const uint8_t* level = data.data();
+        for (int i = 0, w = 8; i < kLevels; ++i, w /= 2)
+        {
+            const int padded = (w + 3) & ~3;
+            std::vector<uint8_t> expected(size_t(padded) * size_t(padded) * 4, 0);
+            const size_t size = CalculateImageSize(w, w, kTexFormatPVRTC_RGBA4);
+            ASSERT_TRUE(
+                DecompressPVRTC(kTexFormatPVRTC_RGBA4, w, w, level, size, padded, padded, expected.data()));
+            expected.resize(size_t(w) * size_t(w) * 4);
+            level += size;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   static_cast<GLuint>(TextureIdMap::Query(texture)), i);
+            ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE))
+                << "level " << i;
+            std::vector<uint8_t> got(expected.size(), 0xcd);
+            glReadPixels(0, 0, w, w, GL_RGBA, GL_UNSIGNED_BYTE, got.data());
+            EXPECT_EQ(got, expected) << "level " << i;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        device->DeleteTexture(texture);
+    }
+    TearDown();
 }
 
 TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)

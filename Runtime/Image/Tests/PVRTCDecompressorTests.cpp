@@ -1,6 +1,7 @@
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/Tests/PVRTCReferenceDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -334,5 +335,35 @@ TEST(PVRTC, DecodesRandomImagesAsTheReferenceDecoder)
                 ASSERT_EQ(ours, reference)
                     << "format " << format << ", " << size.width << "x" << size.height << ", pass " << pass;
             }
+}
+
+TEST(PVRTC, DecodesLargeImagesInBandsOnJobWorkersAsTheReferenceDecoder)
+{
+    // Two workers and the calling thread: six bands, which split the row counts unevenly; the
+    // sizes reach both band units (window rows of the 4-bit formats, image rows otherwise), the
+    // wrap-around rows of the first and last bands, and a padded destination.
+    struct Size
+    {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{512, 512}, {2048, 64}, {64, 2048}, {256, 1024}};
+    JobScheduler scheduler(2, kJobSchedulerGroupCount, -1);
+    std::mt19937 random(69);
+    for (int32_t format = kTexFormatPVRTC_RGB2; format <= kTexFormatPVRTC_RGBA4; ++format)
+        for (const Size& size : sizes)
+        {
+            std::vector<uint8_t> data(PVRTCBlockGridBytes(format, size.width, size.height));
+            for (uint8_t& byte : data)
+                byte = uint8_t(random());
+            const int32_t dstWidth = size.width + 4;
+            const int32_t dstHeight = size.height + 2;
+            std::vector<uint8_t> ours(size_t(dstWidth) * size_t(dstHeight) * 4, 0xcd);
+            std::vector<uint8_t> reference = ours;
+            ASSERT_TRUE(DecompressPVRTCImageOnJobs(&scheduler, format, size.width, size.height, data.data(),
+                                                   data.size(), dstWidth, dstHeight, ours.data()));
+            pvrtc_reference::Decode(format <= kTexFormatPVRTC_RGBA2, data.data(), size.width, size.height,
+                                    dstWidth, reference.data());
+            ASSERT_EQ(ours, reference) << "format " << format << ", " << size.width << "x" << size.height;
+        }
 }
 } // namespace

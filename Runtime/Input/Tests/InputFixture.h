@@ -22,11 +22,7 @@ protected:
         m_Input = static_cast<Zemra::InputManager*>(Create(ClassID(InputManager)));
         SetGameManager(ManagerContext_InputManager, m_Input);
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        ObjectModelTest::TearDown();
-    }
+    void TearDown() override { ObjectModelTest::TearDown(); }
     // One frame of deltaTime seconds: the axes are evaluated, then the per-frame state
     // is cleared as after rendering.
     void Frame(float deltaTime)

@@ -56,7 +56,6 @@ protected:
     {
         GameImage::ScriptHook() = nullptr;
         GameImage::ScriptCalls().clear();
-        ClearGameManagerTable();
         SetMonotonicClockSource(nullptr);
         MonoTest::TearDown();
     }

@@ -58,7 +58,6 @@ protected:
         for (GameObject* object : objects)
             DestroyObjectHighLevel(object, true);
         objects.clear();
-        ClearGameManagerTable();
         DeleteObject(settings);
         DeleteObject(layers);
         ObjectModelTest::TearDown();
@@ -642,4 +641,31 @@ TEST_F(NavComponents, AgentOnABakedConnectionFollowsItsHandleThroughARebuiltTile
     EXPECT_FALSE(mesh.isValidHandle(before));
     EXPECT_TRUE(mesh.isValidHandle(after));
     EXPECT_EQ(agent->GetLinkTraversal()->handle, after);
+}
+
+namespace
+{
+bool SampleNothing(Object*, const Vector3f&, const Vector3f&, float&)
+{
+    return false;
+}
+} // namespace
+
+TEST(NavMeshTerrainHeights, TheSlotIsTheRunningManagersAndASecondStartFindsItEmpty)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        RegisterObjectModelStartup();
+        RegisterNavMeshStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Objects));
+        ASSERT_NE(GetNavMeshManagerPtr(), nullptr);
+        EXPECT_EQ(GetTerrainHeightSampler(), nullptr);
+        SetTerrainHeightSampler(&SampleNothing);
+        EXPECT_EQ(GetNavMeshManagerPtr()->GetTerrainHeightSampler(), &SampleNothing);
+        StartupDriver::Shutdown();
+        // Without a manager there is nowhere to keep it.
+        SetTerrainHeightSampler(&SampleNothing);
+        EXPECT_EQ(GetTerrainHeightSampler(), nullptr);
+    }
 }

@@ -4,7 +4,9 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
@@ -794,5 +796,41 @@ TEST_F(NetworkViewTest, ADestroyReachesTheOtherPlayersEvenForAnUnknownView)
         EXPECT_EQ(log.Contains(LogModeError, "Couldn't perform remote Network.Destroy"), id == 8);
         other->PerFrameUpdate();
         EXPECT_EQ(passedOn, id == 7 ? 1 : 2);
+    }
+}
+
+namespace
+{
+Object* CloneNothing(Object&, const Vector3f&, const Quaternionf&, void (*)(Object&, void*), void*)
+{
+    return nullptr;
+}
+} // namespace
+
+TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfTheFirst)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        RegisterObjectModelStartup();
+        RegisterNetworkStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Objects));
+        EXPECT_EQ(GetNetworkInstantiateCloner(), nullptr);
+        std::vector<std::string> names;
+        EXPECT_EQ(CopyScriptRPCNames(0, names), 0u);
+
+        SetNetworkInstantiateCloner(&CloneNothing);
+        for (const char* name : {"Move", "Fire", "Move"})
+            AddScriptRPCName(name);
+        EXPECT_EQ(GetNetworkInstantiateCloner(), &CloneNothing);
+        // Each name once, in the order heard; a reader takes those after the ones it has.
+        EXPECT_EQ(CopyScriptRPCNames(1, names), 2u);
+        EXPECT_EQ(names, std::vector<std::string>{"Fire"});
+        StartupDriver::Shutdown();
+
+        // Outside a run there is nowhere to keep them.
+        AddScriptRPCName("Late");
+        EXPECT_EQ(CopyScriptRPCNames(0, names), 0u);
+        EXPECT_EQ(GetNetworkInstantiateCloner(), nullptr);
     }
 }

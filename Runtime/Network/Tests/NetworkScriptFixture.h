@@ -37,7 +37,6 @@ protected:
             if (Zemra::GameObject* live = gameObject)
                 Zemra::DestroyGameObjectHierarchy(*live);
         m_GameObjects.clear();
-        ClearGameManagerTable();
         NetworkTesting::Calls().clear();
         MonoTest::TearDown();
     }

@@ -50,7 +50,6 @@ void ParticleTest::TearDown()
         if (gameObject != nullptr && gameObject->QueryTransform()->GetParent() == nullptr)
             Zemra::DestroyObjectHighLevel(gameObject, true);
     }
-    ClearGameManagerTable();
     std::vector<int32_t> rest;
     FindObjectIdsOfClassId(ClassID(Object), &rest, false);
     for (int32_t id : rest)

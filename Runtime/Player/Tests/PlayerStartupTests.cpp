@@ -12,6 +12,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "platform/shell/ShellAuthorization.h"
 #include "testing/LogCapture.h"
@@ -136,22 +137,34 @@ TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEve
         EXPECT_FALSE(GameManagerExists(slot)) << slot;
 }
 
+// The sender the report test records with; each run's device layer takes it at its start.
+HardwareStatsTesting::RecordingSender* gReportSender = nullptr;
+
+void RegisterRecordingReportSender()
+{
+    RegisterRecordingGfxDeviceStartup();
+    // Once the device layer's state is made (core level), before the graphics start sends.
+    StartupDriver::Register(
+        StartupLevel::Objects, "recording hardware report sender",
+        [] { SetHardwareStatsSender(gReportSender); }, nullptr);
+}
+
 TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSettingIsOn)
 {
     WriteMainData();
     HardwareStatsTesting::RecordingSender sender;
-    SetHardwareStatsSender(&sender);
+    gReportSender = &sender;
     SettingsTesting::Set("hwstats.url", "https://stats.test/");
 
     // Off by default: nothing is sent and the installation is not marked as reported.
-    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
+    m_RegisterAreas = &RegisterRecordingReportSender;
     ASSERT_TRUE(Start(true));
     EXPECT_TRUE(sender.posts.empty());
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
     PlayerShutdown();
 
     SettingsTesting::Set("hwstats.enabled", "true");
-    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
+    m_RegisterAreas = &RegisterRecordingReportSender;
     ASSERT_TRUE(Start(true));
     ASSERT_EQ(sender.posts.size(), 1u);
     EXPECT_EQ(sender.posts[0].url.rfind("https://stats.test", 0), 0u);
@@ -159,6 +172,7 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "yes");
 
     SetHardwareStatsSender(nullptr);
+    gReportSender = nullptr;
     PlayerPrefsIPhone::DeleteAll();
     SettingsTesting::Clear();
 }

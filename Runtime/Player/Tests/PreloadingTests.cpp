@@ -8,6 +8,7 @@
 #include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "base/Threads/Thread.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
@@ -129,9 +130,16 @@ protected:
         ASSERT_TRUE(WriteFile("sharedassets0.assets", shared));
         EndWriting();
 
-        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            // The test's own operations, in the player's state before its "lightmap
+            // operations" step (which keeps them).
+            StartupDriver::Register(
+                StartupLevel::Objects, "test lightmap operations",
+                [] { SetLightmapSettingsOperations(TestLightmapOperations()); }, nullptr);
+        };
         ProvideTestClasses();
-        SetLightmapSettingsOperations(TestLightmapOperations());
         ASSERT_TRUE(Start(true));
         Trace().clear();
         PlayerTesting::ClearConsole();
@@ -139,7 +147,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        SetLightmapSettingsOperations(LightmapSettingsOperations());
         PlayerTest::TearDown();
     }
 

@@ -70,7 +70,6 @@ protected:
     {
         SetPreferenceStore(nullptr);
         SetSettingsGraphicsServices(nullptr);
-        ClearGameManagerTable();
         ObjectModelTest::TearDown();
     }
     std::vector<std::string>& GraphicsCalls() { return SettingsTesting::Graphics().calls; }

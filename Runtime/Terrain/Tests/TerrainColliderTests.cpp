@@ -41,7 +41,6 @@ protected:
         for (Object* object : m_Created)
             DeleteObject(object);
         m_Created.clear();
-        ClearGameManagerTable();
         DeleteObject(m_Manager);
         DeleteObject(m_Time);
         TerrainTest::TearDown();

@@ -2,6 +2,7 @@
 #include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/HardwareStatistics.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/TouchToMouse.h"
@@ -9,6 +10,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
+#include "testing/stats-sender/RecordingStatsSender.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +29,13 @@ void RecordEvent(const char* className, const char* methodName)
 } // namespace
 
 // What one run of the device layer leaves (raised events, Game Center's queue and choices, the
-// screen manager, a queued send-message, the touch-to-mouse slot) is gone when it starts again.
+// screen manager, a queued send-message, the touch-to-mouse slot, the hardware report's sender) is gone when
+// it starts again.
 TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
 {
     CurrentThread::RecordMainThread();
     int handedOver = 0;
+    HardwareStatsTesting::RecordingSender sender;
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -44,6 +48,7 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetTouchMouseInput(), nullptr);
         EXPECT_EQ(GetScreenManagerPtr(), nullptr);
         EXPECT_EQ(GetSendMessageQueue().GetCount(), 0u);
+        EXPECT_FALSE(HasHardwareStatsSender());
         GameCenter::DispatchQueuedCallbacks();
         SetApplicationEventInvoker(&RecordEvent);
         DeliverApplicationEvents();
@@ -56,10 +61,13 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         InitScreenManager();
         ASSERT_NE(GetScreenManagerPtr(), nullptr);
         ZemraSendMessage("Hud", "Ping", "never delivered");
+        SetHardwareStatsSender(&sender);
         StartupDriver::Shutdown();
         EXPECT_EQ(GetDeviceState(), nullptr);
     }
     EXPECT_EQ(handedOver, 0);
+    SetHardwareStatsSender(&sender);
+    EXPECT_FALSE(HasHardwareStatsSender()) << "kept outside a run";
 }
 
 // The device layer's per-frame entry points say so in debug builds when another thread calls.

@@ -1,6 +1,7 @@
 #include "base/Utilities/Log.h"
 
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ protected:
     void TearDown() override
     {
         SetLogOutputHook(nullptr);
-        SetScriptLogCallback(nullptr, false);
-        SetLogMessageCallback(nullptr);
+        // The preprocessor and the scripts' callback end with the run their setting began.
+        StartupDriver::Shutdown();
     }
 };
 } // namespace
@@ -113,6 +114,33 @@ TEST_F(LogTest, PreprocessorTraceAndLocationReachTheConsoleButNotTheStrippedTrac
     EXPECT_EQ(gConsole[0].text, "msg\nat A()\nat B() \n(Filename: Assets/Game.cs Line: 99)\n\n");
     ASSERT_EQ(gScriptCalls.size(), 1u);
     EXPECT_EQ(gScriptCalls[0].stripped, "stripped only");
+}
+
+TEST_F(LogTest, ThePreprocessorAndTheScriptsCallbackEndWithTheRun)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StartupDriver::Register(StartupLevel::Core, "log user", nullptr, nullptr);
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        // Nothing of the first run is left in the second.
+        EXPECT_FALSE(HasLogMessageCallback());
+        EXPECT_FALSE(HasScriptLogCallback());
+        SetLogMessageCallback(&TwoLineTracePreprocessor);
+        SetScriptLogCallback(&RecordingScriptCallback, true);
+        EXPECT_TRUE(HasLogMessageCallback());
+        EXPECT_TRUE(HasScriptLogCallback());
+        StartupDriver::Shutdown();
+
+        EXPECT_FALSE(HasLogMessageCallback());
+        EXPECT_FALSE(HasScriptLogCallback());
+        gConsole.clear();
+        gScriptCalls.clear();
+        LogMessage("after", 0, "", 1, LogModeError, 0, 0);
+        EXPECT_TRUE(gScriptCalls.empty());
+        ASSERT_EQ(gConsole.size(), 1u);
+        EXPECT_EQ(gConsole[0].text, "after\n \n(Filename:  Line: 1)\n\n");
+    }
 }
 
 TEST_F(LogTest, ModeMapsToScriptTypeAndConsoleLevel)

@@ -5,10 +5,12 @@
 
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "base/Utilities/StartupDriver.h"
 #include "game/BonusGame/BonusBehaviours.h"
 #include "game/BonusGame/BonusGameStartup.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/Piece.h"
 #include "game/Net/NetStartup.h"
@@ -70,8 +72,12 @@ protected:
     {
         Zemra::RegisterDynamicsStartup();
         RegisterGameNetStartup();
-        // The other scenes' lost-connection handler, which the bonus game's start-up extends.
-        GlobalPanelBehaviour::SetLostConnectionHandler(&OtherScenesLostConnection);
+        // The other scenes' lost-connection handler, which the bonus game's start-up extends:
+        // a step of the run, once the lobby's state that keeps the slot is made.
+        RegisterLobbyStateStartup();
+        StartupDriver::Register(
+            StartupLevel::Scripting, "other scenes' lost-connection handler",
+            [] { GlobalPanelBehaviour::SetLostConnectionHandler(&OtherScenesLostConnection); }, nullptr);
         RegisterBonusGameStartup();
     }
     static void OtherScenesLostConnection(const std::string& sceneName)

@@ -1,6 +1,7 @@
 // The operator alert client against an alert service on loopback: the exact request bodies of
 // the e-mail and phone alerts, the standard alert's time on the 12-hour clock, and a service
 // that answers with an error status.
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/HttpWeb.h"
 
 #include "base/Utilities/Log.h"
@@ -25,6 +26,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
+        // The alert client's slot is the running bridge's: its state starts at once.
+        RegisterBridgeStateStartup();
         // "http://" + the address: the service's host and port without the scheme.
         m_Address = m_Server.Url("").substr(std::string("http://").size());
         SettingsTesting::Set("alerts.address", m_Address);

@@ -1,10 +1,12 @@
 // The shell's event texts, the external-login log line, the analytics payment sources and the
 // aggregation SDK's order numbers; a shell text is never logged.
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/StateStepRun.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -54,6 +56,9 @@ struct RecordingAnalytics final : IAnalytics
 
 class PluginsSDKTest : public ::testing::Test
 {
+    // First: the slots are the running bridge's.
+    StateStepRun m_Bridge{&RegisterBridgeStateStartup};
+
 protected:
     void SetUp() override
     {
@@ -170,3 +175,33 @@ TEST_F(PluginsSDKTest, AggregatorCredentialSetsComeOnlyFromZeroToTwo)
     EXPECT_TRUE(m_Log.Contains(LogModeLog, "### 用户监听UserExternalCall(ab)"));
 }
 } // namespace
+
+namespace
+{
+const ShellEntryPoints kNoEntries;
+AnalyticsKit gKit;
+
+struct NoAlerts final : IOperatorAlerts
+{
+    void PostEmail(const std::string&, const std::string&, const std::string&, const std::string&,
+                   const std::string&) override
+    {
+    }
+    void PostPhone(const std::string&, const std::string&, const std::string&) override {}
+} gAlerts;
+
+const StateSlot kBridgeSlots[] = {
+    {"shell entry points", [] { PluginsSDK::SetShellEntryPoints(&kNoEntries); },
+     &PluginsSDK::HasShellEntryPoints},
+    {"analytics", [] { PluginsSDK::SetAnalytics(&gKit); }, &PluginsSDK::HasAnalytics},
+    {"operator alerts", [] { OperatorAlerts::Set(&gAlerts); }, &OperatorAlerts::Has},
+};
+} // namespace
+
+// The slots are the running bridge's: a second start finds none of the first filled, and
+// outside a run none is kept.
+TEST(BridgeStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
+{
+    ExpectSlotsEndWithEachRun(&RegisterBridgeStateStartup, kBridgeSlots);
+    EXPECT_EQ(GetBridgeState(), nullptr);
+}

@@ -3,11 +3,13 @@
 // with the user on a fatal signal; the analytics kit in the bridge's slot keeps the game's
 // reports under their event names with their values.
 #include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Bridge/TestinInit.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/StateStepRun.h"
 
 #include "base/Utilities/Settings.h"
 #include "platform/crash-report/CrashReportKit.h"
@@ -96,6 +98,9 @@ TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsThePro
 
 class AnalyticsKitTest : public ::testing::Test
 {
+    // First: the analytics slot is the running bridge's.
+    StateStepRun m_Bridge{&RegisterBridgeStateStartup};
+
 protected:
     void SetUp() override { PluginsSDK::SetAnalytics(&m_Kit); }
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "game/Client/ListRows.h"
 #include "game/Client/Tests/FakeRowWidgets.h"
 #include "game/Client/Tests/VideoServer.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -20,12 +21,15 @@ class ListRowsTest : public ::testing::Test
     GameNetRun m_Net;
 
 protected:
-    void SetUp() override { ASSERT_TRUE(m_Server.Start()); }
-    void TearDown() override
+    void SetUp() override
     {
-        ListRows::Reset();
-        SceneState::Reset();
+        // The rows' hooks are the running client's: its state step starts at once in the
+        // network run, whose driver stops it.
+        RegisterClientStateStartup();
+        ASSERT_NE(ListRows::Hooks(), nullptr);
+        ASSERT_TRUE(m_Server.Start());
     }
+    void TearDown() override { SceneState::Reset(); }
 
     LogCapture m_Log;
     VideoServer m_Server;
@@ -117,7 +121,7 @@ TEST_F(ListRowsTest, ApplicantRowsShowTheirState)
 TEST_F(ListRowsTest, ThreeVotesDisableEveryLikeButtonAndTheFlashGoesAfterASecond)
 {
     int disabledLists = 0;
-    ListRows::Hooks().disableLikeButtons = [&] { ++disabledLists; };
+    ListRows::Hooks()->disableLikeButtons = [&] { ++disabledLists; };
     FakeRowWidgets first, second;
     first.label["Label_UserCP"] = "100";
     second.label["Label_UserCP"] = "7";
@@ -157,7 +161,7 @@ TEST_F(ListRowsTest, ArenaEntriesChooseTheNextPanel)
         StoneClass::int_panelID = 0;
         StoneClass::ischangePanel = false;
         int destroyed = 0;
-        ListRows::Hooks().destroyArenaButtons = [&] { ++destroyed; };
+        ListRows::Hooks()->destroyArenaButtons = [&] { ++destroyed; };
         Arena_ChallengeController_Phone entry;
         entry.int_type = c.type;
         entry.int_index = c.index;
@@ -174,7 +178,7 @@ TEST_F(ListRowsTest, ArenaEntriesChooseTheNextPanel)
 TEST_F(ListRowsTest, ShopAndGuildChoicesAreRecorded)
 {
     int positionPanels = 0;
-    ListRows::Hooks().showPositionSetting = [&] { ++positionPanels; };
+    ListRows::Hooks()->showPositionSetting = [&] { ++positionPanels; };
     GameClass::str_listData2 = {{"s0"}, {"s1"}};
     BuyScoreController_Phone score;
     score.int_index = 1;

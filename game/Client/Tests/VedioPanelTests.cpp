@@ -3,6 +3,7 @@
 // in encrypted preferences, closing and opening again, and replies that lack fields.
 #include "game/Client/Tests/FakeRowWidgets.h"
 #include "game/Client/Tests/VideoServer.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -61,6 +62,9 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
+        // The rows' hooks are the running client's: its state step starts at once in the
+        // started player, whose shutdown stops it.
+        RegisterClientStateStartup();
         // After the player's start, which takes the log's observer for itself.
         m_Log.emplace();
         m_Server.emplace();
@@ -82,7 +86,6 @@ protected:
         SaveDate::DeleteAll();
         UserInfo::Reset();
         SceneState::Reset();
-        ListRows::Reset();
         FrameworkTest::TearDown();
     }
     bool PollUntil(const std::function<bool()>& done) { return m_Server->PollUntil(done); }
@@ -230,8 +233,8 @@ TEST_F(VedioPanelTest, ClosingDestroysTheEntriesAndTheNextOpeningStartsFromTheFi
 TEST_F(VedioPanelTest, OwnRecordingsPlayUploadAndDelete)
 {
     int repositions = 0, uploads = 0;
-    ListRows::Hooks().repositionMyVedioGrid = [&] { ++repositions; };
-    ListRows::Hooks().showUploadPanel = [&] { ++uploads; };
+    ListRows::Hooks()->repositionMyVedioGrid = [&] { ++repositions; };
+    ListRows::Hooks()->showUploadPanel = [&] { ++uploads; };
     ASSERT_TRUE(SaveDate::SetString("accMyVedioKey", "a&b&c"));
     ASSERT_TRUE(SaveDate::SetString("b", "x%y%z"));
     m_Panel->CreatMyVedioData();

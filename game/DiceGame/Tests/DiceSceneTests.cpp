@@ -7,6 +7,7 @@
 // shop of either window.
 
 #include "base/Utilities/Log.h"
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceModel.h"
@@ -864,6 +865,8 @@ TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
     DiceShellEvents().clear();
     ShellEntryPoints shell;
     shell.executePulginsEvent = [](const char* parameters) { DiceShellEvents().push_back(parameters); };
+    // The shell's slot is the running bridge's: its state starts at once.
+    RegisterBridgeStateStartup();
     PluginsSDK::SetShellEntryPoints(&shell);
     LoadScene();
     Click("Win_Login/Panel_Login/JoinRoomBtn");

@@ -4,6 +4,7 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -14,6 +15,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -66,7 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        TipsPanel::Reset();
         ResetLobbyBehaviours();
         GameClass::isquitAtOnce = false;
         LoginClass::Reset();
@@ -240,6 +241,8 @@ TEST(GlobalPanelEntryPointsTest, OnlyTheShellsEntryPointsAreOpenToOutsideSenders
 // The developer keys' way back to the login, as the lobby step registers it.
 TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
 {
+    // The analytics slot is the running bridge's.
+    StateStepRun bridge(&RegisterBridgeStateStartup);
     AnalyticsKit kit;
     PluginsSDK::SetAnalytics(&kit);
     LobbyLoginReturn loginReturn;

@@ -72,7 +72,6 @@ protected:
         StopFlow();
         ResetLobbyBehaviours();
         m_Handler.OnDestroy();
-        TipsPanel::Reset();
         ExternalLogin::Reset();
         UserInfo::Reset();
         LoginClass::Reset();

@@ -4,12 +4,14 @@
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/StateStepRun.h"
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
 
@@ -90,6 +92,9 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/hall.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
+        // The hall's slots are parts of the running lobby's state; the network run's driver
+        // stops it.
+        ASSERT_NE(EnsureLobbyState(), nullptr);
         Response::SetLoadedScene(GameScene::Hall);
         GameInfoForConfig::UniqueSerial = "serial-7";
         UserInfo::str_UserID = "1001";
@@ -796,6 +801,7 @@ TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
     for (const auto& [text, accepted] : cases)
         EXPECT_EQ(ClipboardRoomNumber(text).has_value(), accepted) << text;
 
+    StateStepRun lobby(&RegisterLobbyStateStartup);
     LogCapture log;
     JoinedRooms().clear();
     SetRoomNumberSink([](const std::string& room) { JoinedRooms().push_back(room); });

@@ -2,16 +2,22 @@
 // of the running lobby's state: they end with its clean-up, and nothing is kept outside a run.
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
+#include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
+#include "game/Lobby/TipsPanel.h"
 
-#include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +26,12 @@ namespace
 MemoryPreferences gPreferences;
 MemoryCredentials gCredentials;
 
-struct Slot
+struct NoGuild final : IExtensionResponse
 {
-    const char* name;
-    void (*fill)();
-    bool (*filled)();
-};
+    void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
+} gGuild;
 
-const Slot kSlots[] = {
+const StateSlot kSlots[] = {
     {"shell events", [] { GlobalPanelBehaviour::SetShellEventSender([](int32_t, const std::string&) {}); },
      &GlobalPanelBehaviour::HasShellEventSender},
     {"main game hooks",
@@ -51,28 +55,24 @@ const Slot kSlots[] = {
      &LoginEvent::HasDeviceIdSource},
     {"scene loader", [] { ServerMsg::SetSceneLoader([](const std::string&) {}); },
      &ServerMsg::HasSceneLoader},
+    {"reconnector", [] { TipsPanel::SetReconnector([] {}); }, &TipsPanel::HasReconnector},
+    {"shown tip", [] { TipsPanel::SetTipsPanel(TipsEnum::ID3007, TipsPanel::kNoExpiry, 0); },
+     &TipsPanel::IsShown},
+    {"dice pay error", [] { PayResults::SetDicePayError([](const std::string&) {}); },
+     &PayResults::HasDicePayError},
+    {"room number sink", [] { SetRoomNumberSink([](const std::string&) {}); }, &HasRoomNumberSink},
+    {"hall hook", [] { SetHallHook(HallHook::OpenStrongbox, [] {}); },
+     [] { return HasHallHook(HallHook::OpenStrongbox); }},
+    {"lost connection", [] { GlobalPanelBehaviour::SetLostConnectionHandler([](const std::string&) {}); },
+     &GlobalPanelBehaviour::HasLostConnectionHandler},
+    {"main game close check", [] { PropsPanelBehaviour::SetMainGameCloseCheck([] {}); },
+     &PropsPanelBehaviour::HasMainGameCloseCheck},
+    {"guild relay", [] { HallClubRelay::Set(&gGuild); }, [] { return HallClubRelay::Get() != nullptr; }},
 };
 } // namespace
 
 TEST(LobbyStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
 {
-    for (int run = 1; run <= 2; ++run)
-    {
-        RegisterLobbyStateStartup();
-        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
-        ASSERT_NE(GetLobbyState(), nullptr);
-        for (const Slot& slot : kSlots)
-        {
-            EXPECT_FALSE(slot.filled()) << slot.name << " at the start of run " << run;
-            slot.fill();
-            EXPECT_TRUE(slot.filled()) << slot.name << " in run " << run;
-        }
-        StartupDriver::Shutdown();
-        EXPECT_EQ(GetLobbyState(), nullptr);
-    }
-    for (const Slot& slot : kSlots)
-    {
-        slot.fill();
-        EXPECT_FALSE(slot.filled()) << slot.name << " outside a run";
-    }
+    ExpectSlotsEndWithEachRun(&RegisterLobbyStateStartup, kSlots);
+    EXPECT_EQ(GetLobbyState(), nullptr);
 }

@@ -76,7 +76,6 @@ protected:
         m_Client.reset();
         m_Server.reset();
         m_Handler.OnDestroy();
-        TipsPanel::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         SDKType::Reset();

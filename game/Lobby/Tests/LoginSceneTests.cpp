@@ -54,7 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        TipsPanel::Reset();
         UserInfo::Reset();
         LoginClass::Reset();
         GameInfoForConfig::Reset();

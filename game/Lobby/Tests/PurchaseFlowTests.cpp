@@ -6,6 +6,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
@@ -61,6 +62,8 @@ protected:
         settings->SetScriptString(kPayButtons);
         StoreResource("JsonSetting/BtnPayType",
                       zrt::Cast<ZemraEngine::Object>(ScriptingObjectFromNative(settings)));
+        // The preferences are a slot of the running lobby's state.
+        RegisterLobbyClasses();
         PayResults::SetPreferences(&m_Prefs);
         UserInfo::str_UserID = "1001";
         UserInfo::str_lastUserAccount = "alice";
@@ -75,8 +78,6 @@ protected:
     {
         StopFlow();
         ResetLobbyBehaviours();
-        PayResults::Reset();
-        TipsPanel::Reset();
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         PayInfo::Reset();
@@ -221,8 +222,10 @@ TEST_F(PurchaseFlowTest, UnverifiedPurchasesSurviveASecondPurchaseAndARestart)
     EXPECT_TRUE(kept.contains("A300"));
     ASSERT_TRUE(Pump([&] { return PayResults::PendingCount() == 1; }));
 
-    // A restart: the kept purchase is asked about again and answered.
-    PayResults::Reset();
+    // A restart: the lobby's share of the payments is made afresh (what waited in memory is
+    // gone), and the kept purchase is asked about again and answered.
+    GetLobbyState()->m_Parts[size_t(LobbyPart::Purchases)].reset();
+    ASSERT_EQ(PayResults::PendingCount(), 0u);
     PayResults::SetPreferences(&m_Prefs);
     PayResults::LoadPending();
     ASSERT_EQ(PayResults::PendingCount(), 1u);

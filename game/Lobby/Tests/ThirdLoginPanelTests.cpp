@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "base/Utilities/Settings.h"
+#include "game/Bridge/BridgeState.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -134,6 +135,8 @@ protected:
         RegisterLobbyClasses();
         LoginShellEvents().clear();
         LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
+        // The alert client's slot is the running bridge's: its state starts at once.
+        RegisterBridgeStateStartup();
         OperatorAlerts::Set(&m_Alerts);
         SettingsTesting::Set("alerts.address", "127.0.0.1:9");
         SettingsTesting::Set("alerts.emails", "ops@example.org,duty@example.org");
@@ -152,7 +155,6 @@ protected:
         ResetLobbyBehaviours();
         OperatorAlerts::Set(nullptr);
         SettingsTesting::Clear();
-        TipsPanel::Reset();
         GameInfoForConfig::Reset();
         GlobalClass::Reset();
         LobbyFlowTest::TearDown();

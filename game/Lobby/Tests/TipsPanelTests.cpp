@@ -1,26 +1,29 @@
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 
+#include "game/Lobby/LobbyState.h"
+#include "testing/StateStepRun.h"
+
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// The panel's clock advanced by the test; reconnections counted.
+// The panel's clock advanced by the test; reconnections counted. The panel is the running
+// lobby's: each clock starts the lobby's state and ends it.
 class TipClock
 {
 public:
     TipClock()
     {
-        TipsPanel::Reset();
         TipsPanel::SetReconnector([this] { ++m_Reconnects; });
     }
-    ~TipClock() { TipsPanel::Reset(); }
     void Advance(float seconds) { TipsPanel::Update(seconds); }
     int Reconnects() const { return m_Reconnects; }
 
 private:
+    StateStepRun m_Lobby{&RegisterLobbyStateStartup};
     int m_Reconnects = 0;
 };
 

@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
+        // The hall's hook into the strongbox is a slot of the lobby's state.
+        RegisterHallClasses();
         RegisterBankWindowClasses();
         UIMgr::GetInstance()->set_UIPrePath("UI/Skin1/");
         GameObject* root = GameObject::New("UI Root");

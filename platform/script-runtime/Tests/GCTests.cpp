@@ -400,6 +400,124 @@ TEST(ScriptGC, LivenessFromRootFollowsFieldsListsAndBatches)
     zrt::LivenessEnd(state);
     EXPECT_TRUE(none.tags.empty());
 }
+// Small objects of both kinds, from each thread's own free lists: the size the collector gives the
+// same request, and zeroed memory even where garbage of the same size lay before.
+TEST(ScriptGC, SmallObjectsHaveTheCollectorsSizeAndComeZeroed)
+{
+    // Array data starts at 32: around the granule edges, with the byte the collector adds at the end.
+    const int32_t lengths[] = {0, 1, 14, 15, 16, 17, 100, 207, 208, 223, 224, 300};
+    for (int32_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        void* probe = GC_MALLOC(zrt::ArrayBase::kDataOffset + size_t(length));
+        const size_t expected = GC_size(probe);
+        [&]() __attribute__((noinline))
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                std::memset(zrt::Array<uint8_t>::New(length)->Data(), 0xA5, size_t(length));
+                auto* references = zrt::Array<zrt::Object*>::New(length / 8);
+                for (int32_t e = 0; e < length / 8; ++e)
+                    (*references)[e] = references;
+            }
+        }
+        ();
+        CollectAndFinalize();
+        bool sizes = true;
+        bool zeroed = true;
+        for (int i = 0; i < 2000; ++i)
+        {
+            auto* bytes = zrt::Array<uint8_t>::New(length);
+            auto* references = zrt::Array<zrt::Object*>::New(length / 8);
+            void* probeReferences = GC_MALLOC(zrt::ArrayBase::kDataOffset + size_t(length / 8) * 8);
+            sizes = sizes && GC_size(bytes) == expected && GC_size(references) == GC_size(probeReferences);
+            for (int32_t e = 0; e < length; ++e)
+                zeroed = zeroed && (*bytes)[e] == 0;
+            for (int32_t e = 0; e < length / 8; ++e)
+                zeroed = zeroed && (*references)[e] == nullptr;
+        }
+        EXPECT_TRUE(sizes);
+        EXPECT_TRUE(zeroed);
+    }
+}
+
+// A thread's free lists hold objects the collector counts as allocated and unreachable: a
+// collection while the thread waits must leave them to it, or another thread is handed the same
+// memory. Both kinds: boxes (no references) and object arrays (scanned).
+TEST(ScriptGC, ObjectsWaitingOnAThreadsListAreNeverHandedOutTwice)
+{
+    constexpr int kMainObjects = 6000;
+    constexpr int kWorkerObjects = 600;
+    struct Kind
+    {
+        const char* name;
+        zrt::Object* (*make)(int32_t value);
+        int32_t (*read)(zrt::Object* object);
+    };
+    const Kind kinds[] = {
+        {"box", [](int32_t value) { return zrt::Box<int32_t>(value); },
+         [](zrt::Object* object) { return zrt::Unbox<int32_t>(object); }},
+        {"object array",
+         [](int32_t value) -> zrt::Object*
+         {
+             auto* array = zrt::Array<zrt::Object*>::New(1);
+             (*array)[0] = zrt::Box<int32_t>(value);
+             return array;
+         },
+         [](zrt::Object* object)
+         { return zrt::Unbox<int32_t>((*static_cast<zrt::Array<zrt::Object*>*>(object))[0]); }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        std::mutex mutex;
+        std::condition_variable changed;
+        int stage = 0;
+        std::vector<void*> workerObjects;
+        std::thread worker(
+            [&]
+            {
+                zrt::ScopedThreadAttach attach;
+                // The first object fills this thread's list of its size with the rest of a block.
+                zrt::Object* volatile first = kind.make(-1);
+                std::unique_lock<std::mutex> lock(mutex);
+                stage = 1;
+                changed.notify_all();
+                changed.wait(lock, [&] { return stage == 2; });
+                for (int i = 0; i < kWorkerObjects; ++i)
+                    workerObjects.push_back(kind.make(-2));
+                workerObjects.push_back(first);
+            });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stage == 1; });
+        }
+        CollectAndFinalize();
+        CollectAndFinalize();
+        // Held by an array the collector sees from this frame.
+        auto* held = zrt::Array<zrt::Object*>::New(kMainObjects);
+        for (int i = 0; i < kMainObjects; ++i)
+            (*held)[i] = kind.make(i);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stage = 2;
+        }
+        changed.notify_all();
+        worker.join();
+        std::set<void*> mine;
+        bool intact = true;
+        for (int i = 0; i < kMainObjects; ++i)
+        {
+            mine.insert((*held)[i]);
+            intact = intact && kind.read((*held)[i]) == i;
+        }
+        const size_t shared = size_t(std::count_if(workerObjects.begin(), workerObjects.end(),
+                                                   [&](void* object) { return mine.count(object) != 0; }));
+        EXPECT_EQ(0u, shared);
+        EXPECT_TRUE(intact);
+        EXPECT_EQ(-1, kind.read(static_cast<zrt::Object*>(workerObjects.back())));
+    }
+}
 } // namespace
 
 // The end of the process: every object with a finalizer is finalized, also one a handle still

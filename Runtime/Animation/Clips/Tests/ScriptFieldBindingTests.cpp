@@ -47,11 +47,7 @@ protected:
         zrt::RegisterClasses<Glider>();
         LoadMonoManager();
     }
-    void TearDown() override
-    {
-        ClearGameManagerTable();
-        MonoTest::TearDown();
-    }
+    void TearDown() override { MonoTest::TearDown(); }
 
     // A game object with a behaviour of the Glider script.
     MonoBehaviour* NewGlider(const char* name)
