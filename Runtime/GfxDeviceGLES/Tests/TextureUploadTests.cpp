@@ -226,7 +226,6 @@ TEST_F(MesaGLESTest, DecodedMipLevelsUploadZerosWhereTheDecoderLeavesTheBuffer)
     // must be zeros, not the pixels of the larger level decoded before them. Each level is read
     // back through a framebuffer.
     START_MESA_CONTEXT_OR_SKIP(3);
-    UploadTextureIds ids;
     {
         auto device = MakeDevice(3);
         constexpr int kLevels = 4;
