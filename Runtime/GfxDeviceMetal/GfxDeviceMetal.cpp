@@ -59,7 +59,6 @@ void MetalResetSurfaceFlags(MetalRenderSurface* surface)
 // The one pointer to the running area's state: set by the start-up step, cleared by its clean-up.
 MetalModuleState* gMetalModuleState = nullptr;
 using MetalStateSteps = AreaStateSteps<MetalModuleState, gMetalModuleState>;
-constexpr const char* kMetalStateStep = "Metal state";
 } // namespace
 
 MetalModuleState::MetalModuleState()
@@ -90,18 +89,14 @@ bool HasMetalModuleState()
 
 void RegisterMetalStateStartup()
 {
-    MetalStateSteps::Register(StartupLevel::Core, kMetalStateStep);
+    MetalStateSteps::Register(StartupLevel::Core, "Metal state");
 }
 
-// Filled by the Camera class start-up, which the class registry keeps from one run to the next:
-// a run that provides the classes without the Metal area registers its state here.
+// Filled by the Camera class start-up; a run without the Metal area keeps nothing.
 void SetMetalClearQuadFunction(MetalClearQuadFunction function)
 {
-    MetalModuleState* state = function != nullptr
-                                  ? MetalStateSteps::Ensure(StartupLevel::Core, kMetalStateStep)
-                                  : gMetalModuleState;
-    if (state != nullptr)
-        state->clearQuad = function;
+    if (gMetalModuleState != nullptr)
+        gMetalModuleState->clearQuad = function;
 }
 
 bool HasMetalClearQuadFunction()

@@ -279,6 +279,7 @@ bool HasMetalModuleState();
 // test that drives a Metal device it made itself).
 void RegisterMetalStateStartup();
 
+// Set outside a run of the area (or by a run without it) the clear quad keeps nothing.
 void SetMetalClearQuadFunction(MetalClearQuadFunction function);
 bool HasMetalClearQuadFunction();
 
