@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
+#include "Runtime/Shaders/ShadersState.h"
 
 namespace ShaderLab
 {
@@ -25,7 +26,8 @@ void CleanupShaderLab()
     ClearNameTables();
     g_CurrentShaderName.clear();
     // A new empty stack releases the storage of the old one, not only its blocks.
-    std::vector<std::unique_ptr<ParserState>>().swap(GetParserContext().stateStack);
+    if (Zemra::ShadersState* state = Zemra::GetShadersState())
+        std::vector<std::unique_ptr<ParserState>>().swap(state->parser.stateStack);
 }
 
 void ClearNameTables()

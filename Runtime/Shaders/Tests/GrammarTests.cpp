@@ -2,6 +2,7 @@
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
+#include "Runtime/Shaders/ShadersState.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,13 @@ struct GrammarCase
 class ShaderGrammar : public testing::TestWithParam<GrammarCase>
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 class ShaderGrammarChecks : public testing::Test
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 } // namespace
 

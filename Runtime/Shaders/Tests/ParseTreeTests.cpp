@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
@@ -61,13 +62,13 @@ struct StateCase
 class ShaderParseTree : public testing::Test
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 class ShaderParseTreeState : public testing::TestWithParam<StateCase>
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 struct CombinerCase
@@ -80,7 +81,7 @@ struct CombinerCase
 class ShaderParseTreeCombiner : public testing::TestWithParam<CombinerCase>
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace
 class ShaderParserHelpers : public ::testing::Test
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 } // namespace
 

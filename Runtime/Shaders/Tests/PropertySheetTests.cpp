@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
@@ -80,7 +81,7 @@ class PropertySheets : public ::testing::Test
 {
 protected:
     // The device area's state, for the device the test sets.
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
     void SetUp() override
     {
         device = new RecordingGfxDevice;
@@ -336,7 +337,7 @@ TEST(TexEnvSlot, ScaleNearOneIsNeutralAndUVScaleScalesTheMatrix)
 
 TEST(TexEnvSlot, BindingUsesTheDeviceDefaultTextureWhenNothingIsBound)
 {
-    GfxDeviceAreaScope area;
+    GfxDeviceAreaScope area(&Zemra::RegisterShadersStateStartup);
     ShaderLab::SetDefaultTextureIDForDimension(kTexDimAny, 99);
     ShaderLab::ParserTexEnv declared;
     declared.m_TexGenMode = 3;

@@ -2,6 +2,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
+#include "Runtime/Shaders/ShadersState.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
 class ShaderScanner : public testing::Test
 {
 protected:
-    GfxDeviceAreaScope m_DeviceArea;
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 struct ScannedToken
@@ -81,6 +82,8 @@ struct TokenCase
 
 class ShaderScannerTokens : public testing::TestWithParam<TokenCase>
 {
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 TEST_P(ShaderScannerTokens, ScansTo)
