@@ -5,6 +5,7 @@
 // both paths is in the figure.
 
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -59,8 +60,9 @@ struct Vertex
 // One context, one device, the materials and the mesh, made once for the process.
 struct Scene
 {
-    // The device area's state (texture IDs and their native names) for the scene's device.
-    GfxDeviceAreaScope area;
+    // The device areas' states (texture IDs and their native names; the OpenGL ES state) for the
+    // scene's device.
+    GfxDeviceAreaScope area{&RegisterGLESStateStartup};
     EGLSurfacelessContext context;
     std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::unique_ptr<GpuProgramCreationOutput>> outputs;

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -95,6 +96,7 @@ struct Fixture
         RegisterSerializedFileStartup();
         RegisterGraphicsClasses();
         Zemra::RegisterGfxDeviceStateStartup();
+        RegisterGLESStateStartup();
         RunStartupOrAbort(StartupLevel::Serialization);
         device = new BenchDevice;
         SetGfxDevice(device);

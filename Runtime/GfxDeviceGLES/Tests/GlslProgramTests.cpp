@@ -349,7 +349,6 @@ TEST_F(GlslProgramTest, RegisteredFactoriesCreateTheDeviceAndItsPrograms)
         EXPECT_EQ(program->GetProgramType(), kGpuProgramTypeGLSLES);
     }
     ShutdownGfxDevice();
-    ReleaseGLESOwnContext();
     SetSelectedRenderingAPI(0);
 }
 

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -302,4 +303,28 @@ TEST_F(MesaGLESTest, TheDebugCallbackReportsGLErrors)
 {
     START_MESA_CONTEXT_OR_SKIP(2);
     EXPECT_NONFATAL_FAILURE(glEnable(0x1234), "GL error");
+}
+
+// The main context one run of the OpenGL ES area was given ends with its clean-up: the next run
+// finds none, though the first never cleared it.
+TEST(GLESArea, StartingAgainFindsNothingOfTheFirstRun)
+{
+    RecordingGLApi gl;
+    ScriptContext(gl, "PowerVR SGX 543", "OpenGL ES 2.0 IMGSGX543-124.1", "GL_OES_packed_depth_stencil");
+    SetGLApi(&gl);
+    EGLSurfacelessContext context;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        GfxDeviceAreaScope area(&RegisterGLESStateStartup);
+        EXPECT_FALSE(HasGLESMainContext());
+        EXPECT_EQ(GetCurrentGLESDevice(), nullptr);
+        SetGLESMainContext(&context);
+        EXPECT_TRUE(HasGLESMainContext());
+        ConsoleCapture quiet;
+        std::unique_ptr<GfxDevice> device(CreateGfxDeviceGLES20());
+        EXPECT_EQ(GetCurrentGLESDevice(), device.get());
+    }
+    EXPECT_FALSE(HasGLESMainContext());
+    SetGLApi(nullptr);
 }
