@@ -520,8 +520,8 @@ void ShutdownGfxDevice();
 // BeforePluginEvent on the real device, the callback, AfterPluginEvent.
 using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
+// The callbacks end with the device's shutdown and with the area's state.
 bool HasRenderPluginEventCallbacks();
-void ClearRenderPluginEventCallbacks();
 
 // Releases the GPU side of every render texture. The render textures' class start-up fills it
 // (Runtime/Camera); the threaded device front end runs it when the device state turned

@@ -171,7 +171,7 @@ void ShutdownGfxDevice()
     state->threadingMode = 0;
     for (GfxDeviceFactory& factory : state->factories)
         factory = nullptr;
-    ClearRenderPluginEventCallbacks();
+    std::vector<RenderPluginEventCallback>().swap(state->pluginCallbacks);
 }
 
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback)
@@ -184,12 +184,6 @@ bool HasRenderPluginEventCallbacks()
 {
     const GfxDeviceState* state = GetGfxDeviceState();
     return state && !state->pluginCallbacks.empty();
-}
-
-void ClearRenderPluginEventCallbacks()
-{
-    if (GfxDeviceState* state = GetGfxDeviceState())
-        std::vector<RenderPluginEventCallback>().swap(state->pluginCallbacks);
 }
 
 void InvokeRenderPluginEvent(int eventID)

@@ -248,7 +248,6 @@ TEST_F(GfxDeviceBase, PluginEventsInvalidateStateAroundEachCallback)
     InvokeRenderPluginEvent(6); // no device: nothing runs
     EXPECT_EQ(log.size(), 2u);
     SetGfxDevice(device);
-    ClearRenderPluginEventCallbacks();
 }
 
 TEST(GfxDeviceStats, ScreenParamsKeepUnsetSizes)

@@ -38,6 +38,8 @@ void ClearNameTables()
         state->shaderKeywords.clear();
         AddBuiltinShaderKeywords(state->shaderKeywords);
     }
-    ClearShaderTagTable();
+    // Tag IDs handed out before mean nothing afterwards.
+    if (Zemra::ShadersState* state = Zemra::GetShadersState())
+        state->tags.clear();
 }
 } // namespace ShaderLab

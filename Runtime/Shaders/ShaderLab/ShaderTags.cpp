@@ -38,10 +38,4 @@ const char* GetShaderTagName(int id)
     }
     return "<unknown tag>";
 }
-
-void ClearShaderTagTable()
-{
-    if (Zemra::ShadersState* state = Zemra::GetShadersState())
-        state->tags.clear();
-}
 } // namespace ShaderLab

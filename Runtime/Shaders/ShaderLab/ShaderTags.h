@@ -23,6 +23,4 @@ using ShaderTagTable = std::map<std::string, int, ShaderTagLess>;
 int GetShaderTagID(const char* name);
 // The kept spelling of an ID; "<unknown tag>" for an ID never handed out.
 const char* GetShaderTagName(int id);
-// Empties the table; IDs handed out before mean nothing afterwards.
-void ClearShaderTagTable();
 } // namespace ShaderLab
