@@ -896,6 +896,33 @@ TEST(MetalDeviceStartup, MakesTheMetalDeviceOnlyWithAShellDevice)
     EXPECT_EQ(MetalLiveObjectCount(), live);
 }
 
+// What one run of the Metal area keeps (registered textures, the clear quad) ends with its
+// clean-up: the next run finds neither, and the textures the map still held are released.
+TEST(MetalArea, StartingAgainFindsNothingOfTheFirstRun)
+{
+    const int live = MetalLiveObjectCount();
+    MetalDevice* metal = new MetalDevice();
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        GfxDeviceAreaScope area(&RegisterMetalStateStartup);
+        EXPECT_EQ(FindMetalTexture(42), nullptr);
+        EXPECT_FALSE(HasMetalClearQuadFunction());
+        MetalTextureDescriptor desc;
+        desc.pixelFormat = MetalPixelFormatForTexture(kTexFormatRGBA32, false);
+        MetalTexture* texture = metal->NewTexture(desc);
+        ASSERT_NE(texture, nullptr);
+        RegisterMetalTexture(42, texture);
+        MetalRelease(texture);
+        EXPECT_NE(FindMetalTexture(42), nullptr);
+        SetMetalClearQuadFunction([](int, const float*, float, int) {});
+        EXPECT_TRUE(HasMetalClearQuadFunction());
+    }
+    EXPECT_FALSE(HasMetalClearQuadFunction());
+    MetalRelease(metal);
+    EXPECT_EQ(MetalLiveObjectCount(), live);
+}
+
 TEST(MetalConstantValues, WritesEachConstantType)
 {
     const float source[2] = {-2.75f, 0.5f};
