@@ -9,7 +9,7 @@
 //         bytes, filled in by Localization::Format.
 // The engine with the toolkit core's classes, the script runtime and a scripting manager
 // start once per process, the font with them; the layout's settings go back to their start
-// after each input, the localization table is dropped.
+// after each input, and each input's language and texts replace the last one's.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Fonts/FontStartup.h"
@@ -125,7 +125,6 @@ void Format(const std::string& rest)
     Localization::Set("Fuzz", Localization::TextDictionary{{"key", rest.substr(0, lineEnd)}});
     Localization::Format("key", arguments);
     Localization::Format("missing", arguments);
-    Localization::ResetClassState();
 }
 } // namespace
 

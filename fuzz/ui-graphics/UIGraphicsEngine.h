@@ -230,6 +230,9 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         Zemra::RegisterTagManagerStartup();
         Zemra::RegisterMonoClasses();
         Zemra::RegisterSettingsClasses();
+        // The runtime and the engine API start before the scripted UI, which subscribes to the
+        // API's static events (RunScriptedFuzzEngine's registration of them then adds nothing).
+        RegisterScriptedEngineStartup();
         RegisterScriptingUIStartup();
         // The input field pops key events and reads the copy buffer through it.
         Zemra::RegisterIMGUIStartup();

@@ -6,6 +6,7 @@
 
 #include "Classes/App/AppController.h"
 #include "Classes/App/Tests/Screenshots.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -156,11 +157,11 @@ protected:
         PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
         Console().clear();
         // The player in this process mixes its sounds on the no-sound output, never a device.
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputNoSound);
+        AudioManager::SetOutput(AudioKit::kOutputNoSound, std::string());
     }
     void TearDown() override
     {
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
+        AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
         SetLogOutputHook(nullptr);
         PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;

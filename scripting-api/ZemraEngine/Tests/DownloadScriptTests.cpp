@@ -3,6 +3,7 @@
 // download is done and a disposed download.
 
 #include "scripting-api/ZemraEngine/Downloads.h"
+#include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -99,7 +100,7 @@ protected:
         m_RegisterAreas = []
         {
             RegisterRecordingGfxDeviceStartup();
-            RegisterEngineApiClassesStartup();
+            ZemraEngine::RegisterEngineApiStartup();
         };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
