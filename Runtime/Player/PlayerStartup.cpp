@@ -99,12 +99,10 @@ void CheckDataFolder()
         return;
     }
     SetApplicationDataPathOverride(state.dataFolder);
-    ResetPlayerLoopState();
 }
 
 void ForgetDataFolder()
 {
-    ResetPlayerLoopState();
     if (GlobalStartupState().options.clock != nullptr)
         SetMonotonicClockSource(nullptr);
     GlobalStartupState() = StartupState();

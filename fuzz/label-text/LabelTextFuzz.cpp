@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptedEngineOnce.h"
@@ -49,6 +50,8 @@ UIFont* StartOnce()
         Zemra::RegisterMonoClasses();
         Zemra::RegisterSettingsClasses();
         RegisterToolkitCoreStartup();
+        // The localization keeps its language in the player preferences, the device layer's.
+        RegisterDeviceStateStartup();
         WakeScriptingManagerWithoutErrors(
             RunScriptedFuzzEngine({zrt::kEngineAssemblyName, zrt::kGameAssemblyName}));
         return TextTesting::NewBitmapFont();

@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/UIStartup.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/ScriptedEngineOnce.h"
@@ -236,6 +237,8 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         RegisterScriptingUIStartup();
         // The input field pops key events and reads the copy buffer through it.
         Zemra::RegisterIMGUIStartup();
+        // The input field's on-screen keyboard is the shell's, below the device layer's state.
+        RegisterDeviceStateStartup();
         // The scripted UI's classes come with the scripting level.
         RunScriptedFuzzEngine({zrt::kEngineAssemblyName, ZemraUI::kUIAssemblyName})->AwakeAfterLoad(0);
 
