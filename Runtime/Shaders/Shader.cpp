@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -598,8 +599,10 @@ namespace Zemra
 {
 void RegisterShaderClasses()
 {
-    // The area's state lives from the first start-up step to the last clean-up; the game code's
-    // state holds the built-in resources' table the Shader class start-up fills.
+    // The area's state lives from the first start-up step to the last clean-up. Materials name
+    // their properties and keywords in the graphics device area's state; the game code's state
+    // holds the built-in resources' table the Shader class start-up fills.
+    RegisterGfxDeviceStateStartup();
     RegisterShadersStateStartup();
     RegisterGameCodeStateStartup();
     ProvideClassImplementation(ClassID(Shader), &Shader::RegisterClass, &InstallShaderLookup, nullptr,

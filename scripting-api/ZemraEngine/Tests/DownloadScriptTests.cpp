@@ -97,8 +97,11 @@ protected:
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
-        SetGfxDevice(new RecordingGfxDevice());
-        m_RegisterAreas = [] { ZemraEngine::RegisterEngineApiStartup(); };
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            ZemraEngine::RegisterEngineApiStartup();
+        };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
@@ -109,8 +112,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
     static void Frame()
