@@ -1,5 +1,6 @@
 #include "toolkit/Core/Events/UICamera.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -803,6 +804,7 @@ void UICamera::Start()
 
 void UICamera::LateUpdate()
 {
+    ASSERT_MAIN_THREAD("UICamera::LateUpdate");
     if (!handlesEvents())
         return;
     const int32_t width = ZemraEngine::Screen::width(), height = ZemraEngine::Screen::height();
