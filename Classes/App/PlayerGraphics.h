@@ -56,7 +56,7 @@ struct PlayerGraphicsOptions
 // press on that widget goes in the window ("Located PATH at X Y", pixels from the top left), so
 // that a test can press it with the real mouse; "Located PATH nowhere: reason" when nothing there
 // takes a press); false for anything else.
-bool ParseLocateMark(const std::string& line, std::string& path);
+[[nodiscard]] bool ParseLocateMark(const std::string& line, std::string& path);
 
 // Registers the areas' start-up and the shell's step "player present" (shell level: the
 // screenshot folder, which must be writable when screenshots are asked for, the window, the

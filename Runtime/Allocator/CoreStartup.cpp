@@ -39,6 +39,14 @@ void KeepFreedHeapMapped()
 {
     mallopt(M_MMAP_THRESHOLD, kHeapMapThresholdBytes);
     mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
+    static_assert(LowLevelAllocator::kLargestHeapGrowth < kHeapKeptBytes,
+                  "the memory a load's heap growth gives back stays with the heap");
+    LowLevelAllocator::SetHeapGrowthPrepared(true);
+}
+
+void EndHeapGrowthPreparation()
+{
+    LowLevelAllocator::SetHeapGrowthPrepared(false);
 }
 
 } // namespace
@@ -53,7 +61,7 @@ void RegisterCoreStartup()
         &HasLowLevelFailurePredicate,
         "the system's answers serve the player; only tests make requests fail as if out of memory");
     StartupDriver::Register(StartupLevel::Core, "main thread", &RecordMainThread, nullptr);
-    StartupDriver::Register(StartupLevel::Core, "C heap", &KeepFreedHeapMapped, nullptr);
+    StartupDriver::Register(StartupLevel::Core, "C heap", &KeepFreedHeapMapped, &EndHeapGrowthPreparation);
     StartupDriver::Register(StartupLevel::Core, "memory pools", &MemoryPool::StaticInitialize,
                             &MemoryPool::StaticDestroy);
 }

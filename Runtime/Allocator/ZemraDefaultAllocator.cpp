@@ -2,10 +2,11 @@
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "base/Utilities/SanitizerBuild.h"
 
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEMRA_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define ZEMRA_POISON(address, bytes) ASAN_POISON_MEMORY_REGION((address), (bytes))
 #define ZEMRA_UNPOISON(address, bytes) ASAN_UNPOISON_MEMORY_REGION((address), (bytes))

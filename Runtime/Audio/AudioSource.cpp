@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "base/Math/Quaternion.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -230,6 +231,7 @@ AudioManager* AudioSource::ManagerToPlay()
 
 void AudioSource::Play(double delay)
 {
+    ASSERT_MAIN_THREAD("AudioSource::Play");
     AudioManager* manager = ManagerToPlay();
     if (manager == nullptr)
         return;
@@ -312,6 +314,7 @@ bool AudioSource::PlayFilterDirectly()
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
+    ASSERT_MAIN_THREAD("AudioSource::PlayOneShot");
     AudioManager* manager = ManagerToPlay();
     if (manager == nullptr)
         return;

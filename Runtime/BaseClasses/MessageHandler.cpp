@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectModelState.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -416,6 +417,7 @@ MessageIdentifier GetMessageRecord(int32_t messageId)
 
 void SendMessageToObject(Object& object, const MessageIdentifier& message, MessageData& data)
 {
+    ASSERT_MAIN_THREAD("Sending a message");
     const MessageHandler* table = Table();
     if (table == nullptr)
         return;

@@ -22,6 +22,7 @@ struct MessageIdentifier;
 class PersistentManagerInterface;
 struct ClassRegistryState;
 struct ClassCallbackEntry;
+struct ScriptingObjectBindings;
 
 // The first run-time instance ID handed out is this minus two.
 constexpr int32_t kFirstRunTimeInstanceIdCounter = -10;
@@ -42,6 +43,8 @@ struct ObjectModelState
     int32_t disallowImmediateDestroy = 0;
     // Read by the loading thread.
     std::atomic<PersistentManagerInterface*> persistentManager{nullptr};
+    // The scripting layer's (ScriptingObjectBindings.h); read by any thread that binds a wrapper.
+    std::atomic<const ScriptingObjectBindings*> scriptingBindings{nullptr};
     // The shared common strings (SharedConstString.cpp); read by any thread that makes strings.
     CommonStringTable* commonStrings = nullptr;
     // The eight arrays the player invokes at fixed moments (CallbackArray.cpp).

@@ -1,18 +1,15 @@
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<const ScriptingObjectBindings*> gBindings{nullptr};
-}
+#include "Runtime/BaseClasses/ObjectModelState.h"
 
 void SetScriptingObjectBindings(const ScriptingObjectBindings* bindings)
 {
-    gBindings.store(bindings, std::memory_order_release);
+    if (ObjectModelState* state = FindObjectModelState())
+        state->scriptingBindings.store(bindings, std::memory_order_release);
 }
 
 const ScriptingObjectBindings* GetScriptingObjectBindings()
 {
-    return gBindings.load(std::memory_order_acquire);
+    const ObjectModelState* state = FindObjectModelState();
+    return state != nullptr ? state->scriptingBindings.load(std::memory_order_acquire) : nullptr;
 }

@@ -16,6 +16,7 @@ struct ScriptingObjectBindings
     int32_t (*getInstanceId)(ScriptingObjectPtr wrapper);
 };
 
-// Null removes the bindings.
+// Null removes the bindings. Kept by the running object model until its clean-up (a second
+// start finds none); outside a run setting them keeps nothing.
 void SetScriptingObjectBindings(const ScriptingObjectBindings* bindings);
 const ScriptingObjectBindings* GetScriptingObjectBindings();

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <memory>
@@ -122,6 +123,7 @@ void RenderManager::RenderOneCamera(int32_t id)
 
 void RenderManager::RenderCameras()
 {
+    ASSERT_MAIN_THREAD("RenderManager::RenderCameras");
     m_InsideRenderOrCull = true;
     // A copy: the list itself changes only after the pass.
     const std::vector<int32_t> cameras = m_Cameras;
@@ -136,6 +138,7 @@ void RenderManager::RenderCameras()
 
 void RenderManager::RenderOffscreenCameras()
 {
+    ASSERT_MAIN_THREAD("RenderManager::RenderOffscreenCameras");
     m_InsideRenderOrCull = true;
     const RectInt savedViewport = m_CurrentViewport;
     const std::vector<int32_t> cameras = m_OffscreenCameras;

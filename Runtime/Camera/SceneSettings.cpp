@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 
 #include "Runtime/Camera/RenderingState.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 
 #include "Runtime/Camera/Effects/Halo.h"
 
@@ -178,8 +179,10 @@ void StopCameras()
 
 void RegisterCameraClasses()
 {
-    // The classes keep their managers and the slots they offer in the area's state.
+    // The classes keep their managers and the slots they offer in the area's state; they name
+    // shader keywords and properties in the graphics device area's.
     RegisterRenderingStateStartup();
+    RegisterGfxDeviceStateStartup();
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
     ProvideClassImplementation(ClassID(Light), &Light::RegisterClass, &Light::InitializeClass);
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);

@@ -46,7 +46,7 @@ public:
 
     // At the current stream position (for kAppendPermission: the end of the file).
     [[nodiscard]] bool Write(const void* data, int32_t size);
-    bool WriteAt(int32_t offset, const void* data, int32_t size);
+    [[nodiscard]] bool WriteAt(int32_t offset, const void* data, int32_t size);
     // Answers the number of bytes read, fewer at the end of the file; 0 on error.
     int32_t ReadNext(void* buffer, int32_t size);
     int32_t Read(int32_t offset, void* buffer, int32_t size);

@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/GameCodeState.h"
 
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/CurrentThread.h"
 
 namespace Zemra
 {
@@ -213,6 +214,7 @@ void BaseBehaviourManager::IntegrateLists()
 
 template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
 {
+    ASSERT_MAIN_THREAD("Updating behaviours");
     IntegrateLists();
     ++m_PassDepth;
     for (auto& entry : m_Lists)

@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameCodeState.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -351,6 +352,7 @@ bool CanAddAnotherComponentOfClass(GameObject& gameObject, int32_t classId)
 Component* AddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
                         std::string& error)
 {
+    ASSERT_MAIN_THREAD("AddComponent");
     ComponentsToAdd addList;
     ComponentsToAdd plannedList;
     if (!CanAddComponent(gameObject, classId, scriptClass, addList, plannedList, error))

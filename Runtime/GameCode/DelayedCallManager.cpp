@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
 #include "Runtime/GameCode/TimeManager.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,7 @@ void DelayedCallManager::CancelAllForObject(Object* object, DelayedCallFunction 
 
 void DelayedCallManager::Update(int32_t mask)
 {
+    ASSERT_MAIN_THREAD("DelayedCallManager::Update");
     const TimeManager* time = GetTimeManagerPtr();
     const double now = CurrentTime(time);
     const int32_t currentFrame = CurrentFrame(time);

@@ -7,7 +7,9 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/PhysicsModuleInterface.h"
 #include "Runtime/GameCode/RaycastInterface.h"
+#include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -48,7 +50,7 @@ template <class T> T GetSlot(T GameCodeState::*slot)
 }
 } // namespace
 
-GameCodeState::GameCodeState() = default;
+GameCodeState::GameCodeState() : builtinResources(std::make_unique<BuiltinResourceManager>()) {}
 
 GameCodeState::~GameCodeState() = default;
 
@@ -75,6 +77,26 @@ void SetAnimationNetworkProvider(IAnimationStateNetworkProvider* provider)
 IAnimationStateNetworkProvider* GetAnimationNetworkProvider()
 {
     return GetSlot(&GameCodeState::animationNetworkProvider);
+}
+
+void SetScriptComponentQueries(ScriptComponentQueries* queries)
+{
+    SetSlot(&GameCodeState::scriptComponentQueries, queries, "The script component queries");
+}
+
+ScriptComponentQueries* GetScriptComponentQueries()
+{
+    return GetSlot(&GameCodeState::scriptComponentQueries);
+}
+
+void UI::SetReapplyDrivenPropertiesHook(UI::ReapplyDrivenPropertiesHook hook)
+{
+    SetSlot(&GameCodeState::reapplyDrivenProperties, hook, "The reapply-driven-properties hook");
+}
+
+UI::ReapplyDrivenPropertiesHook UI::GetReapplyDrivenPropertiesHook()
+{
+    return GetSlot(&GameCodeState::reapplyDrivenProperties);
 }
 
 GameCodeState* EnsureGameCodeState()

@@ -1,7 +1,7 @@
 #pragma once
 // What the game-code area keeps while it runs: the behaviour managers, the active game object
-// lists, the tag and component requirement tables and the module slots
-// other areas fill (the script layer's slots stay with the script runtime, which lives longer). One object
+// lists, the tag and component requirement tables, the built-in resources' table and the module slots
+// other areas fill (the script bridge fills its two while the runtime runs). One object
 // that the area's first start-up step ("game code state", before the object model's classes start) makes and
 // its last clean-up ends, so a second start finds nothing of the first. The parts that classes own are made
 // and emptied by those classes' start-up and clean-up. Main thread only, except the slots' readers.
@@ -20,12 +20,18 @@ class IRaycast;
 namespace Zemra
 {
 class BehaviourManager;
+class BuiltinResourceManager;
 class FixedBehaviourManager;
 class LateBehaviourManager;
 class UpdateManager;
 class IAnimation;
 class IAnimationStateNetworkProvider;
 struct ActiveGameObjectLists;
+class ScriptComponentQueries;
+namespace UI
+{
+class RectTransform;
+}
 
 struct RequirementTables
 {
@@ -56,12 +62,17 @@ struct GameCodeState
     std::unique_ptr<ActiveGameObjectLists> activeLists;
     std::unique_ptr<RequirementTables> requirements;
     std::unique_ptr<TagTables> tags;
+    // The engine's built-in assets by name and class, filled by the player's graphics start-up.
+    std::unique_ptr<BuiltinResourceManager> builtinResources;
 
     IAnimation* animation = nullptr;
     IAnimationStateNetworkProvider* animationNetworkProvider = nullptr;
     IAudio* audio = nullptr;
     IPhysics* physics = nullptr;
     IRaycast* raycast = nullptr;
+    // The script bridge's, filled by its "scripting" step and emptied by its stop.
+    ScriptComponentQueries* scriptComponentQueries = nullptr;
+    void (*reapplyDrivenProperties)(UI::RectTransform& rect) = nullptr;
 
     // How deep Transform's path searches are nested (a search from a message a search sent).
     int findNesting = 0;

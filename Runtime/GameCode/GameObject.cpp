@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 #include <cstring>
@@ -277,6 +278,7 @@ bool GameObject::ComputeIsActive()
 
 void GameObject::RunActivationPass(int32_t mode)
 {
+    ASSERT_MAIN_THREAD("GameObject activation");
     AwakeFromLoadQueue queue(kMemTempAlloc);
     ActivateAwakeRecursive(mode, queue);
     queue.AwakeAllOrdered(kActivateAwakeFromLoad);

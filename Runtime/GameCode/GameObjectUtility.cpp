@@ -258,6 +258,7 @@ void DestroyGameObjectHierarchy(GameObject& root)
 
 void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data)
 {
+    ASSERT_MAIN_THREAD("SendMessageToEveryone");
     std::vector<Object*> gameObjects;
     FindObjectsOfClassId(ClassID(GameObject), &gameObjects, false);
     std::set<int32_t> active;

@@ -44,21 +44,7 @@ RectTransform* AsRectTransform(Transform* transform)
                ? static_cast<RectTransform*>(transform)
                : nullptr;
 }
-
-// Filled by the script layer, which lives as long as the script runtime (see
-// ScriptComponentQueries.cpp).
-ReapplyDrivenPropertiesHook s_ReapplyDrivenProperties = nullptr;
 } // namespace
-
-void SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook hook)
-{
-    s_ReapplyDrivenProperties = hook;
-}
-
-ReapplyDrivenPropertiesHook GetReapplyDrivenPropertiesHook()
-{
-    return s_ReapplyDrivenProperties;
-}
 
 void RectTransform::SendReapplyDrivenProperties()
 {

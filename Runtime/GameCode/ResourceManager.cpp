@@ -1,11 +1,13 @@
 #include "Runtime/GameCode/ResourceManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Zemra
 {
@@ -290,7 +292,14 @@ void BuiltinResourceManager::Clear()
 
 BuiltinResourceManager& GetBuiltinResourceManager()
 {
-    static BuiltinResourceManager s_Manager;
-    return s_Manager;
+    // Areas whose start-ups use the table register the game code's state step with theirs.
+    GameCodeState* state = GetGameCodeState();
+    if (state == nullptr)
+    {
+        ErrorString("The built-in resources were used outside the game code's state step "
+                    "(Zemra::RegisterGameCodeStateStartup)");
+        std::abort();
+    }
+    return *state->builtinResources;
 }
 } // namespace Zemra

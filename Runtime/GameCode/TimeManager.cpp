@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/PlatformClock.h"
 
 #include <algorithm>
@@ -95,6 +96,7 @@ void TimeManager::SetTime(double time)
 
 void TimeManager::Update()
 {
+    ASSERT_MAIN_THREAD("TimeManager::Update");
     ++m_FrameCount;
     ++m_FrameStamp;
     if (m_SkipNextAdvance)

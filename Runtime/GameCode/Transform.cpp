@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -292,6 +293,7 @@ void Transform::SendBeforeParentChangedRecursive()
 
 bool Transform::SetParent(Transform* newParent, int32_t flags)
 {
+    ASSERT_MAIN_THREAD("Transform::SetParent");
     GameObject* gameObject = GetGameObjectPtr();
     GameObject* newParentGO = GameObjectOf(newParent);
     if ((gameObject != nullptr && gameObject->IsDestroying()) ||

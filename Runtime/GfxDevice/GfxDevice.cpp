@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceBatchState.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "base/Utilities/Log.h"
 
@@ -11,10 +12,6 @@
 
 namespace
 {
-// The first texture ID handed out is 11; resource IDs start at 1.
-std::atomic<uint32_t> s_TextureIDCounter{10};
-std::atomic<int32_t> s_ResourceIDCounter{0};
-
 void ToggleSign(float& value)
 {
     uint32_t bits;
@@ -78,7 +75,6 @@ void GfxDevice::ResetDeviceState()
         m_VBOList->m_Prev = m_VBOList;
         m_VBOList->m_Next = m_VBOList;
     }
-    TextureIdMap::Init();
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool flip)
@@ -164,7 +160,8 @@ bool GfxDevice::IsRenderTargetSizeSupported(int width, int height, int, int)
 
 TextureID GfxDevice::CreateTextureID()
 {
-    return static_cast<TextureID>(s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1);
+    return static_cast<TextureID>(
+        Zemra::GetGfxDeviceState()->textureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1);
 }
 
 void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeHandle)
@@ -203,7 +200,7 @@ void GfxDevice::IssuePluginEvent(int eventID)
 
 int GfxDevice::CreateResourceID()
 {
-    return s_ResourceIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+    return Zemra::GetGfxDeviceState()->resourceIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
 }
 
 void GfxDevice::RegisterVBO(VBO* vbo)

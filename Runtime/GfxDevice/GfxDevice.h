@@ -471,14 +471,11 @@ public:
 // thread that drives the device touches it.
 namespace TextureIdMap
 {
-// Once per process; later calls do nothing.
-void Init();
+// The map lives in the area's state: registrations without a started area are dropped.
 void Register(TextureID texture, intptr_t nativeHandle);
 void Unregister(TextureID texture);
 // 0 for an ID never registered.
 intptr_t Query(TextureID texture);
-// Frees the map (process exit, tests); the next Init starts it empty.
-void Cleanup();
 } // namespace TextureIdMap
 
 // Process-wide access. GetGfxDevice is only valid while IsGfxDevicePresent.
@@ -523,8 +520,8 @@ void ShutdownGfxDevice();
 // BeforePluginEvent on the real device, the callback, AfterPluginEvent.
 using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
+// The callbacks end with the device's shutdown and with the area's state.
 bool HasRenderPluginEventCallbacks();
-void ClearRenderPluginEventCallbacks();
 
 // Releases the GPU side of every render texture. The render textures' class start-up fills it
 // (Runtime/Camera); the threaded device front end runs it when the device state turned

@@ -1,76 +1,48 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include <sparsehash/dense_hash_map>
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "base/Utilities/Log.h"
 
-#include <functional>
 #include <vector>
 
-namespace
-{
-GfxDevice* s_GfxDevice = nullptr;
-GfxDevice* s_RealGfxDevice = nullptr;
-int s_GfxThreadingMode = 0;
-int s_GfxThreadingSetting = 0;
-int s_SelectedRenderingAPI = 0;
-
-GfxDeviceFactory s_Factories[kGfxRendererMetal + 1] = {};
-
-std::vector<RenderPluginEventCallback> s_PluginCallbacks;
-ReleaseAllRenderTexturesHook s_ReleaseAllRenderTextures = nullptr;
-
-using TextureMap = google::dense_hash_map<uint64_t, int64_t>;
-TextureMap* s_TextureMap = nullptr;
-} // namespace
+using Zemra::GetGfxDeviceState;
 
 namespace TextureIdMap
 {
-void Init()
-{
-    if (s_TextureMap)
-        return;
-    s_TextureMap = new TextureMap;
-    s_TextureMap->set_empty_key(static_cast<uint64_t>(-1));
-    s_TextureMap->set_deleted_key(static_cast<uint64_t>(-2));
-}
-
 void Register(TextureID texture, intptr_t nativeHandle)
 {
-    Init();
-    (*s_TextureMap)[texture] = nativeHandle;
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->textureMap[texture] = nativeHandle;
 }
 
 void Unregister(TextureID texture)
 {
-    if (s_TextureMap)
-        s_TextureMap->erase(texture);
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->textureMap.erase(texture);
 }
 
 intptr_t Query(TextureID texture)
 {
-    if (!s_TextureMap)
+    GfxDeviceState* state = GetGfxDeviceState();
+    if (!state)
         return 0;
-    auto found = s_TextureMap->find(texture);
-    return found == s_TextureMap->end() ? 0 : static_cast<intptr_t>(found->second);
-}
-
-void Cleanup()
-{
-    delete s_TextureMap;
-    s_TextureMap = nullptr;
+    auto found = state->textureMap.find(texture);
+    return found == state->textureMap.end() ? 0 : static_cast<intptr_t>(found->second);
 }
 } // namespace TextureIdMap
 
 GfxDevice& GetGfxDevice()
 {
-    return *s_GfxDevice;
+    return *GetGfxDeviceState()->device;
 }
 GfxDevice& GetGfxDeviceInternal()
 {
-    return *s_GfxDevice;
+    return GetGfxDevice();
 }
 GfxDevice& GetRealGfxDevice()
 {
-    return s_RealGfxDevice ? *s_RealGfxDevice : *s_GfxDevice;
+    GfxDeviceState& state = *GetGfxDeviceState();
+    return state.realDevice ? *state.realDevice : *state.device;
 }
 GfxDevice& GetRealGfxDeviceInternal()
 {
@@ -78,57 +50,72 @@ GfxDevice& GetRealGfxDeviceInternal()
 }
 bool IsGfxDevicePresent()
 {
-    return s_GfxDevice != nullptr;
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state != nullptr && state->device != nullptr;
 }
+// The setters below need the area started; clearing a slot of an ended area does nothing.
 void SetGfxDevice(GfxDevice* device)
 {
-    s_GfxDevice = device;
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->device = device;
+    else if (device != nullptr)
+        ErrorString("SetGfxDevice: the graphics device area is not started");
 }
 void SetRealGfxDevice(GfxDevice* device)
 {
-    s_RealGfxDevice = device;
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->realDevice = device;
 }
 void DestroyRealGfxDevice()
 {
-    if (!s_RealGfxDevice)
+    GfxDeviceState* state = GetGfxDeviceState();
+    if (!state || !state->realDevice)
         return;
-    delete s_RealGfxDevice;
-    s_RealGfxDevice = nullptr;
+    delete state->realDevice;
+    state->realDevice = nullptr;
 }
 void SetGfxThreadingMode(int mode)
 {
-    s_GfxThreadingMode = mode;
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->threadingMode = mode;
 }
 int GetGfxThreadingMode()
 {
-    return s_GfxThreadingMode;
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state ? state->threadingMode : 0;
 }
 void SetGfxThreadingSetting(int setting)
 {
-    s_GfxThreadingSetting = setting;
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->threadingSetting = setting;
 }
 int GetGfxThreadingSetting()
 {
-    return s_GfxThreadingSetting;
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state ? state->threadingSetting : 0;
 }
 void SetSelectedRenderingAPI(int api)
 {
-    s_SelectedRenderingAPI = api;
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->selectedRenderingAPI = api;
 }
 int GetSelectedRenderingAPI()
 {
-    return s_SelectedRenderingAPI;
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state ? state->selectedRenderingAPI : 0;
 }
 
 void RegisterGfxDeviceFactory(int renderer, GfxDeviceFactory factory)
 {
-    if (renderer >= 0 && renderer <= kGfxRendererMetal)
-        s_Factories[renderer] = factory;
+    GfxDeviceState* state = GetGfxDeviceState();
+    if (state && renderer >= 0 && renderer <= kGfxRendererMetal)
+        state->factories[renderer] = factory;
 }
 
 bool HasGfxDeviceFactory(int renderer)
 {
-    return renderer >= 0 && renderer <= kGfxRendererMetal && s_Factories[renderer] != nullptr;
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state && renderer >= 0 && renderer <= kGfxRendererMetal && state->factories[renderer] != nullptr;
 }
 
 GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference)
@@ -138,7 +125,9 @@ GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference)
     case kGfxRendererOpenGLES20:
     case kGfxRendererOpenGLES30:
     case kGfxRendererMetal:
-        return s_Factories[renderer] ? s_Factories[renderer](renderer, forceReference) : nullptr;
+        return HasGfxDeviceFactory(renderer)
+                   ? GetGfxDeviceState()->factories[renderer](renderer, forceReference)
+                   : nullptr;
     default:
         return nullptr;
     }
@@ -161,7 +150,7 @@ int GetRendererForRenderingAPI(int api)
 
 bool InitializeGfxDevice()
 {
-    s_GfxThreadingSetting = 0;
+    SetGfxThreadingSetting(0);
     const int renderer = GetRendererForRenderingAPI(GetSelectedRenderingAPI());
     // The real device is always created directly here, whatever the threading setting
     // or processor count: no threaded client, worker or command queue exists.
@@ -173,35 +162,35 @@ bool InitializeGfxDevice()
 
 void ShutdownGfxDevice()
 {
+    GfxDeviceState* state = GetGfxDeviceState();
+    if (!state)
+        return;
     DestroyRealGfxDevice();
-    delete s_GfxDevice;
-    s_GfxDevice = nullptr;
-    s_GfxThreadingMode = 0;
-    for (GfxDeviceFactory& factory : s_Factories)
+    delete state->device;
+    state->device = nullptr;
+    state->threadingMode = 0;
+    for (GfxDeviceFactory& factory : state->factories)
         factory = nullptr;
-    ClearRenderPluginEventCallbacks();
+    std::vector<RenderPluginEventCallback>().swap(state->pluginCallbacks);
 }
 
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback)
 {
-    s_PluginCallbacks.push_back(callback);
+    if (GfxDeviceState* state = GetGfxDeviceState())
+        state->pluginCallbacks.push_back(callback);
 }
 
 bool HasRenderPluginEventCallbacks()
 {
-    return !s_PluginCallbacks.empty();
-}
-
-void ClearRenderPluginEventCallbacks()
-{
-    std::vector<RenderPluginEventCallback>().swap(s_PluginCallbacks);
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state && !state->pluginCallbacks.empty();
 }
 
 void InvokeRenderPluginEvent(int eventID)
 {
     if (!IsGfxDevicePresent())
         return;
-    for (RenderPluginEventCallback callback : s_PluginCallbacks)
+    for (RenderPluginEventCallback callback : GetGfxDeviceState()->pluginCallbacks)
     {
         GetRealGfxDevice().BeforePluginEvent();
         callback(eventID);
@@ -211,10 +200,14 @@ void InvokeRenderPluginEvent(int eventID)
 
 void SetReleaseAllRenderTexturesHook(ReleaseAllRenderTexturesHook hook)
 {
-    s_ReleaseAllRenderTextures = hook;
+    // Filled by a class start-up, which may run without the device area.
+    GfxDeviceState* state = hook != nullptr ? Zemra::EnsureGfxDeviceState() : GetGfxDeviceState();
+    if (state)
+        state->releaseAllRenderTextures = hook;
 }
 
 ReleaseAllRenderTexturesHook GetReleaseAllRenderTexturesHook()
 {
-    return s_ReleaseAllRenderTextures;
+    const GfxDeviceState* state = GetGfxDeviceState();
+    return state ? state->releaseAllRenderTextures : nullptr;
 }

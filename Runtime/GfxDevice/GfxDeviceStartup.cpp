@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-bool s_MadeGfxDevice = false;
-
 void StartGfxDevice()
 {
     if (IsGfxDevicePresent())
@@ -28,14 +27,15 @@ void StartGfxDevice()
         StartupDriver::Fail();
         return;
     }
-    s_MadeGfxDevice = true;
+    Zemra::GetGfxDeviceState()->madeDevice = true;
 }
 
 void StopGfxDevice()
 {
-    if (!s_MadeGfxDevice)
+    GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    if (!state || !state->madeDevice)
         return;
-    s_MadeGfxDevice = false;
+    state->madeDevice = false;
     if (IsGfxDevicePresent())
         GetGfxDevice().FinishRendering();
     ShutdownGfxDevice();
@@ -65,6 +65,7 @@ bool HasReleaseAllRenderTexturesHook()
 
 void RegisterGfxDeviceStartup()
 {
+    Zemra::RegisterGfxDeviceStateStartup();
     ZEMRA_DECLARE_SEAM(SetGfxDevice, SeamKind::Required, StartupLevel::Graphics, &IsGfxDevicePresent,
                        "the graphics device step (the selected device, else the null one)");
     ZEMRA_DECLARE_SEAM(

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-GpuProgramFactory s_ProgramFactories[kGpuProgramKindCount] = {};
-
 bool StartsWith(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -51,7 +50,8 @@ int CurrentRenderer()
 
 GpuProgram* MakeProgram(int kind, const std::string& text, GpuProgramCreationOutput& output)
 {
-    return s_ProgramFactories[kind] ? s_ProgramFactories[kind](text, output) : nullptr;
+    return HasGpuProgramFactory(kind) ? Zemra::GetGfxDeviceState()->programFactories[kind](text, output)
+                                      : nullptr;
 }
 
 const char kATIfsMessage[] = "@TODO: found ATIfs1.0 shader; those are not supported anymore\n";
@@ -75,13 +75,15 @@ void AddValuePatch(std::vector<ShaderPropertyPatches::ValuePatch>& list, int nam
 
 void RegisterGpuProgramFactory(int kind, GpuProgramFactory factory)
 {
-    if (kind >= 0 && kind < kGpuProgramKindCount)
-        s_ProgramFactories[kind] = factory;
+    GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    if (state && kind >= 0 && kind < kGpuProgramKindCount)
+        state->programFactories[kind] = factory;
 }
 
 bool HasGpuProgramFactory(int kind)
 {
-    return kind >= 0 && kind < kGpuProgramKindCount && s_ProgramFactories[kind] != nullptr;
+    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    return state && kind >= 0 && kind < kGpuProgramKindCount && state->programFactories[kind] != nullptr;
 }
 
 namespace

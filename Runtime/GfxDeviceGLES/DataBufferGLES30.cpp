@@ -115,7 +115,7 @@ void DataBufferGLES30::Upload(int offset, int size, const void* data)
     GLApi& gl = m_Pool.GL();
     gl.BindBuffer(m_Target, m_Name);
     bool written = false;
-    if (GetGraphicsCapsGLES().hasMapBuffer && size > 0)
+    if (m_Pool.WritesThroughMapping() && size > 0)
     {
         // The pool never hands out a buffer the GPU may still read, so the write need not wait.
         // Only a write of the whole buffer may invalidate all of it; a part invalidates its range.

@@ -96,6 +96,10 @@ public:
     void DeleteAll();
 
     void SetGL(GLApi* gl) { m_GL = gl; }
+    // Uploads write through an unsynchronised mapping (the device that set its table maps
+    // buffers: its caps.hasMapBuffer).
+    void SetWritesThroughMapping(bool on) { m_WritesThroughMapping = on; }
+    bool WritesThroughMapping() const { return m_WritesThroughMapping; }
     bool UsesGL(const GLApi& gl) const { return m_GL == &gl; }
     uint32_t GetFrame() const { return m_Frame; }
     GLApi& GL() { return m_GL ? *m_GL : GetRealGLApi(); }
@@ -106,6 +110,7 @@ private:
     void InsertFree(DataBufferGLES30* buffer);
 
     GLApi* m_GL = nullptr;
+    bool m_WritesThroughMapping = false;
     uint32_t m_Frame = 0;
     std::vector<DataBufferGLES30*> m_Pending;
     std::multimap<int, DataBufferGLES30*> m_Free[kDataBufferKindCount];

@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-GfxDeviceGLES* s_CurrentDevice = nullptr;
-
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 } // namespace
@@ -148,7 +147,6 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
         InitGLES30Caps(gl, m_Caps);
     else
         InitGLES20Caps(gl, m_Caps);
-    GetGraphicsCapsGLES() = m_Caps;
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.rendererString = m_Caps.rendererString;
     caps.vendorString = m_Caps.vendorString;
@@ -179,7 +177,8 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.hasHalfFloatLinearFilter = m_Caps.hasHalfLinearFilter;
     caps.hasMultiSampleRenderTexture = m_Caps.hasMultiSample;
     caps.hasMultiSampleAutoResolve = m_Caps.hasMultiSampleRenderToTexture;
-    s_CurrentDevice = this;
+    if (GLESState* state = GetGLESState())
+        state->currentDevice = this;
     PrintConsole(renderer == kGfxRendererOpenGLES30 ? "Creating OpenGL ES 3.0 graphics device\n"
                                                     : "Creating OpenGLES2.0 graphics device\n");
     m_UsesOpenGLTextureCoords = true;
@@ -191,7 +190,10 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     InitRenderTargets();
     ResetDeviceState();
     if (IsGLES30())
+    {
         DataBufferPoolGLES30::Get().SetGL(&m_GL);
+        DataBufferPoolGLES30::Get().SetWritesThroughMapping(m_Caps.hasMapBuffer);
+    }
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -209,9 +211,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         pool.DeleteAll();
         pool.SetGL(nullptr);
+        pool.SetWritesThroughMapping(false);
     }
-    if (s_CurrentDevice == this)
-        s_CurrentDevice = nullptr;
+    GLESState* state = GetGLESState();
+    if (state != nullptr && state->currentDevice == this)
+        state->currentDevice = nullptr;
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20(GLApi& gl) : GfxDeviceGLES(gl, kGfxRendererOpenGLES20) {}
@@ -220,7 +224,8 @@ GfxDeviceGLES30::GfxDeviceGLES30(GLApi& gl) : GfxDeviceGLES(gl, kGfxRendererOpen
 
 GfxDeviceGLES* GetCurrentGLESDevice()
 {
-    return s_CurrentDevice;
+    const GLESState* state = GetGLESState();
+    return state != nullptr ? state->currentDevice : nullptr;
 }
 
 GLenum GfxDeviceGLES::CompareFunction(int code) const

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "base/Utilities/Log.h"
@@ -9,9 +10,6 @@
 
 namespace
 {
-EGLSurfacelessContext* s_MainContext = nullptr;
-std::unique_ptr<EGLSurfacelessContext> s_OwnContext;
-
 GLApi& CurrentTable()
 {
     if (!GetGLApi())
@@ -24,15 +22,21 @@ bool MakeMainContextCurrent(int majorVersion)
 {
     if (GetGLApi() && GetGLApi() != &GetRealGLApi())
         return true;
-    if (s_MainContext)
-        return s_MainContext->MakeCurrent();
+    GLESState* state = GetGLESState();
+    if (state != nullptr && state->mainContext)
+        return state->mainContext->MakeCurrent();
     if (eglGetCurrentContext() != EGL_NO_CONTEXT)
         return true;
-    s_OwnContext = std::make_unique<EGLSurfacelessContext>();
-    if (s_OwnContext->Create(majorVersion, 640, 480))
+    if (state == nullptr)
+    {
+        ErrorString("OpenGL ES context could not be created: the OpenGL ES area is not started");
+        return false;
+    }
+    state->ownContext = std::make_unique<EGLSurfacelessContext>();
+    if (state->ownContext->Create(majorVersion, 640, 480))
         return true;
-    ErrorString("OpenGL ES context could not be created: " + s_OwnContext->Error());
-    s_OwnContext.reset();
+    ErrorString("OpenGL ES context could not be created: " + state->ownContext->Error());
+    state->ownContext.reset();
     return false;
 }
 
@@ -71,24 +75,32 @@ void RegisterGLESGfxDevices()
 
 void SetGLESMainContext(EGLSurfacelessContext* context)
 {
-    s_MainContext = context;
+    if (GLESState* state = GetGLESState())
+        state->mainContext = context;
 }
 
 bool HasGLESMainContext()
 {
-    return s_MainContext != nullptr;
+    const GLESState* state = GetGLESState();
+    return state != nullptr && state->mainContext != nullptr;
 }
 
-void ReleaseGLESOwnContext()
+namespace
 {
-    s_OwnContext.reset();
+EGLSurfacelessContext* MainOrOwnContext()
+{
+    const GLESState* state = GetGLESState();
+    if (state == nullptr)
+        return nullptr;
+    return state->mainContext ? state->mainContext : state->ownContext.get();
 }
+} // namespace
 
 bool MakeMainContextCurrentGLES()
 {
     if (GetGLApi() && GetGLApi() != &GetRealGLApi())
         return true;
-    EGLSurfacelessContext* context = s_MainContext ? s_MainContext : s_OwnContext.get();
+    EGLSurfacelessContext* context = MainOrOwnContext();
     return context && context->MakeCurrent();
 }
 
@@ -96,6 +108,6 @@ void ClearCurrentContextGLES()
 {
     if (GetGLApi() && GetGLApi() != &GetRealGLApi())
         return;
-    if (EGLSurfacelessContext* context = s_MainContext ? s_MainContext : s_OwnContext.get())
+    if (EGLSurfacelessContext* context = MainOrOwnContext())
         context->ReleaseCurrent();
 }

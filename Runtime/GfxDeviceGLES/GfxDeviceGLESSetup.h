@@ -7,12 +7,11 @@ class EGLSurfacelessContext;
 
 void RegisterGLESGfxDevices();
 
-// The context the devices draw into (the shell's). When none is set and no context is
-// current, device creation makes its own surfaceless context of 640x480.
+// The context the devices draw into (the shell's), kept in the area's state (GLESState.h; set
+// outside a run it keeps nothing). When none is set and no context is current, device creation
+// makes its own surfaceless context of 640x480, which ends with the area's state.
 void SetGLESMainContext(EGLSurfacelessContext* context);
 bool HasGLESMainContext();
-// Releases the context device creation made for itself, if any.
-void ReleaseGLESOwnContext();
 
 // Thread ownership of the GL context: the main context (the shell's, else the one device
 // creation made) becomes current on the calling thread, or no context is current there.

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "base/Utilities/Log.h"
@@ -15,22 +16,18 @@
 
 namespace
 {
-struct GLESStartupState
+// The registration's options, kept until its step runs (the driver's steps take no arguments).
+GLESDeviceStartupOptions& StartupOptions()
 {
-    GLESDeviceStartupOptions options;
-    std::unique_ptr<EGLSurfacelessContext> context;
-};
-
-GLESStartupState& StartupState()
-{
-    static GLESStartupState state;
-    return state;
+    static GLESDeviceStartupOptions options;
+    return options;
 }
 
 void StartGLESContext()
 {
-    GLESStartupState& state = StartupState();
-    const int32_t major = state.options.majorVersion == 3 ? 3 : 2;
+    const GLESDeviceStartupOptions& options = StartupOptions();
+    GLESState* state = GetGLESState();
+    const int32_t major = options.majorVersion == 3 ? 3 : 2;
     // The highest version the platform offers (a phone with OpenGL ES 2.0 only: 2).
     const int64_t offered = Settings::GetInt("gles.max_version", 3);
     if (major > offered)
@@ -41,30 +38,30 @@ void StartGLESContext()
         StartupDriver::Fail();
         return;
     }
-    state.context = std::make_unique<EGLSurfacelessContext>();
-    if (!state.context->Create(major, state.options.width, state.options.height))
+    state->startupContext = std::make_unique<EGLSurfacelessContext>();
+    if (!state->startupContext->Create(major, options.width, options.height))
     {
         PrintConsole("PlayerInitEngineGraphics: OpenGL ES %d.0 is unavailable: %s\n", major,
-                     state.context->Error().c_str());
-        state.context.reset();
+                     state->startupContext->Error().c_str());
+        state->startupContext.reset();
         StartupDriver::Fail();
         return;
     }
     SetGLApi(&GetRealGLApi());
     RegisterGLESGfxDevices();
-    SetGLESMainContext(state.context.get());
+    SetGLESMainContext(state->startupContext.get());
     SetSelectedRenderingAPI(major);
 }
 
 void StopGLESContext()
 {
-    GLESStartupState& state = StartupState();
-    if (!state.context)
+    GLESState* state = GetGLESState();
+    if (state == nullptr || !state->startupContext)
         return;
     SetGLESMainContext(nullptr);
     SetSelectedRenderingAPI(0);
-    state.context->Destroy();
-    state.context.reset();
+    state->startupContext->Destroy();
+    state->startupContext.reset();
     SetGLApi(nullptr);
 }
 } // namespace
@@ -74,19 +71,20 @@ void RegisterGLESDeviceStartup(const GLESDeviceStartupOptions& options)
     DeclareGLApiSeams();
     ZEMRA_DECLARE_SEAM(SetGLESMainContext, SeamKind::Required, StartupLevel::Graphics, &HasGLESMainContext,
                        "the OpenGL ES context step (the app framebuffer's context)");
-    StartupState().options = options;
+    RegisterGLESStateStartup();
+    StartupOptions() = options;
     StartupDriver::Register(StartupLevel::Graphics, "OpenGL ES context", &StartGLESContext, &StopGLESContext);
     RegisterGfxDeviceStartup();
 }
 
 bool ResizeGLESStartupSurface(int32_t width, int32_t height)
 {
-    GLESStartupState& state = StartupState();
-    if (!state.context)
+    GLESState* state = GetGLESState();
+    if (state == nullptr || !state->startupContext)
         return true;
-    if (!state.context->Resize(width, height))
+    if (!state->startupContext->Resize(width, height))
         return false;
     if (GfxDeviceGLES* device = GetCurrentGLESDevice())
-        device->SetBackBufferFramebuffer(state.context->Framebuffer(), width, height);
+        device->SetBackBufferFramebuffer(state->startupContext->Framebuffer(), width, height);
     return true;
 }

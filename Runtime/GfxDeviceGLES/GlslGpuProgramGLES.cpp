@@ -336,12 +336,12 @@ const char* FindBuiltinUniformProperty(const char* glslName)
     return nullptr;
 }
 
-std::string ProgramBinaryCachePath(const std::string& vertex, const std::string& fragment)
+std::string ProgramBinaryCachePath(const GraphicsCapsGLES& caps, const std::string& vertex,
+                                   const std::string& fragment)
 {
-    const std::string& folder = GetProgramBinaryCacheFolder();
+    const std::string& folder = caps.programBinaryCacheFolder;
     if (folder.empty())
         return std::string();
-    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     // Lengths separate the parts, so no two different inputs hash the same bytes. The layout
     // word names the way attributes are given their locations: binaries linked under an older
     // way (which moved the tangent on a second link) are not taken back.
@@ -521,7 +521,7 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
     const GraphicsCapsGLES& caps = m_Device.Caps();
     const GLuint program = m_Programs[variant];
     const std::string cachePath =
-        caps.hasBinaryShader ? ProgramBinaryCachePath(vertex, fragment) : std::string();
+        caps.hasBinaryShader ? ProgramBinaryCachePath(caps, vertex, fragment) : std::string();
     if (!cachePath.empty())
     {
         const std::vector<uint8_t> data = ReadCacheFile(cachePath);

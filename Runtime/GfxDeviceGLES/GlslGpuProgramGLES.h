@@ -6,6 +6,7 @@
 // may be kept in an on-disk binary cache.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "platform/gles/GLApi.h"
 
 #include <string>
@@ -114,5 +115,6 @@ void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std
 void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text);
 
 // The program-binary cache file of a program: a hash of both sources, the renderer and
-// the version text, in the cache folder. Empty while the cache is off.
-std::string ProgramBinaryCachePath(const std::string& vertex, const std::string& fragment);
+// the version text of `caps`, in its cache folder. Empty while the cache is off.
+std::string ProgramBinaryCachePath(const GraphicsCapsGLES& caps, const std::string& vertex,
+                                   const std::string& fragment);

@@ -10,10 +10,6 @@
 
 namespace
 {
-GLESEntryPoints s_EntryPoints;
-GraphicsCapsGLES s_Caps;
-std::string s_CacheFolder;
-
 const char* Text(GLApi& gl, GLenum name)
 {
     const GLubyte* text = gl.GetString(name);
@@ -36,9 +32,8 @@ int PhysicalMemoryMB()
 }
 
 // Step 3 of the entry-point lookup, shared by both devices.
-void LookupSharedEntryPoints(GLApi& gl)
+void LookupSharedEntryPoints(GLApi& gl, GLESEntryPoints& ep)
 {
-    GLESEntryPoints& ep = s_EntryPoints;
     const bool markers = QueryGLExtension(gl, "GL_EXT_debug_marker");
     ep.pushGroupMarker = Lookup(gl, "glPushGroupMarkerEXT", markers);
     ep.popGroupMarker = Lookup(gl, "glPopGroupMarkerEXT", markers);
@@ -61,9 +56,8 @@ void LookupSharedEntryPoints(GLApi& gl)
     }
 }
 
-void LookupGLES20EntryPoints(GLApi& gl)
+void LookupGLES20EntryPoints(GLApi& gl, GLESEntryPoints& ep)
 {
-    GLESEntryPoints& ep = s_EntryPoints;
     ep = GLESEntryPoints{};
     const bool queries = QueryGLExtension(gl, "GL_EXT_occlusion_query_boolean") ||
                          QueryGLExtension(gl, "GL_EXT_disjoint_timer_query");
@@ -89,14 +83,13 @@ void LookupGLES20EntryPoints(GLApi& gl)
     ep.drawBuffers = QueryGLExtension(gl, "GL_NV_draw_buffers")
                          ? LookupGLEntryPointWithSuffixes(gl, "glDrawBuffersNV")
                          : nullptr;
-    LookupSharedEntryPoints(gl);
+    LookupSharedEntryPoints(gl, ep);
 }
 
-void LookupGLES30EntryPoints(GLApi& gl)
+void LookupGLES30EntryPoints(GLApi& gl, GLESEntryPoints& ep)
 {
-    GLESEntryPoints& ep = s_EntryPoints;
     ep = GLESEntryPoints{};
-    LookupSharedEntryPoints(gl);
+    LookupSharedEntryPoints(gl, ep);
     // Core OpenGL ES 3.0 functions: present with the version.
     ep.genQueries = gl.GetProcAddress("glGenQueries");
     ep.deleteQueries = gl.GetProcAddress("glDeleteQueries");
@@ -119,7 +112,7 @@ void LookupGLES30EntryPoints(GLApi& gl)
 // Multisample paths of OpenGL ES 2.0.
 void DetectGLES20Multisampling(GLApi& gl, GraphicsCapsGLES& caps)
 {
-    GLESEntryPoints& ep = s_EntryPoints;
+    GLESEntryPoints& ep = caps.entryPoints;
     if (QueryGLExtension(gl, "GL_APPLE_framebuffer_multisample"))
     {
         ep.renderbufferStorageMultisample = gl.GetProcAddress("glRenderbufferStorageMultisampleAPPLE");
@@ -169,11 +162,11 @@ void DetectRenderer(GLApi& gl, GraphicsCapsGLES& caps)
     // The PowerVR paths are the ones this platform always takes.
     caps.isPvrGpu = true;
     caps.clearHint = true;
-    caps.hasDebugMarkers = QueryGLExtension(gl, "GL_EXT_debug_marker") && s_EntryPoints.pushGroupMarker &&
-                           s_EntryPoints.popGroupMarker;
-    caps.hasAlphaTestQCOM = QueryGLExtension(gl, "GL_QCOM_alpha_test") && s_EntryPoints.alphaFuncQCOM;
-    caps.hasDebugOutput = QueryGLExtension(gl, "GL_KHR_debug") && s_EntryPoints.debugMessageControl &&
-                          s_EntryPoints.debugMessageCallback;
+    caps.hasDebugMarkers = QueryGLExtension(gl, "GL_EXT_debug_marker") && caps.entryPoints.pushGroupMarker &&
+                           caps.entryPoints.popGroupMarker;
+    caps.hasAlphaTestQCOM = QueryGLExtension(gl, "GL_QCOM_alpha_test") && caps.entryPoints.alphaFuncQCOM;
+    caps.hasDebugOutput = QueryGLExtension(gl, "GL_KHR_debug") && caps.entryPoints.debugMessageControl &&
+                          caps.entryPoints.debugMessageCallback;
     caps.hasMapBuffer = false;
     caps.hasMapBufferRange = false;
     PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
@@ -278,7 +271,7 @@ void DetectGLES20Table(GLApi& gl, GraphicsCapsGLES& caps)
     // GLSL ES 1.00 has no shader-model 3 features (no derivatives or texture LOD in the
     // fragment stage without extensions), so the 2.0 device reports level 20.
     caps.shaderLevel = 20;
-    const GLESEntryPoints& ep = s_EntryPoints;
+    const GLESEntryPoints& ep = caps.entryPoints;
     if (QueryGLExtension(gl, "GL_NV_draw_buffers") && QueryGLExtension(gl, "GL_NV_fbo_color_attachments") &&
         ep.drawBuffers)
     {
@@ -407,16 +400,6 @@ GraphicsCapsGLES::GraphicsCapsGLES()
         supportsTextureFormat[format] = false;
 }
 
-GLESEntryPoints& GetGLESEntryPoints()
-{
-    return s_EntryPoints;
-}
-
-GraphicsCapsGLES& GetGraphicsCapsGLES()
-{
-    return s_Caps;
-}
-
 bool QueryGLExtension(GLApi& gl, const char* name)
 {
     return HasExtensionWord(Text(gl, GL_EXTENSIONS), name);
@@ -458,7 +441,7 @@ void* LookupGLEntryPointWithSuffixes(GLApi& gl, const char* name)
 void InitGLES20Caps(GLApi& gl, GraphicsCapsGLES& caps)
 {
     caps = GraphicsCapsGLES{};
-    LookupGLES20EntryPoints(gl);
+    LookupGLES20EntryPoints(gl, caps.entryPoints);
     DetectGLES20Multisampling(gl, caps);
     caps.hasMultiSampleRenderToTexture = caps.hasImgMSAA;
     caps.hasMultiSample = caps.hasAppleMSAA || caps.hasImgMSAA;
@@ -474,7 +457,7 @@ void InitGLES20Caps(GLApi& gl, GraphicsCapsGLES& caps)
 void InitGLES30Caps(GLApi& gl, GraphicsCapsGLES& caps)
 {
     caps = GraphicsCapsGLES{};
-    LookupGLES30EntryPoints(gl);
+    LookupGLES30EntryPoints(gl, caps.entryPoints);
     caps.hasMultiSample = true;
     DetectRenderer(gl, caps);
     caps.maxVertexAttributes = std::min(caps.maxVertexAttributes, 11);
@@ -485,13 +468,13 @@ void InitGLES30Caps(GLApi& gl, GraphicsCapsGLES& caps)
     DetectGLES30Table(gl, caps);
 }
 
-bool InitProgramBinaryCache(GLApi& gl, const GraphicsCapsGLES& caps)
+bool InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps)
 {
-    s_CacheFolder.clear();
+    caps.programBinaryCacheFolder.clear();
     const std::string& renderer = caps.rendererString;
     if (renderer.find("Immersion") != std::string::npos || renderer.find("GC1000") != std::string::npos)
         return false;
-    if (!s_EntryPoints.getProgramBinary || !s_EntryPoints.programBinary)
+    if (!caps.entryPoints.getProgramBinary || !caps.entryPoints.programBinary)
         return false;
     GLint formats = 0;
     gl.GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
@@ -514,16 +497,6 @@ bool InitProgramBinaryCache(GLApi& gl, const GraphicsCapsGLES& caps)
         return false;
     if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
         return false;
-    s_CacheFolder = folder;
+    caps.programBinaryCacheFolder = folder;
     return true;
-}
-
-const std::string& GetProgramBinaryCacheFolder()
-{
-    return s_CacheFolder;
-}
-
-void ResetProgramBinaryCacheFolder()
-{
-    s_CacheFolder.clear();
 }

@@ -10,6 +10,22 @@
 constexpr int kTextureFormatCount = 60;
 constexpr int kRenderTextureFormatCount = 20;
 
+// Optional GL entry points: null means the feature is absent. The devices call them only
+// through GLApi; a null here forbids the call.
+struct GLESEntryPoints
+{
+    void *pushGroupMarker, *popGroupMarker;
+    void *genQueries, *deleteQueries, *beginQuery, *endQuery, *getQueryObjectuiv;
+    void *getProgramBinary, *programBinary;
+    void *getActiveUniformBlockiv, *getActiveUniformBlockName, *uniformBlockBinding, *getActiveUniformsiv;
+    void *bindBufferBase, *mapBufferRange, *unmapBuffer, *flushMappedBufferRange;
+    void *renderbufferStorageMultisample, *alphaFuncQCOM, *debugMessageControl, *debugMessageCallback;
+    void *queryCounter, *getQueryObjectui64v;
+    // OpenGL ES 2.0 only.
+    void *discardFramebuffer, *mapBuffer, *resolveMultisampleFramebuffer, *framebufferTexture2DMultisample;
+    void* drawBuffers;
+};
+
 struct GraphicsCapsGLES
 {
     // Renderer, vendor and version.
@@ -66,28 +82,13 @@ struct GraphicsCapsGLES
     bool mapVertexBuffers = false;
     bool hasGPUSkinning = false, uniformBuffersForSkinning = false;
 
+    // The optional entry points found with the capabilities.
+    GLESEntryPoints entryPoints = {};
+    // The program binary cache folder ending in '/', empty while the cache is off.
+    std::string programBinaryCacheFolder;
+
     GraphicsCapsGLES();
 };
-
-// Optional GL entry points: null means the feature is absent. The devices call them only
-// through GLApi; a null here forbids the call.
-struct GLESEntryPoints
-{
-    void *pushGroupMarker, *popGroupMarker;
-    void *genQueries, *deleteQueries, *beginQuery, *endQuery, *getQueryObjectuiv;
-    void *getProgramBinary, *programBinary;
-    void *getActiveUniformBlockiv, *getActiveUniformBlockName, *uniformBlockBinding, *getActiveUniformsiv;
-    void *bindBufferBase, *mapBufferRange, *unmapBuffer, *flushMappedBufferRange;
-    void *renderbufferStorageMultisample, *alphaFuncQCOM, *debugMessageControl, *debugMessageCallback;
-    void *queryCounter, *getQueryObjectui64v;
-    // OpenGL ES 2.0 only.
-    void *discardFramebuffer, *mapBuffer, *resolveMultisampleFramebuffer, *framebufferTexture2DMultisample;
-    void* drawBuffers;
-};
-
-// The table of the device created last, and the capabilities it filled.
-GLESEntryPoints& GetGLESEntryPoints();
-GraphicsCapsGLES& GetGraphicsCapsGLES();
 
 // Whole-word search of the context's extension list.
 bool QueryGLExtension(GLApi& gl, const char* name);
@@ -98,13 +99,11 @@ float VideoMemoryMBForPhysical(int physicalMB);
 // Looks `name` up, then name + "KHR", "OES", "EXT", "NV" while not found.
 void* LookupGLEntryPointWithSuffixes(GLApi& gl, const char* name);
 
-// Fills `caps` and the entry-point table from the current context (the capability table
+// Fills `caps` with its entry-point table from the current context (the capability table
 // included) and prints the renderer lines.
 void InitGLES20Caps(GLApi& gl, GraphicsCapsGLES& caps);
 void InitGLES30Caps(GLApi& gl, GraphicsCapsGLES& caps);
 
-// Whether linked programs may be cached; prepares the cache folder (private to the user).
-[[nodiscard]] bool InitProgramBinaryCache(GLApi& gl, const GraphicsCapsGLES& caps);
-// The cache folder ending in '/', empty while the cache is off.
-const std::string& GetProgramBinaryCacheFolder();
-void ResetProgramBinaryCacheFolder();
+// Whether linked programs may be cached; prepares the cache folder (private to the user) and
+// keeps it in caps.programBinaryCacheFolder (empty when off).
+[[nodiscard]] bool InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps);

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceGLES/TransformFeedbackSkinningGLES.h"
 
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 #include "base/Utilities/Log.h"
@@ -21,6 +22,9 @@ struct SkinningProgramGLES
     GLint boneIndicesAttrib = -1, boneWeightsAttrib = -1;
 };
 
+SkinningSharedStateGLES::SkinningSharedStateGLES() = default;
+SkinningSharedStateGLES::~SkinningSharedStateGLES() = default;
+
 namespace
 {
 constexpr uint32_t kSkinNormal = 1u << 1;
@@ -30,23 +34,9 @@ constexpr int kFloatsPerBone = 12;
 // Characters of a GL info log that the failure messages show.
 constexpr int kInfoLogBytes = 512;
 
-// What every mesh shares; unguarded, the GL thread's own.
-struct SkinningSharedState
+SkinningSharedStateGLES& Shared()
 {
-    SkinningProgramMapGLES<std::unique_ptr<SkinningProgramGLES>> programs;
-    // Keys whose program failed: not tried again until the programs are released.
-    std::set<SkinningProgramKeyGLES> failed;
-    GLuint fragmentShader = 0;
-    std::vector<TransformFeedbackSkinningInfo*> pending;
-    std::set<TransformFeedbackSkinningInfo*> live;
-    // Bone staging of the uniform-buffer and texture methods, grown and never shrunk.
-    std::vector<float> staging;
-};
-
-SkinningSharedState& Shared()
-{
-    static SkinningSharedState s_State;
-    return s_State;
+    return GetGLESState()->skinning;
 }
 
 float* Staging(int floats)
@@ -244,7 +234,7 @@ const SkinningProgramGLES* CreateSkinningProgram(GfxDeviceGLES& device, uint32_t
                                                  SkinningMethodGLES method, uint32_t boneCount)
 {
     GLApi& gl = device.GL();
-    SkinningSharedState& shared = Shared();
+    SkinningSharedStateGLES& shared = Shared();
     if (shared.fragmentShader == 0)
         shared.fragmentShader =
             CompileSkinningShader(gl, GL_FRAGMENT_SHADER, kSkinningFragmentShaderGLES, "fragment");
@@ -317,7 +307,7 @@ TransformFeedbackSkinningInfo::TransformFeedbackSkinningInfo(GfxDeviceGLES& devi
 
 TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo()
 {
-    SkinningSharedState& shared = Shared();
+    SkinningSharedStateGLES& shared = Shared();
     shared.live.erase(this);
     shared.pending.erase(std::remove(shared.pending.begin(), shared.pending.end(), this),
                          shared.pending.end());
@@ -440,7 +430,7 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
 {
     if (m_VertexArray != 0 || !m_Method || m_SourceBuffer == 0 || !ValidBonesPerVertex(m_BonesPerVertex))
         return;
-    SkinningSharedState& shared = Shared();
+    SkinningSharedStateGLES& shared = Shared();
     const uint32_t mask = m_ChannelMask;
     const auto bones = static_cast<uint32_t>(m_BonesPerVertex);
     const SkinningMethodGLES method = m_Method->GetKind();
@@ -559,7 +549,7 @@ bool TransformFeedbackSkinningInfo::RunPass()
 
 void FlushPendingSkinning(GfxDeviceGLES& device)
 {
-    SkinningSharedState& shared = Shared();
+    SkinningSharedStateGLES& shared = Shared();
     if (shared.pending.empty())
         return;
     // Passes of one program run one after the other.
@@ -590,7 +580,7 @@ int PendingSkinningCount()
 
 void ReleaseSkinningPrograms(GfxDeviceGLES& device)
 {
-    SkinningSharedState& shared = Shared();
+    SkinningSharedStateGLES& shared = Shared();
     GLApi& gl = device.GL();
     for (TransformFeedbackSkinningInfo* info : shared.live)
         info->ForgetProgram();

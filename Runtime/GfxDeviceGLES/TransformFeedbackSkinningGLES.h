@@ -4,13 +4,16 @@
 // straight into stream 0 of the destination vertex buffer, with rasterisation discarded.
 // Passes are queued and run together, ordered by program. The programs (one per channel
 // mask, bones per vertex, bone method and bone count rounded to 8) are shared by every mesh
-// and live until ReleaseSkinningPrograms. Main thread only.
+// and live until ReleaseSkinningPrograms; what the meshes share is kept in the OpenGL ES area's
+// state (GLESState.h). Main thread only.
 
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDeviceGLES/SkinningGLES.h"
 #include "platform/gles/GLApi.h"
 
 #include <memory>
+#include <set>
+#include <vector>
 
 class GfxDeviceGLES;
 
@@ -96,3 +99,21 @@ int PendingSkinningCount();
 // program again with their next bones.
 void ReleaseSkinningPrograms(GfxDeviceGLES& device);
 int SkinningProgramCount();
+
+// What every mesh shares; unguarded, the GL thread's own.
+struct SkinningSharedStateGLES
+{
+    SkinningSharedStateGLES();
+    ~SkinningSharedStateGLES();
+    SkinningSharedStateGLES(const SkinningSharedStateGLES&) = delete;
+    SkinningSharedStateGLES& operator=(const SkinningSharedStateGLES&) = delete;
+
+    SkinningProgramMapGLES<std::unique_ptr<SkinningProgramGLES>> programs;
+    // Keys whose program failed: not tried again until the programs are released.
+    std::set<SkinningProgramKeyGLES> failed;
+    GLuint fragmentShader = 0;
+    std::vector<TransformFeedbackSkinningInfo*> pending;
+    std::set<TransformFeedbackSkinningInfo*> live;
+    // Bone staging of the uniform-buffer and texture methods, grown and never shrunk.
+    std::vector<float> staging;
+};

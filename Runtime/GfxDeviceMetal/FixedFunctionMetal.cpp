@@ -608,18 +608,9 @@ std::string FragmentPart(const Key& key)
 
 constexpr const char* kSourceHeader = "#include <metal_stdlib>\nusing namespace metal;\n";
 
-// Programs and layouts live for the process (module state shared by every device).
-struct FixedFunctionCaches
+MetalFixedFunctionCaches& Caches()
 {
-    std::map<Key, GpuProgramMetal*, FixedFunctionVertexKeyLess> vertex;
-    std::map<Key, GpuProgramMetal*, FixedFunctionFragmentKeyLess> fragment;
-    std::unique_ptr<GpuProgramParameters> layouts[3];
-};
-
-FixedFunctionCaches& Caches()
-{
-    static FixedFunctionCaches caches;
-    return caches;
+    return GetMetalModuleState().fixedFunction;
 }
 
 std::unique_ptr<GpuProgramParameters> MakeLayout(const char* bufferName,
@@ -667,7 +658,7 @@ std::string GenerateFixedFunctionFragmentSourceMetal(const FixedFunctionProgramK
 void GetFixedFunctionProgramsMetal(const FixedFunctionProgramKey& key, GpuProgramMetal** vertex,
                                    GpuProgramMetal** fragment)
 {
-    FixedFunctionCaches& caches = Caches();
+    MetalFixedFunctionCaches& caches = Caches();
     auto v = caches.vertex.find(key);
     auto f = caches.fragment.find(key);
     if (v == caches.vertex.end() && f == caches.fragment.end())
@@ -711,17 +702,12 @@ size_t GetFixedFunctionProgramCountMetal(int stage)
     return stage == kShaderVertex ? Caches().vertex.size() : Caches().fragment.size();
 }
 
-void ResetFixedFunctionProgramsMetal()
+MetalFixedFunctionCaches::~MetalFixedFunctionCaches()
 {
-    FixedFunctionCaches& caches = Caches();
-    for (auto& entry : caches.vertex)
+    for (auto& entry : vertex)
         delete entry.second;
-    for (auto& entry : caches.fragment)
+    for (auto& entry : fragment)
         delete entry.second;
-    caches.vertex.clear();
-    caches.fragment.clear();
-    for (auto& layout : caches.layouts)
-        layout.reset();
 }
 
 void GfxDeviceMetal::InstallFixedFunctionPrograms()

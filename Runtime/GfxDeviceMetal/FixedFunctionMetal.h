@@ -2,12 +2,14 @@
 // Fixed-function emulation of the Metal device: the state of lighting, texture stages and
 // their combiners, texture-coordinate generation, fog and alpha test condensed into a
 // 112-byte key, the Metal source written for a key, and the two caches of the programs
-// made from it (kept for the rest of the run, shared by every device instance).
+// made from it (kept in the Metal area's state for the run, shared by every device instance).
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 class GpuProgramMetal;
@@ -86,6 +88,20 @@ FixedFunctionProgramKey BuildFixedFunctionProgramKey(const MetalFixedFunctionSta
 void UnpackDeviceStateKey(uint32_t word, int* operation, int sources[3], int modifiers[3], int* scale,
                           int tableForm);
 
+// The generated programs by key and the uniform layouts of the stages, kept in the Metal area's
+// state (every device shares them); the programs go with it.
+struct MetalFixedFunctionCaches
+{
+    MetalFixedFunctionCaches() = default;
+    ~MetalFixedFunctionCaches();
+    MetalFixedFunctionCaches(const MetalFixedFunctionCaches&) = delete;
+    MetalFixedFunctionCaches& operator=(const MetalFixedFunctionCaches&) = delete;
+
+    std::map<FixedFunctionProgramKey, GpuProgramMetal*, FixedFunctionVertexKeyLess> vertex;
+    std::map<FixedFunctionProgramKey, GpuProgramMetal*, FixedFunctionFragmentKeyLess> fragment;
+    std::unique_ptr<GpuProgramParameters> layouts[3];
+};
+
 // The generated source: both stages ("ffpMtlVProgMain", "ffpMtlFShaderMain"), or one.
 std::string GenerateFixedFunctionSourceMetal(const FixedFunctionProgramKey& key);
 std::string GenerateFixedFunctionVertexSourceMetal(const FixedFunctionProgramKey& key);
@@ -98,5 +114,3 @@ void GetFixedFunctionProgramsMetal(const FixedFunctionProgramKey& key, GpuProgra
 // The uniform layout of a stage's generated structure (made once).
 const GpuProgramParameters& GetFixedFunctionLayoutMetal(int stage);
 size_t GetFixedFunctionProgramCountMetal(int stage);
-// Deletes every cached program and both layouts (tests; the caches live for the process).
-void ResetFixedFunctionProgramsMetal();

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
+#include "base/Utilities/AreaState.h"
+
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
@@ -20,8 +22,6 @@ namespace
 constexpr int kMetalFogBufferSize = 32768;
 constexpr int kMetalDepth32Float = 252;
 constexpr int kMetalStencil8 = 253;
-
-MetalClearQuadFunction s_MetalClearQuad = nullptr;
 
 uint16_t MetalFloatToHalf(float value)
 {
@@ -56,24 +56,52 @@ void MetalResetSurfaceFlags(MetalRenderSurface* surface)
     }
 }
 
-GfxDeviceMetal* s_MetalDevice = nullptr;
-
+// The one pointer to the running area's state: set by the start-up step, cleared by its clean-up.
+MetalModuleState* gMetalModuleState = nullptr;
+using MetalStateSteps = AreaStateSteps<MetalModuleState, gMetalModuleState>;
 } // namespace
+
+MetalModuleState::MetalModuleState()
+{
+    textures.set_empty_key(kMetalEmptyTextureKey);
+    textures.set_deleted_key(kMetalDeletedTextureKey);
+}
+
+MetalModuleState::~MetalModuleState()
+{
+    // Textures still registered were retained by the map; the pool frees their records. The
+    // device made last retained the shell's Metal device.
+    for (const auto& entry : textures)
+        MetalRelease(entry.second->texture);
+    MetalRelease(placeholder);
+    MetalRelease(device);
+}
 
 MetalModuleState& GetMetalModuleState()
 {
-    static MetalModuleState state;
-    return state;
+    return *gMetalModuleState;
 }
 
+bool HasMetalModuleState()
+{
+    return gMetalModuleState != nullptr;
+}
+
+void RegisterMetalStateStartup()
+{
+    MetalStateSteps::Register(StartupLevel::Core, "Metal state");
+}
+
+// Filled by the Camera class start-up; a run without the Metal area keeps nothing.
 void SetMetalClearQuadFunction(MetalClearQuadFunction function)
 {
-    s_MetalClearQuad = function;
+    if (gMetalModuleState != nullptr)
+        gMetalModuleState->clearQuad = function;
 }
 
 bool HasMetalClearQuadFunction()
 {
-    return s_MetalClearQuad != nullptr;
+    return gMetalModuleState != nullptr && gMetalModuleState->clearQuad != nullptr;
 }
 
 // ---- Render surfaces ----
@@ -123,7 +151,10 @@ void RegisterMetalSurfaceTexture(MetalRenderSurface* surface, MetalTexture* text
     if (surface == nullptr)
         return;
     if (surface->textureID == 0)
-        surface->textureID = s_MetalDevice != nullptr ? s_MetalDevice->CreateTextureID() : 0;
+    {
+        GfxDeviceMetal* current = GetMetalModuleState().currentDevice;
+        surface->textureID = current != nullptr ? current->CreateTextureID() : 0;
+    }
     MetalReplace(surface->mainTexture, texture);
     RegisterMetalTexture(surface->textureID, texture);
 }
@@ -285,11 +316,11 @@ void MetalStartFrame(MetalRenderSurface* color, MetalRenderSurface* depth, uint3
     SetMetalBackBufferSurfaces(color, depth);
     state.backBufferColor.loadFlag = 2;
     state.backBufferDepth.loadFlag = 2;
-    if (s_MetalDevice != nullptr)
+    if (GetMetalModuleState().currentDevice != nullptr)
     {
         RenderSurfaceBase* colors[1] = {&state.backBufferColor};
-        s_MetalDevice->SetRenderTargets(1, colors, &state.backBufferDepth, 0, 0);
-        s_MetalDevice->SetFrameIndex(frameIndex);
+        GetMetalModuleState().currentDevice->SetRenderTargets(1, colors, &state.backBufferDepth, 0, 0);
+        GetMetalModuleState().currentDevice->SetFrameIndex(frameIndex);
     }
 }
 
@@ -303,8 +334,8 @@ MetalCommandBuffer* MetalTakeFrameCommandBuffer()
 
 void MetalFrameCompleted(uint32_t frameIndex)
 {
-    if (s_MetalDevice != nullptr)
-        s_MetalDevice->ReleaseFrame(frameIndex);
+    if (GetMetalModuleState().currentDevice != nullptr)
+        GetMetalModuleState().currentDevice->ReleaseFrame(frameIndex);
     else
         GetMetalModuleState().completedFrame = frameIndex;
 }
@@ -529,7 +560,7 @@ GfxDeviceMetal::GfxDeviceMetal(MetalDevice* device)
     std::memcpy(m_DeviceProjection, kMetalIdentity, sizeof(m_DeviceProjection));
     std::memcpy(m_WorldView, kMetalIdentity, sizeof(m_WorldView));
     m_PositionOnlyChannels.Bind(kShaderChannelVertex, 1);
-    s_MetalDevice = this;
+    GetMetalModuleState().currentDevice = this;
     m_ConstantBuffer.BeginFrame(0);
     ResetDeviceState();
     InvalidateState();
@@ -570,8 +601,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     MetalRelease(m_DefaultAttributes);
     for (MetalBuffer*& buffer : m_VertexBuffers)
         MetalReplace(buffer, static_cast<MetalBuffer*>(nullptr));
-    if (s_MetalDevice == this)
-        s_MetalDevice = nullptr;
+    if (HasMetalModuleState() && GetMetalModuleState().currentDevice == this)
+        GetMetalModuleState().currentDevice = nullptr;
 }
 
 void GfxDeviceMetal::InvalidateState()
@@ -879,7 +910,7 @@ void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram* subprogram)
 
 GfxDeviceMetal* GetCurrentMetalDevice()
 {
-    return s_MetalDevice;
+    return HasMetalModuleState() ? GetMetalModuleState().currentDevice : nullptr;
 }
 
 MetalFixedFunctionState GfxDeviceMetal::GetFixedFunctionState() const
@@ -1098,8 +1129,8 @@ void GfxDeviceMetal::Clear(int clearFlags, const float color[4], float depth, in
         return;
     }
     MetalEnsureRenderPass();
-    if (s_MetalClearQuad != nullptr)
-        s_MetalClearQuad(clearFlags, color, depth, stencil);
+    if (MetalClearQuadFunction clearQuad = GetMetalModuleState().clearQuad)
+        clearQuad(clearFlags, color, depth, stencil);
 }
 
 // ---- Readback ----

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDeviceMetal/FixedFunctionMetal.h"
 #include "platform/metal/MetalApi.h"
 
+#include <sparsehash/dense_hash_map>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +88,10 @@ private:
     uint8_t* m_LastUsed = nullptr;
 };
 MetalTextureRecordPool& GetMetalTextureRecordPool();
+
+// Keys the map keeps for itself; no texture is registered under them.
+constexpr uint64_t kMetalEmptyTextureKey = ~uint64_t(0);
+constexpr uint64_t kMetalDeletedTextureKey = ~uint64_t(0) - 1;
 
 // The texture map: engine texture IDs to records (textures retained while registered).
 void RegisterMetalTexture(TextureID id, MetalTexture* texture, bool external = false);
@@ -223,9 +229,23 @@ private:
     MetalBuffer* QuadIndexBuffer();
 };
 
-// State shared by all code of the Metal device; it outlives the device object.
+// The clear shader's full-screen quad (drawn by the rendering layer); none by default, and
+// then a clear inside an open pass draws nothing.
+using MetalClearQuadFunction = void (*)(int clearFlags, const float color[4], float depth, int stencil);
+
+class GfxDeviceMetal;
+
+// State shared by all code of the Metal device; it outlives the device object. The Metal area's
+// one object: its first step ("Metal state", at the core level) makes it and its clean-up ends
+// it, with the registered textures, the placeholder texture and the generated programs. Main
+// thread only.
 struct MetalModuleState
 {
+    MetalModuleState();
+    ~MetalModuleState();
+    MetalModuleState(const MetalModuleState&) = delete;
+    MetalModuleState& operator=(const MetalModuleState&) = delete;
+
     MetalDevice* device = nullptr;
     MetalCommandQueue* queue = nullptr;
     MetalCommandBuffer* frameCommandBuffer = nullptr;
@@ -241,14 +261,25 @@ struct MetalModuleState
     int32_t scissor[4] = {};
     MetalRenderSurface backBufferColor;
     MetalRenderSurface backBufferDepth;
-    // The shared placeholder texture (made once, kept for the process).
+    // The shared placeholder texture (made once, kept for the run).
     MetalTexture* placeholder = nullptr;
-};
-MetalModuleState& GetMetalModuleState();
 
-// The clear shader's full-screen quad (drawn by the rendering layer); none by default, and
-// then a clear inside an open pass draws nothing.
-using MetalClearQuadFunction = void (*)(int clearFlags, const float color[4], float depth, int stencil);
+    // The device made last (null once it is gone) and the rendering area's clear quad.
+    GfxDeviceMetal* currentDevice = nullptr;
+    MetalClearQuadFunction clearQuad = nullptr;
+    // Engine texture IDs to their records, which the pool keeps.
+    google::dense_hash_map<uint64_t, MetalTextureRecord*> textures;
+    MetalTextureRecordPool texturePool;
+    MetalFixedFunctionCaches fixedFunction;
+};
+// Valid only while the area runs (HasMetalModuleState).
+MetalModuleState& GetMetalModuleState();
+bool HasMetalModuleState();
+// Registers the step that makes and ends the state (the Metal device's start-up does; so may a
+// test that drives a Metal device it made itself).
+void RegisterMetalStateStartup();
+
+// Set outside a run of the area (or by a run without it) the clear quad keeps nothing.
 void SetMetalClearQuadFunction(MetalClearQuadFunction function);
 bool HasMetalClearQuadFunction();
 

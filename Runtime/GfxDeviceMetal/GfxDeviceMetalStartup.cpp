@@ -36,6 +36,7 @@ void StopMetalInterface()
 
 void RegisterMetalDeviceStartup()
 {
+    RegisterMetalStateStartup();
     DeclareMetalShellSeams();
     ZEMRA_DECLARE_SEAM(SetMetalClearQuadFunction, SeamKind::Optional, StartupLevel::Objects,
                        &HasMetalClearQuadFunction,

@@ -22,22 +22,12 @@ namespace
 {
 // What the device's texture units count as the capability's maximum.
 constexpr int kMetalMaxTextureUnits = 16;
-// Keys the map keeps for itself; no texture is registered under them.
-constexpr uint64_t kMetalEmptyTextureKey = ~uint64_t(0);
-constexpr uint64_t kMetalDeletedTextureKey = ~uint64_t(0) - 1;
 
 using MetalTextureMapType = google::dense_hash_map<uint64_t, MetalTextureRecord*>;
 
 MetalTextureMapType& MetalTextureMap()
 {
-    static MetalTextureMapType map = []
-    {
-        MetalTextureMapType made;
-        made.set_empty_key(kMetalEmptyTextureKey);
-        made.set_deleted_key(kMetalDeletedTextureKey);
-        return made;
-    }();
-    return map;
+    return GetMetalModuleState().textures;
 }
 
 // The last 16 bytes of a pool page.
@@ -172,8 +162,7 @@ int MetalTextureRecordPool::FreeCount() const
 
 MetalTextureRecordPool& GetMetalTextureRecordPool()
 {
-    static MetalTextureRecordPool pool;
-    return pool;
+    return GetMetalModuleState().texturePool;
 }
 
 // ---- Textures registered under engine IDs ----

@@ -234,8 +234,9 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials);
 std::string GetProceduralCacheFolder(ProceduralMaterial& material);
 std::string GetProceduralCacheEntryName(const Hash128& hash);
 [[nodiscard]] bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached);
-bool ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
-                      std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs, std::string& path);
+[[nodiscard]] bool ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
+                                    std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs,
+                                    std::string& path);
 void SaveOutputsToCache(ProceduralMaterial& material,
                         std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs,
                         const std::set<uint32_t>& cached);

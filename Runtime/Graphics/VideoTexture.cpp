@@ -11,6 +11,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
+#include "platform/shell/ShellState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -423,6 +424,8 @@ int32_t FindWebCamDeviceIndex(const std::string& name)
 
 void RegisterVideoTextureClasses()
 {
+    // The captures and their frame handler live in the shell's running state.
+    RegisterShellStartup();
     DeclareCameraCaptureSeams();
     ProvideClassImplementation(ClassID(WebCamTexture), &WebCamTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::Graphics, "video textures", &StartVideoTextures,

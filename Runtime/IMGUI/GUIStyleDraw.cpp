@@ -115,8 +115,9 @@ void DrawText(const Rectf& textRect, TextMeshGenerator& generator, const ColorRG
     Material* material = GetGUIClipTextMaterial();
     if (material == nullptr || font == nullptr)
         return;
-    static const int colorName = FastPropertyName::Init("_Color");
-    static const int mainTexName = FastPropertyName::Init("_MainTex");
+    // Looked up in each call: the names belong to the run.
+    const int colorName = FastPropertyName::Init("_Color");
+    const int mainTexName = FastPropertyName::Init("_MainTex");
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     material->SetColor(colorName, rgba);
     Texture* fontTexture = font->GetFontTexture();

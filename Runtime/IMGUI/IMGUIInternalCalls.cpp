@@ -1,24 +1,15 @@
 #include "Runtime/IMGUI/IMGUIInternalCalls.h"
 
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <iterator>
-#include <unordered_set>
 
 namespace
 {
-// The records of live script events. A record lives as long as its wrapper; the master
-// event's wrapper lives for the process and is never finalized, so its record stays listed
-// here (reachable) until the process ends.
-std::unordered_set<InputEvent*>& LiveEventRecords()
-{
-    static auto* s_Records = new std::unordered_set<InputEvent*>();
-    return *s_Records;
-}
-
 // A managed Event keeps its native record in its first field.
 InputEvent*& EventSlot(zrt::Object* self)
 {
@@ -37,11 +28,14 @@ InputEvent& NativeEvent(zrt::Object* self)
 
 void Event_Init(zrt::Object* self)
 {
+    Zemra::IMGUIState* area = Zemra::GetIMGUIState();
+    if (area == nullptr)
+        RaiseNullException("GetRef");
     InputEvent*& slot = EventSlot(self);
-    LiveEventRecords().erase(slot);
-    delete slot;
-    slot = new InputEvent();
-    LiveEventRecords().insert(slot);
+    InputEvent*& record = area->liveEventRecords[self];
+    delete record;
+    record = new InputEvent();
+    slot = record;
 }
 
 // The slot is cleared, so a second clean-up frees nothing twice.
@@ -52,8 +46,15 @@ void Event_Cleanup(zrt::Object* self)
     InputEvent*& slot = EventSlot(self);
     if (GUIState* state = GetGUIStatePtr(); state != nullptr && state->m_CurrentEvent == slot)
         state->SetCurrentEvent(nullptr);
-    LiveEventRecords().erase(slot);
-    delete slot;
+    // A wrapper of an earlier run finds no entry: its record went with that run's state.
+    if (Zemra::IMGUIState* area = Zemra::GetIMGUIState())
+    {
+        if (auto found = area->liveEventRecords.find(self); found != area->liveEventRecords.end())
+        {
+            delete found->second;
+            area->liveEventRecords.erase(found);
+        }
+    }
     slot = nullptr;
 }
 

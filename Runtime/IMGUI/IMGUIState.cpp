@@ -2,6 +2,7 @@
 
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -26,7 +27,11 @@ void DestroyIMGUIState()
 } // namespace
 
 IMGUIState::IMGUIState() = default;
-IMGUIState::~IMGUIState() = default;
+IMGUIState::~IMGUIState()
+{
+    for (const auto& [wrapper, record] : liveEventRecords)
+        delete record;
+}
 
 IMGUIState* GetIMGUIState()
 {

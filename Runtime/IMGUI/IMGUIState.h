@@ -1,7 +1,8 @@
 #pragma once
 // What the immediate GUI keeps while it runs: the GUI manager and state, the input event queue,
 // the GUI layers' element set, the clip rectangle and its resources, the built-in font, skin and
-// GUI texture shader it looked up, and the dialog slot the player fills. One object that the
+// GUI texture shader it looked up, the script events' native records and the dialog slot the
+// player fills. One object that the
 // area's first start-up step ("immediate GUI state", before the object model's classes start)
 // makes and its last clean-up ends, so a second start finds nothing of the first. Main thread
 // only.
@@ -11,11 +12,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class Font;
 class Material;
 class Shader;
 class InputEventQueue;
+struct InputEvent;
 struct GUIState;
 struct GUIEternalState;
 
@@ -55,6 +58,10 @@ struct IMGUIState
     int32_t defaultGUIFont = 0;
     int32_t builtinGUIFont = 0;
     int32_t builtinGUISkin = 0;
+
+    // The native records of the script events made in this run, by their wrapper; a record goes
+    // with its wrapper's clean-up, and those left at the end of the run with the state.
+    std::unordered_map<const void*, InputEvent*> liveEventRecords;
 };
 
 // Null while the area is not started.

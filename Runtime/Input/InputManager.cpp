@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,6 +258,7 @@ void InputManager::MakeDefaultAxes()
 
 void InputManager::ProcessInput()
 {
+    ASSERT_MAIN_THREAD("InputManager::ProcessInput");
     // Row 0 holds, per axis, the reading of largest magnitude over all joysticks; on
     // equal magnitudes the lower joystick number wins.
     if (!m_JoystickAxes.empty())

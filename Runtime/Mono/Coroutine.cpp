@@ -6,6 +6,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
 namespace
@@ -132,6 +133,7 @@ int32_t Coroutine::GetLiveCount()
 
 bool Coroutine::Run(Coroutine* coroutine)
 {
+    ASSERT_MAIN_THREAD("Coroutine::Run");
     MonoBehaviour* behaviour = coroutine->m_Behaviour;
     ++coroutine->m_RefCount;
     zrt::Object* exception = nullptr;

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
@@ -775,6 +776,7 @@ Coroutine* MonoBehaviour::CallMethod(ScriptingMethodPtr method, zrt::Object* arg
 zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument,
                                                 zrt::Object** exception)
 {
+    ASSERT_MAIN_THREAD("Calling a script method");
     *exception = nullptr;
     zrt::Object* instance = GetInstance();
     const int32_t parameters = Scripting::MethodGetParamCount(method);

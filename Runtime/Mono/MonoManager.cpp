@@ -292,23 +292,4 @@ zrt::Object* ObjectNewOrNull(ScriptingClassPtr klass)
     return klass ? ObjectNew(klass) : nullptr;
 }
 
-namespace
-{
-std::string& RuntimeDataFolder()
-{
-    static std::string* s_Folder = new std::string();
-    return *s_Folder;
-}
-} // namespace
-
-bool InitRuntime(const std::string& dataFolder, const std::string&)
-{
-    RuntimeDataFolder() = dataFolder;
-    return true;
-}
-
-const std::string& GetRuntimeDataFolder()
-{
-    return RuntimeDataFolder();
-}
 } // namespace Scripting

@@ -146,8 +146,4 @@ namespace Scripting
 {
 // ObjectNew of the class, null for a null class.
 zrt::Object* ObjectNewOrNull(ScriptingClassPtr klass);
-// The folders the runtime would load assemblies from; our runtime has its images compiled
-// in, so they are only kept. Always succeeds.
-[[nodiscard]] bool InitRuntime(const std::string& dataFolder, const std::string& configurationFolder);
-const std::string& GetRuntimeDataFolder();
 } // namespace Scripting

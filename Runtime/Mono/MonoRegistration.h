@@ -3,7 +3,8 @@
 //   1. class registration (objects level, with the other areas' classes):
 //        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager, MonoBehaviour
 //      (the delayed-call passes that resume coroutines are run by the player loop)
-//   2. the scripting level, after every area handed in its internal-call list:
+//   2. the scripting level, after every area handed in its internal-call list, the step
+//      "scripting" (Zemra::RegisterScriptingStartup) runs
 //        Zemra::StartScripting(argc, argv);   // internal calls, module start-ups, runtime, and
 //                                             // the script slots of the component rules and
 //                                             // the device layer's send-message queue
@@ -14,8 +15,8 @@
 namespace Zemra
 {
 void RegisterMonoClasses();
-// Scripting::CreateRootDomain and the engine objects' script bindings; false when called
-// again before StopScripting.
+// The "scripting" step's own work: Scripting::CreateRootDomain and the engine objects' script
+// bindings; false when called again before StopScripting. Runs start scripting through the step.
 [[nodiscard]] bool StartScripting(int argc, const char* const* argv);
 void StopScripting();
 // The one way a run starts scripting: the Scripting-level step "scripting" (StartScripting;

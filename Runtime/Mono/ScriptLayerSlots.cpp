@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptLayerSlots.h"
 
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/Transform.h"
@@ -167,6 +168,9 @@ void SendReapplyDrivenPropertiesToScripts(Zemra::UI::RectTransform& rect)
 
 void InstallScriptLayerSlots()
 {
+    // The slots belong to the game code's running state: a run without that area has none to fill.
+    if (Zemra::GetGameCodeState() == nullptr)
+        return;
     // The queries belong to the bridge's running state; its stop hands the slot back first.
     if (ScriptingState* state = EnsureScriptingState())
     {

@@ -388,34 +388,16 @@ ScriptingExceptionInfo ExtractScriptingExceptionInfo(zrt::Object* exception)
 
 // ---- Thread attachment ------------------------------------------------------------------------------
 
-namespace
-{
-struct AttachSlot
-{
-    pthread_t thread;
-    ScriptingThreadPtr runtimeThread;
-    int32_t count;
-};
-
-struct AttachTable
-{
-    Mutex mutex;
-    AttachSlot slots[kScriptingAttachSlots] GUARDED_BY(mutex) = {};
-};
-
-AttachTable& Attachments()
-{
-    static AttachTable* s_Table = new AttachTable();
-    return *s_Table;
-}
-} // namespace
-
+// The table is the bridge's running state, made before any thread can attach and ended after the
+// areas whose threads attach (the audio mixer's) have stopped them.
 const void* AttachCurrentThreadToScripting()
 {
-    AttachTable& table = Attachments();
-    Mutex::AutoLock lock(table.mutex);
+    ScriptingState* state = GetScriptingState();
+    if (state == nullptr)
+        return nullptr;
+    Mutex::AutoLock lock(state->attachMutex);
     const pthread_t self = pthread_self();
-    for (AttachSlot& slot : table.slots)
+    for (ScriptingAttachSlot& slot : state->attachSlots)
     {
         if (slot.count > 0 && pthread_equal(slot.thread, self))
         {
@@ -435,17 +417,19 @@ const void* AttachCurrentThreadToScripting()
 
 bool DetachCurrentThreadFromScripting()
 {
-    AttachTable& table = Attachments();
-    Mutex::AutoLock lock(table.mutex);
+    ScriptingState* state = GetScriptingState();
+    if (state == nullptr)
+        return false;
+    Mutex::AutoLock lock(state->attachMutex);
     const pthread_t self = pthread_self();
-    for (AttachSlot& slot : table.slots)
+    for (ScriptingAttachSlot& slot : state->attachSlots)
     {
         if (slot.count > 0 && pthread_equal(slot.thread, self))
         {
             if (--slot.count == 0)
             {
                 Scripting::ThreadDetach(slot.runtimeThread);
-                slot = AttachSlot{};
+                slot = ScriptingAttachSlot{};
             }
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The script bridge's running state: the internal-call lists the areas handed in during this run,
-// the root domain's records and the slots other areas fill for the run. The Core-level step "scripting state"
+// the root domain's records, the threads attached to the runtime and the slots other areas fill
+// for the run. The Core-level step "scripting state"
 // makes it (registered with the bridge's scripting start-up, or by the first list handed in during a run) and
 // its clean-up ends it, so the next run starts with no list and no root domain of the last.
 
@@ -8,6 +9,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "base/Math/XorshiftRandom.h"
 #include "base/Threads/Mutex.h"
 
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <ctime>
 #include <memory>
+#include <pthread.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +27,13 @@ namespace Zemra
 {
 class ScriptComponentQueries;
 }
+
+struct ScriptingAttachSlot
+{
+    pthread_t thread;
+    ScriptingThreadPtr runtimeThread;
+    int32_t count;
+};
 
 struct ScriptingState
 {
@@ -52,6 +62,10 @@ struct ScriptingState
     // The bridge's answers to the game code's script-component questions, made by the scripting
     // start-up and ended by its stop (main thread).
     std::unique_ptr<Zemra::ScriptComponentQueries> componentQueries;
+
+    // The threads AttachCurrentThreadToScripting attached (any thread), with their nesting.
+    Mutex attachMutex;
+    ScriptingAttachSlot attachSlots[kScriptingAttachSlots] GUARDED_BY(attachMutex) = {};
 
     // The scripts' random-number generator, seeded from the calendar clock when the run starts, so
     // each run draws differently (main thread).

@@ -2,6 +2,7 @@
 
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Network/NetworkState.h"
 #include "base/Utilities/Log.h"
 #include "platform/net-kit/BitStream.h"
 
@@ -20,7 +21,7 @@ constexpr int32_t kNatTypeStatus[] = {2, 7, 8, 5, 6};
 } // namespace
 
 ConnectionTester::ConnectionTester(NetworkManager& manager, const NetKit::SystemAddress& testerAddress)
-    : m_Manager(manager), m_Peer(std::make_unique<NetKit::Peer>()), m_Address(testerAddress)
+    : m_Manager(manager), m_Peer(NewNetworkPeer()), m_Address(testerAddress)
 {
 }
 

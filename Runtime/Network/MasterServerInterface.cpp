@@ -5,6 +5,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -161,7 +162,7 @@ bool ReadHostList(NetKit::BitStream& stream, const std::string& gameType, std::v
 }
 
 MasterServerInterface::MasterServerInterface(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_QueryPeer(std::make_unique<NetKit::Peer>()),
+    : GlobalGameManager(label, mode), m_QueryPeer(NewNetworkPeer()),
       m_RegistrationClient(std::make_unique<NetKit::LightweightDatabaseClient>()),
       m_MasterServerAddress(ServiceAddress(kMasterServerPortKey, kDefaultMasterServerPort)),
       m_LastQueryTime(Now())
@@ -448,10 +449,12 @@ namespace
 void LogMasterServerText(NetKit::BitStream& stream)
 {
     uint32_t length = 0;
-    stream.Read(length);
+    if (!stream.Read(length))
+        length = 0; // a packet too short for its length logs an empty text
     const size_t available = std::min<size_t>(length, stream.GetNumberOfUnreadBits() / 8);
     std::string text(available, '\0');
-    stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), available);
+    if (!stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), available))
+        text.clear();
     LogString(FormatString("Message from master server: %s", text.c_str()));
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkRPC.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -106,7 +107,7 @@ bool NetworkAssetGUIDLess::operator()(const GUID& a, const GUID& b) const
 }
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Peer(std::make_unique<NetKit::Peer>())
+    : GlobalGameManager(label, mode), m_Peer(NewNetworkPeer())
 {
     m_NatTargetGUID.systemIndex = 0xFFFF;
     RegisterRPC(kRPCReceiveViewIDBatch, [this](NetKit::RPCParameters& call) { RPCReceiveViewIDBatch(call); });

@@ -124,7 +124,6 @@ public:
     bool MaySendToPlayer(const NetKit::SystemAddress& address, int32_t group) const;
     int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }
     const std::vector<NetworkPlayerInfo>& GetPlayers() const { return m_Players; }
-    std::vector<NetworkPlayerInfo>& GetPlayersForTests() { return m_Players; }
     int32_t AcquireInitIndex();
     void RemovePlayer(const NetKit::SystemAddress& address);
     bool WasViewIDAllocatedByMe(const NetworkViewID& viewID) const;
@@ -235,6 +234,9 @@ public:
         __attribute__((format(printf, 3, 4)));
 
 private:
+    // Tests reach the player records through it (testing/network-players).
+    friend struct NetworkPlayerRecords;
+
     // Registers with the peer every script remote-call name reported since the last time.
     void RegisterScriptRPCs();
     void HandleDisconnection(uint8_t messageID);

@@ -15,9 +15,11 @@ bool ReadWireAddress(NetKit::BitStream& stream, NetKit::SystemAddress& address)
     if (stream.GetNumberOfUnreadBits() < 48)
         return false;
     uint32_t inverted = 0;
-    stream.Read(inverted);
+    uint16_t port = 0;
+    if (!stream.Read(inverted) || !stream.Read(port))
+        return false;
     address.binaryAddress = ~inverted;
-    stream.Read(address.port);
+    address.port = port;
     return true;
 }
 
@@ -83,7 +85,8 @@ bool PlayerSetupMessage::Read(NetKit::BitStream& stream)
         return false;
     read.batches.resize(count);
     for (uint32_t& batch : read.batches)
-        stream.Read(batch);
+        if (!stream.Read(batch))
+            return false;
     *this = std::move(read);
     return true;
 }
@@ -130,7 +133,8 @@ bool ProxyInitMessage::Read(NetKit::BitStream& stream)
         if (!stream.Read(length) || length > stream.GetNumberOfUnreadBits() / 8)
             return false;
         read.password.resize(static_cast<size_t>(length));
-        stream.ReadBytes(reinterpret_cast<uint8_t*>(read.password.data()), read.password.size());
+        if (!stream.ReadBytes(reinterpret_cast<uint8_t*>(read.password.data()), read.password.size()))
+            return false;
     }
     int32_t trailer = 0;
     if (!stream.ReadBit(read.natPunchthrough) || !stream.Read(trailer))

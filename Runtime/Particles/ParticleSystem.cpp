@@ -219,6 +219,7 @@ void ParticleSystem::Deactivate(int32_t mode)
 
 void ParticleSystem::Play(bool allowPrewarm)
 {
+    ASSERT_MAIN_THREAD("ParticleSystem::Play");
     if (!IsObjectActive())
         return;
     if (m_State.isSubEmitter)

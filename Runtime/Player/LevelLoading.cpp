@@ -25,6 +25,7 @@
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
@@ -191,6 +192,7 @@ void MergeLoadedLightmaps(const AwakeFromLoadQueue& queue)
 PreloadLevelOperation* QueueLevelLoad(const std::string& name, int32_t index, LevelLoadMode mode,
                                       bool mustCompleteNextFrame)
 {
+    ASSERT_MAIN_THREAD("Loading a level");
     std::string levelPath;
     std::string sharedAssetsPath;
     int32_t resolved = -1;

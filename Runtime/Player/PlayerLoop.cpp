@@ -22,6 +22,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
@@ -40,30 +41,25 @@
 
 namespace
 {
-struct PlayerState
+// The running player's loop state; null outside a run.
+PlayerLoopState* Loop()
 {
-    bool loopRunning = false;
-    int32_t pauseState = 0;
-    // -1 until the first focus notice decides it from the content's version.
-    int32_t sendFocusMessages = -1;
-    int32_t targetFrameRate = -1;
-    int32_t frameIndex = 0;
-    PlayerFrameStats frameStats;
-    PlayerShellHooks shell;
-    struct ScreenshotRequest
-    {
-        std::string path;
-        int32_t superSize = 1;
-        ScreenshotSaved saved = nullptr;
-    };
-    std::vector<ScreenshotRequest> screenshots;
-    bool endAfterFatalError = false;
-};
+    PlayerRunState* player = GetPlayerRunState();
+    return player != nullptr ? &player->loop : nullptr;
+}
 
-PlayerState& PlayerLoopState()
+// What the loop answers outside a run: the values a run starts with.
+const PlayerLoopState& LoopOrNone()
 {
-    static PlayerState state;
-    return state;
+    static const PlayerLoopState kNone;
+    const PlayerLoopState* loop = Loop();
+    return loop != nullptr ? *loop : kNone;
+}
+
+// The loop state of the frame in progress (PlayerLoop runs only in a run).
+PlayerLoopState& RunningLoop()
+{
+    return GetPlayerRunState()->loop;
 }
 
 // Adds the time its scope took to one of the frame's sums.
@@ -83,10 +79,13 @@ private:
 class LoopRunningGuard
 {
 public:
-    LoopRunningGuard() { PlayerLoopState().loopRunning = true; }
-    ~LoopRunningGuard() { PlayerLoopState().loopRunning = false; }
+    explicit LoopRunningGuard(PlayerLoopState& loop) : m_Loop(loop) { m_Loop.loopRunning = true; }
+    ~LoopRunningGuard() { m_Loop.loopRunning = false; }
     LoopRunningGuard(const LoopRunningGuard&) = delete;
     LoopRunningGuard& operator=(const LoopRunningGuard&) = delete;
+
+private:
+    PlayerLoopState& m_Loop;
 };
 
 bool IsDeviceValid()
@@ -127,7 +126,7 @@ void SendMouseEvents()
 
 void RunFixedSteps(Zemra::TimeManager* time, bool playing)
 {
-    PlayerFrameStats& stats = PlayerLoopState().frameStats;
+    PlayerFrameStats& stats = RunningLoop().frameStats;
     int32_t steps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
@@ -169,7 +168,7 @@ void Present()
 {
     GetGfxDevice().PresentFrame(nullptr);
     PresentFrameIOS();
-    PlayerLoopState().frameStats = PlayerFrameStats();
+    RunningLoop().frameStats = PlayerFrameStats();
 }
 
 // The frame's updates: behaviours, animation and the network, then the late behaviours, each
@@ -231,24 +230,30 @@ void RenderFrame(PlayerFrameStats& stats, bool batchMode)
 
 void SetPlayerShellHooks(const PlayerShellHooks& hooks)
 {
-    PlayerLoopState().shell = hooks;
+    if (PlayerLoopState* loop = Loop())
+        loop->shell = hooks;
 }
 
 const PlayerShellHooks& GetPlayerShellHooks()
 {
-    return PlayerLoopState().shell;
+    return LoopOrNone().shell;
 }
 
 bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook)
 {
     ASSERT_MAIN_THREAD("PlayerLoop");
-    PlayerState& state = PlayerLoopState();
+    if (Loop() == nullptr)
+    {
+        ErrorString("PlayerLoop called while the player is not running");
+        return false;
+    }
+    PlayerLoopState& state = RunningLoop();
     if (state.loopRunning)
     {
         ErrorString("PlayerLoop called recursively!");
         return true;
     }
-    LoopRunningGuard guard;
+    LoopRunningGuard guard(state);
 
     if (IsGfxDevicePresent() && !GetGfxDevice().IsValidState() && !GetGfxDevice().HandleInvalidState())
     {
@@ -367,12 +372,13 @@ void PlayerRender()
 
 PlayerFrameStats* GetFrameStats()
 {
-    return &PlayerLoopState().frameStats;
+    PlayerLoopState* loop = Loop();
+    return loop != nullptr ? &loop->frameStats : nullptr;
 }
 
 void PresentFrameIOS()
 {
-    const PlayerFrameStats& player = PlayerLoopState().frameStats;
+    const PlayerFrameStats& player = LoopOrNone().frameStats;
     ZemraFrameStats record{};
     record.fixedBehaviourTicks = player.fixedBehaviourTicks;
     record.physicsTicks = player.physicsTicks;
@@ -397,15 +403,16 @@ void PresentFrameIOS()
         record.batchedDrawCalls = frame.batchedDrawCalls;
         record.batchedTriangles = frame.batchedTriangles;
     }
-    if (PlayerLoopState().shell.presentFrame != nullptr)
-        PlayerLoopState().shell.presentFrame(&record);
+    if (const auto present = LoopOrNone().shell.presentFrame)
+        present(&record);
 }
 
 void SetPlayerPause(int32_t state)
 {
-    PlayerState& player = PlayerLoopState();
-    if (state == player.pauseState || Zemra::GetBuildSettingsPtr() == nullptr)
+    PlayerLoopState* loop = Loop();
+    if (loop == nullptr || state == loop->pauseState || Zemra::GetBuildSettingsPtr() == nullptr)
         return;
+    PlayerLoopState& player = *loop;
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
         time->OnPauseStateChanged();
     if (IAudio* audio = GetAudioModuleInterface())
@@ -434,20 +441,22 @@ void SetPlayerPause(int32_t state)
 
 int32_t GetPlayerPause()
 {
-    return PlayerLoopState().pauseState;
+    return LoopOrNone().pauseState;
 }
 
 void SetPlayerPauseState(int32_t state)
 {
-    PlayerLoopState().pauseState = state;
+    if (PlayerLoopState* loop = Loop())
+        loop->pauseState = state;
 }
 
 void SendApplicationFocus(bool focused)
 {
-    PlayerState& player = PlayerLoopState();
+    PlayerLoopState* loop = Loop();
     Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
-    if (build == nullptr)
+    if (loop == nullptr || build == nullptr)
         return;
+    PlayerLoopState& player = *loop;
     if (!focused && player.shell.resetPlatformInput != nullptr)
         player.shell.resetPlatformInput();
     if (player.sendFocusMessages < 0)
@@ -461,24 +470,28 @@ void SendApplicationFocus(bool focused)
 
 int32_t GetTargetFrameRate()
 {
-    return PlayerLoopState().targetFrameRate;
+    return LoopOrNone().targetFrameRate;
 }
 
 void SetTargetFrameRate(int32_t rate)
 {
-    PlayerLoopState().targetFrameRate = rate;
-    if (PlayerLoopState().shell.framerateChanged != nullptr)
-        PlayerLoopState().shell.framerateChanged(rate);
+    PlayerLoopState* loop = Loop();
+    if (loop == nullptr)
+        return;
+    loop->targetFrameRate = rate;
+    if (loop->shell.framerateChanged != nullptr)
+        loop->shell.framerateChanged(rate);
 }
 
 void RequestScreenshot(const std::string& path, int32_t superSize, ScreenshotSaved saved)
 {
-    PlayerLoopState().screenshots.push_back({path, std::max(superSize, 1), saved});
+    if (PlayerLoopState* loop = Loop())
+        loop->screenshots.push_back({path, std::max(superSize, 1), saved});
 }
 
 bool IsScreenshotRequested()
 {
-    return !PlayerLoopState().screenshots.empty();
+    return !LoopOrNone().screenshots.empty();
 }
 
 namespace
@@ -563,8 +576,9 @@ bool CaptureTiles(GfxDevice& device, int32_t width, int32_t height, int32_t supe
 void UpdateCaptureScreenshot()
 {
     ASSERT_MAIN_THREAD("UpdateCaptureScreenshot");
-    std::vector<PlayerState::ScreenshotRequest> requests;
-    requests.swap(PlayerLoopState().screenshots);
+    std::vector<PlayerScreenshotRequest> requests;
+    if (PlayerLoopState* loop = Loop())
+        requests.swap(loop->screenshots);
     if (requests.empty())
         return;
     const bool canRender = IsGfxDevicePresent() && Zemra::RenderManagerExists();
@@ -577,7 +591,7 @@ void UpdateCaptureScreenshot()
     const bool beganFrame = device != nullptr && !device->IsInsideFrame();
     if (beganFrame)
         device->BeginFrame();
-    for (const PlayerState::ScreenshotRequest& request : requests)
+    for (const PlayerScreenshotRequest& request : requests)
     {
         bool saved = false;
         if (device != nullptr && width > 0 && height > 0 && device->IsValidState())
@@ -602,7 +616,7 @@ void UpdateCaptureScreenshot()
 
 int32_t GetPlayerFrameIndex()
 {
-    return PlayerLoopState().frameIndex;
+    return LoopOrNone().frameIndex;
 }
 
 bool IsQuitRequested()
@@ -614,17 +628,11 @@ bool IsQuitRequested()
 void EndAfterFatalError(const std::string& message)
 {
     ErrorString(message);
-    PlayerLoopState().endAfterFatalError = true;
+    if (PlayerLoopState* loop = Loop())
+        loop->endAfterFatalError = true;
 }
 
 bool IsEndAfterFatalErrorRequested()
 {
-    return PlayerLoopState().endAfterFatalError;
-}
-
-void ResetPlayerLoopState()
-{
-    const PlayerShellHooks shell = PlayerLoopState().shell;
-    PlayerLoopState() = PlayerState();
-    PlayerLoopState().shell = shell;
+    return LoopOrNone().endAfterFatalError;
 }

@@ -2,6 +2,10 @@
 // One frame of the engine, the player's pause and focus state, the target frame rate and
 // the frame timing record the shell reads at the present. Main thread only.
 //
+// What the loop keeps is the running player's (PlayerRunState.h): each start begins with pause
+// 0, focus undecided, rate -1, frame index 0 and zero sums; outside a run no frame runs
+// (PlayerLoop logs and answers false), setters change nothing and getters answer those values.
+//
 // The frame's order is fixed (docs/ARCHITECTURE.md, "The frame"): the engine core's own
 // work runs here directly; optional areas run from the per-frame hook stages
 // (base/Utilities/FrameHooks.h) at their places, an empty stage costing one test.
@@ -54,8 +58,9 @@ public:
     virtual void Run() = 0;
 };
 
-// The shell's side of the player; each entry may be empty (skipped). The shell fills them
-// before start-up and empties them at exit.
+// The shell's side of the player; each entry may be empty (skipped). They belong to the
+// player's run (PlayerRunState.h): the shell fills them once the player's state is made and
+// they end with it.
 struct PlayerShellHooks
 {
     void (*presentFrame)(const ZemraFrameStats* stats) = nullptr; // asks the shell to present
@@ -110,7 +115,3 @@ bool IsQuitRequested();
 // message is logged as an error, and the shell ends the process with status 1 after the frame.
 void EndAfterFatalError(const std::string& message);
 bool IsEndAfterFatalErrorRequested();
-
-// Back to the process-start values (pause 0, focus undecided, rate -1, frame index 0,
-// stats zero). The player's start-up and tests.
-void ResetPlayerLoopState();

@@ -1,12 +1,14 @@
 #pragma once
-// What the player keeps while it runs: the level loader's record of the loaded level and the
-// objects kept across loads, the permission requests, the hardware report in flight and the
-// lightmap operations level loading uses and the address opener. One object that the player's
+// What the player keeps while it runs: the loop's pause, focus, rate and frame count, its frame
+// sums, the shell's hooks and the screenshots asked for, the level loader's record of the loaded
+// level and the objects kept across loads, the permission requests, the hardware report in
+// flight and the lightmap operations level loading uses and the address opener. One object that the player's
 // first start-up step ("player state", core level) makes and its clean-up ends, so a second
 // start finds nothing of the first. Main thread only.
 
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/OpenURL.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
 
@@ -26,8 +28,30 @@ struct LevelLoaderState
     std::string pendingLevelName;
 };
 
+struct PlayerScreenshotRequest
+{
+    std::string path;
+    int32_t superSize = 1;
+    ScreenshotSaved saved = nullptr;
+};
+
+struct PlayerLoopState
+{
+    bool loopRunning = false;
+    int32_t pauseState = 0;
+    // -1 until the first focus notice decides it from the content's version.
+    int32_t sendFocusMessages = -1;
+    int32_t targetFrameRate = -1;
+    int32_t frameIndex = 0;
+    PlayerFrameStats frameStats;
+    PlayerShellHooks shell;
+    std::vector<PlayerScreenshotRequest> screenshots;
+    bool endAfterFatalError = false;
+};
+
 struct PlayerRunState
 {
+    PlayerLoopState loop;
     LevelLoaderState levels;
     UserAuthorizationManager authorization;
     HardwareStatsRequestRef pendingReport;

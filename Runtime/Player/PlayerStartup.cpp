@@ -99,12 +99,10 @@ void CheckDataFolder()
         return;
     }
     SetApplicationDataPathOverride(state.dataFolder);
-    ResetPlayerLoopState();
 }
 
 void ForgetDataFolder()
 {
-    ResetPlayerLoopState();
     if (GlobalStartupState().options.clock != nullptr)
         SetMonotonicClockSource(nullptr);
     GlobalStartupState() = StartupState();
@@ -358,7 +356,7 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
         options.registerAreas();
     if (options.graphics)
     {
-        // The null device unless the caller chose one before.
+        // The null device unless the caller registered a device area.
         RegisterGfxDeviceStartup();
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
         RegisterPlayerHardwareStatsStartup();

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/SerializedFile/SerializedFileState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,14 +12,14 @@
 
 namespace
 {
-std::atomic<AwakeFromLoadQueue::ExecutionOrderCallback> gExecutionOrder{nullptr};
-
 int32_t ExecutionOrderOf(int32_t instanceId)
 {
     Object* object = PPtrToObject(instanceId);
     if (object == nullptr || !object->IsDerivedFromClassID(ClassID(MonoBehaviour)))
         return 0;
-    AwakeFromLoadQueue::ExecutionOrderCallback callback = gExecutionOrder.load(std::memory_order_acquire);
+    const SerializedFileState* state = GetSerializedFileState();
+    AwakeFromLoadQueue::ExecutionOrderCallback callback =
+        state != nullptr ? state->executionOrder.load(std::memory_order_acquire) : nullptr;
     return callback != nullptr ? callback(*object) : 0;
 }
 } // namespace
@@ -39,12 +40,14 @@ AwakeFromLoadQueue::~AwakeFromLoadQueue()
 
 void AwakeFromLoadQueue::SetExecutionOrderCallback(ExecutionOrderCallback callback)
 {
-    gExecutionOrder.store(callback, std::memory_order_release);
+    if (SerializedFileState* state = GetSerializedFileState())
+        state->executionOrder.store(callback, std::memory_order_release);
 }
 
 bool AwakeFromLoadQueue::HasExecutionOrderCallback()
 {
-    return gExecutionOrder.load(std::memory_order_acquire) != nullptr;
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr && state->executionOrder.load(std::memory_order_acquire) != nullptr;
 }
 
 int32_t AwakeFromLoadQueue::DetermineBucket(int32_t classId)

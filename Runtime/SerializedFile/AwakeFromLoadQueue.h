@@ -60,7 +60,8 @@ public:
     bool IsEmpty() const;
 
     // The execution order of a behaviour's script (the scripting bridge installs it;
-    // without one every behaviour counts as order 0).
+    // without one every behaviour counts as order 0). Kept by the running loading state
+    // (SerializedFileState.h) until its clean-up; outside a run setting it keeps nothing.
     using ExecutionOrderCallback = int32_t (*)(Object& behaviour);
     static void SetExecutionOrderCallback(ExecutionOrderCallback callback);
     static bool HasExecutionOrderCallback();

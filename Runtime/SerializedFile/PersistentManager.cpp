@@ -7,18 +7,19 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/SerializedFileState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace
 {
-PersistentManager* gPersistentManager = nullptr;
-
 std::string ToLowerAscii(const std::string& text)
 {
     std::string lower = text;
@@ -714,26 +715,38 @@ std::string PathNamePersistentManager::PathIDToPathName(int32_t fileIndex) const
 
 void InitPersistentManager()
 {
+    SerializedFileState* state = GetSerializedFileState();
+    if (state == nullptr)
+    {
+        ErrorString("The persistent manager needs the step \"serialized file state\"");
+        StartupDriver::Fail();
+        return;
+    }
     CleanupPersistentManager();
-    gPersistentManager = new PathNamePersistentManager(2);
-    SetPersistentManagerInterface(gPersistentManager);
+    state->persistentManager = std::make_unique<PathNamePersistentManager>(2);
+    SetPersistentManagerInterface(state->persistentManager.get());
 }
 
 PersistentManager& GetPersistentManager()
 {
-    return *gPersistentManager;
+    return *GetSerializedFileState()->persistentManager;
 }
 
 PersistentManager* GetPersistentManagerPtr()
 {
-    return gPersistentManager;
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? state->persistentManager.get() : nullptr;
 }
 
 void CleanupPersistentManager()
 {
-    if (gPersistentManager == nullptr)
+    SerializedFileState* state = GetSerializedFileState();
+    if (state == nullptr)
+        return;
+    // The preload queue's operations read through the persistent manager: it ends first.
+    state->preloadManager.reset();
+    if (state->persistentManager == nullptr)
         return;
     SetPersistentManagerInterface(nullptr);
-    delete gPersistentManager;
-    gPersistentManager = nullptr;
+    state->persistentManager.reset();
 }

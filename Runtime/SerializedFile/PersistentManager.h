@@ -257,8 +257,9 @@ private:
     std::vector<std::string> m_IndexToPath;       // paths as first given
 };
 
-// Creates the global manager (two cached blocks per file) and installs it as the object
-// model's persistent manager; Cleanup destroys it.
+// Creates the manager (two cached blocks per file) in the running loading state
+// (SerializedFileState.h) and installs it as the object model's persistent manager; Cleanup
+// destroys it, the preload manager first. GetPersistentManager is for a running area only.
 void InitPersistentManager();
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerPtr();

@@ -3,6 +3,7 @@
 // the main thread integrates them (one on demand, a time-boxed batch per frame, or all
 // at once into an awake queue).
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -21,6 +22,26 @@ namespace
 // How long the loading thread waits between checks while it waits for integration (it is woken
 // earlier when the main thread integrates).
 constexpr double kIntegrationPollSeconds = 0.1;
+// What the C heap gives a loaded object beyond its bytes in the file: the object itself, its
+// name's copy, the heap's block headers and its share of the loading tables.
+constexpr uint64_t kHeapBytesPerObject = 256;
+
+// The objects about to be read from the file (count of them, the whole file or a choice), their
+// arrays and the tables of their load take about their bytes in the file and kHeapBytesPerObject
+// each from the C heap, on this thread; a choice is reckoned at the file's mean object size.
+void PrepareHeapForObjects(const SerializedFile& file, size_t count)
+{
+    const std::vector<SerializedObjectEntry>& entries = file.GetObjects();
+    if (entries.empty())
+        return;
+    uint64_t fileBytes = 0;
+    for (const SerializedObjectEntry& entry : entries)
+        fileBytes += entry.byteSize;
+    const uint64_t objects = std::min<uint64_t>(count, entries.size());
+    const uint64_t bytes = fileBytes / entries.size() * objects + kHeapBytesPerObject * objects;
+    LowLevelAllocator::PrepareHeapGrowth(
+        static_cast<size_t>(std::min<uint64_t>(bytes, LowLevelAllocator::kLargestHeapGrowth)));
+}
 } // namespace
 
 void PersistentManager::QueueThreadLoaded(int32_t instanceId)
@@ -149,6 +170,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     {
         locals.assign(localIds, localIds + count);
     }
+    PrepareHeapForObjects(*file, locals.size());
     std::vector<int32_t> ids(locals.size(), 0);
 
     if (preallocate)

@@ -1,6 +1,7 @@
 #include "Runtime/SerializedFile/PreloadManager.h"
 
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializedFileState.h"
 
 #include <atomic>
 
@@ -15,8 +16,6 @@ constexpr double kWaitForAllSleepSeconds = 0.020;
 // Stop's pause between its forced steps (seconds).
 constexpr double kStopSleepSeconds = 0.010;
 
-PreloadManager* gPreloadManager = nullptr;
-std::atomic<UnloadUnusedAssetsHandler> gUnloadUnusedAssetsHandler{nullptr};
 } // namespace
 
 // ---- Operations ---------------------------------------------------------------------------
@@ -53,12 +52,14 @@ void UnloadUnusedAssetsOperation::IntegrateMainThread()
 
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler)
 {
-    gUnloadUnusedAssetsHandler.store(handler, std::memory_order_release);
+    if (SerializedFileState* state = GetSerializedFileState())
+        state->unloadUnusedAssets.store(handler, std::memory_order_release);
 }
 
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler()
 {
-    return gUnloadUnusedAssetsHandler.load(std::memory_order_acquire);
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? state->unloadUnusedAssets.load(std::memory_order_acquire) : nullptr;
 }
 
 // ---- Manager ------------------------------------------------------------------------------
@@ -249,24 +250,26 @@ void PreloadManager::ReleaseProcessedOperations()
 
 PreloadManager& GetPreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        gPreloadManager = new PreloadManager();
-    return *gPreloadManager;
+    SerializedFileState& state = *GetSerializedFileState();
+    if (state.preloadManager == nullptr)
+        state.preloadManager = std::make_unique<PreloadManager>();
+    return *state.preloadManager;
 }
 
 PreloadManager* GetPreloadManagerPtr()
 {
-    return gPreloadManager;
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? state->preloadManager.get() : nullptr;
 }
 
 void StopPreloadManager()
 {
-    if (gPreloadManager != nullptr)
-        gPreloadManager->Stop();
+    if (PreloadManager* manager = GetPreloadManagerPtr())
+        manager->Stop();
 }
 
 void ShutdownPreloadManager()
 {
-    delete gPreloadManager;
-    gPreloadManager = nullptr;
+    if (SerializedFileState* state = GetSerializedFileState())
+        state->preloadManager.reset();
 }

@@ -71,7 +71,8 @@ public:
 
 // The asset collector's "collect now" (main thread), run by an unload operation and after
 // every replacing level load; null until that area installs it (an unload operation then
-// only completes).
+// only completes). Kept by the running loading state (SerializedFileState.h) until its clean-up;
+// outside a run setting it keeps nothing.
 using UnloadUnusedAssetsHandler = void (*)();
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler);
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler();
@@ -123,10 +124,13 @@ private:
     std::atomic<PreloadManagerOperation*> m_IntegrationSlot{nullptr};
 };
 
-// Created on first use.
+// Created on first use while the loading layer runs (SerializedFileState.h: the state holds it;
+// only a running area queues work); the "persistent manager" step's clean-up ends it at the
+// latest, so a second start finds none.
 PreloadManager& GetPreloadManager();
+// Null when not made, and outside a run.
 PreloadManager* GetPreloadManagerPtr();
 // Stops the loading thread when the manager exists (quit).
 void StopPreloadManager();
-// Destroys the manager (stopping it first) and clears the global.
+// Destroys the manager (stopping it first).
 void ShutdownPreloadManager();

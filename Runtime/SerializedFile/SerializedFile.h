@@ -104,7 +104,7 @@ public:
 
 private:
     [[nodiscard]] bool ReadHeader();
-    bool ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
+    [[nodiscard]] bool ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
     const SerializedObjectEntry* FindEntry(int32_t localId) const;
     bool CanProduce(const SerializedObjectEntry& entry) const;
 

@@ -4,6 +4,7 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/SerializedFile/SerializedFileState.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -18,6 +19,7 @@ bool HasUnloadUnusedAssetsHandlerInstalled()
 void RegisterSerializedFileStartup()
 {
     RegisterObjectModelStartup();
+    RegisterSerializedFileStateStartup();
     ZEMRA_DECLARE_SEAM(SetUnloadUnusedAssetsHandler, SeamKind::Optional, StartupLevel::GameCode,
                        &HasUnloadUnusedAssetsHandlerInstalled,
                        "the player's preload queue (unused assets collected after replacing level loads)");

@@ -1,8 +1,10 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -597,8 +599,12 @@ namespace Zemra
 {
 void RegisterShaderClasses()
 {
-    // The area's state lives from the first start-up step to the last clean-up.
+    // The area's state lives from the first start-up step to the last clean-up. Materials name
+    // their properties and keywords in the graphics device area's state; the game code's state
+    // holds the built-in resources' table the Shader class start-up fills.
+    RegisterGfxDeviceStateStartup();
     RegisterShadersStateStartup();
+    RegisterGameCodeStateStartup();
     ProvideClassImplementation(ClassID(Shader), &Shader::RegisterClass, &InstallShaderLookup, nullptr,
                                &RemoveShaderLookup);
     ProvideClassImplementation(ClassID(ScriptMapper), &ScriptMapper::RegisterClass);

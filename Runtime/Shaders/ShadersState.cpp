@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShadersState.h"
 
+#include "Runtime/Shaders/ShaderLab/ParseTree.h"
+#include "Runtime/Shaders/ShaderLab/ParserState.h"
 #include "base/Utilities/AreaState.h"
 
 namespace Zemra

@@ -1,12 +1,16 @@
 #pragma once
 // What the shader area keeps while it runs: the built-in resources folder and the engine's
 // own runtime shaders built from it, the default and scratch materials, the default shader,
-// the engine's built-in shader assets by name and the saved-texture resolver the texture area
-// fills. One object that the area's first start-up step ("shaders state", before the object
-// model's classes start) makes and its last clean-up ends, so a second start finds nothing of
-// the first. Main thread only.
+// the engine's built-in shader assets by name, the saved-texture resolver the texture area
+// fills, the device's shader capabilities, the render loop's pass context, the error shader
+// and the shaders drawn with it, the context of the parse under way and the tag table. One object that the
+// area's first start-up step ("shaders state", before the object model's classes start) makes and its last
+// clean-up ends, so a second start finds nothing of the first. Main thread only.
 
 #include "Runtime/Shaders/SavedPropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <cstdint>
 #include <map>
@@ -24,6 +28,8 @@ struct ShadersState
 {
     ShadersState();
     ~ShadersState();
+    ShadersState(const ShadersState&) = delete;
+    ShadersState& operator=(const ShadersState&) = delete;
 
     std::string builtinResourcesFolder = "builtin-resources";
     ShaderLab::RuntimeShader* errorShader = nullptr;
@@ -43,6 +49,15 @@ struct ShadersState
     ShaderLab::RuntimeShader* (*shaderLookup)(const std::string& name, std::vector<int>& dependencies,
                                               bool baked) = nullptr;
     void (*grabPassHook)(int grabTextureName) = nullptr;
+
+    ShaderLab::ShaderCaps caps;
+    ShaderLab::PassRenderContext passContext;
+    // The error shader's runtime shader (the built-in shaders' own) and the instance IDs of the
+    // shaders drawn with it.
+    ShaderLab::RuntimeShader* defaultRuntimeShader = nullptr;
+    std::vector<int> drawnWithErrorShader;
+    ShaderLab::ParserContext parser;
+    ShaderLab::ShaderTagTable tags;
 };
 
 // Null while the area is not started.

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Terrain/Heightmap.h"
-#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 
 #include <vector>
@@ -75,7 +75,7 @@ void Heightmap::BuildPatchVertices(VBO& buffer, PatchDrawRecord& record, int32_t
 void Heightmap::BuildPatchIndices(VBO& buffer, PatchDrawRecord& record, int32_t edgeMask) const
 {
     uint32_t count = 0;
-    const uint16_t* strip = GetPatchIndexStrip(uint32_t(edgeMask), count);
+    const uint16_t* strip = GetTerrainManager()->GetPatchIndexStrips().Get(uint32_t(edgeMask), count);
     IndexBufferData data;
     data.indices = strip;
     data.count = int(count);

@@ -98,18 +98,6 @@ const CornerFan kCorners[4] = {
      {272, 256, 273, 256, 238, 239, 238, 256, 272},
      {256, 257, 274, 272, 256, 274, 256, 272, 255}},
 };
-
-struct StripEntry
-{
-    bool built = false;
-    std::vector<uint16_t> indices;
-};
-
-std::array<StripEntry, 16>& StripCache()
-{
-    static std::array<StripEntry, 16> cache;
-    return cache;
-}
 } // namespace
 
 std::vector<uint32_t> BuildPatchTriangleList(uint32_t mask)
@@ -150,9 +138,9 @@ std::vector<uint32_t> BuildPatchTriangleList(uint32_t mask)
     return out;
 }
 
-const uint16_t* GetPatchIndexStrip(uint32_t mask, uint32_t& outCount)
+const uint16_t* PatchIndexStrips::Get(uint32_t mask, uint32_t& outCount)
 {
-    StripEntry& entry = StripCache()[mask & 15u];
+    Entry& entry = m_Entries[mask & 15u];
     if (!entry.built)
     {
         const std::vector<uint32_t> triangles = BuildPatchTriangleList(mask);
@@ -163,14 +151,5 @@ const uint16_t* GetPatchIndexStrip(uint32_t mask, uint32_t& outCount)
     }
     outCount = uint32_t(entry.indices.size());
     return entry.indices.data();
-}
-
-void ReleasePatchIndexStrips()
-{
-    for (StripEntry& entry : StripCache())
-    {
-        entry.built = false;
-        std::vector<uint16_t>().swap(entry.indices);
-    }
 }
 } // namespace Zemra

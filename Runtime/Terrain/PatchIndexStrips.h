@@ -4,6 +4,7 @@
 // Bit s of the mask set means side s is plain; clear means it borders a patch one level coarser
 // and its odd border vertices are skipped. Sides: 0 is i = 0, 1 is i = 16, 2 is j = 16, 3 is j = 0.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,9 +13,20 @@ namespace Zemra
 // The triangle list of the mask (mask & 15): stitched side bands, then corners, then the interior.
 std::vector<uint32_t> BuildPatchTriangleList(uint32_t mask);
 
-// The strip of mask & 15, built on first request and kept until ReleasePatchIndexStrips.
-const uint16_t* GetPatchIndexStrip(uint32_t mask, uint32_t& outCount);
+// The strips of the masks, each built on its first request and kept while the object lives; the
+// terrain manager keeps the one every patch of every terrain shares. Main thread only.
+class PatchIndexStrips
+{
+public:
+    // The strip of mask & 15.
+    const uint16_t* Get(uint32_t mask, uint32_t& outCount);
 
-// Frees every built strip (the terrain module's shutdown).
-void ReleasePatchIndexStrips();
+private:
+    struct Entry
+    {
+        bool built = false;
+        std::vector<uint16_t> indices;
+    };
+    std::array<Entry, 16> m_Entries;
+};
 } // namespace Zemra

@@ -4,6 +4,7 @@
 // stitch patch levels, queue patches, details and trees).
 
 #include "Runtime/Camera/TerrainManagerInterface.h"
+#include "Runtime/Terrain/PatchIndexStrips.h"
 
 #include <vector>
 
@@ -31,8 +32,11 @@ public:
     void CollectTreeMeshesForCulling(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) override;
 
     const std::vector<TerrainInstance*>& GetVisibleTerrains() const { return m_Visible; }
+    // The patch index strips every terrain shares.
+    PatchIndexStrips& GetPatchIndexStrips() { return m_PatchIndexStrips; }
 
 private:
+    PatchIndexStrips m_PatchIndexStrips;
     std::vector<TerrainInstance*> m_Visible;
     std::vector<TerrainInstance*> m_Enabled;
     TerrainInstance* m_ActiveTerrain = nullptr;

@@ -4,7 +4,6 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/NavMesh/NavMeshStartup.h"
 #include "Runtime/NavMesh/NavMeshTerrainHeights.h"
-#include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -16,9 +15,6 @@ namespace Zemra
 {
 namespace
 {
-// The shared patch strips are built on demand and kept until the engine stops.
-void StartPatchStrips() {}
-
 // Navigation meshes that list terrains ask the terrain manager for their heights.
 bool SampleTerrainHeightForNavigation(Object* terrainData, const Vector3f& terrainPosition,
                                       const Vector3f& worldPosition, float& outHeight)
@@ -55,8 +51,6 @@ void RegisterTerrainStartup()
                                &TerrainCollider::InitializeClass);
     StartupDriver::Register(StartupLevel::GameCode, "terrain internal calls", &AddTerrainInternalCalls,
                             nullptr);
-    StartupDriver::Register(StartupLevel::Objects, "terrain patch strips", &StartPatchStrips,
-                            &ReleasePatchIndexStrips);
     // Fills Runtime/NavMesh's SetTerrainHeightSampler.
     StartupDriver::Register(StartupLevel::GameCode, "terrain heights for navigation", &StartNavigationHeights,
                             &StopNavigationHeights);

@@ -3,11 +3,13 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "platform/prefs/TypedKeyValueStore.h"
 
 std::string GetDeviceKeychainPath()
 {
     // Beside the preference file the player opened, else where it would open one.
-    const std::string& opened = PlayerPrefsIPhone::GetStore().GetPath();
+    const TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore();
+    const std::string opened = store != nullptr ? store->GetPath() : std::string();
     const std::string preferences = opened.empty() ? GetPlayerPrefsIPhonePath() : opened;
     const std::string fallback = preferences.empty() ? std::string() : preferences + ".keychain";
     return Settings::GetString("keychain.file", fallback.c_str());

@@ -12,6 +12,7 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+#include "platform/crash-report/CrashReportKit.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 
 #include <memory>
@@ -120,6 +121,8 @@ bool HasSendMessageScripts()
 void RegisterDeviceStartup()
 {
     RegisterDeviceStateStartup();
+    // The kit behind the CrashReport internal calls: its clean-up disarms it.
+    CrashReportKit::RegisterCrashReportStartup();
     ZEMRA_DECLARE_SEAM(SetTouchMouseInput, SeamKind::Required, StartupLevel::GameCode, &HasTouchMouseInput,
                        "the device layer's start-up (touches hold the mouse buttons)");
     ZEMRA_DECLARE_SEAM(

@@ -1,25 +1,14 @@
 #include "Runtime/iPhone/DeviceState.h"
 
-#include "base/Utilities/StartupDriver.h"
-
-#include <atomic>
+#include "base/Utilities/AreaState.h"
+#include "platform/shell/ShellState.h"
 
 namespace
 {
 // The one pointer to the running area's state: set by the start-up step, cleared by its
 // clean-up. Atomic: other threads read it to hand work over.
 std::atomic<DeviceState*> gDeviceState{nullptr};
-
-void CreateDeviceState()
-{
-    if (gDeviceState.load(std::memory_order_acquire) == nullptr)
-        gDeviceState.store(new DeviceState, std::memory_order_release);
-}
-
-void DestroyDeviceState()
-{
-    delete gDeviceState.exchange(nullptr, std::memory_order_acq_rel);
-}
+using DeviceStateSteps = SharedAreaStateSteps<DeviceState, gDeviceState>;
 } // namespace
 
 DeviceState* GetDeviceState()
@@ -29,5 +18,7 @@ DeviceState* GetDeviceState()
 
 void RegisterDeviceStateStartup()
 {
-    StartupDriver::Register(StartupLevel::Core, "device state", &CreateDeviceState, &DestroyDeviceState);
+    // The device layer stands on the shell: the shell's state starts before its own.
+    RegisterShellStartup();
+    DeviceStateSteps::Register(StartupLevel::Core, "device state");
 }

@@ -3,10 +3,11 @@
 // Game Center's hand-over queue, script slot, banner choice and user image, the screen block
 // the shell and the screen manager share, the screen manager, the touch-to-mouse emulation's
 // slot and fingers, the physical memory answered, and the send-message queue with the scripts
-// it reaches and its filter, and the script layer's targets of both. One object that the area's first
-// start-up step ("device state", core level) makes and its clean-up ends, so a second start finds nothing of
-// the first. Main thread only, but for the Game Center and send-message queues (any thread, under their
-// locks), the send-message scripts and the physical memory (atomic).
+// it reaches and its filter, the script layer's targets of both, and the player preferences. One object that
+// the area's first start-up step ("device state", core level) makes and its clean-up ends, so a second start
+// finds nothing of the first. Main thread only, but for the Game Center and send-message queues (any thread,
+// under their locks), the send-message scripts and the physical memory (atomic) and the preferences (their
+// store's lock).
 
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
@@ -16,6 +17,7 @@
 #include "Runtime/iPhone/TouchToMouse.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/ThreadSafetyAnnotations.h"
+#include "platform/prefs/TypedKeyValueStore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,6 +77,10 @@ struct DeviceState
     SendMessageQueue sendMessages;
     std::atomic<SendMessageScripts*> sendMessageScripts{nullptr};
     SendMessageFilter sendMessageFilter = nullptr;
+
+    // The player preferences (PlayerPrefsIPhone.h): in memory from the run's start, bound to
+    // the preference file by the "player preferences" step; any thread, under its own lock.
+    TypedKeyValueStore preferences;
     // The script layer's send-message target, made by the shell's send-message step and ended
     // by its clean-up (after the slot is emptied, on the main thread, which delivers the queue).
     std::unique_ptr<SendMessageScripts> scriptSendMessageTarget;
@@ -83,6 +89,6 @@ struct DeviceState
 // Null while the area is not started. Any thread may ask (Game Center's queue); threads that
 // hand work over are done before the area stops.
 DeviceState* GetDeviceState();
-// The step that makes the state; RegisterDeviceStartup registers it, and so may a fixture that
-// needs only the area's state.
+// The step that makes the state (after the shell's, which it registers); RegisterDeviceStartup
+// registers it, and so may a fixture that needs only the area's state.
 void RegisterDeviceStateStartup();

@@ -3,6 +3,7 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Misc/Preferences.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/Guid.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -47,66 +49,87 @@ const char kDeviceIdentifierKey[] = "ZemraDeviceIdentifier";
 
 namespace PlayerPrefsIPhone
 {
-TypedKeyValueStore& GetStore()
+TypedKeyValueStore* GetStore()
 {
-    static TypedKeyValueStore* store = new TypedKeyValueStore();
-    return *store;
+    DeviceState* device = GetDeviceState();
+    return device != nullptr ? &device->preferences : nullptr;
 }
+} // namespace PlayerPrefsIPhone
 
+namespace
+{
+std::optional<Value> StoredValue(const std::string& key)
+{
+    const TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore();
+    return store != nullptr ? store->Get(StoredKey(key)) : std::nullopt;
+}
+} // namespace
+
+namespace PlayerPrefsIPhone
+{
 bool SetInt(const std::string& key, int32_t value)
 {
-    GetStore().SetInt(StoredKey(key), value);
-    return true;
+    TypedKeyValueStore* store = GetStore();
+    if (store != nullptr)
+        store->SetInt(StoredKey(key), value);
+    return store != nullptr;
 }
 
 bool SetFloat(const std::string& key, float value)
 {
-    GetStore().SetFloat(StoredKey(key), value);
-    return true;
+    TypedKeyValueStore* store = GetStore();
+    if (store != nullptr)
+        store->SetFloat(StoredKey(key), value);
+    return store != nullptr;
 }
 
 bool SetString(const std::string& key, const std::string& value)
 {
-    GetStore().SetString(StoredKey(key), value);
-    return true;
+    TypedKeyValueStore* store = GetStore();
+    if (store != nullptr)
+        store->SetString(StoredKey(key), value);
+    return store != nullptr;
 }
 
 int32_t GetInt(const std::string& key, int32_t defaultValue)
 {
-    const auto value = GetStore().Get(StoredKey(key));
+    const auto value = StoredValue(key);
     return value && value->type == ValueType::kInt ? value->intValue : defaultValue;
 }
 
 float GetFloat(const std::string& key, float defaultValue)
 {
-    const auto value = GetStore().Get(StoredKey(key));
+    const auto value = StoredValue(key);
     return value && value->type == ValueType::kFloat ? value->floatValue : defaultValue;
 }
 
 std::string GetString(const std::string& key, const std::string& defaultValue)
 {
-    const auto value = GetStore().Get(StoredKey(key));
+    const auto value = StoredValue(key);
     return value && value->type == ValueType::kString ? value->stringValue : defaultValue;
 }
 
 bool HasKey(const std::string& key)
 {
-    return GetStore().Get(StoredKey(key)).has_value();
+    return StoredValue(key).has_value();
 }
 
 void DeleteKey(const std::string& key)
 {
-    GetStore().Remove(StoredKey(key));
+    if (TypedKeyValueStore* store = GetStore())
+        store->Remove(StoredKey(key));
 }
 
 void DeleteAll()
 {
-    GetStore().Clear();
+    if (TypedKeyValueStore* store = GetStore())
+        store->Clear();
 }
 
 void Sync()
 {
-    (void)GetStore().Sync(); // the store logs a write that failed and keeps its values
+    if (TypedKeyValueStore* store = GetStore())
+        (void)store->Sync(); // the store logs a write that failed and keeps its values
 }
 } // namespace PlayerPrefsIPhone
 
@@ -119,6 +142,12 @@ std::string GetPlayerPrefsIPhonePath()
 
 bool InitPlayerPrefsIPhone(const std::string& path)
 {
+    TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore();
+    if (store == nullptr)
+    {
+        ErrorString("Preferences: the device layer is not started; no preference is kept");
+        return false;
+    }
     const std::string file = path.empty() ? GetPlayerPrefsIPhonePath() : path;
     // The application's own documents folder always exists on the device; on a fresh machine it
     // is made here, or no preference would ever be written. A file named by the settings is
@@ -132,7 +161,7 @@ bool InitPlayerPrefsIPhone(const std::string& path)
         ErrorString(
             "Preferences: no preference file (no documents folder); preferences are kept in memory only");
     else
-        opened = PlayerPrefsIPhone::GetStore().Open(file);
+        opened = store->Open(file);
     SetPreferenceStore(&kPreferenceStore);
     return opened;
 }
@@ -141,7 +170,8 @@ void ReleasePlayerPrefsIPhone()
 {
     PlayerPrefsIPhone::Sync();
     SetPreferenceStore(nullptr);
-    PlayerPrefsIPhone::GetStore().Close();
+    if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())
+        store->Close();
 }
 
 std::string GetDeviceUniqueIdentifier()

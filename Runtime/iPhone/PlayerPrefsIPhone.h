@@ -26,8 +26,10 @@ void DeleteKey(const std::string& key);
 void DeleteAll();
 void Sync();
 
-// The process's store (created on first use, bound to no file until start-up opens it).
-TypedKeyValueStore& GetStore();
+// The running device layer's store (DeviceState.h: in memory from the run's start, bound to no
+// file until start-up opens it); null outside a run, where writes are refused (false) and
+// readers answer their defaults.
+TypedKeyValueStore* GetStore();
 } // namespace PlayerPrefsIPhone
 
 // The preference file: the setting "prefs.file", else "PlayerPrefs" in the documents

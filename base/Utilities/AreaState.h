@@ -11,6 +11,8 @@
 
 #include "base/Utilities/StartupDriver.h"
 
+#include <atomic>
+
 template <class State, State*& Pointer> struct AreaStateSteps
 {
     static void Create()
@@ -35,5 +37,21 @@ template <class State, State*& Pointer> struct AreaStateSteps
         if (Pointer == nullptr)
             Register(level, name);
         return Pointer;
+    }
+};
+
+// The same steps for a state that other threads reach through the pointer (atomic: they read
+// it to hand work over, and are done with it before the clean-up runs).
+template <class State, std::atomic<State*>& Pointer> struct SharedAreaStateSteps
+{
+    static void Create()
+    {
+        if (Pointer.load(std::memory_order_acquire) == nullptr)
+            Pointer.store(new State, std::memory_order_release);
+    }
+    static void Destroy() { delete Pointer.exchange(nullptr, std::memory_order_acq_rel); }
+    static void Register(StartupLevel level, const char* name)
+    {
+        StartupDriver::Register(level, name, &Create, &Destroy);
     }
 };

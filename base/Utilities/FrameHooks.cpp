@@ -166,13 +166,4 @@ void RunFrame()
     for (int32_t stage = 0; stage < kStageCount; ++stage)
         RunStage(static_cast<FrameStage>(stage));
 }
-
-void Clear()
-{
-    if (std::vector<Hook>* stages = FindStages())
-    {
-        for (int32_t stage = 0; stage < kStageCount; ++stage)
-            stages[stage].clear();
-    }
-}
 } // namespace FrameHooks

@@ -79,6 +79,4 @@ int32_t GetHookCount(FrameStage stage);
 void RunStage(FrameStage stage);
 // Every stage in order, each once.
 void RunFrame();
-// Empties every stage (shutdown, tests).
-void Clear();
 } // namespace FrameHooks

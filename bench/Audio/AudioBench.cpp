@@ -89,8 +89,8 @@ void SetBlockCounters(benchmark::State& state, AudioKit::System& system)
     state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
 }
 
-// The engine at its game-code level with the audio classes, scripting and the engine API
-// started, a time manager and a scripting manager in their slots, and an audio manager on the
+// The engine started to its scripting level with the audio classes (the runtime and the engine
+// API's step), a time manager and a scripting manager in their slots, and an audio manager on the
 // manual output (48 kHz, 1024-frame blocks): once per process.
 AudioManager& Engine()
 {
@@ -98,9 +98,10 @@ AudioManager& Engine()
     {
         AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
         Zemra::RegisterAudioStartup();
-        if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+        Zemra::RegisterScriptingStartup();
+        ZemraEngine::RegisterEngineApiStartup();
+        if (!StartupDriver::Run(StartupLevel::Scripting))
             std::abort();
-        ZemraEngine::RegisterScriptingApiClasses();
         zrt::RegisterClasses<AudioBenchScripts::Gain>();
         auto* time = CreateObjectFromCode<Zemra::TimeManager>();
         SetGameManager(ManagerContext_TimeManager, time);

@@ -10,6 +10,7 @@
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
@@ -52,6 +53,7 @@ RecordingGfxDevice& Device()
 {
     static RecordingGfxDevice* device = []
     {
+        Zemra::RegisterGfxDeviceStateStartup();
         InitializeMeshTestingObjectModel();
         auto* d = new RecordingGfxDevice;
         SetGfxDevice(d);

@@ -15,6 +15,7 @@
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/StartupOrAbort.h"
@@ -41,6 +42,7 @@ void StartEngine()
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
+    Zemra::RegisterGfxDeviceStateStartup();
     RunStartupOrAbort(StartupLevel::Objects);
     static RecordingGfxDevice device;
     SetGfxDevice(&device);
@@ -160,7 +162,7 @@ int main(int argc, char** argv)
     TextMeshGeneratorCache::Flush();
     if (Font* font = ChineseFont())
         DeleteObject(font);
-    StartupDriver::Shutdown();
     SetGfxDevice(nullptr);
+    StartupDriver::Shutdown();
     return 0;
 }

@@ -5,11 +5,13 @@
 // both paths is in the figure.
 
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +60,9 @@ struct Vertex
 // One context, one device, the materials and the mesh, made once for the process.
 struct Scene
 {
+    // The device areas' states (texture IDs and their native names; the OpenGL ES state) for the
+    // scene's device.
+    GfxDeviceAreaScope area{&RegisterGLESStateStartup};
     EGLSurfacelessContext context;
     std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::unique_ptr<GpuProgramCreationOutput>> outputs;
@@ -78,7 +83,6 @@ struct Scene
         SetLogOutputHook(Quiet);
         device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES30()));
         SetLogOutputHook(nullptr);
-        TextureIdMap::Init();
         FastPropertyName::Init("_MainTex");
         device->SetViewport(0, 0, 256, 256);
         std::mt19937 random(1);

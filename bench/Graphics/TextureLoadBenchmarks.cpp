@@ -8,6 +8,8 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -93,6 +95,8 @@ struct Fixture
     {
         RegisterSerializedFileStartup();
         RegisterGraphicsClasses();
+        Zemra::RegisterGfxDeviceStateStartup();
+        RegisterGLESStateStartup();
         RunStartupOrAbort(StartupLevel::Serialization);
         device = new BenchDevice;
         SetGfxDevice(device);
@@ -126,11 +130,11 @@ struct Fixture
     }
     ~Fixture()
     {
+        SetGfxDevice(nullptr);
         StartupDriver::Shutdown();
         for (const std::string& path : paths)
             std::remove(path.c_str());
         rmdir(folder.c_str());
-        SetGfxDevice(nullptr);
         delete device;
     }
 };
@@ -164,7 +168,6 @@ struct GLESScene
         SetLogOutputHook(FormatAndDrop);
         device.reset(CreateGfxDeviceGLES30());
         SetLogOutputHook(nullptr);
-        TextureIdMap::Init();
         cpu_set_t allowed;
         const int processors = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
         CreateJobScheduler(GetJobWorkerCountForProcessors(processors));

@@ -30,8 +30,8 @@
 
 namespace
 {
-// The engine at its game-code level with the mesh classes (whose start-up hands in the mesh
-// calls) and a time manager in its slot, and scripting started.
+// The engine started to its scripting level (the runtime and the engine API's step) with the
+// mesh classes (whose start-up hands in the mesh calls) and a time manager in its slot.
 void SetUp()
 {
     static bool done = false;
@@ -43,9 +43,10 @@ void SetUp()
     Zemra::RegisterShaderClasses();
     Zemra::RegisterCameraClasses();
     Zemra::RegisterFiltersClasses();
-    if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+    Zemra::RegisterScriptingStartup();
+    ZemraEngine::RegisterEngineApiStartup();
+    if (!StartupDriver::Run(StartupLevel::Scripting))
         std::abort();
-    ZemraEngine::RegisterScriptingApiClasses();
     auto* time = static_cast<Zemra::TimeManager*>(
         CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));
     SetGameManager(ManagerContext_TimeManager, time);

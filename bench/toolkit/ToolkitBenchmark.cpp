@@ -118,8 +118,7 @@ public:
                   Zemra::RegisterShaderStartup(shaders);
                   Zemra::RegisterCameraStartup();
                   Zemra::RegisterFiltersStartup();
-                  StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
-                                          &ZemraEngine::RegisterScriptingApiClasses, nullptr);
+                  ZemraEngine::RegisterEngineApiStartup();
                   RegisterToolkitCoreStartup();
                   StartupDriver::Register(StartupLevel::Scripting, "benchmark scripts", &RegisterBenchScripts,
                                           nullptr);

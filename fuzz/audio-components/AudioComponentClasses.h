@@ -47,7 +47,7 @@ inline void StartAudioComponentsOnce()
     static const bool s_Started = []
     {
         SettingsTesting::Set("audio.max_decoded_sample_bytes", "4194304");
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
+        AudioManager::SetOutput(AudioKit::kOutputManual, std::string());
         Zemra::RegisterAudioStartup();
         RunStartupOrAbort(StartupLevel::GameCode);
         Object* manager = CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault);

@@ -9,7 +9,7 @@
 //         bytes, filled in by Localization::Format.
 // The engine with the toolkit core's classes, the script runtime and a scripting manager
 // start once per process, the font with them; the layout's settings go back to their start
-// after each input, the localization table is dropped.
+// after each input, and each input's language and texts replace the last one's.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Fonts/FontStartup.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/ScriptedEngineOnce.h"
@@ -49,6 +50,8 @@ UIFont* StartOnce()
         Zemra::RegisterMonoClasses();
         Zemra::RegisterSettingsClasses();
         RegisterToolkitCoreStartup();
+        // The localization keeps its language in the player preferences, the device layer's.
+        RegisterDeviceStateStartup();
         WakeScriptingManagerWithoutErrors(
             RunScriptedFuzzEngine({zrt::kEngineAssemblyName, zrt::kGameAssemblyName}));
         return TextTesting::NewBitmapFont();
@@ -125,7 +128,6 @@ void Format(const std::string& rest)
     Localization::Set("Fuzz", Localization::TextDictionary{{"key", rest.substr(0, lineEnd)}});
     Localization::Format("key", arguments);
     Localization::Format("missing", arguments);
-    Localization::ResetClassState();
 }
 } // namespace
 

@@ -1,16 +1,32 @@
 // Localization texts: any bytes read as rows, as key = value lines and line by line, then loaded
-// as the table. The script runtime starts once per process (the table logs duplicate keys
-// through the engine API); each input's table is dropped again before the next one.
+// as the table. The toolkit core, whose run keeps the table, starts once per process with the
+// script runtime and the engine API (the table logs duplicate keys through it); each input's
+// table replaces the one before.
 
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
-#include "fuzz/ScriptRuntimeOnce.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "toolkit/Core/Text/ByteReader.h"
 #include "toolkit/Core/Text/Localization.h"
+#include "toolkit/Core/ToolkitCoreStartup.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
+void StartToolkitOnce()
+{
+    static const bool s_Started = []
+    {
+        RegisterScriptedEngineStartup();
+        RegisterToolkitCoreStartup();
+        return StartupDriver::Run(StartupLevel::Scripting);
+    }();
+    if (!s_Started)
+        std::abort();
+}
+
 // Text without control bytes reads back as itself: what the reader hands out is well-formed UTF-8.
 void CheckWellFormed(const std::string& text)
 {
@@ -31,7 +47,7 @@ bool HasEscapedLineFeed(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartScriptRuntimeOnce();
+    StartToolkitOnce();
     const std::vector<uint8_t> bytes(data, data + size);
 
     ByteReader rows(bytes);
@@ -61,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (++count > size + 1)
             __builtin_trap(); // every line consumes at least its terminator
 
-    Localization::LoadCSV(bytes.data(), bytes.size());
-    Localization::ResetClassState();
+    // Either answer is right for some input: the target looks for crashes and leaks.
+    static_cast<void>(Localization::LoadCSV(bytes.data(), bytes.size()));
     return 0;
 }

@@ -3,9 +3,11 @@
 // variants asked for (modes 1 to 3); with prefix choice 3 the rest is compiled as a library
 // and every function it lists is made. Programs compile on the stand-in device.
 
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
 #include "fuzz/FuzzTarget.h"
+#include "testing/StartupOrAbort.h"
 
 #include <memory>
 #include <string>
@@ -14,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static MetalDevice* s_Device = []
     {
+        // Once per process: the device areas' states, to the end of the process.
+        Zemra::RegisterGfxDeviceStateStartup();
+        RegisterMetalStateStartup();
+        RunStartupOrAbort(StartupLevel::Core);
         auto* device = new MetalDevice();
         GetMetalModuleState().device = device;
         return device;

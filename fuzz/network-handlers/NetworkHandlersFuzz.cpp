@@ -13,6 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStartup.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
@@ -28,7 +29,7 @@ void StartOnce()
 {
     static const bool s_Started = []
     {
-        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(kNetworkTransportKey, "in-process");
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
         return StartupDriver::Run(StartupLevel::GameCode);
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CreateObjectByClassId(ClassID(NetworkManager), 0, kMemBaseObject, CreateDefault));
     manager->AwakeAfterLoad(0);
     SetGameManager(ManagerContext_NetworkManager, manager);
-    NetKit::Peer peer;
+    NetKit::Peer peer{GetNetworkState()->inProcessNetwork};
     if (server)
     {
         if (!manager->InitializeServer(4, 0) || !peer.Startup(0, 0) ||

@@ -29,6 +29,7 @@
 #include "platform/net-kit/LightweightDatabase.h"
 #include "platform/net-kit/Peer.h"
 #include "testing/LogCapture.h"
+#include "testing/network-players/NetworkPlayerRecords.h"
 #include "testing/script-classes/EngineScriptClasses.h"
 
 #include <cstdlib>
@@ -126,7 +127,8 @@ const FuzzScene& StartFuzzScene()
         FuzzScene scene;
         RegisterNetworkStartup();
         Zemra::RegisterMonoClasses();
-        if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+        Zemra::RegisterScriptingStartup();
+        if (!StartupDriver::Run(StartupLevel::Scripting))
             std::abort();
         RegisterEngineScriptClasses();
         zrt::RegisterClasses<FuzzNetworkImage::FuzzRPCScript>();
@@ -147,7 +149,7 @@ const FuzzScene& StartFuzzScene()
         NetworkPlayerInfo caller;
         caller.playerID = 1;
         caller.address = kFuzzCaller;
-        scene.manager->GetPlayersForTests().push_back(caller);
+        NetworkPlayerRecords::Of(*scene.manager).push_back(caller);
         Zemra::GameObject* gameObject =
             Zemra::CreateGameObjectWithComponents("Networked", {"Transform", "NetworkView"});
         gameObject->QueryComponent<NetworkView>()->SetViewID(NetworkViewID::MakeSceneID(1));

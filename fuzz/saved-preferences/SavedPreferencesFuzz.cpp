@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t number = 0;
     float ratio = 0.0f;
     (void)SaveDate::ParseInt(text, number);
-    SaveDate::ParseFloat(text, ratio);
+    (void)SaveDate::ParseFloat(text, ratio);
     // What decodes writes back to a value that decodes to the same text.
     std::string key, again, back;
     if (!text.empty() && (!SaveDate::CalculateKey(name, key) || !AES::EncryptBase64(text, key, again) ||

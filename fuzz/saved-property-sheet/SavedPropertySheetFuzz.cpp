@@ -5,5 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    StartPropertyNamesOnce();
     return FuzzSavedPropertySheet(data, size);
 }

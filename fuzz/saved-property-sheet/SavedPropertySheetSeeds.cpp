@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
+#include "testing/shader-fuzz/ShaderFuzz.h"
 
 namespace
 {
@@ -15,6 +16,7 @@ std::vector<uint8_t> Write(ZemraPropertySheet& sheet)
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
+    StartPropertyNamesOnce();
     ZemraPropertySheet sheet;
     seeds.Add("empty", Write(sheet));
     sheet.m_Floats[FastPropertyName::Init("_Shininess")] = 0.9f;

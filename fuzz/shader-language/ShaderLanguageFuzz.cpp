@@ -4,12 +4,23 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "fuzz/FuzzTarget.h"
+#include "testing/StartupOrAbort.h"
 
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Once per process: the shader area's state, where the parse context lives, to the end of the
+    // process.
+    static const bool started = []
+    {
+        Zemra::RegisterShadersStateStartup();
+        RunStartupOrAbort(StartupLevel::Core);
+        return true;
+    }();
+    (void)started;
     if (size < 1)
         return -1;
     // Renderer kinds run 0..17.

@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/UIStartup.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/ScriptedEngineOnce.h"
@@ -230,9 +231,14 @@ inline UIGraphicsFuzzEngine& StartUIGraphicsFuzzEngine()
         Zemra::RegisterTagManagerStartup();
         Zemra::RegisterMonoClasses();
         Zemra::RegisterSettingsClasses();
+        // The runtime and the engine API start before the scripted UI, which subscribes to the
+        // API's static events (RunScriptedFuzzEngine's registration of them then adds nothing).
+        RegisterScriptedEngineStartup();
         RegisterScriptingUIStartup();
         // The input field pops key events and reads the copy buffer through it.
         Zemra::RegisterIMGUIStartup();
+        // The input field's on-screen keyboard is the shell's, below the device layer's state.
+        RegisterDeviceStateStartup();
         // The scripted UI's classes come with the scripting level.
         RunScriptedFuzzEngine({zrt::kEngineAssemblyName, ZemraUI::kUIAssemblyName})->AwakeAfterLoad(0);
 

@@ -24,6 +24,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellState.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "testing/SettingOverrides.h"
 
@@ -244,7 +245,8 @@ void SettleControls(UIGraphicsFuzzEngine& engine)
     if (keyboard != nullptr)
         keyboard->Destroy();
     keyboard = nullptr;
-    ShellKeyboardReset();
+    if (ShellState* shell = GetShellState())
+        shell->keyboard = ShellKeyboardState();
     GetInputEventQueue().EndFrame();
     SettingsTesting::Clear();
 }

@@ -1,6 +1,7 @@
 #include "game/DiceGame/DiceGameController.h"
 
 #include "base/Utilities/Log.h"
+#include "game/DiceGame/DiceScene.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -14,8 +15,6 @@ namespace DiceGame
 {
 namespace
 {
-DiceGameController* gDiceController = nullptr;
-
 // A member read through its text form: strings as they stand, numbers in decimal.
 std::string MemberText(const nlohmann::json& object, const char* key)
 {
@@ -119,7 +118,8 @@ bool DiceMessageBus::Dispatch(const std::string& eventName, std::optional<MsgID>
 DiceGameController::DiceGameController(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
-    gDiceController = this;
+    if (DiceGameController** slot = RunningDiceControllerSlot())
+        *slot = this;
     m_Bus.Add(this, {MsgID::LoggedInElsewhere});
     m_Bus.AddNamed(this, "QuitDiceGame");
 }
@@ -127,13 +127,14 @@ DiceGameController::DiceGameController(IDiceView& view, DiceMessageBus& bus, Dic
 DiceGameController::~DiceGameController()
 {
     m_Bus.Remove(this);
-    if (gDiceController == this)
-        gDiceController = nullptr;
+    if (DiceGameController** slot = RunningDiceControllerSlot(); slot != nullptr && *slot == this)
+        *slot = nullptr;
 }
 
 DiceGameController* DiceGameController::Instance()
 {
-    return gDiceController;
+    DiceGameController* const* slot = RunningDiceControllerSlot();
+    return slot != nullptr ? *slot : nullptr;
 }
 
 void DiceGameController::Start()

@@ -198,6 +198,8 @@ struct RunningScene
     zrt::WeakHandle<DiceQuitListener> quitListener;
     // The scene's behaviour that woke last; a weak hold: the scene's object keeps it alive.
     zrt::WeakHandle<DiceGameControllerBehaviour> behaviour;
+    // The controller made last and not yet gone; the scene's, or a test's.
+    DiceGameController* controller = nullptr;
     DiceKeysConnectionTest connectionTest;
 
     ~RunningScene() { StopDiceScene(); }
@@ -462,6 +464,11 @@ void DiceScene::Update(float deltaTime)
 DiceScene* RunningDiceScene()
 {
     return s_Dice != nullptr ? s_Dice->scene.get() : nullptr;
+}
+
+DiceGameController** RunningDiceControllerSlot()
+{
+    return s_Dice != nullptr ? &s_Dice->controller : nullptr;
 }
 
 DiceGameControllerBehaviour* RunningDiceBehaviour()

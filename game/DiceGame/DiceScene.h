@@ -79,6 +79,9 @@ DiceScene* RunningDiceScene();
 // game's state; null outside a run or once it is gone.
 DiceGameControllerBehaviour* RunningDiceBehaviour();
 void SetRunningDiceBehaviour(DiceGameControllerBehaviour* behaviour);
+// The slot of the controller made last and not yet gone (DiceGameController::Instance), in the
+// game's state; null outside a run, where a controller made is nobody's instance.
+DiceGameController** RunningDiceControllerSlot();
 // Starts the scene (a running one stops first): the router's frames, the lost connection,
 // failed payments, the clipboard's room numbers and the back key reach it until it stops.
 DiceScene& StartDiceScene();
@@ -87,7 +90,8 @@ void StopDiceScene();
 // too.
 void RegisterDiceSceneClasses();
 // The step "dice game state" (level Scripting): makes the game's state (the running scene,
-// its connection, the back key's listener, the developer keys' connection test); its clean-up
+// its controller, its connection, the back key's listener, the developer keys' connection
+// test); its clean-up
 // stops a scene still running and deletes it.
 void RegisterDiceGameStateStartup();
 // The developer keys' connection test (key 6); null outside a run.

@@ -312,7 +312,8 @@ void FivePanelController_Phone::OnOwnProps(const std::vector<std::string>& f)
 void FivePanelController_Phone::OnVipStatus(const std::vector<std::string>& f)
 {
     LogString("hall__158_查询玩家VIP状态");
-    ShopTables::ReadVipStatus(f);
+    if (!ShopTables::ReadVipStatus(f))
+        return; // a short reply leaves the status as it was
 }
 
 void FivePanelController_Phone::OnLoudSpeaker(const std::vector<std::string>& f)

@@ -39,7 +39,7 @@ public:
     // Numbers as stored: a decimal integer, or a float's text (also "NaN", "Infinity" and
     // "-Infinity"); the whole text must be the number.
     [[nodiscard]] static bool ParseInt(const std::string& text, int32_t& value);
-    static bool ParseFloat(const std::string& text, float& value);
+    [[nodiscard]] static bool ParseFloat(const std::string& text, float& value);
     // The text a float is stored as: up to seven significant digits, the shortest form
     // ("0.1", "1.5", "1E-05", "1.234568E+08", "Infinity", "NaN").
     static std::string FloatToText(float value);

@@ -854,8 +854,21 @@ void ResetLobbyBehaviours()
     TipsPanelBehaviour::tipsPanel = nullptr;
     LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
     QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
-    ResetThirdLoginPanel();
-    ResetRegisterPanels();
-    ResetShopPanel();
-    ResetPayChoicePanel();
+    ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
+    ThirdLoginPanelBehaviour::ThirdLoginUI = ThirdLoginPanelBehaviour::UIThirdLogin();
+    RegisterPanelBehaviour::RegisterUI = RegisterPanelBehaviour::UIRegister();
+    AnonymousTipsPanelBehaviour::AnonymousUI = AnonymousTipsPanelBehaviour::UIAnonymous();
+    AnonymousPanelBehaviour::AnonymousUI = AnonymousPanelBehaviour::AnonymousElement();
+    GetNamePanelBehaviour::UI = GetNamePanelBehaviour::UIGetName();
+    PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
+    for (auto* list : {&PropsPanelBehaviour::BuyButtonList, &PropsPanelBehaviour::List_BtnBuyProps,
+                       &PropsPanelBehaviour::List_Label_Tips, &PropsPanelBehaviour::List_BtnBuyScore,
+                       &PropsPanelBehaviour::List_BtnBuyVIP})
+        *list = nullptr;
+    PayChoicePanelBehaviour::PayChoiceUI = PayChoicePanelBehaviour::PayChoiceElement();
+    PayChoicePanelBehaviour::payChoicePanel = nullptr;
+    PayChoicePanelBehaviour::isOpenPayShowError = false;
+    PayChoicePanelBehaviour::sendPlugins = 1001;
+    BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
+    BuyTipsPanelBehaviour::Label_Tips = nullptr;
 }

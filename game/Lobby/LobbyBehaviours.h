@@ -225,4 +225,7 @@ private:
 };
 
 void RegisterLobbyClasses();
+// The panels' script-facing statics (their instances and widgets, the login, register, shop and
+// payment panels' among them) back to their start: the lobby's clean-up, and tests that use the
+// panels without the lobby's step.
 void ResetLobbyBehaviours();

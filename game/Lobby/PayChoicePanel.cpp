@@ -380,13 +380,3 @@ void RegisterPayChoiceClasses()
 {
     zrt::RegisterClasses<PayChoicePanelBehaviour, BuyTipsPanelBehaviour>();
 }
-
-void ResetPayChoicePanel()
-{
-    PayChoicePanelBehaviour::PayChoiceUI = PayChoicePanelBehaviour::PayChoiceElement();
-    PayChoicePanelBehaviour::payChoicePanel = nullptr;
-    PayChoicePanelBehaviour::isOpenPayShowError = false;
-    PayChoicePanelBehaviour::sendPlugins = 1001;
-    BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
-    BuyTipsPanelBehaviour::Label_Tips = nullptr;
-}

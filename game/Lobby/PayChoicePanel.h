@@ -98,4 +98,3 @@ public:
 };
 
 void RegisterPayChoiceClasses();
-void ResetPayChoicePanel();

@@ -457,11 +457,3 @@ void RegisterRegisterPanelClasses()
     zrt::RegisterClasses<RegisterPanelBehaviour, AnonymousTipsPanelBehaviour, AnonymousPanelBehaviour,
                          GetNamePanelBehaviour>();
 }
-
-void ResetRegisterPanels()
-{
-    RegisterPanelBehaviour::RegisterUI = RegisterPanelBehaviour::UIRegister();
-    AnonymousTipsPanelBehaviour::AnonymousUI = AnonymousTipsPanelBehaviour::UIAnonymous();
-    AnonymousPanelBehaviour::AnonymousUI = AnonymousPanelBehaviour::AnonymousElement();
-    GetNamePanelBehaviour::UI = GetNamePanelBehaviour::UIGetName();
-}

@@ -151,4 +151,3 @@ public:
 };
 
 void RegisterRegisterPanelClasses();
-void ResetRegisterPanels();

@@ -523,12 +523,3 @@ void RegisterShopClasses()
 {
     zrt::RegisterClasses<PropsPanelBehaviour>();
 }
-
-void ResetShopPanel()
-{
-    PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
-    for (auto* list : {&PropsPanelBehaviour::BuyButtonList, &PropsPanelBehaviour::List_BtnBuyProps,
-                       &PropsPanelBehaviour::List_Label_Tips, &PropsPanelBehaviour::List_BtnBuyScore,
-                       &PropsPanelBehaviour::List_BtnBuyVIP})
-        *list = nullptr;
-}

@@ -108,4 +108,3 @@ public:
 };
 
 void RegisterShopClasses();
-void ResetShopPanel();

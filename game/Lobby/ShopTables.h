@@ -15,5 +15,5 @@ namespace ShopTables
 // Reply 158 as its '%' fields: field 2 "1" makes the player a VIP (TaskClass::str_VIPStatus
 // "1") with field 3 his days left, another value not. True when the player is a VIP whose days
 // were read.
-bool ReadVipStatus(const std::vector<std::string>& fields);
+[[nodiscard]] bool ReadVipStatus(const std::vector<std::string>& fields);
 } // namespace ShopTables

@@ -274,9 +274,3 @@ void RegisterThirdLoginClasses()
 {
     zrt::RegisterClasses<ThirdLoginPanelBehaviour>();
 }
-
-void ResetThirdLoginPanel()
-{
-    ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
-    ThirdLoginPanelBehaviour::ThirdLoginUI = ThirdLoginPanelBehaviour::UIThirdLogin();
-}

@@ -87,4 +87,3 @@ public:
 };
 
 void RegisterThirdLoginClasses();
-void ResetThirdLoginPanel();

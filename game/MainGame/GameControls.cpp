@@ -329,10 +329,8 @@ void GamePanelController_Phone::OpenShop(bool propsPage)
         LobbyWidgets::SetToggle(PropsPanelBehaviour::PropsUI.Toggle_GameProps, true);
         PropsPanelBehaviour::OnToggle_GamePropsClick(nullptr);
     }
-    int64_t total = 0;
-    int64_t today = 0;
-    RoundTexts::ParseInt64(UserInfo::str_Game_lastTotalScore, total);
-    RoundTexts::ParseInt64(UserInfo::str_Game_lastTodayScore, today);
+    const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore);
+    const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore);
     PropsPanelBehaviour::ShowPoints(std::to_string(total - today));
 }
 
@@ -353,8 +351,7 @@ void GamePanelController_Phone::OnBtn_MyBankClick(GameObject*)
 
 void GamePanelController_Phone::OnBtn_ClubDoleClick(GameObject*)
 {
-    int64_t guild = 0;
-    RoundTexts::ParseInt64(ClubClass::str_ClubMsgRet, guild);
+    const int64_t guild = RoundTexts::LeadingInt64OrZero(ClubClass::str_ClubMsgRet);
     if (guild <= 0)
     {
         gameClass.str_errorCause = zrt::String::New("1001");

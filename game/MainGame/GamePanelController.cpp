@@ -246,9 +246,7 @@ constexpr E kSuperBets[] = {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E:
 
 int64_t TextNumber(const std::string& text)
 {
-    int64_t value = 0;
-    RoundTexts::ParseInt64(text, value);
-    return value;
+    return RoundTexts::LeadingInt64OrZero(text);
 }
 
 zrt::String* Text(const std::string& text)

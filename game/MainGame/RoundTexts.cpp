@@ -135,6 +135,16 @@ bool ParseInt64(const std::string& text, int64_t& value)
     return ParseWholeInteger(text, value);
 }
 
+int64_t LeadingInt64OrZero(const std::string& text)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    int64_t value = 0;
+    return std::from_chars(first, last, value).ec == std::errc() ? value : 0;
+}
+
 bool GetInitPieces(const std::string& text, std::vector<PStruct>& pieces)
 {
     // Row j, column i.

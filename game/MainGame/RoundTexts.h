@@ -46,7 +46,10 @@ std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
 [[nodiscard]] bool ParseInt32(const std::string& text, int32_t& value);
 // The same, where a text that is no such number counts as 0 (a label's or cell's number).
 int32_t ParseInt32OrZero(const std::string& text);
-bool ParseInt64(const std::string& text, int64_t& value);
+[[nodiscard]] bool ParseInt64(const std::string& text, int64_t& value);
+// The number a text starts with (after an optional '+'), 0 when it starts with none: the
+// scores and guild answers the panels show.
+int64_t LeadingInt64OrZero(const std::string& text);
 
 // The starting layout: rows split on ';' from the bottom, types on ',' from column 0.
 bool GetInitPieces(const std::string& text, std::vector<PStruct>& pieces);

@@ -1,5 +1,6 @@
 #include "game/Net/SocketClass.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StringUtilities.h"
@@ -494,6 +495,7 @@ bool SocketClass::StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _
 
 void SocketClass::Update()
 {
+    ASSERT_MAIN_THREAD("SocketClass::Update");
     GetOneConnect();
     GetOnecMsg();
     GetOnecColse();

@@ -1,5 +1,6 @@
 #include "game/Net/SocketWork.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/AndroidEvent.h"
@@ -171,6 +172,7 @@ std::shared_ptr<SocketClass::SocketClass> SocketWork::PySocket()
 
 void SocketWork::Update()
 {
+    ASSERT_MAIN_THREAD("SocketWork::Update");
     NetConnection* net = Connection();
     if (net == nullptr)
         return;

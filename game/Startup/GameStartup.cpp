@@ -92,8 +92,7 @@ void RegisterGameStartup()
     DeclareGameSeams();
     // The engine API's class records, once the runtime is up (the player's scripting step
     // runs first), before the game's classes that derive from them.
-    StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
-                            &ZemraEngine::RegisterScriptingApiClasses, nullptr);
+    ZemraEngine::RegisterEngineApiStartup();
     // The toolkit's classes, which the game's derive from and hold.
     RegisterToolkitInteractionStartup();
     RegisterFrameworkStartup();

@@ -339,8 +339,6 @@ using RolloffCallback = float (*)(Channel channel, float distance);
 // Allocation routines for every kit allocation (16-byte aligned requests). Only while no
 // system exists; null callbacks restore the C library.
 Result Memory_Initialize(MemoryAllocCallback alloc, MemoryReallocCallback realloc, MemoryFreeCallback free);
-// The output new systems start with (normally kOutputAutoDetect; tests pick kOutputManual).
-void SetDefaultOutputType(OutputType type);
 // Accepted for callers that pass one; the kit writes no debug output.
 Result Debug_SetLevel(int level);
 

@@ -21,7 +21,6 @@ namespace AudioKit
 void* KitAlloc(size_t size, MemoryType type);
 void KitFree(void* ptr, MemoryType type);
 bool AnySystemAlive();
-OutputType DefaultOutputType();
 void NoteSystemCreated();
 void NoteSystemReleased();
 

@@ -13,7 +13,6 @@ namespace
 MemoryAllocCallback g_Alloc = nullptr;
 MemoryFreeCallback g_Free = nullptr;
 std::atomic<int> g_Systems{0};
-std::atomic<int> g_DefaultOutput{kOutputAutoDetect};
 } // namespace
 
 // The kit allocates fixed-size blocks and never reallocates, so `realloc` is accepted
@@ -62,15 +61,6 @@ void NoteSystemCreated()
 void NoteSystemReleased()
 {
     g_Systems.fetch_sub(1);
-}
-
-void SetDefaultOutputType(OutputType type)
-{
-    g_DefaultOutput.store(type);
-}
-OutputType DefaultOutputType()
-{
-    return static_cast<OutputType>(g_DefaultOutput.load());
 }
 
 Result Debug_SetLevel(int)

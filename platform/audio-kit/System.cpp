@@ -60,7 +60,6 @@ Result System_Create(System** system)
 
 SystemImpl::SystemImpl()
 {
-    output = DefaultOutputType();
     mostDecodedSampleBytes = MostDecodedSampleBytesSetting();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/crash-report/CrashReportKit.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <atomic>
 #include <csignal>
@@ -24,8 +25,8 @@ struct PreparedReport
     char user[CrashReportKit::kMaxUserInfo + 1];
 };
 
-// The kit's one record. Signal handlers belong to the process, so this does too: Reset gives
-// the signals back and forgets the rest.
+// The kit's one record. Signal handlers belong to the process, so this does too: the step's
+// clean-up gives the signals back and forgets the rest.
 struct CrashReportState
 {
     std::mutex lock;
@@ -117,6 +118,21 @@ void InstallHandlers(CrashReportState& state)
         sigaction(kFatalSignals[i], &action, &state.previousHandlers[i]);
     state.handlersInstalled = true;
 }
+
+void ForgetReport()
+{
+    CrashReportState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.handlersInstalled)
+    {
+        for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+            sigaction(kFatalSignals[i], &state.previousHandlers[i], nullptr);
+        state.handlersInstalled = false;
+    }
+    state.reportSlot.store(-1);
+    state.userInfo.clear();
+    state.initialized = false;
+}
 } // namespace
 
 namespace CrashReportKit
@@ -161,18 +177,8 @@ bool IsInitialized()
     return state.initialized;
 }
 
-void Reset()
+void RegisterCrashReportStartup()
 {
-    CrashReportState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.handlersInstalled)
-    {
-        for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-            sigaction(kFatalSignals[i], &state.previousHandlers[i], nullptr);
-        state.handlersInstalled = false;
-    }
-    state.reportSlot.store(-1);
-    state.userInfo.clear();
-    state.initialized = false;
+    StartupDriver::Register(StartupLevel::Core, "crash report", nullptr, &ForgetReport);
 }
 } // namespace CrashReportKit

@@ -20,7 +20,9 @@ std::string GetUserInfo();
 // file.
 void Init(const std::string& reportPath);
 bool IsInitialized();
-// Forgets the user information and the initialised state and gives the fatal signals back to
-// their earlier handlers (tests and player shutdown).
-void Reset();
+// Registers the Core-level step "crash report": nothing at start-up; its clean-up gives the fatal
+// signals back to their earlier handlers and forgets the report file, the user information and
+// the initialised state, so a second start finds none of them. The record the signal handler
+// reads itself stays for the process (a fatal signal may come at any time).
+void RegisterCrashReportStartup();
 } // namespace CrashReportKit

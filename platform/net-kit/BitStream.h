@@ -45,13 +45,13 @@ public:
     // The inverse of WriteBits: the bitCount % 8 trailing bits land in the low bits of the
     // last byte, whose other bits are cleared.
     [[nodiscard]] bool ReadBits(uint8_t* data, uint32_t bitCount);
-    bool ReadBytes(uint8_t* data, size_t byteCount);
+    [[nodiscard]] bool ReadBytes(uint8_t* data, size_t byteCount);
     [[nodiscard]] bool Read(uint8_t& value);
-    bool Read(uint16_t& value);
+    [[nodiscard]] bool Read(uint16_t& value);
     [[nodiscard]] bool Read(int32_t& value);
-    bool Read(uint32_t& value);
+    [[nodiscard]] bool Read(uint32_t& value);
     [[nodiscard]] bool Read(uint64_t& value);
-    bool Read(float& value);
+    [[nodiscard]] bool Read(float& value);
     // Moves the read position on by bitCount bits; false (and no move) past the end.
     bool IgnoreBits(size_t bitCount);
     bool SetReadOffset(size_t bitOffset);

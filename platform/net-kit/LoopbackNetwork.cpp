@@ -4,12 +4,6 @@
 
 namespace NetKit
 {
-LoopbackNetwork& LoopbackNetwork::Default()
-{
-    static LoopbackNetwork s_Network;
-    return s_Network;
-}
-
 bool LoopbackNetwork::Attach(LoopbackTransport& transport, uint16_t& port)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

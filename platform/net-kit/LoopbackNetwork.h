@@ -3,6 +3,7 @@
 // its own port, and a message sent is at once in the receiver's queue, in order. Connection
 // set-up and tear-down produce the kit's notices as a remote system would. The network and
 // each peer's connections are guarded by mutexes, so peers may be used from several threads.
+// Whoever makes peers on one owns the network; it outlives them.
 
 #include "platform/net-kit/PeerTransport.h"
 
@@ -17,9 +18,6 @@ class LoopbackTransport;
 class LoopbackNetwork
 {
 public:
-    // The network of in-process peers made without a network named.
-    static LoopbackNetwork& Default();
-
     // Registers the transport at port (0: the next free one from 40000); false when taken.
     bool Attach(LoopbackTransport& transport, uint16_t& port);
     void Detach(LoopbackTransport& transport);

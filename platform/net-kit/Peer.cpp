@@ -1,6 +1,5 @@
 #include "platform/net-kit/Peer.h"
 
-#include "base/Utilities/Settings.h"
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/UdpTransport.h"
 
@@ -81,13 +80,7 @@ void WriteRPCMessage(BitStream& out, const std::string& name, const BitStream* a
         out.WriteBytes(arguments->GetData(), arguments->GetNumberOfBytesUsed());
 }
 
-Peer::Peer() : m_Guid(NewGuid())
-{
-    if (Settings::GetString(kTransportKey, "udp") == "in-process")
-        m_Transport = std::make_unique<LoopbackTransport>(LoopbackNetwork::Default(), m_Guid);
-    else
-        m_Transport = std::make_unique<UdpTransport>(m_Guid);
-}
+Peer::Peer() : m_Guid(NewGuid()), m_Transport(std::make_unique<UdpTransport>(m_Guid)) {}
 
 Peer::Peer(LoopbackNetwork& network)
     : m_Guid(NewGuid()), m_Transport(std::make_unique<LoopbackTransport>(network, m_Guid))
@@ -223,7 +216,8 @@ std::string Peer::HandleRPCPacket(const uint8_t* data, size_t length, const Syst
     if (argumentBytes * 8 > stream.GetNumberOfUnreadBits())
         return "Remote call message ends inside the arguments of '" + name + "'";
     std::vector<uint8_t> arguments(argumentBytes);
-    stream.ReadBytes(arguments.data(), arguments.size());
+    if (!stream.ReadBytes(arguments.data(), arguments.size()))
+        return "Remote call message ends inside the arguments of '" + name + "'";
     auto it = m_RPCs.find(name);
     if (it == m_RPCs.end())
         return "Remote call '" + name + "' is not registered";

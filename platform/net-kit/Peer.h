@@ -43,10 +43,7 @@ void WriteRPCMessage(BitStream& out, const std::string& name, const BitStream* a
 class Peer
 {
 public:
-    // The setting that chooses the transport of peers made without a network named: "udp"
-    // (the default) or "in-process" (LoopbackNetwork::Default()).
-    static constexpr const char* kTransportKey = "network.transport";
-
+    // A peer over UDP between processes; one on the in-process network.
     Peer();
     explicit Peer(LoopbackNetwork& network);
     ~Peer();

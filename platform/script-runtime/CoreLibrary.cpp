@@ -9,10 +9,16 @@ namespace zrt
 {
 namespace
 {
-CoreClasses g_Core{};
-// 0 not registered, 1 being registered (by the thread holding the registration
-// lock), 2 registered.
-std::atomic<int> g_CoreState{0};
+// The core library's class records, made once per process (class records outlive every run) by
+// the first ask.
+struct CoreLibraryRecord
+{
+    CoreClasses classes{};
+    // 0 not registered, 1 being registered (by the thread holding the registration lock), 2
+    // registered.
+    std::atomic<int> state{0};
+};
+constinit CoreLibraryRecord g_Core{};
 
 // The C++ type of plain System.Object instances.
 class PlainObject : public Object
@@ -30,7 +36,8 @@ Class* MakeCoreClass(const char* nameSpace, const char* name, detail::ClassKind 
 
 Class* MakePrimitive(const char* name, ElementType code, int32_t size)
 {
-    Class* klass = MakeCoreClass("System", name, detail::ClassKind::Struct, 16 + size, g_Core.valueType);
+    Class* klass =
+        MakeCoreClass("System", name, detail::ClassKind::Struct, 16 + size, g_Core.classes.valueType);
     klass->m_Type.code = klass->m_ByRefType.code = code;
     klass->m_HasReferences = false;
     return klass;
@@ -48,17 +55,17 @@ void RegisterListDefinition()
 
     // The open definition cannot be instantiated; its instances (List<T>) carry the
     // same field layout: _items at 16, _size at 24, _version at 28.
-    Class* definition =
-        MakeCoreClass("System.Collections.Generic", "List`1", detail::ClassKind::Class, 32, g_Core.object);
+    Class* definition = MakeCoreClass("System.Collections.Generic", "List`1", detail::ClassKind::Class, 32,
+                                      g_Core.classes.object);
     definition->m_Type.code = definition->m_ByRefType.code = kTypeGenericInst;
-    detail::AddField(definition, "DefaultCapacity", g_Core.int32->GetType(), 0,
+    detail::AddField(definition, "DefaultCapacity", g_Core.classes.int32->GetType(), 0,
                      const_cast<int32_t*>(&kListDefaultCapacity),
                      kFieldPrivate | kFieldStatic | kFieldLiteral);
     detail::AddField(definition, "_items", parameter->GetArrayClass(1)->GetType(), 16, nullptr,
                      kFieldPrivate);
-    detail::AddField(definition, "_size", g_Core.int32->GetType(), 24, nullptr, kFieldPrivate);
-    detail::AddField(definition, "_version", g_Core.int32->GetType(), 28, nullptr, kFieldPrivate);
-    g_Core.listDefinition = definition;
+    detail::AddField(definition, "_size", g_Core.classes.int32->GetType(), 24, nullptr, kFieldPrivate);
+    detail::AddField(definition, "_version", g_Core.classes.int32->GetType(), 28, nullptr, kFieldPrivate);
+    g_Core.classes.listDefinition = definition;
 }
 } // namespace
 
@@ -135,73 +142,85 @@ namespace
 void RegisterCoreLibrary()
 {
     using detail::ClassKind;
-    g_Core.object = MakeCoreClass("System", "Object", ClassKind::Class, 16, nullptr,
-                                  [](void* memory) { ::new (memory) PlainObject; });
-    g_Core.object->m_Type.code = g_Core.object->m_ByRefType.code = kTypeObject;
-    g_Core.valueType = MakeCoreClass("System", "ValueType", ClassKind::Class, 16, g_Core.object);
-    g_Core.valueType->m_Flags |= kTypeAbstract;
-    g_Core.enumClass = MakeCoreClass("System", "Enum", ClassKind::Class, 16, g_Core.valueType);
-    g_Core.enumClass->m_Flags |= kTypeAbstract;
+    CoreClasses& core = g_Core.classes;
+    core.object = MakeCoreClass("System", "Object", ClassKind::Class, 16, nullptr,
+                                [](void* memory) { ::new (memory) PlainObject; });
+    core.object->m_Type.code = core.object->m_ByRefType.code = kTypeObject;
+    core.valueType = MakeCoreClass("System", "ValueType", ClassKind::Class, 16, core.object);
+    core.valueType->m_Flags |= kTypeAbstract;
+    core.enumClass = MakeCoreClass("System", "Enum", ClassKind::Class, 16, core.valueType);
+    core.enumClass->m_Flags |= kTypeAbstract;
 
-    g_Core.voidClass = MakePrimitive("Void", kTypeVoid, 0);
-    g_Core.boolean = MakePrimitive("Boolean", kTypeBoolean, 1);
-    g_Core.charClass = MakePrimitive("Char", kTypeChar, 2);
-    g_Core.sbyte = MakePrimitive("SByte", kTypeI1, 1);
-    g_Core.byte = MakePrimitive("Byte", kTypeU1, 1);
-    g_Core.int16 = MakePrimitive("Int16", kTypeI2, 2);
-    g_Core.uint16 = MakePrimitive("UInt16", kTypeU2, 2);
-    g_Core.int32 = MakePrimitive("Int32", kTypeI4, 4);
-    g_Core.uint32 = MakePrimitive("UInt32", kTypeU4, 4);
-    g_Core.int64 = MakePrimitive("Int64", kTypeI8, 8);
-    g_Core.uint64 = MakePrimitive("UInt64", kTypeU8, 8);
-    g_Core.single = MakePrimitive("Single", kTypeR4, 4);
-    g_Core.doubleClass = MakePrimitive("Double", kTypeR8, 8);
-    g_Core.intPtr = MakePrimitive("IntPtr", kTypeI, int32_t(sizeof(void*)));
+    struct Primitive
+    {
+        Class* CoreClasses::*slot;
+        const char* name;
+        ElementType code;
+        int32_t size;
+    };
+    const Primitive primitives[] = {
+        {&CoreClasses::voidClass, "Void", kTypeVoid, 0},
+        {&CoreClasses::boolean, "Boolean", kTypeBoolean, 1},
+        {&CoreClasses::charClass, "Char", kTypeChar, 2},
+        {&CoreClasses::sbyte, "SByte", kTypeI1, 1},
+        {&CoreClasses::byte, "Byte", kTypeU1, 1},
+        {&CoreClasses::int16, "Int16", kTypeI2, 2},
+        {&CoreClasses::uint16, "UInt16", kTypeU2, 2},
+        {&CoreClasses::int32, "Int32", kTypeI4, 4},
+        {&CoreClasses::uint32, "UInt32", kTypeU4, 4},
+        {&CoreClasses::int64, "Int64", kTypeI8, 8},
+        {&CoreClasses::uint64, "UInt64", kTypeU8, 8},
+        {&CoreClasses::single, "Single", kTypeR4, 4},
+        {&CoreClasses::doubleClass, "Double", kTypeR8, 8},
+        {&CoreClasses::intPtr, "IntPtr", kTypeI, int32_t(sizeof(void*))},
+    };
+    for (const Primitive& primitive : primitives)
+        core.*primitive.slot = MakePrimitive(primitive.name, primitive.code, primitive.size);
 
-    g_Core.string =
-        MakeCoreClass("System", "String", ClassKind::Class, int32_t(String::kCharsOffset), g_Core.object);
-    g_Core.string->m_Type.code = g_Core.string->m_ByRefType.code = kTypeString;
-    g_Core.string->m_IsString = true;
-    g_Core.string->m_HasReferences = false;
-    g_Core.string->m_Flags |= kTypeSealed;
-    g_Core.array =
-        MakeCoreClass("System", "Array", ClassKind::Class, int32_t(ArrayBase::kDataOffset), g_Core.object);
-    g_Core.array->m_Flags |= kTypeAbstract;
+    core.string =
+        MakeCoreClass("System", "String", ClassKind::Class, int32_t(String::kCharsOffset), core.object);
+    core.string->m_Type.code = core.string->m_ByRefType.code = kTypeString;
+    core.string->m_IsString = true;
+    core.string->m_HasReferences = false;
+    core.string->m_Flags |= kTypeSealed;
+    core.array =
+        MakeCoreClass("System", "Array", ClassKind::Class, int32_t(ArrayBase::kDataOffset), core.object);
+    core.array->m_Flags |= kTypeAbstract;
 
-    g_Core.systemType = ClassOf<SystemType>();
-    g_Core.attribute = ClassOf<Attribute>();
-    g_Core.delegate = ClassOf<Delegate>();
-    g_Core.multicastDelegate = ClassOf<MulticastDelegate>();
-    g_Core.exception = ClassOf<Exception>();
-    g_Core.systemException = ClassOf<SystemException>();
-    g_Core.nullReferenceException = ClassOf<NullReferenceException>();
-    g_Core.argumentException = ClassOf<ArgumentException>();
-    g_Core.argumentOutOfRangeException = ClassOf<ArgumentOutOfRangeException>();
-    g_Core.indexOutOfRangeException = ClassOf<IndexOutOfRangeException>();
-    g_Core.invalidCastException = ClassOf<InvalidCastException>();
-    g_Core.invalidOperationException = ClassOf<InvalidOperationException>();
-    g_Core.notSupportedException = ClassOf<NotSupportedException>();
-    g_Core.missingMethodException = ClassOf<MissingMethodException>();
-    g_Core.overflowException = ClassOf<OverflowException>();
-    g_Core.securityException = ClassOf<SecurityException>();
-    g_Core.ienumerator = ClassOf<IEnumerator>();
-    g_Core.idisposable = ClassOf<IDisposable>();
+    core.systemType = ClassOf<SystemType>();
+    core.attribute = ClassOf<Attribute>();
+    core.delegate = ClassOf<Delegate>();
+    core.multicastDelegate = ClassOf<MulticastDelegate>();
+    core.exception = ClassOf<Exception>();
+    core.systemException = ClassOf<SystemException>();
+    core.nullReferenceException = ClassOf<NullReferenceException>();
+    core.argumentException = ClassOf<ArgumentException>();
+    core.argumentOutOfRangeException = ClassOf<ArgumentOutOfRangeException>();
+    core.indexOutOfRangeException = ClassOf<IndexOutOfRangeException>();
+    core.invalidCastException = ClassOf<InvalidCastException>();
+    core.invalidOperationException = ClassOf<InvalidOperationException>();
+    core.notSupportedException = ClassOf<NotSupportedException>();
+    core.missingMethodException = ClassOf<MissingMethodException>();
+    core.overflowException = ClassOf<OverflowException>();
+    core.securityException = ClassOf<SecurityException>();
+    core.ienumerator = ClassOf<IEnumerator>();
+    core.idisposable = ClassOf<IDisposable>();
     RegisterListDefinition();
-    g_Core.coroutineIterator = ClassOf<CoroutineIterator>();
+    core.coroutineIterator = ClassOf<CoroutineIterator>();
 }
 } // namespace
 
 const CoreClasses& GetCoreClasses()
 {
-    if (g_CoreState.load(std::memory_order_acquire) == 2)
-        return g_Core;
+    if (g_Core.state.load(std::memory_order_acquire) == 2)
+        return g_Core.classes;
     detail::RegistrationLock lock;
-    if (g_CoreState.load(std::memory_order_acquire) != 0)
-        return g_Core; // registered, or being registered by this very thread
-    g_CoreState.store(1, std::memory_order_release);
+    if (g_Core.state.load(std::memory_order_acquire) != 0)
+        return g_Core.classes; // registered, or being registered by this very thread
+    g_Core.state.store(1, std::memory_order_release);
     RegisterCoreLibrary();
-    g_CoreState.store(2, std::memory_order_release);
-    return g_Core;
+    g_Core.state.store(2, std::memory_order_release);
+    return g_Core.classes;
 }
 
 void RaiseListIndexOutOfRange()

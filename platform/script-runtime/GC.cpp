@@ -2,6 +2,7 @@
 
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/SanitizerBuild.h"
 #include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/Exception.h"
 #include "platform/script-runtime/RuntimeInternal.h"
@@ -23,14 +24,6 @@ namespace zrt
 {
 namespace
 {
-std::atomic<bool> g_Initialized{false};
-
-std::mutex& InitMutex()
-{
-    static std::mutex s_Mutex;
-    return s_Mutex;
-}
-
 void FinalizerCallback(void* object, void*)
 {
     try
@@ -62,14 +55,8 @@ void FinalizerCallback(void* object, void*)
 // lists with the other threads stopped is ordered by signals that the race detector cannot follow.
 namespace
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(ZEMRA_THREAD_SANITIZER)
 constexpr bool kThreadCaches = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadCaches = false;
-#else
-constexpr bool kThreadCaches = true;
-#endif
 #else
 constexpr bool kThreadCaches = true;
 #endif
@@ -86,12 +73,22 @@ struct AllocationCache
     AllocationCache* next = nullptr;
 };
 
-// Every thread's cache. Linked, unlinked and walked only under the collector's allocation lock.
-AllocationCache* g_Caches = nullptr;
-// What the collector pushed before (the thread stacks); called after the lists are marked.
-GC_push_other_roots_proc g_PushOtherRoots = nullptr;
-// The byte the collector adds at the end of every object (0 or 1), read at start-up.
-size_t g_ExtraBytes = 1;
+// The collector's record: it starts once per process and cannot be stopped, so this outlives
+// every run.
+struct CollectorRecord
+{
+    // Held while the collector starts; `initialized` is set once it has.
+    std::mutex startMutex;
+    std::atomic<bool> initialized{false};
+    // Every thread's cache. Linked, unlinked and walked only under the collector's allocation
+    // lock.
+    AllocationCache* caches = nullptr;
+    // What the collector pushed before (the thread stacks); called after the lists are marked.
+    GC_push_other_roots_proc pushOtherRoots = nullptr;
+    // The byte the collector adds at the end of every object (0 or 1), read at start-up.
+    size_t extraBytes = 1;
+};
+constinit CollectorRecord g_Collector;
 
 constinit thread_local AllocationCache* t_Cache = nullptr;
 // Set once this thread's cache has ended (the thread is ending): from then on the general path.
@@ -99,29 +96,29 @@ constinit thread_local bool t_CacheEnded = false;
 
 void GC_CALLBACK MarkCachedObjects()
 {
-    for (AllocationCache* cache = g_Caches; cache; cache = cache->next)
+    for (AllocationCache* cache = g_Collector.caches; cache; cache = cache->next)
         for (void* const* lists : cache->lists)
             for (size_t granules = 1; granules <= kCachedGranules; ++granules)
                 for (void* object = lists[granules]; object; object = *static_cast<void**>(object))
                     GC_set_mark_bit(object);
-    if (g_PushOtherRoots)
-        g_PushOtherRoots();
+    if (g_Collector.pushOtherRoots)
+        g_Collector.pushOtherRoots();
 }
 
 void* LinkCache(void* data)
 {
     AllocationCache* cache = static_cast<AllocationCache*>(data);
-    cache->next = g_Caches;
-    if (g_Caches)
-        g_Caches->previous = cache;
-    g_Caches = cache;
+    cache->next = g_Collector.caches;
+    if (g_Collector.caches)
+        g_Collector.caches->previous = cache;
+    g_Collector.caches = cache;
     return nullptr;
 }
 
 void* UnlinkCache(void* data)
 {
     AllocationCache* cache = static_cast<AllocationCache*>(data);
-    (cache->previous ? cache->previous->next : g_Caches) = cache->next;
+    (cache->previous ? cache->previous->next : g_Collector.caches) = cache->next;
     if (cache->next)
         cache->next->previous = cache->previous;
     return nullptr;
@@ -147,11 +144,11 @@ void StartThreadCaches()
 {
     if (!kThreadCaches)
         return;
-    g_ExtraBytes = GC_get_all_interior_pointers() ? 1 : 0;
+    g_Collector.extraBytes = GC_get_all_interior_pointers() ? 1 : 0;
     GC_call_with_alloc_lock(
         [](void*) -> void*
         {
-            g_PushOtherRoots = GC_get_push_other_roots();
+            g_Collector.pushOtherRoots = GC_get_push_other_roots();
             GC_set_push_other_roots(&MarkCachedObjects);
             return nullptr;
         },
@@ -199,8 +196,8 @@ void* AllocateGeneral(size_t size, bool scanned)
 void Initialize()
 {
     {
-        std::lock_guard<std::mutex> lock(InitMutex());
-        if (g_Initialized.load(std::memory_order_acquire))
+        std::lock_guard<std::mutex> lock(g_Collector.startMutex);
+        if (g_Collector.initialized.load(std::memory_order_acquire))
             return;
         // As many markers as cores the process may run on, the initiating thread included: by
         // default the collector counts every core of the machine, and under a narrower
@@ -214,19 +211,19 @@ void Initialize()
         // Finalizers wait for RunFinalizers on the main thread.
         GC_set_finalize_on_demand(1);
         StartThreadCaches();
-        g_Initialized.store(true, std::memory_order_release);
+        g_Collector.initialized.store(true, std::memory_order_release);
     }
     GetCoreClasses();
 }
 
 bool IsInitialized()
 {
-    return g_Initialized.load(std::memory_order_acquire);
+    return g_Collector.initialized.load(std::memory_order_acquire);
 }
 
 void detail::EnsureInitialized()
 {
-    if (!g_Initialized.load(std::memory_order_acquire))
+    if (!g_Collector.initialized.load(std::memory_order_acquire))
         Initialize();
 }
 
@@ -249,7 +246,7 @@ size_t GetFreeBytes()
 void* detail::AllocateObjectMemory(size_t size, bool scanned)
 {
     void* memory;
-    const size_t granules = (size + g_ExtraBytes + kGranuleBytes - 1) / kGranuleBytes;
+    const size_t granules = (size + g_Collector.extraBytes + kGranuleBytes - 1) / kGranuleBytes;
     AllocationCache* cache = t_Cache;
     if (kThreadCaches && granules <= kCachedGranules &&
         (cache || (IsInitialized() && (cache = ThreadCache())))) [[likely]]

@@ -15,14 +15,11 @@ namespace zrt
 {
 namespace
 {
-std::recursive_mutex& RegistrationMutex()
-{
-    static std::recursive_mutex s_Mutex;
-    return s_Mutex;
-}
-
+// The images and class records of the process (they outlive every run: script classes register
+// once per process), with the lock registration holds.
 struct Registry
 {
+    std::recursive_mutex mutex;
     std::vector<Image*> images;
     std::vector<Class*> allClasses;
     // (definition, argument class) -> the closed instance (List`1 and script generics)
@@ -33,6 +30,11 @@ Registry& GetRegistry()
 {
     static Registry* s_Registry = new Registry();
     return *s_Registry;
+}
+
+std::recursive_mutex& RegistrationMutex()
+{
+    return GetRegistry().mutex;
 }
 
 const char* UnqualifiedName(const char* name)

@@ -3,6 +3,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/Settings.h"
+#include "platform/shell/ShellState.h"
 #include "platform/shell/VideoFile.h"
 
 #include <algorithm>
@@ -96,17 +97,10 @@ std::vector<CaptureDevice> FindDevices()
     return devices;
 }
 
-CameraCaptureFrameHandler& FrameHandler()
+CameraCaptureFrameHandler FrameHandler()
 {
-    static CameraCaptureFrameHandler handler = nullptr;
-    return handler;
-}
-
-// Every capture made and not yet stopped, so that the pump reaches them.
-std::vector<CameraCaptureController*>& Captures()
-{
-    static std::vector<CameraCaptureController*> captures;
-    return captures;
+    const ShellState* shell = GetShellState();
+    return shell != nullptr ? shell->captureFrameHandler : nullptr;
 }
 
 uint8_t Clamp255(int value)
@@ -289,7 +283,8 @@ struct CameraCaptureController
 
 void SetCameraCaptureFrameHandler(CameraCaptureFrameHandler handler)
 {
-    FrameHandler() = handler;
+    if (ShellState* shell = GetShellState())
+        shell->captureFrameHandler = handler;
 }
 
 void DeclareCameraCaptureSeams()
@@ -310,6 +305,9 @@ void ZemraEnumerateVideoCaptureDevices(VideoCaptureDeviceCallback callback, void
 CameraCaptureController* ZemraCameraCaptureInit(int32_t index, int32_t width, int32_t height, int32_t fps,
                                                 void* record)
 {
+    ShellState* shell = GetShellState();
+    if (shell == nullptr)
+        return nullptr;
     const std::vector<CaptureDevice> devices = FindDevices();
     if (index < 0 || size_t(index) >= devices.size())
         return nullptr;
@@ -341,7 +339,7 @@ CameraCaptureController* ZemraCameraCaptureInit(int32_t index, int32_t width, in
         controller->height = controller->video.height;
     }
     controller->frame.assign(size_t(controller->width) * size_t(controller->height), 0);
-    Captures().push_back(controller.get());
+    shell->captures.push_back(controller.get());
     return controller.release();
 }
 
@@ -363,8 +361,8 @@ void ZemraCameraCapturePause(CameraCaptureController* controller)
 
 void ZemraCameraCaptureStop(CameraCaptureController* controller)
 {
-    std::vector<CameraCaptureController*>& captures = Captures();
-    captures.erase(std::remove(captures.begin(), captures.end(), controller), captures.end());
+    if (ShellState* shell = GetShellState())
+        std::erase(shell->captures, controller);
     delete controller;
 }
 
@@ -425,7 +423,10 @@ void DrawCameraTestPattern(uint32_t frame, int32_t width, int32_t height, std::v
 
 void PumpCameraCaptures()
 {
-    for (CameraCaptureController* controller : std::vector<CameraCaptureController*>(Captures()))
+    ShellState* shell = GetShellState();
+    if (shell == nullptr)
+        return;
+    for (CameraCaptureController* controller : std::vector<CameraCaptureController*>(shell->captures))
     {
         if (!controller->running)
             continue;
@@ -452,8 +453,8 @@ void PumpCameraCaptures()
         if (!delivered)
             continue;
         ++controller->frameCount;
-        if (FrameHandler() != nullptr)
-            FrameHandler()(controller->frame.data(), controller->record, 0);
+        if (const CameraCaptureFrameHandler handler = FrameHandler())
+            handler(controller->frame.data(), controller->record, 0);
     }
 }
 

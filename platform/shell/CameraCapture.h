@@ -33,6 +33,7 @@ void ZemraEnumerateVideoCaptureDevices(VideoCaptureDeviceCallback callback, void
 // A capture of device `index` at the requested size (0: 640 x 480; a V4L2 device may choose
 // another, a video file has its own) and rate; null (logged) for an index outside the device
 // list or a device that cannot capture.
+// Null, too, while the shell is not started: captures belong to its run (ShellState.h).
 CameraCaptureController* ZemraCameraCaptureInit(int32_t index, int32_t width, int32_t height, int32_t fps,
                                                 void* record);
 void ZemraCameraCaptureStart(CameraCaptureController* controller);

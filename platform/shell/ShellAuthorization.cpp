@@ -1,26 +1,14 @@
 #include "platform/shell/ShellAuthorization.h"
 
 #include "base/Utilities/Settings.h"
-
-namespace
-{
-struct PendingPrompt
-{
-    int32_t modes = 0;
-    int64_t framesLeft = 0;
-    bool pending = false;
-};
-
-PendingPrompt& Prompt()
-{
-    static PendingPrompt prompt;
-    return prompt;
-}
-} // namespace
+#include "platform/shell/ShellState.h"
 
 void RequestShellAuthorization(int32_t modes)
 {
-    PendingPrompt& prompt = Prompt();
+    ShellState* shell = GetShellState();
+    if (shell == nullptr)
+        return;
+    ShellAuthorizationPrompt& prompt = shell->authorization;
     prompt.modes = modes;
     prompt.framesLeft = Settings::GetInt("authorization.answer_frames", 60);
     prompt.pending = true;
@@ -28,17 +16,22 @@ void RequestShellAuthorization(int32_t modes)
 
 void CancelShellAuthorization()
 {
-    Prompt().pending = false;
+    if (ShellState* shell = GetShellState())
+        shell->authorization.pending = false;
 }
 
 bool IsShellAuthorizationPending()
 {
-    return Prompt().pending;
+    const ShellState* shell = GetShellState();
+    return shell != nullptr && shell->authorization.pending;
 }
 
 bool PumpShellAuthorization(bool& allowed)
 {
-    PendingPrompt& prompt = Prompt();
+    ShellState* shell = GetShellState();
+    if (shell == nullptr)
+        return false;
+    ShellAuthorizationPrompt& prompt = shell->authorization;
     if (!prompt.pending || --prompt.framesLeft > 0)
         return false;
     prompt.pending = false;

@@ -1,32 +1,21 @@
 #include "platform/shell/ShellClipboard.h"
 
-#include <mutex>
-
-namespace
-{
-struct Clipboard
-{
-    std::mutex mutex;
-    std::string text;
-};
-
-Clipboard& TheClipboard()
-{
-    static Clipboard* s_Clipboard = new Clipboard();
-    return *s_Clipboard;
-}
-} // namespace
+#include "platform/shell/ShellState.h"
 
 std::string ShellClipboardGetText()
 {
-    Clipboard& clipboard = TheClipboard();
-    std::lock_guard<std::mutex> lock(clipboard.mutex);
-    return clipboard.text;
+    ShellState* shell = GetShellState();
+    if (shell == nullptr)
+        return std::string();
+    std::lock_guard<std::mutex> lock(shell->clipboardLock);
+    return shell->clipboard;
 }
 
 void ShellClipboardSetText(const std::string& text)
 {
-    Clipboard& clipboard = TheClipboard();
-    std::lock_guard<std::mutex> lock(clipboard.mutex);
-    clipboard.text = text;
+    ShellState* shell = GetShellState();
+    if (shell == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(shell->clipboardLock);
+    shell->clipboard = text;
 }

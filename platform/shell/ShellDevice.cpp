@@ -1,14 +1,13 @@
 #include "platform/shell/ShellDevice.h"
 
 #include "base/Utilities/Settings.h"
+#include "platform/shell/ShellState.h"
 
 #include <cstdlib>
 #include <sys/utsname.h>
 
 namespace
 {
-bool gIdleTimerDisabled = false;
-
 struct utsname Uname()
 {
     struct utsname name = {};
@@ -63,10 +62,12 @@ bool IsShellKeyboardSupported()
 
 bool IsShellIdleTimerDisabled()
 {
-    return gIdleTimerDisabled;
+    const ShellState* shell = GetShellState();
+    return shell != nullptr && shell->idleTimerDisabled;
 }
 
 void SetShellIdleTimerDisabled(bool disabled)
 {
-    gIdleTimerDisabled = disabled;
+    if (ShellState* shell = GetShellState())
+        shell->idleTimerDisabled = disabled;
 }

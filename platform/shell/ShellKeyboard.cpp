@@ -1,102 +1,107 @@
 #include "platform/shell/ShellKeyboard.h"
 
+#include "platform/shell/ShellState.h"
+
 namespace
 {
-struct KeyboardState
+// The running shell's keyboard; null outside a run.
+ShellKeyboardState* Keyboard()
 {
-    bool exists = false;
-    bool active = false;
-    bool done = false;
-    bool canceled = false;
-    bool inputHidden = false;
-    std::string text;
-    ShellKeyboardSettings settings;
-};
+    ShellState* shell = GetShellState();
+    return shell != nullptr ? &shell->keyboard : nullptr;
+}
 
-KeyboardState& Keyboard()
+// What a question about the keyboard answers outside a run: a keyboard never shown.
+const ShellKeyboardState& KeyboardOrNone()
 {
-    static KeyboardState state;
-    return state;
+    static const ShellKeyboardState kNone;
+    const ShellKeyboardState* keyboard = Keyboard();
+    return keyboard != nullptr ? *keyboard : kNone;
 }
 } // namespace
 
 void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings)
 {
-    KeyboardState& keyboard = Keyboard();
-    keyboard.exists = true;
-    keyboard.active = true;
-    keyboard.done = false;
-    keyboard.canceled = false;
-    keyboard.settings = settings;
+    ShellKeyboardState* keyboard = Keyboard();
+    if (keyboard == nullptr)
+        return;
+    keyboard->exists = true;
+    keyboard->active = true;
+    keyboard->done = false;
+    keyboard->canceled = false;
+    keyboard->settings = settings;
     if (text != nullptr)
-        keyboard.text = text;
+        keyboard->text = text;
 }
 
 void ShellKeyboardHide()
 {
-    Keyboard().active = false;
+    if (ShellKeyboardState* keyboard = Keyboard())
+        keyboard->active = false;
 }
 
 bool ShellKeyboardExists()
 {
-    return Keyboard().exists;
+    return KeyboardOrNone().exists;
 }
 
 std::string ShellKeyboardGetText()
 {
-    return Keyboard().text;
+    return KeyboardOrNone().text;
 }
 
 void ShellKeyboardSetText(const std::string& text)
 {
-    Keyboard().text = text;
+    if (ShellKeyboardState* keyboard = Keyboard())
+        keyboard->text = text;
 }
 
 void ShellKeyboardSetInputHidden(bool hidden)
 {
-    Keyboard().inputHidden = hidden;
+    if (ShellKeyboardState* keyboard = Keyboard())
+        keyboard->inputHidden = hidden;
 }
 
 bool ShellKeyboardIsInputHidden()
 {
-    return Keyboard().inputHidden;
+    return KeyboardOrNone().inputHidden;
 }
 
 bool ShellKeyboardIsActive()
 {
-    return Keyboard().active;
+    return KeyboardOrNone().active;
 }
 
 bool ShellKeyboardIsDone()
 {
-    return Keyboard().done;
+    return KeyboardOrNone().done;
 }
 
 bool ShellKeyboardWasCanceled()
 {
-    return Keyboard().canceled;
+    return KeyboardOrNone().canceled;
 }
 
 ShellKeyboardSettings ShellKeyboardGetSettings()
 {
-    return Keyboard().settings;
+    return KeyboardOrNone().settings;
 }
 
 bool ShellKeyboardInsertText(const std::string& utf8)
 {
-    KeyboardState& keyboard = Keyboard();
-    if (!keyboard.active)
+    ShellKeyboardState* keyboard = Keyboard();
+    if (keyboard == nullptr || !keyboard->active)
         return false;
-    keyboard.text += utf8;
+    keyboard->text += utf8;
     return true;
 }
 
 bool ShellKeyboardDeleteBackward()
 {
-    KeyboardState& keyboard = Keyboard();
-    if (!keyboard.active)
+    ShellKeyboardState* keyboard = Keyboard();
+    if (keyboard == nullptr || !keyboard->active)
         return false;
-    std::string& text = keyboard.text;
+    std::string& text = keyboard->text;
     if (text.empty())
         return true;
     // Back over the continuation bytes (10xxxxxx) to the character's first byte.
@@ -109,15 +114,10 @@ bool ShellKeyboardDeleteBackward()
 
 void ShellKeyboardFinish(bool canceled)
 {
-    KeyboardState& keyboard = Keyboard();
-    if (!keyboard.exists)
+    ShellKeyboardState* keyboard = Keyboard();
+    if (keyboard == nullptr || !keyboard->exists)
         return;
-    keyboard.active = false;
-    keyboard.done = true;
-    keyboard.canceled = canceled;
-}
-
-void ShellKeyboardReset()
-{
-    Keyboard() = KeyboardState();
+    keyboard->active = false;
+    keyboard->done = true;
+    keyboard->canceled = canceled;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The device's one on-screen keyboard, as the shell offers it. Headless here: it keeps
-// the state a real keyboard would show, and a test (or the window mode) types into it.
+// the state a real keyboard would show, and a test (or the window mode) types into it. It
+// lives in the running shell's state (ShellState.h): outside a run no keyboard exists.
 // Main thread only.
 
 #include <string>
@@ -39,5 +40,3 @@ bool ShellKeyboardInsertText(const std::string& utf8);
 bool ShellKeyboardDeleteBackward();
 // The user finishes the input (done) or cancels it; the keyboard goes away.
 void ShellKeyboardFinish(bool canceled);
-// Forgets the keyboard (process shutdown, tests).
-void ShellKeyboardReset();

@@ -1,33 +1,42 @@
 #include "platform/shell/ShellPointerAndKeys.h"
 
+#include "platform/shell/ShellState.h"
+
 #include <utility>
 
 namespace
 {
-ShellPointerAndKeys& Pending()
+// The reports gathered in the running shell; null outside a run (reports are dropped).
+ShellPointerAndKeys* Pending()
 {
-    static ShellPointerAndKeys pending;
-    return pending;
+    ShellState* shell = GetShellState();
+    return shell != nullptr ? &shell->pending : nullptr;
 }
 } // namespace
 
 void ReportShellKeyEvent(int keyCode, bool down)
 {
-    Pending().keys.push_back(ShellKeyEvent{keyCode, down});
+    if (ShellPointerAndKeys* pending = Pending())
+        pending->keys.push_back(ShellKeyEvent{keyCode, down});
 }
 
 void ReportShellPointerHover(const Vector2f& position)
 {
-    Pending().hovered = true;
-    Pending().hover = position;
+    if (ShellPointerAndKeys* pending = Pending())
+    {
+        pending->hovered = true;
+        pending->hover = position;
+    }
 }
 
 void ReportShellScroll(const Vector2f& steps)
 {
-    Pending().scroll = Pending().scroll + steps;
+    if (ShellPointerAndKeys* pending = Pending())
+        pending->scroll = pending->scroll + steps;
 }
 
 ShellPointerAndKeys TakeShellPointerAndKeys()
 {
-    return std::exchange(Pending(), ShellPointerAndKeys());
+    ShellPointerAndKeys* pending = Pending();
+    return pending != nullptr ? std::exchange(*pending, ShellPointerAndKeys()) : ShellPointerAndKeys();
 }

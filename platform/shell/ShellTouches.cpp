@@ -1,29 +1,37 @@
 #include "platform/shell/ShellTouches.h"
 
+#include "platform/shell/ShellState.h"
+
 #include <algorithm>
 
 namespace
 {
-std::vector<ShellTouch>& Touches()
+// The running shell's table; null outside a run (reports are dropped).
+std::vector<ShellTouch>* Touches()
 {
-    static std::vector<ShellTouch> touches;
-    return touches;
+    ShellState* shell = GetShellState();
+    return shell != nullptr ? &shell->touches : nullptr;
 }
 } // namespace
 
 const std::vector<ShellTouch>& GetShellTouches()
 {
-    return Touches();
+    static const std::vector<ShellTouch> kNone;
+    const std::vector<ShellTouch>* touches = Touches();
+    return touches != nullptr ? *touches : kNone;
 }
 
 void SetShellTouchesForFrame(std::vector<ShellTouch> touches)
 {
-    Touches() = std::move(touches);
+    if (std::vector<ShellTouch>* table = Touches())
+        *table = std::move(touches);
 }
 
 void BeginShellTouchFrame()
 {
-    std::vector<ShellTouch>& touches = Touches();
+    if (Touches() == nullptr)
+        return;
+    std::vector<ShellTouch>& touches = *Touches();
     std::erase_if(touches, [](const ShellTouch& touch)
                   { return touch.phase == TouchPhase::kEnded || touch.phase == TouchPhase::kCanceled; });
     for (ShellTouch& touch : touches)
@@ -37,7 +45,9 @@ void BeginShellTouchFrame()
 
 void ReportShellTouchEvent(const ShellTouchEvent& event)
 {
-    std::vector<ShellTouch>& touches = Touches();
+    if (Touches() == nullptr)
+        return;
+    std::vector<ShellTouch>& touches = *Touches();
     auto found = std::find_if(touches.begin(), touches.end(),
                               [&](const ShellTouch& touch)
                               {
@@ -74,14 +84,14 @@ void ReportShellTouchEvent(const ShellTouchEvent& event)
 int GetActiveTouchCount()
 {
     int count = 0;
-    for (const ShellTouch& touch : Touches())
+    for (const ShellTouch& touch : GetShellTouches())
         count += touch.updatedThisFrame ? 1 : 0;
     return count;
 }
 
 bool GetTouchByIndex(int index, ScriptTouchRecord& out)
 {
-    for (const ShellTouch& touch : Touches())
+    for (const ShellTouch& touch : GetShellTouches())
     {
         if (!touch.updatedThisFrame || index-- != 0)
             continue;

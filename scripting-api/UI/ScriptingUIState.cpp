@@ -3,6 +3,7 @@
 #include "base/Utilities/AreaState.h"
 #include "base/Utilities/Log.h"
 #include "scripting-api/UI/Graphics/CanvasUpdateRegistry.h"
+#include "scripting-api/UI/Support/GenericClasses.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 
@@ -34,6 +35,11 @@ ScriptingUIState& GetScriptingUIState()
         std::abort();
     }
     return *gScriptingUIState;
+}
+
+GenericClassTable* ScriptingUIGenericClasses()
+{
+    return gScriptingUIState != nullptr ? &gScriptingUIState->genericClasses : nullptr;
 }
 
 ScriptingUIState* FindScriptingUIState()

@@ -1,14 +1,16 @@
 #pragma once
 // The scripted UI's running state: what its classes keep for the whole run (the current event
 // system and raycaster list, the update and graphic registries, the pools, the default
-// materials and the value equalities of the index sets). The "scripted UI classes" step makes it
-// before it registers the classes and its clean-up ends it, so a second start of the area finds
-// nothing of the first run. The object lives in memory the script collector scans: the script
-// objects it points at stay alive for the run and are released with it. Main thread only.
+// materials, the value equalities of the index sets and the generic classes asked for). The
+// "scripted UI classes" step makes it before it registers the classes and its clean-up ends it,
+// so a second start of the area finds nothing of the first run. The object lives in memory the script
+// collector scans: the script objects it points at stay alive for the run and are released with it. Main
+// thread only.
 
 #include "scripting-api/UI/Graphics/Graphic.h"
 #include "scripting-api/UI/Graphics/GraphicRegistry.h"
 #include "scripting-api/UI/Graphics/StencilMaterial.h"
+#include "scripting-api/UI/Support/GenericClasses.h"
 #include "scripting-api/UI/Support/IndexedSet.h"
 #include "scripting-api/UI/Support/ObjectPool.h"
 
@@ -79,6 +81,10 @@ struct ScriptingUIState : zrt::CollectorScanned
     };
     std::array<ValueEquality, 8> valueEqualities{};
     size_t valueEqualityCount = 0;
+
+    // The closed generic classes asked for in this run, by definition and argument
+    // (Support/GenericClasses.h).
+    GenericClassTable genericClasses;
 };
 
 // The running area's state; a use of the scripted UI outside its start-up ends the process with

@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineApiState.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/InterfaceOperation.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
@@ -29,11 +30,6 @@ ZRT_BEGIN_CLASS(CanvasGroup, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(IsRaycastLocationValid);
 ZRT_END_CLASS()
 
-namespace
-{
-StaticEvent<Canvas::WillRenderCanvases, 64> g_WillRender;
-} // namespace
-
 bool ICanvasRaycastFilter::Implements(const zrt::Object* component)
 {
     return component != nullptr && component->GetClass()->IsSubclassOf(zrt::ClassOf<ICanvasRaycastFilter>());
@@ -53,17 +49,19 @@ bool ICanvasRaycastFilter::IsRaycastLocationValid(zrt::Object* component, const 
 
 void Canvas::add_willRenderCanvases(WillRenderCanvases callback)
 {
-    g_WillRender.Add(callback, "willRenderCanvases");
+    GetEngineApiState().willRenderCanvases.Add(callback, "willRenderCanvases");
 }
 
 void Canvas::remove_willRenderCanvases(WillRenderCanvases callback)
 {
-    g_WillRender.Remove(callback);
+    // Subscribers leave in their own clean-ups, which may run after the API's state ended.
+    if (EngineApiState* state = FindEngineApiState())
+        state->willRenderCanvases.Remove(callback);
 }
 
 void Canvas::SendWillRenderCanvases()
 {
-    g_WillRender.Raise();
+    GetEngineApiState().willRenderCanvases.Raise();
 }
 
 Material* Canvas::GetDefaultCanvasMaterial()

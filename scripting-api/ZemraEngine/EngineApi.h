@@ -1,8 +1,10 @@
 #pragma once
 // The engine API's script image ("ZemraEngine.dll", namespace ZemraEngine): its value types,
-// enumerations and exceptions as class records that the engine finds by name. Call
-// RegisterScriptingApiClasses() once the runtime is up (after Zemra::StartScripting), before
-// the scripting manager wakes; calling it again changes nothing.
+// enumerations and exceptions as class records that the engine finds by name, and the start-up
+// of the engine API. RegisterEngineApiStartup() registers the Scripting-level step "engine api
+// classes": after the bridge's "scripting" step has started the runtime (register that first), it
+// makes the class records (once per process: a later run finds them made) and the API's running
+// state, and its clean-up ends that state. The scripting manager wakes after it.
 
 #include "platform/script-runtime/ScriptRuntime.h"
 
@@ -14,5 +16,8 @@ class ZemraException : public zrt::Exception
     ZRT_CLASS(ZemraException, zrt::Exception)
 };
 
+// Registers the step "engine api classes" (see above).
+void RegisterEngineApiStartup();
+// The class records alone (the step makes them); calling it again changes nothing.
 void RegisterScriptingApiClasses();
 } // namespace ZemraEngine

@@ -29,9 +29,9 @@
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/CallbackChain.h"
+#include "scripting-api/ZemraEngine/GenericClasses.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -158,9 +158,8 @@ public:
     using Listener = void (*)(zrt::Object* target, T argument);
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<ZemraEvent>(s_Class, EventDetail::EventDefinition(),
-                                                           zrt::ClassOf<Argument>());
+        return GenericClassOf<ZemraEvent>(EngineApiGenericClasses(), EventDetail::EventDefinition(),
+                                          zrt::ClassOf<Argument>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<ZemraEvent>& builder)
     {

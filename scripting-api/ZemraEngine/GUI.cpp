@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/GUI.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineApiState.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
@@ -63,22 +64,6 @@ ZRT_BEGIN_CLASS(UserAuthorizationDialog, zrt::kEngineAssemblyName, "ZemraEngine"
     ZRT_METHOD(OnGUI);
 ZRT_END_CLASS()
 
-namespace
-{
-// The master event lives for the process; `current` is the event GUI code handles now.
-zrt::Handle<Event>& MasterEvent()
-{
-    static auto* s_Event = new zrt::Handle<Event>();
-    return *s_Event;
-}
-zrt::Handle<Event>& CurrentEvent()
-{
-    static auto* s_Event = new zrt::Handle<Event>();
-    return *s_Event;
-}
-std::atomic<int32_t> gGUIOwner{0};
-} // namespace
-
 void Event::Init()
 {
     EngineCall<"Event::Init", void(Event*)>(this);
@@ -93,19 +78,20 @@ void Event::Finalize()
 
 Event* Event::current()
 {
-    return CurrentEvent().Get();
+    return GetEngineApiState().currentEvent.Get();
 }
 
 void Event::Internal_MakeMasterEventCurrent()
 {
-    if (MasterEvent().Get() == nullptr)
+    EngineApiState& state = GetEngineApiState();
+    if (state.masterEvent.Get() == nullptr)
     {
         Event* master = zrt::New<Event>();
         master->Init();
-        MasterEvent().Reset(master);
+        state.masterEvent.Reset(master);
     }
-    Event* master = MasterEvent().Get();
-    CurrentEvent().Reset(master);
+    Event* master = state.masterEvent.Get();
+    state.currentEvent.Reset(master);
     EngineCall<"Event::Internal_SetNativeEvent", void(void*)>(master->m_Ptr);
 }
 
@@ -175,17 +161,17 @@ void GUIStyle::Finalize()
 
 void GUIUtility::BeginGUI(int32_t, int32_t instanceID, int32_t)
 {
-    gGUIOwner.store(instanceID, std::memory_order_relaxed);
+    GetEngineApiState().guiOwner.store(instanceID, std::memory_order_relaxed);
 }
 
 void GUIUtility::EndGUI(int32_t)
 {
-    gGUIOwner.store(0, std::memory_order_relaxed);
+    GetEngineApiState().guiOwner.store(0, std::memory_order_relaxed);
 }
 
 bool GUIUtility::EndGUIFromException(zrt::Object*)
 {
-    gGUIOwner.store(0, std::memory_order_relaxed);
+    GetEngineApiState().guiOwner.store(0, std::memory_order_relaxed);
     return false;
 }
 
@@ -201,7 +187,8 @@ int32_t GUIUtility::guiDepth()
 
 int32_t GUIUtility::guiOwner()
 {
-    return gGUIOwner.load(std::memory_order_relaxed);
+    const EngineApiState* state = FindEngineApiState();
+    return state != nullptr ? state->guiOwner.load(std::memory_order_relaxed) : 0;
 }
 
 zrt::String* GUIUtility::systemCopyBuffer()

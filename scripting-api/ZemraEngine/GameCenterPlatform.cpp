@@ -1,5 +1,6 @@
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 
+#include "scripting-api/ZemraEngine/EngineApiState.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 
 namespace ZemraEngine::SocialPlatforms::GameCenter
@@ -69,27 +70,10 @@ namespace
 #define ZEMRA_GAMECENTER_CALL(method, Signature, ...)                                                        \
     EngineCall<"SocialPlatforms.GameCenter.GameCenterPlatform::" #method, Signature>(__VA_ARGS__)
 
-// Waiting callbacks and the lists being filled (main thread only: answers arrive there).
-struct PendingRequests
+// The waiting callbacks and lists live in the engine API's running state.
+GameCenterRequests& Pending()
 {
-    GameCenterPlatform::SuccessCallback authenticate = nullptr;
-    GameCenterPlatform::SuccessCallback friends = nullptr;
-    GameCenterPlatform::ProfilesCallback users = nullptr;
-    GameCenterPlatform::DescriptionsCallback descriptions = nullptr;
-    GameCenterPlatform::AchievementsCallback achievements = nullptr;
-    GameCenterPlatform::SuccessCallback progress = nullptr;
-    GameCenterPlatform::SuccessCallback score = nullptr;
-    GameCenterPlatform::ScoresCallback scores = nullptr;
-    GameCenterPlatform::SuccessCallback reset = nullptr;
-    zrt::Handle<zrt::Array<GcUserProfileData>> friendList;
-    zrt::Handle<zrt::Array<GcUserProfileData>> userList;
-    zrt::Handle<zrt::Array<GcAchievementDescriptionData>> descriptionList;
-};
-
-PendingRequests& Pending()
-{
-    static auto* s_Pending = new PendingRequests();
-    return *s_Pending;
+    return GetEngineApiState().gameCenter;
 }
 
 // Takes the waiting callback (a second answer finds none) and calls it.
@@ -175,7 +159,7 @@ zrt::Array<GcUserProfileData>* GameCenterPlatform::friends()
 
 void GameCenterPlatform::LoadUsers(zrt::Array<zrt::String*>* userIDs, ProfilesCallback callback)
 {
-    PendingRequests& pending = Pending();
+    GameCenterRequests& pending = Pending();
     pending.users = callback;
     Resize(pending.userList, 0);
     ZEMRA_GAMECENTER_CALL(Internal_LoadUsers, void(zrt::ArrayBase*), userIDs);
@@ -183,7 +167,7 @@ void GameCenterPlatform::LoadUsers(zrt::Array<zrt::String*>* userIDs, ProfilesCa
 
 void GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback callback)
 {
-    PendingRequests& pending = Pending();
+    GameCenterRequests& pending = Pending();
     pending.descriptions = callback;
     Resize(pending.descriptionList, 0);
     ZEMRA_GAMECENTER_CALL(Internal_LoadAchievementDescriptions, void());

@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineApiState.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/StaticEvent.h"
 
@@ -62,8 +63,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-StaticEvent<RectTransform::ReapplyDrivenProperties, 16> g_ReapplyDrivenProperties;
-
 void LogCornersRefused(const char* which)
 {
     Debug::LogError(std::string("Calling ") + which +
@@ -163,17 +162,18 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
 
 void RectTransform::add_reapplyDrivenProperties(ReapplyDrivenProperties callback)
 {
-    g_ReapplyDrivenProperties.Add(callback, "reapplyDrivenProperties");
+    GetEngineApiState().reapplyDrivenProperties.Add(callback, "reapplyDrivenProperties");
 }
 
 void RectTransform::remove_reapplyDrivenProperties(ReapplyDrivenProperties callback)
 {
-    g_ReapplyDrivenProperties.Remove(callback);
+    if (EngineApiState* state = FindEngineApiState())
+        state->reapplyDrivenProperties.Remove(callback);
 }
 
 void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 {
-    g_ReapplyDrivenProperties.Raise(driven);
+    GetEngineApiState().reapplyDrivenProperties.Raise(driven);
 }
 
 // ---- RectTransformUtility ----

@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineApiState.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -101,13 +102,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-// The list lives as long as the runtime; a handle keeps it from the collector.
-zrt::Handle<zrt::Array<Display*>>& DisplayList()
-{
-    static auto* s_List = new zrt::Handle<zrt::Array<Display*>>();
-    return *s_List;
-}
-
 void DisplayExtents(Display* display, bool rendering, int32_t& width, int32_t& height)
 {
     width = height = 0;
@@ -138,42 +132,30 @@ void Display::RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays)
         display->nativeDisplay = (*nativeDisplays)[i];
         (*list)[i] = display;
     }
-    DisplayList().Reset(list);
+    GetEngineApiState().displays.Reset(list);
 }
-
-namespace
-{
-struct DisplaysUpdatedHandlers
-{
-    std::mutex mutex;
-    std::vector<Display::DisplaysUpdatedDelegate> handlers;
-};
-
-DisplaysUpdatedHandlers& DisplaysUpdated()
-{
-    static auto* s_Handlers = new DisplaysUpdatedHandlers();
-    return *s_Handlers;
-}
-} // namespace
 
 void Display::add_onDisplaysUpdated(DisplaysUpdatedDelegate handler)
 {
     if (handler == nullptr)
         return;
-    DisplaysUpdatedHandlers& updated = DisplaysUpdated();
-    std::lock_guard<std::mutex> lock(updated.mutex);
-    updated.handlers.push_back(handler);
+    EngineApiState& state = GetEngineApiState();
+    std::lock_guard<std::mutex> lock(state.displaysUpdatedMutex);
+    state.displaysUpdated.push_back(handler);
 }
 
 void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate handler)
 {
-    DisplaysUpdatedHandlers& updated = DisplaysUpdated();
-    std::lock_guard<std::mutex> lock(updated.mutex);
+    EngineApiState* state = FindEngineApiState();
+    if (state == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(state->displaysUpdatedMutex);
+    std::vector<DisplaysUpdatedDelegate>& handlers = state->displaysUpdated;
     // The last one added goes first, as a delegate removes its last matching entry.
-    for (auto it = updated.handlers.rbegin(); it != updated.handlers.rend(); ++it)
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
         if (*it == handler)
         {
-            updated.handlers.erase(std::next(it).base());
+            handlers.erase(std::next(it).base());
             return;
         }
 }
@@ -183,9 +165,9 @@ void Display::FireDisplaysUpdated()
     std::vector<DisplaysUpdatedDelegate> handlers;
     {
         // A copy: a handler may add or remove handlers while they run.
-        DisplaysUpdatedHandlers& updated = DisplaysUpdated();
-        std::lock_guard<std::mutex> lock(updated.mutex);
-        handlers = updated.handlers;
+        EngineApiState& state = GetEngineApiState();
+        std::lock_guard<std::mutex> lock(state.displaysUpdatedMutex);
+        handlers = state.displaysUpdated;
     }
     for (DisplaysUpdatedDelegate handler : handlers)
         handler();
@@ -193,13 +175,14 @@ void Display::FireDisplaysUpdated()
 
 zrt::Array<Display*>* Display::displays()
 {
-    if (zrt::ArrayBase::Length(DisplayList().Get()) == 0)
+    EngineApiState& state = GetEngineApiState();
+    if (zrt::ArrayBase::Length(state.displays.Get()) == 0)
     {
         // Until the engine hands a list over, the main display alone.
         auto* handles = zrt::Array<intptr_t>::New(1);
         RecreateDisplayList(handles);
     }
-    return DisplayList().Get();
+    return state.displays.Get();
 }
 
 Display* Display::main()
@@ -309,11 +292,9 @@ AsyncOperation* LoadLevelThroughEngine(zrt::String* name, int32_t index, bool ad
         name, index, additive, mustCompleteNextFrame);
 }
 
-std::atomic<Application::LogCallback> gLogCallback{nullptr};
-
 void SetLogCallback(Application::LogCallback handler, bool threaded)
 {
-    gLogCallback.store(handler, std::memory_order_release);
+    GetEngineApiState().logCallback.store(handler, std::memory_order_release);
     EngineCall<"Application::SetLogCallbackDefined", void(bool, bool)>(handler != nullptr, threaded);
 }
 } // namespace
@@ -381,7 +362,9 @@ void Application::RegisterLogCallbackThreaded(LogCallback handler)
 
 void Application::CallLogCallback(zrt::String* logString, zrt::String* stackTrace, LogType type)
 {
-    if (LogCallback handler = gLogCallback.load(std::memory_order_acquire))
+    // The engine forwards logs from any thread: outside a run there is no callback to call.
+    const EngineApiState* state = FindEngineApiState();
+    if (LogCallback handler = state != nullptr ? state->logCallback.load(std::memory_order_acquire) : nullptr)
         handler(logString, stackTrace, type);
 }
 

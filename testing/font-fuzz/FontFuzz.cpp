@@ -1,4 +1,5 @@
 #include "testing/font-fuzz/FontFuzz.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
@@ -34,6 +35,7 @@ void InitializeFontFuzzing()
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
+    Zemra::RegisterGfxDeviceStateStartup();
     RunStartupOrAbort(StartupLevel::Objects);
     // Faces come from the input only, never from the machine's font folders.
     if (!SetSystemFontFolders({}))

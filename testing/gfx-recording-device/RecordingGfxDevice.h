@@ -7,7 +7,7 @@
 //   RecordingGfxDevice::Caps caps;
 //   caps.renderer = kGfxRendererOpenGLES20;
 //   auto* device = new RecordingGfxDevice(caps);
-//   SetGfxDevice(device);
+//   SetGfxDevice(device);                 // into the device area's started state
 //   ...
 //   EXPECT_THAT(device->Log(), Contains("SetBlendState(#1,0.5)"));
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -23,6 +24,8 @@ protected:
     void SetUp() override
     {
         RegisterGraphicsClasses();
+        // The device area's state; the fixture's recording device is set into it.
+        Zemra::RegisterGfxDeviceStateStartup();
         ObjectModelTest::SetUp();
         MakeDevice(RecordingGfxDevice::Caps());
     }

@@ -188,7 +188,8 @@ void InitializeScriptFieldsFuzz()
         return;
     Zemra::RegisterGameCodeStartup();
     Zemra::RegisterMonoClasses();
-    if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+    Zemra::RegisterScriptingStartup();
+    if (!StartupDriver::Run(StartupLevel::Scripting))
         std::abort();
     RegisterEngineScriptClasses();
     zrt::RegisterClasses<FuzzImage::Cell, FuzzImage::Node, FuzzImage::Subject>();

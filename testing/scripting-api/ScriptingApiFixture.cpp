@@ -14,17 +14,11 @@
 #include "testing/LogCapture.h"
 #include "testing/object-model/InstanceIdCounter.h"
 
-void RegisterEngineApiClassesStartup()
-{
-    StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
-                            &ZemraEngine::RegisterScriptingApiClasses, nullptr);
-}
-
 void RegisterScriptedEngineStartup()
 {
     RegisterPlayerInternalCallsStartup();
     Zemra::RegisterScriptingStartup();
-    RegisterEngineApiClassesStartup();
+    ZemraEngine::RegisterEngineApiStartup();
 }
 
 void ScriptingRuntimeTest::SetUp()

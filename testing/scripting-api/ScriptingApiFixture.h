@@ -16,13 +16,12 @@
 #include <vector>
 
 // Registers the scripting start-up as the player does: the player's internal calls (with the
-// device layer's), the bridge's "scripting" step and the engine API's classes. A caller's own
+// device layer's), the bridge's "scripting" step and the engine API's step
+// (ZemraEngine::RegisterEngineApiStartup, which a player started with its own scripting registers
+// alone from its registerAreas). A caller's own
 // scripting-level steps registered afterwards run once the runtime is up; the driver's Shutdown
 // stops it, so the next run starts it afresh.
 void RegisterScriptedEngineStartup();
-// Only the engine API's step, as the game's start-up registers it: for a player started with its
-// own scripting (PlayerTest::m_Scripting), from the player's registerAreas.
-void RegisterEngineApiClassesStartup();
 
 // Only the script runtime with the engine API (no object model): started in SetUp, stopped in
 // TearDown.

@@ -1,10 +1,12 @@
 #include "testing/shader-fuzz/ShaderFuzz.h"
 
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
+#include "testing/StartupOrAbort.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +21,17 @@ int FuzzShaderText(const uint8_t* data, size_t size)
     if (shader)
         shader->ChooseSubShaders();
     return 0;
+}
+
+void StartPropertyNamesOnce()
+{
+    static const bool started = []
+    {
+        Zemra::RegisterGfxDeviceStateStartup();
+        RunStartupOrAbort(StartupLevel::Core);
+        return true;
+    }();
+    (void)started;
 }
 
 int FuzzSavedPropertySheet(const uint8_t* data, size_t size)

@@ -5,8 +5,6 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Fonts/FontStartup.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
@@ -35,14 +33,4 @@ void ToolkitTest::SetUpGfxDevice()
 void ToolkitTest::RegisterStartup()
 {
     RegisterToolkitCoreStartup();
-}
-
-void ToolkitTest::SetUp()
-{
-    // The 2D physics calls join the table before the script runtime starts (once per process).
-    Zemra::AddPhysics2DInternalCalls();
-    ScriptPlayerTest::SetUp();
-    // The other areas handed their internal calls in at the game-code level; the script
-    // runtime started before them (once per process) takes them now.
-    RegisterEngineInternalCalls();
 }

@@ -14,5 +14,4 @@ protected:
     void SetUpGfxDevice() override;
     // The toolkit's start-up: the core's; a layer above overrides it with its own.
     void RegisterStartup() override;
-    void SetUp() override;
 };

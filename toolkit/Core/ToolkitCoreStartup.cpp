@@ -57,14 +57,9 @@ void StartToolkitCore()
 
 void StopToolkitCore()
 {
-    TolkTools::ResetClassState();
-    UIRect::ResetClassState();
-    UIPanel::ResetClassState();
-    UIDrawCall::ResetClassState();
     UICamera::ResetClassState();
-    TolkDebug::ResetClassState();
     TolkText::ResetClassState();
-    Localization::ResetClassState();
+    Localization::loadFunction = nullptr;
     DestroyToolkitCoreState();
 }
 } // namespace

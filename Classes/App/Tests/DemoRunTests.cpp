@@ -5,7 +5,9 @@
 // the log holds no error.
 
 #include "Classes/App/AppController.h"
+#include "Classes/App/AppState.h"
 #include "Classes/App/Tests/Screenshots.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -16,9 +18,11 @@
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
@@ -29,6 +33,7 @@
 #include "game/Net/Response.h"
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
+#include "platform/shell/ShellState.h"
 #include "platform/shell/ShellWindow.h"
 #include "scripting-api/UI/Events/EventSystem.h"
 #include "scripting-api/UI/Events/TouchInputModule.h"
@@ -156,11 +161,11 @@ protected:
         PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
         Console().clear();
         // The player in this process mixes its sounds on the no-sound output, never a device.
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputNoSound);
+        AudioManager::SetOutput(AudioKit::kOutputNoSound, std::string());
     }
     void TearDown() override
     {
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
+        AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
         SetLogOutputHook(nullptr);
         PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;
@@ -1338,10 +1343,15 @@ TEST_F(DemoRunTest, EverySlotAndStepOfTheRunningPlayerIsAsStored)
     EXPECT_EQ(steps, ReadText(ZEMRA_PLAYER_STEPS_FILE));
 }
 
-// What the engine, the shader system, the preload queue, the script layer and the game's
-// network layer keep between starts: nothing once the player has shut down.
+// What the engine, the shader system, the preload queue, the script layer, the game's network
+// layer, the player, the device layer, the shell and the application keep between starts:
+// nothing once the player has shut down.
 void ExpectNothingLeftRunning()
 {
+    EXPECT_EQ(GetAppState(), nullptr);
+    EXPECT_EQ(GetPlayerRunState(), nullptr);
+    EXPECT_EQ(GetDeviceState(), nullptr);
+    EXPECT_EQ(GetShellState(), nullptr);
     EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
     EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 0);
     EXPECT_TRUE(Seams::List().empty());

@@ -4,6 +4,7 @@
 // scripts/engine-calls from the API's sources.
 
 #include "Classes/App/AppController.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/script-runtime/InternalCalls.h"
@@ -59,7 +60,7 @@ TEST(EngineCallsTest, EveryCallTheEngineApiMakesIsRegisteredWithTheSignatureItIs
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-calls-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     PlayerTesting::UsePreferenceFile(folder + "/PlayerPrefs");
-    AudioKit::SetDefaultOutputType(AudioKit::kOutputNoSound);
+    AudioManager::SetOutput(AudioKit::kOutputNoSound, std::string());
 
     DemoDataOptions data;
     data.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
@@ -88,7 +89,7 @@ TEST(EngineCallsTest, EveryCallTheEngineApiMakesIsRegisteredWithTheSignatureItIs
                                        ", called as " + use.signature);
             }
     }
-    AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
+    AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
     PlayerTesting::ForgetPreferenceFile();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

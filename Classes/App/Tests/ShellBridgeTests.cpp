@@ -57,16 +57,17 @@ protected:
     {
         m_Folder = std::filesystem::temp_directory_path() / ("zemra-bridge-" + std::to_string(getpid()));
         std::filesystem::create_directories(m_Folder);
-        ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
-        // The device layer's state holds the send-message queue and the scripts it reaches.
+        // The device layer's state holds the send-message queue and the scripts it reaches, and
+        // the preferences.
         RegisterDeviceStateStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
         SetSendMessageScripts(&m_Receivers);
     }
     void TearDown() override
     {
-        StartupDriver::Shutdown();
         ReleasePlayerPrefsIPhone();
+        StartupDriver::Shutdown();
         std::filesystem::remove_all(m_Folder);
         SettingsTesting::Clear();
     }

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/Tests/FailLowLevelFrom.h"
 #include "Runtime/Allocator/ZemraDefaultAllocator.h"
+#include "base/Utilities/SanitizerBuild.h"
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
@@ -632,7 +633,7 @@ TEST(TLSAllocator, ASecondInstanceIsReported)
         LogModeError, "Only one instance of the TLS allocator is allowed because of TLS implementation"));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEMRA_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 
 // The sanitizer build still sees misuse of the fallback heap's blocks: every pool

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
+#include "Runtime/Animation/kinemot/CurveSlots.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -156,6 +157,7 @@ void Animator::InitializeClass()
                            ClassID(Component));
     AnimatorManager::Initialize();
     KinemotAnimation::Install();
+    kinemot::animation::InitCurveSlotNames();
 }
 
 void Animator::CleanupClass()

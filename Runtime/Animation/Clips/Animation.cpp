@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -411,6 +412,7 @@ void LogStateNotFound(const std::string& name, int32_t instanceID)
 
 bool Animation::Play(const std::string& name, int32_t mode)
 {
+    ASSERT_MAIN_THREAD("Animation::Play");
     if (mode != kQueueAfterOthers)
     {
         CrossFade(name, 0.0f, mode);

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Clips/AnimationInternalCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "base/Utilities/StartupDriver.h"
 
 namespace Zemra
@@ -14,6 +15,8 @@ void RegisterAnimationClipsStartup()
 {
     RegisterGameCodeStartup();
     RegisterAnimationClipsStateStartup();
+    // Material curves bind by property name, named in the graphics device area's state.
+    RegisterGfxDeviceStateStartup();
     // Before any component class registers the custom binding of its values.
     StartupDriver::Register(StartupLevel::Objects, "animation binding cache", &CreateAnimationBindingCache,
                             &DestroyAnimationBindingCache);

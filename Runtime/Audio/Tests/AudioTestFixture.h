@@ -34,7 +34,7 @@ protected:
 
     void SetUp() override
     {
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
+        AudioManager::SetOutput(AudioKit::kOutputManual, std::string());
         Zemra::RegisterAudioStartup();
         ScriptingManagerTest::SetUp();
         // The list joined the runtime's table when it started; a runtime started by an earlier
@@ -57,7 +57,7 @@ protected:
             DeleteObject(clip);
         DeleteAudioManager();
         ScriptingManagerTest::TearDown();
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
+        AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
     }
 
     // A manager made from code: reset, configured, awoken (which makes the kit system), in

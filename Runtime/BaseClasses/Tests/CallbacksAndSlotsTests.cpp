@@ -1,8 +1,10 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +68,19 @@ TEST(CallbackArray, GlobalArraysTolerateSelfRemovalAndEachRunStartsThemEmpty)
         StartupDriver::Shutdown();
         EXPECT_EQ(GetGlobalCallbacks(), nullptr);
     }
+}
+
+namespace
+{
+const ScriptingObjectBindings kNoBindings = {};
+
+const StateSlot kObjectModelSlots[] = {
+    {"scripting object bindings", [] { SetScriptingObjectBindings(&kNoBindings); },
+     [] { return GetScriptingObjectBindings() != nullptr; }},
+};
+} // namespace
+
+TEST(ObjectModelSlots, ASecondStartFindsNoScriptBindingsOfTheFirstAndNoneAreKeptOutsideARun)
+{
+    ExpectSlotsEndWithEachRun(&RegisterObjectModelStartup, kObjectModelSlots);
 }

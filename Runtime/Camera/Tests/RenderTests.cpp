@@ -640,7 +640,25 @@ TEST_F(RenderTest, PartialViewportsAreClearedWithTheClearShaderWhereTheDeviceCan
     GetGraphicsCaps().clearServesPartialViewport = true;
 }
 
-TEST_F(RenderTest, TheMetalDevicesClearQuadIsFilledWhileTheCameraClassesRun)
+namespace
+{
+class MetalClearQuadTest : public RenderTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        RegisterMetalStateStartup();
+        RenderTest::ProvideAreas();
+    }
+};
+} // namespace
+
+TEST_F(MetalClearQuadTest, TheMetalDevicesClearQuadIsFilledWhileTheCameraClassesRun)
 {
     EXPECT_TRUE(HasMetalClearQuadFunction());
+}
+
+TEST_F(RenderTest, WithoutTheMetalAreaTheCameraClassesKeepNoClearQuad)
+{
+    EXPECT_FALSE(HasMetalClearQuadFunction());
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "testing/LogCapture.h"
@@ -626,6 +627,8 @@ class ClothRendererTest : public ClothTest
 protected:
     void SetUp() override
     {
+        // The device area's state; the test's recording device is set into it.
+        Zemra::RegisterGfxDeviceStateStartup();
         ClothTest::SetUp();
         RecordingGfxDevice::Caps caps;
         caps.renderer = kGfxRendererOpenGLES20;
@@ -634,8 +637,8 @@ protected:
     }
     void TearDown() override
     {
+        // The run's end clears the device from the area's state.
         ClothTest::TearDown();
-        SetGfxDevice(nullptr);
         delete m_Device;
     }
     ClothRenderer* MakeDrawnCloth(bool withUVs, const Vector3f& position = Vector3f())

@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -108,14 +109,16 @@ protected:
         Zemra::RegisterFiltersClasses();
         RegisterGraphicsClasses();
         Zemra::RegisterFontClasses();
+        // The device area's state; the fixture's pixel-keeping device is set into it.
+        Zemra::RegisterGfxDeviceStateStartup();
     }
     void SetUp() override
     {
-        device = new FontTesting::PixelKeepingDevice;
-        SetGfxDevice(device);
         GetGraphicsCaps() = GraphicsCaps();
         FontTesting::g_Frame = 1;
         ObjectModelTest::SetUp();
+        device = new FontTesting::PixelKeepingDevice;
+        SetGfxDevice(device);
         // The run's own frame counter, forgotten with the font area's state at the clean-up.
         ASSERT_NE(Zemra::GetFontsState(), nullptr);
         Zemra::GetFontsState()->frameCountSource = &FontTesting::CurrentFrame;
@@ -125,7 +128,6 @@ protected:
         TextMeshGeneratorCache::Flush();
         SetFontTextureRebuiltCallback(nullptr);
         ObjectModelTest::TearDown();
-        SetGfxDevice(nullptr);
         delete device;
         GetGraphicsCaps() = GraphicsCaps();
     }

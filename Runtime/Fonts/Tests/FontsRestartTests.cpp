@@ -8,6 +8,7 @@
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
@@ -42,12 +43,13 @@ void RegisterFontAreas()
 TEST(FontsRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 {
     RecordingGfxDevice device;
-    SetGfxDevice(&device);
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
         RegisterFontAreas();
+        Zemra::RegisterGfxDeviceStateStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+        SetGfxDevice(&device);
         Zemra::FontsState* area = Zemra::GetFontsState();
         ASSERT_NE(area, nullptr);
         EXPECT_TRUE(IsFontEngineStarted());
@@ -71,7 +73,6 @@ TEST(FontsRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetBuiltinFontFile(), Zemra::kDefaultBuiltinFontFile);
         EXPECT_EQ(TextMeshGeneratorCache::Count(), 0u);
     }
-    SetGfxDevice(nullptr);
 }
 
 // Outside a run the settings have nowhere to go: they say so instead of being lost silently.

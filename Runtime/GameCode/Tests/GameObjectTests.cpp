@@ -1,9 +1,12 @@
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "testing/LogCapture.h"
 
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace Zemra;
 using GameCodeTesting::Recorder;
@@ -300,4 +303,38 @@ TEST_F(GameCodeTest, FindActiveGameObjectByPathMatchesWholeSegments)
     EXPECT_EQ(FindActiveGameObjectByPath("Player2"), T(other));
     weapon->SetActive(false);
     EXPECT_EQ(FindActiveGameObjectByPath("Player/2/Weapon"), nullptr);
+}
+
+TEST_F(GameCodeTest, HierarchyChangesFromAnotherThreadAreReportedInDebugBuilds)
+{
+    GameObject* root = NewNode("root");
+    GameObject* child = NewNode("child");
+    struct Case
+    {
+        const char* operation;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"GameObject activation", [&] { child->SetActive(!child->IsActive()); }},
+        {"Transform::SetParent", [&] { T(child)->SetParent(T(root)); }},
+        {"AddComponent",
+         [&]
+         {
+             std::string error;
+             AddComponent(*root, ClassID(MeshFilter), nullptr, error);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.operation);
+        LogCapture log;
+        c.call(); // the test's own thread is the recorded main thread
+        EXPECT_FALSE(log.Contains(LogModeError, "is for the main thread only"));
+        std::thread(c.call).join();
+#if ZEMRA_DEBUG_CHECKS
+        EXPECT_TRUE(log.Contains(LogModeError, std::string(c.operation) + " is for the main thread only"));
+#else
+        EXPECT_FALSE(log.Contains(LogModeError, "is for the main thread only"));
+#endif
+    }
 }

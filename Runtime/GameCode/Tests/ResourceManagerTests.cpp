@@ -153,3 +153,20 @@ TEST_F(ResourceManagerTest, BuiltinTableLooksUpExactNameAndClass)
     EXPECT_TRUE(
         log.Contains(LogModeError, "The resource Soft.psd could not be loaded from the resource file!"));
 }
+
+// The built-in table belongs to the area's run: filled in one run, the next starts empty.
+TEST(BuiltinResourcesRestartTest, ASecondRunStartsWithAnEmptyTable)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        RegisterGameCodeStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+        BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+        EXPECT_FALSE(builtins.IsInitialized());
+        EXPECT_TRUE(builtins.GetEntries().empty());
+        builtins.InitBuiltinResources();
+        EXPECT_FALSE(builtins.GetEntries().empty());
+        StartupDriver::Shutdown();
+    }
+}

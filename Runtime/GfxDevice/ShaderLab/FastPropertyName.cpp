@@ -1,17 +1,14 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "base/Utilities/Log.h"
 
 #include <map>
-#include <memory>
 #include <string>
 
 namespace
 {
-// Ordered by byte comparison of the names, case-sensitive.
-std::unique_ptr<std::map<std::string, int>> s_NameTable;
-int s_NextOrdinaryID = 0;
-
 struct Crc32Table
 {
     uint32_t entries[256];
@@ -40,7 +37,7 @@ uint32_t Crc32(const char* text)
     return ~crc;
 }
 
-int Classify(const char* name)
+int Classify(GfxDeviceState& state, const char* name)
 {
     int index;
     if (FindBuiltinVectorParam(name, &index))
@@ -49,19 +46,32 @@ int Classify(const char* name)
         return index | kFastPropertyBuiltinMatrix;
     if (FindBuiltinTexEnvParam(name, &index))
         return index | kFastPropertyBuiltinTexEnv;
-    return s_NextOrdinaryID++;
+    return state.nextOrdinaryPropertyID++;
+}
+
+// The names of the running area; null (and nothing named) outside a run.
+const std::map<std::string, int>* NameTable()
+{
+    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    return state ? &state->propertyNames : nullptr;
 }
 } // namespace
 
 int FastPropertyName::Init(const char* name)
 {
-    if (!s_NameTable)
-        s_NameTable = std::make_unique<std::map<std::string, int>>();
-    auto found = s_NameTable->find(name);
-    if (found != s_NameTable->end())
+    // Class start-ups name properties too, also in runs that kept the classes without
+    // registering the area.
+    GfxDeviceState* state = Zemra::EnsureGfxDeviceState();
+    if (!state)
+    {
+        ErrorString("FastPropertyName: the graphics device area is not started");
+        return -1;
+    }
+    auto found = state->propertyNames.find(name);
+    if (found != state->propertyNames.end())
         return found->second;
-    int id = Classify(name);
-    s_NameTable->emplace(name, id);
+    int id = Classify(*state, name);
+    state->propertyNames.emplace(name, id);
     return id;
 }
 
@@ -82,9 +92,9 @@ const char* FastPropertyName::GetName(int id)
         builtin = GetBuiltinTexEnvParamName(BuiltinIndex(id));
         break;
     default:
-        if (!s_NameTable)
+        if (!NameTable())
             return "<noninit>";
-        for (const auto& entry : *s_NameTable)
+        for (const auto& entry : *NameTable())
         {
             if (entry.second == id)
                 return entry.first.c_str();
@@ -101,18 +111,13 @@ uint32_t HashPropertyName(const char* name)
 
 int FindPropertyIDByNameHash(uint32_t hash)
 {
-    if (!s_NameTable)
+    if (!NameTable())
         return -1;
     int result = -1;
-    for (const auto& entry : *s_NameTable)
+    for (const auto& entry : *NameTable())
     {
         if (HashPropertyName(entry.first.c_str()) == hash)
             result = entry.second;
     }
     return result;
-}
-
-void CleanupPropertyNameTable()
-{
-    s_NameTable.reset();
 }

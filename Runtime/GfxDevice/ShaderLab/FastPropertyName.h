@@ -43,7 +43,6 @@ uint32_t HashPropertyName(const char* name);
 // in name order wins.
 int FindPropertyIDByNameHash(uint32_t hash);
 
-// Shader-system shutdown: frees the table and the built-in name tables. A later Init
-// starts a fresh table; ordinary IDs continue from the counter, which is never reset, so
-// stale IDs never alias new names.
-void CleanupPropertyNameTable();
+// The table belongs to the running graphics device area (GfxDeviceState): outside a run Init
+// reports an error and answers -1. The shader system's shutdown empties it; ordinary IDs
+// continue from the counter, which the run never resets, so stale IDs never alias new names.

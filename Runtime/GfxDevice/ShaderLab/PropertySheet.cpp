@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "base/Utilities/Log.h"
 
@@ -22,9 +23,12 @@ const uint64_t kDefaultBuffer = 0;
 const Vector4 kInitialST = {1, 1, 0, 0};
 const Vector4 kInitialTexelSize = {1, 1, 1, 1};
 
-PropertySheet* s_GlobalSheet = nullptr;
-TexEnv* s_DefaultTexEnvs = nullptr; // six slots, one per dimension code
-int s_GlobalMaximumLOD = INT_MAX;
+// The global sheet of the running shader system; null outside it.
+PropertySheet* GlobalSheet()
+{
+    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    return state ? state->globalSheet : nullptr;
+}
 
 struct AnyValue
 {
@@ -289,7 +293,7 @@ const typename Map::mapped_type* PropertySheet::FindOwnOrGlobal(const PropertySh
                                                                 Map PropertySheet::*member, int name,
                                                                 Usable usable, int* outSource)
 {
-    for (const PropertySheet* from : {sheet, static_cast<const PropertySheet*>(s_GlobalSheet)})
+    for (const PropertySheet* from : {sheet, static_cast<const PropertySheet*>(GlobalSheet())})
     {
         if (!from)
             continue;
@@ -361,7 +365,7 @@ const float* PropertySheet::LookupMatrix(const PropertySheet* sheet, int name, i
     if (const FloatArray* found =
             FindOwnOrGlobal(sheet, &PropertySheet::m_FloatArrays, name, longEnough, outSource))
     {
-        const PropertySheet* owner = *outSource == kSourceSheet ? sheet : s_GlobalSheet;
+        const PropertySheet* owner = *outSource == kSourceSheet ? sheet : GlobalSheet();
         *outCount = std::min(found->count, requestedCount);
         return owner->m_ValueBuffer.data() + found->offset;
     }
@@ -417,9 +421,9 @@ TexEnv* PropertySheet::LookupTexEnv(const PropertySheet* sheet, int name, int di
                     return builtin;
                 }
             }
-            else if (!FastPropertyName::IsBuiltin(fallback) && s_GlobalSheet)
+            else if (!FastPropertyName::IsBuiltin(fallback) && GlobalSheet())
             {
-                TexEnv* global = s_GlobalSheet->FindTexEnvValue(fallback);
+                TexEnv* global = GlobalSheet()->FindTexEnvValue(fallback);
                 if (IsUsable(global, dimension))
                 {
                     *outSource = kSourceGlobal;
@@ -427,7 +431,7 @@ TexEnv* PropertySheet::LookupTexEnv(const PropertySheet* sheet, int name, int di
                 }
             }
         }
-        TexEnv* global = s_GlobalSheet ? s_GlobalSheet->FindTexEnvValue(name) : nullptr;
+        TexEnv* global = GlobalSheet() ? GlobalSheet()->FindTexEnvValue(name) : nullptr;
         if (IsUsable(global, dimension))
         {
             *outSource = kSourceGlobal;
@@ -447,8 +451,8 @@ void PropertySheet::LookupTexEnvWithGlobals(const PropertySheet* sheet, int name
     else if (name != -1)
     {
         slot = sheet ? sheet->FindTexEnvValue(name) : nullptr;
-        if (!slot && s_GlobalSheet)
-            slot = s_GlobalSheet->FindTexEnvValue(name);
+        if (!slot && GlobalSheet())
+            slot = GlobalSheet()->FindTexEnvValue(name);
     }
     *outDimension = slot ? slot->m_TexDim : -1;
     *outTexGen = slot ? slot->m_TexGen : -1;
@@ -456,34 +460,43 @@ void PropertySheet::LookupTexEnvWithGlobals(const PropertySheet* sheet, int name
 
 void CreateShaderLabGlobals()
 {
-    s_GlobalMaximumLOD = INT_MAX;
-    s_GlobalSheet = new PropertySheet;
-    s_DefaultTexEnvs = new TexEnv[6];
+    GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    if (!state)
+    {
+        ErrorString("CreateShaderLabGlobals: the graphics device area is not started");
+        return;
+    }
+    state->globalMaximumLOD = INT_MAX;
+    state->globalSheet = new PropertySheet;
+    state->defaultTexEnvs = new TexEnv[6];
     for (int k = 0; k < 6; ++k)
     {
-        s_DefaultTexEnvs[k].m_TexDim = k;
-        s_DefaultTexEnvs[k].m_DeclaredTexDim = k;
+        state->defaultTexEnvs[k].m_TexDim = k;
+        state->defaultTexEnvs[k].m_DeclaredTexDim = k;
     }
 }
 
 void ReleaseShaderLabGlobals()
 {
-    PropertySheet* global = s_GlobalSheet;
-    s_GlobalSheet = nullptr;
+    GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    if (!state)
+        return;
+    PropertySheet* global = state->globalSheet;
+    state->globalSheet = nullptr;
     if (global)
         global->Release();
-    if (s_DefaultTexEnvs)
+    if (state->defaultTexEnvs)
     {
         for (int k = 5; k >= 0; --k)
-            s_DefaultTexEnvs[k].DetachFromTexture();
-        delete[] s_DefaultTexEnvs;
-        s_DefaultTexEnvs = nullptr;
+            state->defaultTexEnvs[k].DetachFromTexture();
+        delete[] state->defaultTexEnvs;
+        state->defaultTexEnvs = nullptr;
     }
 }
 
 PropertySheet* GetGlobalShaderProperties()
 {
-    return s_GlobalSheet;
+    return GlobalSheet();
 }
 
 TexEnv* GetDefaultTexEnv(int dimension)
@@ -491,8 +504,9 @@ TexEnv* GetDefaultTexEnv(int dimension)
     // Before start-up (or after shutdown) lookups still answer a slot of that dimension.
     static TexEnv s_Fallback[6];
     const int k = dimension >= 0 && dimension < 6 ? dimension : kTexDimAny;
-    if (s_DefaultTexEnvs)
-        return &s_DefaultTexEnvs[k];
+    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    if (state && state->defaultTexEnvs)
+        return &state->defaultTexEnvs[k];
     s_Fallback[k].m_TexDim = k;
     s_Fallback[k].m_DeclaredTexDim = k;
     return &s_Fallback[k];
@@ -500,11 +514,13 @@ TexEnv* GetDefaultTexEnv(int dimension)
 
 int GetGlobalMaximumShaderLOD()
 {
-    return s_GlobalMaximumLOD;
+    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    return state ? state->globalMaximumLOD : INT_MAX;
 }
 
 void SetGlobalMaximumShaderLOD(int lod)
 {
-    s_GlobalMaximumLOD = lod;
+    if (GfxDeviceState* state = Zemra::GetGfxDeviceState())
+        state->globalMaximumLOD = lod;
 }
 } // namespace ShaderLab

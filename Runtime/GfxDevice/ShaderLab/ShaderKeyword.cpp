@@ -1,12 +1,10 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 
-#include <map>
-#include <memory>
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "base/Utilities/Log.h"
 
 namespace
 {
-std::unique_ptr<std::map<std::string, int>> s_Keywords;
-
 // The renderer sets and clears indices 0-4 as one group for the current light type.
 const char* const kBuiltinKeywords[] = {
     "SPOT",           "DIRECTIONAL",      "DIRECTIONAL_COOKIE",    "POINT",
@@ -17,29 +15,30 @@ const char* const kBuiltinKeywords[] = {
 };
 } // namespace
 
-void InitBuiltinShaderKeywords()
+void AddBuiltinShaderKeywords(std::map<std::string, int>& keywords)
 {
-    s_Keywords = std::make_unique<std::map<std::string, int>>();
     int index = 0;
     for (const char* name : kBuiltinKeywords)
-        s_Keywords->emplace(name, index++);
+        keywords.emplace(name, index++);
 }
 
 int ShaderKeyword::Create(const std::string& name)
 {
-    if (!s_Keywords)
-        InitBuiltinShaderKeywords();
-    auto found = s_Keywords->find(name);
-    if (found != s_Keywords->end())
+    // Class start-ups name keywords too, also in runs that kept the classes without
+    // registering the area.
+    GfxDeviceState* state = Zemra::EnsureGfxDeviceState();
+    if (!state)
+    {
+        ErrorString("ShaderKeyword: the graphics device area is not started");
+        return kMaxShaderKeywords;
+    }
+    std::map<std::string, int>& keywords = state->shaderKeywords;
+    auto found = keywords.find(name);
+    if (found != keywords.end())
         return found->second;
-    int count = static_cast<int>(s_Keywords->size());
+    int count = static_cast<int>(keywords.size());
     if (count >= kMaxShaderKeywords)
         return kMaxShaderKeywords;
-    s_Keywords->emplace(name, count);
+    keywords.emplace(name, count);
     return count;
-}
-
-void CleanupShaderKeywords()
-{
-    s_Keywords.reset();
 }

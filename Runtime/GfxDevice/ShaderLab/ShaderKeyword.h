@@ -3,6 +3,7 @@
 // index in a 64-bit mask. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // Bit i set: keyword i is enabled.
@@ -12,14 +13,12 @@ constexpr int kMaxShaderKeywords = 64;
 
 struct ShaderKeyword
 {
-    // The index of a keyword name (case-sensitive), registering it when new. Once 64
-    // keywords exist a new name is not registered and the answer is 64, which names no
-    // keyword.
+    // The index of a keyword name (case-sensitive) in the running graphics device area's
+    // registry, registering it when new. Once 64 keywords exist a new name is not registered
+    // and the answer is 64, which names no keyword (so is the answer outside a run).
     static int Create(const std::string& name);
 };
 
-// Creates the registry with the built-in keywords at their fixed indices (SPOT 0 ...
-// HDR_LIGHT_PREPASS_ON 18). Create calls it on first use.
-void InitBuiltinShaderKeywords();
-// Shader-system shutdown: deletes the registry; the next Create starts a fresh one.
-void CleanupShaderKeywords();
+// Adds the built-in keywords at their fixed indices (SPOT 0 ... HDR_LIGHT_PREPASS_ON 18); the
+// area's state starts its registry with them.
+void AddBuiltinShaderKeywords(std::map<std::string, int>& keywords);

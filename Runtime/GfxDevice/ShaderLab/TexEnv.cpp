@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
@@ -15,8 +16,6 @@ namespace ShaderLab
 {
 namespace
 {
-TextureID s_DefaultTextureIDs[6] = {};
-
 // Within 0.000001 of the neutral value counts as neutral.
 bool IsNeutral(float value, float neutral)
 {
@@ -32,13 +31,16 @@ const char* GetTextureDimensionName(int dimension)
 
 void SetDefaultTextureIDForDimension(int dimension, TextureID texture)
 {
-    if (dimension >= 0 && dimension < 6)
-        s_DefaultTextureIDs[dimension] = texture;
+    // Filled by the built-in textures, which may start without the device area.
+    GfxDeviceState* state = texture != 0 ? Zemra::EnsureGfxDeviceState() : Zemra::GetGfxDeviceState();
+    if (state && dimension >= 0 && dimension < 6)
+        state->defaultTextureIDs[dimension] = texture;
 }
 
 TextureID GetDefaultTextureIDForDimension(int dimension)
 {
-    return dimension >= 0 && dimension < 6 ? s_DefaultTextureIDs[dimension] : 0;
+    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
+    return state && dimension >= 0 && dimension < 6 ? state->defaultTextureIDs[dimension] : 0;
 }
 
 TexEnv::TexEnv(const ParserTexEnv& declared)

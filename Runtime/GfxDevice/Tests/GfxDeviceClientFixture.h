@@ -18,6 +18,7 @@
 #include "base/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,8 @@ inline GfxDevice* CreateAnsweringDevice(int renderer, bool)
 class GfxDeviceClientTest : public ::testing::Test
 {
 protected:
+    // The device area's state, for the device the test sets.
+    GfxDeviceAreaScope m_DeviceArea;
     void SetUp() override
     {
         s_ClientDeviceFails = false;
@@ -259,7 +262,6 @@ protected:
         ShutdownGfxDevice();
         RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
         ShaderLab::ReleaseShaderLabGlobals();
-        CleanupPropertyNameTable();
     }
 
     GfxDeviceClient& Make(uint32_t flags, size_t queueBytes = 0, int renderer = kGfxRendererOpenGLES20)

@@ -1,13 +1,27 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "base/Utilities/StartupDriver.h"
+#include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
 
 namespace
 {
 class GfxDeviceSetup : public ::testing::Test
 {
 protected:
+    // The device area's state, for the device the test sets.
+    GfxDeviceAreaScope m_DeviceArea;
     void SetUp() override { RegisterRecordingGfxDeviceFactories(); }
     void TearDown() override
     {
@@ -100,3 +114,71 @@ TEST_F(GfxDeviceSetup, HighEndFlagNeedsShaderLevelRenderTexturesAndMemory)
     GetGraphicsCaps() = saved;
 }
 } // namespace
+
+namespace
+{
+void NoPluginEvent(int) {}
+void NoRelease() {}
+GpuProgram* NoProgram(const std::string&, GpuProgramCreationOutput&)
+{
+    return nullptr;
+}
+} // namespace
+
+// What one run of the device area fills (its device, the selected interface, threading mode,
+// factories, plug-in callbacks, release hook, texture IDs and their native names, default
+// textures, property names, keywords, the maximum shader LOD) is gone with its clean-up: the
+// second start finds the area as the first did.
+TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        RegisterRecordingGfxDeviceStartup(kGfxRendererOpenGLES30);
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Graphics));
+        ASSERT_NE(Zemra::GetGfxDeviceState(), nullptr);
+        ASSERT_NE(GetStartedRecordingGfxDevice(), nullptr);
+        EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES30);
+        EXPECT_EQ(GetSelectedRenderingAPI(), 3);
+        EXPECT_EQ(GetGfxThreadingMode(), 0);
+        EXPECT_FALSE(HasRenderPluginEventCallbacks());
+        EXPECT_EQ(GetReleaseAllRenderTexturesHook(), nullptr);
+        EXPECT_FALSE(HasGpuProgramFactory(kGpuProgramGLES));
+        EXPECT_EQ(ShaderLab::GetDefaultTextureIDForDimension(kTexDim2D), 0u);
+        const TextureID texture = GetGfxDevice().CreateTextureID();
+        EXPECT_EQ(texture, 11u);
+        EXPECT_EQ(TextureIdMap::Query(texture), 0);
+        EXPECT_EQ(FindPropertyIDByNameHash(HashPropertyName("_NamedInARun")), -1);
+        EXPECT_EQ(ShaderLab::GetGlobalMaximumShaderLOD(), INT_MAX);
+        // The first keyword after the 19 built-in ones, whatever the run before added.
+        EXPECT_EQ(ShaderKeyword::Create("RUN_" + std::to_string(run)), 19);
+
+        const int name = FastPropertyName::Init("_NamedInARun");
+        EXPECT_EQ(FindPropertyIDByNameHash(HashPropertyName("_NamedInARun")), name);
+        ShaderLab::SetGlobalMaximumShaderLOD(100);
+        SetGfxThreadingMode(2);
+        RegisterRenderPluginEventCallback(&NoPluginEvent);
+        SetReleaseAllRenderTexturesHook(&NoRelease);
+        RegisterGpuProgramFactory(kGpuProgramGLES, &NoProgram);
+        ShaderLab::SetDefaultTextureIDForDimension(kTexDim2D, texture);
+        TextureIdMap::Register(texture, 7);
+        StartupDriver::Shutdown();
+
+        EXPECT_EQ(Zemra::GetGfxDeviceState(), nullptr);
+        EXPECT_FALSE(IsGfxDevicePresent());
+        EXPECT_EQ(GetSelectedRenderingAPI(), 0);
+        EXPECT_EQ(GetGfxThreadingMode(), 0);
+        EXPECT_EQ(TextureIdMap::Query(texture), 0);
+    }
+}
+
+// Outside a run a device has nowhere to go: setting one says so instead of being lost silently.
+TEST(GfxDeviceArea, ADeviceSetOutsideARunIsRefused)
+{
+    ASSERT_EQ(Zemra::GetGfxDeviceState(), nullptr);
+    LogCapture log;
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    EXPECT_FALSE(IsGfxDevicePresent());
+    EXPECT_TRUE(log.Contains(LogModeError, "SetGfxDevice: the graphics device area is not started"));
+}

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gmock/gmock.h>
@@ -22,6 +23,8 @@ namespace
 class GfxDeviceBase : public ::testing::Test
 {
 protected:
+    // The device area's state, for the device the test sets.
+    GfxDeviceAreaScope m_DeviceArea;
     void SetUp() override
     {
         device = new RecordingGfxDevice;
@@ -221,39 +224,37 @@ TEST_F(GfxDeviceBase, RegisterVBOMovesABufferLinkedElsewhere)
     device->DeleteVBO(vbo);
 }
 
-TEST(GfxDeviceIDs, TextureIDsStartAt11AndAreUniqueAcrossThreads)
+TEST(GfxDeviceIDs, EachStartOfTheAreaCountsFrom11AndIDsAreUniqueAcrossThreads)
 {
-    // The counter is process-wide: check the first ID in a freshly started process.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            RecordingGfxDevice device;
-            std::_Exit(device.CreateTextureID() == 11 && device.CreateTextureID() == 12 &&
-                               device.CreateResourceID() == 1
-                           ? 0
-                           : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // The counters belong to the area's run: a second start hands out the same first IDs.
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        GfxDeviceAreaScope area;
+        RecordingGfxDevice device;
+        EXPECT_EQ(device.CreateTextureID(), 11u);
+        EXPECT_EQ(device.CreateTextureID(), 12u);
+        EXPECT_EQ(device.CreateResourceID(), 1);
 
-    RecordingGfxDevice device;
-    constexpr int kThreads = 4;
-    constexpr int kPerThread = 2000;
-    std::vector<std::vector<TextureID>> ids(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(
-            [&, t]
-            {
-                for (int i = 0; i < kPerThread; ++i)
-                    ids[t].push_back(device.CreateTextureID());
-            });
-    for (std::thread& thread : threads)
-        thread.join();
-    std::set<TextureID> unique;
-    for (const auto& list : ids)
-        unique.insert(list.begin(), list.end());
-    EXPECT_EQ(unique.size(), static_cast<size_t>(kThreads * kPerThread));
-    EXPECT_GE(*unique.begin(), 11u);
+        constexpr int kThreads = 4;
+        constexpr int kPerThread = 2000;
+        std::vector<std::vector<TextureID>> ids(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    for (int i = 0; i < kPerThread; ++i)
+                        ids[t].push_back(device.CreateTextureID());
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        std::set<TextureID> unique;
+        for (const auto& list : ids)
+            unique.insert(list.begin(), list.end());
+        EXPECT_EQ(unique.size(), static_cast<size_t>(kThreads * kPerThread));
+        EXPECT_EQ(*unique.begin(), 13u);
+    }
 }
 
 TEST_F(GfxDeviceBase, TextureIdMapKeepsTheLastHandleAndForgetsDeletedIDs)
@@ -290,7 +291,6 @@ TEST_F(GfxDeviceBase, PluginEventsInvalidateStateAroundEachCallback)
     InvokeRenderPluginEvent(6); // no device: nothing runs
     EXPECT_EQ(log.size(), 2u);
     SetGfxDevice(device);
-    ClearRenderPluginEventCallbacks();
 }
 
 TEST(GfxDeviceStats, ScreenParamsKeepUnsetSizes)

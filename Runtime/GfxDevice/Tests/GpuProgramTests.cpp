@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ GpuProgram* MakeFake(const std::string& text, GpuProgramCreationOutput& output)
 class GpuPrograms : public ::testing::Test
 {
 protected:
+    // The device area's state, for the device the test sets.
+    GfxDeviceAreaScope m_DeviceArea;
     void UseDevice(int renderer)
     {
         Drop();
@@ -59,7 +62,6 @@ protected:
         RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
         RegisterGpuProgramFactory(kGpuProgramMetal, nullptr);
         ShaderLab::ReleaseShaderLabGlobals();
-        CleanupPropertyNameTable();
     }
     RecordingGfxDevice* device = nullptr;
 };

@@ -37,8 +37,8 @@ TEST_F(MesaGLESTest, BothDevicesAreCreatedOnMesaAndPrintTheirRendererLines)
             EXPECT_EQ(caps.hasMapBuffer, HasExtensionWord(extensions, "GL_OES_mapbuffer"));
             EXPECT_EQ(caps.hasMapBufferRange, HasExtensionWord(extensions, "GL_EXT_map_buffer_range"));
             EXPECT_EQ(caps.hasDiscardFramebuffer, HasExtensionWord(extensions, "GL_EXT_discard_framebuffer"));
-            EXPECT_EQ(GetGLESEntryPoints().discardFramebuffer != nullptr, caps.hasDiscardFramebuffer);
-            EXPECT_EQ(GetGLESEntryPoints().mapBuffer != nullptr, caps.hasMapBuffer);
+            EXPECT_EQ(caps.entryPoints.discardFramebuffer != nullptr, caps.hasDiscardFramebuffer);
+            EXPECT_EQ(caps.entryPoints.mapBuffer != nullptr, caps.hasMapBuffer);
         }
         device.reset();
         TearDown();
@@ -158,16 +158,16 @@ TEST_F(RecordingGLESTest, EntryPointsAreTrustedOnlyWithTheirExtension)
     auto without = MakeDevice(false);
     EXPECT_FALSE(without->Caps().hasAlphaTestQCOM);
     EXPECT_FALSE(without->Caps().hasDebugOutput);
-    EXPECT_EQ(GetGLESEntryPoints().genQueries, nullptr);
-    EXPECT_EQ(GetGLESEntryPoints().mapBufferRange, nullptr);
+    EXPECT_EQ(without->Caps().entryPoints.genQueries, nullptr);
+    EXPECT_EQ(without->Caps().entryPoints.mapBufferRange, nullptr);
 
     m_GL.strings[GL_EXTENSIONS] = "GL_QCOM_alpha_test GL_KHR_debug GL_EXT_occlusion_query_boolean";
     auto with = MakeDevice(false);
     EXPECT_TRUE(with->Caps().hasAlphaTestQCOM);
     EXPECT_TRUE(with->Caps().hasDebugOutput);
     // Found under its suffixed name.
-    EXPECT_NE(GetGLESEntryPoints().genQueries, nullptr);
-    EXPECT_EQ(GetGLESEntryPoints().mapBufferRange, nullptr);
+    EXPECT_NE(with->Caps().entryPoints.genQueries, nullptr);
+    EXPECT_EQ(with->Caps().entryPoints.mapBufferRange, nullptr);
 }
 
 TEST_F(RecordingGLESTest, MultisamplePathsNeedBothEntryPoints)

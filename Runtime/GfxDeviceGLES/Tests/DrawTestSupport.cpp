@@ -40,11 +40,6 @@ PropertyNamesScope::PropertyNamesScope()
     FastPropertyName::Init("_MainTex");
 }
 
-PropertyNamesScope::~PropertyNamesScope()
-{
-    CleanupPropertyNameTable();
-}
-
 std::unique_ptr<TestProgramGLES> MakeTexturedProgram(bool timesVertexColor)
 {
     std::string text = kTextured;

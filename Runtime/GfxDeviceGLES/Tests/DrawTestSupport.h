@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-// The property-name table with its built-in names, for the life of a test.
+// The property names the test programs read, in the device area's table (which the fixture's
+// scope ends).
 struct PropertyNamesScope
 {
     PropertyNamesScope();
-    ~PropertyNamesScope();
 };
 
 struct TestProgramGLES

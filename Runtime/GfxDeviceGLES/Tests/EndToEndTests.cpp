@@ -29,7 +29,6 @@ TEST_F(MesaGLESTest, TexturedBlendedQuadReachesTheAppFramebuffer)
     for (int version : {2, 3})
     {
         START_MESA_CONTEXT_OR_SKIP(version);
-        TextureIdMap::Init();
         {
             PropertyNamesScope names;
             auto device = MakeDevice(version);
@@ -109,7 +108,6 @@ TEST_F(MesaGLESTest, TexturedBlendedQuadReachesTheAppFramebuffer)
             device->DeleteVBO(mesh);
             device->DeleteTexture(texture);
         }
-        TextureIdMap::Cleanup();
         TearDown();
     }
 }

@@ -307,7 +307,6 @@ TEST_F(MesaGLESTest, GeneratedProgramSamplesThroughTheTextureMatrix)
     for (int version : {2, 3})
     {
         START_MESA_CONTEXT_OR_SKIP(version);
-        TextureIdMap::Init();
         {
             PropertyNamesScope names;
             auto device = MakeDevice(version);
@@ -337,7 +336,6 @@ TEST_F(MesaGLESTest, GeneratedProgramSamplesThroughTheTextureMatrix)
             EXPECT_EQ(pixel(56), (std::vector<uint8_t>{255, 0, 0})) << "OpenGL ES " << version;
             device->DeleteTexture(texture);
         }
-        TextureIdMap::Cleanup();
         TearDown();
     }
 }

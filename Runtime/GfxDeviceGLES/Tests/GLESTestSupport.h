@@ -3,9 +3,11 @@
 // when the surfaceless platform is unavailable) with a debug callback that fails the
 // test on any GL error, and a recording table with a scripted context.
 
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/RecordingGLApi.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,9 @@ protected:
     void TearDown() override;
     std::unique_ptr<GfxDeviceGLES> MakeDevice(int majorVersion);
 
+    // The device areas' states (texture IDs and their native names; the OpenGL ES state) for the
+    // test's devices.
+    GfxDeviceAreaScope m_DeviceArea{&RegisterGLESStateStartup};
     EGLSurfacelessContext m_Context;
 };
 
@@ -48,5 +53,6 @@ protected:
     void TearDown() override;
     std::unique_ptr<GfxDeviceGLES> MakeDevice(bool gles30);
 
+    GfxDeviceAreaScope m_DeviceArea{&RegisterGLESStateStartup};
     RecordingGLApi m_GL;
 };

@@ -61,7 +61,6 @@ protected:
         MesaGLESTest::TearDown();
         unsetenv("XDG_CACHE_HOME");
         std::filesystem::remove_all(m_CacheRoot);
-        ResetProgramBinaryCacheFolder();
     }
     std::filesystem::path m_CacheRoot;
 };
@@ -218,7 +217,7 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripAndCorruptFallback)
     auto device = MakeDevice(3);
     if (!device->Caps().hasBinaryShader)
         GTEST_SKIP() << "this Mesa offers no program binary formats";
-    const std::string folder = GetProgramBinaryCacheFolder();
+    const std::string folder = device->Caps().programBinaryCacheFolder;
     ASSERT_FALSE(folder.empty());
     struct stat info;
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
@@ -226,8 +225,8 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripAndCorruptFallback)
 
     std::string vertex, fragment;
     SplitGlslProgramText(kProgram, vertex, fragment);
-    const std::string path = ProgramBinaryCachePath(vertex, fragment);
-    EXPECT_NE(path, ProgramBinaryCachePath(vertex, fragment + " "));
+    const std::string path = ProgramBinaryCachePath(device->Caps(), vertex, fragment);
+    EXPECT_NE(path, ProgramBinaryCachePath(device->Caps(), vertex, fragment + " "));
     {
         GpuProgramCreationOutput output;
         GlslGpuProgramGLES first(kProgram, output);
@@ -286,7 +285,7 @@ TEST_F(GlslProgramTest, ARefusedCachedBinaryKeepsTheTangentsLocation)
         "#endif\n";
     std::string vertex, fragment;
     SplitGlslProgramText(tangentProgram, vertex, fragment);
-    const std::string path = ProgramBinaryCachePath(vertex, fragment);
+    const std::string path = ProgramBinaryCachePath(device->Caps(), vertex, fragment);
     auto tangentLocation = [](const GlslGpuProgramGLES& program)
     { return GetRealGLApi().GetAttribLocation(program.GetGLProgram(0), "_glesTANGENT"); };
     {
@@ -324,7 +323,7 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheIsOffWhenMesasShaderCacheIsOff)
         GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context.Error();
     auto device = MakeDevice(3);
     EXPECT_FALSE(device->Caps().hasBinaryShader);
-    EXPECT_TRUE(GetProgramBinaryCacheFolder().empty());
+    EXPECT_TRUE(device->Caps().programBinaryCacheFolder.empty());
     GpuProgramCreationOutput output;
     GlslGpuProgramGLES program(kProgram, output);
     EXPECT_TRUE(program.IsSupported());
@@ -350,7 +349,6 @@ TEST_F(GlslProgramTest, RegisteredFactoriesCreateTheDeviceAndItsPrograms)
         EXPECT_EQ(program->GetProgramType(), kGpuProgramTypeGLSLES);
     }
     ShutdownGfxDevice();
-    ReleaseGLESOwnContext();
     SetSelectedRenderingAPI(0);
 }
 

@@ -16,12 +16,6 @@ namespace
 const float kRed[4] = {1, 0, 0, 1};
 const float kGreen[4] = {0, 1, 0, 1};
 
-struct TextureIds
-{
-    TextureIds() { TextureIdMap::Init(); }
-    ~TextureIds() { TextureIdMap::Cleanup(); }
-};
-
 // The index of the first log line equal to `line`, or -1.
 int IndexOf(const std::vector<std::string>& log, const std::string& line)
 {
@@ -91,7 +85,6 @@ TEST_F(RecordingGLESTest, TheBackBufferDepthFormatComesFromItsDepthBits)
 
 TEST_F(RecordingGLESTest, SameTargetTwiceBindsOnceAndDestroyingItFallsBackToTheBackBuffer)
 {
-    TextureIds ids;
     auto device = MakeDevice(true);
     RenderSurfaceBase* color =
         device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
@@ -130,7 +123,6 @@ TEST_F(RecordingGLESTest, SameTargetTwiceBindsOnceAndDestroyingItFallsBackToTheB
 
 TEST_F(RecordingGLESTest, DiscardInvalidatesAtOnceOnTheActiveTargetElseAfterItsNextBind)
 {
-    TextureIds ids;
     auto device = MakeDevice(true);
     RenderSurfaceBase* a = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
     RenderSurfaceBase* b = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
@@ -164,7 +156,6 @@ TEST_F(RecordingGLESTest, DiscardInvalidatesAtOnceOnTheActiveTargetElseAfterItsN
 
 TEST_F(RecordingGLESTest, MultisampledColourIsARenderBufferAndCubeFacesAreClamped)
 {
-    TextureIds ids;
     auto device = MakeDevice(true);
     device->MutableCaps().maxSamples = 4;
     RenderSurfaceBase* msaa =
@@ -192,7 +183,6 @@ TEST_F(RecordingGLESTest, MultisampledColourIsARenderBufferAndCubeFacesAreClampe
 
 TEST_F(RecordingGLESTest, IncompleteFramebufferIsLoggedOnceAndStillUsed)
 {
-    TextureIds ids;
     auto device = MakeDevice(true);
     RenderSurfaceBase* color =
         device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
@@ -212,7 +202,6 @@ TEST_F(RecordingGLESTest, IncompleteFramebufferIsLoggedOnceAndStillUsed)
 
 TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStoredViewport)
 {
-    TextureIds ids;
     auto device = MakeDevice(false);
     RenderSurfaceBase* color =
         device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
@@ -273,7 +262,6 @@ TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStored
 
 TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
 {
-    TextureIds ids;
     m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil GL_OES_depth_texture";
     for (bool gles30 : {false, true})
     {
@@ -299,7 +287,6 @@ TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
 TEST_F(MesaGLESTest, MultisampledSurfaceResolvesByBlit)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
-    TextureIds ids;
     auto device = MakeDevice(3);
     ASSERT_GE(device->Caps().maxSamples, 4);
     RenderSurfaceBase* msaa =
@@ -333,7 +320,6 @@ TEST_F(MesaGLESTest, MultisampledSurfaceResolvesByBlit)
 TEST_F(MesaGLESTest, Gles20TextureTargetReceivesTheClearOnlyOnceApplied)
 {
     START_MESA_CONTEXT_OR_SKIP(2);
-    TextureIds ids;
     auto device = MakeDevice(2);
     RenderSurfaceBase* back = device->GetBackBufferColorSurface();
     RenderSurfaceBase* backDepth = device->GetBackBufferDepthSurface();
@@ -408,7 +394,6 @@ TEST_F(MesaGLESTest, GrabCopiesTheRectangleIntoTheSurfacesOrigin)
     for (int version : {2, 3})
     {
         START_MESA_CONTEXT_OR_SKIP(version);
-        TextureIds ids;
         {
             auto device = MakeDevice(version);
             ClearTwoColumnsRed(*device, device->GetBackBufferColorSurface(),
@@ -452,7 +437,6 @@ TEST_F(MesaGLESTest, GrabCopiesTheRectangleIntoTheSurfacesOrigin)
 TEST_F(MesaGLESTest, ScreenshotOfAMultisampledTargetResolvesFirst)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
-    TextureIds ids;
     auto device = MakeDevice(3);
     RenderSurfaceBase* msaa =
         device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 4, 1, 2, 0, 0);
@@ -474,7 +458,6 @@ TEST_F(MesaGLESTest, ScreenshotOfAMultisampledTargetResolvesFirst)
 
 TEST_F(RecordingGLESTest, DepthResolveBlitsTheActiveTargetsDepthAndRebindsIt)
 {
-    TextureIds ids;
     for (bool gles30 : {false, true})
     {
         auto device = MakeDevice(gles30);
@@ -501,7 +484,6 @@ TEST_F(RecordingGLESTest, DepthResolveBlitsTheActiveTargetsDepthAndRebindsIt)
 // deletes it, and destroying the pair falls back to the framebuffer bound at creation.
 TEST_F(RecordingGLESTest, ShellSurfacesNameTheBackBufferFramebuffer)
 {
-    TextureIds ids;
     for (bool gles30 : {false, true})
     {
         auto device = MakeDevice(gles30);
@@ -579,7 +561,6 @@ void ScriptAppleMultisampling(RecordingGLApi& gl)
 // into a temporary surface where they need one.
 TEST_F(RecordingGLESTest, Gles20ResolvesMultisampledTargetsThroughTheAppleExtension)
 {
-    TextureIds ids;
     ScriptAppleMultisampling(m_GL);
     auto device = MakeDevice(false);
     ASSERT_TRUE(device->Caps().hasAppleMSAA);
@@ -687,7 +668,6 @@ std::string Prefix(const std::string& call)
 // driver offers it), by the surface's depth format and the context's extensions.
 TEST_F(RecordingGLESTest, Gles20DepthStorageFollowsTheFormatAndTheExtensions)
 {
-    TextureIds ids;
     const struct
     {
         const char* extensions;
@@ -741,7 +721,6 @@ TEST_F(RecordingGLESTest, Gles20DepthStorageFollowsTheFormatAndTheExtensions)
 // formats every driver renders to, the default codes resolved by the device.
 TEST_F(RecordingGLESTest, Gles20ColourSurfacesTakeTheUnsizedFormatOfTheirCode)
 {
-    TextureIds ids;
     m_GL.strings[GL_EXTENSIONS] = "GL_OES_packed_depth_stencil GL_OES_texture_half_float "
                                   "GL_EXT_color_buffer_half_float GL_EXT_texture_rg";
     auto device = MakeDevice(false);
@@ -785,7 +764,6 @@ TEST_F(RecordingGLESTest, Gles20ColourSurfacesTakeTheUnsizedFormatOfTheirCode)
 // extension's attachment and resolves itself; its depth must then be a render buffer.
 TEST_F(RecordingGLESTest, Gles20MultisampledTexturesResolveThroughTheRenderToTextureExtension)
 {
-    TextureIds ids;
     m_GL.strings[GL_EXTENSIONS] = "GL_EXT_multisampled_render_to_texture GL_OES_packed_depth_stencil "
                                   "GL_OES_depth_texture";
     m_GL.entryPoints = {"glRenderbufferStorageMultisampleEXT", "glFramebufferTexture2DMultisampleEXT"};
@@ -853,7 +831,6 @@ void ScriptDiscards(RecordingGLApi& gl)
 // target is left and, under the clear hint, cleared when it is bound again, once.
 TEST_F(RecordingGLESTest, Gles20DiscardsWhenATargetIsLeftAndClearsWhenItIsBoundAgain)
 {
-    TextureIds ids;
     ScriptDiscards(m_GL);
     auto device = MakeDevice(false);
     ASSERT_TRUE(device->Caps().hasDiscardFramebuffer);
@@ -942,7 +919,6 @@ TEST_F(RecordingGLESTest, Gles20DiscardsWhenATargetIsLeftAndClearsWhenItIsBoundA
 // bound; the frame's end drops its depth.
 TEST_F(RecordingGLESTest, Gles20FrameStartClearsTheBackBufferWhenItIsBound)
 {
-    TextureIds ids;
     ScriptDiscards(m_GL);
     auto device = MakeDevice(false);
     device->BeginFrame();
@@ -960,7 +936,6 @@ TEST_F(RecordingGLESTest, Gles20FrameStartClearsTheBackBufferWhenItIsBound)
 // any viewport and scissor, which it puts back.
 TEST_F(RecordingGLESTest, Gles30FrameStartClearsTheWholeBackBuffer)
 {
-    TextureIds ids;
     auto device = MakeDevice(true);
     device->SetViewport(10, 20, 30, 40);
     device->SetScissorRect(1, 2, 3, 4);
@@ -994,7 +969,6 @@ TEST_F(RecordingGLESTest, Gles30FrameStartClearsTheWholeBackBuffer)
 // was bound.
 TEST_F(RecordingGLESTest, Gles20DetachesAFramebuffersAttachmentsBeforeDeletingIt)
 {
-    TextureIds ids;
     auto device = MakeDevice(false);
     RenderSurfaceBase* color =
         device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
@@ -1030,7 +1004,6 @@ TEST_F(RecordingGLESTest, Gles20DetachesAFramebuffersAttachmentsBeforeDeletingIt
 // releases its own), and forgets its state after every request; 3.0 destroys what it is given.
 TEST_F(RecordingGLESTest, Gles20KeepsBackBufferSurfacesAndForgetsItsStateAfterEachDestroy)
 {
-    TextureIds ids;
     auto device = MakeDevice(false);
     RenderSurfaceBase* shell = CreateColorSurfaceGLES20(nullptr, 0, 77, 32, 32, true, 1, true);
     RenderSurfaceBase* standIn = device->GetBackBufferColorSurface();
@@ -1061,7 +1034,6 @@ TEST_F(RecordingGLESTest, Gles20KeepsBackBufferSurfacesAndForgetsItsStateAfterEa
 TEST_F(MesaGLESTest, Gles20DepthBitsAndClearsOnBindReachTheDriver)
 {
     START_MESA_CONTEXT_OR_SKIP(2);
-    TextureIds ids;
     auto device = MakeDevice(2);
     ASSERT_TRUE(device->Caps().hasDiscardFramebuffer);
     RenderSurfaceBase* color =

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -104,7 +105,6 @@ TEST_F(RecordingGLESTest, AlphaTestGoesThroughTheVendorEntryPointOnly)
 TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
 {
     auto device = MakeDevice(false);
-    TextureIdMap::Init();
     TextureIdMap::Register(41, 9);
     DeviceBlendState* blend = device->CreateBlendState(Blend(5, 10, 5, 10));
     DeviceRasterState* raster = device->CreateRasterState(Raster(2, 0, 0));
@@ -155,7 +155,6 @@ TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
     device->SetBlendState(device->CreateBlendState(Blend(1, 0, 1, 0)), -1.0f);
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 1, 1, 1)));
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDisable", GL_BLEND)));
-    TextureIdMap::Cleanup();
 }
 
 TEST_F(RecordingGLESTest, DepthStencilAndRasterStatesIssueOnlyChanges)
@@ -231,7 +230,6 @@ TEST_F(RecordingGLESTest, ClearResetsOnlyTheStateItTouches)
 
 TEST_F(RecordingGLESTest, TextureBindingCachesDifferBetweenTheDevices)
 {
-    TextureIdMap::Init();
     auto gles20 = MakeDevice(false);
     gles20->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
     EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glActiveTexture", GL_TEXTURE3),
@@ -239,12 +237,10 @@ TEST_F(RecordingGLESTest, TextureBindingCachesDifferBetweenTheDevices)
     auto gles30 = MakeDevice(true);
     gles30->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
     EXPECT_TRUE(m_GL.Log().empty());
-    TextureIdMap::Cleanup();
 }
 
 TEST_F(RecordingGLESTest, TextureParamsClampAnisotropyAndDropTrilinearWithoutMips)
 {
-    TextureIdMap::Init();
     m_GL.strings[GL_EXTENSIONS] = "GL_EXT_texture_filter_anisotropic";
     m_GL.integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 4;
     auto device = MakeDevice(false);
@@ -268,7 +264,6 @@ TEST_F(RecordingGLESTest, TextureParamsClampAnisotropyAndDropTrilinearWithoutMip
                                             GL_LINEAR_MIPMAP_LINEAR)));
     EXPECT_THAT(m_GL.Log(),
                 Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE)));
-    TextureIdMap::Cleanup();
 }
 
 TEST_F(RecordingGLESTest, TransformsKeepTheirProductCached)
@@ -308,4 +303,28 @@ TEST_F(MesaGLESTest, TheDebugCallbackReportsGLErrors)
 {
     START_MESA_CONTEXT_OR_SKIP(2);
     EXPECT_NONFATAL_FAILURE(glEnable(0x1234), "GL error");
+}
+
+// The main context one run of the OpenGL ES area was given ends with its clean-up: the next run
+// finds none, though the first never cleared it.
+TEST(GLESArea, StartingAgainFindsNothingOfTheFirstRun)
+{
+    RecordingGLApi gl;
+    ScriptContext(gl, "PowerVR SGX 543", "OpenGL ES 2.0 IMGSGX543-124.1", "GL_OES_packed_depth_stencil");
+    SetGLApi(&gl);
+    EGLSurfacelessContext context;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        GfxDeviceAreaScope area(&RegisterGLESStateStartup);
+        EXPECT_FALSE(HasGLESMainContext());
+        EXPECT_EQ(GetCurrentGLESDevice(), nullptr);
+        SetGLESMainContext(&context);
+        EXPECT_TRUE(HasGLESMainContext());
+        ConsoleCapture quiet;
+        std::unique_ptr<GfxDevice> device(CreateGfxDeviceGLES20());
+        EXPECT_EQ(GetCurrentGLESDevice(), device.get());
+    }
+    EXPECT_FALSE(HasGLESMainContext());
+    SetGLApi(nullptr);
 }

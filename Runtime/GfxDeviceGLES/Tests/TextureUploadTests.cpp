@@ -16,12 +16,6 @@ using ::testing::Contains;
 
 namespace
 {
-struct UploadTextureIds
-{
-    UploadTextureIds() { TextureIdMap::Init(); }
-    ~UploadTextureIds() { TextureIdMap::Cleanup(); }
-};
-
 constexpr int kViewport = 64;
 
 struct UploadCase
@@ -132,7 +126,6 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
     for (int version : {2, 3})
     {
         START_MESA_CONTEXT_OR_SKIP(version);
-        UploadTextureIds ids;
         PropertyNamesScope names;
         {
             auto device = MakeDevice(version);
@@ -166,7 +159,6 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
 
 TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
 {
-    UploadTextureIds ids;
     m_GL.integers[GL_MAX_TEXTURE_SIZE] = 16;
     auto device = MakeDevice(false);
     std::vector<uint8_t> data(CalculateImageSizeForMips(128, 128, kTexFormatRGBA32, 8));
@@ -198,7 +190,6 @@ TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
 
 TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
 {
-    UploadTextureIds ids;
     m_GL.strings[GL_EXTENSIONS] = "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_s3tc";
     auto device = MakeDevice(false);
     std::vector<uint8_t> data(4096);
@@ -235,7 +226,6 @@ TEST_F(MesaGLESTest, DecodedMipLevelsUploadZerosWhereTheDecoderLeavesTheBuffer)
     // must be zeros, not the pixels of the larger level decoded before them. Each level is read
     // back through a framebuffer.
     START_MESA_CONTEXT_OR_SKIP(3);
-    UploadTextureIds ids;
     {
         auto device = MakeDevice(3);
         constexpr int kLevels = 4;
@@ -277,7 +267,6 @@ TEST_F(MesaGLESTest, DecodedMipLevelsUploadZerosWhereTheDecoderLeavesTheBuffer)
 
 TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
 {
-    UploadTextureIds ids;
     auto device = MakeDevice(true);
     std::vector<uint8_t> data(6 * 64);
     device->MutableCaps().supportsTextureFormat[kTexFormatBGRA32] = true;
@@ -313,7 +302,6 @@ TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
 // by slice; compressed data, OpenGL ES 2.0 and data shorter than the levels upload nothing.
 TEST_F(RecordingGLESTest, Texture3DUploadsUncompressedLevelsOnGles30Only)
 {
-    UploadTextureIds ids;
     auto device = MakeDevice(true);
     // 4 x 4 x 2 RGBA32 with two levels: 128 + 16 bytes.
     std::vector<uint8_t> bytes(144, 7);
@@ -360,7 +348,6 @@ TEST_F(RecordingGLESTest, Texture3DUploadsUncompressedLevelsOnGles30Only)
 TEST_F(MesaGLESTest, Texture3DUploadIsAcceptedByTheDriver)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
-    UploadTextureIds ids;
     auto device = MakeDevice(3);
     std::vector<uint8_t> bytes(144, 200);
     const TextureID texture = device->CreateTextureID();

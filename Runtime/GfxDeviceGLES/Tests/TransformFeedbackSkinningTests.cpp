@@ -448,7 +448,6 @@ TEST_F(RecordingGLESTest, SkinningProgramFailuresAreReportedAndSkipped)
 // changes its height; the device's texture cache is told what the passes bound.
 TEST_F(RecordingGLESTest, BoneTexturesRotateAndFollowTheBoneCount)
 {
-    TextureIdMap::Init();
     ScriptSkinningContext(m_GL);
     auto device = MakeDevice(true);
     device->MutableCaps().uniformBuffersForSkinning = false;
@@ -490,7 +489,6 @@ TEST_F(RecordingGLESTest, BoneTexturesRotateAndFollowTheBoneCount)
     info.reset();
     destination.reset();
     device.reset();
-    TextureIdMap::Cleanup();
 }
 
 // Skinned vertices read back from the feedback buffer on Mesa match the engine's CPU skinning,

@@ -424,9 +424,7 @@ TEST_F(RecordingGLESTest, BufferMappingBindsAroundEachCallAndUploadsInvalidateOn
 
     // Where the device maps buffers, an upload writes through an unsynchronised mapping that
     // invalidates the whole buffer only when it writes all of it.
-    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
-    const bool savedFlag = caps.hasMapBuffer;
-    caps.hasMapBuffer = true;
+    pool.SetWritesThroughMapping(true);
     uint8_t bytes[256];
     std::fill(std::begin(bytes), std::end(bytes), 7);
     struct Case
@@ -452,7 +450,6 @@ TEST_F(RecordingGLESTest, BufferMappingBindsAroundEachCallAndUploadsInvalidateOn
     m_GL.ClearLog();
     buffer->Upload(0, 256, bytes);
     EXPECT_EQ(m_GL.Count("glBufferSubData"), 1);
-    caps.hasMapBuffer = savedFlag;
 
     ASSERT_TRUE(FindRegisteredAllocation(GLBufferKey(name), nullptr));
     pool.Release(buffer);

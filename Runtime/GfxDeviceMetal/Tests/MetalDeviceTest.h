@@ -5,10 +5,12 @@
 #include "Runtime/GfxDeviceMetal/FixedFunctionMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramMetal.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +127,6 @@ protected:
         MetalEndRenderPass();
         MetalRelease(MetalTakeFrameCommandBuffer());
         m_Device.reset();
-        ResetFixedFunctionProgramsMetal();
         MetalModuleState& state = GetMetalModuleState();
         state.targets = MetalRenderTargets();
         state.passState = 0;
@@ -137,14 +138,13 @@ protected:
         }
         MetalRelease(state.device);
         state.device = nullptr;
-        MetalRelease(state.placeholder);
-        state.placeholder = nullptr;
         DestroyMetalRenderSurface(m_Color);
         DestroyMetalRenderSurface(m_Depth);
         MetalRelease(m_Queue);
         MetalRelease(m_Metal);
         GetMetalShell() = MetalShell();
         GetGraphicsCaps() = GraphicsCaps();
+        m_DeviceArea.reset();
         EXPECT_EQ(MetalLiveObjectCount(), m_LiveBefore) << "Metal objects leaked";
     }
 
@@ -169,6 +169,9 @@ protected:
         return nullptr;
     }
 
+    // The device areas' states (texture IDs; the Metal state) for the test's device, ended
+    // before the leak count.
+    std::optional<GfxDeviceAreaScope> m_DeviceArea{std::in_place, &RegisterMetalStateStartup};
     int m_LiveBefore = 0;
     MetalDevice* m_Metal = nullptr;
     MetalCommandQueue* m_Queue = nullptr;

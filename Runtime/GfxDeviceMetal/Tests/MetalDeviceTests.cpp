@@ -888,12 +888,38 @@ TEST(MetalDeviceStartup, MakesTheMetalDeviceOnlyWithAShellDevice)
         }
         StartupDriver::Shutdown();
         EXPECT_FALSE(HasGpuProgramFactory(kGpuProgramMetal));
-        MetalModuleState& state = GetMetalModuleState();
-        MetalRelease(state.device);
-        state.device = nullptr;
+        // The area's state ended with the run, and with it its reference to the shell's device.
+        EXPECT_FALSE(HasMetalModuleState());
         MetalRelease(device);
         GetMetalShell() = MetalShell();
     }
+    EXPECT_EQ(MetalLiveObjectCount(), live);
+}
+
+// What one run of the Metal area keeps (registered textures, the clear quad) ends with its
+// clean-up: the next run finds neither, and the textures the map still held are released.
+TEST(MetalArea, StartingAgainFindsNothingOfTheFirstRun)
+{
+    const int live = MetalLiveObjectCount();
+    MetalDevice* metal = new MetalDevice();
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        GfxDeviceAreaScope area(&RegisterMetalStateStartup);
+        EXPECT_EQ(FindMetalTexture(42), nullptr);
+        EXPECT_FALSE(HasMetalClearQuadFunction());
+        MetalTextureDescriptor desc;
+        desc.pixelFormat = MetalPixelFormatForTexture(kTexFormatRGBA32, false);
+        MetalTexture* texture = metal->NewTexture(desc);
+        ASSERT_NE(texture, nullptr);
+        RegisterMetalTexture(42, texture);
+        MetalRelease(texture);
+        EXPECT_NE(FindMetalTexture(42), nullptr);
+        SetMetalClearQuadFunction([](int, const float*, float, int) {});
+        EXPECT_TRUE(HasMetalClearQuadFunction());
+    }
+    EXPECT_FALSE(HasMetalClearQuadFunction());
+    MetalRelease(metal);
     EXPECT_EQ(MetalLiveObjectCount(), live);
 }
 

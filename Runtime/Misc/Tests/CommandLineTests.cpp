@@ -1,5 +1,7 @@
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/SystemInfo.h"
+#include "platform/shell/ShellState.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,8 @@ TEST_F(CommandLineTest, ValuesFollowTheFirstOccurrenceUpToTheNextOption)
 
 TEST(SystemCopyBuffer, HoldsTheLastTextSet)
 {
+    // The shell's clipboard is its running state's.
+    StateStepRun shell(&RegisterShellStartup);
     EXPECT_EQ(GetSystemCopyBuffer(), "");
     SetSystemCopyBuffer("room 42");
     EXPECT_EQ(GetSystemCopyBuffer(), "room 42");

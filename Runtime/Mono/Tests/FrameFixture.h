@@ -19,7 +19,7 @@ protected:
         BehaviourTest::SetUp();
         s_Time = m_Time;
         s_Frame = 0;
-        FrameHooks::Clear();
+        // Beside the areas' own hooks; the run's table ends with the driver's shutdown.
         EXPECT_TRUE(FrameHooks::Add(FrameStage::Initialization, "time",
                                     []
                                     {
@@ -36,12 +36,6 @@ protected:
         EXPECT_TRUE(FrameHooks::Add(FrameStage::Render, "render",
                                     [] { GameImage::ScriptCalls().push_back("Render"); }));
         Zemra::AddDelayedCallFrameHooks();
-    }
-
-    void TearDown() override
-    {
-        FrameHooks::Clear();
-        BehaviourTest::TearDown();
     }
 
     // One frame of `seconds` game time.

@@ -3,6 +3,8 @@
 
 #include "testing/script-bridge/MonoTestFixture.h"
 
+#include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -302,7 +304,8 @@ TEST_F(MonoTest, TypeAndListHelpers)
 } // namespace
 
 // Scripting starts one way, the "scripting" step, and its clean-up stops it: a second run starts
-// the runtime afresh, and a second start inside a run is refused.
+// the runtime afresh (and fills the game code's slots again), and a second start inside a run is
+// refused.
 TEST(ScriptingStartupTest, TheScriptingStepStartsAndStopsTwice)
 {
     ASSERT_EQ(GetScriptingObjectBindings(), nullptr) << "a test before this one left scripting running";
@@ -314,6 +317,9 @@ TEST(ScriptingStartupTest, TheScriptingStepStartsAndStopsTwice)
         Zemra::RegisterScriptingStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
         EXPECT_NE(GetScriptingObjectBindings(), nullptr);
+        // Each run's bridge fills the game code's script slots afresh.
+        EXPECT_NE(Zemra::GetScriptComponentQueries(), nullptr);
+        EXPECT_NE(Zemra::UI::GetReapplyDrivenPropertiesHook(), nullptr);
         {
             LogCapture log;
             EXPECT_FALSE(Zemra::StartScripting(0, nullptr));

@@ -22,7 +22,7 @@ namespace
 // A master server: what reaches it, and what it sends back.
 struct FakeMasterServer
 {
-    NetKit::Peer peer;
+    NetKit::Peer peer{GetNetworkState()->inProcessNetwork};
     FakeMasterServer() { EXPECT_TRUE(peer.Startup(8, 0)); }
     SystemAddress Address() const { return peer.GetInternalID(); }
 

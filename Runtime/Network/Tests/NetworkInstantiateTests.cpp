@@ -7,6 +7,7 @@
 #include "Runtime/Player/Cloning.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/network-players/NetworkPlayerRecords.h"
 
 using NetKit::BitStream;
 
@@ -228,7 +229,7 @@ TEST_F(NetworkInstantiateTest, TheServerPassesTheCallOnAndBuffersItUnlessTheGrou
     EXPECT_EQ(countClones(), 2);
 
     // From a player whose group 3 is off: ignored, and nothing passed on.
-    m_Server->GetPlayersForTests()[0].receiveGroupMask = ~(1u << 3);
+    NetworkPlayerRecords::Of(*m_Server)[0].receiveGroupMask = ~(1u << 3);
     m_Server->SetDebugLevel(1);
     InstantiateCall grouped = ShipCall({4, 5, 6});
     grouped.group = 3;

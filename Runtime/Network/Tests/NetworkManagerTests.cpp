@@ -8,6 +8,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkStartup.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "base/Utilities/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/net-kit/NatPunchthrough.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/network-players/NetworkPlayerRecords.h"
 #include "testing/object-model/ObjectBytes.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
@@ -35,7 +37,7 @@ protected:
     void ProvideAreas() override
     {
         // The managers talk over the in-process network: every message is there at once.
-        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(kNetworkTransportKey, "in-process");
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
     }
@@ -126,7 +128,7 @@ TEST_F(NetworkManagerTest, BatchesFromAnyoneButTheServerAreRefused)
     // A stranger reaches the client, which is no server: the connection is closed, and its
     // batch, sent right behind the connection, is refused.
     client->GetPeer().SetMaximumIncomingConnections(1);
-    NetKit::Peer stranger;
+    NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
     BitStream batch;
@@ -171,7 +173,7 @@ TEST_F(NetworkManagerTest, PacketsAreDispatchedByTheirIDBehindTheTimeStamp)
 {
     NetworkManager* server = NewServer();
     server->SetDebugLevel(2);
-    NetKit::Peer raw;
+    NetKit::Peer raw{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(raw.Startup(0, 0));
     ASSERT_TRUE(raw.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     const SystemAddress serverAddress = server->GetOwnAddress();
@@ -214,7 +216,7 @@ TEST_F(NetworkManagerTest, PacketsAreDispatchedByTheirIDBehindTheTimeStamp)
 TEST_F(NetworkManagerTest, RelayedCallsFindTheirInnerIDAndSender)
 {
     NetworkManager* server = NewServer();
-    NetKit::Peer proxy;
+    NetKit::Peer proxy{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(proxy.Startup(0, 0));
     ASSERT_TRUE(proxy.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     server->PerFrameUpdate();
@@ -253,7 +255,7 @@ TEST_F(NetworkManagerTest, RelayedCallsFindTheirInnerIDAndSender)
     EXPECT_TRUE(log.Contains(LogModeError, "Unhandled relayed message -1 from"));
 
     // A relay from anybody but the proxy is refused: it could name any address as its caller.
-    NetKit::Peer impostor;
+    NetKit::Peer impostor{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(impostor.Startup(0, 0));
     ASSERT_TRUE(impostor.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     BitStream forged;
@@ -289,7 +291,7 @@ TEST_F(NetworkManagerTest, RelayedCallsReachOtherPlayersAndTheBuffer)
         size_t buffered;
     };
     // Player 3 takes no group 1; mode 3 (one target) is not relayed here.
-    server->GetPlayersForTests()[2].sendGroupMask = ~2u;
+    NetworkPlayerRecords::Of(*server)[2].sendGroupMask = ~2u;
     const Case cases[] = {
         {5, 0, {0, 1, 1}, 1}, {4, 0, {0, 0, 0}, 2}, {0, 0, {0, 0, 0}, 2},
         {3, 0, {0, 0, 0}, 2}, {1, 1, {0, 1, 0}, 2}, {6, 1, {0, 1, 0}, 3},
@@ -307,7 +309,7 @@ TEST_F(NetworkManagerTest, RelayedCallsReachOtherPlayersAndTheBuffer)
     EXPECT_EQ(server->GetRPCBuffer().front().arguments->GetNumberOfBitsUsed(), 32u);
 
     // A player about to leave gets nothing.
-    server->GetPlayersForTests()[1].disconnecting = true;
+    NetworkPlayerRecords::Of(*server)[1].disconnecting = true;
     counts[1] = 0;
     server->RelayRPC("Move", 1, NetworkViewID(), 0, nullptr, sender, &arguments);
     Pump({clients[1]});
@@ -408,7 +410,7 @@ TEST_F(NetworkManagerTest, NatAndProxyNoticesAreReportedAndTheRelayPortKept)
 {
     NetworkManager* server = NewServer();
     server->SetDebugLevel(2);
-    NetKit::Peer helper;
+    NetKit::Peer helper{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(helper.Startup(0, 0));
     ASSERT_TRUE(helper.Connect("127.0.0.1", server->GetPort(), nullptr, 0));
     server->SetProxyAddress(helper.GetInternalID());
@@ -444,7 +446,7 @@ TEST_F(NetworkManagerTest, NatAndProxyNoticesAreReportedAndTheRelayPortKept)
 
 TEST_F(NetworkManagerTest, AClientReachesAServerByItsGUIDThroughTheFacilitator)
 {
-    NetKit::Peer facilitator;
+    NetKit::Peer facilitator{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(facilitator.Startup(8, 0));
     NetKit::NatPunchthroughServer punchthrough(facilitator);
     const SystemAddress facilitatorAddress = facilitator.GetInternalID();
@@ -509,7 +511,7 @@ TEST_F(NetworkManagerTest, TheConnectionTesterTurnsAnswersIntoAStatus)
     {
         SCOPED_TRACE(c.name);
         NetworkManager* manager = NewManager();
-        NetKit::Peer tester;
+        NetKit::Peer tester{GetNetworkState()->inProcessNetwork};
         ASSERT_TRUE(tester.Startup(c.testerSlots, 0));
         manager->SetConnectionTesterAddress(tester.GetInternalID());
         ASSERT_TRUE(manager->StartConnectionTest(c.mode));
@@ -682,7 +684,7 @@ TEST_F(NetworkViewTest, StateFromAnyoneButTheServerIsIgnored)
     NetworkView* remote = NewView(client, NetworkViewID::MakeSceneID(1));
     TransformOf(remote).SetLocalPosition(Vector3f(7, 7, 7));
     client->GetPeer().SetMaximumIncomingConnections(1);
-    NetKit::Peer stranger;
+    NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
     BitStream state;
@@ -710,7 +712,7 @@ TEST_F(NetworkViewTest, StateFromAnyoneButTheServerIsIgnored)
     NetworkPlayerInfo record;
     record.playerID = 9;
     record.address = stranger.GetInternalID();
-    client->GetPlayersForTests().push_back(record);
+    NetworkPlayerRecords::Of(*client).push_back(record);
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
     sendState();
     client->SetDebugLevel(0);
@@ -807,8 +809,9 @@ Object* CloneNothing(Object&, const Vector3f&, const Quaternionf&, void (*)(Obje
 }
 } // namespace
 
-TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfTheFirst)
+TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesNorThePortsOfTheFirst)
 {
+    SettingsTesting::Set(kNetworkTransportKey, "in-process");
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -818,6 +821,12 @@ TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfT
         EXPECT_EQ(GetNetworkInstantiateCloner(), nullptr);
         std::vector<std::string> names;
         EXPECT_EQ(CopyScriptRPCNames(0, names), 0u);
+        // The in-process network is the run's: its first peer takes the first port again.
+        {
+            std::unique_ptr<NetKit::Peer> peer = NewNetworkPeer();
+            EXPECT_TRUE(peer->Startup(4, 0));
+            EXPECT_EQ(peer->GetInternalID().port, 40000);
+        }
 
         SetNetworkInstantiateCloner(&CloneNothing);
         for (const char* name : {"Move", "Fire", "Move"})
@@ -832,5 +841,10 @@ TEST(NetworkStateTest, ASecondStartFindsNeitherTheClonerNorTheScriptCallNamesOfT
         AddScriptRPCName("Late");
         EXPECT_EQ(CopyScriptRPCNames(0, names), 0u);
         EXPECT_EQ(GetNetworkInstantiateCloner(), nullptr);
+        LogCapture log;
+        EXPECT_NE(NewNetworkPeer(), nullptr);
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "the in-process network exists only while the networking runs"));
     }
+    SettingsTesting::Clear();
 }

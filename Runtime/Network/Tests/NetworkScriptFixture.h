@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStartup.h"
+#include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestScripts.h"
 #include "testing/SettingOverrides.h"
@@ -26,7 +27,7 @@ protected:
         RegisterNetworkStartup();
         Zemra::RegisterInputClasses();
         MonoTest::SetUp();
-        SettingsTesting::Set(NetKit::Peer::kTransportKey, "in-process");
+        SettingsTesting::Set(kNetworkTransportKey, "in-process");
         NetworkTesting::RegisterNetworkTestScripts();
         LoadMonoManager();
         NetworkTesting::Calls().clear();

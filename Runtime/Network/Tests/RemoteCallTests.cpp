@@ -6,6 +6,7 @@
 #include "base/Utilities/Log.h"
 #include "platform/net-kit/StringCompressor.h"
 #include "testing/LogCapture.h"
+#include "testing/network-players/NetworkPlayerRecords.h"
 
 #include <cstring>
 #include <functional>
@@ -272,7 +273,7 @@ TEST_F(RemoteCallTest, CallsForOnePlayerAreRelayedOnlyByTheServerForItsPlayers)
     ASSERT_TRUE(m_Server->GetPeer().RPC("Move", &relay, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                                         other->GetOwnAddress(), false, nullptr));
     Run(other);
-    NetKit::Peer stranger;
+    NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", m_Server->GetPort(), nullptr, 0));
     Call("Move", CallPayload(viewID, 3, move, 1), nullptr, &stranger);
@@ -285,7 +286,7 @@ TEST_F(RemoteCallTest, CallsForOnePlayerAreRelayedOnlyByTheServerForItsPlayers)
     EXPECT_EQ(refusals, 2u);
 
     // A call from a peer whose group is off is not run.
-    m_Server->GetPlayersForTests()[0].receiveGroupMask = 0;
+    NetworkPlayerRecords::Of(*m_Server)[0].receiveGroupMask = 0;
     m_Server->SetDebugLevel(1);
     Call("Move", CallPayload(viewID, 0, move));
     EXPECT_TRUE(TakeCalls().empty());

@@ -85,17 +85,17 @@ protected:
             Zemra::RegisterShaderStartup(shaders);
             Zemra::RegisterCameraStartup();
         };
+        const bool started = Start(true);
+        // The hooks are the run's: set once the player runs, they end with it.
         PlayerShellHooks shell;
         shell.presentFrame = &RecordPresent;
         SetPlayerShellHooks(shell);
-        const bool started = Start(true);
         m_Device = GetStartedRecordingGfxDevice();
         return started;
     }
     void TearDown() override
     {
         PlayerShutdown();
-        SetPlayerShellHooks(PlayerShellHooks());
         PlayerTest::TearDown();
     }
     static void Advance(double seconds)
@@ -376,6 +376,8 @@ TEST_F(PlayerLoopTest, AQuitNotForcedCanBeCancelledByAScript)
 
 TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShell)
 {
+    WriteHierarchyData();
+    ASSERT_TRUE(Start(false));
     static int32_t reported = 0;
     PlayerShellHooks shell;
     shell.framerateChanged = [](int32_t rate) { reported = rate; };
@@ -398,6 +400,47 @@ void RecordMouse()
 
 // The shell's touches reach game code as the mouse: the first finger holds button 0 and the
 // touch's position is the mouse position, in the frame the touch arrives.
+// What one run of the loop leaves (pause, rate, frame count, a screenshot asked for, a fatal
+// error, the shell's hooks) ends with it: the second start begins as the first did, and outside
+// a run no frame runs and nothing is kept.
+TEST_F(PlayerLoopTest, ASecondStartFindsNothingOfTheFirstRunsLoop)
+{
+    static int32_t reported = 0;
+    WriteHierarchyData();
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Start(false));
+        EXPECT_EQ(GetPlayerPause(), 0);
+        EXPECT_EQ(GetTargetFrameRate(), -1);
+        EXPECT_EQ(GetPlayerFrameIndex(), 0);
+        EXPECT_FALSE(IsScreenshotRequested());
+        EXPECT_FALSE(IsEndAfterFatalErrorRequested());
+        EXPECT_EQ(GetPlayerShellHooks().framerateChanged, nullptr);
+        PlayerShellHooks shell;
+        shell.framerateChanged = [](int32_t rate) { reported = rate; };
+        SetPlayerShellHooks(shell);
+        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+        SetPlayerPauseState(2);
+        SetTargetFrameRate(20);
+        RequestScreenshot("never-taken.png");
+        {
+            LogCapture log;
+            EndAfterFatalError("the test's fatal error");
+        }
+        EXPECT_EQ(GetPlayerFrameIndex(), 1);
+        PlayerShutdown(true);
+    }
+    reported = 0;
+    SetTargetFrameRate(30);
+    EXPECT_EQ(GetTargetFrameRate(), -1) << "outside a run";
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(GetFrameStats(), nullptr);
+    LogCapture log;
+    EXPECT_FALSE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(log.Contains(LogModeError, "PlayerLoop called while the player is not running"));
+}
+
 TEST_F(PlayerLoopTest, ATouchBecomesTheMouse)
 {
     WriteHierarchyData();

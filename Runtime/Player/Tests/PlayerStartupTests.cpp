@@ -201,9 +201,13 @@ TEST_F(PlayerStartupTest, WithoutAChosenRenderingInterfaceTheNullDeviceStandsIn)
 TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraphicsStart)
 {
     WriteMainData();
-    SetSelectedRenderingAPI(3);
+    // A shell that chooses OpenGL ES 3.0 in the run without starting a device area.
+    m_RegisterAreas = []
+    {
+        StartupDriver::Register(
+            StartupLevel::Graphics, "rendering interface 3", [] { SetSelectedRenderingAPI(3); }, nullptr);
+    };
     const bool started = Start(true, false);
-    SetSelectedRenderingAPI(0);
     EXPECT_FALSE(started);
     EXPECT_NE(PlayerTesting::Console().find(
                   "PlayerInitEngineGraphics: no graphics device could be made for rendering interface 3\n"),

@@ -4,7 +4,9 @@
 #include "Runtime/Player/UserAuthorization.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellAuthorization.h"
+#include "platform/shell/ShellState.h"
 #include "testing/SettingOverrides.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,9 @@ namespace
 class UserAuthorizationTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        SettingsTesting::Clear();
-        CancelShellAuthorization();
-    }
+    void TearDown() override { SettingsTesting::Clear(); }
+    // The prompt lives in the shell's state: each test starts with none.
+    StateStepRun m_Shell{&RegisterShellStartup};
 };
 
 TEST_F(UserAuthorizationTest, GrantedKindsCompleteAtOnceAndOthersWaitForTheShellsAnswer)

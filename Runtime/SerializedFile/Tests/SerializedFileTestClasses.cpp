@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Settings.h"
@@ -182,7 +181,6 @@ void SerializedFileTest::DeleteAllObjects()
 void SerializedFileTest::TearDown()
 {
     DeleteAllObjects();
-    AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     StartupDriver::Shutdown();
     SettingsTesting::Clear();
     std::error_code ignored;

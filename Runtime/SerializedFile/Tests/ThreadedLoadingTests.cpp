@@ -4,10 +4,14 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "Runtime/SerializedFile/SerializedFileState.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -620,5 +624,41 @@ TEST_F(ThreadedLoadingTest, MultiFileFixtureLoadsLikeALevel)
     EXPECT_EQ(loadedMaterial->m_Strong.GetInstanceID(), sharedMaterialId);
     EXPECT_EQ(loadedMaterial->m_Weak.GetInstanceID(), base + 2); // (0, 1): the level's game object
     EXPECT_EQ(static_cast<TestBehaviour*>(FindObjectNoLock(base + 8))->m_Value, 5);
+}
+
+int32_t OrderTen(Object&)
+{
+    return 10;
+}
+
+const StateSlot kLoadingSlots[] = {
+    {"execution order", [] { AwakeFromLoadQueue::SetExecutionOrderCallback(&OrderTen); },
+     &AwakeFromLoadQueue::HasExecutionOrderCallback},
+    {"unload unused assets", [] { SetUnloadUnusedAssetsHandler([] {}); },
+     [] { return GetUnloadUnusedAssetsHandler() != nullptr; }},
+};
+
+TEST(SerializedFileStateTest, ASecondStartFindsNoSlotOrManagerOfTheFirstAndNoneIsKeptOutsideARun)
+{
+    ExpectSlotsEndWithEachRun(&RegisterSerializedFileStartup, kLoadingSlots);
+    EXPECT_EQ(GetSerializedFileState(), nullptr);
+    int32_t firstRunFile = -1;
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StateStepRun running(&RegisterSerializedFileStartup);
+        EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
+        EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+        EXPECT_NE(GetPreloadManagerPtr(), nullptr);
+        ASSERT_NE(GetPersistentManagerPtr(), nullptr);
+        // A fresh persistent manager: the file the first run named is unknown.
+        if (run == 1)
+            firstRunFile = GetPersistentManager().InsertPathName("first-run-file", true);
+        else
+            EXPECT_NE(GetPersistentManager().PathIDToPathName(firstRunFile), "first-run-file");
+    }
+    EXPECT_GE(firstRunFile, 0);
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+    EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
 }
 } // namespace

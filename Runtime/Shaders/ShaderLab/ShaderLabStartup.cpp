@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
+#include "Runtime/Shaders/ShadersState.h"
 
 namespace ShaderLab
 {
@@ -24,13 +26,20 @@ void CleanupShaderLab()
     ClearNameTables();
     g_CurrentShaderName.clear();
     // A new empty stack releases the storage of the old one, not only its blocks.
-    std::vector<std::unique_ptr<ParserState>>().swap(GetParserContext().stateStack);
+    if (Zemra::ShadersState* state = Zemra::GetShadersState())
+        std::vector<std::unique_ptr<ParserState>>().swap(state->parser.stateStack);
 }
 
 void ClearNameTables()
 {
-    CleanupPropertyNameTable();
-    CleanupShaderKeywords();
-    ClearShaderTagTable();
+    if (GfxDeviceState* state = Zemra::GetGfxDeviceState())
+    {
+        state->propertyNames.clear();
+        state->shaderKeywords.clear();
+        AddBuiltinShaderKeywords(state->shaderKeywords);
+    }
+    // Tag IDs handed out before mean nothing afterwards.
+    if (Zemra::ShadersState* state = Zemra::GetShadersState())
+        state->tags.clear();
 }
 } // namespace ShaderLab

@@ -35,6 +35,7 @@ struct ParserContext
     ScratchStringArena* strings = nullptr;
 };
 
+// Kept in the shader area's state: parsing needs the area started (RegisterShadersStateStartup).
 ParserContext& GetParserContext();
 
 // Copies the top state block (name, render state, tags, LOD) and pushes the copy.

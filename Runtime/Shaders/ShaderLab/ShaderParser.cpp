@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/StringUtilities.h"
 
 namespace ShaderLab
@@ -14,50 +15,50 @@ namespace
 // Token strings of one parse; the block size follows the engine's scratch allocators.
 constexpr size_t kTempStringsBlockSize = 0x8000;
 
-ParserContext s_ParserContext;
-
-void ResetContext()
+void ResetContext(ParserContext& context)
 {
-    s_ParserContext.shader = nullptr;
-    s_ParserContext.errors = nullptr;
-    s_ParserContext.rendererKind = 0;
-    s_ParserContext.stateStack.clear();
-    s_ParserContext.stateStack.shrink_to_fit();
-    for (auto& slot : s_ParserContext.programs)
+    context.shader = nullptr;
+    context.errors = nullptr;
+    context.rendererKind = 0;
+    context.stateStack.clear();
+    context.stateStack.shrink_to_fit();
+    for (auto& slot : context.programs)
         slot.reset();
-    s_ParserContext.skipSubProgram = false;
-    s_ParserContext.strings = nullptr;
+    context.skipSubProgram = false;
+    context.strings = nullptr;
 }
 } // namespace
 
 ParserContext& GetParserContext()
 {
-    return s_ParserContext;
+    return Zemra::GetShadersState()->parser;
 }
 
 void PushParserState()
 {
-    s_ParserContext.stateStack.push_back(std::make_unique<ParserState>(*s_ParserContext.stateStack.back()));
+    auto& stack = GetParserContext().stateStack;
+    stack.push_back(std::make_unique<ParserState>(*stack.back()));
 }
 
 void PopParserState()
 {
-    s_ParserContext.stateStack.pop_back();
+    GetParserContext().stateStack.pop_back();
 }
 
 ParserState& TopParserState()
 {
-    return *s_ParserContext.stateStack.back();
+    return *GetParserContext().stateStack.back();
 }
 
 void ReportParseError(const char* message)
 {
-    s_ParserContext.errors->AddError(FormatString("Parse error: %s", message), GetCurrentScanLine(), false);
+    GetParserContext().errors->AddError(FormatString("Parse error: %s", message), GetCurrentScanLine(),
+                                        false);
 }
 
 void ReleaseTokenString(char* text)
 {
-    s_ParserContext.strings->Release(text);
+    GetParserContext().strings->Release(text);
 }
 
 std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, int rendererKind,
@@ -71,28 +72,29 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
     }
 
     auto shader = std::make_unique<ParserShader>();
-    ResetContext();
-    s_ParserContext.shader = shader.get();
-    s_ParserContext.errors = &errors;
-    s_ParserContext.rendererKind = rendererKind;
+    ParserContext& context = GetParserContext();
+    ResetContext(context);
+    context.shader = shader.get();
+    context.errors = &errors;
+    context.rendererKind = rendererKind;
     g_CurrentShaderName.clear();
     g_CurrentShaderName.reserve(99);
 
     auto root = std::make_unique<ParserState>();
     InitDefaultParserState(*root);
-    s_ParserContext.stateStack.push_back(std::move(root));
+    context.stateStack.push_back(std::move(root));
 
     int result;
     {
         ScratchStringArena strings("ALLOC_TEMP_STRINGS", kTempStringsBlockSize);
-        s_ParserContext.strings = &strings;
+        context.strings = &strings;
         BeginScan(text, length);
         result = ParseTokens();
         EndScan();
     }
 
     // A parse that stopped early leaves open blocks and filled program slots.
-    ResetContext();
+    ResetContext(context);
     if (result != 0)
         return nullptr;
     return shader;
@@ -100,12 +102,13 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 
 std::string DumpShaderTokens(const std::string& text, ShaderErrorSet& errors)
 {
-    ResetContext();
-    s_ParserContext.errors = &errors;
+    ParserContext& context = GetParserContext();
+    ResetContext(context);
+    context.errors = &errors;
     std::string dump;
     {
         ScratchStringArena strings("ALLOC_TEMP_STRINGS", kTempStringsBlockSize);
-        s_ParserContext.strings = &strings;
+        context.strings = &strings;
         BeginScan(text.data(), text.size());
         for (;;)
         {
@@ -118,7 +121,7 @@ std::string DumpShaderTokens(const std::string& text, ShaderErrorSet& errors)
         }
         EndScan();
     }
-    ResetContext();
+    ResetContext(context);
     return dump;
 }
 } // namespace ShaderLab

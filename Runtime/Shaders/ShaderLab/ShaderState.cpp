@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/Hash.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ namespace ShaderLab
 {
 namespace
 {
-ShaderCaps s_Caps;
-PassRenderContext s_Context;
-RuntimeShader* s_DefaultRuntimeShader = nullptr;
-std::vector<int> s_DrawnWithErrorShader;
-
 // A fragment program of this GPU program type cannot draw without a vertex program.
 constexpr int kProgramTypeNeedingVertexProgram = 6;
 
@@ -51,27 +47,29 @@ void CopyValue(VectorVal& to, const VectorVal& from)
 
 ShaderCaps& GetShaderCaps()
 {
-    return s_Caps;
+    return Zemra::GetShadersState()->caps;
 }
 
 PassRenderContext& GetPassRenderContext()
 {
-    return s_Context;
+    return Zemra::GetShadersState()->passContext;
 }
 
 void SetDefaultRuntimeShader(RuntimeShader* shader)
 {
-    s_DefaultRuntimeShader = shader;
+    if (Zemra::ShadersState* state = Zemra::GetShadersState())
+        state->defaultRuntimeShader = shader;
 }
 
 RuntimeShader* GetDefaultRuntimeShader()
 {
-    return s_DefaultRuntimeShader;
+    const Zemra::ShadersState* state = Zemra::GetShadersState();
+    return state != nullptr ? state->defaultRuntimeShader : nullptr;
 }
 
 std::vector<int>& GetShadersDrawnWithErrorShader()
 {
-    return s_DrawnWithErrorShader;
+    return Zemra::GetShadersState()->drawnWithErrorShader;
 }
 
 int ClampStateValue(float value, int low, int high)

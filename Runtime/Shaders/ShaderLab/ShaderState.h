@@ -23,6 +23,10 @@ class SubProgram;
 class RuntimeShader;
 struct ParserPassState;
 
+// The capabilities, the pass context and the error shader's records live in the shader area's
+// state (Runtime/Shaders/ShadersState.h): valid while the area runs; without it the error shader
+// is none and setting it keeps nothing.
+
 // What the device can run, as the shader system asks it. Defaults describe an OpenGL ES
 // 2.0 device: no fixed-function passes.
 struct ShaderCaps

@@ -1,31 +1,23 @@
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <string>
 
 namespace ShaderLab
 {
-namespace
+bool ShaderTagLess::operator()(const std::string& a, const std::string& b) const
 {
-struct CaseInsensitiveLess
-{
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return StrICmp(a.c_str(), b.c_str()) < 0;
-    }
-};
-
-std::map<std::string, int, CaseInsensitiveLess>& TagTable()
-{
-    static std::map<std::string, int, CaseInsensitiveLess> table;
-    return table;
+    return StrICmp(a.c_str(), b.c_str()) < 0;
 }
-} // namespace
 
 int GetShaderTagID(const char* name)
 {
-    auto& table = TagTable();
+    Zemra::ShadersState* state = Zemra::GetShadersState();
+    if (state == nullptr)
+        return -1;
+    ShaderTagTable& table = state->tags;
     auto found = table.find(name);
     if (found != table.end())
         return found->second;
@@ -36,19 +28,14 @@ int GetShaderTagID(const char* name)
 
 const char* GetShaderTagName(int id)
 {
-    for (const auto& entry : TagTable())
+    if (const Zemra::ShadersState* state = Zemra::GetShadersState())
     {
-        if (entry.second == id)
-            return entry.first.c_str();
+        for (const auto& entry : state->tags)
+        {
+            if (entry.second == id)
+                return entry.first.c_str();
+        }
     }
     return "<unknown tag>";
-}
-} // namespace ShaderLab
-
-namespace ShaderLab
-{
-void ClearShaderTagTable()
-{
-    TagTable().clear();
 }
 } // namespace ShaderLab

@@ -2,6 +2,9 @@
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
+#include "Runtime/Shaders/ShadersState.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,8 +34,17 @@ struct GrammarCase
     int errorLine; // line of "Parse error: syntax error" when rejected
 };
 
+// The parser names properties in the device area's state, started for each test.
 class ShaderGrammar : public testing::TestWithParam<GrammarCase>
 {
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
+};
+
+class ShaderGrammarChecks : public testing::Test
+{
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 } // namespace
 
@@ -111,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"Shader \"A\" { SubShader { Pass { BindChannels { } } } }", false, 1},
         GrammarCase{"Shader \"A\" { SubShader { Pass { } } ", false, 1}, GrammarCase{"", false, 1}));
 
-TEST(ShaderGrammarChecks, ProgramKindMustBeKnownAndTheParseGoesOn)
+TEST_F(ShaderGrammarChecks, ProgramKindMustBeKnownAndTheParseGoesOn)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader = ParseShaderText("Shader \"A\" { SubShader { Pass {\n"
@@ -129,7 +141,7 @@ TEST(ShaderGrammarChecks, ProgramKindMustBeKnownAndTheParseGoesOn)
     EXPECT_TRUE(errors.HasErrors());
 }
 
-TEST(ShaderGrammarChecks, SecondProgramOfAKindReplacesTheFirst)
+TEST_F(ShaderGrammarChecks, SecondProgramOfAKindReplacesTheFirst)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader = ParseShaderText("Shader \"A\" { SubShader { Pass {\n"
@@ -148,7 +160,7 @@ TEST(ShaderGrammarChecks, SecondProgramOfAKindReplacesTheFirst)
     EXPECT_EQ(pass.m_Programs[2]->m_SubPrograms[0]->m_ProgramText, "fragment");
 }
 
-TEST(ShaderGrammarChecks, ScannerMessagesEndTheTokensAndASyntaxErrorFollowsUnlessComplete)
+TEST_F(ShaderGrammarChecks, ScannerMessagesEndTheTokensAndASyntaxErrorFollowsUnlessComplete)
 {
     ShaderErrorSet errors;
     EXPECT_NE(
@@ -173,7 +185,7 @@ TEST(ShaderGrammarChecks, ScannerMessagesEndTheTokensAndASyntaxErrorFollowsUnles
               (std::vector<std::string>{"error line 2: broken", "warning line 1: careful"}));
 }
 
-TEST(ShaderGrammarChecks, ParserStackGrowsTo10000EntriesThenReportsMemoryExhausted)
+TEST_F(ShaderGrammarChecks, ParserStackGrowsTo10000EntriesThenReportsMemoryExhausted)
 {
     // Each open Category holds five parser stack entries.
     auto nested = [](int depth)
@@ -196,7 +208,7 @@ TEST(ShaderGrammarChecks, ParserStackGrowsTo10000EntriesThenReportsMemoryExhaust
     EXPECT_EQ(Messages(errors), std::vector<std::string>{"error line 1: Parse error: memory exhausted"});
 }
 
-TEST(ShaderGrammarChecks, EachParseStartsFromAFreshRootState)
+TEST_F(ShaderGrammarChecks, EachParseStartsFromAFreshRootState)
 {
     ShaderErrorSet errors;
     // The first text stops inside a pass with open blocks, a program slot filled and a

@@ -2,7 +2,9 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/StringUtilities.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +57,18 @@ struct StateCase
     const char* state;
 };
 
+// The parser names properties, keywords and tags in the device area's state, started for each
+// test.
+class ShaderParseTree : public testing::Test
+{
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
+};
+
 class ShaderParseTreeState : public testing::TestWithParam<StateCase>
 {
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 struct CombinerCase
@@ -68,10 +80,12 @@ struct CombinerCase
 
 class ShaderParseTreeCombiner : public testing::TestWithParam<CombinerCase>
 {
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 } // namespace
 
-TEST(ShaderParseTree, PassWithoutCommandsHasTheDefaultState)
+TEST_F(ShaderParseTree, PassWithoutCommandsHasTheDefaultState)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader = Parse("Shader \"A\" { SubShader { Pass { } } }", errors);
@@ -124,7 +138,7 @@ TEST(ShaderParseTree, PassWithoutCommandsHasTheDefaultState)
     EXPECT_TRUE(pass.m_TextureStages.empty());
 }
 
-TEST(ShaderParseTree, NumbersBeyondTheIntRangeSaturate)
+TEST_F(ShaderParseTree, NumbersBeyondTheIntRangeSaturate)
 {
     for (const auto& [lod, expected] :
          {std::pair{"2000000000000000000000000", INT_MAX}, std::pair{"200.7", 200}})
@@ -137,7 +151,7 @@ TEST(ShaderParseTree, NumbersBeyondTheIntRangeSaturate)
     }
 }
 
-TEST(ShaderParseTree, StateAndTagsInheritInwardAndEnclosingTagsWin)
+TEST_F(ShaderParseTree, StateAndTagsInheritInwardAndEnclosingTagsWin)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader =
@@ -185,7 +199,7 @@ TEST(ShaderParseTree, StateAndTagsInheritInwardAndEnclosingTagsWin)
               "    Pass \"\" LOD 0 Tags { }\n");
 }
 
-TEST(ShaderParseTree, CommandsBeforeAPassHoldForItAndEveryLaterPass)
+TEST_F(ShaderParseTree, CommandsBeforeAPassHoldForItAndEveryLaterPass)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader = Parse(
@@ -262,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Bind \"normal\", Attr3 Bind \"tangent\", texcoord7 }",
                   "Channels 1<-0 2<-2 5<-3 12<-5 16<-1 targets 0x11026 sources 0x2f\n"}));
 
-TEST(ShaderParseTree, InvalidChannelBindingsAreReportedAndNotBound)
+TEST_F(ShaderParseTree, InvalidChannelBindingsAreReportedAndNotBound)
 {
     std::vector<std::string> messages;
     EXPECT_EQ(
@@ -304,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CombinerCase{"previous * one - texture alpha", 0x0100010D, 0x0100010D},
                     CombinerCase{"texture, previous * primary Double", 0x01010000, 0x02040107}));
 
-TEST(ShaderParseTree, TextureStagesKeepTheirOrderMatrixAndConstantColor)
+TEST_F(ShaderParseTree, TextureStagesKeepTheirOrderMatrixAndConstantColor)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader = Parse(
@@ -322,7 +336,7 @@ TEST(ShaderParseTree, TextureStagesKeepTheirOrderMatrixAndConstantColor)
               "      SetTexture [_C] Combine 0x01010000 0x01050004 ConstantColor [_Tint]\n");
 }
 
-TEST(ShaderParseTree, PropertyForms)
+TEST_F(ShaderParseTree, PropertyForms)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader =
@@ -366,7 +380,7 @@ TEST(ShaderParseTree, PropertyForms)
     EXPECT_FALSE(shader->m_FallbackOff);
 }
 
-TEST(ShaderParseTree, ProgramsKeepTheirParametersAndOnlyThisPlatformsSubPrograms)
+TEST_F(ShaderParseTree, ProgramsKeepTheirParametersAndOnlyThisPlatformsSubPrograms)
 {
     const std::string text = "Shader \"Programs\" { SubShader { Pass {\n"
                              "  Program \"vp\" {\n"
@@ -454,7 +468,7 @@ TEST(ShaderParseTree, ProgramsKeepTheirParametersAndOnlyThisPlatformsSubPrograms
     EXPECT_EQ(subProgramCount(kRendererOpenGL), 2u);
 }
 
-TEST(ShaderParseTree, SubProgramBindOfAnUnknownChannelNameIsReportedNotBound)
+TEST_F(ShaderParseTree, SubProgramBindOfAnUnknownChannelNameIsReportedNotBound)
 {
     ShaderErrorSet errors;
     std::unique_ptr<ParserShader> shader =

@@ -3,7 +3,10 @@
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
+#include "Runtime/Shaders/ShadersState.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,16 @@
 #include <vector>
 
 using namespace ShaderLab;
+
+namespace
+{
+// Names, keywords and tags live in the device area's state, started for each test.
+class ShaderParserHelpers : public ::testing::Test
+{
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
+};
+} // namespace
 
 TEST(ShaderErrorSet, KeepsOneCopyAndOrdersErrorsBeforeWarningsByLine)
 {
@@ -37,7 +50,7 @@ TEST(ShaderErrorSet, KeepsOneCopyAndOrdersErrorsBeforeWarningsByLine)
     EXPECT_TRUE(warnings.IsEmpty());
 }
 
-TEST(ShaderParserHelpers, PropertyAttributesBecomeFlagsIgnoringCase)
+TEST_F(ShaderParserHelpers, PropertyAttributesBecomeFlagsIgnoringCase)
 {
     ParserProperty property("_C", "c", kParserPropertyColor,
                             {"Gamma", "hideininspector", "Header(x)", "PERRENDERERDATA", "HideInInspector"});
@@ -56,7 +69,7 @@ TEST(ShaderParserHelpers, PropertyAttributesBecomeFlagsIgnoringCase)
               (std::vector<float>{0.5f, 0.0f, 2.0f, 0.0f}));
 }
 
-TEST(ShaderParserHelpers, ChannelBindingValidity)
+TEST_F(ShaderParserHelpers, ChannelBindingValidity)
 {
     struct Case
     {
@@ -89,7 +102,7 @@ TEST(ShaderParserHelpers, ChannelBindingValidity)
     }
 }
 
-TEST(ShaderParserHelpers, BindAndMergeChannels)
+TEST_F(ShaderParserHelpers, BindAndMergeChannels)
 {
     ShaderErrorSet errors;
     VertexChannelMap map;
@@ -125,7 +138,7 @@ TEST(ShaderParserHelpers, BindAndMergeChannels)
     EXPECT_FALSE(destination.IsBound(5));
 }
 
-TEST(ShaderParserHelpers, ValueAndMatrixParametersGoIntoTheLastConstantBuffer)
+TEST_F(ShaderParserHelpers, ValueAndMatrixParametersGoIntoTheLastConstantBuffer)
 {
     ParserSubProgram subProgram;
     subProgram.AddValueParam("_Own", 0, 0, 4);
@@ -145,9 +158,8 @@ TEST(ShaderParserHelpers, ValueAndMatrixParametersGoIntoTheLastConstantBuffer)
     ASSERT_EQ(subProgram.m_TextureParams.size(), 1u);
 }
 
-TEST(ShaderParserHelpers, KeywordMasks)
+TEST_F(ShaderParserHelpers, KeywordMasks)
 {
-    CleanupShaderKeywords();
     EXPECT_EQ(ShaderKeyword::Create("SPOT"), 0);
     EXPECT_EQ(ShaderKeyword::Create("HDR_LIGHT_PREPASS_ON"), 18);
     EXPECT_EQ(ShaderKeyword::Create("MY_FIRST_KEYWORD"), 19);
@@ -166,10 +178,9 @@ TEST(ShaderParserHelpers, KeywordMasks)
     EXPECT_EQ(ShaderKeyword::Create("ONE_TOO_MANY"), 64);
     subProgram.SetKeywords({"ONE_TOO_MANY", "FILL_63"});
     EXPECT_EQ(subProgram.m_Keywords, ShaderKeywordSet(1) << 63);
-    CleanupShaderKeywords();
 }
 
-TEST(ShaderParserHelpers, PlatformFilter)
+TEST_F(ShaderParserHelpers, PlatformFilter)
 {
     struct Case
     {
@@ -191,7 +202,7 @@ TEST(ShaderParserHelpers, PlatformFilter)
     }
 }
 
-TEST(ShaderParserHelpers, PropertyNamesAndTags)
+TEST_F(ShaderParserHelpers, PropertyNamesAndTags)
 {
     int first = FastPropertyName::Init("_HelperTestName");
     EXPECT_EQ(FastPropertyName::Init("_HelperTestName"), first);
@@ -200,8 +211,9 @@ TEST(ShaderParserHelpers, PropertyNamesAndTags)
     EXPECT_STREQ(FastPropertyName::GetName(-1), "<noninit>");
     EXPECT_STREQ(FastPropertyName::GetName(first + 1000), "<noninit>");
 
-    // After the table is freed, IDs continue from the counter so stale IDs never alias.
-    CleanupPropertyNameTable();
+    // After the shader system's clean-up empties the table, IDs continue from the counter so
+    // stale IDs never alias.
+    ShaderLab::ClearNameTables();
     EXPECT_STREQ(FastPropertyName::GetName(first), "<noninit>");
     EXPECT_GT(FastPropertyName::Init("_HelperTestName"), first);
 

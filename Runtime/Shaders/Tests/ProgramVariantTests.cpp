@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ GpuProgram* MakeFakeProgram(const std::string& text, GpuProgramCreationOutput& o
 class ProgramVariants : public ::testing::Test
 {
 protected:
+    // The device area's state, for the device the test sets.
+    GfxDeviceAreaScope m_DeviceArea;
     void SetUp() override
     {
         RecordingGfxDevice::Caps caps;

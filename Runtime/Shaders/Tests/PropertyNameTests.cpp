@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace
 class PropertyNames : public ::testing::Test
 {
 protected:
-    void TearDown() override { ShaderLab::ClearNameTables(); }
+    GfxDeviceAreaScope m_DeviceArea;
 };
 
 TEST_F(PropertyNames, BuiltinNamesGetTaggedIDsAndOrdinaryNamesCount)

@@ -6,7 +6,9 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/ShadersState.h"
 #include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,8 @@ private:
 class PropertySheets : public ::testing::Test
 {
 protected:
+    // The device area's state, for the device the test sets.
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
     void SetUp() override
     {
         device = new RecordingGfxDevice;
@@ -333,6 +337,7 @@ TEST(TexEnvSlot, ScaleNearOneIsNeutralAndUVScaleScalesTheMatrix)
 
 TEST(TexEnvSlot, BindingUsesTheDeviceDefaultTextureWhenNothingIsBound)
 {
+    GfxDeviceAreaScope area(&Zemra::RegisterShadersStateStartup);
     ShaderLab::SetDefaultTextureIDForDimension(kTexDimAny, 99);
     ShaderLab::ParserTexEnv declared;
     declared.m_TexGenMode = 3;
@@ -344,7 +349,6 @@ TEST(TexEnvSlot, BindingUsesTheDeviceDefaultTextureWhenNothingIsBound)
     EXPECT_EQ(binding.unit, 4);
     EXPECT_EQ(binding.flags, kTexDim2D | (3 << 4) | 0x100);
     EXPECT_EQ(slot.m_TexDim, kTexDim2D);
-    ShaderLab::SetDefaultTextureIDForDimension(kTexDimAny, 0);
     ShaderLab::ClearNameTables();
 }
 } // namespace

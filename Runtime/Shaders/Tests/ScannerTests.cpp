@@ -2,6 +2,9 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
+#include "Runtime/Shaders/ShadersState.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,6 +16,13 @@ using namespace ShaderLab;
 
 namespace
 {
+// The scanner names properties in the device area's state, started for each test.
+class ShaderScanner : public testing::Test
+{
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
+};
+
 struct ScannedToken
 {
     int line;
@@ -57,7 +67,7 @@ std::vector<std::string> ScannerMessages(const ShaderErrorSet& errors)
 }
 } // namespace
 
-TEST(ShaderScanner, KeywordsIgnoreLetterCaseAndLongerWordsAreIdentifiers)
+TEST_F(ShaderScanner, KeywordsIgnoreLetterCaseAndLongerWordsAreIdentifiers)
 {
     EXPECT_EQ(Tokens("SHADER shader ShAdEr Shaders subshader PASS pAsSes"),
               "Shader Shader Shader IDENT(\"Shaders\") SubShader Pass IDENT(\"pAsSes\")");
@@ -72,6 +82,8 @@ struct TokenCase
 
 class ShaderScannerTokens : public testing::TestWithParam<TokenCase>
 {
+protected:
+    GfxDeviceAreaScope m_DeviceArea{&Zemra::RegisterShadersStateStartup};
 };
 
 TEST_P(ShaderScannerTokens, ScansTo)
@@ -186,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ColorMaterial COLOR_MATERIAL_MODE(2) Cull"},
         TokenCase{"ColorMaterial emission", "ColorMaterial COLOR_MATERIAL_MODE(1)"}));
 
-TEST(ShaderScanner, CountsLineBreaksStringsAndComments)
+TEST_F(ShaderScanner, CountsLineBreaksStringsAndComments)
 {
     ShaderErrorSet errors;
     // \r\n, \n\r, \r and \n are one break each; in a string each \n counts; in a comment
@@ -209,7 +221,7 @@ TEST(ShaderScanner, CountsLineBreaksStringsAndComments)
     EXPECT_EQ(tokens[2].line, 2);
 }
 
-TEST(ShaderScanner, LineDirectiveSetsTheNextLine)
+TEST_F(ShaderScanner, LineDirectiveSetsTheNextLine)
 {
     ShaderErrorSet errors;
     std::vector<ScannedToken> tokens = Scan("Pass\n#line 40\nCull\n#LINE\t7\n#Line 9\nZTest", errors);
@@ -226,7 +238,7 @@ TEST(ShaderScanner, LineDirectiveSetsTheNextLine)
     EXPECT_TRUE(errors.IsEmpty());
 }
 
-TEST(ShaderScanner, LineNumbersSaturateInsteadOfOverflowing)
+TEST_F(ShaderScanner, LineNumbersSaturateInsteadOfOverflowing)
 {
     ShaderErrorSet errors;
     std::vector<ScannedToken> tokens =
@@ -242,7 +254,7 @@ TEST(ShaderScanner, LineNumbersSaturateInsteadOfOverflowing)
     EXPECT_TRUE(errors.IsEmpty());
 }
 
-TEST(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
+TEST_F(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
 {
     ShaderErrorSet errors;
     std::vector<ScannedToken> tokens = Scan("Pass\n#warning  check this\n#ERROR\tbad thing \r\nCull", errors);
@@ -252,7 +264,7 @@ TEST(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
               (std::vector<std::string>{"error line 3: bad thing ", "warning line 2: check this"}));
 }
 
-TEST(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
+TEST_F(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
 {
     struct Case
     {
@@ -281,7 +293,7 @@ TEST(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
     }
 }
 
-TEST(ShaderScanner, NulByteInsideTheTextIsAnInvalidToken)
+TEST_F(ShaderScanner, NulByteInsideTheTextIsAnInvalidToken)
 {
     const std::string text("Pass\0Cull", 9);
     EXPECT_EQ(Tokens(text), "Pass \"invalid token\" Cull");
@@ -300,7 +312,7 @@ bool RefuseOneAllocation(size_t)
 }
 } // namespace
 
-TEST(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingTheProcess)
+TEST_F(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingTheProcess)
 {
     const char* const expected[] = {
         "Parse error: out of dynamic memory in yyensure_buffer_stack()",

@@ -7,6 +7,7 @@
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "testing/SettingOverrides.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(SystemInfoIPhone, FromTheSettings)
 
 TEST(TouchScreenKeyboardIPhone, ShowsTheDeviceKeyboardAgainWithItsSettingsAndTheCurrentText)
 {
-    ShellKeyboardReset();
+    StateStepRun device(&RegisterDeviceStateStartup);
     EXPECT_FALSE(ShellKeyboardIsActive());
     HideKeyboardIOS(); // nothing to hide
 
@@ -63,7 +64,6 @@ TEST(TouchScreenKeyboardIPhone, ShowsTheDeviceKeyboardAgainWithItsSettingsAndThe
     keyboard.SetActive(true);
     HideKeyboardIOS();
     EXPECT_FALSE(keyboard.IsActive());
-    ShellKeyboardReset();
 }
 
 TEST(SystemFontTable, EntriesAreCreatedAndOverwritten)

@@ -3,6 +3,7 @@
 #include "Runtime/iPhone/DeviceState.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/TouchToMouse.h"
@@ -29,8 +30,8 @@ void RecordEvent(const char* className, const char* methodName)
 } // namespace
 
 // What one run of the device layer leaves (raised events, Game Center's queue and choices, the
-// screen manager, a queued send-message, the touch-to-mouse slot, the hardware report's sender) is gone when
-// it starts again.
+// screen manager, a queued send-message, the touch-to-mouse slot, the hardware report's sender, a
+// preference not written to a file) is gone when it starts again.
 TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
 {
     CurrentThread::RecordMainThread();
@@ -49,6 +50,7 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetScreenManagerPtr(), nullptr);
         EXPECT_EQ(GetSendMessageQueue().GetCount(), 0u);
         EXPECT_FALSE(HasHardwareStatsSender());
+        EXPECT_FALSE(PlayerPrefsIPhone::HasKey("left"));
         GameCenter::DispatchQueuedCallbacks();
         SetApplicationEventInvoker(&RecordEvent);
         DeliverApplicationEvents();
@@ -62,12 +64,15 @@ TEST(DeviceStateTest, StartingAgainFindsNothingOfTheFirstRun)
         ASSERT_NE(GetScreenManagerPtr(), nullptr);
         ZemraSendMessage("Hud", "Ping", "never delivered");
         SetHardwareStatsSender(&sender);
+        EXPECT_TRUE(PlayerPrefsIPhone::SetString("left", "by the run"));
         StartupDriver::Shutdown();
         EXPECT_EQ(GetDeviceState(), nullptr);
     }
     EXPECT_EQ(handedOver, 0);
     SetHardwareStatsSender(&sender);
     EXPECT_FALSE(HasHardwareStatsSender()) << "kept outside a run";
+    EXPECT_FALSE(PlayerPrefsIPhone::SetString("left", "outside")) << "no store outside a run";
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("left", "none"), "none");
 }
 
 // The device layer's per-frame entry points say so in debug builds when another thread calls.

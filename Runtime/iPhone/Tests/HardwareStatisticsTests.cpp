@@ -74,9 +74,6 @@ protected:
     {
         m_Folder = std::filesystem::temp_directory_path() / ("zemra-hwstats-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Folder);
-        ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
-        PlayerPrefsIPhone::DeleteAll();
-        PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", kUuid);
 
         const std::pair<const char*, const char*> settings[] = {
             {"hwstats.enabled", "1"},
@@ -91,6 +88,10 @@ protected:
             SettingsTesting::Set(key, value);
         RegisterDeviceStateStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        // The preferences are the device layer's state's.
+        ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
+        PlayerPrefsIPhone::DeleteAll();
+        PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", kUuid);
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
         SetHardwareStatsSender(&m_Sender);
@@ -112,8 +113,8 @@ protected:
         SetHardwareStatsSender(nullptr);
         ReleaseScreenManager();
         SettingsTesting::Clear();
-        StartupDriver::Shutdown();
         ReleasePlayerPrefsIPhone();
+        StartupDriver::Shutdown();
         std::filesystem::remove_all(m_Folder);
     }
 

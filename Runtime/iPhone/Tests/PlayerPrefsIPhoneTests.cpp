@@ -1,12 +1,14 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 
 #include "Runtime/iPhone/DeviceKeychain.h"
+#include "Runtime/iPhone/DeviceState.h"
 
 #include "Runtime/Misc/Preferences.h"
 #include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,8 @@ protected:
         std::filesystem::remove_all(m_Folder);
     }
 
+    // The store is the device layer's state's.
+    StateStepRun m_Device{&RegisterDeviceStateStartup};
     std::filesystem::path m_Folder;
     std::string m_Path;
 };
@@ -72,7 +76,7 @@ TEST_F(PlayerPrefsIPhoneTest, AtSignsInKeysAreStoredAsUnderscores)
     EXPECT_EQ(GetString("user_mail", ""), "v");
     EXPECT_TRUE(HasKey("user@mail"));
     EXPECT_TRUE(HasKey("user_mail"));
-    EXPECT_EQ(GetStore().Keys(), std::vector<std::string>{"user_mail"});
+    EXPECT_EQ(GetStore()->Keys(), std::vector<std::string>{"user_mail"});
 }
 
 TEST_F(PlayerPrefsIPhoneTest, DeleteKeyAndDeleteAll)

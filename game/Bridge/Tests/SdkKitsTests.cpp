@@ -40,9 +40,14 @@ protected:
         SettingsTesting::Set("folders.caches", ::testing::TempDir() + "testin-init-caches");
         FrameworkTest::SetUp();
     }
+    // The kit's step too: its clean-up disarms the kit when the run ends.
+    void RegisterStartup() override
+    {
+        FrameworkTest::RegisterStartup();
+        CrashReportKit::RegisterCrashReportStartup();
+    }
     void TearDown() override
     {
-        CrashReportKit::Reset();
         GameInfoForConfig::Reset();
         FrameworkTest::TearDown();
         SettingsTesting::Clear();
@@ -58,7 +63,6 @@ TEST_F(TestinInitTest, AwakeGivesTheKitTheSerialInitialisesItAndDestroysTheCompo
     } cases[] = {{"A1B2-C3D4", "A1B2-C3D4"}, {std::nullopt, ""}};
     for (const auto& c : cases)
     {
-        CrashReportKit::Reset();
         CrashReportKit::SetUserInfo("stale");
         GameInfoForConfig::UniqueSerial = c.serial;
         GameObject* host = GameObject::New("TestinInit");
@@ -77,6 +81,32 @@ std::string CrashReportFileText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(CrashReportKitTest, ASecondStartFindsTheKitDisarmedWithNoUserAndItsSignalsGivenBack)
+{
+    const std::string path = ::testing::TempDir() + "crash-report-kit-runs.txt";
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        struct sigaction before = {};
+        sigaction(SIGSEGV, nullptr, &before);
+        {
+            StateStepRun running(&CrashReportKit::RegisterCrashReportStartup, StartupLevel::Core);
+            EXPECT_FALSE(CrashReportKit::IsInitialized());
+            EXPECT_EQ(CrashReportKit::GetUserInfo(), "");
+            CrashReportKit::SetUserInfo("A1B2");
+            CrashReportKit::Init(path);
+            EXPECT_TRUE(CrashReportKit::IsInitialized());
+            struct sigaction armed = {};
+            sigaction(SIGSEGV, nullptr, &armed);
+            EXPECT_NE(armed.sa_handler, before.sa_handler);
+        }
+        struct sigaction after = {};
+        sigaction(SIGSEGV, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+        EXPECT_FALSE(CrashReportKit::IsInitialized());
+    }
 }
 
 TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsTheProcess)

@@ -2,6 +2,7 @@
 // a room created and a whole round played in it, joins refused and accepted, and the room's
 // pushes that end it.
 #include "game/DiceGame/DiceGameController.h"
+#include "game/DiceGame/DiceScene.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -11,6 +12,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/GameNetRun.h"
@@ -100,6 +102,9 @@ protected:
         m_Services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
         m_Services.shellEvent = [this](int32_t id, const std::string& text)
         { m_ShellEvents.emplace_back(id, text); };
+        // The controller is the game state's instance while it lives.
+        RegisterDiceGameStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
         m_Controller = std::make_unique<DiceGameController>(m_View, m_Bus, m_Services);
     }
     void TearDown() override
@@ -198,6 +203,25 @@ int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_
     return count;
 }
 } // namespace
+
+// The controller is the running game's instance, kept in its state: a second start finds none
+// (the first run's controller still lives), and one made outside a run is nobody's.
+TEST(DiceControllerInstance, EndsWithTheGamesRun)
+{
+    FakeDiceView view;
+    DiceMessageBus bus;
+    std::unique_ptr<DiceGameController> kept;
+    for (int run = 1; run <= 2; ++run)
+    {
+        StateStepRun running(&RegisterDiceGameStateStartup);
+        EXPECT_EQ(DiceGameController::Instance(), nullptr) << "at the start of run " << run;
+        kept = std::make_unique<DiceGameController>(view, bus, DiceServices());
+        EXPECT_EQ(DiceGameController::Instance(), kept.get()) << run;
+    }
+    EXPECT_EQ(DiceGameController::Instance(), nullptr);
+    DiceGameController outside(view, bus, DiceServices());
+    EXPECT_EQ(DiceGameController::Instance(), nullptr) << "outside a run";
+}
 
 TEST_F(DiceFlowTest, FirstWindowAndHeartbeatAtTwoThenEveryFiveSeconds)
 {

@@ -12,6 +12,7 @@
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
@@ -1197,7 +1198,7 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     // Donating is the hall's.
     EXPECT_FALSE(
         dole->transform()->Find("Btn_Contribution")->gameObject()->GetComponent<UIButton>()->isEnabled());
-    ResetShopPanel();
+    ResetLobbyBehaviours();
     EXPECT_EQ(Errors(log), "");
 }
 

@@ -115,13 +115,14 @@ TEST(AudioKitSystem, LifecycleAndParameterChecks)
     EXPECT_EQ(kResultOk, system->Release());
 }
 
-TEST(AudioKitSystem, DefaultOutputAppliesToSystemsCreatedAfterwards)
+TEST(AudioKitSystem, ANewSystemStartsOnAutoDetectAndTakesOnlyKnownOutputs)
 {
-    SetDefaultOutputType(kOutputManual);
     System* system = nullptr;
-    System_Create(&system);
-    SetDefaultOutputType(kOutputAutoDetect);
-    OutputType output = kOutputAutoDetect;
+    ASSERT_EQ(kResultOk, System_Create(&system));
+    OutputType output = kOutputManual;
+    system->GetOutput(&output);
+    EXPECT_EQ(kOutputAutoDetect, output);
+    ASSERT_EQ(kResultOk, system->SetOutput(kOutputManual));
     system->GetOutput(&output);
     EXPECT_EQ(kOutputManual, output);
     EXPECT_EQ(kResultInvalidParam, system->SetOutput(OutputType(1)));

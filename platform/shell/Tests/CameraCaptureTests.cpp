@@ -3,12 +3,14 @@
 // reader.
 
 #include "platform/shell/CameraCapture.h"
+#include "platform/shell/ShellState.h"
 #include "platform/shell/VideoFile.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/StateStepRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,7 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        SetCameraCaptureFrameHandler(nullptr);
         SettingsTesting::Clear();
         if (!m_File.empty())
             std::remove(m_File.c_str());
@@ -81,6 +82,7 @@ protected:
         return m_File;
     }
     std::string m_File;
+    StateStepRun m_Shell{&RegisterShellStartup};
 };
 } // namespace
 

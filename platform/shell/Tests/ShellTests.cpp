@@ -1,10 +1,12 @@
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellAuthorization.h"
 #include "platform/shell/ShellDevice.h"
+#include "platform/shell/ShellState.h"
 #include "platform/shell/ShellTouches.h"
 
 #include "base/Utilities/Settings.h"
 #include "testing/SettingOverrides.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ ShellTouchEvent Event(uintptr_t key, float x, float y, TouchPhase phase, double 
 
 TEST(ShellTouches, ReportsKeepFingerIdsAndMeasureDeltasFromThePreviousReport)
 {
-    SetShellTouchesForFrame({});
+    StateStepRun shell(&RegisterShellStartup);
     BeginShellTouchFrame();
     ReportShellTouchEvent(Event(0xA, 10, 20, TouchPhase::kBegan, 1.0));
     ReportShellTouchEvent(Event(0xB, 50, 60, TouchPhase::kBegan, 1.0, 2));
@@ -105,6 +107,7 @@ TEST(ShellTouches, ReportsKeepFingerIdsAndMeasureDeltasFromThePreviousReport)
 
 TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
 {
+    StateStepRun shell(&RegisterShellStartup);
     SettingsTesting::Set("authorization.answer_frames", "3");
     const struct
     {

@@ -5,6 +5,8 @@
 
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
+#include "platform/shell/ShellState.h"
+#include "testing/StateStepRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -175,8 +177,7 @@ TEST(ShellWindowEvents, KeysTypedTextAndTheWheelKeepTheirOrder)
 // frame's reports.
 TEST(ShellWindowEvents, TheKeysGoToTheOnScreenKeyboardOrAreTheBackKey)
 {
-    ShellKeyboardReset();
-    (void)TakeShellPointerAndKeys();
+    StateStepRun shell(&RegisterShellStartup);
     using Kind = ShellWindowKey::Kind;
     auto keys = [](std::vector<ShellWindowKey> list)
     {
@@ -220,7 +221,6 @@ TEST(ShellWindowEvents, TheKeysGoToTheOnScreenKeyboardOrAreTheBackKey)
     EXPECT_TRUE(reports.hovered);
     EXPECT_EQ(reports.hover, Vector2f(7, 9));
     EXPECT_EQ(reports.scroll, Vector2f(0, -2));
-    ShellKeyboardReset();
 }
 
 TEST(ShellWindowEvents, AResizeKeepsTheLastSizeAndFlipsLaterPositionsWithIt)

@@ -6,11 +6,11 @@
 // its listeners. Starting a tween on a runner stops the one it was running; on an inactive host
 // the tween jumps to its end at once. Main thread only.
 
+#include "scripting-api/UI/Support/GenericClasses.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace ZemraEngine::UI::CoroutineTween
@@ -91,9 +91,8 @@ public:
     using ZrtSelf = TweenRunner;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<TweenRunner>(s_Class, TweenDetail::RunnerDefinition(),
-                                                            zrt::ClassOf<T>());
+        return GenericClassOf<TweenRunner>(ScriptingUIGenericClasses(), TweenDetail::RunnerDefinition(),
+                                           zrt::ClassOf<T>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<TweenRunner>& builder)
     {

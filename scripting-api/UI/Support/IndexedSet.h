@@ -8,10 +8,10 @@
 // The map is an open-addressing table on the script heap (keys and indices in two arrays), so the
 // collector sees every element.
 
+#include "scripting-api/UI/Support/GenericClasses.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -59,9 +59,8 @@ public:
     using ZrtSelf = IndexedSet;
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<IndexedSet>(s_Class, IndexedSetDetail::SetDefinition(),
-                                                           zrt::ClassOf<std::remove_pointer_t<T>>());
+        return GenericClassOf<IndexedSet>(ScriptingUIGenericClasses(), IndexedSetDetail::SetDefinition(),
+                                          zrt::ClassOf<std::remove_pointer_t<T>>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<IndexedSet>& builder)
     {

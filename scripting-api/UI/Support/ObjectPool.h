@@ -6,10 +6,10 @@
 // given back. Releasing the object already on top logs an error and still pushes it.
 // ComponentListPool serves lists of components, emptied on release. Main thread only.
 
+#include "scripting-api/UI/Support/GenericClasses.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
-#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -38,9 +38,8 @@ public:
     using Action = void (*)(T element);
     static zrt::Class* StaticClass()
     {
-        static std::atomic<zrt::Class*> s_Class{nullptr};
-        return zrt::detail::ObtainGenericClass<ObjectPool>(s_Class, PoolDetail::PoolDefinition(),
-                                                           zrt::ClassOf<Pooled>());
+        return GenericClassOf<ObjectPool>(ScriptingUIGenericClasses(), PoolDetail::PoolDefinition(),
+                                          zrt::ClassOf<Pooled>());
     }
     static void ZrtDescribe(zrt::ClassBuilder<ObjectPool>& builder)
     {

@@ -103,15 +103,10 @@ protected:
         // Keys reach the player as events, as from an attached keyboard; the keyboard tests
         // switch the on-screen keyboard back on.
         SettingsTesting::Set("device.keyboard_supported", "no");
-        ShellKeyboardReset();
         m_Font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
         GUIUtility::set_systemCopyBuffer(S(u""));
     }
-    void TearDown() override
-    {
-        ShellKeyboardReset();
-        ControlTest::TearDown();
-    }
+    void TearDown() override { ControlTest::TearDown(); }
 
     // A field over (100..300, 135..165) with its text (no rich text) filling it and a
     // placeholder, both of the built-in font at size 14, reporting its events.

@@ -93,7 +93,7 @@ protected:
         m_RegisterAreas = []
         {
             RegisterRecordingGfxDeviceStartup();
-            RegisterEngineApiClassesStartup();
+            ZemraEngine::RegisterEngineApiStartup();
         };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();

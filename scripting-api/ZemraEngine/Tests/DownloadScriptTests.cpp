@@ -3,6 +3,7 @@
 // download is done and a disposed download.
 
 #include "scripting-api/ZemraEngine/Downloads.h"
+#include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -96,8 +97,11 @@ protected:
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
-        SetGfxDevice(new RecordingGfxDevice());
-        m_RegisterAreas = [] { RegisterEngineApiClassesStartup(); };
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            ZemraEngine::RegisterEngineApiStartup();
+        };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
@@ -108,8 +112,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
     static void Frame()

@@ -1,9 +1,10 @@
 // The engine's calls into the API at its entry points: the display list's update event, the
 // GUI's per-pass, per-window and per-event calls, a rect transform's request to re-apply its
 // driven properties, the native values made by constructors, and Game Center's answers
-// reaching the callbacks of the requests on the main thread.
+// reaching the callbacks of the requests on the main thread; and none of it outlasting the run.
 
 #include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
@@ -21,6 +22,7 @@
 #include "base/Math/AnimationCurve.h"
 #include "base/Math/GUIStyle.h"
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -355,5 +357,46 @@ TEST_F(EngineEntryLayoutTest, RecordsKeepTheFieldOrderTheEngineWrites)
         zrt::Field* field = c.klass->GetFieldFromName(c.field);
         ASSERT_NE(field, nullptr) << c.field;
         EXPECT_EQ(field->GetOffset() - 16, c.offset) << c.klass->GetName() << "." << c.field;
+    }
+}
+
+// What the API keeps belongs to the run: within it, the subscribers, the display list, the GUI's
+// owner and the log callback are heard; a second start of the API finds none of them.
+TEST(EngineApiRestartTest, ASecondRunFindsNothingOfTheFirst)
+{
+    static int s_Heard = 0;
+    const auto raiseAll = []
+    {
+        Canvas::SendWillRenderCanvases();
+        RectTransform::SendReapplyDrivenProperties(nullptr);
+        Display::FireDisplaysUpdated();
+        Application::CallLogCallback(zrt::String::New("said"), zrt::String::New(""),
+                                     ZemraEngine::LogType::Log);
+    };
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        RegisterScriptedEngineStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
+        s_Heard = 0;
+        raiseAll();
+        EXPECT_EQ(s_Heard, 0);
+        EXPECT_EQ(GUIUtility::guiOwner(), 0);
+        EXPECT_EQ(zrt::ArrayBase::Length(Display::displays()), 1) << "the main display alone";
+        if (run == 0)
+        {
+            Canvas::add_willRenderCanvases([] { ++s_Heard; });
+            RectTransform::add_reapplyDrivenProperties([](RectTransform*) { ++s_Heard; });
+            Display::add_onDisplaysUpdated([] { ++s_Heard; });
+            Application::RegisterLogCallback([](zrt::String*, zrt::String*, ZemraEngine::LogType)
+                                             { ++s_Heard; });
+            GUIUtility::BeginGUI(0, 7, 0);
+            Display::RecreateDisplayList(zrt::Array<intptr_t>::New(2));
+            raiseAll();
+            EXPECT_EQ(s_Heard, 4);
+            EXPECT_EQ(GUIUtility::guiOwner(), 7);
+            EXPECT_EQ(zrt::ArrayBase::Length(Display::displays()), 2);
+        }
+        StartupDriver::Shutdown();
     }
 }

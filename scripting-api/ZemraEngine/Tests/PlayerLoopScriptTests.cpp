@@ -206,7 +206,7 @@ protected:
         m_RegisterAreas = []
         {
             RegisterRecordingGfxDeviceStartup();
-            RegisterEngineApiClassesStartup();
+            ZemraEngine::RegisterEngineApiStartup();
         };
         ASSERT_TRUE(Start(true));
         // The folder lists no assemblies: the player's scripting manager is given the images.

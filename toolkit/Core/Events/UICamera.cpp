@@ -1,8 +1,10 @@
 #include "toolkit/Core/Events/UICamera.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/RealTime.h"
 #include "toolkit/Core/Tools/TolkDebug.h"
 #include "toolkit/Core/Tools/TolkTools.h"
@@ -208,23 +210,38 @@ UICamera::BoolDelegate* UICamera::onTooltip = nullptr;
 UICamera::MoveDelegate* UICamera::onMouseMove = nullptr;
 bool UICamera::isDragging = false;
 GameObject* UICamera::hoveredObject = nullptr;
-BetterList<UICamera*>* UICamera::s_List = nullptr;
-GameObject* UICamera::mGenericHandler = nullptr;
-GameObject* UICamera::mCurrentSelection = nullptr;
-GameObject* UICamera::mNextSelection = nullptr;
-UICamera::ControlScheme UICamera::mNextScheme = UICamera::ControlScheme::Controller;
-int32_t UICamera::mSettledChanges = 0;
-zrt::Array<UICamera::MouseOrTouch*>* UICamera::mMouse = nullptr;
-GameObject* UICamera::mHover = nullptr;
-UICamera::MouseOrTouch* UICamera::s_Controller = nullptr;
-float UICamera::mNextEvent = 0.0f;
-BetterList<int32_t>* UICamera::mTouchIDs = nullptr;
-BetterList<UICamera::MouseOrTouch*>* UICamera::mTouches = nullptr;
-int32_t UICamera::mWidth = 0;
-int32_t UICamera::mHeight = 0;
-BetterList<UICamera::DepthEntry>* UICamera::mHits = nullptr;
-ZemraEngine::Plane UICamera::m2DPlane(Vector3(0.0f, 0.0f, -1.0f), 0.0f);
-bool UICamera::mNotifying = false;
+
+namespace
+{
+// The plane of 2D raycasts: z = 0, facing the camera.
+const ZemraEngine::Plane k2DPlane(Vector3(0.0f, 0.0f, -1.0f), 0.0f);
+} // namespace
+
+GameObject* UICamera::selectedObject()
+{
+    return UICameraRun().mCurrentSelection;
+}
+
+GameObject* UICamera::genericEventHandler()
+{
+    return UICameraRun().mGenericHandler;
+}
+
+void UICamera::set_genericEventHandler(GameObject* value)
+{
+    UICameraRun().mGenericHandler = value;
+}
+
+template <class Test> int32_t UICamera::CountRecords(Test test)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        count += test(GetMouse(i)) ? 1 : 0;
+    if (BetterList<MouseOrTouch*>* touches = UICameraRun().mTouches)
+        for (MouseOrTouch* touch : *touches)
+            count += test(touch) ? 1 : 0;
+    return count + (test(controller()) ? 1 : 0);
+}
 
 // ---- Pointer records ----
 
@@ -270,78 +287,59 @@ void UICamera::ResetClassState()
     onMouseMove = nullptr;
     isDragging = false;
     hoveredObject = nullptr;
-    s_List = nullptr;
-    mGenericHandler = nullptr;
-    mCurrentSelection = nullptr;
-    mNextSelection = nullptr;
-    mNextScheme = ControlScheme::Controller;
-    mSettledChanges = 0;
-    mMouse = nullptr;
-    mHover = nullptr;
-    s_Controller = nullptr;
-    mNextEvent = 0.0f;
-    mTouchIDs = nullptr;
-    mTouches = nullptr;
-    mWidth = mHeight = 0;
-    mHits = nullptr;
-    mNotifying = false;
 }
 
 BetterList<UICamera*>* UICamera::list()
 {
-    if (s_List == nullptr)
-        s_List = BetterList<UICamera*>::New();
-    return s_List;
+    return HeldOrMade(UICameraRun().s_List, [] { return BetterList<UICamera*>::New(); });
 }
 
 UICamera::MouseOrTouch* UICamera::controller()
 {
-    if (s_Controller == nullptr)
-        s_Controller = zrt::New<MouseOrTouch>();
-    return s_Controller;
+    return HeldOrMade(UICameraRun().s_Controller, [] { return zrt::New<MouseOrTouch>(); });
 }
 
 UICamera::MouseOrTouch* UICamera::GetMouse(int32_t button)
 {
-    if (mMouse == nullptr)
+    if (UICameraRun().mMouse == nullptr)
     {
-        mMouse = zrt::Array<MouseOrTouch*>::New(3);
+        UICameraRun().mMouse = zrt::Array<MouseOrTouch*>::New(3);
         for (int32_t i = 0; i < 3; ++i)
-            (*mMouse)[i] = zrt::New<MouseOrTouch>();
+            (*UICameraRun().mMouse)[i] = zrt::New<MouseOrTouch>();
     }
-    return (*mMouse)[button];
+    return (*UICameraRun().mMouse)[button];
 }
 
 UICamera::MouseOrTouch* UICamera::GetTouch(int32_t id)
 {
     if (id < 0)
         return GetMouse(-id - 1);
-    if (mTouchIDs == nullptr)
+    if (UICameraRun().mTouchIDs == nullptr)
     {
-        mTouchIDs = BetterList<int32_t>::New();
-        mTouches = BetterList<MouseOrTouch*>::New();
+        UICameraRun().mTouchIDs = BetterList<int32_t>::New();
+        UICameraRun().mTouches = BetterList<MouseOrTouch*>::New();
     }
-    for (int32_t i = 0; i < mTouchIDs->size; ++i)
-        if ((*mTouchIDs)[i] == id)
-            return (*mTouches)[i];
+    for (int32_t i = 0; i < UICameraRun().mTouchIDs->size; ++i)
+        if ((*UICameraRun().mTouchIDs)[i] == id)
+            return (*UICameraRun().mTouches)[i];
     MouseOrTouch* touch = zrt::New<MouseOrTouch>();
     touch->pressTime = RealTime::time();
     touch->touchBegan = true;
-    mTouchIDs->Add(id);
-    mTouches->Add(touch);
+    UICameraRun().mTouchIDs->Add(id);
+    UICameraRun().mTouches->Add(touch);
     return touch;
 }
 
 void UICamera::RemoveTouch(int32_t id)
 {
-    if (mTouchIDs == nullptr)
+    if (UICameraRun().mTouchIDs == nullptr)
         return;
-    for (int32_t i = 0; i < mTouchIDs->size; ++i)
+    for (int32_t i = 0; i < UICameraRun().mTouchIDs->size; ++i)
     {
-        if ((*mTouchIDs)[i] == id)
+        if ((*UICameraRun().mTouchIDs)[i] == id)
         {
-            mTouchIDs->RemoveAt(i);
-            mTouches->RemoveAt(i);
+            UICameraRun().mTouchIDs->RemoveAt(i);
+            UICameraRun().mTouches->RemoveAt(i);
             return;
         }
     }
@@ -431,7 +429,7 @@ bool UICamera::IsHighlighted(GameObject* go)
     case ControlScheme::Mouse:
         return Object::Equals(hoveredObject, go);
     case ControlScheme::Controller:
-        return Object::Equals(mCurrentSelection, go);
+        return Object::Equals(UICameraRun().mCurrentSelection, go);
     case ControlScheme::Touch:
         break;
     }
@@ -499,18 +497,18 @@ int32_t UICamera::CompareDepth(DepthEntry a, DepthEntry b)
 
 bool UICamera::PickTopHit(DepthEntry& winner)
 {
-    mHits->Sort(&CompareDepth);
+    UICameraRun().mHits->Sort(&CompareDepth);
     bool found = false;
-    for (int32_t i = 0; i < mHits->size; ++i)
+    for (int32_t i = 0; i < UICameraRun().mHits->size; ++i)
     {
-        if (IsVisible((*mHits)[i]))
+        if (IsVisible((*UICameraRun().mHits)[i]))
         {
-            winner = (*mHits)[i];
+            winner = (*UICameraRun().mHits)[i];
             found = true;
             break;
         }
     }
-    mHits->Clear();
+    UICameraRun().mHits->Clear();
     return found;
 }
 
@@ -528,13 +526,13 @@ void UICamera::AddCandidate(GameObject* go, const Vector3& point, const ZemraEng
         entry.hit = *hit;
     entry.point = point;
     entry.go = go;
-    mHits->Add(entry);
+    UICameraRun().mHits->Add(entry);
 }
 
 bool UICamera::Raycast(const Vector3& inPos)
 {
-    if (mHits == nullptr)
-        mHits = BetterList<DepthEntry>::New();
+    if (UICameraRun().mHits == nullptr)
+        UICameraRun().mHits = BetterList<DepthEntry>::New();
     BetterList<UICamera*>* cameras = list();
     for (int32_t i = 0; i < cameras->size; ++i)
     {
@@ -619,7 +617,7 @@ bool UICamera::RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask
 bool UICamera::RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask)
 {
     float enter = 0.0f;
-    if (!m2DPlane.Raycast(ray, enter))
+    if (!k2DPlane.Raycast(ray, enter))
         return false;
     const Vector3 point = ray.GetPoint(enter);
     ZemraEngine::Collider2D* c = ZemraEngine::Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
@@ -636,7 +634,7 @@ bool UICamera::RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask)
 bool UICamera::RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask)
 {
     float enter = 0.0f;
-    if (!m2DPlane.Raycast(ray, enter))
+    if (!k2DPlane.Raycast(ray, enter))
         return false;
     lastWorldPosition = ray.GetPoint(enter);
     zrt::Array<ZemraEngine::Collider2D*>* colliders =
@@ -665,27 +663,27 @@ bool UICamera::RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask)
 
 void UICamera::Notify(GameObject* go, const char* funcName, zrt::Object* obj)
 {
-    if (mNotifying)
+    if (UICameraRun().mNotifying)
         return;
-    NotifyingScope scope(mNotifying);
+    NotifyingScope scope(UICameraRun().mNotifying);
     if (!TolkTools::GetActive(go))
         return;
     go->SendMessage(funcName, obj);
-    if (Object::Alive(mGenericHandler) && !Object::Equals(mGenericHandler, go))
-        mGenericHandler->SendMessage(funcName, obj);
+    if (Object::Alive(UICameraRun().mGenericHandler) && !Object::Equals(UICameraRun().mGenericHandler, go))
+        UICameraRun().mGenericHandler->SendMessage(funcName, obj);
 }
 
 void UICamera::SetSelection(GameObject* go, ControlScheme scheme)
 {
-    if (Object::Alive(mNextSelection))
+    if (Object::Alive(UICameraRun().mNextSelection))
     {
-        mNextSelection = go;
+        UICameraRun().mNextSelection = go;
         return;
     }
-    if (Object::Equals(mCurrentSelection, go))
+    if (Object::Equals(UICameraRun().mCurrentSelection, go))
         return;
-    mNextSelection = go;
-    mNextScheme = scheme;
+    UICameraRun().mNextSelection = go;
+    UICameraRun().mNextScheme = scheme;
     BetterList<UICamera*>* cameras = list();
     if (cameras->size == 0)
         return;
@@ -697,27 +695,28 @@ void UICamera::SetSelection(GameObject* go, ControlScheme scheme)
 zrt::Enumerator UICamera::ChangeSelection()
 {
     co_yield zrt::New<ZemraEngine::WaitForEndOfFrame>();
-    if (mSettledChanges > 0)
+    if (UICameraRun().mSettledChanges > 0)
     {
-        --mSettledChanges;
+        --UICameraRun().mSettledChanges;
         co_return;
     }
     if (onSelect != nullptr)
-        onSelect->Invoke(mCurrentSelection, false);
-    Notify(mCurrentSelection, "OnSelect", zrt::Box(false));
-    mCurrentSelection = mNextSelection;
-    mNextSelection = nullptr;
-    if (Object::Alive(mCurrentSelection))
+        onSelect->Invoke(UICameraRun().mCurrentSelection, false);
+    Notify(UICameraRun().mCurrentSelection, "OnSelect", zrt::Box(false));
+    UICameraRun().mCurrentSelection = UICameraRun().mNextSelection;
+    UICameraRun().mNextSelection = nullptr;
+    if (Object::Alive(UICameraRun().mCurrentSelection))
     {
         current = this;
         currentCamera = cachedCamera();
-        currentScheme = mNextScheme;
+        currentScheme = UICameraRun().mNextScheme;
         zrt::Class* inputClass = zrt::FindClass("", "UIInput");
-        inputHasFocus = inputClass != nullptr &&
-                        Object::Alive(mCurrentSelection->GetComponent(inputClass->GetTypeObject()));
+        inputHasFocus =
+            inputClass != nullptr &&
+            Object::Alive(UICameraRun().mCurrentSelection->GetComponent(inputClass->GetTypeObject()));
         if (onSelect != nullptr)
-            onSelect->Invoke(mCurrentSelection, true);
-        Notify(mCurrentSelection, "OnSelect", zrt::Box(true));
+            onSelect->Invoke(UICameraRun().mCurrentSelection, true);
+        Notify(UICameraRun().mCurrentSelection, "OnSelect", zrt::Box(true));
         current = nullptr;
     }
     else
@@ -730,8 +729,8 @@ zrt::Enumerator UICamera::ChangeSelection()
 
 void UICamera::Awake()
 {
-    mWidth = ZemraEngine::Screen::width();
-    mHeight = ZemraEngine::Screen::height();
+    UICameraRun().mWidth = ZemraEngine::Screen::width();
+    UICameraRun().mHeight = ZemraEngine::Screen::height();
     using ZemraEngine::RuntimePlatform;
     switch (ZemraEngine::Application::platform())
     {
@@ -805,13 +804,14 @@ void UICamera::Start()
 
 void UICamera::LateUpdate()
 {
+    ASSERT_MAIN_THREAD("UICamera::LateUpdate");
     if (!handlesEvents())
         return;
     const int32_t width = ZemraEngine::Screen::width(), height = ZemraEngine::Screen::height();
-    if (width == mWidth && height == mHeight)
+    if (width == UICameraRun().mWidth && height == UICameraRun().mHeight)
         return;
-    mWidth = width;
-    mHeight = height;
+    UICameraRun().mWidth = width;
+    UICameraRun().mHeight = height;
     UIRoot::Broadcast("UpdateAnchors");
     if (onScreenResize != nullptr)
         onScreenResize->Invoke();

@@ -255,10 +255,10 @@ public:
     static bool IsPressed(ZemraEngine::GameObject* go);
     // The change runs at the end of the frame.
     static void SetSelection(ZemraEngine::GameObject* go, ControlScheme scheme);
-    static ZemraEngine::GameObject* selectedObject() { return mCurrentSelection; }
+    static ZemraEngine::GameObject* selectedObject();
     static void set_selectedObject(ZemraEngine::GameObject* value) { SetSelection(value, currentScheme); }
-    static ZemraEngine::GameObject* genericEventHandler() { return mGenericHandler; }
-    static void set_genericEventHandler(ZemraEngine::GameObject* value) { mGenericHandler = value; }
+    static ZemraEngine::GameObject* genericEventHandler();
+    static void set_genericEventHandler(ZemraEngine::GameObject* value);
     // The first existing, enabled and active entry of the list; null when none.
     static UICamera* eventHandler();
     static ZemraEngine::Camera* mainCamera();
@@ -341,36 +341,7 @@ private:
     // Nothing hit: the fall-through object, else the generic handler.
     static void UseFallThrough();
     // The pointer records (mouse buttons, touches, controller) that pass the test.
-    template <class Test> static int32_t CountRecords(Test test)
-    {
-        int32_t count = 0;
-        for (int32_t i = 0; i < 3; ++i)
-            count += test(GetMouse(i)) ? 1 : 0;
-        if (mTouches != nullptr)
-            for (MouseOrTouch* touch : *mTouches)
-                count += test(touch) ? 1 : 0;
-        return count + (test(controller()) ? 1 : 0);
-    }
-
-    static BetterList<UICamera*>* s_List;
-    static ZemraEngine::GameObject* mGenericHandler;
-    static ZemraEngine::GameObject* mCurrentSelection;
-    static ZemraEngine::GameObject* mNextSelection;
-    static ControlScheme mNextScheme;
-    // Pending changes that a release settled at once: the next ones to resume do nothing.
-    static int32_t mSettledChanges;
-    static zrt::Array<MouseOrTouch*>* mMouse;
-    static ZemraEngine::GameObject* mHover;
-    static MouseOrTouch* s_Controller;
-    static float mNextEvent;
-    // The active touches: ids and their records, index for index.
-    static BetterList<int32_t>* mTouchIDs;
-    static BetterList<MouseOrTouch*>* mTouches;
-    static int32_t mWidth;
-    static int32_t mHeight;
-    static BetterList<DepthEntry>* mHits;
-    static ZemraEngine::Plane m2DPlane;
-    static bool mNotifying;
+    template <class Test> static int32_t CountRecords(Test test);
 };
 ZRT_ENUM(UICamera::EventType);
 ZRT_ENUM(UICamera::ControlScheme);

@@ -4,6 +4,7 @@
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/RealTime.h"
 
 using ZemraEngine::GameObject;
@@ -58,7 +59,7 @@ void UICamera::UseFallThrough()
 {
     hoveredObject = fallThrough;
     if (!Object::Alive(hoveredObject))
-        hoveredObject = mGenericHandler;
+        hoveredObject = UICameraRun().mGenericHandler;
 }
 
 void UICamera::MoveCurrentTouch(const Vector2& position, bool pressed)
@@ -88,7 +89,7 @@ void UICamera::Update()
         ProcessMouse();
     if (onCustomInput != nullptr)
         onCustomInput->Invoke();
-    if (useMouse && Object::Alive(mCurrentSelection))
+    if (useMouse && Object::Alive(UICameraRun().mCurrentSelection))
     {
         KeyCode cancel = KeyCode::None;
         if (WentDown(cancelKey0))
@@ -102,23 +103,23 @@ void UICamera::Update()
             set_selectedObject(nullptr);
         }
     }
-    if (!Object::Alive(mCurrentSelection))
+    if (!Object::Alive(UICameraRun().mCurrentSelection))
         inputHasFocus = false;
     else
         ProcessOthers();
-    if (useMouse && Object::Alive(mHover))
+    if (useMouse && Object::Alive(UICameraRun().mHover))
     {
         const float scroll = IsEmptyName(scrollAxisName) ? 0.0f : GetAxis(scrollAxisName);
         if (scroll != 0.0f)
         {
             if (onScroll != nullptr)
-                onScroll->Invoke(mHover, scroll);
-            Notify(mHover, "OnScroll", zrt::Box(scroll));
+                onScroll->Invoke(UICameraRun().mHover, scroll);
+            Notify(UICameraRun().mHover, "OnScroll", zrt::Box(scroll));
         }
         if (showTooltips && mTooltipTime != 0.0f &&
             (mTooltipTime < RealTime::time() || GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift)))
         {
-            mTooltip = mHover;
+            mTooltip = UICameraRun().mHover;
             ShowTooltip(true);
         }
     }
@@ -204,16 +205,16 @@ void UICamera::ProcessMouse()
         currentTouch = nullptr;
     }
 
-    if ((justPressed || !held) && Object::Alive(mHover) && changed)
+    if ((justPressed || !held) && Object::Alive(UICameraRun().mHover) && changed)
     {
         currentScheme = ControlScheme::Mouse;
         currentTouch = first;
         if (Object::Alive(mTooltip))
             ShowTooltip(false);
         if (onHover != nullptr)
-            onHover->Invoke(mHover, false);
-        Notify(mHover, "OnHover", zrt::Box(false));
-        mHover = nullptr;
+            onHover->Invoke(UICameraRun().mHover, false);
+        Notify(UICameraRun().mHover, "OnHover", zrt::Box(false));
+        UICameraRun().mHover = nullptr;
     }
 
     ProcessMouseButtons();
@@ -222,11 +223,11 @@ void UICamera::ProcessMouse()
     {
         currentScheme = ControlScheme::Mouse;
         mTooltipTime = now + tooltipDelay;
-        mHover = first->current;
+        UICameraRun().mHover = first->current;
         currentTouch = first;
         if (onHover != nullptr)
-            onHover->Invoke(mHover, true);
-        Notify(mHover, "OnHover", zrt::Box(true));
+            onHover->Invoke(UICameraRun().mHover, true);
+        Notify(UICameraRun().mHover, "OnHover", zrt::Box(true));
     }
 
     currentTouch = nullptr;
@@ -301,7 +302,7 @@ void UICamera::ProcessOthers()
     {
         currentScheme = ControlScheme::Controller;
         pad->last = pad->current;
-        pad->current = mCurrentSelection;
+        pad->current = UICameraRun().mCurrentSelection;
         ProcessTouch(down, up);
         pad->last = nullptr;
     }
@@ -331,8 +332,8 @@ void UICamera::ProcessOthers()
     const auto sendKey = [](KeyCode key)
     {
         if (onKey != nullptr)
-            onKey->Invoke(mCurrentSelection, key);
-        Notify(mCurrentSelection, "OnKey", zrt::Box(key));
+            onKey->Invoke(UICameraRun().mCurrentSelection, key);
+        Notify(UICameraRun().mCurrentSelection, "OnKey", zrt::Box(key));
     };
     if (vertical != 0)
     {
@@ -385,17 +386,17 @@ int32_t UICamera::GetDirection(KeyCode up0, KeyCode up1, KeyCode down0, KeyCode 
 int32_t UICamera::GetDirection(zrt::String* axis)
 {
     const float now = RealTime::time();
-    if (!(now > mNextEvent) || IsEmptyName(axis))
+    if (!(now > UICameraRun().mNextEvent) || IsEmptyName(axis))
         return 0;
     const float value = GetAxis(axis);
     if (value > kAxisThreshold)
     {
-        mNextEvent = now + kAxisStepSeconds;
+        UICameraRun().mNextEvent = now + kAxisStepSeconds;
         return 1;
     }
     if (value < -kAxisThreshold)
     {
-        mNextEvent = now + kAxisStepSeconds;
+        UICameraRun().mNextEvent = now + kAxisStepSeconds;
         return -1;
     }
     return 0;
@@ -436,7 +437,7 @@ void UICamera::ProcessTouch(bool pressed, bool unpressed)
         if (onPress != nullptr)
             onPress->Invoke(touch->pressed, true);
         Notify(touch->pressed, "OnPress", zrt::Box(true));
-        if (!Object::Equals(touch->pressed, mCurrentSelection))
+        if (!Object::Equals(touch->pressed, UICameraRun().mCurrentSelection))
         {
             if (Object::Alive(mTooltip))
                 ShowTooltip(false);
@@ -543,7 +544,7 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
                 onHover->Invoke(touch->current, true);
             Notify(touch->current, "OnHover", zrt::Box(true));
         }
-        mHover = touch->current;
+        UICameraRun().mHover = touch->current;
         if (Object::Equals(touch->dragged, touch->current) ||
             (currentScheme != ControlScheme::Controller &&
              touch->clickNotification != ClickNotification::None &&
@@ -551,16 +552,16 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
         {
             // The selection moves at once; a change still pending from this frame is
             // settled here and does not run.
-            const bool pending = Object::Alive(mNextSelection);
+            const bool pending = Object::Alive(UICameraRun().mNextSelection);
             if (pending)
             {
-                mNextSelection = nullptr;
-                ++mSettledChanges;
+                UICameraRun().mNextSelection = nullptr;
+                ++UICameraRun().mSettledChanges;
             }
-            if (!Object::Equals(touch->pressed, mCurrentSelection))
+            if (!Object::Equals(touch->pressed, UICameraRun().mCurrentSelection))
             {
-                GameObject* previous = mCurrentSelection;
-                mCurrentSelection = touch->pressed;
+                GameObject* previous = UICameraRun().mCurrentSelection;
+                UICameraRun().mCurrentSelection = touch->pressed;
                 if (pending)
                 {
                     if (onSelect != nullptr)
@@ -624,16 +625,16 @@ void UICamera::ProcessFakeTouches()
 void UICamera::OnApplicationPause()
 {
     MouseOrTouch* remembered = currentTouch;
-    if (useTouch && mTouchIDs != nullptr)
+    if (useTouch && UICameraRun().mTouchIDs != nullptr)
     {
         BetterList<int32_t>* released = BetterList<int32_t>::New();
-        for (int32_t i = 0; i < mTouchIDs->size; ++i)
+        for (int32_t i = 0; i < UICameraRun().mTouchIDs->size; ++i)
         {
-            MouseOrTouch* touch = (*mTouches)[i];
+            MouseOrTouch* touch = (*UICameraRun().mTouches)[i];
             if (!Object::Alive(touch->pressed))
                 continue;
             currentTouch = touch;
-            currentTouchID = (*mTouchIDs)[i];
+            currentTouchID = (*UICameraRun().mTouchIDs)[i];
             currentScheme = ControlScheme::Touch;
             touch->clickNotification = ClickNotification::None;
             ReleaseCurrentPress();
@@ -666,7 +667,7 @@ void UICamera::OnApplicationPause()
             currentScheme = ControlScheme::Controller;
             currentTouchID = kControllerTouchID;
             pad->last = pad->current;
-            pad->current = mCurrentSelection;
+            pad->current = UICameraRun().mCurrentSelection;
             pad->clickNotification = ClickNotification::None;
             ReleaseCurrentPress();
             pad->last = nullptr;

@@ -1,6 +1,8 @@
 // Widgets batched into draw calls by their panels: batching by material and depth, render
 // queues, partial refills and full rebuilds, the uploaded meshes and their limits, the clipped
-// shader variants, the draw-call pool, re-mapping of moved widgets, alpha and clipping culling.
+// shader variants, the draw-call pool, re-mapping of moved widgets, alpha and clipping culling;
+// what a second start of the toolkit finds of the first run's panels, pools, event handler,
+// overlay and volume.
 // The clip rectangles handed to the shaders need shaders that run: DrawCallRenderTests.cpp.
 
 #include "Runtime/Filters/Mesh.h"
@@ -10,7 +12,10 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
+#include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Tests/QuadWidget.h"
+#include "toolkit/Core/Tools/TolkDebug.h"
+#include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIDrawCall.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 
@@ -373,6 +378,42 @@ TEST_F(DrawCallTest, ThePoolHandsBackTheDrawCallParkedLast)
     panel->set_enabled(false);
     EXPECT_EQ(UIDrawCall::activeList()->size, 0);
     EXPECT_EQ(UIDrawCall::inactiveList()->size, 0);
+}
+
+TEST_F(DrawCallTest, TheToolkitStartedAgainFindsNoPanelPoolHandlerOverlayOrVolumeOfTheLastRun)
+{
+    UIPanel* panel = NewPanel("Panel");
+    NewQuad(panel, M, 0);
+    Frame();
+    UIDrawCall::Destroy(UIDrawCall::Create(panel, N, nullptr, nullptr));
+    ASSERT_EQ(UIPanel::list()->Count(), 1);
+    ASSERT_EQ(UIDrawCall::activeList()->size, 1);
+    ASSERT_EQ(UIDrawCall::inactiveList()->size, 1);
+    (TolkDebug::LogString)("first run");
+    TolkDebug::set_debugRaycast(true);
+    TolkTools::set_soundVolume(0.25f);
+    UICamera::set_genericEventHandler(GameObject::New("Handler"));
+
+    // The player with the toolkit stopped and started again in the same process, without the
+    // saved volume.
+    TearDown();
+    SetUp();
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Sound"));
+    EXPECT_EQ(UIPanel::list()->Count(), 0);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::inactiveList()->size, 0);
+    EXPECT_EQ(TolkDebug::lines()->Count(), 0);
+    EXPECT_FALSE(TolkDebug::debugRaycast());
+    EXPECT_FLOAT_EQ(TolkTools::soundVolume(), 1.0f);
+    EXPECT_EQ(UICamera::genericEventHandler(), nullptr);
+
+    // The new run batches its own panel from the start.
+    UIPanel* again = NewPanel("Again");
+    NewQuad(again, M, 0);
+    Frame();
+    EXPECT_EQ(UIPanel::list()->Count(), 1);
+    EXPECT_EQ(DrawCalls(again).size(), 1u);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 1);
 }
 
 TEST_F(DrawCallTest, AMovedWidgetIsReMappedWithoutARefill)

@@ -239,6 +239,23 @@ TEST_F(LocalizationTest, WithoutATableTheLanguagesOwnAssetIsUsed)
     EXPECT_TRUE(log.Contains(LogModeScriptError, "not a valid format"));
 }
 
+TEST_F(LocalizationTest, TheToolkitStartedAgainKnowsNothingTheLastRunLoaded)
+{
+    Assets()["Localization"] = kTable;
+    Localization::set_language("Deutsch");
+    ASSERT_EQ(Localization::Get("Quit"), "Beenden");
+    ASSERT_TRUE(Localization::localizationHasBeenSet());
+
+    // The player with the toolkit stopped and started again in the same process, with no assets.
+    TearDown();
+    SetUp();
+    EXPECT_FALSE(Localization::localizationHasBeenSet());
+    EXPECT_EQ(Localization::Get("Quit"), "Quit");
+    EXPECT_TRUE(Localization::dictionary().empty());
+    EXPECT_EQ(Localization::language(), "English");
+    EXPECT_EQ(m_Probe->changes, 0);
+}
+
 TEST_F(LocalizationTest, ATableWithoutTwoHeaderFieldsIsNotLoaded)
 {
     for (const char* bytes : {"", "KEY\nPlay\n", "\n\n"})

@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/Text.h"
 #include "toolkit/Core/Text/ByteReader.h"
 #include "toolkit/Core/Text/ScriptText.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
 
 #include <algorithm>
@@ -15,24 +16,9 @@ namespace
 const char kLanguageKey[] = "Language";
 const char kTableAsset[] = "Localization";
 
-struct LocalizationState
-{
-    bool localizationHasBeenSet = false;
-    std::vector<std::string> languages;
-    Localization::TextDictionary oldDictionary;
-    Localization::TableDictionary dictionary;
-    int32_t languageIndex = -1;
-    std::string language;
-};
-
-// Made on first use (no static constructor); dropped by ResetClassState.
-LocalizationState* s_State = nullptr;
-
 LocalizationState& State()
 {
-    if (s_State == nullptr)
-        s_State = new LocalizationState();
-    return *s_State;
+    return GetToolkitCoreState().localization;
 }
 
 std::string SavedLanguage(const std::string& fallback)
@@ -367,11 +353,4 @@ bool Localization::TableLacks(const std::string& name)
 std::string Localization::NumberText(double value, bool single)
 {
     return ScriptText::FloatText(value, single ? 7 : 15);
-}
-
-void Localization::ResetClassState()
-{
-    delete s_State;
-    s_State = nullptr;
-    loadFunction = nullptr;
 }

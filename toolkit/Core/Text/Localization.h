@@ -8,7 +8,8 @@
 // Nothing loads until the first Get, Exists, dictionary, knownLanguages or language. A key
 // with a " Mobile" variant answers the variant. A missing key answers the key itself.
 // Selecting a language the loaded table lacks keeps the current language and the table (with
-// a warning). Static only; main thread only.
+// a warning). What is loaded and selected belongs to the toolkit's run (ToolkitCoreState.h): its
+// clean-up drops it, with the load hook. Static only; main thread only.
 
 #include "platform/script-runtime/ScriptRuntime.h"
 
@@ -63,10 +64,7 @@ public:
     static void Set(const std::string& languageName, const TextDictionary& dictionary);
     // A table; false (and nothing changes) without bytes or a header of two fields or more.
     [[nodiscard]] static bool LoadCSV(ZemraEngine::TextAsset* asset);
-    static bool LoadCSV(const uint8_t* bytes, size_t size);
-
-    // Back to nothing loaded (start-up clean-up, tests).
-    static void ResetClassState();
+    [[nodiscard]] static bool LoadCSV(const uint8_t* bytes, size_t size);
 
 private:
     [[nodiscard]] static bool LoadDictionary(const std::string& name);

@@ -204,8 +204,8 @@ private:
     static std::optional<bool> ParseShortTag(zrt::String* text, int32_t& index,
                                              BetterList<ZemraEngine::Color>* colors, TagStyle& style);
     static std::optional<bool> ParseScriptOrLinkTag(zrt::String* text, int32_t& index, TagStyle& style);
-    static bool ParseColorTag(zrt::String* text, int32_t& index, BetterList<ZemraEngine::Color>* colors,
-                              bool premultiplyColors);
+    [[nodiscard]] static bool ParseColorTag(zrt::String* text, int32_t& index,
+                                            BetterList<ZemraEngine::Color>* colors, bool premultiplyColors);
     // With markup on, a tag at i is skipped: i moves to its last unit. True when one was.
     static bool SkipTag(zrt::String* text, int32_t& i);
     // The room the character at i takes before spacing: the symbol starting there (its advance,

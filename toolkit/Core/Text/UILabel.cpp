@@ -205,18 +205,14 @@ std::vector<std::pair<Font*, int32_t>>& LabelFontUsage()
 
 BetterList<Vector3>* LabelTempVerts()
 {
-    ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.labelTempVerts.IsEmpty())
-        state.labelTempVerts.Reset(BetterList<Vector3>::New());
-    return state.labelTempVerts.Get();
+    return HeldOrMade(GetToolkitCoreState().objects->labelTempVerts,
+                      [] { return BetterList<Vector3>::New(); });
 }
 
 BetterList<int32_t>* LabelTempIndices()
 {
-    ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.labelTempIndices.IsEmpty())
-        state.labelTempIndices.Reset(BetterList<int32_t>::New());
-    return state.labelTempIndices.Get();
+    return HeldOrMade(GetToolkitCoreState().objects->labelTempIndices,
+                      [] { return BetterList<int32_t>::New(); });
 }
 
 bool LabelTextEquals(zrt::String* a, zrt::String* b)
@@ -257,10 +253,7 @@ float LabelRound(float v)
 
 BetterList<UILabel*>* UILabel::list()
 {
-    ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.labels.IsEmpty())
-        state.labels.Reset(BetterList<UILabel*>::New());
-    return state.labels.Get();
+    return HeldOrMade(GetToolkitCoreState().objects->labels, [] { return BetterList<UILabel*>::New(); });
 }
 
 void UILabel::ClearLayoutFonts()

@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 
 #include <algorithm>
@@ -20,10 +21,6 @@ ZRT_BEGIN_CLASS(TolkDebug, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnGUI);
 ZRT_END_CLASS()
 
-bool TolkDebug::mRayDebug = false;
-zrt::List<zrt::String*>* TolkDebug::mLines = nullptr;
-TolkDebug* TolkDebug::mInstance = nullptr;
-
 namespace
 {
 // The log keeps this many lines plus the newest.
@@ -32,33 +29,31 @@ constexpr int32_t kDebugLineLimit = 20;
 
 zrt::List<zrt::String*>* TolkDebug::lines()
 {
-    if (mLines == nullptr)
-        mLines = zrt::List<zrt::String*>::New();
-    return mLines;
+    return HeldOrMade(GetToolkitCoreState().objects->debugLines,
+                      [] { return zrt::List<zrt::String*>::New(); });
 }
 
-void TolkDebug::ResetClassState()
+bool TolkDebug::debugRaycast()
 {
-    mRayDebug = false;
-    mLines = nullptr;
-    mInstance = nullptr;
+    return GetToolkitCoreState().debugRaycast;
 }
 
 void TolkDebug::set_debugRaycast(bool value)
 {
     if (!ZemraEngine::Application::isPlaying())
         return;
-    mRayDebug = value;
+    GetToolkitCoreState().debugRaycast = value;
     if (value)
         CreateInstance();
 }
 
 void TolkDebug::CreateInstance()
 {
-    if (Object::Alive(mInstance))
+    TolkDebug*& overlay = GetToolkitCoreState().objects->debugOverlay;
+    if (Object::Alive(overlay))
         return;
     ZemraEngine::GameObject* go = ZemraEngine::GameObject::New("_Tolk Debug");
-    mInstance = go->AddComponent<TolkDebug>();
+    overlay = go->AddComponent<TolkDebug>();
     Object::DontDestroyOnLoad(go);
 }
 
@@ -103,7 +98,7 @@ void TolkDebug::OnGUI()
         return;
     }
     ZemraEngine::GameObject* hovered = UICamera::hoveredObject;
-    if (!mRayDebug || !Object::Alive(hovered) || !ZemraEngine::Application::isPlaying())
+    if (!debugRaycast() || !Object::Alive(hovered) || !ZemraEngine::Application::isPlaying())
         return;
     std::string path = TolkTools::GetHierarchy(hovered);
     path.erase(std::remove(path.begin(), path.end(), '"'), path.end());

@@ -17,7 +17,7 @@ class TolkDebug : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(TolkDebug, ZemraEngine::MonoBehaviour)
 public:
-    static bool debugRaycast() { return mRayDebug; }
+    static bool debugRaycast();
     // Only while playing; switching it on makes the overlay.
     static void set_debugRaycast(bool value);
     static void CreateInstance();
@@ -40,7 +40,6 @@ public:
 
     // The log lines, oldest first.
     static zrt::List<zrt::String*>* lines();
-    static void ResetClassState();
 
     static std::string TextForm(const std::string& value) { return value; }
     static std::string TextForm(const char* value) { return value != nullptr ? value : "Null"; }
@@ -57,9 +56,4 @@ public:
         const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
         return std::string(text, written.ptr);
     }
-
-private:
-    static bool mRayDebug;
-    static zrt::List<zrt::String*>* mLines;
-    static TolkDebug* mInstance;
 };

@@ -9,6 +9,7 @@
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Sprites/UIAtlas.h"
 #include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
@@ -31,11 +32,6 @@ using ZemraEngine::Object;
 using ZemraEngine::Transform;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
-
-ZemraEngine::AudioListener* TolkTools::mListener = nullptr;
-bool TolkTools::mLoaded = false;
-float TolkTools::mGlobalVolume = 1.0f;
-zrt::Array<Vector3>* TolkTools::mSides = nullptr;
 
 namespace
 {
@@ -66,20 +62,22 @@ bool CheckFileName(const char* operation, const std::string& fileName)
 
 float TolkTools::soundVolume()
 {
-    if (!mLoaded)
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (!state.soundVolumeLoaded)
     {
-        mLoaded = true;
-        mGlobalVolume = ZemraEngine::PlayerPrefs::GetFloat(zrt::String::New("Sound"), 1.0f);
+        state.soundVolumeLoaded = true;
+        state.soundVolume = ZemraEngine::PlayerPrefs::GetFloat(zrt::String::New("Sound"), 1.0f);
     }
-    return mGlobalVolume;
+    return state.soundVolume;
 }
 
 void TolkTools::set_soundVolume(float value)
 {
-    if (mGlobalVolume == value)
+    ToolkitCoreState& state = GetToolkitCoreState();
+    if (state.soundVolume == value)
         return;
-    mLoaded = true;
-    mGlobalVolume = value;
+    state.soundVolumeLoaded = true;
+    state.soundVolume = value;
     ZemraEngine::PlayerPrefs::SetFloat(zrt::String::New("Sound"), value);
 }
 
@@ -88,17 +86,18 @@ ZemraEngine::AudioSource* TolkTools::PlaySound(ZemraEngine::AudioClip* clip, flo
     volume *= soundVolume();
     if (!Object::Alive(clip) || volume <= 0.01f)
         return nullptr;
-    if (!GetActive(mListener))
+    ZemraEngine::AudioListener*& chosen = GetToolkitCoreState().objects->soundListener;
+    if (!GetActive(chosen))
     {
         // The first enabled, active listener; none keeps the one held (it may be disabled).
         for (ZemraEngine::AudioListener* listener : FindActive<ZemraEngine::AudioListener>())
             if (GetActive(listener))
             {
-                mListener = listener;
+                chosen = listener;
                 break;
             }
     }
-    if (!Object::Alive(mListener))
+    if (!Object::Alive(chosen))
     {
         Camera* camera = Camera::main();
         if (!Object::Alive(camera))
@@ -107,11 +106,11 @@ ZemraEngine::AudioSource* TolkTools::PlaySound(ZemraEngine::AudioClip* clip, flo
             camera = cameras.empty() ? nullptr : cameras.front();
         }
         if (Object::Alive(camera))
-            mListener = camera->gameObject()->AddComponent<ZemraEngine::AudioListener>();
+            chosen = camera->gameObject()->AddComponent<ZemraEngine::AudioListener>();
     }
-    if (!GetActive(mListener))
+    if (!GetActive(chosen))
         return nullptr;
-    ZemraEngine::AudioSource* source = AddMissingComponent<ZemraEngine::AudioSource>(mListener->gameObject());
+    ZemraEngine::AudioSource* source = AddMissingComponent<ZemraEngine::AudioSource>(chosen->gameObject());
     source->set_pitch(pitch);
     source->PlayOneShot(clip, volume);
     return source;
@@ -797,9 +796,7 @@ Vector2 TolkTools::screenSize()
 
 zrt::Array<Vector3>* TolkTools::Sides()
 {
-    if (mSides == nullptr)
-        mSides = zrt::Array<Vector3>::New(4);
-    return mSides;
+    return HeldOrMade(GetToolkitCoreState().objects->toolSides, [] { return zrt::Array<Vector3>::New(4); });
 }
 
 namespace
@@ -932,12 +929,4 @@ void TolkTools::ImmediatelyCreateDrawCalls(GameObject* root)
     ExecuteAll<UIWidget>(root, "Update");
     ExecuteAll<UIPanel>(root, "Update");
     ExecuteAll<UIPanel>(root, "LateUpdate");
-}
-
-void TolkTools::ResetClassState()
-{
-    mListener = nullptr;
-    mLoaded = false;
-    mGlobalVolume = 1.0f;
-    mSides = nullptr;
 }

@@ -211,9 +211,6 @@ public:
     // Start and Update of the widgets and panels under root, then LateUpdate of the panels.
     static void ImmediatelyCreateDrawCalls(ZemraEngine::GameObject* root);
 
-    // The class-wide state back to its start (a new run of the player).
-    static void ResetClassState();
-
     // The bit of a layer in a culling mask; 0 for a layer outside 0..31.
     static int32_t LayerBit(int32_t layer);
 
@@ -226,11 +223,6 @@ private:
     static zrt::Array<ZemraEngine::Vector3>* ViewPoints(ZemraEngine::Camera* cam, float depth,
                                                         ZemraEngine::Transform* relativeTo,
                                                         const ZemraEngine::Vector2 (&places)[4]);
-
-    static ZemraEngine::AudioListener* mListener;
-    static bool mLoaded;
-    static float mGlobalVolume;
-    static zrt::Array<ZemraEngine::Vector3>* mSides;
 };
 
 template <class T> T* TolkTools::FindInParents(ZemraEngine::GameObject* go)

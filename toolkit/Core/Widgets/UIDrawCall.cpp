@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -93,12 +94,6 @@ ZRT_BEGIN_CLASS(UIDrawCall, zrt::kGameAssemblyName, "")
     ZRT_METHOD(GenerateCachedIndexBuffer);
 ZRT_END_CLASS()
 
-BetterList<UIDrawCall*>* UIDrawCall::mActiveList = nullptr;
-BetterList<UIDrawCall*>* UIDrawCall::mInactiveList = nullptr;
-zrt::List<zrt::Array<int32_t>*>* UIDrawCall::mCache = nullptr;
-zrt::Array<int32_t>* UIDrawCall::s_ClipRange = nullptr;
-zrt::Array<int32_t>* UIDrawCall::s_ClipArgs = nullptr;
-
 namespace
 {
 // DontSave for the meshes; DontSave and NotEditable for the material instances.
@@ -150,25 +145,14 @@ Vector2 Sharpness(const Vector4& cr, const Vector2& soft)
 
 BetterList<UIDrawCall*>* UIDrawCall::activeList()
 {
-    if (mActiveList == nullptr)
-        mActiveList = BetterList<UIDrawCall*>::New();
-    return mActiveList;
+    return HeldOrMade(GetToolkitCoreState().objects->activeDrawCalls,
+                      [] { return BetterList<UIDrawCall*>::New(); });
 }
 
 BetterList<UIDrawCall*>* UIDrawCall::inactiveList()
 {
-    if (mInactiveList == nullptr)
-        mInactiveList = BetterList<UIDrawCall*>::New();
-    return mInactiveList;
-}
-
-void UIDrawCall::ResetClassState()
-{
-    mActiveList = nullptr;
-    mInactiveList = nullptr;
-    mCache = nullptr;
-    s_ClipRange = nullptr;
-    s_ClipArgs = nullptr;
+    return HeldOrMade(GetToolkitCoreState().objects->inactiveDrawCalls,
+                      [] { return BetterList<UIDrawCall*>::New(); });
 }
 
 UIDrawCall* UIDrawCall::Create(UIPanel* panel, Material* mat, Texture* tex, Shader* shader)
@@ -548,11 +532,12 @@ bool UIDrawCall::UploadPatchedPositions()
 
 zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount)
 {
-    if (mCache == nullptr)
-        mCache = zrt::List<zrt::Array<int32_t>*>::New(maxIndexBufferCache);
-    for (int32_t i = 0; i < mCache->Count(); ++i)
-        if ((*mCache)[i]->Length() == indexCount)
-            return (*mCache)[i];
+    zrt::List<zrt::Array<int32_t>*>* cache =
+        HeldOrMade(GetToolkitCoreState().objects->indexBufferCache,
+                   [] { return zrt::List<zrt::Array<int32_t>*>::New(maxIndexBufferCache); });
+    for (int32_t i = 0; i < cache->Count(); ++i)
+        if ((*cache)[i]->Length() == indexCount)
+            return (*cache)[i];
 
     zrt::Array<int32_t>* indices = zrt::Array<int32_t>::New(indexCount);
     int32_t* out = indices->begin();
@@ -565,9 +550,9 @@ zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, 
         out[index++] = v + 3;
         out[index++] = v;
     }
-    if (mCache->Count() > maxIndexBufferCache)
-        mCache->RemoveAt(0);
-    mCache->Add(indices);
+    if (cache->Count() > maxIndexBufferCache)
+        cache->RemoveAt(0);
+    cache->Add(indices);
     return indices;
 }
 
@@ -576,16 +561,18 @@ zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, 
 zrt::Array<int32_t>* UIDrawCall::ClipRange()
 {
     // The fourth level is named "_ClipRange4": the clipped shaders are keyed by these names.
-    if (s_ClipRange == nullptr)
-        s_ClipRange = PropertyIDs({"_ClipRange0", "_ClipRange1", "_ClipRange2", "_ClipRange4"});
-    return s_ClipRange;
+    return HeldOrMade(GetToolkitCoreState().objects->clipRangeIDs,
+                      [] {
+                          return PropertyIDs({"_ClipRange0", "_ClipRange1", "_ClipRange2", "_ClipRange4"});
+                      });
 }
 
 zrt::Array<int32_t>* UIDrawCall::ClipArgs()
 {
-    if (s_ClipArgs == nullptr)
-        s_ClipArgs = PropertyIDs({"_ClipArgs0", "_ClipArgs1", "_ClipArgs2", "_ClipArgs3"});
-    return s_ClipArgs;
+    return HeldOrMade(GetToolkitCoreState().objects->clipArgsIDs,
+                      [] {
+                          return PropertyIDs({"_ClipArgs0", "_ClipArgs1", "_ClipArgs2", "_ClipArgs3"});
+                      });
 }
 
 void UIDrawCall::OnWillRenderObject()

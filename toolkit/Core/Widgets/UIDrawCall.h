@@ -145,9 +145,6 @@ public:
     // The shared index buffer of vertexCount vertices (six indices per quad).
     static zrt::Array<int32_t>* GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount);
 
-    // Class-wide state back to its start (a new run of the player).
-    static void ResetClassState();
-
 private:
     static UIDrawCall* Create(zrt::String* name);
     void CreateMaterial();
@@ -162,11 +159,5 @@ private:
     // The property IDs of "_ClipRange0".."_ClipRange2", "_ClipRange4" and "_ClipArgs0".."_ClipArgs3".
     static zrt::Array<int32_t>* ClipRange();
     static zrt::Array<int32_t>* ClipArgs();
-
-    static BetterList<UIDrawCall*>* mActiveList;
-    static BetterList<UIDrawCall*>* mInactiveList;
-    static zrt::List<zrt::Array<int32_t>*>* mCache;
-    static zrt::Array<int32_t>* s_ClipRange;
-    static zrt::Array<int32_t>* s_ClipArgs;
 };
 ZRT_ENUM(UIDrawCall::Clipping);

@@ -1,10 +1,12 @@
 #include "toolkit/Core/Widgets/UIPanel.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/ScrollViewHooks.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/RealTime.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkTools.h"
@@ -123,34 +125,20 @@ ZRT_BEGIN_CLASS(UIPanel, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
 ZRT_END_CLASS()
 
-zrt::List<UIPanel*>* UIPanel::s_List = nullptr;
-zrt::Array<Vector3>* UIPanel::mCorners = nullptr;
-int32_t UIPanel::mUpdateFrame = -1;
-
 UIPanel::UIPanel() : widgets(BetterList<UIWidget*>::New()), drawCalls(BetterList<UIDrawCall*>::New()) {}
 
 zrt::List<UIPanel*>* UIPanel::list()
 {
-    if (s_List == nullptr)
-        s_List = zrt::List<UIPanel*>::New();
-    return s_List;
+    return HeldOrMade(GetToolkitCoreState().objects->panels, [] { return zrt::List<UIPanel*>::New(); });
 }
 
 zrt::Array<Vector3>* UIPanel::Corners()
 {
-    if (mCorners == nullptr)
-        mCorners = zrt::Array<Vector3>::New(4);
-    return mCorners;
+    return HeldOrMade(GetToolkitCoreState().objects->panelCorners,
+                      [] { return zrt::Array<Vector3>::New(4); });
 }
 
 UIPanel::SpringStarter UIPanel::s_SpringStarter = nullptr;
-
-void UIPanel::ResetClassState()
-{
-    s_List = nullptr;
-    mCorners = nullptr;
-    mUpdateFrame = -1;
-}
 
 int32_t UIPanel::nextUnusedDepth()
 {
@@ -527,10 +515,12 @@ UIDrawCall* UIPanel::FindDrawCall(UIWidget* w)
 
 void UIPanel::LateUpdate()
 {
+    ASSERT_MAIN_THREAD("UIPanel::LateUpdate");
     const int32_t frame = ZemraEngine::Time::frameCount();
-    if (mUpdateFrame == frame)
+    int32_t& updateFrame = GetToolkitCoreState().panelUpdateFrame;
+    if (updateFrame == frame)
         return;
-    mUpdateFrame = frame;
+    updateFrame = frame;
 
     zrt::List<UIPanel*>* panels = list();
     for (int32_t i = 0, count = panels->Count(); i < count; ++i)
@@ -564,7 +554,7 @@ void UIPanel::LateUpdate()
 void UIPanel::Refresh()
 {
     mRebuild = true;
-    mUpdateFrame = -1;
+    GetToolkitCoreState().panelUpdateFrame = -1;
     if (list()->Count() > 0)
         (*list())[0]->LateUpdate();
 }
@@ -914,16 +904,17 @@ zrt::Array<Vector3>* UIPanel::worldCorners()
     if (Object::Alive(camera))
         return TolkTools::GetWorldCorners(camera, cameraRayDistance(), nullptr);
     const Vector2 size = GetViewSize();
-    EdgeCorners(Vector4(-0.5f * size.x, -0.5f * size.y, 0.5f * size.x, 0.5f * size.y), Corners());
+    zrt::Array<Vector3>* corners = Corners();
+    EdgeCorners(Vector4(-0.5f * size.x, -0.5f * size.y, 0.5f * size.x, 0.5f * size.y), corners);
     // A camera below the panel moves with it, so its view already includes the offset.
     if (anchorOffset &&
         (!Object::Alive(camera) || !Object::Equals(camera->transform()->parent(), cachedTransform())))
     {
         const Vector3 position = cachedTransform()->position();
-        for (Vector3& corner : *mCorners)
+        for (Vector3& corner : *corners)
             corner = corner + position;
     }
-    return mCorners;
+    return corners;
 }
 
 zrt::Array<Vector3>* UIPanel::GetSides(Transform* relativeTo)
@@ -1055,7 +1046,7 @@ void UIPanel::OnDisable()
     if (list()->Count() == 0)
     {
         UIDrawCall::ReleaseAll();
-        mUpdateFrame = -1;
+        GetToolkitCoreState().panelUpdateFrame = -1;
     }
     UIRect::OnDisable();
 }

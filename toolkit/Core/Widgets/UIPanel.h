@@ -252,8 +252,6 @@ public:
     void OnStart() override;
     void Awake();
 
-    static void ResetClassState();
-
 private:
     void UpdateSelf();
     void UpdateLayers();
@@ -272,11 +270,8 @@ private:
     void PauseCulling();
     // x0, y0, x1, y1 of the clip region in local space.
     ZemraEngine::Vector4 ClipEdges();
+    // The shared corner array (the toolkit run's), made on first use.
     static zrt::Array<ZemraEngine::Vector3>* Corners();
-    static zrt::List<UIPanel*>* s_List;
-    static zrt::Array<ZemraEngine::Vector3>* mCorners;
-    // The frame in which the panels were last updated.
-    static int32_t mUpdateFrame;
     static SpringStarter s_SpringStarter;
 };
 ZRT_ENUM(UIPanel::RenderQueue);

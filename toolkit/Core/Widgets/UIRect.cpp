@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
@@ -94,8 +95,6 @@ ZRT_BEGIN_CLASS(UIRect, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(Update);
 ZRT_END_CLASS()
-
-zrt::Array<Vector3>* UIRect::mSides = nullptr;
 
 // ---- AnchorPoint ----
 
@@ -290,9 +289,10 @@ zrt::Array<Vector3>* UIRect::GetSides(Transform* relativeTo)
     if (Object::Alive(mCam))
         return TolkTools::GetSides(mCam, cameraRayDistance(), relativeTo);
     const Vector3 position = cachedTransform()->position();
-    for (Vector3& side : *SharedSides())
+    zrt::Array<Vector3>* sides = SharedSides();
+    for (Vector3& side : *sides)
         side = Object::Alive(relativeTo) ? relativeTo->InverseTransformPoint(position) : position;
-    return mSides;
+    return sides;
 }
 
 Vector3 UIRect::GetLocalPos(AnchorPoint* ac, Transform* trans)
@@ -507,9 +507,7 @@ void UIRect::Update()
 
 zrt::Array<Vector3>* UIRect::SharedSides()
 {
-    if (mSides == nullptr)
-        mSides = zrt::Array<Vector3>::New(4);
-    return mSides;
+    return HeldOrMade(GetToolkitCoreState().objects->rectSides, [] { return zrt::Array<Vector3>::New(4); });
 }
 
 zrt::Array<Vector3>* UIRect::EdgeCorners(const ZemraEngine::Vector4& edges, zrt::Array<Vector3>* out)
@@ -537,9 +535,4 @@ zrt::Array<Vector3>* UIRect::EdgeMidpoints(const ZemraEngine::Vector4& edges, Tr
         for (Vector3& side : *out)
             side = relativeTo->InverseTransformPoint(side);
     return out;
-}
-
-void UIRect::ResetClassState()
-{
-    mSides = nullptr;
 }

@@ -95,9 +95,6 @@ public:
     // The camera that draws this rectangle's layer.
     ZemraEngine::Camera* mCam = nullptr;
 
-    // The base GetSides result, shared by all rectangles.
-    static zrt::Array<ZemraEngine::Vector3>* mSides;
-
     ZemraEngine::GameObject* cachedGameObject();
     ZemraEngine::Transform* cachedTransform();
     ZemraEngine::Camera* anchorCamera();
@@ -151,9 +148,6 @@ public:
     // Engine message, and the recursion of anchored rectangles: at most once a frame.
     void Update();
 
-    // Class-wide state back to its start (a new run of the player).
-    static void ResetClassState();
-
 protected:
     // The four edges the anchors give, in the space of `parent`; each side an anchor without a
     // target leaves where `unanchored` (left, bottom, right, top) has it. When all four anchors
@@ -166,7 +160,7 @@ protected:
         float localZ;
     };
     AnchoredEdges GetAnchoredEdges(ZemraEngine::Transform* parent, const ZemraEngine::Vector4& unanchored);
-    // mSides, made on first use.
+    // The base GetSides result, shared by all rectangles (the toolkit run's), made on first use.
     static zrt::Array<ZemraEngine::Vector3>* SharedSides();
     // The corners bottom-left, top-left, top-right, bottom-right of the rectangle (x0, y0, x1,
     // y1), z 0, written into `out`.

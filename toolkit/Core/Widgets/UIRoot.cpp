@@ -64,10 +64,7 @@ ZRT_END_CLASS()
 
 zrt::List<UIRoot*>* UIRoot::list()
 {
-    ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.roots.IsEmpty())
-        state.roots.Reset(zrt::List<UIRoot*>::New());
-    return state.roots.Get();
+    return HeldOrMade(GetToolkitCoreState().objects->roots, [] { return zrt::List<UIRoot*>::New(); });
 }
 
 UIRoot::Constraint UIRoot::constraint()

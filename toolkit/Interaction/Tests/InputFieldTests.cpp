@@ -63,7 +63,6 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        ShellKeyboardReset();
         ShellClipboardSetText("");
         HeldKeys().clear();
         PressedKeys().clear();
@@ -72,11 +71,7 @@ protected:
         UICamera::GetKeyDown = [](KeyCode key) { return PressedKeys().count(key) != 0; };
         m_Font = NewBitmapFont();
     }
-    void TearDown() override
-    {
-        ControlTest::TearDown();
-        ShellKeyboardReset();
-    }
+    void TearDown() override { ControlTest::TearDown(); }
 
     // A field whose label (placeholder "Name here", grey) is `width` pixels wide, its left
     // edge 200 pixels left of the screen's centre.

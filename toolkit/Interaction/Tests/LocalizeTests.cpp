@@ -34,11 +34,6 @@ protected:
                                                                   {"flag", "flag_en"}});
         m_Font = NewBitmapFont();
     }
-    void TearDown() override
-    {
-        Localization::ResetClassState();
-        ControlTest::TearDown();
-    }
     static void French()
     {
         Localization::Set("French", Localization::TextDictionary{

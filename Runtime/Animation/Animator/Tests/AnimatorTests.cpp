@@ -320,6 +320,15 @@ protected:
     kinemot::testing::BlobBuilder constants;
 };
 
+TEST_F(AnimatorTest, TheClassStartUpNamesTheMuscleCurveSlots)
+{
+    namespace anim = kinemot::animation;
+    EXPECT_STREQ(anim::GetCurveSlotName(0), "MotionT.x");
+    EXPECT_STREQ(anim::GetCurveSlotName(anim::kRootFrameSlot + 6), "RootQ.w");
+    EXPECT_STREQ(anim::GetCurveSlotName(anim::kGoalFrameSlot + 7 * 3 + 3), "RightHandQ.x");
+    EXPECT_STREQ(anim::GetCurveSlotName(anim::kRightFingerSlot + 1), "RightHand.Thumb.Spread");
+}
+
 TEST_F(AnimatorTest, AControllerMovesAChildAndSetsFieldsThroughTheManagersPasses)
 {
     Animator* animator = NewAnimator();

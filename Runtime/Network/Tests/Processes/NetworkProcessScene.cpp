@@ -69,7 +69,8 @@ bool StartScene(Scene& scene)
     RegisterNetworkStartup();
     Zemra::RegisterInputClasses();
     Zemra::RegisterMonoClasses();
-    if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+    Zemra::RegisterScriptingStartup();
+    if (!StartupDriver::Run(StartupLevel::Scripting))
         return false;
     RegisterEngineScriptClasses();
     NetworkTesting::RegisterNetworkTestScripts();

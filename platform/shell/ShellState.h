@@ -1,0 +1,57 @@
+#pragma once
+// What the device shell keeps while it runs: the touch table, the reports of keys, pointer and
+// wheel since the last take, the on-screen keyboard, the clipboard's text, the idle timer
+// switch, the permission prompt in wait, the camera captures made and their frame handler. One
+// object that the shell's start-up step ("shell state", core level) makes and its clean-up
+// ends, so a second start finds nothing of the first. Outside a run the shell keeps nothing:
+// reports are dropped, and every question has the answer of a shell just started. Main thread
+// only, but for the clipboard (any thread, under its lock).
+
+#include "platform/shell/CameraCapture.h"
+#include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellPointerAndKeys.h"
+#include "platform/shell/ShellTouches.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct ShellKeyboardState
+{
+    bool exists = false;
+    bool active = false;
+    bool done = false;
+    bool canceled = false;
+    bool inputHidden = false;
+    std::string text;
+    ShellKeyboardSettings settings;
+};
+
+struct ShellAuthorizationPrompt
+{
+    int32_t modes = 0;
+    int64_t framesLeft = 0;
+    bool pending = false;
+};
+
+struct ShellState
+{
+    std::vector<ShellTouch> touches;
+    ShellPointerAndKeys pending;
+    ShellKeyboardState keyboard;
+    std::mutex clipboardLock;
+    std::string clipboard; // under clipboardLock
+    bool idleTimerDisabled = false;
+    ShellAuthorizationPrompt authorization;
+    CameraCaptureFrameHandler captureFrameHandler = nullptr;
+    // Every capture made in this run and not yet stopped, so that the pump reaches them.
+    std::vector<CameraCaptureController*> captures;
+};
+
+// Null while the shell is not started. Any thread may ask (the clipboard); threads that use the
+// clipboard are done before the shell stops.
+ShellState* GetShellState();
+// The step that makes the state. The device layer registers it below its own state; a test of the
+// shell alone registers it itself.
+void RegisterShellStartup();

@@ -1,0 +1,81 @@
+#pragma once
+// The engine API's running state: the subscribers of its static events, the GUI's master and
+// current events, the Game Center requests waiting for an answer, the display list and its
+// handlers, the script log callback and the closed generic event classes. The "engine api
+// classes" step (RegisterEngineApiStartup) makes it after the class records and its clean-up
+// ends it before the runtime stops, so the next run starts with none of them. Main thread only, except where
+// a member says otherwise.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/Canvas.h"
+#include "scripting-api/ZemraEngine/GUI.h"
+#include "scripting-api/ZemraEngine/GameCenterPlatform.h"
+#include "scripting-api/ZemraEngine/GenericClasses.h"
+#include "scripting-api/ZemraEngine/RectTransform.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/StaticEvent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace ZemraEngine
+{
+// Waiting Game Center callbacks and the lists being filled (answers arrive on the main thread).
+struct GameCenterRequests
+{
+    using Platform = SocialPlatforms::GameCenter::GameCenterPlatform;
+    Platform::SuccessCallback authenticate = nullptr;
+    Platform::SuccessCallback friends = nullptr;
+    Platform::ProfilesCallback users = nullptr;
+    Platform::DescriptionsCallback descriptions = nullptr;
+    Platform::AchievementsCallback achievements = nullptr;
+    Platform::SuccessCallback progress = nullptr;
+    Platform::SuccessCallback score = nullptr;
+    Platform::ScoresCallback scores = nullptr;
+    Platform::SuccessCallback reset = nullptr;
+    zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>> friendList;
+    zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>> userList;
+    zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcAchievementDescriptionData>> descriptionList;
+};
+
+struct EngineApiState
+{
+    EngineApiState() = default;
+    // Frees the master event's record, leaves the engine's log forwarding and releases the
+    // script objects it holds.
+    ~EngineApiState();
+    EngineApiState(const EngineApiState&) = delete;
+    EngineApiState& operator=(const EngineApiState&) = delete;
+
+    StaticEvent<Canvas::WillRenderCanvases, 64> willRenderCanvases;
+    StaticEvent<RectTransform::ReapplyDrivenProperties, 16> reapplyDrivenProperties;
+
+    // The master event, made by the first GUI pass; `current` is the event GUI code handles now.
+    zrt::Handle<Event> masterEvent;
+    zrt::Handle<Event> currentEvent;
+    // The instance ID of the behaviour whose OnGUI runs (0: none).
+    std::atomic<int32_t> guiOwner{0};
+
+    GameCenterRequests gameCenter;
+
+    // The displays the engine handed over; a handle keeps them from the collector.
+    zrt::Handle<zrt::Array<Display*>> displays;
+    // Handlers may be added and removed from any thread.
+    std::mutex displaysUpdatedMutex;
+    std::vector<Display::DisplaysUpdatedDelegate> displaysUpdated;
+
+    // Read by the engine's log forwarding on any thread.
+    std::atomic<Application::LogCallback> logCallback{nullptr};
+
+    // The closed ZemraEvent<T> classes asked for in this run.
+    GenericClassTable genericClasses;
+};
+
+// The running state; a use of the engine API's state outside its start-up ends the process with
+// a message.
+EngineApiState& GetEngineApiState();
+// The same, or null outside a run.
+EngineApiState* FindEngineApiState();
+} // namespace ZemraEngine
