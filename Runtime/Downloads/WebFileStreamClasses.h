@@ -63,14 +63,14 @@ public:
     // Empty when the writer is usable, else why not.
     const std::string& GetCreationError() const { return m_CreationError; }
     // Asks the cache for the room the payload needs when it has less free.
-    bool ReserveRoom(uint64_t expectedSize);
+    [[nodiscard]] bool ReserveRoom(uint64_t expectedSize);
     // Checks that the entries lie within the payload and do not overlap, and orders them by
     // offset for writing.
     bool SetLayout(const std::vector<WebFileEntry>& entries, uint64_t expectedSize);
     // Writes payload bytes [position, position + length) into the files they belong to.
     [[nodiscard]] bool Write(uint64_t position, const uint8_t* bytes, size_t length, std::string& error);
     // Writes the entry's "__info" and moves the folder into the cache; false with the error.
-    bool Commit(std::string& error);
+    [[nodiscard]] bool Commit(std::string& error);
     // Deletes the cache's folder of this entry when there is one.
     bool RemoveEntry(std::string& error);
 

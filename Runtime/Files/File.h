@@ -61,7 +61,7 @@ public:
 private:
     friend bool IsFileOrDirectoryInUse(const std::string& path);
 
-    bool SeekTo(int32_t offset);
+    [[nodiscard]] bool SeekTo(int32_t offset);
     // positioned: a stream error leaves the position unknown (-1).
     int32_t ReadFromStream(void* buffer, int32_t size, bool positioned);
 

@@ -25,7 +25,7 @@ constexpr uint64_t kMaxDecodedImagePixels = 32u * 1024u * 1024u;
 [[nodiscard]] bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
 
 // 8-bit RGB for RGB24 and RGB565 images, 8-bit RGBA for other plain formats. Appends to output.
-bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output);
+[[nodiscard]] bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output);
 [[nodiscard]] bool SaveImageAsPNG(const ImageReference& image, const std::string& path);
 
 // The 192 bytes of the error picture, storage row 0 first.

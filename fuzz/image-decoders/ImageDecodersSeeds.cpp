@@ -27,7 +27,8 @@ std::vector<uint8_t> PNG(int width, int height, TextureFormat format)
     for (int i = 0; i < size; ++i)
         image.GetImageData()[i] = static_cast<uint8_t>(i * 37 + i / 5);
     std::vector<uint8_t> bytes;
-    EncodePNG(image, bytes);
+    if (!EncodePNG(image, bytes))
+        __builtin_trap(); // a seed must be a whole file
     return bytes;
 }
 

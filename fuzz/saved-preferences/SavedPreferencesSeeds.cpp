@@ -11,7 +11,8 @@ std::string Entry(const std::string& name, const std::string& value)
 {
     std::string key, stored;
     SaveDate::CalculateKey(name, key);
-    AES::EncryptBase64(value, key, stored);
+    if (!AES::EncryptBase64(value, key, stored))
+        __builtin_trap(); // a seed must hold a value that decodes
     return std::string(1, char(name.size())) + name + stored;
 }
 } // namespace

@@ -18,21 +18,21 @@ class AES
 public:
     // AES in ECB mode with PKCS7 padding; the key is the UTF-8 bytes of `key` and must be
     // 16, 24 or 32 bytes long. An empty input gives one block of padding.
-    static bool Encrypt(const ByteArray& toEncryptArray, const std::string& key, ByteArray& result,
-                        std::string* error = nullptr);
+    [[nodiscard]] static bool Encrypt(const ByteArray& toEncryptArray, const std::string& key,
+                                      ByteArray& result, std::string* error = nullptr);
     // The inverse of Encrypt. An empty input gives null (not an empty array).
-    static bool Decrypt(const ByteArray& toEncryptArray, const std::string& key, NullableBytes& result,
-                        std::string* error = nullptr);
+    [[nodiscard]] static bool Decrypt(const ByteArray& toEncryptArray, const std::string& key,
+                                      NullableBytes& result, std::string* error = nullptr);
     // The same for `length` bytes at `cipherText` (a frame's payload where it lies).
-    static bool Decrypt(const uint8_t* cipherText, size_t length, const std::string& key,
-                        NullableBytes& result, std::string* error = nullptr);
+    [[nodiscard]] static bool Decrypt(const uint8_t* cipherText, size_t length, const std::string& key,
+                                      NullableBytes& result, std::string* error = nullptr);
     // Base64 (standard alphabet, '=' padding, no line breaks) of Encrypt(UTF-8 of the text).
-    static bool EncryptBase64(const std::string& toEncrypt, const std::string& key, std::string& result,
-                              std::string* error = nullptr);
+    [[nodiscard]] static bool EncryptBase64(const std::string& toEncrypt, const std::string& key,
+                                            std::string& result, std::string* error = nullptr);
     // The empty text for an empty input (the cipher is not touched); otherwise the text of
     // Decrypt(Base64-decoded input). Decrypted bytes that are not UTF-8 are an error.
-    static bool DecryptBase64(const std::string& toDecrypt, const std::string& key, std::string& result,
-                              std::string* error = nullptr);
+    [[nodiscard]] static bool DecryptBase64(const std::string& toDecrypt, const std::string& key,
+                                            std::string& result, std::string* error = nullptr);
 };
 
 // Kept for symmetry with the other cipher helpers; it has no operations.
@@ -52,13 +52,13 @@ namespace EncryptClass
 class AESEncryptClass
 {
 public:
-    static bool Encrypt(const std::string& toEncrypt, const std::string& key, std::string& result,
-                        std::string* error = nullptr)
+    [[nodiscard]] static bool Encrypt(const std::string& toEncrypt, const std::string& key,
+                                      std::string& result, std::string* error = nullptr)
     {
         return AES::EncryptBase64(toEncrypt, key, result, error);
     }
-    static bool Decrypt(const std::string& toDecrypt, const std::string& key, std::string& result,
-                        std::string* error = nullptr)
+    [[nodiscard]] static bool Decrypt(const std::string& toDecrypt, const std::string& key,
+                                      std::string& result, std::string* error = nullptr)
     {
         return AES::DecryptBase64(toDecrypt, key, result, error);
     }
@@ -81,8 +81,8 @@ public:
     static std::string Encrypt(const std::string& Text, const std::string& sKey);
     // The inverse: Text is read as pairs of hexadecimal digits (an odd last digit is
     // ignored); the plain text must be UTF-8.
-    static bool Decrypt(const std::string& Text, const std::string& sKey, std::string& result,
-                        std::string* error = nullptr);
+    [[nodiscard]] static bool Decrypt(const std::string& Text, const std::string& sKey, std::string& result,
+                                      std::string* error = nullptr);
 };
 } // namespace EncryptClass
 

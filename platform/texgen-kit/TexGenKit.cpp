@@ -392,7 +392,8 @@ void DrawOutput(const SubstanceHandle& handle, const LinkedOutput& o, const TexG
     {
         if (m > 0)
             level = TexGen::Downsample(level);
-        TexGen::EncodeLevel(o.format, level, encoded);
+        if (!TexGen::EncodeLevel(o.format, level, encoded))
+            return; // a format the kit cannot write: no level of it is written
     }
 }
 } // namespace

@@ -44,7 +44,7 @@ Level Downsample(const Level& level);
 // Bytes of one level in a kit pixel format (0 for a format this kit cannot write).
 uint32_t EncodedLevelSize(uint8_t format, uint32_t width, uint32_t height);
 // Appends the level encoded in `format`; false for a format this kit cannot write.
-bool EncodeLevel(uint8_t format, const Level& level, std::vector<uint8_t>& out);
+[[nodiscard]] bool EncodeLevel(uint8_t format, const Level& level, std::vector<uint8_t>& out);
 // Whether the kit can draw outputs in the format.
 bool CanEncode(uint8_t format);
 // Reads one image input pixel of `format` (an uncompressed kit format) at `index`.

@@ -187,7 +187,8 @@ std::string FakeSoapService::EncryptedServerList(const std::string& list)
     answer.Set("Value", "");
     answer.Set("Data", "");
     std::string encrypted;
-    AES::EncryptBase64(answer.ToJson(), WebService::SendMsgForWebService::ThroughPsw(), encrypted);
+    if (!AES::EncryptBase64(answer.ToJson(), WebService::SendMsgForWebService::ThroughPsw(), encrypted))
+        return ""; // no key to encrypt with: an empty answer, which the client refuses
     return encrypted;
 }
 

@@ -16,7 +16,8 @@ std::vector<uint8_t> SamplePNG()
     for (int i = 0; i < 13 * 7 * 4; ++i)
         image.GetImageData()[i] = static_cast<uint8_t>(i * 37);
     std::vector<uint8_t> bytes;
-    EncodePNG(image, bytes);
+    if (!EncodePNG(image, bytes))
+        ADD_FAILURE() << "the sample image did not encode";
     return bytes;
 }
 

@@ -129,5 +129,5 @@ void RegisterAvatarConstantRenames();
 // Refuses (logs, returns false) a constant read from data that the evaluation could not walk
 // safely: a skeleton that breaks the hierarchy rules, a pose or name array shorter than its
 // skeleton, or an index array or bone index pointing outside the skeleton it names.
-bool ValidateAvatarConstant(const AvatarConstant& constant);
+[[nodiscard]] bool ValidateAvatarConstant(const AvatarConstant& constant);
 } // namespace kinemot

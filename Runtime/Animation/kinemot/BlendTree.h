@@ -136,7 +136,7 @@ struct BlendTreeWorkspace
 // Refuses (logs, returns false) a tree whose child, neighbour or data indices
 // fall outside their arrays, whose children do not come after their parent, or
 // whose blend data do not match the child count.
-bool ValidateBlendTreeConstant(const BlendTreeConstant& tree);
+[[nodiscard]] bool ValidateBlendTreeConstant(const BlendTreeConstant& tree);
 
 // Fills the output with the active leaves and the weighted duration; returns
 // the number of active leaves.

@@ -70,7 +70,7 @@ struct ClipOutput
 // Refuses (logs, returns false) a clip whose stream blocks run past the data or
 // name curves outside the streamed count, whose dense table is smaller than its
 // frames and curves, or whose binding fails ValidateValueArrayConstant.
-bool ValidateClip(const Clip& clip);
+[[nodiscard]] bool ValidateClip(const Clip& clip);
 
 // Refuses (logs, null) a clip that fails ValidateClip or whose streamed and
 // dense curves outnumber totalCurveCount.

@@ -111,5 +111,5 @@ void RegisterControllerConstantRenames();
 // Refuses (logs, returns false) a constant read from data that evaluation could not walk
 // safely: a layer naming a missing state machine or motion set, or a state machine or
 // parameter table that fails its own check.
-bool ValidateControllerConstant(const ControllerConstant& constant);
+[[nodiscard]] bool ValidateControllerConstant(const ControllerConstant& constant);
 } // namespace kinemot

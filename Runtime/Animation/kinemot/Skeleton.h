@@ -84,7 +84,7 @@ struct SkeletonPose
 // Refuses (logs, returns false) a skeleton that breaks the hierarchy rules: node
 // 0 the only root, every parent before its child, axes indices inside the axes
 // array. Every loaded skeleton is checked with this before it is walked.
-bool ValidateSkeleton(const Skeleton& skeleton);
+[[nodiscard]] bool ValidateSkeleton(const Skeleton& skeleton);
 
 SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, memory::Allocator& alloc);
 void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& alloc);

@@ -201,7 +201,7 @@ struct ConditionResult
 // Refuses (logs, returns false) a state machine whose default state,
 // destination states, blend-tree indices, child indices or record pointers fall
 // outside their arrays, or whose transition counts exceed their ID ranges.
-bool ValidateStateMachineConstant(const StateMachineConstant& stateMachine);
+[[nodiscard]] bool ValidateStateMachineConstant(const StateMachineConstant& stateMachine);
 
 void EvaluateStateMachine(const StateMachineConstant& stateMachine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory,

@@ -99,7 +99,7 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& alloc);
 // Refuses (logs, returns false) a constant whose entry of a stored type has an
 // "m_Index" outside the array of its type, so no later operation indexes out of
 // bounds. Every blob that holds a value constant is checked with this when loaded.
-bool ValidateValueArrayConstant(const ValueArrayConstant& constant);
+[[nodiscard]] bool ValidateValueArrayConstant(const ValueArrayConstant& constant);
 
 // Lookups and masks.
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
