@@ -8,16 +8,20 @@ namespace
 {
 constexpr int32_t kDiggerType = 30;
 
-template <typename Int> bool ParseWholeInteger(const std::string& text, Int& value)
+// Reads the integer the text starts with, after an optional '+'; says where the number ended.
+template <typename Int> std::from_chars_result ReadLeadingInteger(const std::string& text, Int& value)
 {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+')
         ++first;
-    if (first == last)
-        return false;
-    auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last;
+    return std::from_chars(first, last, value);
+}
+
+template <typename Int> bool ParseWholeInteger(const std::string& text, Int& value)
+{
+    auto [end, error] = ReadLeadingInteger(text, value);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 void LogRoundError(const std::string& what, const std::string& text)
@@ -137,12 +141,8 @@ bool ParseInt64(const std::string& text, int64_t& value)
 
 int64_t LeadingInt64OrZero(const std::string& text)
 {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
     int64_t value = 0;
-    return std::from_chars(first, last, value).ec == std::errc() ? value : 0;
+    return ReadLeadingInteger(text, value).ec == std::errc() ? value : 0;
 }
 
 bool GetInitPieces(const std::string& text, std::vector<PStruct>& pieces)
