@@ -16,11 +16,12 @@
 
 namespace
 {
-// The registration's options, kept until its step runs (the driver's steps take no arguments).
+constexpr const char* kGLESContextStep = "OpenGL ES context";
+
+// The registration's options, kept with the run until its step runs.
 GLESDeviceStartupOptions& StartupOptions()
 {
-    static GLESDeviceStartupOptions options;
-    return options;
+    return StartupDriver::RunValue<GLESDeviceStartupOptions>(kGLESContextStep);
 }
 
 void StartGLESContext()
@@ -73,7 +74,7 @@ void RegisterGLESDeviceStartup(const GLESDeviceStartupOptions& options)
                        "the OpenGL ES context step (the app framebuffer's context)");
     RegisterGLESStateStartup();
     StartupOptions() = options;
-    StartupDriver::Register(StartupLevel::Graphics, "OpenGL ES context", &StartGLESContext, &StopGLESContext);
+    StartupDriver::Register(StartupLevel::Graphics, kGLESContextStep, &StartGLESContext, &StopGLESContext);
     RegisterGfxDeviceStartup();
 }
 

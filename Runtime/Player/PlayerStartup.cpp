@@ -63,10 +63,12 @@ struct StartupState
     std::string dataFolder;
 };
 
+constexpr const char* kDataFolderStep = "player data folder";
+
+// The registration's options and the folder the run found, kept with the run.
 StartupState& GlobalStartupState()
 {
-    static StartupState state;
-    return state;
+    return StartupDriver::RunValue<StartupState>(kDataFolderStep);
 }
 
 // A relative folder is taken from the working folder now, so every path made from it later
@@ -323,7 +325,7 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     // Holds the data folder and the base of relative paths this run sets; its clean-up, after the
     // data folder's, forgets both.
     RegisterFilesStartup();
-    StartupDriver::Register(StartupLevel::Core, "player data folder", &CheckDataFolder, &ForgetDataFolder);
+    StartupDriver::Register(StartupLevel::Core, kDataFolderStep, &CheckDataFolder, &ForgetDataFolder);
     if (options.memoryManager)
         RegisterMemoryManagerStartup();
     Zemra::RegisterInputClasses();

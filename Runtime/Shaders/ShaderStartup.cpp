@@ -22,10 +22,12 @@
 
 namespace
 {
+constexpr const char* kShaderSystemStep = "shader system";
+
+// The registration's options, kept with the run (the driver's steps take no arguments).
 ShaderStartupOptions& ShaderOptions()
 {
-    static ShaderStartupOptions options;
-    return options;
+    return StartupDriver::RunValue<ShaderStartupOptions>(kShaderSystemStep);
 }
 
 // The folder of the built-in shader files and the other built-in resources.
@@ -126,6 +128,6 @@ void RegisterShaderStartup()
     RegisterShaderClasses();
     StartupDriver::Register(StartupLevel::Serialization, "built-in resources folder",
                             &PermitBuiltinResourcesFolder, nullptr);
-    StartupDriver::Register(StartupLevel::Graphics, "shader system", &StartShaderSystem, &StopShaderSystem);
+    StartupDriver::Register(StartupLevel::Graphics, kShaderSystemStep, &StartShaderSystem, &StopShaderSystem);
 }
 } // namespace Zemra

@@ -7,6 +7,7 @@
 #include "base/Utilities/StringUtilities.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -141,6 +142,24 @@ void Shutdown()
     // With the run go every registration, every seam and every frame hook: a hook left
     // behind would call into an area that has stopped.
     EndStartupRun();
+}
+
+void* Detail::RunValue(const char* key, const std::type_info& type, std::shared_ptr<void> (*make)())
+{
+    StartupRun& run = GetOrBeginStartupRun();
+    for (StartupRunDetail::Value& value : run.values)
+    {
+        if (std::strcmp(value.key, key) != 0)
+            continue;
+        if (*value.type != type)
+        {
+            ErrorString(FormatString("Start-up value '%s' asked for as another type", key));
+            std::abort();
+        }
+        return value.object.get();
+    }
+    run.values.push_back({key, &type, make()});
+    return run.values.back().object.get();
 }
 
 int32_t GetReachedLevel()

@@ -19,7 +19,9 @@
 // dropped. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 enum class StartupLevel : int32_t
 {
@@ -65,4 +67,22 @@ int32_t GetRegisteredStepCount();
 // registered steps whose level has not run yet, marked "| not started". The player's tests
 // compare it with a stored list, from which the architecture map's step table is written.
 std::string Describe();
+
+namespace Detail
+{
+// The run's value under `key`, made by `make` when the run has none; a key asked for with
+// another type is an error that ends the process (it would read one type as another).
+void* RunValue(const char* key, const std::type_info& type, std::shared_ptr<void> (*make)());
+} // namespace Detail
+
+// What a registration hands to its step, since steps take no arguments (a device's options, the
+// player's data folder): one value of type T under `key` (the step's name), value-initialised
+// when first asked for, kept with the run's registrations and deleted by Shutdown with them, so
+// a second run starts from the defaults again. Asking outside a run begins one, as a
+// registration does.
+template <class T> T& RunValue(const char* key)
+{
+    return *static_cast<T*>(
+        Detail::RunValue(key, typeid(T), [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+}
 } // namespace StartupDriver

@@ -1,8 +1,8 @@
 #pragma once
 // What one run of the start-up driver holds between its first registration and Shutdown: the
-// registered steps, the declared seams, the frame hook table and the log's slots areas fill
-// while they run. The driver makes it when the first step, seam or hook arrives and ends it at
-// Shutdown, so a second start in the same process begins from nothing. Private to
+// registered steps and the values registrations hand them, the declared seams, the frame hook
+// table and the log's slots areas fill while they run. The driver makes it when the first step, seam or hook
+// arrives and ends it at Shutdown, so a second start in the same process begins from nothing. Private to
 // base/Utilities. Main thread only, except the log's slots: atomics the log reads from any
 // thread (the run is made before and ended after the engine's threads run).
 
@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace StartupRunDetail
@@ -31,6 +33,14 @@ struct Hook
     FrameHooks::Function function;
 };
 
+// StartupDriver::RunValue.
+struct Value
+{
+    const char* key;
+    const std::type_info* type;
+    std::shared_ptr<void> object;
+};
+
 constexpr int32_t kStageCount = static_cast<int32_t>(FrameStage::Count);
 } // namespace StartupRunDetail
 
@@ -43,6 +53,7 @@ struct StartupRun
     bool failed = false;
     std::vector<Seams::Declaration> seams;
     std::vector<StartupRunDetail::Hook> stages[StartupRunDetail::kStageCount];
+    std::vector<StartupRunDetail::Value> values;
     // SetLogMessageCallback and SetScriptLogCallback (Log.h).
     std::atomic<LogMessagePreprocessor> logPreprocessor{nullptr};
     std::atomic<ScriptLogCallback> scriptLogCallback{nullptr};

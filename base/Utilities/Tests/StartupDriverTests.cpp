@@ -141,6 +141,42 @@ TEST_F(StartupDriverTest, AFailedStepStopsTheRunAndStillCleansUpWhatRan)
     EXPECT_TRUE(StartupDriver::Run(StartupLevel::Core));
 }
 
+// A registration's value reaches its step; the clean-up still sees it; the next run starts from
+// the default, and another key is another value.
+struct StepOptions
+{
+    int width = 640;
+    std::string name = "default";
+};
+
+void StartsWithTheOptions()
+{
+    const StepOptions& options = StartupDriver::RunValue<StepOptions>("options step");
+    gTrace += options.name + ":" + std::to_string(options.width) + " ";
+}
+
+void StopsWithTheOptions()
+{
+    gTrace += "stop " + StartupDriver::RunValue<StepOptions>("options step").name + " ";
+}
+
+TEST_F(StartupDriverTest, ARegistrationsValueLastsForItsRunOnly)
+{
+    StepOptions& options = StartupDriver::RunValue<StepOptions>("options step");
+    options = {320, "small"};
+    StartupDriver::RunValue<StepOptions>("other step").name = "other";
+    StartupDriver::Register(StartupLevel::Core, "options step", &StartsWithTheOptions, &StopsWithTheOptions);
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    StartupDriver::Shutdown();
+    EXPECT_EQ(gTrace, "small:320 stop small ");
+
+    gTrace.clear();
+    StartupDriver::Register(StartupLevel::Core, "options step", &StartsWithTheOptions, &StopsWithTheOptions);
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    EXPECT_EQ(gTrace, "default:640 ");
+    EXPECT_EQ(StartupDriver::RunValue<StepOptions>("other step").name, "default");
+}
+
 // ---------------------------------------------------------------------------------
 
 void RemovesTheUpdateHookOfB()
