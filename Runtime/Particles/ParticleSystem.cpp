@@ -151,15 +151,10 @@ ParticleSystem* ParticleSystem::GetActive(size_t index)
     return GetParticleSystemManager().active[index];
 }
 
-void ParticleSystem::ResetActiveList()
+ParticleSystemManager::~ParticleSystemManager()
 {
-    ParticleSystemManager& manager = GetParticleSystemManager();
-    for (ParticleSystem* system : manager.active)
+    for (ParticleSystem* system : active)
         system->m_ActiveIndex = -1;
-    manager.active.clear();
-    manager.active.reserve(32);
-    manager.jobsPending = false;
-    manager.collisionGroup = manager.freeGroup = -1;
 }
 
 // ---- life cycle ---------------------------------------------------------------------------

@@ -133,9 +133,6 @@ public:
     // The systems updated each frame, in list order.
     static size_t GetActiveCount();
     static ParticleSystem* GetActive(size_t index);
-    // Start-up: an empty list and no pending jobs.
-    static void ResetActiveList();
-
     // Sends "OnParticleCollision" once per body named by the retired half of the events.
     void SendCollisionMessages();
 
@@ -157,6 +154,8 @@ public:
     SubModule m_SubModule;
 
 private:
+    // Unlists the systems still listed when the area's state ends.
+    friend struct ParticleSystemManager;
     void AddToActiveList();
     void RemoveFromActiveList();
     static void* UpdateJob(void* self);

@@ -25,7 +25,6 @@ void StartLegacyParticles()
     if (!FrameHooks::Add(FrameStage::LegacyParticles, "particle emitters",
                          &Zemra::ParticleEmitter::UpdateAllParticleEmitters))
         StartupDriver::Fail();
-    Zemra::ParticleSystem::ResetActiveList();
     if (!FrameHooks::Add(FrameStage::ParticlesBeginUpdate, "particle systems",
                          &Zemra::ParticleSystem::BeginUpdateAll))
         StartupDriver::Fail();
@@ -39,7 +38,6 @@ void StopLegacyParticles()
     FrameHooks::Remove(FrameStage::LegacyParticles, "particle emitters");
     FrameHooks::Remove(FrameStage::ParticlesBeginUpdate, "particle systems");
     FrameHooks::Remove(FrameStage::ParticlesEndUpdate, "particle systems");
-    Zemra::ParticleSystem::ResetActiveList();
     Zemra::SetMeshFilterMeshHook(nullptr);
 }
 } // namespace

@@ -21,6 +21,12 @@ class ParticleSystem;
 // The systems updated each frame, with the per-frame job bookkeeping.
 struct ParticleSystemManager
 {
+    ParticleSystemManager() { active.reserve(32); }
+    // A system that outlives the run is left unlisted (ParticleSystem.cpp).
+    ~ParticleSystemManager();
+    ParticleSystemManager(const ParticleSystemManager&) = delete;
+    ParticleSystemManager& operator=(const ParticleSystemManager&) = delete;
+
     std::vector<ParticleSystem*> active;
     bool jobsPending = false;
     int32_t collisionGroup = -1;
