@@ -369,7 +369,7 @@ void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text)
         return;
     if (text)
     {
-        ErrorString("-------- " + ShaderLab::g_CurrentShaderName + "\n");
+        ErrorString("-------- " + ShaderLab::CurrentShaderNameOrEmpty() + "\n");
         ErrorString(std::string("-------- failed compiling ") +
                     (kind == 0 ? "vertex program" : "fragment shader") + ":\n");
         PrintConsoleLines(text, -1);
@@ -389,7 +389,7 @@ bool CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& te
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreationOutput& output)
-    : m_Device(*GetCurrentGLESDevice()), m_ShaderName(ShaderLab::g_CurrentShaderName)
+    : m_Device(*GetCurrentGLESDevice()), m_ShaderName(ShaderLab::CurrentShaderNameOrEmpty())
 {
     m_ProgramType = kGpuProgramTypeGLSLES;
     m_NotSupported = true;

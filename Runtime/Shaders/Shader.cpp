@@ -107,7 +107,7 @@ void Shader::Parse(const char* text, size_t length)
                                                      errors, renderer);
     m_ShadowCasterPass = nullptr;
     m_ShadowCollectorPass = nullptr;
-    m_ShaderName = ShaderLab::g_CurrentShaderName;
+    m_ShaderName = ShaderLab::g_CurrentShaderName();
 
     RuntimeShader* shared = ShaderLab::GetDefaultRuntimeShader();
     const bool fixedFunction = ShaderLab::GetShaderCaps().hasFixedFunction;
@@ -143,10 +143,10 @@ void Shader::EnsureParsed()
 {
     if (!m_NeedsParsing)
         return;
-    const std::string savedName = ShaderLab::g_CurrentShaderName;
+    const std::string savedName = ShaderLab::g_CurrentShaderName();
     Parse(m_Script.data(), m_Script.size());
     PrepareRuntimeShader();
-    ShaderLab::g_CurrentShaderName = savedName;
+    ShaderLab::g_CurrentShaderName() = savedName;
 }
 
 bool Shader::IsSupported() const
@@ -449,7 +449,7 @@ namespace ShaderLab
 {
 Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependencies, bool baked)
 {
-    const std::string savedName = g_CurrentShaderName;
+    const std::string savedName = g_CurrentShaderName();
     Shader* found = nullptr;
     if (baked)
     {
@@ -482,11 +482,11 @@ Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependen
         // The engine's own shaders need no data.
         found = FindEngineBuiltinShader(name);
     }
-    g_CurrentShaderName = savedName;
+    g_CurrentShaderName() = savedName;
     if (!found)
         return nullptr;
     found->EnsureParsed();
-    g_CurrentShaderName = savedName;
+    g_CurrentShaderName() = savedName;
     if (!baked &&
         std::find(dependencies.begin(), dependencies.end(), found->GetInstanceID()) == dependencies.end())
         dependencies.push_back(found->GetInstanceID());

@@ -57,6 +57,8 @@ struct ShadersState
     ShaderLab::RuntimeShader* defaultRuntimeShader = nullptr;
     std::vector<int> drawnWithErrorShader;
     ShaderLab::ParserContext parser;
+    // ShaderLab::g_CurrentShaderName().
+    std::string currentShaderName;
     ShaderLab::ShaderTagTable tags;
 };
 

@@ -152,10 +152,10 @@ bool HasShaderLookup()
 
 RuntimeShader* FindRuntimeShaderByName(const std::string& name, std::vector<int>& dependencies, bool baked)
 {
-    const std::string savedName = g_CurrentShaderName;
+    const std::string savedName = g_CurrentShaderName();
     const ShaderLookupFunction lookup = ShaderLookupOfRun();
     RuntimeShader* found = lookup ? lookup(name, dependencies, baked) : nullptr;
-    g_CurrentShaderName = savedName;
+    g_CurrentShaderName() = savedName;
     return found;
 }
 
@@ -228,13 +228,13 @@ bool RuntimePass::IsSupported(const PropertySheet* defaultSheet)
     const bool hasFragment = m_State.m_Programs[kShaderFragment] != nullptr;
     if (!caps.hasFixedFunction && (!hasVertex || !hasFragment))
     {
-        PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - Pass '" + m_Name +
+        PrintShaderWarning("Unsupported: '" + g_CurrentShaderName() + "' - Pass '" + m_Name +
                            "' has no shader programs (Fixed-Function not supported)\n");
         return false;
     }
     if (!m_State.IsSupported())
     {
-        PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - Pass '" + m_Name +
+        PrintShaderWarning("Unsupported: '" + g_CurrentShaderName() + "' - Pass '" + m_Name +
                            "' shader state not supported\n");
         return false;
     }
@@ -251,7 +251,7 @@ bool RuntimePass::IsSupported(const PropertySheet* defaultSheet)
     // draws on a device that makes none.
     if (m_TexCombiners || (hasVertex && hasFragment))
         return true;
-    PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - Invalid texture combiner\n");
+    PrintShaderWarning("Unsupported: '" + g_CurrentShaderName() + "' - Invalid texture combiner\n");
     return false;
 }
 
@@ -431,7 +431,7 @@ bool RuntimeSubShader::IsSupported(const PropertySheet* defaultSheet)
         }
         if (!fixedFunction)
         {
-            PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - Pass '" + pass->m_Name +
+            PrintShaderWarning("Unsupported: '" + g_CurrentShaderName() + "' - Pass '" + pass->m_Name +
                                "' removed.\n");
             removed = true;
         }
@@ -445,7 +445,7 @@ bool RuntimeSubShader::IsSupported(const PropertySheet* defaultSheet)
         return true;
     if (m_Passes.empty())
     {
-        PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - All passes removed\n");
+        PrintShaderWarning("Unsupported: '" + g_CurrentShaderName() + "' - All passes removed\n");
         return false;
     }
     if (std::all_of(m_Passes.begin(), m_Passes.end(), [](RuntimePass* p) { return p->IsShadowPass(); }))
@@ -453,7 +453,7 @@ bool RuntimeSubShader::IsSupported(const PropertySheet* defaultSheet)
         m_NeedsDefaultPass = true;
         return true;
     }
-    PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - Has unsupported passes\n");
+    PrintShaderWarning("Unsupported: '" + g_CurrentShaderName() + "' - Has unsupported passes\n");
     return false;
 }
 
@@ -547,7 +547,7 @@ void RuntimeShader::AppendFallbackSubShaders(std::vector<int>& dependencies, boo
     RuntimeShader* fallback = FindRuntimeShaderByName(m_FallbackName, dependencies, baked);
     if (!fallback)
     {
-        PrintConsole("Shader '%s': fallback shader '%s' not found\n", g_CurrentShaderName.c_str(),
+        PrintConsole("Shader '%s': fallback shader '%s' not found\n", g_CurrentShaderName().c_str(),
                      m_FallbackName.c_str());
         return;
     }
@@ -561,8 +561,8 @@ void RuntimeShader::RemoveUnsupportedSubShaders(std::vector<int>& dependencies, 
     for (const auto& dependency : m_DependencyNames)
     {
         if (!FindRuntimeShaderByName(dependency.second, dependencies, baked))
-            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", g_CurrentShaderName.c_str(),
-                         dependency.first.c_str(), dependency.second.c_str());
+            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n",
+                         g_CurrentShaderName().c_str(), dependency.first.c_str(), dependency.second.c_str());
     }
     for (size_t i = m_SubShaders.size(); i-- > 0;)
     {

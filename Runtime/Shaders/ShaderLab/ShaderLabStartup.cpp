@@ -24,10 +24,12 @@ void CleanupShaderLab()
 {
     ReleaseShaderLabGlobals();
     ClearNameTables();
-    g_CurrentShaderName.clear();
     // A new empty stack releases the storage of the old one, not only its blocks.
     if (Zemra::ShadersState* state = Zemra::GetShadersState())
+    {
+        state->currentShaderName.clear();
         std::vector<std::unique_ptr<ParserState>>().swap(state->parser.stateStack);
+    }
 }
 
 void ClearNameTables()

@@ -277,7 +277,7 @@ shader
     : Shader STRING
         {
             Context().shader->m_Name = $2;
-            g_CurrentShaderName = $2;
+            g_CurrentShaderName() = $2;
         }
       '{' properties shader_body '}'
         { ReleaseTokenString($2); }

@@ -4,11 +4,29 @@
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShadersState.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
+
+#include <cstdlib>
 
 namespace ShaderLab
 {
-std::string g_CurrentShaderName;
+std::string& g_CurrentShaderName()
+{
+    Zemra::ShadersState* state = Zemra::GetShadersState();
+    if (state == nullptr)
+    {
+        ErrorString("The current shader's name was asked for outside a run of the shader system");
+        std::abort();
+    }
+    return state->currentShaderName;
+}
+
+std::string CurrentShaderNameOrEmpty()
+{
+    const Zemra::ShadersState* state = Zemra::GetShadersState();
+    return state != nullptr ? state->currentShaderName : std::string();
+}
 
 namespace
 {
@@ -77,8 +95,8 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
     context.shader = shader.get();
     context.errors = &errors;
     context.rendererKind = rendererKind;
-    g_CurrentShaderName.clear();
-    g_CurrentShaderName.reserve(99);
+    g_CurrentShaderName().clear();
+    g_CurrentShaderName().reserve(99);
 
     auto root = std::make_unique<ParserState>();
     InitDefaultParserState(*root);

@@ -12,8 +12,12 @@ class ShaderErrorSet;
 namespace ShaderLab
 {
 // The name of the shader being parsed; later stages use it in their messages while the
-// shader is built. Emptied at the start of each parse and set when the name is read.
-extern std::string g_CurrentShaderName;
+// shader is built. Emptied at the start of each parse and set when the name is read. Kept in
+// the shader system's running state: asking outside a run is an error that ends the process.
+std::string& g_CurrentShaderName();
+// A copy of it for the devices' messages, which may come from programs made without a shader
+// system (empty then).
+std::string CurrentShaderNameOrEmpty();
 
 // Parses one shader text for a renderer kind (which decides the labelled sub-programs
 // kept). A leading UTF-8 byte-order mark is skipped. Messages go to `errors` (which is

@@ -61,7 +61,7 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
         RuntimeShader* shader = Build(text);
         ASSERT_NE(shader, nullptr) << c.name;
         EXPECT_TRUE(errors.IsEmpty()) << c.name;
-        EXPECT_EQ(g_CurrentShaderName, c.name);
+        EXPECT_EQ(g_CurrentShaderName(), c.name);
         EXPECT_EQ(shader->m_RenderQueue, c.queue) << c.name;
         EXPECT_NE(shader->GetFirstActivePass()->m_State.GetProgram(kShaderVertex), nullptr) << c.name;
     }

@@ -224,7 +224,7 @@ TEST_F(ShaderGrammarChecks, EachParseStartsFromAFreshRootState)
         "Shader \"Second\" { SubShader { Pass { Program \"fp\" { SubProgram \"gles \" { \"kept\" } } } } }",
         kGrammarRendererGLES20, errors);
     ASSERT_NE(shader, nullptr);
-    EXPECT_EQ(g_CurrentShaderName, "Second");
+    EXPECT_EQ(g_CurrentShaderName(), "Second");
     EXPECT_EQ(DumpParseTree(*shader), "Shader \"Second\"\n"
                                       "  SubShader LOD 0 Tags { }\n"
                                       "    Pass \"\" LOD 0 Tags { }\n"

@@ -302,11 +302,11 @@ TEST_F(PropertySheets, StartUpCreatesTheGlobalsOnceUntilCleanUp)
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(ShaderLab::GetDefaultTexEnv(k)->m_DeclaredTexDim, k);
     // The parser globals go too: the current shader name and the state-block stack's storage.
-    ShaderLab::g_CurrentShaderName = "Test/Name";
+    ShaderLab::g_CurrentShaderName() = "Test/Name";
     ShaderLab::GetParserContext().stateStack.reserve(8);
     ShaderLab::CleanupShaderLab();
     EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
-    EXPECT_TRUE(ShaderLab::g_CurrentShaderName.empty());
+    EXPECT_TRUE(ShaderLab::g_CurrentShaderName().empty());
     EXPECT_EQ(ShaderLab::GetParserContext().stateStack.capacity(), 0u);
     ShaderLab::InitializeShaderLab(); // a second start makes them anew
     ASSERT_NE(ShaderLab::GetGlobalShaderProperties(), nullptr);
