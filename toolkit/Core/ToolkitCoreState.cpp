@@ -16,7 +16,7 @@ using ToolkitCoreStateSteps = AreaStateSteps<ToolkitCoreState, gToolkitCoreState
 
 ToolkitCoreState& GetToolkitCoreState()
 {
-    return GetToolkitCoreState("the toolkit");
+    return GetToolkitCoreState("A toolkit class");
 }
 
 ToolkitCoreState& GetToolkitCoreState(const char* what)

@@ -155,7 +155,8 @@ template <class T, class Make> T* HeldOrMade(T*& slot, Make make)
 }
 
 // The running toolkit's state; a use of the toolkit's classes outside its start-up ends the
-// process with a message (naming `what` is used, a class's field such as "UICamera::current").
+// process with a message (with `what`, one that names what was used: a class's field such as
+// "UICamera::current").
 ToolkitCoreState& GetToolkitCoreState();
 ToolkitCoreState& GetToolkitCoreState(const char* what);
 // The same, or null outside a run (for the slots, which other areas set and test).
