@@ -7,9 +7,10 @@
 //         selection drawn.
 //   odd:  the first line is a key's localized text, the rest its arguments separated by NUL
 //         bytes, filled in by Localization::Format.
-// The engine with the toolkit core's classes, the script runtime and a scripting manager
-// start once per process, the font with them; the layout's settings go back to their start
-// after each input, and each input's language and texts replace the last one's.
+// The engine with the toolkit core's classes (through the core's start-up, which makes the
+// layout's settings), the script runtime and a scripting manager start once per process, the
+// font with them; each input sets every layout setting it varies (the others keep their start
+// values), and each input's language and texts replace the last one's.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Fonts/FontStartup.h"
@@ -65,14 +66,14 @@ using ZemraEngine::Vector3;
 
 void LayOut(uint8_t settings, const std::string& utf8)
 {
-    TolkText::bitmapFont = StartOnce();
-    TolkText::fontSize = 16;
-    TolkText::encoding = (settings & 1) != 0;
-    TolkText::symbolStyle = TolkText::SymbolStyle((settings >> 1) & 3);
-    TolkText::alignment = TolkText::Alignment((settings >> 3) & 7);
-    TolkText::maxLines = (settings >> 6) & 1 ? 2 : 0;
-    TolkText::regionWidth = (settings & 0x80) != 0 ? 64 : 1000;
-    TolkText::regionHeight = 1000000;
+    TolkText::bitmapFont() = StartOnce();
+    TolkText::fontSize() = 16;
+    TolkText::encoding() = (settings & 1) != 0;
+    TolkText::symbolStyle() = TolkText::SymbolStyle((settings >> 1) & 3);
+    TolkText::alignment() = TolkText::Alignment((settings >> 3) & 7);
+    TolkText::maxLines() = (settings >> 6) & 1 ? 2 : 0;
+    TolkText::regionWidth() = (settings & 0x80) != 0 ? 64 : 1000;
+    TolkText::regionHeight() = 1000000;
     TolkText::Update();
 
     zrt::String* text = zrt::String::New(utf8);
@@ -110,7 +111,6 @@ void LayOut(uint8_t settings, const std::string& utf8)
     auto* highlight = BetterList<Vector3>::New();
     const int32_t length = printed->Length();
     TolkText::PrintCaretAndSelection(printed, length / 3, length, caret, highlight);
-    TolkText::ResetClassState();
 }
 
 void Format(const std::string& rest)

@@ -22,11 +22,9 @@ public:
         void (*updatePosition)(ZemraEngine::GameObject* go);
     };
 
-    // Null takes them back.
-    static void Set(const Functions* functions) { s_Functions = functions; }
-    static const Functions* Get() { return s_Functions; }
-    static bool IsSet() { return s_Functions != nullptr; }
-
-private:
-    static inline const Functions* s_Functions = nullptr;
+    // Null takes them back. The slot is the running toolkit's (ToolkitCoreState.cpp): outside a
+    // run a set is dropped and none are set.
+    static void Set(const Functions* functions);
+    static const Functions* Get();
+    static bool IsSet() { return Get() != nullptr; }
 };

@@ -57,9 +57,6 @@ void StartToolkitCore()
 
 void StopToolkitCore()
 {
-    UICamera::ResetClassState();
-    TolkText::ResetClassState();
-    Localization::loadFunction = nullptr;
     DestroyToolkitCoreState();
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <cstdlib>
 
@@ -15,12 +16,71 @@ using ToolkitCoreStateSteps = AreaStateSteps<ToolkitCoreState, gToolkitCoreState
 
 ToolkitCoreState& GetToolkitCoreState()
 {
+    return GetToolkitCoreState("A toolkit class");
+}
+
+ToolkitCoreState& GetToolkitCoreState(const char* what)
+{
     if (gToolkitCoreState == nullptr)
     {
-        ErrorString("The toolkit was used outside its start-up (RegisterToolkitCoreStartup)");
+        ErrorString(
+            FormatString("%s was used outside the toolkit's start-up (RegisterToolkitCoreStartup)", what));
         std::abort();
     }
     return *gToolkitCoreState;
+}
+
+ToolkitCoreState* FindToolkitCoreState()
+{
+    return gToolkitCoreState;
+}
+
+// ---- Slots ----
+
+namespace
+{
+// A slot of the running state: a set outside a run is dropped, and outside one it reads empty.
+template <class T> void SetSlot(T ToolkitCoreState::*slot, T value)
+{
+    if (ToolkitCoreState* state = FindToolkitCoreState())
+        state->*slot = value;
+}
+
+template <class T> T GetSlot(T ToolkitCoreState::*slot)
+{
+    const ToolkitCoreState* state = FindToolkitCoreState();
+    return state != nullptr ? state->*slot : nullptr;
+}
+} // namespace
+
+void ScrollViewHooks::Set(const Functions* functions)
+{
+    SetSlot(&ToolkitCoreState::scrollViewHooks, functions);
+}
+
+const ScrollViewHooks::Functions* ScrollViewHooks::Get()
+{
+    return GetSlot(&ToolkitCoreState::scrollViewHooks);
+}
+
+void ValueControlHooks::Set(const Functions* functions)
+{
+    SetSlot(&ToolkitCoreState::valueControlHooks, functions);
+}
+
+const ValueControlHooks::Functions* ValueControlHooks::Get()
+{
+    return GetSlot(&ToolkitCoreState::valueControlHooks);
+}
+
+void UIPanel::SetSpringStarter(SpringStarter starter)
+{
+    SetSlot(&ToolkitCoreState::panelSpringStarter, starter);
+}
+
+UIPanel::SpringStarter UIPanel::GetSpringStarter()
+{
+    return GetSlot(&ToolkitCoreState::panelSpringStarter);
 }
 
 void CreateToolkitCoreState()

@@ -2,7 +2,8 @@
 // The toolkit core's running state: what its classes keep for the whole run (every enabled label
 // and the dynamic fonts they use, the labels' geometry scratch lists, the UI roots and panels, the
 // draw calls and their pools, the shared corner arrays, the sound listener and volume, the debug
-// overlay and its log, what the localization has loaded and selected). The
+// overlay and its log, what the localization has loaded and selected, UICamera's and TolkText's
+// class-wide fields, the sprites' fill scratch, the slots the interaction layer fills). The
 // "toolkit core classes" step makes it before it registers the classes and its clean-up ends it,
 // so a second start of the toolkit finds nothing of the first run. The script objects it keeps are
 // in its part the collector scans (ToolkitCoreObjects). Main thread only.
@@ -10,8 +11,12 @@
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 #include "toolkit/Core/Events/UICamera.h"
+#include "toolkit/Core/ScrollViewHooks.h"
 #include "toolkit/Core/Text/Localization.h"
+#include "toolkit/Core/Text/TolkText.h"
 #include "toolkit/Core/Tools/BetterList.h"
+#include "toolkit/Core/ValueControlHooks.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +45,10 @@ struct LocalizationState
     Localization::TableDictionary dictionary;
     int32_t languageIndex = -1;
     std::string language;
+    Localization::LoadFunction loadFunction = nullptr;
 };
 
-// What UICamera keeps besides its public static fields (UICamera.cpp): the event cameras, the
+// What UICamera keeps besides its public class-wide fields (UICamera.cpp): the event cameras, the
 // selection and scheme about to change, the pointer records and the hits of the last raycast.
 struct UICameraRunState
 {
@@ -98,6 +104,9 @@ struct ToolkitCoreObjects : zrt::CollectorScanned
     TolkDebug* debugOverlay = nullptr;
 
     UICameraRunState camera;
+    // UICamera's class-wide fields (UICamera.h) and TolkText's (TolkText.h).
+    UICamera::ClassFields cameraFields;
+    TolkText::ClassFields textFields;
 };
 
 struct ToolkitCoreState
@@ -125,6 +134,15 @@ struct ToolkitCoreState
     // TolkDebug's raycast display.
     bool debugRaycast = false;
 
+    // UIBasicSprite's grid lines or corner points of one fill, positions and texture coordinates.
+    ZemraEngine::Vector2 spriteTempPos[4];
+    ZemraEngine::Vector2 spriteTempUVs[4];
+
+    // The slots the interaction layer fills at its start-up and empties at its clean-up.
+    const ScrollViewHooks::Functions* scrollViewHooks = nullptr;
+    const ValueControlHooks::Functions* valueControlHooks = nullptr;
+    UIPanel::SpringStarter panelSpringStarter = nullptr;
+
     LocalizationState localization;
 };
 
@@ -137,12 +155,24 @@ template <class T, class Make> T* HeldOrMade(T*& slot, Make make)
 }
 
 // The running toolkit's state; a use of the toolkit's classes outside its start-up ends the
-// process with a message.
+// process with a message (with `what`, one that names what was used: a class's field such as
+// "UICamera::current").
 ToolkitCoreState& GetToolkitCoreState();
+ToolkitCoreState& GetToolkitCoreState(const char* what);
+// The same, or null outside a run (for the slots, which other areas set and test).
+ToolkitCoreState* FindToolkitCoreState();
 inline UICameraRunState& UICameraRun()
 {
     return GetToolkitCoreState().objects->camera;
 }
+// Defines Class::name() as the field `name` of the running state's part `fields` (for example
+// objects->cameraFields); a use outside a run ends the process naming "Class::name".
+#define ZEMRA_TOOLKIT_CLASS_FIELD(Class, fields, name)                                                       \
+    decltype(Class::ClassFields::name)& Class::name()                                                        \
+    {                                                                                                        \
+        return GetToolkitCoreState(#Class "::" #name).fields.name;                                           \
+    }
+
 // The step's own work (ToolkitCoreStartup.cpp).
 void CreateToolkitCoreState();
 void DestroyToolkitCoreState();

@@ -132,23 +132,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-bool EngineGetKeyDown(KeyCode key)
-{
-    return ZemraEngine::Input::GetKeyDown(key);
-}
-bool EngineGetKeyUp(KeyCode key)
-{
-    return ZemraEngine::Input::GetKeyUp(key);
-}
-bool EngineGetKey(KeyCode key)
-{
-    return ZemraEngine::Input::GetKey(key);
-}
-float EngineGetAxis(zrt::String* axisName)
-{
-    return ZemraEngine::Input::GetAxis(axisName);
-}
-
 // The rigidbody that owns a hit object in the world modes: the walk up ends at a panel.
 template <class Body> Body* FindRootBody(ZemraEngine::Transform* trans)
 {
@@ -175,41 +158,44 @@ struct NotifyingScope
 };
 } // namespace
 
-UICamera::GetKeyStateFunc UICamera::GetKeyDown = &EngineGetKeyDown;
-UICamera::GetKeyStateFunc UICamera::GetKeyUp = &EngineGetKeyUp;
-UICamera::GetKeyStateFunc UICamera::GetKey = &EngineGetKey;
-UICamera::GetAxisFunc UICamera::GetAxis = &EngineGetAxis;
-UICamera::OnScreenResize* UICamera::onScreenResize = nullptr;
-UICamera::OnCustomInput* UICamera::onCustomInput = nullptr;
-bool UICamera::showTooltips = true;
-Vector2 UICamera::lastTouchPosition;
-Vector3 UICamera::lastWorldPosition;
-ZemraEngine::RaycastHit UICamera::lastHit;
-UICamera* UICamera::current = nullptr;
-Camera* UICamera::currentCamera = nullptr;
-UICamera::ControlScheme UICamera::currentScheme = UICamera::ControlScheme::Mouse;
-int32_t UICamera::currentTouchID = -1;
-KeyCode UICamera::currentKey = KeyCode::None;
-UICamera::MouseOrTouch* UICamera::currentTouch = nullptr;
-bool UICamera::inputHasFocus = false;
-GameObject* UICamera::fallThrough = nullptr;
-UICamera::VoidDelegate* UICamera::onClick = nullptr;
-UICamera::VoidDelegate* UICamera::onDoubleClick = nullptr;
-UICamera::BoolDelegate* UICamera::onHover = nullptr;
-UICamera::BoolDelegate* UICamera::onPress = nullptr;
-UICamera::BoolDelegate* UICamera::onSelect = nullptr;
-UICamera::FloatDelegate* UICamera::onScroll = nullptr;
-UICamera::VoidDelegate* UICamera::onDragStart = nullptr;
-UICamera::VectorDelegate* UICamera::onDrag = nullptr;
-UICamera::ObjectDelegate* UICamera::onDragOver = nullptr;
-UICamera::ObjectDelegate* UICamera::onDragOut = nullptr;
-UICamera::VoidDelegate* UICamera::onDragEnd = nullptr;
-UICamera::ObjectDelegate* UICamera::onDrop = nullptr;
-UICamera::KeyCodeDelegate* UICamera::onKey = nullptr;
-UICamera::BoolDelegate* UICamera::onTooltip = nullptr;
-UICamera::MoveDelegate* UICamera::onMouseMove = nullptr;
-bool UICamera::isDragging = false;
-GameObject* UICamera::hoveredObject = nullptr;
+// The class-wide fields, in the running toolkit's state.
+#define ZEMRA_UICAMERA_FIELD(name) ZEMRA_TOOLKIT_CLASS_FIELD(UICamera, objects->cameraFields, name)
+ZEMRA_UICAMERA_FIELD(GetKeyDown)
+ZEMRA_UICAMERA_FIELD(GetKeyUp)
+ZEMRA_UICAMERA_FIELD(GetKey)
+ZEMRA_UICAMERA_FIELD(GetAxis)
+ZEMRA_UICAMERA_FIELD(onScreenResize)
+ZEMRA_UICAMERA_FIELD(onCustomInput)
+ZEMRA_UICAMERA_FIELD(showTooltips)
+ZEMRA_UICAMERA_FIELD(lastTouchPosition)
+ZEMRA_UICAMERA_FIELD(lastWorldPosition)
+ZEMRA_UICAMERA_FIELD(lastHit)
+ZEMRA_UICAMERA_FIELD(current)
+ZEMRA_UICAMERA_FIELD(currentCamera)
+ZEMRA_UICAMERA_FIELD(currentScheme)
+ZEMRA_UICAMERA_FIELD(currentTouchID)
+ZEMRA_UICAMERA_FIELD(currentKey)
+ZEMRA_UICAMERA_FIELD(currentTouch)
+ZEMRA_UICAMERA_FIELD(inputHasFocus)
+ZEMRA_UICAMERA_FIELD(fallThrough)
+ZEMRA_UICAMERA_FIELD(onClick)
+ZEMRA_UICAMERA_FIELD(onDoubleClick)
+ZEMRA_UICAMERA_FIELD(onHover)
+ZEMRA_UICAMERA_FIELD(onPress)
+ZEMRA_UICAMERA_FIELD(onSelect)
+ZEMRA_UICAMERA_FIELD(onScroll)
+ZEMRA_UICAMERA_FIELD(onDragStart)
+ZEMRA_UICAMERA_FIELD(onDrag)
+ZEMRA_UICAMERA_FIELD(onDragOver)
+ZEMRA_UICAMERA_FIELD(onDragOut)
+ZEMRA_UICAMERA_FIELD(onDragEnd)
+ZEMRA_UICAMERA_FIELD(onDrop)
+ZEMRA_UICAMERA_FIELD(onKey)
+ZEMRA_UICAMERA_FIELD(onTooltip)
+ZEMRA_UICAMERA_FIELD(onMouseMove)
+ZEMRA_UICAMERA_FIELD(isDragging)
+ZEMRA_UICAMERA_FIELD(hoveredObject)
+#undef ZEMRA_UICAMERA_FIELD
 
 namespace
 {
@@ -252,42 +238,11 @@ float UICamera::MouseOrTouch::deltaTime()
 
 bool UICamera::MouseOrTouch::isOverUI()
 {
-    return ZemraEngine::Object::Alive(current) && !ZemraEngine::Object::Equals(current, fallThrough) &&
+    return ZemraEngine::Object::Alive(current) && !ZemraEngine::Object::Equals(current, fallThrough()) &&
            ZemraEngine::Object::Alive(TolkTools::FindInParents<UIRoot>(current));
 }
 
 // ---- Class state ----
-
-void UICamera::ResetClassState()
-{
-    GetKeyDown = &EngineGetKeyDown;
-    GetKeyUp = &EngineGetKeyUp;
-    GetKey = &EngineGetKey;
-    GetAxis = &EngineGetAxis;
-    onScreenResize = nullptr;
-    onCustomInput = nullptr;
-    showTooltips = true;
-    lastTouchPosition = Vector2();
-    lastWorldPosition = Vector3();
-    lastHit = ZemraEngine::RaycastHit();
-    current = nullptr;
-    currentCamera = nullptr;
-    currentScheme = ControlScheme::Mouse;
-    currentTouchID = -1;
-    currentKey = KeyCode::None;
-    currentTouch = nullptr;
-    inputHasFocus = false;
-    fallThrough = nullptr;
-    onClick = onDoubleClick = onDragStart = onDragEnd = nullptr;
-    onHover = onPress = onSelect = onTooltip = nullptr;
-    onScroll = nullptr;
-    onDrag = nullptr;
-    onDragOver = onDragOut = onDrop = nullptr;
-    onKey = nullptr;
-    onMouseMove = nullptr;
-    isDragging = false;
-    hoveredObject = nullptr;
-}
 
 BetterList<UICamera*>* UICamera::list()
 {
@@ -401,18 +356,18 @@ Camera* UICamera::mainCamera()
 
 ZemraEngine::Ray UICamera::currentRay()
 {
-    if (Object::Alive(currentCamera) && currentTouch != nullptr)
-        return currentCamera->ScreenPointToRay(Vector3(currentTouch->pos.x, currentTouch->pos.y, 0.0f));
+    if (Object::Alive(currentCamera()) && currentTouch() != nullptr)
+        return currentCamera()->ScreenPointToRay(Vector3(currentTouch()->pos.x, currentTouch()->pos.y, 0.0f));
     return ZemraEngine::Ray();
 }
 
 bool UICamera::isOverUI()
 {
-    if (currentTouch != nullptr)
-        return currentTouch->isOverUI();
-    if (!Object::Alive(hoveredObject) || Object::Equals(hoveredObject, fallThrough))
+    if (currentTouch() != nullptr)
+        return currentTouch()->isOverUI();
+    if (!Object::Alive(hoveredObject()) || Object::Equals(hoveredObject(), fallThrough()))
         return false;
-    return Object::Alive(TolkTools::FindInParents<UIRoot>(hoveredObject));
+    return Object::Alive(TolkTools::FindInParents<UIRoot>(hoveredObject()));
 }
 
 // ---- Queries ----
@@ -424,10 +379,10 @@ bool UICamera::IsPressed(GameObject* go)
 
 bool UICamera::IsHighlighted(GameObject* go)
 {
-    switch (currentScheme)
+    switch (currentScheme())
     {
     case ControlScheme::Mouse:
-        return Object::Equals(hoveredObject, go);
+        return Object::Equals(hoveredObject(), go);
     case ControlScheme::Controller:
         return Object::Equals(UICameraRun().mCurrentSelection, go);
     case ControlScheme::Touch:
@@ -539,16 +494,16 @@ bool UICamera::Raycast(const Vector3& inPos)
         UICamera* cam = (*cameras)[i];
         if (!TolkTools::GetActive(cam))
             continue;
-        currentCamera = cam->cachedCamera();
-        const Vector3 viewport = currentCamera->ScreenToViewportPoint(inPos);
+        currentCamera() = cam->cachedCamera();
+        const Vector3 viewport = currentCamera()->ScreenToViewportPoint(inPos);
         // NaN fails both comparisons.
         if (!(viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f))
             continue;
-        const ZemraEngine::Ray ray = currentCamera->ScreenPointToRay(inPos);
-        const int32_t mask = currentCamera->cullingMask() & cam->eventReceiverMask;
+        const ZemraEngine::Ray ray = currentCamera()->ScreenPointToRay(inPos);
+        const int32_t mask = currentCamera()->cullingMask() & cam->eventReceiverMask;
         const float dist = cam->rangeDistance > 0.0f
                                ? cam->rangeDistance
-                               : currentCamera->farClipPlane() - currentCamera->nearClipPlane();
+                               : currentCamera()->farClipPlane() - currentCamera()->nearClipPlane();
         bool hit = false;
         switch (cam->eventType)
         {
@@ -573,13 +528,13 @@ bool UICamera::Raycast(const Vector3& inPos)
 
 bool UICamera::RaycastWorld3D(const ZemraEngine::Ray& ray, float dist, int32_t mask)
 {
-    if (!ZemraEngine::Physics::Raycast(ray, lastHit, dist, mask))
+    if (!ZemraEngine::Physics::Raycast(ray, lastHit(), dist, mask))
         return false;
-    lastWorldPosition = lastHit.point();
-    hoveredObject = lastHit.collider()->gameObject();
-    ZemraEngine::Rigidbody* body = FindRootRigidbody(hoveredObject->transform());
+    lastWorldPosition() = lastHit().point();
+    hoveredObject() = lastHit().collider()->gameObject();
+    ZemraEngine::Rigidbody* body = FindRootRigidbody(hoveredObject()->transform());
     if (body != nullptr)
-        hoveredObject = body->gameObject();
+        hoveredObject() = body->gameObject();
     return true;
 }
 
@@ -595,9 +550,9 @@ bool UICamera::RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask
         GameObject* go = hit.collider()->gameObject();
         if (!PassesFilter(go, hit.point()) || !IsVisible(hit.point(), go))
             return false;
-        lastHit = hit;
-        lastWorldPosition = hit.point();
-        hoveredObject = go;
+        lastHit() = hit;
+        lastWorldPosition() = hit.point();
+        hoveredObject() = go;
         return true;
     }
     for (int32_t h = 0; h < count; ++h)
@@ -608,9 +563,9 @@ bool UICamera::RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask
     DepthEntry winner;
     if (!PickTopHit(winner))
         return false;
-    lastHit = winner.hit;
-    hoveredObject = winner.go;
-    lastWorldPosition = winner.point;
+    lastHit() = winner.hit;
+    hoveredObject() = winner.go;
+    lastWorldPosition() = winner.point;
     return true;
 }
 
@@ -623,11 +578,11 @@ bool UICamera::RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask)
     ZemraEngine::Collider2D* c = ZemraEngine::Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
     if (!Object::Alive(c))
         return false;
-    lastWorldPosition = point;
-    hoveredObject = c->gameObject();
-    ZemraEngine::Rigidbody2D* body = FindRootRigidbody2D(hoveredObject->transform());
+    lastWorldPosition() = point;
+    hoveredObject() = c->gameObject();
+    ZemraEngine::Rigidbody2D* body = FindRootRigidbody2D(hoveredObject()->transform());
     if (body != nullptr)
-        hoveredObject = body->gameObject();
+        hoveredObject() = body->gameObject();
     return true;
 }
 
@@ -636,26 +591,26 @@ bool UICamera::RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask)
     float enter = 0.0f;
     if (!k2DPlane.Raycast(ray, enter))
         return false;
-    lastWorldPosition = ray.GetPoint(enter);
+    lastWorldPosition() = ray.GetPoint(enter);
     zrt::Array<ZemraEngine::Collider2D*>* colliders =
-        ZemraEngine::Physics2D::OverlapPointAll(Vector2(lastWorldPosition.x, lastWorldPosition.y), mask);
+        ZemraEngine::Physics2D::OverlapPointAll(Vector2(lastWorldPosition().x, lastWorldPosition().y), mask);
     const int32_t count = colliders != nullptr ? colliders->Length() : 0;
     if (count == 0)
         return false;
     if (count == 1)
     {
         GameObject* go = (*colliders)[0]->gameObject();
-        if (!PassesFilter(go, lastWorldPosition) || !IsVisible(lastWorldPosition, go))
+        if (!PassesFilter(go, lastWorldPosition()) || !IsVisible(lastWorldPosition(), go))
             return false;
-        hoveredObject = go;
+        hoveredObject() = go;
         return true;
     }
     for (int32_t h = 0; h < count; ++h)
-        AddCandidate((*colliders)[h]->gameObject(), lastWorldPosition, nullptr);
+        AddCandidate((*colliders)[h]->gameObject(), lastWorldPosition(), nullptr);
     DepthEntry winner;
     if (!PickTopHit(winner))
         return false;
-    hoveredObject = winner.go;
+    hoveredObject() = winner.go;
     return true;
 }
 
@@ -700,28 +655,28 @@ zrt::Enumerator UICamera::ChangeSelection()
         --UICameraRun().mSettledChanges;
         co_return;
     }
-    if (onSelect != nullptr)
-        onSelect->Invoke(UICameraRun().mCurrentSelection, false);
+    if (onSelect() != nullptr)
+        onSelect()->Invoke(UICameraRun().mCurrentSelection, false);
     Notify(UICameraRun().mCurrentSelection, "OnSelect", zrt::Box(false));
     UICameraRun().mCurrentSelection = UICameraRun().mNextSelection;
     UICameraRun().mNextSelection = nullptr;
     if (Object::Alive(UICameraRun().mCurrentSelection))
     {
-        current = this;
-        currentCamera = cachedCamera();
-        currentScheme = UICameraRun().mNextScheme;
+        current() = this;
+        currentCamera() = cachedCamera();
+        currentScheme() = UICameraRun().mNextScheme;
         zrt::Class* inputClass = zrt::FindClass("", "UIInput");
-        inputHasFocus =
+        inputHasFocus() =
             inputClass != nullptr &&
             Object::Alive(UICameraRun().mCurrentSelection->GetComponent(inputClass->GetTypeObject()));
-        if (onSelect != nullptr)
-            onSelect->Invoke(UICameraRun().mCurrentSelection, true);
+        if (onSelect() != nullptr)
+            onSelect()->Invoke(UICameraRun().mCurrentSelection, true);
         Notify(UICameraRun().mCurrentSelection, "OnSelect", zrt::Box(true));
-        current = nullptr;
+        current() = nullptr;
     }
     else
     {
-        inputHasFocus = false;
+        inputHasFocus() = false;
     }
 }
 
@@ -762,7 +717,7 @@ void UICamera::Awake()
         GetMouse(i)->pos = position;
         GetMouse(i)->lastPos = position;
     }
-    lastTouchPosition = position;
+    lastTouchPosition() = position;
 }
 
 void UICamera::OnEnable()
@@ -784,15 +739,15 @@ void UICamera::Start()
         cachedCamera()->set_transparencySortMode(kOrthographicSort);
     if (ZemraEngine::Application::isPlaying())
     {
-        if (!Object::Alive(fallThrough))
+        if (!Object::Alive(fallThrough()))
         {
             UIRoot* root = TolkTools::FindInParents<UIRoot>(gameObject());
             if (Object::Alive(root))
-                fallThrough = root->gameObject();
+                fallThrough() = root->gameObject();
             else if (Object::Alive(transform()->parent()))
-                fallThrough = transform()->parent()->gameObject();
+                fallThrough() = transform()->parent()->gameObject();
             else
-                fallThrough = gameObject();
+                fallThrough() = gameObject();
         }
         // The toolkit delivers the events itself: the engine sends no mouse messages of its
         // own through this camera.
@@ -813,6 +768,6 @@ void UICamera::LateUpdate()
     UICameraRun().mWidth = width;
     UICameraRun().mHeight = height;
     UIRoot::Broadcast("UpdateAnchors");
-    if (onScreenResize != nullptr)
-        onScreenResize->Invoke();
+    if (onScreenResize() != nullptr)
+        onScreenResize()->Invoke();
 }

@@ -193,51 +193,93 @@ public:
     float mNextRaycast = 0.0f;
 
     // ---- Shared state ----
-    static GetKeyStateFunc GetKeyDown;
-    static GetKeyStateFunc GetKeyUp;
-    static GetKeyStateFunc GetKey;
-    static GetAxisFunc GetAxis;
-    static OnScreenResize* onScreenResize;
-    // Every frame after touch or mouse processing.
-    static OnCustomInput* onCustomInput;
-    static bool showTooltips;
-    static ZemraEngine::Vector2 lastTouchPosition;
-    static ZemraEngine::Vector3 lastWorldPosition;
-    static ZemraEngine::RaycastHit lastHit;
-    // The handler while it processes a frame, or the camera behaviour of a selection change
-    // while it sends "OnSelect"(true); null otherwise.
-    static UICamera* current;
-    static ZemraEngine::Camera* currentCamera;
-    static ControlScheme currentScheme;
-    // A finger id (or 1), -1 - button for mouse buttons, -100 for the controller.
-    static int32_t currentTouchID;
-    static ZemraEngine::KeyCode currentKey;
-    static MouseOrTouch* currentTouch;
-    // The selected object has a text input.
-    static bool inputHasFocus;
-    // Stands for an empty hit.
-    static ZemraEngine::GameObject* fallThrough;
-    static VoidDelegate* onClick;
-    static VoidDelegate* onDoubleClick;
-    static BoolDelegate* onHover;
-    static BoolDelegate* onPress;
-    static BoolDelegate* onSelect;
-    static FloatDelegate* onScroll;
-    static VoidDelegate* onDragStart;
-    static VectorDelegate* onDrag;
-    static ObjectDelegate* onDragOver;
-    static ObjectDelegate* onDragOut;
-    static VoidDelegate* onDragEnd;
-    static ObjectDelegate* onDrop;
-    static KeyCodeDelegate* onKey;
-    static BoolDelegate* onTooltip;
-    static MoveDelegate* onMouseMove;
+    // The class-wide fields: one set per run of the toolkit, kept in its running state
+    // (ToolkitCoreState.h), made by its start-up and ended by its clean-up. Each has an
+    // accessor of its name below; a use outside a run ends the process with a message.
+    struct ClassFields
+    {
+        GetKeyStateFunc GetKeyDown = [](ZemraEngine::KeyCode key)
+        { return ZemraEngine::Input::GetKeyDown(key); };
+        GetKeyStateFunc GetKeyUp = [](ZemraEngine::KeyCode key) { return ZemraEngine::Input::GetKeyUp(key); };
+        GetKeyStateFunc GetKey = [](ZemraEngine::KeyCode key) { return ZemraEngine::Input::GetKey(key); };
+        GetAxisFunc GetAxis = [](zrt::String* axisName) { return ZemraEngine::Input::GetAxis(axisName); };
+        OnScreenResize* onScreenResize = nullptr;
+        // Every frame after touch or mouse processing.
+        OnCustomInput* onCustomInput = nullptr;
+        bool showTooltips = true;
+        ZemraEngine::Vector2 lastTouchPosition;
+        ZemraEngine::Vector3 lastWorldPosition;
+        ZemraEngine::RaycastHit lastHit;
+        // The handler while it processes a frame, or the camera behaviour of a selection change
+        // while it sends "OnSelect"(true); null otherwise.
+        UICamera* current = nullptr;
+        ZemraEngine::Camera* currentCamera = nullptr;
+        ControlScheme currentScheme = ControlScheme::Mouse;
+        // A finger id (or 1), -1 - button for mouse buttons, -100 for the controller.
+        int32_t currentTouchID = -1;
+        ZemraEngine::KeyCode currentKey = ZemraEngine::KeyCode::None;
+        MouseOrTouch* currentTouch = nullptr;
+        // The selected object has a text input.
+        bool inputHasFocus = false;
+        // Stands for an empty hit.
+        ZemraEngine::GameObject* fallThrough = nullptr;
+        VoidDelegate* onClick = nullptr;
+        VoidDelegate* onDoubleClick = nullptr;
+        BoolDelegate* onHover = nullptr;
+        BoolDelegate* onPress = nullptr;
+        BoolDelegate* onSelect = nullptr;
+        FloatDelegate* onScroll = nullptr;
+        VoidDelegate* onDragStart = nullptr;
+        VectorDelegate* onDrag = nullptr;
+        ObjectDelegate* onDragOver = nullptr;
+        ObjectDelegate* onDragOut = nullptr;
+        VoidDelegate* onDragEnd = nullptr;
+        ObjectDelegate* onDrop = nullptr;
+        KeyCodeDelegate* onKey = nullptr;
+        BoolDelegate* onTooltip = nullptr;
+        MoveDelegate* onMouseMove = nullptr;
+        // True while drag messages are being sent.
+        bool isDragging = false;
+        // The result of the last ray cast (or the fall-through or generic handler).
+        ZemraEngine::GameObject* hoveredObject = nullptr;
+    };
+    static GetKeyStateFunc& GetKeyDown();
+    static GetKeyStateFunc& GetKeyUp();
+    static GetKeyStateFunc& GetKey();
+    static GetAxisFunc& GetAxis();
+    static OnScreenResize*& onScreenResize();
+    static OnCustomInput*& onCustomInput();
+    static bool& showTooltips();
+    static ZemraEngine::Vector2& lastTouchPosition();
+    static ZemraEngine::Vector3& lastWorldPosition();
+    static ZemraEngine::RaycastHit& lastHit();
+    static UICamera*& current();
+    static ZemraEngine::Camera*& currentCamera();
+    static ControlScheme& currentScheme();
+    static int32_t& currentTouchID();
+    static ZemraEngine::KeyCode& currentKey();
+    static MouseOrTouch*& currentTouch();
+    static bool& inputHasFocus();
+    static ZemraEngine::GameObject*& fallThrough();
+    static VoidDelegate*& onClick();
+    static VoidDelegate*& onDoubleClick();
+    static BoolDelegate*& onHover();
+    static BoolDelegate*& onPress();
+    static BoolDelegate*& onSelect();
+    static FloatDelegate*& onScroll();
+    static VoidDelegate*& onDragStart();
+    static VectorDelegate*& onDrag();
+    static ObjectDelegate*& onDragOver();
+    static ObjectDelegate*& onDragOut();
+    static VoidDelegate*& onDragEnd();
+    static ObjectDelegate*& onDrop();
+    static KeyCodeDelegate*& onKey();
+    static BoolDelegate*& onTooltip();
+    static MoveDelegate*& onMouseMove();
+    static bool& isDragging();
+    static ZemraEngine::GameObject*& hoveredObject();
     // The keyboard / controller pointer.
     static MouseOrTouch* controller();
-    // True while drag messages are being sent.
-    static bool isDragging;
-    // The result of the last ray cast (or the fall-through or generic handler).
-    static ZemraEngine::GameObject* hoveredObject;
 
     // ---- Shared operations ----
     // The enabled event cameras, highest camera depth first.
@@ -256,7 +298,7 @@ public:
     // The change runs at the end of the frame.
     static void SetSelection(ZemraEngine::GameObject* go, ControlScheme scheme);
     static ZemraEngine::GameObject* selectedObject();
-    static void set_selectedObject(ZemraEngine::GameObject* value) { SetSelection(value, currentScheme); }
+    static void set_selectedObject(ZemraEngine::GameObject* value) { SetSelection(value, currentScheme()); }
     static ZemraEngine::GameObject* genericEventHandler();
     static void set_genericEventHandler(ZemraEngine::GameObject* value);
     // The first existing, enabled and active entry of the list; null when none.
@@ -306,8 +348,6 @@ public:
     // The left mouse button as touch 1 (the event system never calls it).
     void ProcessFakeTouches();
     void ShowTooltip(bool val);
-
-    static void ResetClassState();
 
 private:
     // Higher camera depth first.

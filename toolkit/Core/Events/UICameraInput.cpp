@@ -46,49 +46,49 @@ bool IsEmptyName(const zrt::String* name)
 
 bool WentDown(KeyCode key)
 {
-    return key != KeyCode::None && UICamera::GetKeyDown(key);
+    return key != KeyCode::None && UICamera::GetKeyDown()(key);
 }
 
 bool WentUp(KeyCode key)
 {
-    return key != KeyCode::None && UICamera::GetKeyUp(key);
+    return key != KeyCode::None && UICamera::GetKeyUp()(key);
 }
 } // namespace
 
 void UICamera::UseFallThrough()
 {
-    hoveredObject = fallThrough;
-    if (!Object::Alive(hoveredObject))
-        hoveredObject = UICameraRun().mGenericHandler;
+    hoveredObject() = fallThrough();
+    if (!Object::Alive(hoveredObject()))
+        hoveredObject() = UICameraRun().mGenericHandler;
 }
 
 void UICamera::MoveCurrentTouch(const Vector2& position, bool pressed)
 {
-    currentTouch->delta = pressed ? Vector2() : position - currentTouch->pos;
-    currentTouch->pos = position;
+    currentTouch()->delta = pressed ? Vector2() : position - currentTouch()->pos;
+    currentTouch()->pos = position;
     if (!Raycast(Vector3(position.x, position.y, 0.0f)))
         UseFallThrough();
-    currentTouch->last = currentTouch->current;
-    currentTouch->current = hoveredObject;
-    lastTouchPosition = currentTouch->pos;
+    currentTouch()->last = currentTouch()->current;
+    currentTouch()->current = hoveredObject();
+    lastTouchPosition() = currentTouch()->pos;
     // The camera of the press stays for the whole press.
     if (pressed)
-        currentTouch->pressedCam = currentCamera;
-    else if (Object::Alive(currentTouch->pressed))
-        currentCamera = currentTouch->pressedCam;
+        currentTouch()->pressedCam = currentCamera();
+    else if (Object::Alive(currentTouch()->pressed))
+        currentCamera() = currentTouch()->pressedCam;
 }
 
 void UICamera::Update()
 {
     if (!handlesEvents())
         return;
-    current = this;
+    current() = this;
     if (useTouch)
         ProcessTouches();
     else if (useMouse)
         ProcessMouse();
-    if (onCustomInput != nullptr)
-        onCustomInput->Invoke();
+    if (onCustomInput() != nullptr)
+        onCustomInput()->Invoke();
     if (useMouse && Object::Alive(UICameraRun().mCurrentSelection))
     {
         KeyCode cancel = KeyCode::None;
@@ -98,56 +98,57 @@ void UICamera::Update()
             cancel = cancelKey1;
         if (cancel != KeyCode::None)
         {
-            currentScheme = ControlScheme::Controller;
-            currentKey = cancel;
+            currentScheme() = ControlScheme::Controller;
+            currentKey() = cancel;
             set_selectedObject(nullptr);
         }
     }
     if (!Object::Alive(UICameraRun().mCurrentSelection))
-        inputHasFocus = false;
+        inputHasFocus() = false;
     else
         ProcessOthers();
     if (useMouse && Object::Alive(UICameraRun().mHover))
     {
-        const float scroll = IsEmptyName(scrollAxisName) ? 0.0f : GetAxis(scrollAxisName);
+        const float scroll = IsEmptyName(scrollAxisName) ? 0.0f : GetAxis()(scrollAxisName);
         if (scroll != 0.0f)
         {
-            if (onScroll != nullptr)
-                onScroll->Invoke(UICameraRun().mHover, scroll);
+            if (onScroll() != nullptr)
+                onScroll()->Invoke(UICameraRun().mHover, scroll);
             Notify(UICameraRun().mHover, "OnScroll", zrt::Box(scroll));
         }
-        if (showTooltips && mTooltipTime != 0.0f &&
-            (mTooltipTime < RealTime::time() || GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift)))
+        if (showTooltips() && mTooltipTime != 0.0f &&
+            (mTooltipTime < RealTime::time() || GetKey()(KeyCode::LeftShift) ||
+             GetKey()(KeyCode::RightShift)))
         {
             mTooltip = UICameraRun().mHover;
             ShowTooltip(true);
         }
     }
-    current = nullptr;
+    current() = nullptr;
 }
 
 void UICamera::ProcessTouches()
 {
-    currentScheme = ControlScheme::Touch;
+    currentScheme() = ControlScheme::Touch;
     const int32_t count = ZemraEngine::Input::touchCount();
     for (int32_t i = 0; i < count; ++i)
     {
         const ZemraEngine::Touch touch = ZemraEngine::Input::GetTouch(i);
-        currentTouchID = allowMultiTouch ? touch.fingerId() : 1;
-        currentTouch = GetTouch(currentTouchID);
-        const bool pressed = touch.phase() == ZemraEngine::TouchPhase::Began || currentTouch->touchBegan;
+        currentTouchID() = allowMultiTouch ? touch.fingerId() : 1;
+        currentTouch() = GetTouch(currentTouchID());
+        const bool pressed = touch.phase() == ZemraEngine::TouchPhase::Began || currentTouch()->touchBegan;
         const bool unpressed = touch.phase() == ZemraEngine::TouchPhase::Ended ||
                                touch.phase() == ZemraEngine::TouchPhase::Canceled;
-        currentTouch->touchBegan = false;
+        currentTouch()->touchBegan = false;
         MoveCurrentTouch(touch.position(), pressed);
         // A multi-tap release counts as a double click.
         if (touch.tapCount() > 1)
-            currentTouch->clickTime = RealTime::time();
+            currentTouch()->clickTime = RealTime::time();
         ProcessTouch(pressed, unpressed);
         if (unpressed)
-            RemoveTouch(currentTouchID);
-        currentTouch->last = nullptr;
-        currentTouch = nullptr;
+            RemoveTouch(currentTouchID());
+        currentTouch()->last = nullptr;
+        currentTouch() = nullptr;
         if (!allowMultiTouch)
             break;
     }
@@ -158,10 +159,10 @@ void UICamera::ProcessTouches()
 void UICamera::ProcessMouse()
 {
     const Vector3 mouse = ZemraEngine::Input::mousePosition();
-    lastTouchPosition = Vector2(mouse.x, mouse.y);
+    lastTouchPosition() = Vector2(mouse.x, mouse.y);
     MouseOrTouch* first = GetMouse(0);
-    first->delta = lastTouchPosition - first->pos;
-    first->pos = lastTouchPosition;
+    first->delta = lastTouchPosition() - first->pos;
+    first->pos = lastTouchPosition();
     const bool moved = SquaredLength(first->delta) > 0.001f;
     for (int32_t i = 1; i < 3; ++i)
     {
@@ -179,12 +180,12 @@ void UICamera::ProcessMouse()
         if (!Raycast(mouse))
             UseFallThrough();
         for (int32_t i = 0; i < 3; ++i)
-            GetMouse(i)->current = hoveredObject;
+            GetMouse(i)->current = hoveredObject();
     }
 
     const bool changed = !Object::Equals(first->last, first->current);
     if (changed)
-        currentScheme = ControlScheme::Mouse;
+        currentScheme() = ControlScheme::Mouse;
 
     if (held)
     {
@@ -198,21 +199,21 @@ void UICamera::ProcessMouse()
             ShowTooltip(false);
     }
 
-    if (onMouseMove != nullptr)
+    if (onMouseMove() != nullptr)
     {
-        currentTouch = first;
-        onMouseMove->Invoke(first->delta);
-        currentTouch = nullptr;
+        currentTouch() = first;
+        onMouseMove()->Invoke(first->delta);
+        currentTouch() = nullptr;
     }
 
     if ((justPressed || !held) && Object::Alive(UICameraRun().mHover) && changed)
     {
-        currentScheme = ControlScheme::Mouse;
-        currentTouch = first;
+        currentScheme() = ControlScheme::Mouse;
+        currentTouch() = first;
         if (Object::Alive(mTooltip))
             ShowTooltip(false);
-        if (onHover != nullptr)
-            onHover->Invoke(UICameraRun().mHover, false);
+        if (onHover() != nullptr)
+            onHover()->Invoke(UICameraRun().mHover, false);
         Notify(UICameraRun().mHover, "OnHover", zrt::Box(false));
         UICameraRun().mHover = nullptr;
     }
@@ -221,16 +222,16 @@ void UICamera::ProcessMouse()
 
     if (!held && changed)
     {
-        currentScheme = ControlScheme::Mouse;
+        currentScheme() = ControlScheme::Mouse;
         mTooltipTime = now + tooltipDelay;
         UICameraRun().mHover = first->current;
-        currentTouch = first;
-        if (onHover != nullptr)
-            onHover->Invoke(UICameraRun().mHover, true);
+        currentTouch() = first;
+        if (onHover() != nullptr)
+            onHover()->Invoke(UICameraRun().mHover, true);
         Notify(UICameraRun().mHover, "OnHover", zrt::Box(true));
     }
 
-    currentTouch = nullptr;
+    currentTouch() = nullptr;
     first->last = first->current;
     for (int32_t i = 1; i < 3; ++i)
         GetMouse(i)->last = first->last;
@@ -242,13 +243,13 @@ void UICamera::ReadMouseButtons(bool& held, bool& justPressed)
     {
         if (ZemraEngine::Input::GetMouseButtonDown(b))
         {
-            currentScheme = ControlScheme::Mouse;
+            currentScheme() = ControlScheme::Mouse;
             justPressed = true;
             held = true;
         }
         else if (ZemraEngine::Input::GetMouseButton(b))
         {
-            currentScheme = ControlScheme::Mouse;
+            currentScheme() = ControlScheme::Mouse;
             held = true;
         }
     }
@@ -261,24 +262,24 @@ void UICamera::ProcessMouseButtons()
         const bool pressed = ZemraEngine::Input::GetMouseButtonDown(b);
         const bool unpressed = ZemraEngine::Input::GetMouseButtonUp(b);
         if (pressed || unpressed)
-            currentScheme = ControlScheme::Mouse;
-        currentTouch = GetMouse(b);
-        currentTouchID = -1 - b;
-        currentKey = MouseKey(b);
+            currentScheme() = ControlScheme::Mouse;
+        currentTouch() = GetMouse(b);
+        currentTouchID() = -1 - b;
+        currentKey() = MouseKey(b);
         if (pressed)
-            currentTouch->pressedCam = currentCamera;
-        else if (Object::Alive(currentTouch->pressed))
-            currentCamera = currentTouch->pressedCam;
+            currentTouch()->pressedCam = currentCamera();
+        else if (Object::Alive(currentTouch()->pressed))
+            currentCamera() = currentTouch()->pressedCam;
         ProcessTouch(pressed, unpressed);
-        currentKey = KeyCode::None;
+        currentKey() = KeyCode::None;
     }
 }
 
 void UICamera::ProcessOthers()
 {
-    currentTouchID = kControllerTouchID;
+    currentTouchID() = kControllerTouchID;
     MouseOrTouch* pad = controller();
-    currentTouch = pad;
+    currentTouch() = pad;
 
     // A later key overwrites currentKey.
     bool down = false, up = false;
@@ -286,7 +287,7 @@ void UICamera::ProcessOthers()
     {
         if (WentDown(submit))
         {
-            currentKey = submit;
+            currentKey() = submit;
             down = true;
         }
     }
@@ -294,13 +295,13 @@ void UICamera::ProcessOthers()
     {
         if (WentUp(submit))
         {
-            currentKey = submit;
+            currentKey() = submit;
             up = true;
         }
     }
     if (down || up)
     {
-        currentScheme = ControlScheme::Controller;
+        currentScheme() = ControlScheme::Controller;
         pad->last = pad->current;
         pad->current = UICameraRun().mCurrentSelection;
         ProcessTouch(down, up);
@@ -310,7 +311,7 @@ void UICamera::ProcessOthers()
     int32_t vertical = 0, horizontal = 0;
     if (useKeyboard)
     {
-        if (inputHasFocus)
+        if (inputHasFocus())
         {
             vertical += GetDirection(KeyCode::UpArrow, KeyCode::DownArrow);
             horizontal += GetDirection(KeyCode::RightArrow, KeyCode::LeftArrow);
@@ -331,24 +332,24 @@ void UICamera::ProcessOthers()
 
     const auto sendKey = [](KeyCode key)
     {
-        if (onKey != nullptr)
-            onKey->Invoke(UICameraRun().mCurrentSelection, key);
+        if (onKey() != nullptr)
+            onKey()->Invoke(UICameraRun().mCurrentSelection, key);
         Notify(UICameraRun().mCurrentSelection, "OnKey", zrt::Box(key));
     };
     if (vertical != 0)
     {
-        currentScheme = ControlScheme::Controller;
+        currentScheme() = ControlScheme::Controller;
         sendKey(vertical > 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
     }
     if (horizontal != 0)
     {
-        currentScheme = ControlScheme::Controller;
+        currentScheme() = ControlScheme::Controller;
         sendKey(horizontal > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow);
     }
-    if (useKeyboard && GetKeyDown(KeyCode::Tab))
+    if (useKeyboard && GetKeyDown()(KeyCode::Tab))
     {
-        currentKey = KeyCode::Tab;
-        currentScheme = ControlScheme::Controller;
+        currentKey() = KeyCode::Tab;
+        currentScheme() = ControlScheme::Controller;
         sendKey(KeyCode::Tab);
     }
     // The message carries Escape whatever the cancel key is.
@@ -356,29 +357,29 @@ void UICamera::ProcessOthers()
     {
         if (WentDown(cancel))
         {
-            currentKey = cancel;
-            currentScheme = ControlScheme::Controller;
+            currentKey() = cancel;
+            currentScheme() = ControlScheme::Controller;
             sendKey(KeyCode::Escape);
         }
     }
-    currentTouch = nullptr;
-    currentKey = KeyCode::None;
+    currentTouch() = nullptr;
+    currentKey() = KeyCode::None;
 }
 
 int32_t UICamera::GetDirection(KeyCode up, KeyCode down)
 {
-    if (GetKeyDown(up))
+    if (GetKeyDown()(up))
         return 1;
-    if (GetKeyDown(down))
+    if (GetKeyDown()(down))
         return -1;
     return 0;
 }
 
 int32_t UICamera::GetDirection(KeyCode up0, KeyCode up1, KeyCode down0, KeyCode down1)
 {
-    if (GetKeyDown(up0) || GetKeyDown(up1))
+    if (GetKeyDown()(up0) || GetKeyDown()(up1))
         return 1;
-    if (GetKeyDown(down0) || GetKeyDown(down1))
+    if (GetKeyDown()(down0) || GetKeyDown()(down1))
         return -1;
     return 0;
 }
@@ -388,7 +389,7 @@ int32_t UICamera::GetDirection(zrt::String* axis)
     const float now = RealTime::time();
     if (!(now > UICameraRun().mNextEvent) || IsEmptyName(axis))
         return 0;
-    const float value = GetAxis(axis);
+    const float value = GetAxis()(axis);
     if (value > kAxisThreshold)
     {
         UICameraRun().mNextEvent = now + kAxisStepSeconds;
@@ -405,8 +406,8 @@ int32_t UICamera::GetDirection(zrt::String* axis)
 void UICamera::ShowTooltip(bool val)
 {
     mTooltipTime = 0.0f;
-    if (onTooltip != nullptr)
-        onTooltip->Invoke(mTooltip, val);
+    if (onTooltip() != nullptr)
+        onTooltip()->Invoke(mTooltip, val);
     Notify(mTooltip, "OnTooltip", zrt::Box(val));
     if (!val)
         mTooltip = nullptr;
@@ -414,8 +415,8 @@ void UICamera::ShowTooltip(bool val)
 
 void UICamera::ProcessTouch(bool pressed, bool unpressed)
 {
-    MouseOrTouch* touch = currentTouch;
-    const bool isMouse = currentScheme == ControlScheme::Mouse;
+    MouseOrTouch* touch = currentTouch();
+    const bool isMouse = currentScheme() == ControlScheme::Mouse;
     const float drag = isMouse ? mouseDragThreshold : touchDragThreshold;
     const float click = isMouse ? mouseClickThreshold : touchClickThreshold;
     const float dragSquared = drag * drag;
@@ -426,22 +427,22 @@ void UICamera::ProcessTouch(bool pressed, bool unpressed)
         if (Object::Alive(mTooltip))
             ShowTooltip(false);
         touch->pressStarted = true;
-        if (onPress != nullptr)
-            onPress->Invoke(touch->pressed, false);
+        if (onPress() != nullptr)
+            onPress()->Invoke(touch->pressed, false);
         Notify(touch->pressed, "OnPress", zrt::Box(false));
         touch->pressed = touch->current;
         touch->dragged = touch->current;
         touch->clickNotification = ClickNotification::BasedOnDelta;
         touch->totalDelta = Vector2();
         touch->dragStarted = false;
-        if (onPress != nullptr)
-            onPress->Invoke(touch->pressed, true);
+        if (onPress() != nullptr)
+            onPress()->Invoke(touch->pressed, true);
         Notify(touch->pressed, "OnPress", zrt::Box(true));
         if (!Object::Equals(touch->pressed, UICameraRun().mCurrentSelection))
         {
             if (Object::Alive(mTooltip))
                 ShowTooltip(false);
-            currentScheme = ControlScheme::Touch;
+            currentScheme() = ControlScheme::Touch;
             set_selectedObject(touch->pressed);
         }
     }
@@ -456,14 +457,14 @@ void UICamera::ProcessTouch(bool pressed, bool unpressed)
             // The pointer left the pressed object before reaching the drag threshold.
             touch->dragStarted = true;
             touch->delta = touch->totalDelta;
-            isDragging = true;
-            if (onDragStart != nullptr)
-                onDragStart->Invoke(touch->dragged);
+            isDragging() = true;
+            if (onDragStart() != nullptr)
+                onDragStart()->Invoke(touch->dragged);
             Notify(touch->dragged, "OnDragStart", nullptr);
-            if (onDragOver != nullptr)
-                onDragOver->Invoke(touch->last, touch->dragged);
+            if (onDragOver() != nullptr)
+                onDragOver()->Invoke(touch->last, touch->dragged);
             Notify(touch->last, "OnDragOver", touch->dragged);
-            isDragging = false;
+            isDragging() = false;
         }
         else if (!touch->dragStarted && mag > dragSquared)
         {
@@ -476,31 +477,31 @@ void UICamera::ProcessTouch(bool pressed, bool unpressed)
         {
             if (Object::Alive(mTooltip))
                 ShowTooltip(false);
-            isDragging = true;
+            isDragging() = true;
             const ClickNotification policy = touch->clickNotification;
             if (justStarted)
             {
-                if (onDragStart != nullptr)
-                    onDragStart->Invoke(touch->dragged);
+                if (onDragStart() != nullptr)
+                    onDragStart()->Invoke(touch->dragged);
                 Notify(touch->dragged, "OnDragStart", nullptr);
-                if (onDragOver != nullptr)
-                    onDragOver->Invoke(touch->current, touch->dragged);
+                if (onDragOver() != nullptr)
+                    onDragOver()->Invoke(touch->current, touch->dragged);
                 Notify(touch->current, "OnDragOver", touch->dragged);
             }
             else if (!Object::Equals(touch->last, touch->current))
             {
-                if (onDragOut != nullptr)
-                    onDragOut->Invoke(touch->last, touch->dragged);
+                if (onDragOut() != nullptr)
+                    onDragOut()->Invoke(touch->last, touch->dragged);
                 Notify(touch->last, "OnDragOut", touch->dragged);
-                if (onDragOver != nullptr)
-                    onDragOver->Invoke(touch->current, touch->dragged);
+                if (onDragOver() != nullptr)
+                    onDragOver()->Invoke(touch->current, touch->dragged);
                 Notify(touch->current, "OnDragOver", touch->dragged);
             }
-            if (onDrag != nullptr)
-                onDrag->Invoke(touch->dragged, touch->delta);
+            if (onDrag() != nullptr)
+                onDrag()->Invoke(touch->dragged, touch->delta);
             Notify(touch->dragged, "OnDrag", zrt::Box(touch->delta));
             touch->last = touch->current;
-            isDragging = false;
+            isDragging() = false;
             if (policy == ClickNotification::None)
                 touch->clickNotification = ClickNotification::None;
             else if (touch->clickNotification == ClickNotification::BasedOnDelta && mag > clickSquared)
@@ -514,13 +515,13 @@ void UICamera::ProcessTouch(bool pressed, bool unpressed)
 
 void UICamera::ReleaseCurrentPress()
 {
-    const float drag = currentScheme == ControlScheme::Mouse ? mouseDragThreshold : touchDragThreshold;
-    ProcessRelease(currentScheme == ControlScheme::Mouse, drag * drag);
+    const float drag = currentScheme() == ControlScheme::Mouse ? mouseDragThreshold : touchDragThreshold;
+    ProcessRelease(currentScheme() == ControlScheme::Mouse, drag * drag);
 }
 
 void UICamera::ProcessRelease(bool isMouse, float dragSquared)
 {
-    MouseOrTouch* touch = currentTouch;
+    MouseOrTouch* touch = currentTouch();
     touch->pressStarted = false;
     if (Object::Alive(mTooltip))
         ShowTooltip(false);
@@ -528,25 +529,25 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
     {
         if (touch->dragStarted)
         {
-            if (onDragOut != nullptr)
-                onDragOut->Invoke(touch->last, touch->dragged);
+            if (onDragOut() != nullptr)
+                onDragOut()->Invoke(touch->last, touch->dragged);
             Notify(touch->last, "OnDragOut", touch->dragged);
-            if (onDragEnd != nullptr)
-                onDragEnd->Invoke(touch->dragged);
+            if (onDragEnd() != nullptr)
+                onDragEnd()->Invoke(touch->dragged);
             Notify(touch->dragged, "OnDragEnd", nullptr);
         }
-        if (onPress != nullptr)
-            onPress->Invoke(touch->pressed, false);
+        if (onPress() != nullptr)
+            onPress()->Invoke(touch->pressed, false);
         Notify(touch->pressed, "OnPress", zrt::Box(false));
         if (isMouse)
         {
-            if (onHover != nullptr)
-                onHover->Invoke(touch->current, true);
+            if (onHover() != nullptr)
+                onHover()->Invoke(touch->current, true);
             Notify(touch->current, "OnHover", zrt::Box(true));
         }
         UICameraRun().mHover = touch->current;
         if (Object::Equals(touch->dragged, touch->current) ||
-            (currentScheme != ControlScheme::Controller &&
+            (currentScheme() != ControlScheme::Controller &&
              touch->clickNotification != ClickNotification::None &&
              SquaredLength(touch->totalDelta) < dragSquared))
         {
@@ -564,27 +565,27 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
                 UICameraRun().mCurrentSelection = touch->pressed;
                 if (pending)
                 {
-                    if (onSelect != nullptr)
-                        onSelect->Invoke(previous, false);
+                    if (onSelect() != nullptr)
+                        onSelect()->Invoke(previous, false);
                     Notify(previous, "OnSelect", zrt::Box(false));
                 }
-                if (onSelect != nullptr)
-                    onSelect->Invoke(touch->pressed, true);
+                if (onSelect() != nullptr)
+                    onSelect()->Invoke(touch->pressed, true);
                 Notify(touch->pressed, "OnSelect", zrt::Box(true));
             }
             if (touch->clickNotification != ClickNotification::None &&
                 Object::Equals(touch->pressed, touch->current))
             {
                 const float t = RealTime::time();
-                if (onClick != nullptr)
-                    onClick->Invoke(touch->pressed);
+                if (onClick() != nullptr)
+                    onClick()->Invoke(touch->pressed);
                 Notify(touch->pressed, "OnClick", nullptr);
                 // A record that never clicked (clickTime 0) has no first click to pair with,
                 // also in the first 0.35 s of the run.
                 if (touch->clickTime != 0.0f && t < touch->clickTime + kDoubleClickSeconds)
                 {
-                    if (onDoubleClick != nullptr)
-                        onDoubleClick->Invoke(touch->pressed);
+                    if (onDoubleClick() != nullptr)
+                        onDoubleClick()->Invoke(touch->pressed);
                     Notify(touch->pressed, "OnDoubleClick", nullptr);
                 }
                 touch->clickTime = t;
@@ -592,8 +593,8 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
         }
         else if (touch->dragStarted)
         {
-            if (onDrop != nullptr)
-                onDrop->Invoke(touch->current, touch->dragged);
+            if (onDrop() != nullptr)
+                onDrop()->Invoke(touch->current, touch->dragged);
             Notify(touch->current, "OnDrop", touch->dragged);
         }
     }
@@ -608,23 +609,23 @@ void UICamera::ProcessFakeTouches()
     const bool unpressed = ZemraEngine::Input::GetMouseButtonUp(0);
     if (!pressed && !unpressed && !ZemraEngine::Input::GetMouseButton(0))
         return;
-    currentTouchID = 1;
-    currentTouch = GetMouse(0);
-    currentTouch->touchBegan = pressed;
+    currentTouchID() = 1;
+    currentTouch() = GetMouse(0);
+    currentTouch()->touchBegan = pressed;
     if (pressed)
-        currentTouch->pressTime = RealTime::time();
+        currentTouch()->pressTime = RealTime::time();
     const Vector3 mouse = ZemraEngine::Input::mousePosition();
     MoveCurrentTouch(Vector2(mouse.x, mouse.y), pressed);
     ProcessTouch(pressed, unpressed);
     if (unpressed)
         RemoveTouch(1);
-    currentTouch->last = nullptr;
-    currentTouch = nullptr;
+    currentTouch()->last = nullptr;
+    currentTouch() = nullptr;
 }
 
 void UICamera::OnApplicationPause()
 {
-    MouseOrTouch* remembered = currentTouch;
+    MouseOrTouch* remembered = currentTouch();
     if (useTouch && UICameraRun().mTouchIDs != nullptr)
     {
         BetterList<int32_t>* released = BetterList<int32_t>::New();
@@ -633,12 +634,12 @@ void UICamera::OnApplicationPause()
             MouseOrTouch* touch = (*UICameraRun().mTouches)[i];
             if (!Object::Alive(touch->pressed))
                 continue;
-            currentTouch = touch;
-            currentTouchID = (*UICameraRun().mTouchIDs)[i];
-            currentScheme = ControlScheme::Touch;
+            currentTouch() = touch;
+            currentTouchID() = (*UICameraRun().mTouchIDs)[i];
+            currentScheme() = ControlScheme::Touch;
             touch->clickNotification = ClickNotification::None;
             ReleaseCurrentPress();
-            released->Add(currentTouchID);
+            released->Add(currentTouchID());
         }
         for (int32_t id : *released)
             RemoveTouch(id);
@@ -650,10 +651,10 @@ void UICamera::OnApplicationPause()
             MouseOrTouch* button = GetMouse(b);
             if (!Object::Alive(button->pressed))
                 continue;
-            currentTouch = button;
-            currentTouchID = -1 - b;
-            currentKey = MouseKey(b);
-            currentScheme = ControlScheme::Mouse;
+            currentTouch() = button;
+            currentTouchID() = -1 - b;
+            currentKey() = MouseKey(b);
+            currentScheme() = ControlScheme::Mouse;
             button->clickNotification = ClickNotification::None;
             ReleaseCurrentPress();
         }
@@ -663,9 +664,9 @@ void UICamera::OnApplicationPause()
         MouseOrTouch* pad = controller();
         if (Object::Alive(pad->pressed))
         {
-            currentTouch = pad;
-            currentScheme = ControlScheme::Controller;
-            currentTouchID = kControllerTouchID;
+            currentTouch() = pad;
+            currentScheme() = ControlScheme::Controller;
+            currentTouchID() = kControllerTouchID;
             pad->last = pad->current;
             pad->current = UICameraRun().mCurrentSelection;
             pad->clickNotification = ClickNotification::None;
@@ -673,5 +674,5 @@ void UICamera::OnApplicationPause()
             pad->last = nullptr;
         }
     }
-    currentTouch = remembered;
+    currentTouch() = remembered;
 }

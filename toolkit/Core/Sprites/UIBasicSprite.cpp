@@ -5,6 +5,7 @@
 #include "scripting-api/ZemraEngine/QuadCuts.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Textures.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,8 +93,15 @@ ZRT_BEGIN_CLASS(UIBasicSprite, zrt::kGameAssemblyName, "")
     ZRT_METHOD_NAMED("get_drawingColor", drawingColor);
 ZRT_END_CLASS()
 
-Vector2 UIBasicSprite::mTempPos[4];
-Vector2 UIBasicSprite::mTempUVs[4];
+Vector2* UIBasicSprite::mTempPos()
+{
+    return GetToolkitCoreState("UIBasicSprite::mTempPos").spriteTempPos;
+}
+
+Vector2* UIBasicSprite::mTempUVs()
+{
+    return GetToolkitCoreState("UIBasicSprite::mTempUVs").spriteTempUVs;
+}
 
 namespace
 {
@@ -316,15 +324,19 @@ void UIBasicSprite::SimpleFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
 
 void UIBasicSprite::SetGrid(const Vector4& v, const Vector4& b)
 {
+    Vector2* const tempPos = mTempPos();
+    Vector2* const tempUVs = mTempUVs();
     SetGridAxis(&Vector2::x, FlipsHorizontally(mFlip), v.x, v.z, b.x, b.z, mOuterUV.xMin(), mOuterUV.xMax(),
-                mInnerUV.xMin(), mInnerUV.xMax(), mTempPos, mTempUVs);
+                mInnerUV.xMin(), mInnerUV.xMax(), tempPos, tempUVs);
     SetGridAxis(&Vector2::y, FlipsVertically(mFlip), v.y, v.w, b.y, b.w, mOuterUV.yMin(), mOuterUV.yMax(),
-                mInnerUV.yMin(), mInnerUV.yMax(), mTempPos, mTempUVs);
+                mInnerUV.yMin(), mInnerUV.yMax(), tempPos, tempUVs);
 }
 
 void UIBasicSprite::SlicedFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                                BetterList<Color32>* cols)
 {
+    Vector2* const tempPos = mTempPos();
+    Vector2* const tempUVs = mTempUVs();
     const Vector4 b = border() * pixelSize();
     if (b.x == 0.0f && b.y == 0.0f && b.z == 0.0f && b.w == 0.0f)
     {
@@ -338,8 +350,8 @@ void UIBasicSprite::SlicedFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
         {
             if (x == 1 && y == 1 && centerType == AdvancedType::Invisible)
                 continue;
-            Fill(verts, uvs, cols, mTempPos[x].x, mTempPos[x + 1].x, mTempPos[y].y, mTempPos[y + 1].y,
-                 mTempUVs[x].x, mTempUVs[x + 1].x, mTempUVs[y].y, mTempUVs[y + 1].y, c);
+            Fill(verts, uvs, cols, tempPos[x].x, tempPos[x + 1].x, tempPos[y].y, tempPos[y + 1].y,
+                 tempUVs[x].x, tempUVs[x + 1].x, tempUVs[y].y, tempUVs[y + 1].y, c);
         }
 }
 
@@ -378,6 +390,8 @@ void UIBasicSprite::TiledFill(BetterList<Vector3>* verts, BetterList<Vector2>* u
 void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                                BetterList<Color32>* cols)
 {
+    Vector2* const tempPos = mTempPos();
+    Vector2* const tempUVs = mTempUVs();
     const float amount = mFillAmount;
     if (amount < 0.001f)
         return;
@@ -402,15 +416,15 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
             t0 = t1 - (t1 - t0) * amount;
         }
     }
-    QuadCuts::SetPart(mTempPos, v, 0.0f, 1.0f, 0.0f, 1.0f);
-    QuadCuts::SetPart(mTempUVs, u, 0.0f, 1.0f, 0.0f, 1.0f);
+    QuadCuts::SetPart(tempPos, v, 0.0f, 1.0f, 0.0f, 1.0f);
+    QuadCuts::SetPart(tempUVs, u, 0.0f, 1.0f, 0.0f, 1.0f);
 
     if (amount < 1.0f)
     {
         if (mFillDirection == FillDirection::Radial90)
         {
-            if (RadialCut(mTempPos, mTempUVs, amount, mInvert, 0))
-                AppendCorners(verts, uvs, cols, mTempPos, mTempUVs, c);
+            if (RadialCut(tempPos, tempUVs, amount, mInvert, 0))
+                AppendCorners(verts, uvs, cols, tempPos, tempUVs, c);
             return;
         }
         if (mFillDirection == FillDirection::Radial180)
@@ -418,12 +432,12 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
             for (int32_t h = 0; h < 2; ++h)
             {
                 const float fx0 = h == 0 ? 0.0f : 0.5f, fx1 = h == 0 ? 0.5f : 1.0f;
-                QuadCuts::SetPart(mTempPos, v, fx0, fx1, 0.0f, 1.0f);
-                QuadCuts::SetPart(mTempUVs, u, fx0, fx1, 0.0f, 1.0f);
+                QuadCuts::SetPart(tempPos, v, fx0, fx1, 0.0f, 1.0f);
+                QuadCuts::SetPart(tempUVs, u, fx0, fx1, 0.0f, 1.0f);
                 const float part =
                     Mathf::Clamp01(!mInvert ? amount * 2.0f - float(h) : amount * 2.0f - float(1 - h));
-                if (RadialCut(mTempPos, mTempUVs, part, !mInvert, (h + 3) % 4))
-                    AppendCorners(verts, uvs, cols, mTempPos, mTempUVs, c);
+                if (RadialCut(tempPos, tempUVs, part, !mInvert, (h + 3) % 4))
+                    AppendCorners(verts, uvs, cols, tempPos, tempUVs, c);
             }
             return;
         }
@@ -433,18 +447,18 @@ void UIBasicSprite::FilledFill(BetterList<Vector3>* verts, BetterList<Vector2>* 
             {
                 const float fx0 = q < 2 ? 0.0f : 0.5f, fx1 = q < 2 ? 0.5f : 1.0f;
                 const float fy0 = q == 0 || q == 3 ? 0.0f : 0.5f, fy1 = q == 0 || q == 3 ? 0.5f : 1.0f;
-                QuadCuts::SetPart(mTempPos, v, fx0, fx1, fy0, fy1);
-                QuadCuts::SetPart(mTempUVs, u, fx0, fx1, fy0, fy1);
+                QuadCuts::SetPart(tempPos, v, fx0, fx1, fy0, fy1);
+                QuadCuts::SetPart(tempUVs, u, fx0, fx1, fy0, fy1);
                 const int32_t k = (q + 2) % 4;
                 const float part =
                     Mathf::Clamp01(mInvert ? amount * 4.0f - float(k) : amount * 4.0f - float(3 - k));
-                if (RadialCut(mTempPos, mTempUVs, part, mInvert, k))
-                    AppendCorners(verts, uvs, cols, mTempPos, mTempUVs, c);
+                if (RadialCut(tempPos, tempUVs, part, mInvert, k))
+                    AppendCorners(verts, uvs, cols, tempPos, tempUVs, c);
             }
             return;
         }
     }
-    AppendCorners(verts, uvs, cols, mTempPos, mTempUVs, c);
+    AppendCorners(verts, uvs, cols, tempPos, tempUVs, c);
 }
 
 bool UIBasicSprite::RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner)
@@ -455,6 +469,8 @@ bool UIBasicSprite::RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert,
 void UIBasicSprite::AdvancedFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                                  BetterList<Color32>* cols)
 {
+    Vector2* const tempPos = mTempPos();
+    Vector2* const tempUVs = mTempUVs();
     if (!ZemraEngine::Object::Alive(mainTexture()))
         return;
     const Vector4 b = border() * pixelSize();
@@ -482,10 +498,8 @@ void UIBasicSprite::AdvancedFill(BetterList<Vector3>* verts, BetterList<Vector2>
                 kind = x == 0 ? leftType : rightType;
             if (kind == AdvancedType::Invisible)
                 continue;
-            const float x0 = mTempPos[x].x, x1 = mTempPos[x + 1].x, y0 = mTempPos[y].y,
-                        y1 = mTempPos[y + 1].y;
-            const float u0 = mTempUVs[x].x, u1 = mTempUVs[x + 1].x, v0 = mTempUVs[y].y,
-                        v1 = mTempUVs[y + 1].y;
+            const float x0 = tempPos[x].x, x1 = tempPos[x + 1].x, y0 = tempPos[y].y, y1 = tempPos[y + 1].y;
+            const float u0 = tempUVs[x].x, u1 = tempUVs[x + 1].x, v0 = tempUVs[y].y, v1 = tempUVs[y + 1].y;
             if (kind == AdvancedType::Sliced)
             {
                 Fill(verts, uvs, cols, x0, x1, y0, y1, u0, u1, v0, v1, c);

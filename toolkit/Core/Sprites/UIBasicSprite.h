@@ -141,9 +141,9 @@ protected:
 
 private:
     // Grid lines (sliced, advanced) or corner points (filled) of one fill, shared by all
-    // sprites and valid only within one fill.
-    static ZemraEngine::Vector2 mTempPos[4];
-    static ZemraEngine::Vector2 mTempUVs[4];
+    // sprites and valid only within one fill: four each, in the running toolkit's state.
+    static ZemraEngine::Vector2* mTempPos();
+    static ZemraEngine::Vector2* mTempUVs();
     // The grid of a sliced or advanced fill from the border b (local units).
     void SetGrid(const ZemraEngine::Vector4& dims, const ZemraEngine::Vector4& b);
     // The tile size in local units (the inner rectangle on the texture), or (0, 0) without one.

@@ -33,8 +33,8 @@ protected:
         if (IsSkipped())
             return;
         m_Font = NewEngineFont();
-        TolkText::dynamicFont = m_Font;
-        TolkText::fontSize = 16;
+        TolkText::dynamicFont() = m_Font;
+        TolkText::fontSize() = 16;
         TolkText::Update();
     }
     static ZemraEngine::Font* NewEngineFont()
@@ -47,8 +47,8 @@ protected:
     CharacterInfo Info(char16_t ch)
     {
         CharacterInfo info;
-        m_Font->RequestCharactersInTexture(zrt::String::New("AB)"), TolkText::finalSize);
-        EXPECT_TRUE(m_Font->GetCharacterInfo(ch, info, TolkText::finalSize));
+        m_Font->RequestCharactersInTexture(zrt::String::New("AB)"), TolkText::finalSize());
+        EXPECT_TRUE(m_Font->GetCharacterInfo(ch, info, TolkText::finalSize()));
         return info;
     }
 
@@ -57,10 +57,10 @@ protected:
 
 TEST_F(DynamicTextTest, GlyphsComeFromTheEngineFont)
 {
-    EXPECT_EQ(TolkText::finalSize, 16);
+    EXPECT_EQ(TolkText::finalSize(), 16);
     // The baseline centres ')' in the font size.
     const CharacterInfo paren = Info(u')');
-    EXPECT_EQ(TolkText::baseline,
+    EXPECT_EQ(TolkText::baseline(),
               std::round(paren.vert.yMax() + (16.0f - paren.vert.yMax() + paren.vert.yMin()) * 0.5f));
     const CharacterInfo a = Info(u'A');
     const CharacterInfo b = Info(u'B');
@@ -74,7 +74,7 @@ TEST_F(DynamicTextTest, GlyphsComeFromTheEngineFont)
     ASSERT_EQ(verts->size, 4);
     // Whole units: the engine's quad rounded, hung from the baseline.
     EXPECT_EQ((*verts)[0].x, float(int32_t((*verts)[0].x)));
-    EXPECT_EQ((*verts)[0].y, std::round(a.vert.yMax() - TolkText::baseline));
+    EXPECT_EQ((*verts)[0].y, std::round(a.vert.yMax() - TolkText::baseline()));
     for (int32_t i = 0; i < 4; ++i)
     {
         EXPECT_GE((*uvs)[i].x, 0.0f);
@@ -82,9 +82,9 @@ TEST_F(DynamicTextTest, GlyphsComeFromTheEngineFont)
     }
 
     // A crisp font renders at the screen's pixels and scales its geometry back.
-    TolkText::pixelDensity = 2.0f;
+    TolkText::pixelDensity() = 2.0f;
     TolkText::Update();
-    EXPECT_EQ(TolkText::finalSize, 8);
+    EXPECT_EQ(TolkText::finalSize(), 8);
     const CharacterInfo small = Info(u'A');
     EXPECT_EQ(TolkText::GetGlyphWidth(u'A', 0), small.width * 2.0f);
 }

@@ -248,13 +248,13 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
     font->set_spriteName(S("sheet"));
     font->AddSymbol(S(":)"), S("smile"));
 
-    TolkText::bitmapFont = font;
-    TolkText::fontSize = 16;
-    TolkText::encoding = true;
-    TolkText::symbolStyle = TolkText::SymbolStyle::Normal;
-    TolkText::tint = Color(1.0f, 0.0f, 0.0f, 0.5f);
+    TolkText::bitmapFont() = font;
+    TolkText::fontSize() = 16;
+    TolkText::encoding() = true;
+    TolkText::symbolStyle() = TolkText::SymbolStyle::Normal;
+    TolkText::tint() = Color(1.0f, 0.0f, 0.0f, 0.5f);
     TolkText::Update();
-    ASSERT_TRUE(TolkText::useSymbols);
+    ASSERT_TRUE(TolkText::useSymbols());
 
     EXPECT_EQ(TolkText::CalculatePrintedSize(S("a:)b")), Vector2(10.0f + 24.0f + 10.0f, 16.0f));
     BetterList<Vector3>* verts = BetterList<Vector3>::New();
@@ -274,7 +274,7 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
 
     // A symbol wraps as one piece of its advance (breaking a western word: not a fit); the
     // tail that fits counts its units.
-    TolkText::regionWidth = 40;
+    TolkText::regionWidth() = 40;
     TolkText::Update();
     zrt::String* wrapped = nullptr;
     EXPECT_FALSE(TolkText::WrapText(S("ab:)c"), wrapped, true));
@@ -288,10 +288,10 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
     EXPECT_EQ((*verts)[4], Vector3(0.0f, -32.0f)) << "the symbol starts the second line";
     EXPECT_EQ((*indices)[3], 4);
     EXPECT_EQ((*verts)[6], Vector3(24.0f, -32.0f));
-    TolkText::regionWidth = 1000000;
+    TolkText::regionWidth() = 1000000;
     TolkText::Update();
 
-    TolkText::symbolStyle = TolkText::SymbolStyle::Colored;
+    TolkText::symbolStyle() = TolkText::SymbolStyle::Colored;
     verts->Clear();
     uvs->Clear();
     cols->Clear();
@@ -308,9 +308,9 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
         EXPECT_GE((*uvs)[i].x, sheet.xMin());
         EXPECT_LE((*uvs)[i].x, sheet.xMax());
     }
-    TolkText::symbolStyle = TolkText::SymbolStyle::None;
+    TolkText::symbolStyle() = TolkText::SymbolStyle::None;
     TolkText::Update();
-    EXPECT_FALSE(TolkText::useSymbols);
+    EXPECT_FALSE(TolkText::useSymbols());
 }
 
 TEST_F(FontTest, AtlasesAndFontsCopyThroughTheirStoredFields)

@@ -54,10 +54,10 @@ bool FitsAt(UILabel* label, int32_t ps, zrt::String*& wrapped)
 {
     label->UpdateTolkText();
     const float defaultSize = float(label->bitmapFont()->defaultSize());
-    TolkText::fontScale = float(ps) / defaultSize * (float(label->fontSize()) / defaultSize);
+    TolkText::fontScale() = float(ps) / defaultSize * (float(label->fontSize()) / defaultSize);
     TolkText::Update(false);
     const bool fits = TolkText::WrapText(label->text(), wrapped, true);
-    TolkText::bitmapFont = nullptr;
+    TolkText::bitmapFont() = nullptr;
     return fits;
 }
 
@@ -233,7 +233,7 @@ TEST_F(LabelTest, CaretAndCharacterQueriesFollowThePrintedText)
         SCOPED_TRACE(c.from);
         EXPECT_EQ(label->GetCharacterIndex(c.from, c.key), c.expected);
     }
-    EXPECT_EQ(TolkText::bitmapFont, nullptr);
+    EXPECT_EQ(TolkText::bitmapFont(), nullptr);
 
     // Without a font every query answers its neutral value.
     UILabel* bare = GameObject::New("Bare")->AddComponent<UILabel>();
@@ -406,7 +406,7 @@ TEST_F(LabelTest, OlderLabelDataBecomesTheOverflowRuleAndSizeThatFitIt)
         EXPECT_EQ(label->mMaxLineWidth, 0);
         EXPECT_EQ(label->mMaxLineHeight, 0);
         EXPECT_FALSE(label->mShrinkToFit);
-        EXPECT_EQ(TolkText::bitmapFont, nullptr);
+        EXPECT_EQ(TolkText::bitmapFont(), nullptr);
     }
 
     // Still older data: a float line width and a single-line flag, converted when it starts.
@@ -534,6 +534,6 @@ TEST_F(LabelTest, TheOverlayPlacesTheCaretAndSelectionAsTheTextIsPlaced)
     label->PrintOverlay(1, 3, caret, highlight, ZemraEngine::Color::white(), ZemraEngine::Color::white());
     ASSERT_EQ(highlight->verts->size, 4);
     EXPECT_LT((*highlight->verts)[0].x, 10.0f);
-    EXPECT_EQ(TolkText::bitmapFont, nullptr);
+    EXPECT_EQ(TolkText::bitmapFont(), nullptr);
 }
 } // namespace

@@ -109,7 +109,7 @@ protected:
         ToolkitTest::SetUp();
         Assets().clear();
         PlayerPrefs::DeleteKey(zrt::String::New("Language"));
-        Localization::loadFunction = &LoadTestAsset;
+        Localization::loadFunction() = &LoadTestAsset;
         GameObject* root = GameObject::New("UI Root");
         root->AddComponent<UIRoot>();
         GameObject* label = GameObject::New("Label");

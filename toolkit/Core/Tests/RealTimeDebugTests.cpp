@@ -67,7 +67,7 @@ TEST_F(RealTimeDebugTest, TheOverlayKeepsTheLast21LinesOnAnObjectThatSurvivesLoa
     GameObject* parent = GameObject::New("Panel \"main\"");
     GameObject* hovered = GameObject::New("Button");
     hovered->transform()->SetParent(parent->transform());
-    UICamera::hoveredObject = hovered;
+    UICamera::hoveredObject() = hovered;
     {
         LogCapture log;
         holder->GetComponent<TolkDebug>()->OnGUI();

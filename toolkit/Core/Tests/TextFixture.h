@@ -16,15 +16,15 @@ protected:
     {
         ToolkitTest::SetUp();
         m_Font = NewBitmapFont();
-        TolkText::bitmapFont = m_Font;
-        TolkText::fontSize = 16;
+        TolkText::bitmapFont() = m_Font;
+        TolkText::fontSize() = 16;
         TolkText::Update();
     }
     // Region in label units; settings changed by a test take effect through Update.
     static void Region(int32_t width, int32_t height = 1000000)
     {
-        TolkText::regionWidth = width;
-        TolkText::regionHeight = height;
+        TolkText::regionWidth() = width;
+        TolkText::regionHeight() = height;
         TolkText::Update();
     }
 

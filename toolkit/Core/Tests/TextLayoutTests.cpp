@@ -178,7 +178,7 @@ TEST_F(TextLayoutTest, GlyphWidthsCountKerningThinSpacesAndScale)
     EXPECT_EQ(TolkText::GetGlyphWidth(0x2009, 0), 5.0f);
     EXPECT_EQ(TolkText::GetGlyphWidth(0x2009, 'A'), 5.0f);
     EXPECT_EQ(TolkText::GetGlyphWidth(0x2603, 0), 0.0f) << "no glyph";
-    TolkText::fontScale = 0.5f;
+    TolkText::fontScale() = 0.5f;
     EXPECT_EQ(TolkText::GetGlyphWidth(u'你', 0), 8.0f);
 
     TolkText::GlyphInfo* glyph = TolkText::GetGlyph('V', 'A');
@@ -191,7 +191,7 @@ TEST_F(TextLayoutTest, GlyphWidthsCountKerningThinSpacesAndScale)
 
 TEST_F(TextLayoutTest, CalculatePrintedSizeMeasuresLinesBreaksAndWraps)
 {
-    TolkText::spacingX = 2.0f;
+    TolkText::spacingX() = 2.0f;
     TolkText::Update();
     struct Case
     {
@@ -210,11 +210,11 @@ TEST_F(TextLayoutTest, CalculatePrintedSizeMeasuresLinesBreaksAndWraps)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        TolkText::encoding = true;
+        TolkText::encoding() = true;
         Region(c.regionWidth);
         EXPECT_EQ(TolkText::CalculatePrintedSize(S(c.text)), c.size);
     }
-    TolkText::encoding = false;
+    TolkText::encoding() = false;
     TolkText::Update();
     EXPECT_EQ(TolkText::CalculatePrintedSize(S("[b]")), Vector2(34.0f, 16.0f))
         << "markup off: printed as text";
@@ -256,8 +256,8 @@ class WrapTextTest : public TextLayoutTest, public testing::WithParamInterface<W
 TEST_P(WrapTextTest, WrapsIntoTheRegion)
 {
     const WrapCase& c = GetParam();
-    TolkText::maxLines = c.maxLines;
-    TolkText::encoding = true;
+    TolkText::maxLines() = c.maxLines;
+    TolkText::encoding() = true;
     Region(c.regionWidth, 1000);
     zrt::String* wrapped = nullptr;
     EXPECT_EQ(TolkText::WrapText(S(c.text), wrapped, c.keepCharCount), c.fits);

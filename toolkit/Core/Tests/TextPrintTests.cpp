@@ -50,7 +50,7 @@ protected:
 
 TEST_F(TextPrintTest, TwoLettersGiveTwoQuadsInTheTint)
 {
-    TolkText::tint = Color(1.0f, 0.5f, 0.0f, 1.0f);
+    TolkText::tint() = Color(1.0f, 0.5f, 0.0f, 1.0f);
     Print("ab");
     ASSERT_EQ(m_Verts->size, 8);
     for (int32_t i = 0; i < 8; ++i)
@@ -68,7 +68,7 @@ TEST_F(TextPrintTest, TwoLettersGiveTwoQuadsInTheTint)
 
 TEST_F(TextPrintTest, StylesMultiplyAndShapeTheQuads)
 {
-    TolkText::encoding = true;
+    TolkText::encoding() = true;
     struct Case
     {
         const char* text;
@@ -115,7 +115,7 @@ TEST_F(TextPrintTest, StylesMultiplyAndShapeTheQuads)
 
 TEST_F(TextPrintTest, TheColourStackTintsAndPopsBack)
 {
-    TolkText::encoding = true;
+    TolkText::encoding() = true;
     const Color32 red(255, 0, 0, 255), green(0, 255, 0, 255), white(255, 255, 255, 255);
     Print("[ff0000]a[00ff00]b[-]c[-]d[-]e");
     ASSERT_EQ(m_Verts->size, 20);
@@ -124,31 +124,31 @@ TEST_F(TextPrintTest, TheColourStackTintsAndPopsBack)
         EXPECT_TRUE(SameColor(QuadColor(q), expected[q])) << q;
 
     // The alpha tag and the tint's alpha; ignore-colour keeps the tag colour but the tint's alpha.
-    TolkText::tint = Color(0.0f, 0.0f, 1.0f, 0.5f);
+    TolkText::tint() = Color(0.0f, 0.0f, 1.0f, 0.5f);
     Print("[80]a[ff0000]b[c]c");
     EXPECT_EQ(QuadColor(0).a, 64);
     EXPECT_TRUE(SameColor(QuadColor(1), Color32(0, 0, 0, 64)));
     EXPECT_TRUE(SameColor(QuadColor(2), Color32(255, 0, 0, 64)));
 
     // Markup switched off prints the tags as text.
-    TolkText::encoding = false;
-    TolkText::tint = Color::white();
+    TolkText::encoding() = false;
+    TolkText::tint() = Color::white();
     Print("[b]");
     EXPECT_EQ(m_Verts->size, 12);
 }
 
 TEST_F(TextPrintTest, GradientsAndPackedSheetsColourByGlyph)
 {
-    TolkText::gradient = true;
-    TolkText::gradientTop = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    TolkText::gradientBottom = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    TolkText::gradient() = true;
+    TolkText::gradientTop() = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    TolkText::gradientBottom() = Color(0.0f, 0.0f, 0.0f, 1.0f);
     Print("a");
     // Bottom at -14 of 16: 2 / 16 of the way up; top at -2: 14 / 16.
     EXPECT_EQ((*m_Cols)[0].r, Color32(Color(0.125f, 0.125f, 0.125f, 1.0f)).r);
     EXPECT_EQ((*m_Cols)[1].r, Color32(Color(0.875f, 0.875f, 0.875f, 1.0f)).r);
     EXPECT_TRUE(SameColor((*m_Cols)[0], (*m_Cols)[3]));
 
-    TolkText::gradient = false;
+    TolkText::gradient() = false;
     m_Font->bmFont()->GetGlyph('a')->channel = 4;
     Print("a");
     EXPECT_TRUE(SameColor(QuadColor(0), Color32(Color(1.0f, 0.49f, 0.49f, 0.49f))));
@@ -166,7 +166,7 @@ TEST_F(TextPrintTest, LinesBreakAtLineFeedsAndAtTheRegionEdge)
     // A character wider than the region on an empty line stops the print, keeping what came
     // before; the next print starts with a clean colour stack.
     Region(12);
-    TolkText::encoding = true;
+    TolkText::encoding() = true;
     Print("[ff0000]a\n你b");
     EXPECT_EQ(m_Verts->size, 4);
     Region(1000);
@@ -196,15 +196,15 @@ TEST_F(TextPrintTest, AlignmentMovesEachLine)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        TolkText::alignment = c.alignment;
-        TolkText::rectWidth = c.rectWidth;
+        TolkText::alignment() = c.alignment;
+        TolkText::rectWidth() = c.rectWidth;
         Print(c.text);
         EXPECT_FLOAT_EQ(Left(0), c.firstLeft);
     }
 
     // Each line by its own width.
-    TolkText::alignment = Alignment::Right;
-    TolkText::rectWidth = 100;
+    TolkText::alignment() = Alignment::Right;
+    TolkText::rectWidth() = 100;
     Print("ab\ncdef");
     EXPECT_EQ(Left(0), 81.0f);
     EXPECT_EQ(Left(2), 61.0f);
@@ -212,8 +212,8 @@ TEST_F(TextPrintTest, AlignmentMovesEachLine)
 
 TEST_F(TextPrintTest, JustifiedLinesSpreadToTheRectangleEdge)
 {
-    TolkText::alignment = TolkText::Alignment::Justified;
-    TolkText::rectWidth = 100;
+    TolkText::alignment() = TolkText::Alignment::Justified;
+    TolkText::rectWidth() = 100;
     Print("abcdefg"); // 70 printed, scale 100 / 70
     ASSERT_EQ(m_Verts->size, 28);
     EXPECT_EQ(Left(0), 1.0f) << "the first quad stays";
@@ -280,17 +280,17 @@ TEST_F(TextPrintTest, TheCaretAndSelectionCoverTheRange)
     // Tags take no room; a centred line carries its caret along.
     caret->Clear();
     highlight->Clear();
-    TolkText::encoding = true;
+    TolkText::encoding() = true;
     TolkText::PrintCaretAndSelection(S("[b]ab[/b]c"), 3, 5, caret, highlight);
     ASSERT_EQ(highlight->size, 4);
     EXPECT_EQ((*highlight)[0].x, 0.0f);
     EXPECT_EQ((*highlight)[2].x, 20.0f);
-    TolkText::alignment = TolkText::Alignment::Center;
-    TolkText::rectWidth = 100;
+    TolkText::alignment() = TolkText::Alignment::Center;
+    TolkText::rectWidth() = 100;
     caret->Clear();
     TolkText::PrintCaretAndSelection(S("abcd"), 0, 0, caret, nullptr);
     EXPECT_EQ((*caret)[0].x, -1.0f + 30.0f);
-    TolkText::alignment = TolkText::Alignment::Left;
+    TolkText::alignment() = TolkText::Alignment::Left;
 
     // The caret after the last character, with no highlight list.
     caret->Clear();

@@ -35,8 +35,8 @@ void SaveLanguage(const std::string& language)
 // The bytes of the asset, through the hook when there is one; null when there is none.
 zrt::Array<uint8_t>* LoadAsset(const std::string& path)
 {
-    if (Localization::loadFunction != nullptr)
-        return Localization::loadFunction(path);
+    if (const Localization::LoadFunction load = Localization::loadFunction())
+        return load(path);
     auto* asset = ZemraEngine::Resources::Load<ZemraEngine::TextAsset>(zrt::String::New(path));
     return ZemraEngine::Object::Alive(asset) ? asset->bytes() : nullptr;
 }
@@ -110,7 +110,10 @@ bool FillPlaceholders(const std::string& format, const std::vector<std::string>&
 }
 } // namespace
 
-Localization::LoadFunction Localization::loadFunction = nullptr;
+Localization::LoadFunction& Localization::loadFunction()
+{
+    return GetToolkitCoreState("Localization::loadFunction").localization.loadFunction;
+}
 
 const Localization::TableDictionary& Localization::dictionary()
 {

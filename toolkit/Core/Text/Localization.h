@@ -33,8 +33,9 @@ public:
     // The bytes of the asset at `path`, or null when there is none.
     using LoadFunction = zrt::Array<uint8_t>* (*)(const std::string& path);
 
-    // Supplies the assets' bytes in place of the engine's resources when set.
-    static LoadFunction loadFunction;
+    // Supplies the assets' bytes in place of the engine's resources when set (the running
+    // toolkit's; empty at each start).
+    static LoadFunction& loadFunction();
 
     // The table: per key, one text per language column (the header under "KEY"). Setting it
     // (null: none) marks the localization as set.

@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "toolkit/Core/Text/BMFont.h"
 #include "toolkit/Core/Text/UIFont.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Tools/TolkStrings.h"
 
@@ -12,35 +13,6 @@ using ZemraEngine::Color;
 using ZemraEngine::Mathf;
 using ZemraEngine::Object;
 using ZemraEngine::Vector2;
-
-UIFont* TolkText::bitmapFont = nullptr;
-ZemraEngine::Font* TolkText::dynamicFont = nullptr;
-TolkText::GlyphInfo TolkText::glyph;
-int32_t TolkText::fontSize = 16;
-float TolkText::fontScale = 1.0f;
-float TolkText::pixelDensity = 1.0f;
-ZemraEngine::FontStyle TolkText::fontStyle = ZemraEngine::FontStyle::Normal;
-TolkText::Alignment TolkText::alignment = TolkText::Alignment::Left;
-Color TolkText::tint = Color(1.0f, 1.0f, 1.0f, 1.0f);
-int32_t TolkText::rectWidth = 1000000;
-int32_t TolkText::rectHeight = 1000000;
-int32_t TolkText::regionWidth = 1000000;
-int32_t TolkText::regionHeight = 1000000;
-int32_t TolkText::maxLines = 0;
-bool TolkText::gradient = false;
-Color TolkText::gradientBottom = Color(1.0f, 1.0f, 1.0f, 1.0f);
-Color TolkText::gradientTop = Color(1.0f, 1.0f, 1.0f, 1.0f);
-bool TolkText::encoding = false;
-float TolkText::spacingX = 0.0f;
-float TolkText::spacingY = 0.0f;
-bool TolkText::premultiply = false;
-TolkText::SymbolStyle TolkText::symbolStyle = TolkText::SymbolStyle::None;
-
-int32_t TolkText::finalSize = 0;
-float TolkText::finalSpacingX = 0.0f;
-float TolkText::finalLineHeight = 0.0f;
-float TolkText::baseline = 0.0f;
-bool TolkText::useSymbols = false;
 
 const Color TolkText::mInvisible = Color(0.0f, 0.0f, 0.0f, 0.0f);
 ZRT_BEGIN_ENUM(TolkText::Alignment, zrt::kGameAssemblyName, "TolkText")
@@ -57,12 +29,6 @@ ZRT_BEGIN_ENUM(TolkText::SymbolStyle, zrt::kGameAssemblyName, "TolkText")
     ZRT_ENUM_VALUE(Colored);
 ZRT_END_ENUM()
 
-BetterList<Color>* TolkText::mColors = nullptr;
-float TolkText::mAlpha = 1.0f;
-ZemraEngine::CharacterInfo TolkText::mTempChar;
-BetterList<float>* TolkText::mSizes = nullptr;
-ZemraEngine::Color32 TolkText::s_c0;
-ZemraEngine::Color32 TolkText::s_c1;
 const float TolkText::mBoldOffset[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
 
 namespace
@@ -115,171 +81,187 @@ bool AllHex(const zrt::String* text, int32_t at, int32_t count)
 }
 } // namespace
 
+TolkText::ClassFields& TolkText::Fields()
+{
+    return GetToolkitCoreState("TolkText's fields").objects->textFields;
+}
+
+// The public fields, each by its name.
+#define ZEMRA_TOLKTEXT_FIELD(name) ZEMRA_TOOLKIT_CLASS_FIELD(TolkText, objects->textFields, name)
+ZEMRA_TOLKTEXT_FIELD(bitmapFont)
+ZEMRA_TOLKTEXT_FIELD(dynamicFont)
+ZEMRA_TOLKTEXT_FIELD(glyph)
+ZEMRA_TOLKTEXT_FIELD(fontSize)
+ZEMRA_TOLKTEXT_FIELD(fontScale)
+ZEMRA_TOLKTEXT_FIELD(pixelDensity)
+ZEMRA_TOLKTEXT_FIELD(fontStyle)
+ZEMRA_TOLKTEXT_FIELD(alignment)
+ZEMRA_TOLKTEXT_FIELD(tint)
+ZEMRA_TOLKTEXT_FIELD(rectWidth)
+ZEMRA_TOLKTEXT_FIELD(rectHeight)
+ZEMRA_TOLKTEXT_FIELD(regionWidth)
+ZEMRA_TOLKTEXT_FIELD(regionHeight)
+ZEMRA_TOLKTEXT_FIELD(maxLines)
+ZEMRA_TOLKTEXT_FIELD(gradient)
+ZEMRA_TOLKTEXT_FIELD(gradientBottom)
+ZEMRA_TOLKTEXT_FIELD(gradientTop)
+ZEMRA_TOLKTEXT_FIELD(encoding)
+ZEMRA_TOLKTEXT_FIELD(spacingX)
+ZEMRA_TOLKTEXT_FIELD(spacingY)
+ZEMRA_TOLKTEXT_FIELD(premultiply)
+ZEMRA_TOLKTEXT_FIELD(symbolStyle)
+ZEMRA_TOLKTEXT_FIELD(finalSize)
+ZEMRA_TOLKTEXT_FIELD(finalSpacingX)
+ZEMRA_TOLKTEXT_FIELD(finalLineHeight)
+ZEMRA_TOLKTEXT_FIELD(baseline)
+ZEMRA_TOLKTEXT_FIELD(useSymbols)
+#undef ZEMRA_TOLKTEXT_FIELD
+
 BetterList<Color>* TolkText::Colors()
 {
-    if (mColors == nullptr)
-        mColors = BetterList<Color>::New();
-    return mColors;
+    ClassFields& f = Fields();
+    if (f.mColors == nullptr)
+        f.mColors = BetterList<Color>::New();
+    return f.mColors;
 }
 
 BetterList<float>* TolkText::Sizes()
 {
-    if (mSizes == nullptr)
-        mSizes = BetterList<float>::New();
-    return mSizes;
-}
-
-void TolkText::ResetClassState()
-{
-    bitmapFont = nullptr;
-    dynamicFont = nullptr;
-    glyph = GlyphInfo();
-    fontSize = 16;
-    fontScale = 1.0f;
-    pixelDensity = 1.0f;
-    fontStyle = ZemraEngine::FontStyle::Normal;
-    alignment = Alignment::Left;
-    tint = Color::white();
-    rectWidth = rectHeight = regionWidth = regionHeight = 1000000;
-    maxLines = 0;
-    gradient = false;
-    gradientBottom = gradientTop = Color::white();
-    encoding = false;
-    spacingX = spacingY = 0.0f;
-    premultiply = false;
-    symbolStyle = SymbolStyle::None;
-    finalSize = 0;
-    finalSpacingX = finalLineHeight = baseline = 0.0f;
-    useSymbols = false;
-    mColors = nullptr;
-    mAlpha = 1.0f;
-    mTempChar = ZemraEngine::CharacterInfo();
-    mSizes = nullptr;
+    ClassFields& f = Fields();
+    if (f.mSizes == nullptr)
+        f.mSizes = BetterList<float>::New();
+    return f.mSizes;
 }
 
 void TolkText::Update(bool request)
 {
-    finalSize = Mathf::RoundToInt(float(fontSize) / pixelDensity);
-    finalSpacingX = spacingX * fontScale;
-    finalLineHeight = (float(fontSize) + spacingY) * fontScale;
-    useSymbols =
-        Object::Alive(bitmapFont) && bitmapFont->hasSymbols() && encoding && symbolStyle != SymbolStyle::None;
+    ClassFields& f = Fields();
+    f.finalSize = Mathf::RoundToInt(float(f.fontSize) / f.pixelDensity);
+    f.finalSpacingX = f.spacingX * f.fontScale;
+    f.finalLineHeight = (float(f.fontSize) + f.spacingY) * f.fontScale;
+    f.useSymbols = Object::Alive(f.bitmapFont) && f.bitmapFont->hasSymbols() && f.encoding &&
+                   f.symbolStyle != SymbolStyle::None;
 
-    if (!Object::Alive(dynamicFont) || !request)
+    if (!Object::Alive(f.dynamicFont) || !request)
         return;
-    dynamicFont->RequestCharactersInTexture(zrt::String::New(")_-"), finalSize, fontStyle);
-    if (!dynamicFont->GetCharacterInfo(u')', mTempChar, finalSize, fontStyle) ||
-        mTempChar.vert.height() == 0.0f)
+    f.dynamicFont->RequestCharactersInTexture(zrt::String::New(")_-"), f.finalSize, f.fontStyle);
+    if (!f.dynamicFont->GetCharacterInfo(u')', f.mTempChar, f.finalSize, f.fontStyle) ||
+        f.mTempChar.vert.height() == 0.0f)
     {
-        dynamicFont->RequestCharactersInTexture(zrt::String::New("A"), finalSize, fontStyle);
-        if (!dynamicFont->GetCharacterInfo(u'A', mTempChar, finalSize, fontStyle))
+        f.dynamicFont->RequestCharactersInTexture(zrt::String::New("A"), f.finalSize, f.fontStyle);
+        if (!f.dynamicFont->GetCharacterInfo(u'A', f.mTempChar, f.finalSize, f.fontStyle))
         {
-            baseline = 0.0f;
+            f.baseline = 0.0f;
             return;
         }
     }
-    const float yMax = mTempChar.vert.yMax();
-    const float yMin = mTempChar.vert.yMin();
-    baseline = float(Mathf::RoundToInt(yMax + (float(finalSize) - yMax + yMin) * 0.5f));
+    const float yMax = f.mTempChar.vert.yMax();
+    const float yMin = f.mTempChar.vert.yMin();
+    f.baseline = float(Mathf::RoundToInt(yMax + (float(f.finalSize) - yMax + yMin) * 0.5f));
 }
 
 void TolkText::Prepare(zrt::String* text)
 {
-    if (Object::Alive(dynamicFont))
-        dynamicFont->RequestCharactersInTexture(text, finalSize, fontStyle);
+    ClassFields& f = Fields();
+    if (Object::Alive(f.dynamicFont))
+        f.dynamicFont->RequestCharactersInTexture(text, f.finalSize, f.fontStyle);
 }
 
 // ---- Glyphs ----
 
 BMSymbol* TolkText::GetSymbol(zrt::String* text, int32_t index, int32_t textLength)
 {
-    return Object::Alive(bitmapFont) ? bitmapFont->MatchSymbol(text, index, textLength) : nullptr;
+    ClassFields& f = Fields();
+    return Object::Alive(f.bitmapFont) ? f.bitmapFont->MatchSymbol(text, index, textLength) : nullptr;
 }
 
 float TolkText::GetGlyphWidth(int32_t ch, int32_t prev)
 {
-    if (Object::Alive(bitmapFont))
+    ClassFields& f = Fields();
+    if (Object::Alive(f.bitmapFont))
     {
         const bool thinSpace = ch == kThinSpace;
-        BMFont* font = bitmapFont->bmFont();
+        BMFont* font = f.bitmapFont->bmFont();
         BMGlyph* bmg = font != nullptr ? font->GetGlyph(thinSpace ? ' ' : ch) : nullptr;
         if (bmg == nullptr)
             return 0.0f;
         int32_t advance = bmg->advance;
         if (thinSpace)
             advance >>= 1;
-        return fontScale * float(prev != 0 ? advance + bmg->GetKerning(prev) : advance);
+        return f.fontScale * float(prev != 0 ? advance + bmg->GetKerning(prev) : advance);
     }
-    if (Object::Alive(dynamicFont))
+    if (Object::Alive(f.dynamicFont))
     {
-        if (dynamicFont->GetCharacterInfo(char16_t(ch), mTempChar, finalSize, fontStyle))
-            return mTempChar.width * fontScale * pixelDensity;
+        if (f.dynamicFont->GetCharacterInfo(char16_t(ch), f.mTempChar, f.finalSize, f.fontStyle))
+            return f.mTempChar.width * f.fontScale * f.pixelDensity;
     }
     return 0.0f;
 }
 
 TolkText::GlyphInfo* TolkText::GetGlyph(int32_t ch, int32_t prev)
 {
-    if (Object::Alive(bitmapFont))
+    ClassFields& f = Fields();
+    if (Object::Alive(f.bitmapFont))
     {
         const bool thinSpace = ch == kThinSpace;
-        BMFont* font = bitmapFont->bmFont();
+        BMFont* font = f.bitmapFont->bmFont();
         BMGlyph* bmg = font != nullptr ? font->GetGlyph(thinSpace ? ' ' : ch) : nullptr;
         if (bmg == nullptr)
             return nullptr;
         const int32_t kern = prev != 0 ? bmg->GetKerning(prev) : 0;
-        glyph.v0.x = float(bmg->offsetX + kern);
-        glyph.v1.y = float(-bmg->offsetY);
-        glyph.v1.x = glyph.v0.x + float(bmg->width);
-        glyph.v0.y = glyph.v1.y - float(bmg->height);
-        glyph.u0 = Vector2(float(bmg->x), float(bmg->y + bmg->height));
-        glyph.u1 = Vector2(float(bmg->x + bmg->width), float(bmg->y));
+        f.glyph.v0.x = float(bmg->offsetX + kern);
+        f.glyph.v1.y = float(-bmg->offsetY);
+        f.glyph.v1.x = f.glyph.v0.x + float(bmg->width);
+        f.glyph.v0.y = f.glyph.v1.y - float(bmg->height);
+        f.glyph.u0 = Vector2(float(bmg->x), float(bmg->y + bmg->height));
+        f.glyph.u1 = Vector2(float(bmg->x + bmg->width), float(bmg->y));
         int32_t advance = bmg->advance;
         if (thinSpace)
             advance >>= 1;
-        glyph.advance = float(kern + advance);
-        glyph.channel = bmg->channel;
-        glyph.rotatedUVs = false;
-        if (fontScale != 1.0f)
+        f.glyph.advance = float(kern + advance);
+        f.glyph.channel = bmg->channel;
+        f.glyph.rotatedUVs = false;
+        if (f.fontScale != 1.0f)
         {
-            glyph.v0 = glyph.v0 * fontScale;
-            glyph.v1 = glyph.v1 * fontScale;
-            glyph.advance *= fontScale;
+            f.glyph.v0 = f.glyph.v0 * f.fontScale;
+            f.glyph.v1 = f.glyph.v1 * f.fontScale;
+            f.glyph.advance *= f.fontScale;
         }
-        return &glyph;
+        return &f.glyph;
     }
-    if (Object::Alive(dynamicFont))
+    if (Object::Alive(f.dynamicFont))
     {
-        if (!dynamicFont->GetCharacterInfo(char16_t(ch), mTempChar, finalSize, fontStyle))
+        if (!f.dynamicFont->GetCharacterInfo(char16_t(ch), f.mTempChar, f.finalSize, f.fontStyle))
             return nullptr;
-        const ZemraEngine::Rect& vert = mTempChar.vert;
-        const ZemraEngine::Rect& uv = mTempChar.uv;
-        glyph.v0.x = vert.xMin();
-        glyph.v1.x = glyph.v0.x + vert.width();
-        glyph.v0.y = vert.yMax() - baseline;
-        glyph.v1.y = glyph.v0.y - vert.height();
-        glyph.u0 = Vector2(uv.xMin(), uv.yMin());
-        glyph.u1 = Vector2(uv.xMax(), uv.yMax());
-        glyph.advance = mTempChar.width;
-        glyph.channel = 0;
-        glyph.rotatedUVs = mTempChar.flipped;
-        glyph.v0 = Vector2(float(Mathf::RoundToInt(glyph.v0.x)), float(Mathf::RoundToInt(glyph.v0.y)));
-        glyph.v1 = Vector2(float(Mathf::RoundToInt(glyph.v1.x)), float(Mathf::RoundToInt(glyph.v1.y)));
-        const float scale = fontScale * pixelDensity;
+        const ZemraEngine::Rect& vert = f.mTempChar.vert;
+        const ZemraEngine::Rect& uv = f.mTempChar.uv;
+        f.glyph.v0.x = vert.xMin();
+        f.glyph.v1.x = f.glyph.v0.x + vert.width();
+        f.glyph.v0.y = vert.yMax() - f.baseline;
+        f.glyph.v1.y = f.glyph.v0.y - vert.height();
+        f.glyph.u0 = Vector2(uv.xMin(), uv.yMin());
+        f.glyph.u1 = Vector2(uv.xMax(), uv.yMax());
+        f.glyph.advance = f.mTempChar.width;
+        f.glyph.channel = 0;
+        f.glyph.rotatedUVs = f.mTempChar.flipped;
+        f.glyph.v0 = Vector2(float(Mathf::RoundToInt(f.glyph.v0.x)), float(Mathf::RoundToInt(f.glyph.v0.y)));
+        f.glyph.v1 = Vector2(float(Mathf::RoundToInt(f.glyph.v1.x)), float(Mathf::RoundToInt(f.glyph.v1.y)));
+        const float scale = f.fontScale * f.pixelDensity;
         if (scale != 1.0f)
         {
-            glyph.v0 = glyph.v0 * scale;
-            glyph.v1 = glyph.v1 * scale;
-            glyph.advance *= scale;
+            f.glyph.v0 = f.glyph.v0 * scale;
+            f.glyph.v1 = f.glyph.v1 * scale;
+            f.glyph.advance *= scale;
         }
-        return &glyph;
+        return &f.glyph;
     }
     return nullptr;
 }
 
 bool TolkText::SkipTag(zrt::String* text, int32_t& i)
 {
-    if (!encoding)
+    ClassFields& f = Fields();
+    if (!f.encoding)
         return false;
     int32_t after = i;
     if (!ParseSymbol(text, after))
@@ -290,10 +272,11 @@ bool TolkText::SkipTag(zrt::String* text, int32_t& i)
 
 bool TolkText::MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width, BMSymbol*& symbol)
 {
-    symbol = useSymbols ? GetSymbol(text, i, text->Length()) : nullptr;
+    ClassFields& f = Fields();
+    symbol = f.useSymbols ? GetSymbol(text, i, text->Length()) : nullptr;
     if (symbol != nullptr)
     {
-        width = float(symbol->advance()) * fontScale;
+        width = float(symbol->advance()) * f.fontScale;
         return true;
     }
     width = GetGlyphWidth(text->Chars()[i], prev);
@@ -398,6 +381,7 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
 std::optional<bool> TolkText::ParseShortTag(zrt::String* text, int32_t& index, BetterList<Color>* colors,
                                             TagStyle& style)
 {
+    ClassFields& f = Fields();
     const int32_t length = text->Length();
     const uint16_t* chars = text->Chars();
     if (chars[index + 2] == ']')
@@ -430,7 +414,7 @@ std::optional<bool> TolkText::ParseShortTag(zrt::String* text, int32_t& index, B
         }
         if (IsHex(char16_t(chars[index + 1])) && IsHex(char16_t(chars[index + 2])))
         {
-            mAlpha = float(HexPair(text, index + 1)) / 255.0f;
+            f.mAlpha = float(HexPair(text, index + 1)) / 255.0f;
             index += 4;
             return true;
         }
@@ -567,9 +551,10 @@ void TolkText::ReplaceSpaceWithNewline(std::u16string& s)
 
 ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
 {
+    ClassFields& f = Fields();
     if (TolkStrings::IsNullOrEmpty(text))
         return Vector2(0.0f, 0.0f);
-    if (encoding)
+    if (f.encoding)
         text = StripSymbols(text);
     Prepare(text);
 
@@ -583,7 +568,7 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
         {
             maxX = std::max(maxX, x);
             x = 0.0f;
-            y += finalLineHeight;
+            y += f.finalLineHeight;
             continue;
         }
         if (ch < ' ')
@@ -593,7 +578,7 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
         BMSymbol* symbol;
         if (!MeasureCharacter(text, i, prev, w, symbol))
             continue;
-        w += finalSpacingX;
+        w += f.finalSpacingX;
         if (symbol != nullptr)
         {
             i += symbol->length() - 1;
@@ -602,22 +587,23 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
         else
             prev = ch;
 
-        if (Mathf::RoundToInt(x + w) > regionWidth)
+        if (Mathf::RoundToInt(x + w) > f.regionWidth)
         {
             if (x > maxX)
-                maxX = x - finalSpacingX;
+                maxX = x - f.finalSpacingX;
             x = w;
-            y += finalLineHeight;
+            y += f.finalLineHeight;
         }
         else
             x += w;
     }
-    return Vector2(x > maxX ? x - finalSpacingX : maxX, y + finalLineHeight);
+    return Vector2(x > maxX ? x - f.finalSpacingX : maxX, y + f.finalLineHeight);
 }
 
 int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
 {
-    if (TolkStrings::IsNullOrEmpty(text) || regionWidth < 1)
+    ClassFields& f = Fields();
+    if (TolkStrings::IsNullOrEmpty(text) || f.regionWidth < 1)
         return 0;
     Prepare(text);
 
@@ -630,7 +616,7 @@ int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
     {
         float w;
         BMSymbol* symbol;
-        sizes->Add(MeasureCharacter(text, i, prev, w, symbol) ? w + finalSpacingX : 0.0f);
+        sizes->Add(MeasureCharacter(text, i, prev, w, symbol) ? w + f.finalSpacingX : 0.0f);
         if (symbol != nullptr)
         {
             for (int32_t b = 1; b < symbol->length(); ++b)
@@ -642,7 +628,7 @@ int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
             prev = text->Chars()[i];
     }
 
-    float remaining = float(regionWidth);
+    float remaining = float(f.regionWidth);
     int32_t n = sizes->size;
     while (n > 0 && remaining > 0.0f)
         remaining -= (*sizes)[--n];
@@ -666,8 +652,10 @@ struct TolkText::LineWrap
     bool keepCharCount;
     int32_t lineLimit;
     std::u16string out;
-    // Room left on the line, and where its pending (unwritten) part starts.
-    float remaining = float(regionWidth);
+    // The region's width, the room left on the line, and where its pending (unwritten) part
+    // starts.
+    float width = 0.0f;
+    float remaining = 0.0f;
     int32_t start = 0, offset = 0, lineCount = 1, prev = 0;
     bool lineIsEmpty = true, fits = true, eastern = false, stoppedInLine = false;
 
@@ -702,7 +690,7 @@ struct TolkText::LineWrap
             AppendRange(out, text, start, offset + 1);
         else
             out.push_back(u'\n');
-        remaining = float(regionWidth);
+        remaining = width;
         lineIsEmpty = true;
         ++lineCount;
         start = offset + 1;
@@ -719,7 +707,7 @@ struct TolkText::LineWrap
             offset = start - 1;
             BreakLine();
             ++lineCount;
-            remaining = float(regionWidth);
+            remaining = width;
             lineIsEmpty = true;
             prev = 0;
             return Step::Retry;
@@ -741,12 +729,12 @@ struct TolkText::LineWrap
         if (space)
         {
             start = offset + 1;
-            remaining = float(regionWidth);
+            remaining = width;
         }
         else
         {
             start = offset;
-            remaining = float(regionWidth) - glyphWidth;
+            remaining = width - glyphWidth;
         }
         return Step::Next;
     }
@@ -754,15 +742,17 @@ struct TolkText::LineWrap
 
 bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCharCount)
 {
-    if (regionWidth < 1 || regionHeight < 1 || finalLineHeight < 1.0f)
+    ClassFields& f = Fields();
+    if (f.regionWidth < 1 || f.regionHeight < 1 || f.finalLineHeight < 1.0f)
     {
         finalText = zrt::String::Empty();
         return false;
     }
-    const float height =
-        maxLines > 0 ? std::min(float(regionHeight), finalLineHeight * float(maxLines)) : float(regionHeight);
+    const float height = f.maxLines > 0
+                             ? std::min(float(f.regionHeight), f.finalLineHeight * float(f.maxLines))
+                             : float(f.regionHeight);
     const int32_t lineLimit = Mathf::FloorToInt(
-        std::min(float(maxLines > 0 ? maxLines : 1000000), height / finalLineHeight) + 0.01f);
+        std::min(float(f.maxLines > 0 ? f.maxLines : 1000000), height / f.finalLineHeight) + 0.01f);
     if (lineLimit == 0)
     {
         finalText = zrt::String::Empty();
@@ -776,6 +766,8 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
     w.text = text;
     w.keepCharCount = keepCharCount;
     w.lineLimit = lineLimit;
+    w.width = float(f.regionWidth);
+    w.remaining = w.width;
     const int32_t textLength = text->Length();
     for (; w.offset < textLength; ++w.offset)
     {
@@ -796,7 +788,7 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
         BMSymbol* symbol;
         if (!MeasureCharacter(text, w.offset, w.prev, glyphWidth, symbol))
             continue;
-        glyphWidth += finalSpacingX;
+        glyphWidth += f.finalSpacingX;
         w.remaining -= glyphWidth;
 
         // A western word ends at a space: it joins the line with the space, which is left out
@@ -830,5 +822,5 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
     if (!w.stoppedInLine)
         AppendRange(w.out, text, w.start, w.offset);
     finalText = ToScriptString(w.out);
-    return w.fits && (w.offset == textLength || w.lineCount <= std::min(maxLines, lineLimit));
+    return w.fits && (w.offset == textLength || w.lineCount <= std::min(f.maxLines, lineLimit));
 }

@@ -11,7 +11,7 @@
 //
 // Coordinates are label units, x to the right from the line start, y up from the top of the
 // first line (lines have negative y). Quads are bottom-left, top-left, top-right,
-// bottom-right. Main thread only; the state is static and unguarded.
+// bottom-right. Main thread only; the state is the running toolkit's and unguarded.
 //
 // Markup (with `encoding`): [-] pops a colour; [b] [i] [u] [s] [c] and [/b] [/i] [/u] [/s]
 // [/c] switch bold, italic, underline, strike-through and ignore-colour; [AA] sets the alpha;
@@ -67,46 +67,92 @@ public:
         bool rotatedUVs = false;
     };
 
-    // ---- Settings (the label sets them before each use) ----
-    // The end of the label's font's replacement chain; null for a dynamic font.
-    static UIFont* bitmapFont;
-    static ZemraEngine::Font* dynamicFont;
-    // Filled and returned by GetGlyph; overwritten by every call.
-    static GlyphInfo glyph;
-    // Pixels.
-    static int32_t fontSize;
-    // Font pixels to label units.
-    static float fontScale;
-    // Label units per screen pixel: a dynamic font renders at fontSize / pixelDensity.
-    static float pixelDensity;
-    static ZemraEngine::FontStyle fontStyle;
-    static Alignment alignment;
-    static ZemraEngine::Color tint;
-    // The label's rectangle (the alignment reference).
-    static int32_t rectWidth;
-    static int32_t rectHeight;
-    // The area the text must fit (wrapping and measuring).
-    static int32_t regionWidth;
-    static int32_t regionHeight;
-    // 0: no limit.
-    static int32_t maxLines;
-    static bool gradient;
-    static ZemraEngine::Color gradientBottom;
-    static ZemraEngine::Color gradientTop;
-    // The text carries markup.
-    static bool encoding;
-    // Font pixels between characters and between lines.
-    static float spacingX;
-    static float spacingY;
-    static bool premultiply;
-    static SymbolStyle symbolStyle;
+    // The class-wide fields: one set per run of the toolkit, kept in its running state
+    // (ToolkitCoreState.h), made by its start-up and ended by its clean-up. The public ones have
+    // an accessor of their name below; a use outside a run ends the process with a message.
+    struct ClassFields
+    {
+        // ---- Settings (the label sets them before each use) ----
+        // The end of the label's font's replacement chain; null for a dynamic font.
+        UIFont* bitmapFont = nullptr;
+        ZemraEngine::Font* dynamicFont = nullptr;
+        // Filled and returned by GetGlyph; overwritten by every call.
+        GlyphInfo glyph;
+        // Pixels.
+        int32_t fontSize = 16;
+        // Font pixels to label units.
+        float fontScale = 1.0f;
+        // Label units per screen pixel: a dynamic font renders at fontSize / pixelDensity.
+        float pixelDensity = 1.0f;
+        ZemraEngine::FontStyle fontStyle = ZemraEngine::FontStyle::Normal;
+        Alignment alignment = Alignment::Left;
+        ZemraEngine::Color tint = ZemraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        // The label's rectangle (the alignment reference).
+        int32_t rectWidth = 1000000;
+        int32_t rectHeight = 1000000;
+        // The area the text must fit (wrapping and measuring).
+        int32_t regionWidth = 1000000;
+        int32_t regionHeight = 1000000;
+        // 0: no limit.
+        int32_t maxLines = 0;
+        bool gradient = false;
+        ZemraEngine::Color gradientBottom = ZemraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        ZemraEngine::Color gradientTop = ZemraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        // The text carries markup.
+        bool encoding = false;
+        // Font pixels between characters and between lines.
+        float spacingX = 0.0f;
+        float spacingY = 0.0f;
+        bool premultiply = false;
+        SymbolStyle symbolStyle = SymbolStyle::None;
 
-    // ---- Derived by Update ----
-    static int32_t finalSize;
-    static float finalSpacingX;
-    static float finalLineHeight;
-    static float baseline;
-    static bool useSymbols;
+        // ---- Derived by Update ----
+        int32_t finalSize = 0;
+        float finalSpacingX = 0.0f;
+        float finalLineHeight = 0.0f;
+        float baseline = 0.0f;
+        bool useSymbols = false;
+
+        // ---- TolkText's own working state ----
+        // The colour stack of a print and the character sizes of a fit, kept for reuse (empty
+        // between calls).
+        BetterList<ZemraEngine::Color>* mColors = nullptr;
+        BetterList<float>* mSizes = nullptr;
+        // The alpha an [AA] tag set.
+        float mAlpha = 1.0f;
+        // A dynamic font's answer for the last character asked.
+        ZemraEngine::CharacterInfo mTempChar;
+        // A gradient quad's bottom and top colours.
+        ZemraEngine::Color32 s_c0;
+        ZemraEngine::Color32 s_c1;
+    };
+    static UIFont*& bitmapFont();
+    static ZemraEngine::Font*& dynamicFont();
+    static GlyphInfo& glyph();
+    static int32_t& fontSize();
+    static float& fontScale();
+    static float& pixelDensity();
+    static ZemraEngine::FontStyle& fontStyle();
+    static Alignment& alignment();
+    static ZemraEngine::Color& tint();
+    static int32_t& rectWidth();
+    static int32_t& rectHeight();
+    static int32_t& regionWidth();
+    static int32_t& regionHeight();
+    static int32_t& maxLines();
+    static bool& gradient();
+    static ZemraEngine::Color& gradientBottom();
+    static ZemraEngine::Color& gradientTop();
+    static bool& encoding();
+    static float& spacingX();
+    static float& spacingY();
+    static bool& premultiply();
+    static SymbolStyle& symbolStyle();
+    static int32_t& finalSize();
+    static float& finalSpacingX();
+    static float& finalLineHeight();
+    static float& baseline();
+    static bool& useSymbols();
 
     // Derives the final values; with `request` a dynamic font is asked for glyphs and the
     // baseline worked out.
@@ -190,9 +236,6 @@ public:
                                        BetterList<ZemraEngine::Vector3>* caret,
                                        BetterList<ZemraEngine::Vector3>* highlight);
 
-    // Back to the start values (the toolkit's clean-up).
-    static void ResetClassState();
-
 private:
     // The style switches ParseSymbol's tags set.
     struct TagStyle;
@@ -241,13 +284,10 @@ private:
     static void AddGlyphColors(PrintState& s, const GlyphInfo& g, int32_t copies);
     static void PrintDash(PrintState& s, int32_t ch, float penStart, float penEnd, int32_t copies);
 
+    // The running toolkit's fields: each function takes them once.
+    static ClassFields& Fields();
+
     static const ZemraEngine::Color mInvisible;
-    static BetterList<ZemraEngine::Color>* mColors;
-    static float mAlpha;
-    static ZemraEngine::CharacterInfo mTempChar;
-    static BetterList<float>* mSizes;
-    static ZemraEngine::Color32 s_c0;
-    static ZemraEngine::Color32 s_c1;
     static const float mBoldOffset[8];
 };
 ZRT_ENUM(TolkText::Alignment);

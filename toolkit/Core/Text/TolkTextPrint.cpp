@@ -7,6 +7,7 @@
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "toolkit/Core/Text/BMFont.h"
 #include "toolkit/Core/Text/UIFont.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkStrings.h"
 
 #include <cmath>
@@ -52,15 +53,16 @@ void AddRepeated(BetterList<Color32>* cols, const Color32& c, int32_t count)
         cols->Add(c);
 }
 
-// A quad placed at the pen (x, y) moves to the start of the next line, and the pen with it.
-void MoveQuadToNextLine(float& x, float& y, float& v0x, float& v1x, float& v0y, float& v1y)
+// A quad placed at the pen (x, y) moves to the start of the next line (lineHeight below), and
+// the pen with it.
+void MoveQuadToNextLine(float lineHeight, float& x, float& y, float& v0x, float& v1x, float& v0y, float& v1y)
 {
     v0x -= x;
     v1x -= x;
-    v0y -= TolkText::finalLineHeight;
-    v1y -= TolkText::finalLineHeight;
+    v0y -= lineHeight;
+    v1y -= lineHeight;
     x = 0.0f;
-    y += TolkText::finalLineHeight;
+    y += lineHeight;
 }
 
 // A bitmap glyph's sheet pixels (y down) as texture coordinates inside the font's sheet.
@@ -99,6 +101,7 @@ struct TolkText::PrintState
 void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                      BetterList<Color32>* cols)
 {
+    ClassFields& f = Fields();
     if (TolkStrings::IsNullOrEmpty(text))
         return;
     zrt::RaiseIfNull(verts);
@@ -111,22 +114,22 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
 
     BetterList<Color>* colors = Colors();
     colors->Add(Color::white());
-    mAlpha = 1.0f;
+    f.mAlpha = 1.0f;
 
-    s.gb = tint * gradientBottom;
-    s.gt = tint * gradientTop;
-    s.uc = tint;
+    s.gb = f.tint * f.gradientBottom;
+    s.gt = f.tint * f.gradientTop;
+    s.uc = f.tint;
 
-    s.bitmap = Object::Alive(bitmapFont);
+    s.bitmap = Object::Alive(f.bitmapFont);
     s.invX = 0.0f;
     s.invY = 0.0f;
     if (s.bitmap)
     {
-        s.uvRect = bitmapFont->uvRect();
-        s.invX = s.uvRect.width() / float(bitmapFont->texWidth());
-        s.invY = s.uvRect.height() / float(bitmapFont->texHeight());
+        s.uvRect = f.bitmapFont->uvRect();
+        s.invX = s.uvRect.width() / float(f.bitmapFont->texWidth());
+        s.invY = s.uvRect.height() / float(f.bitmapFont->texHeight());
     }
-    s.sizePD = float(finalSize) * pixelDensity;
+    s.sizePD = float(f.finalSize) * f.pixelDensity;
 
     const int32_t textLength = text->Length();
     for (int32_t i = 0; i < textLength; ++i)
@@ -136,7 +139,7 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
         if (ch == '\n')
         {
             AlignLine(verts, s.indexOffset, s.x);
-            s.y += finalLineHeight;
+            s.y += f.finalLineHeight;
             s.x = 0.0f;
             s.prev = 0;
             continue;
@@ -147,11 +150,11 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
             continue;
         }
 
-        if (encoding)
+        if (f.encoding)
         {
             int32_t after = i;
-            if (ParseSymbol(text, after, colors, premultiply, s.sub, s.bold, s.italic, s.underline, s.strike,
-                            s.ignoreColor))
+            if (ParseSymbol(text, after, colors, f.premultiply, s.sub, s.bold, s.italic, s.underline,
+                            s.strike, s.ignoreColor))
             {
                 ApplyTagColors(s, colors);
                 i = after - 1;
@@ -159,7 +162,7 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
             }
         }
 
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, i, textLength) : nullptr;
+        BMSymbol* symbol = f.useSymbols ? GetSymbol(text, i, textLength) : nullptr;
         if (symbol != nullptr)
         {
             if (!PrintSymbol(s, symbol))
@@ -185,24 +188,25 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
 
 void TolkText::ApplyTagColors(PrintState& s, BetterList<Color>* colors)
 {
+    ClassFields& f = Fields();
     Color fc;
     if (s.ignoreColor)
     {
         fc = (*colors)[colors->size - 1];
-        fc.a *= mAlpha * tint.a;
+        fc.a *= f.mAlpha * f.tint.a;
     }
     else
     {
-        fc = tint * (*colors)[colors->size - 1];
-        fc.a *= mAlpha;
+        fc = f.tint * (*colors)[colors->size - 1];
+        fc.a *= f.mAlpha;
     }
     s.uc = fc;
     for (int32_t b = 0; b < colors->size - 2; ++b)
         fc.a *= (*colors)[b].a;
-    if (gradient)
+    if (f.gradient)
     {
-        s.gb = gradientBottom * fc;
-        s.gt = gradientTop * fc;
+        s.gb = f.gradientBottom * fc;
+        s.gt = f.gradientTop * fc;
     }
 }
 
@@ -211,21 +215,22 @@ bool TolkText::WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, 
     if (s.x == 0.0f)
         return false;
     AlignLine(s.verts, s.indexOffset, s.x);
-    MoveQuadToNextLine(s.x, s.y, v0x, v1x, v0y, v1y);
+    MoveQuadToNextLine(Fields().finalLineHeight, s.x, s.y, v0x, v1x, v0y, v1y);
     return true;
 }
 
 bool TolkText::PrintSymbol(PrintState& s, BMSymbol* symbol)
 {
-    float v0x = s.x + float(symbol->offsetX()) * fontScale;
-    float v1x = v0x + float(symbol->width()) * fontScale;
-    float v1y = -(s.y + float(symbol->offsetY()) * fontScale);
-    float v0y = v1y - float(symbol->height()) * fontScale;
-    if (Mathf::RoundToInt(s.x + float(symbol->advance()) * fontScale) > regionWidth &&
+    ClassFields& f = Fields();
+    float v0x = s.x + float(symbol->offsetX()) * f.fontScale;
+    float v1x = v0x + float(symbol->width()) * f.fontScale;
+    float v1y = -(s.y + float(symbol->offsetY()) * f.fontScale);
+    float v0y = v1y - float(symbol->height()) * f.fontScale;
+    if (Mathf::RoundToInt(s.x + float(symbol->advance()) * f.fontScale) > f.regionWidth &&
         !WrapCharacter(s, v0x, v1x, v0y, v1y))
         return false;
     AddQuad(s.verts, v0x, v0y, v1x, v1y);
-    s.x += finalSpacingX + float(symbol->advance()) * fontScale;
+    s.x += f.finalSpacingX + float(symbol->advance()) * f.fontScale;
     s.prev = 0;
     if (s.uvs != nullptr)
     {
@@ -238,7 +243,7 @@ bool TolkText::PrintSymbol(PrintState& s, BMSymbol* symbol)
     if (s.cols != nullptr)
     {
         Color32 col = s.uc;
-        if (symbolStyle != SymbolStyle::Colored)
+        if (f.symbolStyle != SymbolStyle::Colored)
             col = Color32(255, 255, 255, s.uc.a);
         AddRepeated(s.cols, col, 4);
     }
@@ -247,13 +252,14 @@ bool TolkText::PrintSymbol(PrintState& s, BMSymbol* symbol)
 
 bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
 {
+    ClassFields& f = Fields();
     if (s.sub != 0)
     {
         g->v0 = g->v0 * kScriptShrink;
         g->v1 = g->v1 * kScriptShrink;
         const float shift = s.sub == 1 ? -kSubscriptDrop : kSuperscriptLift;
-        g->v0.y += shift * fontScale * float(fontSize);
-        g->v1.y += shift * fontScale * float(fontSize);
+        g->v0.y += shift * f.fontScale * float(f.fontSize);
+        g->v1.y += shift * f.fontScale * float(f.fontSize);
     }
 
     float v0x = g->v0.x + s.x;
@@ -262,9 +268,9 @@ bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
     float v1y = g->v1.y - s.y;
 
     float w = g->advance;
-    if (finalSpacingX < 0.0f)
-        w += finalSpacingX;
-    if (Mathf::RoundToInt(s.x + w) > regionWidth && !WrapCharacter(s, v0x, v1x, v0y, v1y))
+    if (f.finalSpacingX < 0.0f)
+        w += f.finalSpacingX;
+    if (Mathf::RoundToInt(s.x + w) > f.regionWidth && !WrapCharacter(s, v0x, v1x, v0y, v1y))
         return false;
 
     if (IsSpace(ch))
@@ -276,7 +282,7 @@ bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
     }
 
     const float penStart = s.x;
-    float advance = finalSpacingX + g->advance;
+    float advance = f.finalSpacingX + g->advance;
     if (s.sub != 0)
         advance *= kScriptShrink;
     const float penEnd = s.x + advance;
@@ -304,7 +310,8 @@ bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
     if (s.cols != nullptr)
         AddGlyphColors(s, *g, copies);
 
-    const float slant = s.italic ? float(fontSize) * kItalicSlant * ((v1y - v0y) / float(fontSize)) : 0.0f;
+    const float slant =
+        s.italic ? float(f.fontSize) * kItalicSlant * ((v1y - v0y) / float(f.fontSize)) : 0.0f;
     for (int32_t j = 0; j < copies; ++j)
     {
         const float a = s.bold ? mBoldOffset[j * 2] : 0.0f;
@@ -325,21 +332,22 @@ bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
 
 void TolkText::AddQuadColors(PrintState& s, float v0y, float v1y, int32_t copies)
 {
-    if (!gradient)
+    ClassFields& f = Fields();
+    if (!f.gradient)
     {
         AddRepeated(s.cols, s.uc, copies * 4);
         return;
     }
-    const float bottom = (s.sizePD + v0y / fontScale) / s.sizePD;
-    const float top = (s.sizePD + v1y / fontScale) / s.sizePD;
-    s_c0 = Color::Lerp(s.gb, s.gt, bottom);
-    s_c1 = Color::Lerp(s.gb, s.gt, top);
+    const float bottom = (s.sizePD + v0y / f.fontScale) / s.sizePD;
+    const float top = (s.sizePD + v1y / f.fontScale) / s.sizePD;
+    f.s_c0 = Color::Lerp(s.gb, s.gt, bottom);
+    f.s_c1 = Color::Lerp(s.gb, s.gt, top);
     for (int32_t j = 0; j < copies; ++j)
     {
-        s.cols->Add(s_c0);
-        s.cols->Add(s_c1);
-        s.cols->Add(s_c1);
-        s.cols->Add(s_c0);
+        s.cols->Add(f.s_c0);
+        s.cols->Add(f.s_c1);
+        s.cols->Add(f.s_c1);
+        s.cols->Add(f.s_c0);
     }
 }
 
@@ -404,12 +412,13 @@ void TolkText::PrintDash(PrintState& s, int32_t ch, float penStart, float penEnd
 
 void TolkText::Align(BetterList<Vector3>* verts, int32_t indexOffset, float printedWidth)
 {
+    ClassFields& f = Fields();
     zrt::RaiseIfNull(verts);
-    switch (alignment)
+    switch (f.alignment)
     {
     case Alignment::Right:
     {
-        const float padding = float(rectWidth) - printedWidth;
+        const float padding = float(f.rectWidth) - printedWidth;
         if (padding < 0.0f)
             return;
         for (int32_t i = indexOffset; i < verts->size; ++i)
@@ -418,28 +427,28 @@ void TolkText::Align(BetterList<Vector3>* verts, int32_t indexOffset, float prin
     }
     case Alignment::Center:
     {
-        float padding = (float(rectWidth) - printedWidth) * 0.5f;
+        float padding = (float(f.rectWidth) - printedWidth) * 0.5f;
         if (padding < 0.0f)
             return;
         // Keeps glyphs on whole pixels when the free room and the width differ in parity.
-        const int32_t diff = Mathf::RoundToInt(float(rectWidth) - printedWidth);
-        if ((diff & 1) != (rectWidth & 1))
-            padding += 0.5f * fontScale;
+        const int32_t diff = Mathf::RoundToInt(float(f.rectWidth) - printedWidth);
+        if ((diff & 1) != (f.rectWidth & 1))
+            padding += 0.5f * f.fontScale;
         for (int32_t i = indexOffset; i < verts->size; ++i)
             (*verts)[i].x += padding;
         return;
     }
     case Alignment::Justified:
     {
-        if (printedWidth < float(rectWidth) * kJustifyThreshold)
+        if (printedWidth < float(f.rectWidth) * kJustifyThreshold)
             return;
-        if ((float(rectWidth) - printedWidth) * 0.5f < 1.0f)
+        if ((float(f.rectWidth) - printedWidth) * 0.5f < 1.0f)
             return;
         const int32_t quads = (verts->size - indexOffset) / 4;
         if (quads < 1)
             return;
         const float step = 1.0f / float(quads - 1);
-        const float scale = float(rectWidth) / printedWidth;
+        const float scale = float(f.rectWidth) / printedWidth;
         int32_t k = 1;
         for (int32_t i = indexOffset + 4; i + 3 < verts->size; i += 4, ++k)
         {
@@ -464,9 +473,10 @@ void TolkText::Align(BetterList<Vector3>* verts, int32_t indexOffset, float prin
 
 void TolkText::AlignLine(BetterList<Vector3>* verts, int32_t& indexOffset, float x)
 {
-    if (alignment == Alignment::Left || indexOffset >= verts->size)
+    ClassFields& f = Fields();
+    if (f.alignment == Alignment::Left || indexOffset >= verts->size)
         return;
-    Align(verts, indexOffset, x - finalSpacingX);
+    Align(verts, indexOffset, x - f.finalSpacingX);
     indexOffset = verts->size;
 }
 
@@ -485,6 +495,7 @@ void TolkText::PrintExactCharacterPositions(zrt::String* text, BetterList<Vector
 void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* verts,
                                        BetterList<int32_t>* indices, bool boxes)
 {
+    ClassFields& f = Fields();
     zrt::RaiseIfNull(verts);
     zrt::RaiseIfNull(indices);
     if (TolkStrings::IsNullOrEmpty(text))
@@ -492,8 +503,8 @@ void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* v
     Prepare(text);
 
     // Boundaries sit at mid-line; boxes span the whole font size.
-    const float half = float(fontSize) * fontScale * 0.5f;
-    const float full = float(fontSize) * fontScale;
+    const float half = float(f.fontSize) * f.fontScale * 0.5f;
+    const float full = float(f.fontSize) * f.fontScale;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0;
     int32_t indexOffset = verts->size;
@@ -511,7 +522,7 @@ void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* v
         {
             AlignLine(verts, indexOffset, x);
             x = 0.0f;
-            y += finalLineHeight;
+            y += f.finalLineHeight;
             prev = 0;
             continue;
         }
@@ -527,14 +538,14 @@ void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* v
         BMSymbol* symbol;
         if (!MeasureCharacter(text, i, prev, w, symbol))
             continue;
-        w += finalSpacingX;
+        w += f.finalSpacingX;
 
-        if (Mathf::RoundToInt(x + w) > regionWidth)
+        if (Mathf::RoundToInt(x + w) > f.regionWidth)
         {
             if (x == 0.0f)
                 return;
             AlignLine(verts, indexOffset, x);
-            y += finalLineHeight;
+            y += f.finalLineHeight;
             if (boxes)
             {
                 // The same character again, at the start of the new line.
@@ -645,10 +656,11 @@ struct TolkText::SelectionPrint
     // Closes the caret and the selection of the line ending at the pen.
     void EndLine()
     {
+        ClassFields& f = Fields();
         if (caret != nullptr && caretSet)
         {
-            if (alignment != Alignment::Left)
-                Align(caret, caretOffset, x - finalSpacingX);
+            if (f.alignment != Alignment::Left)
+                Align(caret, caretOffset, x - f.finalSpacingX);
             caret = nullptr;
         }
         if (highlight == nullptr)
@@ -682,12 +694,13 @@ struct TolkText::SelectionPrint
     // After the last character: the caret at the end unless set, and the last line's selection.
     void Finish()
     {
+        ClassFields& f = Fields();
         if (caret != nullptr)
         {
             if (!caretSet)
                 AddCaret();
-            if (alignment != Alignment::Left)
-                Align(caret, caretOffset, x - finalSpacingX);
+            if (f.alignment != Alignment::Left)
+                Align(caret, caretOffset, x - f.finalSpacingX);
         }
         if (highlight != nullptr)
         {
@@ -703,6 +716,7 @@ struct TolkText::SelectionPrint
 void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t end,
                                       BetterList<Vector3>* caret, BetterList<Vector3>* highlight)
 {
+    ClassFields& f = Fields();
     if (TolkStrings::IsNullOrEmpty(text))
         text = zrt::String::New(" ");
     Prepare(text);
@@ -710,7 +724,7 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
     const int32_t caretPos = end;
     if (start > end)
         std::swap(start, end);
-    const float fs = float(fontSize) * fontScale;
+    const float fs = float(f.fontSize) * f.fontScale;
     SelectionPrint s{};
     s.caret = caret;
     s.highlight = highlight;
@@ -736,7 +750,7 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
         {
             s.EndLine();
             s.x = 0.0f;
-            s.y += finalLineHeight;
+            s.y += f.finalLineHeight;
             prev = 0;
             continue;
         }
@@ -753,14 +767,14 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
             continue;
 
         float v0x = s.x, v1x = s.x + w, v0y = -s.y - fs, v1y = -s.y;
-        if (Mathf::RoundToInt(v1x + finalSpacingX) > regionWidth)
+        if (Mathf::RoundToInt(v1x + f.finalSpacingX) > f.regionWidth)
         {
             if (s.x == 0.0f)
                 return;
             s.EndLine();
-            MoveQuadToNextLine(s.x, s.y, v0x, v1x, v0y, v1y);
+            MoveQuadToNextLine(f.finalLineHeight, s.x, s.y, v0x, v1x, v0y, v1y);
         }
-        s.x += w + finalSpacingX;
+        s.x += w + f.finalSpacingX;
         s.Track(v0x, v0y, v1x, v1y);
         if (symbol != nullptr)
         {

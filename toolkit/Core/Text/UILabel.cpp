@@ -258,8 +258,8 @@ BetterList<UILabel*>* UILabel::list()
 
 void UILabel::ClearLayoutFonts()
 {
-    TolkText::bitmapFont = nullptr;
-    TolkText::dynamicFont = nullptr;
+    TolkText::bitmapFont() = nullptr;
+    TolkText::dynamicFont() = nullptr;
 }
 
 // ---- Properties ----
@@ -651,21 +651,21 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     // Older data limited lines by its own fields (0: no limit) and sized text by the scale.
     if (legacyMode)
     {
-        TolkText::rectWidth = mMaxLineWidth != 0 ? mMaxLineWidth : 1000000;
-        TolkText::rectHeight = mMaxLineHeight != 0 ? mMaxLineHeight : 1000000;
+        TolkText::rectWidth() = mMaxLineWidth != 0 ? mMaxLineWidth : 1000000;
+        TolkText::rectHeight() = mMaxLineHeight != 0 ? mMaxLineHeight : 1000000;
     }
     else
     {
-        TolkText::rectWidth = mWidth;
-        TolkText::rectHeight = mHeight;
+        TolkText::rectWidth() = mWidth;
+        TolkText::rectHeight() = mHeight;
     }
-    TolkText::regionWidth =
-        regionX != 1.0f ? Mathf::RoundToInt(float(TolkText::rectWidth) * regionX) : TolkText::rectWidth;
-    TolkText::regionHeight =
-        regionY != 1.0f ? Mathf::RoundToInt(float(TolkText::rectHeight) * regionY) : TolkText::rectHeight;
+    TolkText::regionWidth() =
+        regionX != 1.0f ? Mathf::RoundToInt(float(TolkText::rectWidth()) * regionX) : TolkText::rectWidth();
+    TolkText::regionHeight() =
+        regionY != 1.0f ? Mathf::RoundToInt(float(TolkText::rectHeight()) * regionY) : TolkText::rectHeight();
     mPrintedSize = std::abs(legacyMode ? Mathf::RoundToInt(transform()->localScale().x) : defaultFontSize());
     mScale = 1.0f;
-    if (TolkText::regionWidth < 1 || TolkText::regionHeight < 0)
+    if (TolkText::regionWidth() < 1 || TolkText::regionHeight() < 0)
     {
         mProcessedText = zrt::String::Empty();
         return;
@@ -682,9 +682,9 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     if (full)
         UpdateTolkText();
     if (mOverflow == Overflow::ResizeFreely)
-        TolkText::rectWidth = TolkText::regionWidth = 1000000;
+        TolkText::rectWidth() = TolkText::regionWidth() = 1000000;
     if (mOverflow == Overflow::ResizeFreely || mOverflow == Overflow::ResizeHeight)
-        TolkText::rectHeight = TolkText::regionHeight = 1000000;
+        TolkText::rectHeight() = TolkText::regionHeight() = 1000000;
 
     if (mPrintedSize > 0)
         FitPrintedSize(legacyMode, isDynamic, regionX, regionY);
@@ -706,12 +706,12 @@ void UILabel::FitPrintedSize(bool legacyMode, bool isDynamic, float regionX, flo
         if (adjustSize)
         {
             mPrintedSize = ps;
-            TolkText::fontSize = ps;
+            TolkText::fontSize() = ps;
         }
         else
         {
             mScale = float(ps) / float(mPrintedSize);
-            TolkText::fontScale =
+            TolkText::fontScale() =
                 isDynamic ? mScale : mScale * (float(mFontSize) / float(mFont->defaultSize()));
         }
         TolkText::Update(false);
@@ -751,24 +751,24 @@ void UILabel::UpdateTolkText()
     const bool isDynamic = Object::Alive(trueTypeFont());
     auto setRegion = [this]
     {
-        TolkText::rectWidth = mWidth;
-        TolkText::rectHeight = mHeight;
-        TolkText::regionWidth = Mathf::RoundToInt(float(mWidth) * (mDrawRegion.z - mDrawRegion.x));
-        TolkText::regionHeight = Mathf::RoundToInt(float(mHeight) * (mDrawRegion.w - mDrawRegion.y));
+        TolkText::rectWidth() = mWidth;
+        TolkText::rectHeight() = mHeight;
+        TolkText::regionWidth() = Mathf::RoundToInt(float(mWidth) * (mDrawRegion.z - mDrawRegion.x));
+        TolkText::regionHeight() = Mathf::RoundToInt(float(mHeight) * (mDrawRegion.w - mDrawRegion.y));
     };
-    TolkText::fontSize = mPrintedSize;
-    TolkText::fontStyle = mFontStyle;
+    TolkText::fontSize() = mPrintedSize;
+    TolkText::fontStyle() = mFontStyle;
     setRegion();
-    TolkText::gradient = mApplyGradient && (!Object::Alive(mFont) || !mFont->packedFontShader());
-    TolkText::gradientTop = mGradientTop;
-    TolkText::gradientBottom = mGradientBottom;
-    TolkText::encoding = mEncoding;
-    TolkText::premultiply = mPremultiply;
-    TolkText::symbolStyle = mSymbols;
-    TolkText::maxLines = mMaxLineCount;
-    TolkText::spacingX = float(mSpacingX);
-    TolkText::spacingY = float(mSpacingY);
-    TolkText::fontScale = isDynamic ? mScale : mScale * (float(mFontSize) / float(mFont->defaultSize()));
+    TolkText::gradient() = mApplyGradient && (!Object::Alive(mFont) || !mFont->packedFontShader());
+    TolkText::gradientTop() = mGradientTop;
+    TolkText::gradientBottom() = mGradientBottom;
+    TolkText::encoding() = mEncoding;
+    TolkText::premultiply() = mPremultiply;
+    TolkText::symbolStyle() = mSymbols;
+    TolkText::maxLines() = mMaxLineCount;
+    TolkText::spacingX() = float(mSpacingX);
+    TolkText::spacingY() = float(mSpacingY);
+    TolkText::fontScale() = isDynamic ? mScale : mScale * (float(mFontSize) / float(mFont->defaultSize()));
 
     if (Object::Alive(mFont))
     {
@@ -776,30 +776,30 @@ void UILabel::UpdateTolkText()
         UIFont* fnt = ReplacementChain::End(mFont);
         if (fnt->isDynamic())
         {
-            TolkText::dynamicFont = fnt->dynamicFont();
-            TolkText::bitmapFont = nullptr;
+            TolkText::dynamicFont() = fnt->dynamicFont();
+            TolkText::bitmapFont() = nullptr;
         }
         else
         {
-            TolkText::bitmapFont = fnt;
-            TolkText::dynamicFont = nullptr;
+            TolkText::bitmapFont() = fnt;
+            TolkText::dynamicFont() = nullptr;
         }
     }
     else
     {
-        TolkText::dynamicFont = trueTypeFont();
-        TolkText::bitmapFont = nullptr;
+        TolkText::dynamicFont() = trueTypeFont();
+        TolkText::bitmapFont() = nullptr;
     }
 
     if (isDynamic && keepCrisp())
     {
         UIRoot* rt = root();
         if (Object::Alive(rt))
-            TolkText::pixelDensity = rt->pixelSizeAdjustment();
+            TolkText::pixelDensity() = rt->pixelSizeAdjustment();
     }
     else
-        TolkText::pixelDensity = 1.0f;
-    if (mDensity != TolkText::pixelDensity)
+        TolkText::pixelDensity() = 1.0f;
+    if (mDensity != TolkText::pixelDensity())
     {
         ProcessText(false, false);
         setRegion();
@@ -812,20 +812,20 @@ void UILabel::UpdateTolkText()
         case Pivot::TopLeft:
         case Pivot::Left:
         case Pivot::BottomLeft:
-            TolkText::alignment = TolkText::Alignment::Left;
+            TolkText::alignment() = TolkText::Alignment::Left;
             break;
         case Pivot::TopRight:
         case Pivot::Right:
         case Pivot::BottomRight:
-            TolkText::alignment = TolkText::Alignment::Right;
+            TolkText::alignment() = TolkText::Alignment::Right;
             break;
         default:
-            TolkText::alignment = TolkText::Alignment::Center;
+            TolkText::alignment() = TolkText::Alignment::Center;
             break;
         }
     }
     else
-        TolkText::alignment = mAlignment;
+        TolkText::alignment() = mAlignment;
     TolkText::Update();
 }
 
@@ -878,7 +878,7 @@ void UILabel::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, Bette
     zrt::String* printed = processedText();
     const int32_t start = verts->size;
     UpdateTolkText();
-    TolkText::tint = col;
+    TolkText::tint() = col;
     TolkText::Print(printed, verts, uvs, cols);
     ClearLayoutFonts();
     ApplyOffset(verts, start);
@@ -1274,8 +1274,8 @@ void UILabel::PrintOverlay(int32_t start, int32_t end, UIGeometry* caret, UIGeom
 int32_t UILabel::CalculateOffsetToFit(zrt::String* text)
 {
     UpdateTolkText();
-    TolkText::encoding = false;
-    TolkText::symbolStyle = TolkText::SymbolStyle::None;
+    TolkText::encoding() = false;
+    TolkText::symbolStyle() = TolkText::SymbolStyle::None;
     const int32_t offset = TolkText::CalculateOffsetToFit(text);
     ClearLayoutFonts();
     return offset;
@@ -1284,8 +1284,8 @@ int32_t UILabel::CalculateOffsetToFit(zrt::String* text)
 bool UILabel::Wrap(zrt::String* text, zrt::String*& finalText, int32_t height)
 {
     UpdateTolkText();
-    TolkText::rectHeight = height;
-    TolkText::regionHeight = height;
+    TolkText::rectHeight() = height;
+    TolkText::regionHeight() = height;
     const bool fits = TolkText::WrapText(text, finalText);
     ClearLayoutFonts();
     return fits;

@@ -97,7 +97,7 @@ void TolkDebug::OnGUI()
             ZemraEngine::GUILayout::Label((*log)[i]);
         return;
     }
-    ZemraEngine::GameObject* hovered = UICamera::hoveredObject;
+    ZemraEngine::GameObject* hovered = UICamera::hoveredObject();
     if (!debugRaycast() || !Object::Alive(hovered) || !ZemraEngine::Application::isPlaying())
         return;
     std::string path = TolkTools::GetHierarchy(hovered);

@@ -138,8 +138,6 @@ zrt::Array<Vector3>* UIPanel::Corners()
                       [] { return zrt::Array<Vector3>::New(4); });
 }
 
-UIPanel::SpringStarter UIPanel::s_SpringStarter = nullptr;
-
 int32_t UIPanel::nextUnusedDepth()
 {
     int32_t highest = std::numeric_limits<int32_t>::min();
@@ -422,7 +420,8 @@ bool UIPanel::ConstrainTargetToBounds(Transform* target, ZemraEngine::Bounds& ta
         return false;
     // Strength of the spring that carries the target in.
     constexpr float kConstrainStrength = 13.0f;
-    if (immediate || s_SpringStarter == nullptr)
+    const SpringStarter springStarter = GetSpringStarter();
+    if (immediate || springStarter == nullptr)
     {
         target->set_localPosition(target->localPosition() + offset);
         targetBounds.center(targetBounds.center() + offset);
@@ -431,7 +430,7 @@ bool UIPanel::ConstrainTargetToBounds(Transform* target, ZemraEngine::Bounds& ta
             spring->set_enabled(false);
     }
     else
-        s_SpringStarter(target, target->localPosition() + offset, kConstrainStrength);
+        springStarter(target, target->localPosition() + offset, kConstrainStrength);
     return true;
 }
 

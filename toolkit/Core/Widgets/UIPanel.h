@@ -205,11 +205,12 @@ public:
 
     // Starts the position spring that carries a constrained target to a local position, at the
     // given strength, on real time. The spring is the interaction layer's, which fills this
-    // slot in its start-up; while it is empty the target moves at once.
+    // slot in its start-up; while it is empty the target moves at once. The slot is the running
+    // toolkit's: outside a run a set is dropped and it reads empty.
     using SpringStarter = void (*)(ZemraEngine::Transform* target, const ZemraEngine::Vector3& localPosition,
                                    float strength);
-    static void SetSpringStarter(SpringStarter starter) { s_SpringStarter = starter; }
-    static SpringStarter GetSpringStarter() { return s_SpringStarter; }
+    static void SetSpringStarter(SpringStarter starter);
+    static SpringStarter GetSpringStarter();
 
     // Inserts the widget in drawing order and finds it a draw call.
     void AddWidget(UIWidget* w);
@@ -272,6 +273,5 @@ private:
     ZemraEngine::Vector4 ClipEdges();
     // The shared corner array (the toolkit run's), made on first use.
     static zrt::Array<ZemraEngine::Vector3>* Corners();
-    static SpringStarter s_SpringStarter;
 };
 ZRT_ENUM(UIPanel::RenderQueue);

@@ -69,7 +69,7 @@ public:
     // A lost selection, or any change under the controller, acts as hover.
     void OnSelect(bool isSelected)
     {
-        if (enabled() && (!isSelected || UICamera::currentScheme == UICamera::ControlScheme::Controller))
+        if (enabled() && (!isSelected || UICamera::currentScheme() == UICamera::ControlScheme::Controller))
             OnHover(isSelected);
     }
 

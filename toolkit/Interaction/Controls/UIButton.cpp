@@ -186,13 +186,13 @@ void UIButton::OnEnable()
     }
     if (!mInitDone)
         return;
-    switch (UICamera::currentScheme)
+    switch (UICamera::currentScheme())
     {
     case UICamera::ControlScheme::Controller:
         OnHover(Object::Equals(UICamera::selectedObject(), gameObject()));
         break;
     case UICamera::ControlScheme::Mouse:
-        OnHover(Object::Equals(UICamera::hoveredObject, gameObject()));
+        OnHover(Object::Equals(UICamera::hoveredObject(), gameObject()));
         break;
     case UICamera::ControlScheme::Touch:
         SetState(State::Normal, false);
@@ -202,8 +202,8 @@ void UIButton::OnEnable()
 
 bool UIButton::DragLights()
 {
-    return dragHighlight || (UICamera::currentTouch != nullptr &&
-                             Object::Equals(UICamera::currentTouch->pressed, gameObject()));
+    return dragHighlight || (UICamera::currentTouch() != nullptr &&
+                             Object::Equals(UICamera::currentTouch()->pressed, gameObject()));
 }
 
 void UIButton::OnDragOver(ZemraEngine::GameObject* dragged)

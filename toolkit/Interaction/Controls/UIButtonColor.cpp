@@ -159,7 +159,7 @@ void UIButtonColor::OnEnable()
 {
     if (mInitDone)
         OnHover(UICamera::IsHighlighted(gameObject()));
-    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch();
     if (touch == nullptr)
         return;
     if (Object::Equals(touch->pressed, gameObject()))
@@ -199,7 +199,7 @@ void UIButtonColor::OnHover(bool isOver)
 
 void UIButtonColor::OnPress(bool isPressed)
 {
-    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch();
     if (!ReadyForEvents() || touch == nullptr)
         return;
     if (isPressed)
@@ -210,13 +210,13 @@ void UIButtonColor::OnPress(bool isPressed)
     State next = State::Normal;
     if (Object::Equals(touch->current, gameObject()))
     {
-        switch (UICamera::currentScheme)
+        switch (UICamera::currentScheme())
         {
         case UICamera::ControlScheme::Controller:
             next = State::Hover;
             break;
         case UICamera::ControlScheme::Mouse:
-            next = Object::Equals(UICamera::hoveredObject, gameObject()) ? State::Hover : State::Normal;
+            next = Object::Equals(UICamera::hoveredObject(), gameObject()) ? State::Hover : State::Normal;
             break;
         case UICamera::ControlScheme::Touch:
             break;
@@ -241,7 +241,7 @@ void UIButtonColor::OnSelect(bool selected)
 {
     if (!ReadyForEvents())
         return;
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+    if (UICamera::currentScheme() == UICamera::ControlScheme::Controller)
         OnHover(selected);
     else if (!selected && UICamera::touchCount() < 2)
         OnHover(false);

@@ -53,7 +53,7 @@ void UIButtonMessage::OnPress(bool isPressed)
 
 void UIButtonMessage::OnSelect(bool isSelected)
 {
-    if (enabled() && (!isSelected || UICamera::currentScheme == UICamera::ControlScheme::Controller))
+    if (enabled() && (!isSelected || UICamera::currentScheme() == UICamera::ControlScheme::Controller))
         OnHover(isSelected);
 }
 

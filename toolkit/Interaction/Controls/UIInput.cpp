@@ -712,8 +712,8 @@ void UIInput::BeginEditing()
         ZemraEngine::Input::imeCompositionMode(ZemraEngine::IMECompositionMode::On);
         zrt::Array<Vector3>* corners = label->worldCorners();
         Vector3 position = corners != nullptr ? (*corners)[0] : label->cachedTransform()->position();
-        if (ZemraEngine::Object::Alive(UICamera::currentCamera))
-            position = UICamera::currentCamera->WorldToScreenPoint(position);
+        if (ZemraEngine::Object::Alive(UICamera::currentCamera()))
+            position = UICamera::currentCamera()->WorldToScreenPoint(position);
         position.y = float(ZemraEngine::Screen::height()) - position.y;
         ZemraEngine::Input::compositionCursorPos(Vector2(position.x, position.y));
     }
@@ -822,12 +822,12 @@ void UIInput::ProcessKeyEvents()
         return;
     const KeyCode control = IsMacPlatform() ? KeyCode::LeftCommand : KeyCode::LeftControl;
     const KeyCode rightControl = IsMacPlatform() ? KeyCode::RightCommand : KeyCode::RightControl;
-    const bool alt = UICamera::GetKey(KeyCode::LeftAlt) || UICamera::GetKey(KeyCode::RightAlt);
-    const bool ctrl = !alt && (UICamera::GetKey(control) || UICamera::GetKey(rightControl));
-    const bool shift = UICamera::GetKey(KeyCode::LeftShift) || UICamera::GetKey(KeyCode::RightShift);
+    const bool alt = UICamera::GetKey()(KeyCode::LeftAlt) || UICamera::GetKey()(KeyCode::RightAlt);
+    const bool ctrl = !alt && (UICamera::GetKey()(control) || UICamera::GetKey()(rightControl));
+    const bool shift = UICamera::GetKey()(KeyCode::LeftShift) || UICamera::GetKey()(KeyCode::RightShift);
     for (KeyCode key : kInputKeys)
     {
-        if (UICamera::GetKeyDown(key))
+        if (UICamera::GetKeyDown()(key))
             ProcessEvent(key, ctrl, shift);
         if (!isSelected())
             return;
@@ -878,10 +878,10 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
             Insert(zrt::String::New("\n"));
         else
         {
-            UICamera::currentScheme = UICamera::ControlScheme::Controller;
-            UICamera::currentKey = key;
+            UICamera::currentScheme() = UICamera::ControlScheme::Controller;
+            UICamera::currentKey() = key;
             Submit();
-            UICamera::currentKey = KeyCode::None;
+            UICamera::currentKey() = KeyCode::None;
         }
         return true;
     }
@@ -967,8 +967,8 @@ int32_t UIInput::GetCharUnderMouse()
 
 bool UIInput::PointerScheme()
 {
-    return UICamera::currentScheme == UICamera::ControlScheme::Mouse ||
-           UICamera::currentScheme == UICamera::ControlScheme::Touch;
+    return UICamera::currentScheme() == UICamera::ControlScheme::Mouse ||
+           UICamera::currentScheme() == UICamera::ControlScheme::Touch;
 }
 
 void UIInput::OnPress(bool isPressed)
@@ -977,7 +977,7 @@ void UIInput::OnPress(bool isPressed)
         return;
     const int32_t index = GetCharUnderMouse();
     set_selectionEnd(index);
-    if (!UICamera::GetKey(KeyCode::LeftShift) && !UICamera::GetKey(KeyCode::RightShift))
+    if (!UICamera::GetKey()(KeyCode::LeftShift) && !UICamera::GetKey()(KeyCode::RightShift))
         set_selectionStart(index);
 }
 

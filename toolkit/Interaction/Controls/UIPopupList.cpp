@@ -233,7 +233,7 @@ void UIPopupList::OnClick()
     if (openOn == OpenOn::DoubleClick || openOn == OpenOn::Manual)
         return;
     // The right mouse button's touch id.
-    if (openOn == OpenOn::RightClick && UICamera::currentTouchID != -2)
+    if (openOn == OpenOn::RightClick && UICamera::currentTouchID() != -2)
         return;
     Show();
 }

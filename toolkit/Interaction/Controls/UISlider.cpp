@@ -92,15 +92,15 @@ void UISlider::ListenForeground(GameObject* go)
 
 bool UISlider::TakePointerEvent()
 {
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+    if (UICamera::currentScheme() == UICamera::ControlScheme::Controller)
         return false;
-    mCam = UICamera::currentCamera;
+    mCam = UICamera::currentCamera();
     return true;
 }
 
 float UISlider::PointerValue()
 {
-    return ScreenToValue(UICamera::lastTouchPosition);
+    return ScreenToValue(UICamera::lastTouchPosition());
 }
 
 void UISlider::OnPressBackground(GameObject*, bool isPressed)

@@ -102,7 +102,7 @@ void UIDragDropItem::OnDragStart()
 {
     if (!enabled() || mTouchID != kNoDrag)
         return;
-    const Vector2 delta = UICamera::currentTouch->totalDelta;
+    const Vector2 delta = UICamera::currentTouch()->totalDelta;
     switch (restriction)
     {
     case Restriction::Horizontal:
@@ -141,7 +141,7 @@ void UIDragDropItem::StartDragging()
     if (Object::Alive(sourceColor) && Object::Alive(cloneColor))
         cloneColor->set_defaultColor(sourceColor->defaultColor());
     // The following drag messages go to the copy.
-    UICamera::currentTouch->dragged = clone;
+    UICamera::currentTouch()->dragged = clone;
     UIDragDropItem* item = clone->GetComponent<UIDragDropItem>();
     if (Object::Alive(item))
     {
@@ -180,7 +180,7 @@ void UIDragDropItem::OnDragDropStart()
     if (Object::Alive(mDragScrollView))
         mDragScrollView->set_enabled(false);
     SetCatchingEvents(false);
-    mTouchID = UICamera::currentTouchID;
+    mTouchID = UICamera::currentTouchID();
     mParent = mTrans->parent();
     mRoot = TolkTools::FindInParents<UIRoot>(mParent);
     FindLayouts();
@@ -203,7 +203,7 @@ void UIDragDropItem::OnDragDropStart()
 
 void UIDragDropItem::OnDrag(Vector2 delta)
 {
-    if (!mDragging || !enabled() || mTouchID != UICamera::currentTouchID)
+    if (!mDragging || !enabled() || mTouchID != UICamera::currentTouchID())
         return;
     // Screen pixels to UI units; without a root there is no scale to use.
     const float scale = Object::Alive(mRoot) ? mRoot->pixelSizeAdjustment() : 1.0f;
@@ -217,9 +217,9 @@ void UIDragDropItem::OnDragDropMove(Vector3 delta)
 
 void UIDragDropItem::OnDragEnd()
 {
-    if (!enabled() || mTouchID != UICamera::currentTouchID)
+    if (!enabled() || mTouchID != UICamera::currentTouchID())
         return;
-    StopDragging(UICamera::hoveredObject);
+    StopDragging(UICamera::hoveredObject());
 }
 
 void UIDragDropItem::StopDragging(GameObject* go)

@@ -120,7 +120,7 @@ void UIDragObject::OnPress(bool pressed)
     {
         if (mPressed)
             return;
-        mTouchID = UICamera::currentTouchID;
+        mTouchID = UICamera::currentTouchID();
         mPressed = true;
         mStarted = false;
         CancelMovement();
@@ -134,10 +134,10 @@ void UIDragObject::OnPress(bool pressed)
         CancelSpring();
         const ZemraEngine::Quaternion rotation = Object::Alive(panelRegion)
                                                      ? panelRegion->cachedTransform()->rotation()
-                                                     : UICamera::currentCamera->transform()->rotation();
-        mPlane = ZemraEngine::Plane(rotation * Vector3::back(), UICamera::lastWorldPosition);
+                                                     : UICamera::currentCamera()->transform()->rotation();
+        mPlane = ZemraEngine::Plane(rotation * Vector3::back(), UICamera::lastWorldPosition());
     }
-    else if (mPressed && mTouchID == UICamera::currentTouchID)
+    else if (mPressed && mTouchID == UICamera::currentTouchID())
     {
         mPressed = false;
         if (restrictWithinPanel && dragEffect == DragEffect::MomentumAndSpring &&
@@ -148,12 +148,12 @@ void UIDragObject::OnPress(bool pressed)
 
 void UIDragObject::OnDrag(Vector2)
 {
-    if (!mPressed || mTouchID != UICamera::currentTouchID || !ActiveWithTarget())
+    if (!mPressed || mTouchID != UICamera::currentTouchID() || !ActiveWithTarget())
         return;
-    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch();
     touch->clickNotification = UICamera::ClickNotification::BasedOnDelta;
     const ZemraEngine::Ray ray =
-        UICamera::currentCamera->ScreenPointToRay(Vector3(touch->pos.x, touch->pos.y, 0.0f));
+        UICamera::currentCamera()->ScreenPointToRay(Vector3(touch->pos.x, touch->pos.y, 0.0f));
     float dist = 0.0f;
     if (!mPlane.Raycast(ray, dist))
         return;

@@ -37,7 +37,7 @@ namespace
 {
 bool EitherHeld(KeyCode left, KeyCode right)
 {
-    return UICamera::GetKey(left) || UICamera::GetKey(right);
+    return UICamera::GetKey()(left) || UICamera::GetKey()(right);
 }
 } // namespace
 
@@ -67,7 +67,7 @@ void UIKeyBinding::Start()
 
 void UIKeyBinding::OnSubmit()
 {
-    if (UICamera::currentKey == keyCode && IsModifierActive())
+    if (UICamera::currentKey() == keyCode && IsModifierActive())
         mIgnoreUp = true;
 }
 
@@ -77,17 +77,17 @@ void UIKeyBinding::Update()
         return;
     if (action == Action::PressAndClick || action == Action::All)
     {
-        if (UICamera::inputHasFocus)
+        if (UICamera::inputHasFocus())
             return;
-        UICamera::currentTouch = UICamera::controller();
-        UICamera::currentScheme = UICamera::ControlScheme::Mouse;
-        UICamera::currentTouch->current = gameObject();
-        if (UICamera::GetKeyDown(keyCode))
+        UICamera::currentTouch() = UICamera::controller();
+        UICamera::currentScheme() = UICamera::ControlScheme::Mouse;
+        UICamera::currentTouch()->current = gameObject();
+        if (UICamera::GetKeyDown()(keyCode))
         {
             mPress = true;
             UICamera::Notify(gameObject(), "OnPress", zrt::Box(true));
         }
-        if (UICamera::GetKeyUp(keyCode))
+        if (UICamera::GetKeyUp()(keyCode))
         {
             UICamera::Notify(gameObject(), "OnPress", zrt::Box(false));
             if (mPress)
@@ -96,13 +96,13 @@ void UIKeyBinding::Update()
                 mPress = false;
             }
         }
-        UICamera::currentTouch->current = nullptr;
+        UICamera::currentTouch()->current = nullptr;
     }
-    if ((action == Action::Select || action == Action::All) && UICamera::GetKeyUp(keyCode))
+    if ((action == Action::Select || action == Action::All) && UICamera::GetKeyUp()(keyCode))
     {
         if (mIsInput)
         {
-            if (!mIgnoreUp && !UICamera::inputHasFocus)
+            if (!mIgnoreUp && !UICamera::inputHasFocus())
                 UICamera::set_selectedObject(gameObject());
             mIgnoreUp = false;
         }

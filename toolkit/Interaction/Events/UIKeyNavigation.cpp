@@ -61,7 +61,7 @@ void UIKeyNavigation::OnEnable()
     list()->Add(this);
     if (startsSelected && !IsShown(UICamera::selectedObject()))
     {
-        UICamera::currentScheme = UICamera::ControlScheme::Controller;
+        UICamera::currentScheme() = UICamera::ControlScheme::Controller;
         UICamera::set_selectedObject(gameObject());
     }
 }
@@ -173,7 +173,7 @@ void UIKeyNavigation::OnKey(KeyCode key)
                                             &UIKeyNavigation::GetUp, &UIKeyNavigation::GetLeft};
         static constexpr Step kBack[] = {&UIKeyNavigation::GetLeft, &UIKeyNavigation::GetUp,
                                          &UIKeyNavigation::GetDown, &UIKeyNavigation::GetRight};
-        const bool shift = UICamera::GetKey(KeyCode::LeftShift) || UICamera::GetKey(KeyCode::RightShift);
+        const bool shift = UICamera::GetKey()(KeyCode::LeftShift) || UICamera::GetKey()(KeyCode::RightShift);
         for (Step step : shift ? kBack : kForward)
             if ((go = (this->*step)()) != nullptr)
                 break;

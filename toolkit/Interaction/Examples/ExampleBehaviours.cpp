@@ -309,7 +309,7 @@ void SpinWithMouse::Start()
 void SpinWithMouse::OnDrag(Vector2 delta)
 {
     // A spin is no click.
-    UICamera::currentTouch->clickNotification = UICamera::ClickNotification::None;
+    UICamera::currentTouch()->clickNotification = UICamera::ClickNotification::None;
     ZemraEngine::Transform* t = Object::Alive(target) ? target : mTrans;
     t->set_localRotation(Quaternion::Euler(0.0f, -0.5f * delta.x * speed, 0.0f) * t->localRotation());
 }
@@ -574,7 +574,7 @@ void OpenURLOnClick::OnClick()
     UILabel* lbl = GetComponent<UILabel>();
     if (!Object::Alive(lbl))
         return;
-    zrt::String* link = lbl->GetUrlAtPosition(UICamera::lastWorldPosition);
+    zrt::String* link = lbl->GetUrlAtPosition(UICamera::lastWorldPosition());
     if (!TolkStrings::IsNullOrEmpty(link))
         ZemraEngine::Application::OpenURL(link);
 }
@@ -650,9 +650,9 @@ void ExampleDragDropItem::OnDragDropRelease(ZemraEngine::GameObject* surface)
     ZemraEngine::GameObject* child = TolkTools::AddChild(surface, prefab);
     ZemraEngine::Transform* trans = child->transform();
     trans->set_localScale(surface->transform()->localScale());
-    trans->set_position(UICamera::lastWorldPosition);
+    trans->set_position(UICamera::lastWorldPosition());
     if (dds->rotatePlacedObject)
-        trans->set_rotation(Quaternion::LookRotation(UICamera::lastHit.normal()) *
+        trans->set_rotation(Quaternion::LookRotation(UICamera::lastHit().normal()) *
                             Quaternion::Euler(90.0f, 0.0f, 0.0f));
     Object::Destroy(gameObject());
 }

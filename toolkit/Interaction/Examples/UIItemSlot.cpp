@@ -163,7 +163,7 @@ void UIItemSlot::OnDrag(ZemraEngine::Vector2)
     if (mDraggedItem != nullptr || mItem == nullptr)
         return;
     // The release still clicks while the pointer stayed within the click threshold.
-    UICamera::currentTouch->clickNotification = UICamera::ClickNotification::BasedOnDelta;
+    UICamera::currentTouch()->clickNotification = UICamera::ClickNotification::BasedOnDelta;
     TakeItem();
 }
 

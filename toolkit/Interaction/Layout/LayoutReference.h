@@ -41,7 +41,7 @@ public:
     {
         using Resize = UICamera::OnScreenResize;
         Resize* handler = Resize::template Bind<&T::ScreenSizeChanged>(behaviour);
-        UICamera::onScreenResize = listen ? Resize::Combine(UICamera::onScreenResize, handler)
-                                          : Resize::Remove(UICamera::onScreenResize, handler);
+        UICamera::onScreenResize() = listen ? Resize::Combine(UICamera::onScreenResize(), handler)
+                                            : Resize::Remove(UICamera::onScreenResize(), handler);
     }
 };

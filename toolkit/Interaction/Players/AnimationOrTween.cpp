@@ -42,7 +42,7 @@ bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse
 
 bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated)
 {
-    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch();
     if (touch == nullptr)
         return activated;
     if (trigger == Trigger::OnPress || trigger == Trigger::OnPressTrue)

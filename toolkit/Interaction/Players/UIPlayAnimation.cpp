@@ -96,7 +96,7 @@ void UIPlayAnimation::OnToggle()
 
 bool UIPlayAnimation::PointerCounts()
 {
-    return UICamera::currentTouchID >= -1;
+    return UICamera::currentTouchID() >= -1;
 }
 
 void UIPlayAnimation::OnHover(bool isOver)
@@ -138,14 +138,14 @@ void UIPlayAnimation::OnDragOver(ZemraEngine::GameObject*)
     if (!enabled() || !dualState())
         return;
     const bool dragsThis =
-        UICamera::currentTouch != nullptr && UICamera::currentTouch->dragged == gameObject();
+        UICamera::currentTouch() != nullptr && UICamera::currentTouch()->dragged == gameObject();
     if (dragsThis || (dragHighlight && trigger == Trigger::OnPress))
         Play(true, true);
 }
 
 void UIPlayAnimation::OnDragOut(ZemraEngine::GameObject*)
 {
-    if (enabled() && dualState() && UICamera::hoveredObject != gameObject())
+    if (enabled() && dualState() && UICamera::hoveredObject() != gameObject())
         Play(false, true);
 }
 
@@ -153,7 +153,7 @@ void UIPlayAnimation::OnDrop(ZemraEngine::GameObject*)
 {
     if (!enabled() || trigger != Trigger::OnPress)
         return;
-    if (UICamera::currentTouch == nullptr || UICamera::currentTouch->dragged != gameObject())
+    if (UICamera::currentTouch() == nullptr || UICamera::currentTouch()->dragged != gameObject())
         Play(false, true);
 }
 

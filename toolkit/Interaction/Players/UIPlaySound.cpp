@@ -87,7 +87,7 @@ void UIPlaySound::OnClick()
 void UIPlaySound::OnSelect(bool isSelected)
 {
     // Keyboard and controller selection sound like hovering.
-    if (canPlay() && (!isSelected || UICamera::currentScheme == UICamera::ControlScheme::Controller))
+    if (canPlay() && (!isSelected || UICamera::currentScheme() == UICamera::ControlScheme::Controller))
         OnHover(isSelected);
 }
 

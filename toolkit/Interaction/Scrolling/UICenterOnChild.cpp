@@ -133,7 +133,7 @@ void UICenterOnChild::Recenter()
             index = i;
         }
     }
-    if (nextPageThreshold > 0.0f && UICamera::currentTouch != nullptr && Object::Alive(closest) &&
+    if (nextPageThreshold > 0.0f && UICamera::currentTouch() != nullptr && Object::Alive(closest) &&
         Object::Alive(mCenteredObject) && mCenteredObject == closest->gameObject())
         closest = PageTarget(closest, index);
     CenterOn(closest, center);
@@ -197,7 +197,7 @@ void UICenterOnClick::OnClick()
 
 Transform* UICenterOnChild::PageTarget(Transform* closest, int32_t index)
 {
-    const ZemraEngine::Vector2 totalDelta = UICamera::currentTouch->totalDelta;
+    const ZemraEngine::Vector2 totalDelta = UICamera::currentTouch()->totalDelta;
     float swipe;
     switch (mScrollView->movement)
     {

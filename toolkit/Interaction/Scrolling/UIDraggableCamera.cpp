@@ -130,7 +130,7 @@ void UIDraggableCamera::Drag(Vector2 delta)
         mDragStarted = true;
         return;
     }
-    UICamera::currentTouch->clickNotification = UICamera::ClickNotification::BasedOnDelta;
+    UICamera::currentTouch()->clickNotification = UICamera::ClickNotification::BasedOnDelta;
     if (Object::Alive(mRoot))
         delta = delta * mRoot->pixelSizeAdjustment();
     // The camera moves against the finger, so the content moves with it.

@@ -433,7 +433,7 @@ bool UIScrollView::ActiveAndEnabled()
 
 void UIScrollView::Press(bool pressed)
 {
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+    if (UICamera::currentScheme() == UICamera::ControlScheme::Controller)
         return;
     if (smoothDragStart && pressed)
     {
@@ -442,7 +442,7 @@ void UIScrollView::Press(bool pressed)
     }
     if (!ActiveAndEnabled())
         return;
-    if (!pressed && mDragID == UICamera::currentTouchID)
+    if (!pressed && mDragID == UICamera::currentTouchID())
         mDragID = kNoDrag;
     mCalculatedBounds = false;
     mShouldMove = shouldMove();
@@ -454,7 +454,7 @@ void UIScrollView::Press(bool pressed)
         mMomentum = Vector3::zero();
         mScroll = 0.0f;
         DisableSpring();
-        mLastPos = UICamera::lastWorldPosition;
+        mLastPos = UICamera::lastWorldPosition();
         mPlane = ZemraEngine::Plane(mTrans->rotation() * Vector3::back(), mLastPos);
         // Whole units, so the content does not blur while dragged.
         const Vector2 co = mPanel->clipOffset();
@@ -482,11 +482,12 @@ void UIScrollView::Press(bool pressed)
 
 void UIScrollView::Drag()
 {
-    if (UICamera::currentScheme == UICamera::ControlScheme::Controller || !ActiveAndEnabled() || !mShouldMove)
+    if (UICamera::currentScheme() == UICamera::ControlScheme::Controller || !ActiveAndEnabled() ||
+        !mShouldMove)
         return;
     if (mDragID == kNoDrag)
-        mDragID = UICamera::currentTouchID;
-    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+        mDragID = UICamera::currentTouchID();
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch();
     touch->clickNotification = UICamera::ClickNotification::BasedOnDelta;
     if (smoothDragStart && !mDragStarted)
     {
@@ -496,7 +497,8 @@ void UIScrollView::Drag()
             onDragStarted->Invoke();
     }
     const Vector2 screen = smoothDragStart ? touch->pos - mDragStartOffset : touch->pos;
-    const ZemraEngine::Ray ray = UICamera::currentCamera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+    const ZemraEngine::Ray ray =
+        UICamera::currentCamera()->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
     float dist = 0.0f;
     if (!mPlane.Raycast(ray, dist))
         return;

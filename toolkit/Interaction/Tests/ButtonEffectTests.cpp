@@ -51,8 +51,8 @@ protected:
     }
     void TearDown() override
     {
-        UICamera::hoveredObject = nullptr;
-        UICamera::currentScheme = UICamera::ControlScheme::Touch;
+        UICamera::hoveredObject() = nullptr;
+        UICamera::currentScheme() = UICamera::ControlScheme::Touch;
         ControlTest::TearDown();
     }
     // Longer than the 0.2 s tweens.
@@ -70,8 +70,8 @@ TEST_F(ButtonEffectTest, ScaleGrowsOnHoverAndPressAndReturnsByTheScheme)
     // The event system's frames clear the hover: it is set again before each message.
     const auto mouseOver = [&]
     {
-        UICamera::currentScheme = UICamera::ControlScheme::Mouse;
-        UICamera::hoveredObject = go;
+        UICamera::currentScheme() = UICamera::ControlScheme::Mouse;
+        UICamera::hoveredObject() = go;
     };
     mouseOver();
     effect->OnHover(true);
@@ -88,8 +88,8 @@ TEST_F(ButtonEffectTest, ScaleGrowsOnHoverAndPressAndReturnsByTheScheme)
     EXPECT_TRUE(Near(scale(), Vector3(2.2f, 2.2f, 2.2f)));
 
     // Under touch nothing is highlighted: the release returns to the rest scale.
-    UICamera::currentScheme = UICamera::ControlScheme::Touch;
-    UICamera::hoveredObject = nullptr;
+    UICamera::currentScheme() = UICamera::ControlScheme::Touch;
+    UICamera::hoveredObject() = nullptr;
     effect->OnPress(true);
     Settle();
     effect->OnPress(false);

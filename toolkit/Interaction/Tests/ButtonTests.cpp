@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        UICamera::currentTouch = nullptr;
+        UICamera::currentTouch() = nullptr;
         ControlTest::TearDown();
     }
     // A button on a sprite widget showing "normal".
@@ -169,7 +169,7 @@ TEST_F(ButtonTest, ReleaseAndDragStatesFollowTheTouchAndTheScheme)
     InputFrame();
     GameObject* self = button->gameObject();
     UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
-    UICamera::currentTouch = touch;
+    UICamera::currentTouch() = touch;
 
     struct Case
     {
@@ -189,8 +189,8 @@ TEST_F(ButtonTest, ReleaseAndDragStatesFollowTheTouchAndTheScheme)
     for (const Case& c : releases)
     {
         SCOPED_TRACE(c.name);
-        UICamera::currentScheme = c.scheme;
-        UICamera::hoveredObject = c.hovered ? self : nullptr;
+        UICamera::currentScheme() = c.scheme;
+        UICamera::hoveredObject() = c.hovered ? self : nullptr;
         touch->pressed = self;
         button->OnPress(true);
         EXPECT_EQ(button->state(), State::Pressed);
@@ -200,7 +200,7 @@ TEST_F(ButtonTest, ReleaseAndDragStatesFollowTheTouchAndTheScheme)
     }
 
     // A drag that began elsewhere lights the button only with dragHighlight.
-    UICamera::currentScheme = UICamera::ControlScheme::Touch;
+    UICamera::currentScheme() = UICamera::ControlScheme::Touch;
     button->set_state(State::Normal);
     touch->pressed = elsewhere;
     button->OnDragOver(elsewhere);
@@ -210,7 +210,7 @@ TEST_F(ButtonTest, ReleaseAndDragStatesFollowTheTouchAndTheScheme)
     EXPECT_EQ(button->state(), State::Pressed);
     button->OnDragOut(elsewhere);
     EXPECT_EQ(button->state(), State::Normal);
-    UICamera::hoveredObject = nullptr;
+    UICamera::hoveredObject() = nullptr;
 }
 
 TEST_F(ButtonTest, EachStateShowsItsSpriteAndTheRestColourSurvivesADisable)
@@ -289,7 +289,7 @@ TEST_F(ButtonTest, AnImageButtonShowsTheAtlasSpriteOfEachState)
     button->OnPress(true);
     EXPECT_EQ(ShownName(sprite), "p");
     // Under touch nothing stays highlighted.
-    UICamera::currentScheme = UICamera::ControlScheme::Touch;
+    UICamera::currentScheme() = UICamera::ControlScheme::Touch;
     button->OnPress(false);
     EXPECT_EQ(ShownName(sprite), "n");
     button->set_isEnabled(false);

@@ -221,7 +221,7 @@ TEST_F(EventSystemTest, AStartedEventCameraTakesNoEngineMouseEventsAndSortsOrtho
     ZemraEngine::Camera* camera = m_Events->cachedCamera();
     EXPECT_EQ(camera->eventMask(), 0) << "the toolkit alone delivers the events through it";
     EXPECT_EQ(camera->transparencySortMode(), 2);
-    EXPECT_EQ(UICamera::fallThrough, TolkTools::FindInParents<UIRoot>(m_Events->gameObject())->gameObject())
+    EXPECT_EQ(UICamera::fallThrough(), TolkTools::FindInParents<UIRoot>(m_Events->gameObject())->gameObject())
         << "the UI root";
     // A camera without the event system keeps every layer.
     ZemraEngine::Camera* plain = GameObject::New("Plain")->AddComponent<ZemraEngine::Camera>();
@@ -361,7 +361,7 @@ TEST_F(EventSystemTest, TheHigherRaycastDepthWinsOverTheNearerCollider)
     Frame();
     EXPECT_EQ(Tap(0.0f),
               (Log{"Far.OnPress(True)", "Far.OnSelect(True)", "Far.OnPress(False)", "Far.OnClick()"}));
-    EXPECT_EQ(UICamera::hoveredObject->name(), "Far");
+    EXPECT_EQ(UICamera::hoveredObject()->name(), "Far");
 }
 
 TEST_F(EventSystemTest, EveryEventTypeFindsItsObject)
@@ -446,7 +446,7 @@ TEST_F(EventSystemTest, HitChecksAndClippingPanelsNarrowTheHits)
     EXPECT_EQ(Tap(5.0f)[0], "Near.OnPress(True)");
     // Pressing the root moves the selection to it.
     EXPECT_EQ(Tap(25.0f), (Log{"Near.OnSelect(False)"}));
-    EXPECT_EQ(UICamera::hoveredObject, UICamera::fallThrough);
+    EXPECT_EQ(UICamera::hoveredObject(), UICamera::fallThrough());
 }
 
 TEST_F(EventSystemTest, APauseReleasesEveryPressWithoutAClick)
@@ -501,9 +501,9 @@ TEST_F(EventSystemTest, TheRestingMouseHoversShowsTooltipsAndScrolls)
     // The scroll axis goes to the hovered object; a held shift shows the tooltip at once.
     static float scroll = 0.0f;
     static bool shift = false;
-    UICamera::GetAxis = [](zrt::String* axis)
+    UICamera::GetAxis() = [](zrt::String* axis)
     { return zrt::String::ToUTF8(axis) == "Mouse ScrollWheel" ? scroll : 0.0f; };
-    UICamera::GetKey = [](KeyCode key) { return shift && key == KeyCode::LeftShift; };
+    UICamera::GetKey() = [](KeyCode key) { return shift && key == KeyCode::LeftShift; };
     scroll = 2.0f;
     shift = true;
     EXPECT_EQ(InputFrame(0.1), (Log{"B.OnScroll(2)", "B.OnTooltip(True)"}));
@@ -522,8 +522,8 @@ TEST_F(EventSystemTest, KeysActOnTheSelectedObject)
     InputFrame();
     m_Events->useKeyboard = true;
     static KeyCode down = KeyCode::None, up = KeyCode::None;
-    UICamera::GetKeyDown = [](KeyCode key) { return key == down; };
-    UICamera::GetKeyUp = [](KeyCode key) { return key == up; };
+    UICamera::GetKeyDown() = [](KeyCode key) { return key == down; };
+    UICamera::GetKeyUp() = [](KeyCode key) { return key == up; };
 
     down = KeyCode::Return;
     EXPECT_EQ(InputFrame(), (Log{"A.OnPress(True)"}));

@@ -165,9 +165,9 @@ TEST_F(ExampleBehaviourTest, AWindowYawsByItsPlaceAcrossTheViewAndADragSpinsWith
     spin->target = model->transform();
     Frame();
     UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
-    UICamera::currentTouch = touch;
+    UICamera::currentTouch() = touch;
     spin->OnDrag(ZemraEngine::Vector2(40.0f, 0.0f));
-    UICamera::currentTouch = nullptr;
+    UICamera::currentTouch() = nullptr;
     EXPECT_EQ(touch->clickNotification, UICamera::ClickNotification::None);
     EXPECT_NEAR(Quaternion::Angle(model->transform()->localRotation(), Quaternion::Euler(0.0f, -20.0f, 0.0f)),
                 0.0f, 0.05f);
@@ -313,7 +313,7 @@ TEST_F(ExampleBehaviourTest, AnItemReleasedOverASurfacePlacesItsObjectThereAndGo
     ExampleDragDropItem* item = AddControl("Item", 0.0f)->gameObject()->AddComponent<ExampleDragDropItem>();
     item->prefab = prefab;
     Frame();
-    UICamera::lastWorldPosition = Vector3(1.0f, 2.0f, 3.0f);
+    UICamera::lastWorldPosition() = Vector3(1.0f, 2.0f, 3.0f);
     item->OnDragDropRelease(surface);
     Frame();
     ASSERT_EQ(surface->transform()->childCount(), 1);

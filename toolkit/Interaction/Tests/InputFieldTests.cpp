@@ -67,8 +67,8 @@ protected:
         HeldKeys().clear();
         PressedKeys().clear();
         Submits() = FieldChanges() = 0;
-        UICamera::GetKey = [](KeyCode key) { return HeldKeys().count(key) != 0; };
-        UICamera::GetKeyDown = [](KeyCode key) { return PressedKeys().count(key) != 0; };
+        UICamera::GetKey() = [](KeyCode key) { return HeldKeys().count(key) != 0; };
+        UICamera::GetKeyDown() = [](KeyCode key) { return PressedKeys().count(key) != 0; };
         m_Font = NewBitmapFont();
     }
     void TearDown() override { ControlTest::TearDown(); }
@@ -382,7 +382,7 @@ TEST_F(InputFieldTest, ReturnSubmitsASingleLineFieldAndBreaksTheLineOfAMultiLine
     Press({KeyCode::Return});
     EXPECT_EQ(Submits(), 1);
     EXPECT_EQ(Utf8(single->value()), "hi");
-    EXPECT_EQ(UICamera::currentKey, KeyCode::None);
+    EXPECT_EQ(UICamera::currentKey(), KeyCode::None);
 
     UIInput* multi = NewField(Validation::None, 400, UILabel::Overflow::ResizeHeight, 0);
     multi->hideInput = true;

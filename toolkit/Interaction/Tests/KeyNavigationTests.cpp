@@ -46,9 +46,9 @@ protected:
     {
         ControlTest::SetUp();
         Keys() = KeyState();
-        UICamera::GetKeyDown = [](KeyCode key) { return key != KeyCode::None && key == Keys().down; };
-        UICamera::GetKeyUp = [](KeyCode key) { return key != KeyCode::None && key == Keys().up; };
-        UICamera::GetKey = [](KeyCode key)
+        UICamera::GetKeyDown() = [](KeyCode key) { return key != KeyCode::None && key == Keys().down; };
+        UICamera::GetKeyUp() = [](KeyCode key) { return key != KeyCode::None && key == Keys().up; };
+        UICamera::GetKey() = [](KeyCode key)
         { return Keys().shift && (key == KeyCode::LeftShift || key == KeyCode::RightShift); };
     }
     // A navigation stop on a 100 x 100 widget centred (x, y) pixels from the screen's centre.
@@ -218,14 +218,14 @@ TEST_F(KeyNavigationTest, ABindingPressesClicksAndSelectsUnderItsModifier)
          {KeyState{KeyCode::Space, KeyCode::None, true}, KeyState{KeyCode::None, KeyCode::Space, true}})
     {
         Keys() = keys;
-        UICamera::inputHasFocus = true;
+        UICamera::inputHasFocus() = true;
         binding->Update();
     }
     Keys() = KeyState{KeyCode::None, KeyCode::None, true};
     InputFrame();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(NameOf(UICamera::selectedObject()), "none");
-    UICamera::inputHasFocus = false;
+    UICamera::inputHasFocus() = false;
     PressKey(KeyCode::Space);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(NameOf(UICamera::selectedObject()), "B");
@@ -243,7 +243,7 @@ TEST_F(KeyNavigationTest, TheKeyThatSubmitsAFieldDoesNotSelectItAgainOnRelease)
     ASSERT_TRUE(binding->mIsInput);
 
     // The field's submit list runs while Return is the current key: its release is ignored once.
-    UICamera::currentKey = KeyCode::Return;
+    UICamera::currentKey() = KeyCode::Return;
     EventDelegate::Execute(input->onSubmit);
     Keys().up = KeyCode::Return;
     InputFrame();

@@ -27,7 +27,7 @@ protected:
         ControlTest::SetUp();
         ZemraEngine::PlayerPrefs::DeleteKey(S("Language"));
         // No table and no language asset: the texts come from the dictionaries set here.
-        Localization::loadFunction = [](const std::string&) -> zrt::Array<uint8_t>* { return nullptr; };
+        Localization::loadFunction() = [](const std::string&) -> zrt::Array<uint8_t>* { return nullptr; };
         Localization::Set("English", Localization::TextDictionary{{"greet", "Hello"},
                                                                   {"Hello", "Hi there"},
                                                                   {"hint", "Type here"},

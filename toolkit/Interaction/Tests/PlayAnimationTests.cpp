@@ -30,9 +30,9 @@ class PlayAnimationTest : public UISceneTest
 protected:
     void TearDown() override
     {
-        UICamera::currentTouchID = -1;
-        UICamera::currentTouch = nullptr;
-        UICamera::hoveredObject = nullptr;
+        UICamera::currentTouchID() = -1;
+        UICamera::currentTouch() = nullptr;
+        UICamera::hoveredObject() = nullptr;
         UISceneTest::TearDown();
     }
     // An object whose legacy animation "slide" moves it from x 0 to x 100 in one second.
@@ -50,7 +50,7 @@ protected:
     }
     // Events come from the left mouse button (the event system leaves the controller's id
     // between frames).
-    static void Left() { UICamera::currentTouchID = -1; }
+    static void Left() { UICamera::currentTouchID() = -1; }
     static float X(ZemraEngine::Component* c) { return c->transform()->localPosition().x; }
     // A trigger on its own object playing the animation, its reports counted.
     UIPlayAnimation* Trigger(ZemraEngine::Animation* animation, AnimationOrTween::Trigger kind)
@@ -139,7 +139,7 @@ TEST_F(PlayAnimationTest, ClicksPlayForwardAndTheDisablingDirectionDeactivates)
     trigger->disableWhenFinished = AnimationOrTween::DisableCondition::DoNotDisable;
     Frames(10, 0.125);
     const int32_t reports = AnimationReports();
-    UICamera::currentTouchID = -2;
+    UICamera::currentTouchID() = -2;
     trigger->OnClick();
     Frames(10, 0.125);
     EXPECT_EQ(AnimationReports(), reports);
@@ -187,7 +187,7 @@ TEST_F(PlayAnimationTest, DragsOverOutAndDropsFollowThePressState)
     GameObject* self = trigger->gameObject();
     GameObject* other = Child("Other");
     UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
-    UICamera::currentTouch = touch;
+    UICamera::currentTouch() = touch;
     const auto direction = [&]
     {
         ActiveAnimation* player = animation->GetComponent<ActiveAnimation>();
@@ -204,10 +204,10 @@ TEST_F(PlayAnimationTest, DragsOverOutAndDropsFollowThePressState)
     EXPECT_EQ(direction(), Direction::Forward);
     EXPECT_TRUE(trigger->mActivated);
     // Out while still hovered: nothing; out with the pointer elsewhere: back.
-    UICamera::hoveredObject = self;
+    UICamera::hoveredObject() = self;
     trigger->OnDragOut(other);
     EXPECT_TRUE(trigger->mActivated);
-    UICamera::hoveredObject = other;
+    UICamera::hoveredObject() = other;
     trigger->OnDragOut(other);
     EXPECT_EQ(direction(), Direction::Reverse);
     EXPECT_FALSE(trigger->mActivated);

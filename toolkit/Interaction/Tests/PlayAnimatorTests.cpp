@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        UICamera::currentTouchID = -1;
+        UICamera::currentTouchID() = -1;
         // The animated object goes before its controller and clip, and they before the player.
         if (m_Animated != nullptr)
             Zemra::DestroyObjectHighLevel(ScriptingWrapperToNative<::Object>(m_Animated), true);
@@ -212,7 +212,7 @@ TEST_F(PlayAnimatorTest, ATriggerPlaysTheAnimatorOfItsChildren)
     EXPECT_EQ(trigger->target, nullptr) << "an Animator found leaves the legacy search out";
     EXPECT_FALSE(animator->enabled()) << "the player advances it by hand";
 
-    UICamera::currentTouchID = -1;
+    UICamera::currentTouchID() = -1;
     trigger->OnClick();
     Frames(4, 0.125);
     EXPECT_NEAR(X(), 50.0f, 0.01f);

@@ -237,10 +237,10 @@ TEST_F(PopupListTest, TheOpeningClickFollowsOpenOnAndAListWithoutItemsOrAtlasSta
 {
     UIPopupList* list = AddList(120, {"One"});
     list->openOn = UIPopupList::OpenOn::RightClick;
-    UICamera::currentTouchID = -1;
+    UICamera::currentTouchID() = -1;
     list->OnClick();
     EXPECT_FALSE(list->isOpen()) << "a left click";
-    UICamera::currentTouchID = -2;
+    UICamera::currentTouchID() = -2;
     list->OnClick();
     EXPECT_TRUE(list->isOpen());
     list->Close();

@@ -250,9 +250,9 @@ TEST_F(ScrollViewTest, ASwipeBeyondThePageThresholdMovesOnFromTheCentredEntry)
         InputFrames(60);
         ASSERT_EQ(center->centeredObject(), entries[c.from]->gameObject());
         touch->totalDelta = Vector2(c.swipe, 0.0f);
-        UICamera::currentTouch = touch;
+        UICamera::currentTouch() = touch;
         center->Recenter();
-        UICamera::currentTouch = nullptr;
+        UICamera::currentTouch() = nullptr;
         EXPECT_EQ(center->centeredObject(), entries[c.to]->gameObject()) << c.from << " " << c.swipe;
     }
 
@@ -260,9 +260,9 @@ TEST_F(ScrollViewTest, ASwipeBeyondThePageThresholdMovesOnFromTheCentredEntry)
     grid->sorting = UIGrid::Sorting::None;
     LogCapture capture;
     touch->totalDelta = Vector2(150.0f, 0.0f);
-    UICamera::currentTouch = touch;
+    UICamera::currentTouch() = touch;
     center->Recenter();
-    UICamera::currentTouch = nullptr;
+    UICamera::currentTouch() = nullptr;
     EXPECT_EQ(center->centeredObject(), entries[2]->gameObject());
     EXPECT_TRUE(
         capture.ContainsText("Next Page Threshold requires a sorted UIGrid in order to work properly"));

@@ -252,11 +252,11 @@ TEST_F(ValueControlTest, APressOnTheTrackJumpsToThePointerAndADragOnTheThumbKeep
     EXPECT_EQ(finished, 2);
 
     // The controller drives the UI: pointer handlers do nothing.
-    UICamera::currentScheme = UICamera::ControlScheme::Controller;
-    UICamera::lastTouchPosition = Vector2(kCentreX - 100.0f, kCentreY);
+    UICamera::currentScheme() = UICamera::ControlScheme::Controller;
+    UICamera::lastTouchPosition() = Vector2(kCentreX - 100.0f, kCentreY);
     slider->OnPressBackground(slider->gameObject(), true);
     EXPECT_NEAR(slider->value(), 0.34f, 1e-5f);
-    UICamera::currentScheme = UICamera::ControlScheme::Touch;
+    UICamera::currentScheme() = UICamera::ControlScheme::Touch;
 }
 
 TEST_F(ValueControlTest, ArrowKeysOfTheBarsAxisStepTheStoredValue)
