@@ -17,7 +17,7 @@ class UIButton : public UIButtonColor
     ZRT_CLASS(UIButton, UIButtonColor)
 public:
     // The button whose onClick list runs, else null.
-    static UIButton* current;
+    static UIButton*& current();
 
     // Stored. A drag entering the button shows Pressed even when the press began elsewhere.
     bool dragHighlight = false;
@@ -58,8 +58,6 @@ public:
     void OnDragOver(ZemraEngine::GameObject* dragged) override;
     void OnDragOut(ZemraEngine::GameObject* dragged) override;
     virtual void OnClick();
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     // The drag highlight applies: asked for, or the drag began on this button.

@@ -21,7 +21,7 @@ class UIToggle : public UIWidgetContainer
     ZRT_CLASS(UIToggle, UIWidgetContainer)
 public:
     // The toggle whose change is being reported, else null.
-    static UIToggle* current;
+    static UIToggle*& current();
     // Every enabled toggle, in the order enabled.
     static BetterList<UIToggle*>* list();
 
@@ -64,9 +64,7 @@ public:
     void OnClick();
     void Set(bool state);
 
-    static void ResetClassState();
-
 private:
-    static BetterList<UIToggle*>* s_List;
+    static BetterList<UIToggle*>*& s_List();
     void Report(bool state);
 };

@@ -103,10 +103,8 @@ class UIDragDropRoot : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(UIDragDropRoot, ZemraEngine::MonoBehaviour)
 public:
-    static ZemraEngine::Transform* root;
+    static ZemraEngine::Transform*& root();
 
     void OnEnable();
     void OnDisable();
-
-    static void ResetClassState() { root = nullptr; }
 };

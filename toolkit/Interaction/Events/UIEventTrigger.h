@@ -13,7 +13,7 @@ class UIEventTrigger : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(UIEventTrigger, ZemraEngine::MonoBehaviour)
 public:
     // The trigger whose list runs now, else null.
-    static UIEventTrigger* current;
+    static UIEventTrigger*& current();
 
     // Stored.
     zrt::List<EventDelegate*>* onHoverOver = zrt::List<EventDelegate*>::New();
@@ -35,8 +35,6 @@ public:
     // The dragged object is not used.
     void OnDragOver(ZemraEngine::GameObject* go);
     void OnDragOut(ZemraEngine::GameObject* go);
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     void Run(zrt::List<EventDelegate*>* list);

@@ -21,7 +21,7 @@ public:
     };
 
     // The spring whose onFinished runs, else null.
-    static SpringPanel* current;
+    static SpringPanel*& current();
 
     ZemraEngine::Vector3 target;
     float strength = 10.0f;
@@ -39,6 +39,4 @@ public:
     void Start();
     void Update();
     virtual void AdvanceTowardsPosition();
-
-    static void ResetClassState() { current = nullptr; }
 };

@@ -20,7 +20,7 @@ public:
     };
 
     // The spring whose finish notification runs, else null.
-    static SpringPosition* current;
+    static SpringPosition*& current();
 
     // Stored.
     ZemraEngine::Vector3 target;
@@ -47,5 +47,4 @@ public:
     // cleared; the space, time scale and legacy receiver stay.
     static SpringPosition* Begin(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& pos,
                                  float strength);
-    static void ResetClassState() { current = nullptr; }
 };

@@ -36,7 +36,7 @@ public:
     };
 
     // The effect whose onFinished runs, else null.
-    static TypewriterEffect* current;
+    static TypewriterEffect*& current();
 
     int32_t charsPerSecond = 20;
     // 0: no fading.
@@ -62,8 +62,6 @@ public:
     void Finish();
     void OnEnable();
     void Update();
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     // The text up to `end`, then (with keepFullDimensions) the rest laid out invisibly.
