@@ -5,7 +5,9 @@
 #include "base/Utilities/StringUtilities.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -25,10 +27,12 @@ ToolkitInteractionState& ToolkitInteractionFields(const char* record, const char
 {
     if (gToolkitInteractionState == nullptr)
     {
-        ErrorString(FormatString("%s::%s was used outside the toolkit interaction layer's start-up "
-                                 "(RegisterToolkitInteractionStartup)",
-                                 record, field)
-                        .c_str());
+        const std::string message = FormatString("%s::%s was used outside the toolkit interaction layer's "
+                                                 "start-up (RegisterToolkitInteractionStartup)",
+                                                 record, field);
+        ErrorString(message);
+        // The process stops here: the text also goes to the error stream, whatever the log does.
+        std::fprintf(stderr, "%s\n", message.c_str());
         std::abort();
     }
     return *gToolkitInteractionState;

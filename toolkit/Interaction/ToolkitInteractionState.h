@@ -184,7 +184,7 @@ void CreateToolkitInteractionState();
 void DestroyToolkitInteractionState();
 
 // Defines the static accessor `Class::field()` as the running state's `member.field`.
-#define TOOLKIT_INTERACTION_FIELD(Class, member, field)                                                     \
+#define TOOLKIT_INTERACTION_FIELD(Class, member, field)                                                      \
     auto Class::field()->decltype(ToolkitInteractionState::member.field)&                                    \
     {                                                                                                        \
         return ToolkitInteractionFields(#Class, #field).member.field;                                        \
