@@ -1033,6 +1033,7 @@ void UIInput::UpdateLabel()
     if (mDoInit)
         Init();
     const bool selected = isSelected();
+    int32_t& drawStart = mDrawStart();
     zrt::String* composition = ZemraEngine::Input::compositionString();
     const bool isEmpty = TolkStrings::IsNullOrEmpty(mValue) && TolkStrings::IsNullOrEmpty(composition);
     label->set_color(isEmpty && !selected ? mDefaultColor : activeTextColor);
@@ -1064,35 +1065,35 @@ void UIInput::UpdateLabel()
             const int32_t offset = label->CalculateOffsetToFit(InputString(shown));
             if (offset == 0)
             {
-                mDrawStart() = 0;
+                drawStart = 0;
                 RestoreLabelPivot();
             }
-            else if (caretAt < mDrawStart())
+            else if (caretAt < drawStart)
             {
-                mDrawStart() = caretAt;
+                drawStart = caretAt;
                 SetPivotToLeft();
             }
-            else if (offset < mDrawStart())
+            else if (offset < drawStart)
             {
-                mDrawStart() = offset;
+                drawStart = offset;
                 SetPivotToLeft();
             }
             else
             {
                 const int32_t toCaret =
                     label->CalculateOffsetToFit(InputString(shown.substr(0, size_t(caretAt))));
-                if (toCaret > mDrawStart())
+                if (toCaret > drawStart)
                 {
-                    mDrawStart() = toCaret;
+                    drawStart = toCaret;
                     SetPivotToRight();
                 }
             }
-            if (mDrawStart() != 0)
-                shown = shown.substr(size_t(std::min(mDrawStart(), int32_t(shown.size()))));
+            if (drawStart != 0)
+                shown = shown.substr(size_t(std::min(drawStart, int32_t(shown.size()))));
         }
         else
         {
-            mDrawStart() = 0;
+            drawStart = 0;
             RestoreLabelPivot();
         }
     }
@@ -1103,8 +1104,8 @@ void UIInput::UpdateLabel()
         Cleanup();
         return;
     }
-    const int32_t start = mSelectionStart - mDrawStart();
-    const int32_t end = mSelectionEnd - mDrawStart();
+    const int32_t start = mSelectionStart - drawStart;
+    const int32_t end = mSelectionEnd - drawStart;
     if (!Object::Alive(mBlankTex))
     {
         mBlankTex = ZemraEngine::Texture2D::New(2, 2, ZemraEngine::TextureFormat::ARGB32, false);
