@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's button: the tinting of UIButtonColor, plus a sprite per state on the target
 // widget (an atlas sprite name, or a sprite asset for a 2D sprite widget), enabling through its
-// collider, and a list of click delegates. While the list runs, `current` names the button; a
+// collider, and a list of click delegates. While the list runs, `current()` names the button; a
 // click that arrives meanwhile (raised from inside a click handler) is ignored. Game screens
 // read and set `isEnabled` and `normalSprite`. Main thread only.
 

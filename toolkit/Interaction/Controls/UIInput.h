@@ -12,7 +12,7 @@
 // preferences and never copies or cuts to the clipboard. Text from the clipboard and from the on-screen
 // keyboard passes the field's validation and length limit before it becomes the value.
 //
-// Only one field has the focus (`selection`) and one on-screen keyboard is open at a time;
+// Only one field has the focus (`selection()`) and one on-screen keyboard is open at a time;
 // the scroll position `mDrawStart` is shared and belongs to the selected field. Main thread
 // only.
 

@@ -98,7 +98,7 @@ public:
     virtual void Start();
 };
 
-// Marks the object carried items move under; `root` names the one enabled last.
+// Marks the object carried items move under; `root()` names the one enabled last.
 class UIDragDropRoot : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(UIDragDropRoot, ZemraEngine::MonoBehaviour)

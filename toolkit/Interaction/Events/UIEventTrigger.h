@@ -1,7 +1,7 @@
 #pragma once
 // Runs lists of configured calls when its object is hovered, pressed, selected, clicked,
 // double-clicked or dragged over, so a scene reacts to the event system's messages without
-// code of its own. While a list runs, `current` names the trigger; a trigger message that
+// code of its own. While a list runs, `current()` names the trigger; a trigger message that
 // arrives meanwhile (a call in a list messaging another trigger's object) is ignored, not
 // queued. Main thread only.
 

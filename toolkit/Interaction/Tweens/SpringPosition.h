@@ -2,7 +2,7 @@
 // Moves its object toward `target` with spring damping (local or world space) and snaps to it
 // once the squared distance left is within a threshold fixed at the start: a thousandth (world)
 // or a hundred-thousandth (local) of the starting squared distance. Then it disables itself and
-// runs `onFinished` and the legacy finish message, with `current` naming it meanwhile.
+// runs `onFinished` and the legacy finish message, with `current()` naming it meanwhile.
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"

@@ -4,7 +4,7 @@
 // and after a line break, optionally fading each piece in over `fadeInTime`. With
 // `keepFullDimensions` the rest is laid out but invisible, so the label keeps its size. Each
 // character is due a fixed delay after the previous one, so a long frame reveals several.
-// onFinished runs with `current` naming the effect once everything shows. Unscaled seconds.
+// onFinished runs with `current()` naming the effect once everything shows. Unscaled seconds.
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"

@@ -3,7 +3,7 @@
 // over `duration` seconds after `delay`, shapes it with an easing method and the animation
 // curve, and hands the result to its subclass (OnUpdate), which writes one property of its
 // object. A tween played once disables itself at its end and then runs its finish handlers
-// (one-shot ones only once) and the legacy finish message; `current` names it meanwhile, and
+// (one-shot ones only once) and the legacy finish message; `current()` names it meanwhile, and
 // a tween that finishes inside another's notification sends none. Main thread only.
 
 #include "scripting-api/ZemraEngine/Animation.h"
