@@ -385,8 +385,8 @@ void OnClubRowClick(zrt::Object*, GameObject* go)
 void OnClubVerifyTypeChange(zrt::Object*)
 {
     if (s_Guild != nullptr && s_Guild->m_Club.panel != nullptr &&
-        ZemraEngine::Object::Alive(UIPopupList::current))
-        s_Guild->m_Club.panel->ChangeVerifyType(zrt::String::ToUTF8(UIPopupList::current->value()));
+        ZemraEngine::Object::Alive(UIPopupList::current()))
+        s_Guild->m_Club.panel->ChangeVerifyType(zrt::String::ToUTF8(UIPopupList::current()->value()));
 }
 
 template <void (ClubPanel::*Handler)()> UIEventListener::VoidDelegate* BindClub(ClubPanelBehaviour* behaviour)

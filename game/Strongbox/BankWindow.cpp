@@ -272,7 +272,7 @@ void Click(BankPanel panel, GameObject* go)
 
 void InputChanged(BankPanel panel)
 {
-    UIInput* input = UIInput::current;
+    UIInput* input = UIInput::current();
     if (WindowAlive() && ZemraEngine::Object::Alive(input))
         RunningBank().controller->OnInputChange(panel, input->gameObject()->name());
 }

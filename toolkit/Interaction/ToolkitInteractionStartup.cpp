@@ -54,6 +54,7 @@
 #include "toolkit/Interaction/Scrolling/UIDraggableCamera.h"
 #include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Scrolling/UIWrapContent.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 #include "toolkit/Interaction/Tweens/AnimatedAlpha.h"
 #include "toolkit/Interaction/Tweens/AnimatedColor.h"
 #include "toolkit/Interaction/Tweens/SpringPanel.h"
@@ -85,6 +86,7 @@ void BeginConstrainSpring(ZemraEngine::Transform* target, const ZemraEngine::Vec
 
 void StartToolkitInteraction()
 {
+    CreateToolkitInteractionState();
     zrt::RegisterClasses<UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener,
                          UIEventListener::VoidDelegate, UIEventListener::BoolDelegate,
                          UIEventListener::FloatDelegate, UIEventListener::VectorDelegate,
@@ -132,28 +134,9 @@ void StartToolkitInteraction()
 void StopToolkitInteraction()
 {
     UIPanel::SetSpringStarter(nullptr);
-    UIEventTrigger::ResetClassState();
-    UITweener::ResetClassState();
-    SpringPosition::ResetClassState();
-    UIInput::ResetClassState();
-    UIButton::ResetClassState();
-    UIToggle::ResetClassState();
-    UIKeyNavigation::ResetClassState();
-    UIProgressBar::ResetClassState();
-    UIPopupList::ResetClassState();
-    UIPlayTween::ResetClassState();
-    ActiveAnimation::ResetClassState();
-    UIPlayAnimation::ResetClassState();
-    UITooltip::ResetClassState();
     RemoveValueControlHooks();
-    UIScrollView::ResetClassState();
-    SpringPanel::ResetClassState();
     RemoveScrollViewHooks();
-    UIDragDropRoot::ResetClassState();
-    InvDatabase::ResetClassState();
-    TypewriterEffect::ResetClassState();
-    UIItemSlot::ResetClassState();
-    UICursor::ResetClassState();
+    DestroyToolkitInteractionState();
 }
 } // namespace
 

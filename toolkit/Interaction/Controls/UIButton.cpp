@@ -7,11 +7,11 @@
 #include "toolkit/Core/Sprites/UI2DSprite.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Tools/TolkStrings.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 using ZemraEngine::Object;
 
 ZRT_BEGIN_CLASS(UIButton, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(dragHighlight);
     ZRT_FIELD(hoverSprite);
     ZRT_FIELD(pressedSprite);
@@ -34,7 +34,7 @@ ZRT_BEGIN_CLASS(UIButton, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnClick);
 ZRT_END_CLASS()
 
-UIButton* UIButton::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIButton, button, current)
 
 bool UIButton::isEnabled()
 {
@@ -220,13 +220,13 @@ void UIButton::OnDragOut(ZemraEngine::GameObject* dragged)
 
 void UIButton::OnClick()
 {
-    if (current != nullptr || !isEnabled())
+    if (current() != nullptr || !isEnabled())
         return;
-    current = this;
+    current() = this;
     // Cleared also when a delegate raises a script exception.
     struct Reset
     {
-        ~Reset() { current = nullptr; }
+        ~Reset() { current() = nullptr; }
     } reset;
     EventDelegate::Execute(onClick);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's button: the tinting of UIButtonColor, plus a sprite per state on the target
 // widget (an atlas sprite name, or a sprite asset for a 2D sprite widget), enabling through its
-// collider, and a list of click delegates. While the list runs, `current` names the button; a
+// collider, and a list of click delegates. While the list runs, `current()` names the button; a
 // click that arrives meanwhile (raised from inside a click handler) is ignored. Game screens
 // read and set `isEnabled` and `normalSprite`. Main thread only.
 
@@ -17,7 +17,7 @@ class UIButton : public UIButtonColor
     ZRT_CLASS(UIButton, UIButtonColor)
 public:
     // The button whose onClick list runs, else null.
-    static UIButton* current;
+    static UIButton*& current();
 
     // Stored. A drag entering the button shows Pressed even when the press began elsewhere.
     bool dragHighlight = false;
@@ -58,8 +58,6 @@ public:
     void OnDragOver(ZemraEngine::GameObject* dragged) override;
     void OnDragOut(ZemraEngine::GameObject* dragged) override;
     virtual void OnClick();
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     // The drag highlight applies: asked for, or the drag began on this button.

@@ -16,6 +16,7 @@
 #include "toolkit/Core/Tools/TolkStrings.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Interaction/Events/UIKeyNavigation.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <algorithm>
 
@@ -66,8 +67,6 @@ ZRT_BEGIN_CLASS(UIInput::OnValidate, zrt::kGameAssemblyName, "UIInput")
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIInput, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
-    ZRT_FIELD(selection);
     ZRT_FIELD(label);
     ZRT_FIELD(inputType);
     ZRT_FIELD(onReturnKey);
@@ -90,10 +89,6 @@ ZRT_BEGIN_CLASS(UIInput, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mDoInit).Private().NotSerialized();
     ZRT_FIELD(mPivot).Private().NotSerialized();
     ZRT_FIELD(mLoadSavedValue).Private().NotSerialized();
-    ZRT_FIELD(mDrawStart).Private();
-    ZRT_FIELD(mLastIME).Private();
-    ZRT_FIELD(mKeyboard).Private();
-    ZRT_FIELD(mWaitForKeyboard).Private();
     ZRT_FIELD(mSelectionStart).Private().NotSerialized();
     ZRT_FIELD(mSelectionEnd).Private().NotSerialized();
     ZRT_FIELD(mHighlight).Private().NotSerialized();
@@ -136,12 +131,12 @@ ZRT_BEGIN_CLASS(UIInput, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnDrag);
 ZRT_END_CLASS()
 
-UIInput* UIInput::current = nullptr;
-UIInput* UIInput::selection = nullptr;
-int32_t UIInput::mDrawStart = 0;
-zrt::String* UIInput::mLastIME = nullptr;
-TouchScreenKeyboard* UIInput::mKeyboard = nullptr;
-bool UIInput::mWaitForKeyboard = false;
+TOOLKIT_INTERACTION_FIELD(UIInput, input, current)
+TOOLKIT_INTERACTION_FIELD(UIInput, input, selection)
+TOOLKIT_INTERACTION_FIELD(UIInput, input, mDrawStart)
+TOOLKIT_INTERACTION_FIELD(UIInput, input, mLastIME)
+TOOLKIT_INTERACTION_FIELD(UIInput, input, mKeyboard)
+TOOLKIT_INTERACTION_FIELD(UIInput, input, mWaitForKeyboard)
 
 namespace
 {
@@ -236,19 +231,9 @@ UIInput::OnValidate* UIInput::OnValidate::New(Function function, zrt::Object* ta
 // left to the wrapper's finalizer.
 void UIInput::ReleaseKeyboard()
 {
-    if (mKeyboard != nullptr)
-        mKeyboard->Destroy();
-    mKeyboard = nullptr;
-}
-
-void UIInput::ResetClassState()
-{
-    ReleaseKeyboard();
-    current = nullptr;
-    selection = nullptr;
-    mDrawStart = 0;
-    mLastIME = nullptr;
-    mWaitForKeyboard = false;
+    if (mKeyboard() != nullptr)
+        mKeyboard()->Destroy();
+    mKeyboard() = nullptr;
 }
 
 bool UIInput::UsesOnScreenKeyboard()
@@ -272,7 +257,7 @@ bool UIInput::HoldsPassword()
 
 bool UIInput::KeyboardIsVisible()
 {
-    return mKeyboard != nullptr && !inputShouldBeHidden();
+    return mKeyboard() != nullptr && !inputShouldBeHidden();
 }
 
 // ---- Properties ----
@@ -288,11 +273,11 @@ void UIInput::set_value(zrt::String* text)
 {
     if (mDoInit)
         Init();
-    mDrawStart = 0;
+    mDrawStart() = 0;
     text = Validate(text);
-    if (isSelected() && mKeyboard != nullptr && !TolkStrings::Equals(mCached, text))
+    if (isSelected() && mKeyboard() != nullptr && !TolkStrings::Equals(mCached, text))
     {
-        mKeyboard->set_text(text);
+        mKeyboard()->set_text(text);
         mCached = text;
     }
     if (TolkStrings::Equals(value(), text))
@@ -345,7 +330,7 @@ int32_t UIInput::selectionStart()
 {
     if (isSelected() && !KeyboardIsVisible())
         return mSelectionStart;
-    return mKeyboard != nullptr ? 0 : value()->Length();
+    return mKeyboard() != nullptr ? 0 : value()->Length();
 }
 
 void UIInput::set_selectionStart(int32_t position)
@@ -514,22 +499,22 @@ void UIInput::Submit()
         return;
     if (mDoInit)
         Init();
-    if (current == nullptr)
+    if (current() == nullptr)
     {
-        current = this;
+        current() = this;
         EventDelegate::Execute(onSubmit);
-        current = nullptr;
+        current() = nullptr;
     }
     SaveToPlayerPrefs(value());
 }
 
 void UIInput::ExecuteOnChange()
 {
-    if (current == nullptr && EventDelegate::IsValid(onChange))
+    if (current() == nullptr && EventDelegate::IsValid(onChange))
     {
-        current = this;
+        current() = this;
         EventDelegate::Execute(onChange);
-        current = nullptr;
+        current() = nullptr;
     }
 }
 
@@ -638,7 +623,7 @@ void UIInput::OnSelect(bool isSelected)
 
 void UIInput::OnSelectEvent()
 {
-    selection = this;
+    selection() = this;
     if (mDoInit)
         Init();
     if (Object::Alive(label) && IsActiveField())
@@ -651,10 +636,10 @@ void UIInput::OnDeselectEvent()
         Init();
     if (Object::Alive(label) && IsActiveField())
     {
-        if (mKeyboard != nullptr)
+        if (mKeyboard() != nullptr)
         {
-            mWaitForKeyboard = false;
-            mKeyboard->set_active(false);
+            mWaitForKeyboard() = false;
+            mKeyboard()->set_active(false);
             ReleaseKeyboard();
         }
         if (TolkStrings::IsNullOrEmpty(mValue))
@@ -667,7 +652,7 @@ void UIInput::OnDeselectEvent()
         ZemraEngine::Input::imeCompositionMode(ZemraEngine::IMECompositionMode::Auto);
         RestoreLabelPivot();
     }
-    selection = nullptr;
+    selection() = nullptr;
     UpdateLabel();
 }
 
@@ -678,7 +663,7 @@ void UIInput::BeginEditing()
     mSelectMe = -1;
     mSelectionStart = 0;
     mSelectionEnd = value()->Length();
-    mDrawStart = 0;
+    mDrawStart() = 0;
     label->set_color(activeTextColor);
     if (UsesOnScreenKeyboard())
     {
@@ -687,7 +672,7 @@ void UIInput::BeginEditing()
         if (inputShouldBeHidden())
         {
             TouchScreenKeyboard::set_hideInput(true);
-            mKeyboard =
+            mKeyboard() =
                 TouchScreenKeyboard::Open(zrt::String::New("|"), TouchScreenKeyboardType(keyboardType), false,
                                           false, false, false, mDefaultText);
         }
@@ -698,14 +683,14 @@ void UIInput::BeginEditing()
             const auto type =
                 password ? TouchScreenKeyboardType::Default : TouchScreenKeyboardType(keyboardType);
             if (password)
-                mKeyboard = TouchScreenKeyboard::Open(value(), type, false, false, true);
+                mKeyboard() = TouchScreenKeyboard::Open(value(), type, false, false, true);
             else
-                mKeyboard =
+                mKeyboard() =
                     TouchScreenKeyboard::Open(value(), type, inputType == InputType::AutoCorrect,
                                               label->multiLine() && !hideInput, false, false, mDefaultText);
             mSelectionStart = mSelectionEnd;
         }
-        mWaitForKeyboard = true;
+        mWaitForKeyboard() = true;
     }
     else
     {
@@ -723,29 +708,29 @@ void UIInput::UpdateKeyboard()
 {
     if (inputShouldBeHidden())
     {
-        const std::u16string text = InputChars(mKeyboard->text());
+        const std::u16string text = InputChars(mKeyboard()->text());
         if (text != u"|")
         {
             if (text.empty())
                 DoBackspace();
             else
                 Insert(InputString(text.substr(1)));
-            if (mKeyboard != nullptr)
-                mKeyboard->set_text(zrt::String::New("|"));
+            if (mKeyboard() != nullptr)
+                mKeyboard()->set_text(zrt::String::New("|"));
         }
     }
     else
     {
-        zrt::String* text = mKeyboard->text();
+        zrt::String* text = mKeyboard()->text();
         if (!TolkStrings::Equals(mCached, text))
         {
             mCached = text;
             set_value(text);
         }
     }
-    if (mKeyboard != nullptr && (mKeyboard->done() || !mKeyboard->active()))
+    if (mKeyboard() != nullptr && (mKeyboard()->done() || !mKeyboard()->active()))
     {
-        if (!mKeyboard->wasCanceled())
+        if (!mKeyboard()->wasCanceled())
             Submit();
         ReleaseKeyboard();
         set_isSelected(false);
@@ -766,11 +751,11 @@ void UIInput::UpdateTypedInput()
             Insert(InputString(std::u16string(1, ch)));
         }
     }
-    if (!TolkStrings::Equals(mLastIME, composition))
+    if (!TolkStrings::Equals(mLastIME(), composition))
     {
         mSelectionEnd = TolkStrings::IsNullOrEmpty(composition) ? mSelectionStart
                                                                 : value()->Length() + composition->Length();
-        mLastIME = composition;
+        mLastIME() = composition;
         UpdateLabel();
         ExecuteOnChange();
     }
@@ -782,13 +767,14 @@ void UIInput::Update()
         return;
     if (mDoInit)
         Init();
-    if (mWaitForKeyboard)
+    if (mWaitForKeyboard())
     {
         // A keyboard finished or cancelled before it was seen active ends the wait too, else
         // the field would wait for it for ever.
-        if (mKeyboard != nullptr && !mKeyboard->active() && !mKeyboard->done() && !mKeyboard->wasCanceled())
+        if (mKeyboard() != nullptr && !mKeyboard()->active() && !mKeyboard()->done() &&
+            !mKeyboard()->wasCanceled())
             return;
-        mWaitForKeyboard = false;
+        mWaitForKeyboard() = false;
     }
     if (mSelectMe != -1 && mSelectMe != ZemraEngine::Time::frameCount())
     {
@@ -800,7 +786,7 @@ void UIInput::Update()
             return;
         }
     }
-    if (mKeyboard != nullptr)
+    if (mKeyboard() != nullptr)
         UpdateKeyboard();
     else
         UpdateTypedInput();
@@ -919,7 +905,7 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
             return true;
         int32_t index = label->GetCharacterIndex(mSelectionEnd, KeyCode::UpArrow);
         if (index != 0)
-            index += mDrawStart;
+            index += mDrawStart();
         return move(index);
     }
     case KeyCode::DownArrow:
@@ -930,7 +916,7 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
         if (index == label->processedText()->Length())
             index = length;
         else
-            index += mDrawStart;
+            index += mDrawStart();
         return move(index);
     }
     case KeyCode::Home:
@@ -962,7 +948,7 @@ int32_t UIInput::GetCharUnderMouse()
     float distance = 0.0f;
     if (!plane.Raycast(ray, distance))
         return 0;
-    return mDrawStart + label->GetCharacterIndexAtPosition(ray.GetPoint(distance), false);
+    return mDrawStart() + label->GetCharacterIndexAtPosition(ray.GetPoint(distance), false);
 }
 
 bool UIInput::PointerScheme()
@@ -1047,6 +1033,7 @@ void UIInput::UpdateLabel()
     if (mDoInit)
         Init();
     const bool selected = isSelected();
+    int32_t& drawStart = mDrawStart();
     zrt::String* composition = ZemraEngine::Input::compositionString();
     const bool isEmpty = TolkStrings::IsNullOrEmpty(mValue) && TolkStrings::IsNullOrEmpty(composition);
     label->set_color(isEmpty && !selected ? mDefaultColor : activeTextColor);
@@ -1078,35 +1065,35 @@ void UIInput::UpdateLabel()
             const int32_t offset = label->CalculateOffsetToFit(InputString(shown));
             if (offset == 0)
             {
-                mDrawStart = 0;
+                drawStart = 0;
                 RestoreLabelPivot();
             }
-            else if (caretAt < mDrawStart)
+            else if (caretAt < drawStart)
             {
-                mDrawStart = caretAt;
+                drawStart = caretAt;
                 SetPivotToLeft();
             }
-            else if (offset < mDrawStart)
+            else if (offset < drawStart)
             {
-                mDrawStart = offset;
+                drawStart = offset;
                 SetPivotToLeft();
             }
             else
             {
                 const int32_t toCaret =
                     label->CalculateOffsetToFit(InputString(shown.substr(0, size_t(caretAt))));
-                if (toCaret > mDrawStart)
+                if (toCaret > drawStart)
                 {
-                    mDrawStart = toCaret;
+                    drawStart = toCaret;
                     SetPivotToRight();
                 }
             }
-            if (mDrawStart != 0)
-                shown = shown.substr(size_t(std::min(mDrawStart, int32_t(shown.size()))));
+            if (drawStart != 0)
+                shown = shown.substr(size_t(std::min(drawStart, int32_t(shown.size()))));
         }
         else
         {
-            mDrawStart = 0;
+            drawStart = 0;
             RestoreLabelPivot();
         }
     }
@@ -1117,8 +1104,8 @@ void UIInput::UpdateLabel()
         Cleanup();
         return;
     }
-    const int32_t start = mSelectionStart - mDrawStart;
-    const int32_t end = mSelectionEnd - mDrawStart;
+    const int32_t start = mSelectionStart - drawStart;
+    const int32_t end = mSelectionEnd - drawStart;
     if (!Object::Alive(mBlankTex))
     {
         mBlankTex = ZemraEngine::Texture2D::New(2, 2, ZemraEngine::TextureFormat::ARGB32, false);

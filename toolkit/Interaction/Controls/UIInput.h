@@ -12,7 +12,7 @@
 // preferences and never copies or cuts to the clipboard. Text from the clipboard and from the on-screen
 // keyboard passes the field's validation and length limit before it becomes the value.
 //
-// Only one field has the focus (`selection`) and one on-screen keyboard is open at a time;
+// Only one field has the focus (`selection()`) and one on-screen keyboard is open at a time;
 // the scroll position `mDrawStart` is shared and belongs to the selected field. Main thread
 // only.
 
@@ -92,9 +92,9 @@ public:
     };
 
     // The field whose onSubmit or onChange list runs now, else null.
-    static UIInput* current;
+    static UIInput*& current();
     // The field with the input focus, else null.
-    static UIInput* selection;
+    static UIInput*& selection();
 
     // ---- Stored ----
     UILabel* label = nullptr;
@@ -128,11 +128,11 @@ public:
     UIWidget::Pivot mPivot = UIWidget::Pivot::Left;
     bool mLoadSavedValue = true;
     // Index of the first character shown while a single-line text is scrolled.
-    static int32_t mDrawStart;
-    static zrt::String* mLastIME;
-    static ZemraEngine::TouchScreenKeyboard* mKeyboard;
+    static int32_t& mDrawStart();
+    static zrt::String*& mLastIME();
+    static ZemraEngine::TouchScreenKeyboard*& mKeyboard();
     // A keyboard was requested and has not become active yet.
-    static bool mWaitForKeyboard;
+    static bool& mWaitForKeyboard();
     // The selection's anchor and the caret (its other end), character indices.
     int32_t mSelectionStart = 0;
     int32_t mSelectionEnd = 0;
@@ -154,7 +154,7 @@ public:
     void set_text(zrt::String* text) { set_value(text); }
     zrt::String* defaultText() { return mDefaultText; }
     void set_defaultText(zrt::String* text);
-    bool isSelected() { return selection == this; }
+    bool isSelected() { return selection() == this; }
     void set_isSelected(bool selected);
     bool selected() { return isSelected(); }
     void set_selected(bool value) { set_isSelected(value); }
@@ -205,8 +205,6 @@ public:
 
     // Whether this device edits text through the on-screen keyboard.
     static bool UsesOnScreenKeyboard();
-    // Closes nothing: forgets the shared state (the open keyboard's record is given up).
-    static void ResetClassState();
 
 private:
     static void ReleaseKeyboard();

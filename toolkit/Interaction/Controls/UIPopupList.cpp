@@ -19,6 +19,7 @@
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Events/UIKeyNavigation.h"
 #include "toolkit/Interaction/Players/UIPlaySound.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 #include "toolkit/Interaction/Tweens/TweenColor.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 #include "toolkit/Interaction/Tweens/TweenScale.h"
@@ -32,7 +33,7 @@ using ZemraEngine::Object;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 
-UIPopupList* UIPopupList::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIPopupList, popupList, current)
 
 ZRT_BEGIN_ENUM(UIPopupList::Position, zrt::kGameAssemblyName, "UIPopupList")
     ZRT_ENUM_VALUE(Auto);
@@ -51,7 +52,6 @@ ZRT_BEGIN_CLASS_NAMED(UIPopupList::LegacyEvent, zrt::kGameAssemblyName, "UIPopup
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIPopupList, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(atlas);
     ZRT_FIELD(bitmapFont);
     ZRT_FIELD(trueTypeFont);
@@ -215,17 +215,17 @@ void UIPopupList::AddItem(zrt::String* text, zrt::Object* itemDataEntry)
 
 void UIPopupList::TriggerCallbacks()
 {
-    if (current == this)
+    if (current() == this)
         return;
-    UIPopupList* previous = current;
-    current = this;
+    UIPopupList* previous = current();
+    current() = this;
     if (mLegacyEvent != nullptr)
         mLegacyEvent->Invoke(mSelectedItem);
     if (EventDelegate::IsValid(onChange))
         EventDelegate::Execute(onChange);
     else if (Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(functionName))
         eventReceiver->SendMessage(zrt::String::ToUTF8(functionName), mSelectedItem);
-    current = previous;
+    current() = previous;
 }
 
 void UIPopupList::OnClick()

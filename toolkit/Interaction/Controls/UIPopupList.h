@@ -50,7 +50,7 @@ public:
     };
 
     // The list whose report runs, else null.
-    static UIPopupList* current;
+    static UIPopupList*& current();
     // Seconds of each opening and closing tween.
     static constexpr float animSpeed = 0.15f;
 
@@ -147,8 +147,6 @@ public:
     void OnItemHover(ZemraEngine::GameObject* go, bool isOver);
     void OnItemPress(ZemraEngine::GameObject* go, bool isPressed);
     void OnItemClick(ZemraEngine::GameObject* go);
-
-    static void ResetClassState() { current = nullptr; }
 
 protected:
     void Highlight(UILabel* lbl, bool instant);

@@ -8,6 +8,7 @@
 #include "toolkit/Core/Sprites/UIBasicSprite.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
 
-UIProgressBar* UIProgressBar::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIProgressBar, progressBar, current)
 
 ZRT_BEGIN_ENUM(UIProgressBar::FillDirection, zrt::kGameAssemblyName, "UIProgressBar")
     ZRT_ENUM_VALUE(LeftToRight);
@@ -32,7 +33,6 @@ ZRT_BEGIN_CLASS_NAMED(UIProgressBar::OnDragFinished, zrt::kGameAssemblyName, "UI
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIProgressBar, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(onDragFinished);
     ZRT_FIELD(thumb).Attribute<CallableFromData>();
     ZRT_FIELD(mBG)
@@ -147,15 +147,15 @@ void UIProgressBar::set_value(float value)
     if (before == Snapped(mValue))
         return;
     ForceUpdate();
-    if (current == nullptr && TolkTools::GetActive(this) && EventDelegate::IsValid(onChange))
+    if (current() == nullptr && TolkTools::GetActive(this) && EventDelegate::IsValid(onChange))
         ReportChange();
 }
 
 void UIProgressBar::ReportChange()
 {
-    current = this;
+    current() = this;
     EventDelegate::Execute(onChange);
-    current = nullptr;
+    current() = nullptr;
 }
 
 float UIProgressBar::alpha()
@@ -200,7 +200,7 @@ void UIProgressBar::Start()
             mBG->autoResizeBoxCollider = true;
         OnStart();
         // The first report goes out whatever the list holds, so listeners start in step.
-        if (current == nullptr && onChange != nullptr)
+        if (current() == nullptr && onChange != nullptr)
             ReportChange();
     }
     ForceUpdate();

@@ -35,7 +35,7 @@ public:
     };
 
     // The bar whose onChange runs right now, else null; one slot for every kind of bar.
-    static UIProgressBar* current;
+    static UIProgressBar*& current();
 
     OnDragFinished* onDragFinished = nullptr;
     ZemraEngine::Transform* thumb = nullptr;
@@ -92,8 +92,6 @@ public:
     virtual void Upgrade() {}
     // Hooks the input handlers up at start while playing.
     virtual void OnStart() {}
-
-    static void ResetClassState() { current = nullptr; }
 
 protected:
     // `value` for a stored value under the step count.

@@ -77,14 +77,14 @@ void UISavedOption::OnDisable()
 
 void UISavedOption::SaveSelection()
 {
-    if (UIPopupList::current == nullptr)
+    if (UIPopupList::current() == nullptr)
         return;
-    zrt::String* selection = UIPopupList::current->value();
+    zrt::String* selection = UIPopupList::current()->value();
     PlayerPrefs::SetString(zrt::String::New(key()), selection != nullptr ? selection : zrt::String::Empty());
 }
 
 void UISavedOption::SaveState()
 {
-    if (UIToggle::current != nullptr)
-        PlayerPrefs::SetInt(zrt::String::New(key()), UIToggle::current->value() ? 1 : 0);
+    if (UIToggle::current() != nullptr)
+        PlayerPrefs::SetInt(zrt::String::New(key()), UIToggle::current()->value() ? 1 : 0);
 }

@@ -27,8 +27,8 @@ public:
     void Awake();
     void OnEnable();
     void OnDisable();
-    // onChange callback of the popup list: stores UIPopupList::current's selection.
+    // onChange callback of the popup list: stores UIPopupList::current()'s selection.
     void SaveSelection();
-    // onChange callback of the toggle: stores UIToggle::current's state.
+    // onChange callback of the toggle: stores UIToggle::current()'s state.
     void SaveState();
 };

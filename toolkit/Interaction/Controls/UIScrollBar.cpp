@@ -45,7 +45,7 @@ void UIScrollBar::set_barSize(float value)
     mIsDirty = true;
     if (!TolkTools::GetActive(this))
         return;
-    if (current == nullptr && onChange != nullptr)
+    if (current() == nullptr && onChange != nullptr)
         ReportChange();
     ForceUpdate();
 }

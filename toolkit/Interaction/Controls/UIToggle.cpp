@@ -6,12 +6,12 @@
 #include "toolkit/Core/Tools/TolkStrings.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Interaction/Players/ActiveAnimation.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 #include "toolkit/Interaction/Tweens/TweenAlpha.h"
 
 using ZemraEngine::Object;
 
 ZRT_BEGIN_CLASS(UIToggle, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(group);
     ZRT_FIELD(activeSprite);
     ZRT_FIELD(activeAnimation);
@@ -38,20 +38,14 @@ ZRT_BEGIN_CLASS(UIToggle, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Set);
 ZRT_END_CLASS()
 
-UIToggle* UIToggle::current = nullptr;
-BetterList<UIToggle*>* UIToggle::s_List = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIToggle, toggle, current)
+TOOLKIT_INTERACTION_FIELD(UIToggle, toggle, s_List)
 
 BetterList<UIToggle*>* UIToggle::list()
 {
-    if (s_List == nullptr)
-        s_List = BetterList<UIToggle*>::New();
-    return s_List;
-}
-
-void UIToggle::ResetClassState()
-{
-    current = nullptr;
-    s_List = nullptr;
+    if (s_List() == nullptr)
+        s_List() = BetterList<UIToggle*>::New();
+    return s_List();
 }
 
 void UIToggle::set_value(bool state)
@@ -168,7 +162,7 @@ void UIToggle::Set(bool state)
         else
             TweenAlpha::Begin(activeSprite->gameObject(), 0.15f, alpha);
     }
-    if (current == nullptr)
+    if (current() == nullptr)
         Report(state);
     if (Object::Alive(activeAnimation))
     {
@@ -184,13 +178,13 @@ void UIToggle::Set(bool state)
 
 void UIToggle::Report(bool state)
 {
-    UIToggle* previous = current;
-    current = this;
+    UIToggle* previous = current();
+    current() = this;
     // Restored also when a listener raises a script exception.
     struct Restore
     {
         UIToggle* previous;
-        ~Restore() { current = previous; }
+        ~Restore() { current() = previous; }
     } restore{previous};
     if (EventDelegate::IsValid(onChange))
         EventDelegate::Execute(onChange);

@@ -1,8 +1,8 @@
 #pragma once
 // The toolkit's check box and radio button: a boolean shown by the alpha of an "active" widget
 // (a check mark), with radio groups (checking one member unchecks the others of its group), an
-// onChange list and `current`, which names the toggle whose change is reported. A change made
-// by a listener while `current` is set is not reported again, so every member that changes
+// onChange list and `current()`, which names the toggle whose change is reported. A change made
+// by a listener while `current()` is set is not reported again, so every member that changes
 // reports itself once, the unchecked ones first. Every toggle reports its first state once in
 // Start. Main thread only.
 
@@ -21,7 +21,7 @@ class UIToggle : public UIWidgetContainer
     ZRT_CLASS(UIToggle, UIWidgetContainer)
 public:
     // The toggle whose change is being reported, else null.
-    static UIToggle* current;
+    static UIToggle*& current();
     // Every enabled toggle, in the order enabled.
     static BetterList<UIToggle*>* list();
 
@@ -64,9 +64,7 @@ public:
     void OnClick();
     void Set(bool state);
 
-    static void ResetClassState();
-
 private:
-    static BetterList<UIToggle*>* s_List;
+    static BetterList<UIToggle*>*& s_List();
     void Report(bool state);
 };

@@ -20,9 +20,9 @@ void UIToggledComponents::Awake()
 
 void UIToggledComponents::Toggle()
 {
-    if (!enabled() || UIToggle::current == nullptr)
+    if (!enabled() || UIToggle::current() == nullptr)
         return;
-    const bool state = UIToggle::current->value();
+    const bool state = UIToggle::current()->value();
     for (ZemraEngine::MonoBehaviour* behaviour : *activate)
         if (ZemraEngine::Object::Alive(behaviour))
             behaviour->set_enabled(state);

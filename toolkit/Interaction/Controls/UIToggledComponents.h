@@ -18,6 +18,6 @@ public:
 
     // Converts the older entry and hooks Toggle to the toggle's onChange.
     void Awake();
-    // Reads UIToggle::current; a missing entry is skipped.
+    // Reads UIToggle::current(); a missing entry is skipped.
     void Toggle();
 };

@@ -22,9 +22,9 @@ void UIToggledObjects::Awake()
 
 void UIToggledObjects::Toggle()
 {
-    if (UIToggle::current == nullptr)
+    if (UIToggle::current() == nullptr)
         return;
-    const bool state = UIToggle::current->value();
+    const bool state = UIToggle::current()->value();
     if (!enabled())
         return;
     for (ZemraEngine::GameObject* go : *activate)

@@ -18,7 +18,7 @@ public:
 
     // Converts the older entry and hooks Toggle to the toggle's onChange.
     void Awake();
-    // Reads UIToggle::current.
+    // Reads UIToggle::current().
     void Toggle();
     // A missing object is skipped.
     void Set(ZemraEngine::GameObject* go, bool state);

@@ -9,18 +9,18 @@ namespace
 {
 bool CurrentProgress(float& value)
 {
-    if (UIProgressBar::current == nullptr)
+    if (UIProgressBar::current() == nullptr)
         return false;
-    value = UIProgressBar::current->value();
+    value = UIProgressBar::current()->value();
     return true;
 }
 
 bool CurrentSelection(zrt::String*& selection, bool& localized)
 {
-    if (UIPopupList::current == nullptr)
+    if (UIPopupList::current() == nullptr)
         return false;
-    selection = UIPopupList::current->value();
-    localized = UIPopupList::current->isLocalized;
+    selection = UIPopupList::current()->value();
+    localized = UIPopupList::current()->isLocalized;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/Interaction/Layout/UIGrid.h"
 #include "toolkit/Interaction/Layout/UITable.h"
 #include "toolkit/Interaction/Scrolling/UIDragScrollView.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 #include "toolkit/Interaction/Tweens/SpringPosition.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 
@@ -68,12 +69,11 @@ ZRT_BEGIN_CLASS(UIDragDropContainer, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIDragDropRoot, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(root);
     ZRT_METHOD(OnEnable);
     ZRT_METHOD(OnDisable);
 ZRT_END_CLASS()
 
-Transform* UIDragDropRoot::root = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIDragDropRoot, dragDropRoot, root)
 
 void UIDragDropItem::Start()
 {
@@ -184,9 +184,9 @@ void UIDragDropItem::OnDragDropStart()
     mParent = mTrans->parent();
     mRoot = TolkTools::FindInParents<UIRoot>(mParent);
     FindLayouts();
-    if (Object::Alive(UIDragDropRoot::root))
+    if (Object::Alive(UIDragDropRoot::root()))
     {
-        mTrans->SetParent(UIDragDropRoot::root, true);
+        mTrans->SetParent(UIDragDropRoot::root(), true);
         Vector3 pos = mTrans->localPosition();
         pos.z = 0.0f;
         mTrans->set_localPosition(pos);
@@ -278,11 +278,11 @@ void UIDragDropContainer::Start()
 
 void UIDragDropRoot::OnEnable()
 {
-    root = transform();
+    root() = transform();
 }
 
 void UIDragDropRoot::OnDisable()
 {
-    if (root == transform())
-        root = nullptr;
+    if (root() == transform())
+        root() = nullptr;
 }

@@ -98,15 +98,13 @@ public:
     virtual void Start();
 };
 
-// Marks the object carried items move under; `root` names the one enabled last.
+// Marks the object carried items move under; `root()` names the one enabled last.
 class UIDragDropRoot : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(UIDragDropRoot, ZemraEngine::MonoBehaviour)
 public:
-    static ZemraEngine::Transform* root;
+    static ZemraEngine::Transform*& root();
 
     void OnEnable();
     void OnDisable();
-
-    static void ResetClassState() { root = nullptr; }
 };

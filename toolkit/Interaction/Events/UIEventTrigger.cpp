@@ -1,7 +1,7 @@
 #include "toolkit/Interaction/Events/UIEventTrigger.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(UIEventTrigger, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(onHoverOver);
     ZRT_FIELD(onHoverOut);
     ZRT_FIELD(onPress);
@@ -21,16 +21,16 @@ ZRT_BEGIN_CLASS(UIEventTrigger, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnDragOut);
 ZRT_END_CLASS()
 
-UIEventTrigger* UIEventTrigger::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIEventTrigger, eventTrigger, current)
 
 void UIEventTrigger::Run(zrt::List<EventDelegate*>* list)
 {
-    if (current != nullptr)
+    if (current() != nullptr)
         return;
-    current = this;
+    current() = this;
     struct Reset
     {
-        ~Reset() { current = nullptr; }
+        ~Reset() { current() = nullptr; }
     } reset;
     EventDelegate::Execute(list);
 }

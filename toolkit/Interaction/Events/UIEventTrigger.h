@@ -1,7 +1,7 @@
 #pragma once
 // Runs lists of configured calls when its object is hovered, pressed, selected, clicked,
 // double-clicked or dragged over, so a scene reacts to the event system's messages without
-// code of its own. While a list runs, `current` names the trigger; a trigger message that
+// code of its own. While a list runs, `current()` names the trigger; a trigger message that
 // arrives meanwhile (a call in a list messaging another trigger's object) is ignored, not
 // queued. Main thread only.
 
@@ -13,7 +13,7 @@ class UIEventTrigger : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(UIEventTrigger, ZemraEngine::MonoBehaviour)
 public:
     // The trigger whose list runs now, else null.
-    static UIEventTrigger* current;
+    static UIEventTrigger*& current();
 
     // Stored.
     zrt::List<EventDelegate*>* onHoverOver = zrt::List<EventDelegate*>::New();
@@ -35,8 +35,6 @@ public:
     // The dragged object is not used.
     void OnDragOver(ZemraEngine::GameObject* go);
     void OnDragOut(ZemraEngine::GameObject* go);
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     void Run(zrt::List<EventDelegate*>* list);

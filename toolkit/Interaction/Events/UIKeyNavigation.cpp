@@ -4,6 +4,7 @@
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <limits>
 
@@ -39,7 +40,7 @@ ZRT_BEGIN_CLASS(UIKeyNavigation, zrt::kGameAssemblyName, "")
     ZRT_METHOD(GetCenter);
 ZRT_END_CLASS()
 
-BetterList<UIKeyNavigation*>* UIKeyNavigation::s_List = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIKeyNavigation, keyNavigation, s_List)
 
 namespace
 {
@@ -51,9 +52,9 @@ bool IsShown(GameObject* go)
 
 BetterList<UIKeyNavigation*>* UIKeyNavigation::list()
 {
-    if (s_List == nullptr)
-        s_List = BetterList<UIKeyNavigation*>::New();
-    return s_List;
+    if (s_List() == nullptr)
+        s_List() = BetterList<UIKeyNavigation*>::New();
+    return s_List();
 }
 
 void UIKeyNavigation::OnEnable()

@@ -51,10 +51,8 @@ public:
     // The middle of the object's widget, else its position (world space).
     static ZemraEngine::Vector3 GetCenter(ZemraEngine::GameObject* go);
 
-    static void ResetClassState() { s_List = nullptr; }
-
 private:
-    static BetterList<UIKeyNavigation*>* s_List;
+    static BetterList<UIKeyNavigation*>*& s_List();
     // The link when its object is active; else null when `blocked`; else the geometric search.
     ZemraEngine::GameObject* Follow(ZemraEngine::GameObject* link, bool blocked,
                                     const ZemraEngine::Vector3& myDir, bool horizontal);

@@ -413,7 +413,7 @@ void UISliderColors::Update()
 
 void SetColorOnSelection::SetSpriteBySelection()
 {
-    if (!Object::Alive(UIPopupList::current))
+    if (!Object::Alive(UIPopupList::current()))
         return;
     if (!Object::Alive(mWidget))
         mWidget = GetComponent<UIWidget>();
@@ -426,7 +426,7 @@ void SetColorOnSelection::SetSpriteBySelection()
     } kNamedColors[] = {{"White", &Color::white},    {"Red", &Color::red},       {"Green", &Color::green},
                         {"Blue", &Color::blue},      {"Yellow", &Color::yellow}, {"Cyan", &Color::cyan},
                         {"Magenta", &Color::magenta}};
-    const std::string value = zrt::String::ToUTF8(UIPopupList::current->value());
+    const std::string value = zrt::String::ToUTF8(UIPopupList::current()->value());
     for (const auto& named : kNamedColors)
     {
         if (value == named.name)
@@ -439,9 +439,9 @@ void SetColorOnSelection::SetSpriteBySelection()
 
 void Tutorial5::SetDurationToCurrentProgress()
 {
-    if (!Object::Alive(UIProgressBar::current))
+    if (!Object::Alive(UIProgressBar::current()))
         return;
-    const float value = UIProgressBar::current->value();
+    const float value = UIProgressBar::current()->value();
     for (UITweener* tween : gameObject()->GetComponentsInChildren<UITweener>())
         tween->duration = 2.0f + (0.5f - 2.0f) * value;
 }
@@ -535,8 +535,8 @@ void LanguageSelection::Start()
 
 void LanguageSelection::OnChange()
 {
-    if (Object::Alive(UIPopupList::current))
-        Localization::set_language(zrt::String::ToUTF8(UIPopupList::current->value()));
+    if (Object::Alive(UIPopupList::current()))
+        Localization::set_language(zrt::String::ToUTF8(UIPopupList::current()->value()));
 }
 
 void DownloadTexture::Start()

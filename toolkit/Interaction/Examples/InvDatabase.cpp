@@ -2,10 +2,9 @@
 
 #include "toolkit/Core/Sprites/UIAtlas.h"
 #include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(InvDatabase, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(mList).Private().NotSerialized();
-    ZRT_FIELD(mIsDirty).Private().NotSerialized();
     ZRT_FIELD(databaseID);
     ZRT_FIELD(items);
     ZRT_FIELD(iconAtlas);
@@ -19,20 +18,20 @@ ZRT_BEGIN_CLASS(InvDatabase, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnDisable);
 ZRT_END_CLASS()
 
-zrt::Array<InvDatabase*>* InvDatabase::mList = nullptr;
-bool InvDatabase::mIsDirty = true;
+TOOLKIT_INTERACTION_FIELD(InvDatabase, invDatabase, mList)
+TOOLKIT_INTERACTION_FIELD(InvDatabase, invDatabase, mIsDirty)
 
 zrt::Array<InvDatabase*>* InvDatabase::list()
 {
-    if (mIsDirty || mList == nullptr)
+    if (mIsDirty() || mList() == nullptr)
     {
-        mIsDirty = false;
+        mIsDirty() = false;
         const std::vector<InvDatabase*> found = TolkTools::FindActive<InvDatabase>();
-        mList = zrt::Array<InvDatabase*>::New(int32_t(found.size()));
+        mList() = zrt::Array<InvDatabase*>::New(int32_t(found.size()));
         for (size_t i = 0; i < found.size(); ++i)
-            (*mList)[int32_t(i)] = found[i];
+            (*mList())[int32_t(i)] = found[i];
     }
-    return mList;
+    return mList();
 }
 
 InvDatabase* InvDatabase::GetDatabase(int32_t dbID)

@@ -29,16 +29,10 @@ public:
     // The first template with that id16; null when none.
     InvBaseItem* GetItem(int32_t id16);
 
-    void OnEnable() { mIsDirty = true; }
-    void OnDisable() { mIsDirty = true; }
-
-    static void ResetClassState()
-    {
-        mList = nullptr;
-        mIsDirty = true;
-    }
+    void OnEnable() { mIsDirty() = true; }
+    void OnDisable() { mIsDirty() = true; }
 
 private:
-    static zrt::Array<InvDatabase*>* mList;
-    static bool mIsDirty;
+    static zrt::Array<InvDatabase*>*& mList();
+    static bool& mIsDirty();
 };

@@ -15,6 +15,7 @@
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Players/UITooltip.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <string>
 
@@ -24,8 +25,8 @@ using ZemraEngine::Mathf;
 using ZemraEngine::Object;
 using ZemraEngine::Vector3;
 
-InvGameItem* UIItemSlot::mDraggedItem = nullptr;
-UICursor* UICursor::instance = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIItemSlot, itemSlot, mDraggedItem)
+TOOLKIT_INTERACTION_FIELD(UICursor, cursor, instance)
 
 ZRT_BEGIN_CLASS(UIItemSlot, zrt::kGameAssemblyName, "")
     ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
@@ -37,7 +38,6 @@ ZRT_BEGIN_CLASS(UIItemSlot, zrt::kGameAssemblyName, "")
     ZRT_FIELD(errorSound).Attribute<CallableFromData>();
     ZRT_FIELD(mItem).Private().NotSerialized();
     ZRT_FIELD(mText).Private().NotSerialized();
-    ZRT_FIELD(mDraggedItem).Private().NotSerialized();
     ZRT_METHOD(OnTooltip);
     ZRT_METHOD(OnClick);
     ZRT_METHOD(OnDrag);
@@ -57,7 +57,6 @@ ZRT_BEGIN_CLASS(UIStorageSlot, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UICursor, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(instance).NotSerialized();
     ZRT_FIELD(uiCamera).Attribute<CallableFromData>();
     ZRT_FIELD(mTrans).Private().NotSerialized();
     ZRT_FIELD(mSprite).Private().NotSerialized();
@@ -144,15 +143,15 @@ void UIItemSlot::OnTooltip(bool show)
 
 void UIItemSlot::TakeItem()
 {
-    mDraggedItem = Replace(nullptr);
-    if (mDraggedItem != nullptr)
+    mDraggedItem() = Replace(nullptr);
+    if (mDraggedItem() != nullptr)
         TolkTools::PlaySound(grabSound);
     UpdateCursor();
 }
 
 void UIItemSlot::OnClick()
 {
-    if (mDraggedItem != nullptr)
+    if (mDraggedItem() != nullptr)
         OnDrop(nullptr);
     else if (mItem != nullptr)
         TakeItem();
@@ -160,7 +159,7 @@ void UIItemSlot::OnClick()
 
 void UIItemSlot::OnDrag(ZemraEngine::Vector2)
 {
-    if (mDraggedItem != nullptr || mItem == nullptr)
+    if (mDraggedItem() != nullptr || mItem == nullptr)
         return;
     // The release still clicks while the pointer stayed within the click threshold.
     UICamera::currentTouch()->clickNotification = UICamera::ClickNotification::BasedOnDelta;
@@ -169,20 +168,20 @@ void UIItemSlot::OnDrag(ZemraEngine::Vector2)
 
 void UIItemSlot::OnDrop(ZemraEngine::GameObject*)
 {
-    InvGameItem* item = Replace(mDraggedItem);
-    if (item == mDraggedItem)
+    InvGameItem* item = Replace(mDraggedItem());
+    if (item == mDraggedItem())
         TolkTools::PlaySound(errorSound);
     else if (item != nullptr)
         TolkTools::PlaySound(grabSound);
     else
         TolkTools::PlaySound(placeSound);
-    mDraggedItem = item;
+    mDraggedItem() = item;
     UpdateCursor();
 }
 
 void UIItemSlot::UpdateCursor()
 {
-    InvBaseItem* baseItem = mDraggedItem != nullptr ? mDraggedItem->baseItem() : nullptr;
+    InvBaseItem* baseItem = mDraggedItem() != nullptr ? mDraggedItem()->baseItem() : nullptr;
     if (baseItem != nullptr)
         UICursor::Set(baseItem->iconAtlas, baseItem->iconName);
     else
@@ -211,13 +210,13 @@ InvGameItem* UIStorageSlot::Replace(InvGameItem* item)
 
 void UICursor::Awake()
 {
-    instance = this;
+    instance() = this;
 }
 
 void UICursor::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    if (instance() == this)
+        instance() = nullptr;
 }
 
 void UICursor::Start()
@@ -263,16 +262,16 @@ void UICursor::Update()
 
 void UICursor::Set(UIAtlas* atlas, zrt::String* sprite)
 {
-    if (!Object::Alive(instance) || !Object::Alive(instance->mSprite))
+    if (!Object::Alive(instance()) || !Object::Alive(instance()->mSprite))
         return;
-    instance->mSprite->set_atlas(atlas);
-    instance->mSprite->set_spriteName(sprite);
-    instance->mSprite->MakePixelPerfect();
-    instance->Update();
+    instance()->mSprite->set_atlas(atlas);
+    instance()->mSprite->set_spriteName(sprite);
+    instance()->mSprite->MakePixelPerfect();
+    instance()->Update();
 }
 
 void UICursor::Clear()
 {
-    if (Object::Alive(instance))
-        Set(instance->mAtlas, instance->mSpriteName);
+    if (Object::Alive(instance()))
+        Set(instance()->mAtlas, instance()->mSpriteName);
 }

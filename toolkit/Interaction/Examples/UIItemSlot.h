@@ -31,7 +31,7 @@ public:
     // The label's own text, read the first time it is needed.
     zrt::String* mText = nullptr;
     // The item on the cursor, shared by every slot.
-    static InvGameItem* mDraggedItem;
+    static InvGameItem*& mDraggedItem();
 
     // Abstract for scripts: the equipment and storage slots answer these.
     virtual InvGameItem* observedItem() { return nullptr; }
@@ -44,7 +44,6 @@ public:
     void OnDrop(ZemraEngine::GameObject* go);
     void Update();
     static void UpdateCursor();
-    static void ResetClassState() { mDraggedItem = nullptr; }
 
 private:
     void TakeItem();
@@ -77,7 +76,7 @@ class UICursor : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(UICursor, ZemraEngine::MonoBehaviour)
 public:
-    static UICursor* instance;
+    static UICursor*& instance();
     ZemraEngine::Camera* uiCamera = nullptr;
     ZemraEngine::Transform* mTrans = nullptr;
     UISprite* mSprite = nullptr;
@@ -91,5 +90,4 @@ public:
     void Update();
     static void Set(UIAtlas* atlas, zrt::String* sprite);
     static void Clear();
-    static void ResetClassState() { instance = nullptr; }
 };

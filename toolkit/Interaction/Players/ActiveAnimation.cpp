@@ -5,11 +5,11 @@
 #include "toolkit/Core/Tools/RealTime.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <cmath>
 
 ZRT_BEGIN_CLASS(ActiveAnimation, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(onFinished);
     ZRT_FIELD(eventReceiver).Attribute<ZemraEngine::HideInInspector>();
     ZRT_FIELD(callWhenFinished).Attribute<ZemraEngine::HideInInspector>();
@@ -27,7 +27,7 @@ ZRT_BEGIN_CLASS(ActiveAnimation, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
-ActiveAnimation* ActiveAnimation::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(ActiveAnimation, activeAnimation, current)
 
 namespace
 {
@@ -160,7 +160,7 @@ void ActiveAnimation::Ended()
     if (!mNotify)
         return;
     mNotify = false;
-    AnimationOrTween::ReportFinished(current, this, onFinished, eventReceiver, callWhenFinished);
+    AnimationOrTween::ReportFinished(current(), this, onFinished, eventReceiver, callWhenFinished);
     if (mDisableDirection != Direction::Toggle && mLastDirection == mDisableDirection)
         TolkTools::SetActive(gameObject(), false);
 }

@@ -21,7 +21,7 @@ class ActiveAnimation : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(ActiveAnimation, ZemraEngine::MonoBehaviour)
 public:
     // The player whose onFinished list runs, else null.
-    static ActiveAnimation* current;
+    static ActiveAnimation*& current();
 
     zrt::List<EventDelegate*>* onFinished = zrt::List<EventDelegate*>::New();
     ZemraEngine::GameObject* eventReceiver = nullptr;
@@ -77,8 +77,6 @@ public:
                                  AnimationOrTween::Direction playDirection,
                                  AnimationOrTween::EnableCondition enableBeforePlay,
                                  AnimationOrTween::DisableCondition disableCondition);
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     // The play came to its end: this player stops, reports once and deactivates the object

@@ -54,9 +54,9 @@ bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool 
 
 bool ToggleTriggers(Trigger trigger, bool& value)
 {
-    if (UIToggle::current == nullptr)
+    if (UIToggle::current() == nullptr)
         return false;
-    value = UIToggle::current->value();
+    value = UIToggle::current()->value();
     return MatchesEdge(trigger, Trigger::OnActivate, Trigger::OnActivateTrue, Trigger::OnActivateFalse,
                        value);
 }

@@ -56,7 +56,7 @@ bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse
 // there is no touch or the trigger is of another kind.
 bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated);
 
-// The toggle reporting a change (UIToggle::current) plays under an OnActivate trigger (its
+// The toggle reporting a change (UIToggle::current()) plays under an OnActivate trigger (its
 // True and False forms on that value only); value is the toggle's state.
 bool ToggleTriggers(Trigger trigger, bool& value);
 // Adds the player's OnToggle to the onChange list of a toggle on its object, or removes it.

@@ -4,9 +4,9 @@
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Players/ActiveAnimation.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(UIPlayAnimation, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(target);
     ZRT_FIELD(animator);
     ZRT_FIELD(clipName);
@@ -41,7 +41,7 @@ ZRT_BEGIN_CLASS(UIPlayAnimation, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnFinished);
 ZRT_END_CLASS()
 
-UIPlayAnimation* UIPlayAnimation::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIPlayAnimation, playAnimation, current)
 
 namespace
 {
@@ -187,6 +187,6 @@ void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
 void UIPlayAnimation::OnFinished()
 {
     // The legacy message goes out once.
-    if (AnimationOrTween::ReportFinished(current, this, onFinished, eventReceiver, callWhenFinished))
+    if (AnimationOrTween::ReportFinished(current(), this, onFinished, eventReceiver, callWhenFinished))
         eventReceiver = nullptr;
 }

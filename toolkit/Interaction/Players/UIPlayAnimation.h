@@ -21,7 +21,7 @@ class UIPlayAnimation : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(UIPlayAnimation, ZemraEngine::MonoBehaviour)
 public:
     // The trigger whose onFinished list runs, else null.
-    static UIPlayAnimation* current;
+    static UIPlayAnimation*& current();
 
     // Stored. With both empty, an Animator and then a legacy animation are looked for in the
     // children at start; the target plays when set, else the animator. An empty clipName plays
@@ -60,7 +60,7 @@ public:
     void OnClick();
     void OnDoubleClick();
     void OnSelect(bool isSelected);
-    // A toggle on the object changed (UIToggle::current).
+    // A toggle on the object changed (UIToggle::current()).
     void OnToggle();
     void OnDragOver(ZemraEngine::GameObject* go);
     void OnDragOut(ZemraEngine::GameObject* go);
@@ -70,8 +70,6 @@ public:
     // With onlyIfDifferent, a play in the direction last played does nothing.
     void Play(bool forward, bool onlyIfDifferent);
     void OnFinished();
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     // The event's pointer is one that triggers clicks and presses.

@@ -3,9 +3,9 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(UIPlayTween, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(tweenTarget);
     ZRT_FIELD(tweenGroup);
     ZRT_FIELD(trigger);
@@ -39,7 +39,7 @@ ZRT_BEGIN_CLASS(UIPlayTween, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnFinished);
 ZRT_END_CLASS()
 
-UIPlayTween* UIPlayTween::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIPlayTween, playTween, current)
 
 namespace
 {
@@ -212,6 +212,6 @@ void UIPlayTween::Play(bool forward)
 void UIPlayTween::OnFinished()
 {
     if (--mActive == 0 &&
-        AnimationOrTween::ReportFinished(current, this, onFinished, eventReceiver, callWhenFinished))
+        AnimationOrTween::ReportFinished(current(), this, onFinished, eventReceiver, callWhenFinished))
         eventReceiver = nullptr;
 }

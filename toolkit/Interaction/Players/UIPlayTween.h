@@ -17,7 +17,7 @@ class UIPlayTween : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(UIPlayTween, ZemraEngine::MonoBehaviour)
 public:
     // The trigger whose onFinished list runs, else null.
-    static UIPlayTween* current;
+    static UIPlayTween*& current();
 
     // Stored. An empty tweenTarget becomes the own object at start.
     ZemraEngine::GameObject* tweenTarget = nullptr;
@@ -54,13 +54,11 @@ public:
     void OnClick();
     void OnDoubleClick();
     void OnSelect(bool isSelected);
-    // A toggle on the object changed (UIToggle::current).
+    // A toggle on the object changed (UIToggle::current()).
     void OnToggle();
 
     // Plays the group forward (or in reverse, for a Reverse direction the other way round).
     void Play(bool forward);
     // Each finishing tween reports here once.
     void OnFinished();
-
-    static void ResetClassState() { current = nullptr; }
 };

@@ -27,6 +27,6 @@ void UISoundVolume::Awake()
 
 void UISoundVolume::OnChange()
 {
-    if (UIProgressBar::current != nullptr)
-        TolkTools::set_soundVolume(UIProgressBar::current->value());
+    if (UIProgressBar::current() != nullptr)
+        TolkTools::set_soundVolume(UIProgressBar::current()->value());
 }

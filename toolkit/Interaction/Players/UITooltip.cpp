@@ -10,12 +10,12 @@
 #include "toolkit/Core/Tools/TolkStrings.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <algorithm>
 #include <cmath>
 
 ZRT_BEGIN_CLASS(UITooltip, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(mInstance).Private();
     ZRT_FIELD(uiCamera);
     ZRT_FIELD(text);
     ZRT_FIELD(background);
@@ -37,19 +37,19 @@ ZRT_BEGIN_CLASS(UITooltip, zrt::kGameAssemblyName, "")
     ZRT_METHOD(SetText);
 ZRT_END_CLASS()
 
-UITooltip* UITooltip::mInstance = nullptr;
+TOOLKIT_INTERACTION_FIELD(UITooltip, tooltip, mInstance)
 
 void UITooltip::ShowText(zrt::String* tooltipText)
 {
-    if (Alive(mInstance))
-        mInstance->SetText(tooltipText);
+    if (Alive(mInstance()))
+        mInstance()->SetText(tooltipText);
 }
 
 void UITooltip::OnDestroy()
 {
     // Another tooltip that woke later stays in use.
-    if (mInstance == this)
-        mInstance = nullptr;
+    if (mInstance() == this)
+        mInstance() = nullptr;
 }
 
 void UITooltip::Start()

@@ -20,7 +20,7 @@ class UITooltip : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(UITooltip, ZemraEngine::MonoBehaviour)
 public:
     // The tooltip in use; none after it is destroyed.
-    static UITooltip* mInstance;
+    static UITooltip*& mInstance();
 
     // Stored. uiCamera is found by the object's layer at start when empty.
     ZemraEngine::Camera* uiCamera = nullptr;
@@ -40,11 +40,11 @@ public:
     zrt::Array<UIWidget*>* mWidgets = nullptr;
 
     // A tooltip is in use and shown or fading in.
-    static bool isVisible() { return Alive(mInstance) && mInstance->mTarget == 1.0f; }
+    static bool isVisible() { return Alive(mInstance()) && mInstance()->mTarget == 1.0f; }
     // To the tooltip in use, when there is one.
     static void ShowText(zrt::String* tooltipText);
 
-    void Awake() { mInstance = this; }
+    void Awake() { mInstance() = this; }
     void OnDestroy();
     virtual void Start();
     virtual void Update();
@@ -52,6 +52,4 @@ public:
     virtual void SetAlpha(float val);
     // Shows the text next to the mouse; none or an empty one fades the window out.
     virtual void SetText(zrt::String* tooltipText);
-
-    static void ResetClassState() { mInstance = nullptr; }
 };

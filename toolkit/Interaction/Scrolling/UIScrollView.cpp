@@ -13,6 +13,7 @@
 #include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIScrollBar.h"
 #include "toolkit/Interaction/Scrolling/UICenterOnChild.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 #include "toolkit/Interaction/Tweens/SpringPanel.h"
 
 #include <cmath>
@@ -51,7 +52,6 @@ ZRT_BEGIN_CLASS_NAMED(UIScrollView::OnDragNotification, zrt::kGameAssemblyName, 
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIScrollView, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(s_List).Private().NotSerialized();
     ZRT_FIELD(movement).Attribute<CallableFromData>();
     ZRT_FIELD(dragEffect).Attribute<CallableFromData>();
     ZRT_FIELD(restrictWithinPanel).Attribute<CallableFromData>();
@@ -117,13 +117,13 @@ ZRT_BEGIN_CLASS(UIScrollView, zrt::kGameAssemblyName, "")
     ZRT_METHOD(LateUpdate);
 ZRT_END_CLASS()
 
-BetterList<UIScrollView*>* UIScrollView::s_List = nullptr;
+TOOLKIT_INTERACTION_FIELD(UIScrollView, scrollView, s_List)
 
 BetterList<UIScrollView*>* UIScrollView::list()
 {
-    if (s_List == nullptr)
-        s_List = BetterList<UIScrollView*>::New();
-    return s_List;
+    if (s_List() == nullptr)
+        s_List() = BetterList<UIScrollView*>::New();
+    return s_List();
 }
 
 Bounds UIScrollView::bounds()

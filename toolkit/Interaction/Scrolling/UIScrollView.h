@@ -152,8 +152,6 @@ public:
     void OnDisable();
     void LateUpdate();
 
-    static void ResetClassState() { s_List = nullptr; }
-
 protected:
     void UpdateScrollbars(UIProgressBar* slider, float contentMin, float contentMax, float contentSize,
                           float viewSize, bool inverted);
@@ -164,7 +162,7 @@ private:
     ZemraEngine::Vector3 ConstrainOffset();
     // Fades a bar toward needed (alpha 1) or not (alpha 0).
     static void FadeBar(UIProgressBar* bar, bool needed, float dt);
-    static BetterList<UIScrollView*>* s_List;
+    static BetterList<UIScrollView*>*& s_List();
 };
 ZRT_ENUM(UIScrollView::Movement);
 ZRT_ENUM(UIScrollView::DragEffect);

@@ -1,5 +1,5 @@
 // Buttons on a real UI driven through the shell's touch table: the press tint and its tween,
-// enabling through the collider, the click guard of `UIButton::current`, the release state per
+// enabling through the collider, the click guard of `UIButton::current()`, the release state per
 // control scheme and the drag highlight, the sprite of each state, a disable in the middle of a
 // tween, and a light as the tinted target.
 
@@ -147,7 +147,7 @@ TEST_F(ButtonTest, ClickDelegatesRunWithCurrentSetAndANestedClickIsIgnored)
                                            [](zrt::Object*)
                                            {
                                                Clicks().push_back(std::string("A current=") +
-                                                                  UIButton::current->gameObject()->name());
+                                                                  UIButton::current()->gameObject()->name());
                                                other->OnClick();
                                            }));
     EventDelegate::Add(other->onClick,
@@ -156,7 +156,7 @@ TEST_F(ButtonTest, ClickDelegatesRunWithCurrentSetAndANestedClickIsIgnored)
 
     Tap(-100.0f);
     EXPECT_EQ(Clicks(), std::vector<std::string>{"A current=A"});
-    EXPECT_EQ(UIButton::current, nullptr);
+    EXPECT_EQ(UIButton::current(), nullptr);
     Tap(100.0f);
     EXPECT_EQ(Clicks(), (std::vector<std::string>{"A current=A", "B"}));
     other = nullptr;

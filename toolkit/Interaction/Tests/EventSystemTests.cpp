@@ -605,8 +605,8 @@ TEST_F(EventSystemTest, TriggersRunTheirListsOneAtATime)
         trigger->onClick,
         [](zrt::Object* target)
         {
-            calls.push_back(UIEventTrigger::current != nullptr
-                                ? "click by " + UIEventTrigger::current->gameObject()->name()
+            calls.push_back(UIEventTrigger::current() != nullptr
+                                ? "click by " + UIEventTrigger::current()->gameObject()->name()
                                 : "click");
             static_cast<GameObject*>(target)->SendMessage("OnClick");
         },
@@ -619,7 +619,7 @@ TEST_F(EventSystemTest, TriggersRunTheirListsOneAtATime)
 
     Tap(-50.0f);
     EXPECT_EQ(calls, (Log{"press", "select", "release", "click by A"}));
-    EXPECT_EQ(UIEventTrigger::current, nullptr);
+    EXPECT_EQ(UIEventTrigger::current(), nullptr);
 
     // Whatever is dragged over A runs its drag-over list.
     calls.clear();

@@ -81,7 +81,7 @@ protected:
 int g_Finished = 0;
 void CountFinished(zrt::Object*)
 {
-    EXPECT_NE(TypewriterEffect::current, nullptr);
+    EXPECT_NE(TypewriterEffect::current(), nullptr);
     ++g_Finished;
 }
 

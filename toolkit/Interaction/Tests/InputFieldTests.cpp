@@ -248,7 +248,7 @@ TEST_F(InputFieldTest, OnlyARealChangeNotifiesAndAHandlerCannotStartAChain)
     input->set_value(S("xyz"));
     EXPECT_EQ(Utf8(other->value()), "echo");
     EXPECT_EQ(FieldChanges(), 3);
-    EXPECT_EQ(UIInput::current, nullptr);
+    EXPECT_EQ(UIInput::current(), nullptr);
 }
 
 TEST_F(InputFieldTest, TheLabelShowsThePlaceholderAMaskOrTheText)
@@ -525,11 +525,12 @@ TEST_F(InputFieldTest, ASingleLineClampedFieldScrollsToKeepTheCaretVisible)
     input->set_value(S("abcdefghijklmno"));
     // Selected: the caret at the end of the whole text.
     ASSERT_NO_FATAL_FAILURE(Select(input));
-    EXPECT_GT(UIInput::mDrawStart, 0);
+    EXPECT_GT(UIInput::mDrawStart(), 0);
     EXPECT_EQ(input->label->pivot(), UIWidget::Pivot::Right);
-    EXPECT_EQ(Utf8(input->label->text()), std::string("abcdefghijklmno").substr(size_t(UIInput::mDrawStart)));
+    EXPECT_EQ(Utf8(input->label->text()),
+              std::string("abcdefghijklmno").substr(size_t(UIInput::mDrawStart())));
     Press({KeyCode::Home});
-    EXPECT_EQ(UIInput::mDrawStart, 0);
+    EXPECT_EQ(UIInput::mDrawStart(), 0);
     EXPECT_EQ(input->label->pivot(), UIWidget::Pivot::Left);
     EXPECT_EQ(Utf8(input->label->text()).substr(0, 3), "abc");
 }

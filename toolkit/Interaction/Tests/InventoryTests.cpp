@@ -146,14 +146,14 @@ TEST_F(InventoryTest, ClicksMoveItemsThroughTheCursorAndAWrongSlotKeepsTheItemTh
     EXPECT_EQ(bag->mItem, sword);
 
     Tap(-200.0f);
-    EXPECT_EQ(UIItemSlot::mDraggedItem, sword);
+    EXPECT_EQ(UIItemSlot::mDraggedItem(), sword);
     EXPECT_EQ(storage->GetItem(0), nullptr);
     // The shield arm refuses the sword: it stays on the cursor.
     Tap(0.0f);
-    EXPECT_EQ(UIItemSlot::mDraggedItem, sword);
+    EXPECT_EQ(UIItemSlot::mDraggedItem(), sword);
     EXPECT_EQ(eq->GetItem(Slot::Shield), nullptr);
     Tap(200.0f);
-    EXPECT_EQ(UIItemSlot::mDraggedItem, nullptr);
+    EXPECT_EQ(UIItemSlot::mDraggedItem(), nullptr);
     EXPECT_EQ(eq->GetItem(Slot::Weapon), sword);
 }
 

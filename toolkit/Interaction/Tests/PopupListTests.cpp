@@ -34,7 +34,7 @@ std::vector<std::string>& PopupSelections()
 
 void RecordPopupSelection(zrt::Object*)
 {
-    zrt::String* value = UIPopupList::current->value();
+    zrt::String* value = UIPopupList::current()->value();
     PopupSelections().push_back(value != nullptr ? Utf8(value) : std::string("null"));
 }
 
@@ -42,7 +42,7 @@ void RecordPopupSelection(zrt::Object*)
 void SetPopupValueInReport(zrt::Object*)
 {
     RecordPopupSelection(nullptr);
-    UIPopupList::current->set_value(S("Echo"));
+    UIPopupList::current()->set_value(S("Echo"));
 }
 
 // An older scene's receiver of the list's selection message.
@@ -230,7 +230,7 @@ TEST_F(PopupListTest, TheValueReportsUnlessNullAndNeverInsideItsOwnReport)
     list->set_value(S("One"));
     EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"One"}));
     EXPECT_EQ(Utf8(list->value()), "Echo") << "stored without a second report";
-    EXPECT_EQ(UIPopupList::current, nullptr);
+    EXPECT_EQ(UIPopupList::current(), nullptr);
 }
 
 TEST_F(PopupListTest, TheOpeningClickFollowsOpenOnAndAListWithoutItemsOrAtlasStaysClosed)

@@ -29,7 +29,8 @@ Reports& Changes()
 // Writes "Name=1" or "Name=0" for the toggle that reports.
 void RecordChange(zrt::Object*)
 {
-    Changes().push_back(UIToggle::current->gameObject()->name() + (UIToggle::current->value() ? "=1" : "=0"));
+    Changes().push_back(UIToggle::current()->gameObject()->name() +
+                        (UIToggle::current()->value() ? "=1" : "=0"));
 }
 
 class ToggleTest : public ControlTest
@@ -87,7 +88,7 @@ TEST_F(ToggleTest, ARadioGroupReportsTheUncheckedMemberFirstThenTheNewOne)
     EXPECT_TRUE(a->value());
     EXPECT_EQ(TapAndTakeChanges(0.0f), (Reports{"A=0", "B=1"}));
     EXPECT_EQ(UIToggle::GetActiveToggle(1), b);
-    EXPECT_EQ(UIToggle::current, nullptr);
+    EXPECT_EQ(UIToggle::current(), nullptr);
     // The check marks fade over 0.15 s.
     InputFrames(4);
     EXPECT_EQ(a->activeSprite->alpha(), 0.0f);
@@ -125,9 +126,9 @@ TEST_F(ToggleTest, AListenersChangeToAnotherToggleIsNotReported)
     static UIToggle* follower = nullptr;
     UIToggle* leader = AddToggle("Leader", -100.0f, 0);
     follower = AddToggle("Follower", 100.0f, 0);
-    EventDelegate::Add(
-        leader->onChange,
-        EventDelegate::Callback::New([](zrt::Object*) { follower->set_value(UIToggle::current->value()); }));
+    EventDelegate::Add(leader->onChange,
+                       EventDelegate::Callback::New([](zrt::Object*)
+                                                    { follower->set_value(UIToggle::current()->value()); }));
     // The objects and behaviours switched with the leader; the older single target with
     // `inverse` goes to the deactivated list.
     GameObject* shown = GameObject::New("Shown");

@@ -108,7 +108,7 @@ TEST_F(TooltipTest, TheLatestTooltipIsInUseUntilItIsDestroyed)
 {
     UITooltip* first = NewTooltip();
     UITooltip* second = NewTooltip();
-    EXPECT_EQ(UITooltip::mInstance, second);
+    EXPECT_EQ(UITooltip::mInstance(), second);
     Show("Hello");
     EXPECT_EQ(second->mTarget, 1.0f);
     EXPECT_EQ(first->mTarget, 0.0f);
@@ -116,7 +116,7 @@ TEST_F(TooltipTest, TheLatestTooltipIsInUseUntilItIsDestroyed)
     // Destroying another tooltip keeps this one; destroying it leaves none.
     ZemraEngine::Object::Destroy(first->gameObject());
     Frame();
-    EXPECT_EQ(UITooltip::mInstance, second);
+    EXPECT_EQ(UITooltip::mInstance(), second);
     ZemraEngine::Object::Destroy(second->gameObject());
     Frame();
     EXPECT_FALSE(UITooltip::isVisible());

@@ -237,7 +237,7 @@ TEST_F(TweenTest, FinishHandlersRunOnceForOneShotsAndNeverNested)
         [](zrt::Object* target)
         {
             ++TweenFinishLog().kept;
-            TweenFinishLog().currentSeen = UITweener::current;
+            TweenFinishLog().currentSeen = UITweener::current();
             auto* other = static_cast<RecordingTween*>(target);
             other->duration = 0.0f;
             other->PlayForward();
@@ -249,7 +249,7 @@ TEST_F(TweenTest, FinishHandlersRunOnceForOneShotsAndNeverNested)
     EXPECT_EQ(TweenFinishLog().oneShot, 1);
     EXPECT_EQ(TweenFinishLog().kept, 1);
     EXPECT_EQ(TweenFinishLog().currentSeen, tween);
-    EXPECT_EQ(UITweener::current, nullptr);
+    EXPECT_EQ(UITweener::current(), nullptr);
     EXPECT_TRUE(inner->lastFinished);
     EXPECT_FALSE(inner->enabled());
     EXPECT_EQ(TweenFinishLog().nested, 0);
@@ -422,7 +422,7 @@ TEST_F(TweenTest, SpringPositionSnapsWithinItsThreshold)
     EXPECT_GT(frames, 1);
     EXPECT_FALSE(spring->enabled());
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(SpringPosition::current, nullptr);
+    EXPECT_EQ(SpringPosition::current(), nullptr);
     EXPECT_NE(spring->onFinished, nullptr) << "kept until the next Begin";
 
     // World space from the same distance: a thousandth, within about 3.16. Retargeted while

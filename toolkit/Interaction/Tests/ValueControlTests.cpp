@@ -39,7 +39,7 @@ std::vector<BarReport>& BarReports()
 
 void RecordBarReport(zrt::Object*)
 {
-    BarReports().push_back({UIProgressBar::current, UIProgressBar::current->value()});
+    BarReports().push_back({UIProgressBar::current(), UIProgressBar::current()->value()});
 }
 
 class ValueControlTest : public ControlTest
@@ -132,7 +132,7 @@ TEST_F(ValueControlTest, StepsSnapTheShownValueAndOnlyAVisibleChangeRedrawsAndRe
     ASSERT_EQ(BarReports().size(), 1u);
     EXPECT_EQ(BarReports()[0].bar, bar);
     EXPECT_FLOAT_EQ(BarReports()[0].value, 0.5f);
-    EXPECT_EQ(UIProgressBar::current, nullptr) << "current is cleared after the report";
+    EXPECT_EQ(UIProgressBar::current(), nullptr) << "current is cleared after the report";
     EXPECT_EQ(fg->drawRegion(), Vector4(0.0f, 0.0f, 0.5f, 1.0f));
 
     // An inactive bar redraws but reports nothing.
@@ -150,7 +150,7 @@ struct BarChain
         static UIProgressBar* target = nullptr;
         return target;
     }
-    static void Forward(zrt::Object*) { Target()->set_value(UIProgressBar::current->value()); }
+    static void Forward(zrt::Object*) { Target()->set_value(UIProgressBar::current()->value()); }
 };
 
 TEST_F(ValueControlTest, ABarSetFromAnotherBarsReportRedrawsWithoutReporting)

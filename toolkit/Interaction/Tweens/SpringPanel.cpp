@@ -4,6 +4,7 @@
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Scrolling/UIScrollView.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 using ZemraEngine::Object;
 using ZemraEngine::Vector2;
@@ -14,7 +15,6 @@ ZRT_BEGIN_CLASS_NAMED(SpringPanel::OnFinished, zrt::kGameAssemblyName, "SpringPa
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(SpringPanel, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(target);
     ZRT_FIELD(strength);
     ZRT_FIELD(onFinished);
@@ -27,7 +27,7 @@ ZRT_BEGIN_CLASS(SpringPanel, zrt::kGameAssemblyName, "")
     ZRT_METHOD(AdvanceTowardsPosition);
 ZRT_END_CLASS()
 
-SpringPanel* SpringPanel::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(SpringPanel, springPanel, current)
 
 SpringPanel* SpringPanel::Begin(ZemraEngine::GameObject* go, const Vector3& pos, float strength)
 {
@@ -78,11 +78,11 @@ void SpringPanel::AdvanceTowardsPosition()
         mDrag->UpdateScrollbars(false);
     if (finished && onFinished != nullptr)
     {
-        current = this;
+        current() = this;
         // A script error in a handler passes on, but not with this spring still named.
         struct Reset
         {
-            ~Reset() { current = nullptr; }
+            ~Reset() { current() = nullptr; }
         } reset;
         onFinished->Invoke();
     }

@@ -2,7 +2,7 @@
 // Moves a panel's content toward `target` (a local position): each frame by the spring factor
 // of `strength` on unscaled time, shifting the panel's clip offset by the opposite amount so
 // the clip region stays where it is on screen. Within a squared distance of 0.01 it lands on
-// the target exactly, disables itself and runs `onFinished` with `current` naming it. A scroll
+// the target exactly, disables itself and runs `onFinished` with `current()` naming it. A scroll
 // view on the same object refreshes its bars at every step. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -21,7 +21,7 @@ public:
     };
 
     // The spring whose onFinished runs, else null.
-    static SpringPanel* current;
+    static SpringPanel*& current();
 
     ZemraEngine::Vector3 target;
     float strength = 10.0f;
@@ -39,6 +39,4 @@ public:
     void Start();
     void Update();
     virtual void AdvanceTowardsPosition();
-
-    static void ResetClassState() { current = nullptr; }
 };

@@ -6,13 +6,13 @@
 #include "toolkit/Core/Tools/TolkStrings.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Interaction/Scrolling/UIScrollView.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS_NAMED(SpringPosition::OnFinished, zrt::kGameAssemblyName, "SpringPosition", "OnFinished")
     ZRT_CLASS_FLAGS(zrt::kTypeSealed);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(SpringPosition, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(target);
     ZRT_FIELD(strength);
     ZRT_FIELD(worldSpace);
@@ -30,7 +30,7 @@ ZRT_BEGIN_CLASS(SpringPosition, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Begin);
 ZRT_END_CLASS()
 
-SpringPosition* SpringPosition::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(SpringPosition, springPosition, current)
 
 void SpringPosition::Start()
 {
@@ -68,11 +68,11 @@ void SpringPosition::Update()
 
 void SpringPosition::NotifyListeners()
 {
-    current = this;
+    current() = this;
     // A script error in a handler passes on, but not with this spring still named.
     struct Reset
     {
-        ~Reset() { current = nullptr; }
+        ~Reset() { current() = nullptr; }
     } reset;
     if (onFinished != nullptr)
         onFinished->Invoke();

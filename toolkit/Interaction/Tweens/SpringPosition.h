@@ -2,7 +2,7 @@
 // Moves its object toward `target` with spring damping (local or world space) and snaps to it
 // once the squared distance left is within a threshold fixed at the start: a thousandth (world)
 // or a hundred-thousandth (local) of the starting squared distance. Then it disables itself and
-// runs `onFinished` and the legacy finish message, with `current` naming it meanwhile.
+// runs `onFinished` and the legacy finish message, with `current()` naming it meanwhile.
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -20,7 +20,7 @@ public:
     };
 
     // The spring whose finish notification runs, else null.
-    static SpringPosition* current;
+    static SpringPosition*& current();
 
     // Stored.
     ZemraEngine::Vector3 target;
@@ -47,5 +47,4 @@ public:
     // cleared; the space, time scale and legacy receiver stay.
     static SpringPosition* Begin(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& pos,
                                  float strength);
-    static void ResetClassState() { current = nullptr; }
 };

@@ -6,6 +6,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Tools/RealTime.h"
 #include "toolkit/Interaction/Scrolling/UIScrollView.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +21,6 @@ ZRT_BEGIN_STRUCT(TypewriterEffect::FadeEntry, zrt::kGameAssemblyName, "Typewrite
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(TypewriterEffect, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(current);
     ZRT_FIELD(charsPerSecond).Attribute<CallableFromData>();
     ZRT_FIELD(fadeInTime).Attribute<CallableFromData>();
     ZRT_FIELD(delayOnPeriod).Attribute<CallableFromData>();
@@ -42,7 +42,7 @@ ZRT_BEGIN_CLASS(TypewriterEffect, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
-TypewriterEffect* TypewriterEffect::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(TypewriterEffect, typewriterEffect, current)
 
 namespace
 {
@@ -87,11 +87,11 @@ void TypewriterEffect::UpdateScrollView()
 
 void TypewriterEffect::NotifyFinished()
 {
-    current = this;
+    current() = this;
     // A script error in a handler passes on, but not with this effect still named.
     struct Reset
     {
-        ~Reset() { current = nullptr; }
+        ~Reset() { current() = nullptr; }
     } reset;
     EventDelegate::Execute(onFinished);
 }

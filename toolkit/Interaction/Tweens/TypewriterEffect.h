@@ -4,7 +4,7 @@
 // and after a line break, optionally fading each piece in over `fadeInTime`. With
 // `keepFullDimensions` the rest is laid out but invisible, so the label keeps its size. Each
 // character is due a fixed delay after the previous one, so a long frame reveals several.
-// onFinished runs with `current` naming the effect once everything shows. Unscaled seconds.
+// onFinished runs with `current()` naming the effect once everything shows. Unscaled seconds.
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -36,7 +36,7 @@ public:
     };
 
     // The effect whose onFinished runs, else null.
-    static TypewriterEffect* current;
+    static TypewriterEffect*& current();
 
     int32_t charsPerSecond = 20;
     // 0: no fading.
@@ -62,8 +62,6 @@ public:
     void Finish();
     void OnEnable();
     void Update();
-
-    static void ResetClassState() { current = nullptr; }
 
 private:
     // The text up to `end`, then (with keepFullDimensions) the rest laid out invisibly.

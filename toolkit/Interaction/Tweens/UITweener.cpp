@@ -6,6 +6,7 @@
 #include "toolkit/Core/Tools/TolkStrings.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Interaction/Layout/UITable.h"
+#include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include <algorithm>
 
@@ -35,7 +36,6 @@ ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS(UITweener, zrt::kGameAssemblyName, "")
     ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
-    ZRT_FIELD(current);
     ZRT_FIELD(method);
     ZRT_FIELD(style);
     ZRT_FIELD(animationCurve);
@@ -80,7 +80,7 @@ ZRT_BEGIN_CLASS(UITweener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(SetEndToCurrentValue);
 ZRT_END_CLASS()
 
-UITweener* UITweener::current = nullptr;
+TOOLKIT_INTERACTION_FIELD(UITweener, tweener, current)
 
 void UITweener::Init()
 {
@@ -161,9 +161,9 @@ void UITweener::Update()
         if (duration == 0.0f || (mFactor == 1.0f && mAmountPerDelta > 0.0f) ||
             (mFactor == 0.0f && mAmountPerDelta < 0.0f))
             set_enabled(false);
-        if (current != nullptr)
+        if (current() != nullptr)
             return;
-        current = this;
+        current() = this;
         if (onFinished != nullptr)
         {
             mTemp = onFinished;
@@ -179,7 +179,7 @@ void UITweener::Update()
         }
         if (ZemraEngine::Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
             eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished), this);
-        current = nullptr;
+        current() = nullptr;
     }
     else
         Sample(mFactor, false);

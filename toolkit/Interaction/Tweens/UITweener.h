@@ -3,7 +3,7 @@
 // over `duration` seconds after `delay`, shapes it with an easing method and the animation
 // curve, and hands the result to its subclass (OnUpdate), which writes one property of its
 // object. A tween played once disables itself at its end and then runs its finish handlers
-// (one-shot ones only once) and the legacy finish message; `current` names it meanwhile, and
+// (one-shot ones only once) and the legacy finish message; `current()` names it meanwhile, and
 // a tween that finishes inside another's notification sends none. Main thread only.
 
 #include "scripting-api/ZemraEngine/Animation.h"
@@ -48,7 +48,7 @@ public:
     };
 
     // The tween whose finish notification runs, else null.
-    static UITweener* current;
+    static UITweener*& current();
 
     // Stored.
     Method method = Method::Linear;
@@ -126,7 +126,6 @@ public:
 
     // A new straight-line curve from (0, 0) to (1, 1).
     static ZemraEngine::AnimationCurve* StraightCurve();
-    static void ResetClassState() { current = nullptr; }
 
     // Starts a tween of type T on go: its T of group 0 (added when it has none) is reset to play
     // once over `duration` seconds on the straight curve, without the legacy finish receiver,

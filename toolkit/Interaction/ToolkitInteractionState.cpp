@@ -1,0 +1,49 @@
+#include "toolkit/Interaction/ToolkitInteractionState.h"
+
+#include "base/Utilities/AreaState.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
+#include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// The one pointer to the running layer's state: set by the start-up step, cleared by its clean-up.
+ToolkitInteractionState* gToolkitInteractionState = nullptr;
+using ToolkitInteractionStateSteps = AreaStateSteps<ToolkitInteractionState, gToolkitInteractionState>;
+} // namespace
+
+ToolkitInteractionState::~ToolkitInteractionState()
+{
+    // Not left to the wrapper's finalizer: the record goes with the run.
+    if (input.mKeyboard != nullptr)
+        input.mKeyboard->Destroy();
+}
+
+ToolkitInteractionState& ToolkitInteractionFields(const char* record, const char* field)
+{
+    if (gToolkitInteractionState == nullptr)
+    {
+        const std::string message = FormatString("%s::%s was used outside the toolkit interaction layer's "
+                                                 "start-up (RegisterToolkitInteractionStartup)",
+                                                 record, field);
+        ErrorString(message);
+        // The process stops here: the text also goes to the error stream, whatever the log does.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::abort();
+    }
+    return *gToolkitInteractionState;
+}
+
+void CreateToolkitInteractionState()
+{
+    ToolkitInteractionStateSteps::Create();
+}
+
+void DestroyToolkitInteractionState()
+{
+    ToolkitInteractionStateSteps::Destroy();
+}
