@@ -90,7 +90,7 @@ bool Field::HasAttribute(const Class* attribute) const
 void* Field::GetAddress(Object* instance) const
 {
     if (IsStatic())
-        return m_StaticAddress;
+        return GetStaticAddress();
     return reinterpret_cast<char*>(instance) + m_Offset;
 }
 

@@ -118,13 +118,19 @@ public:
     bool HasAttribute(const Class* attribute) const;
     // Storage of the field: the object's bytes at the offset, or the static variable.
     void* GetAddress(Object* instance) const;
-    void* GetStaticAddress() const { return m_StaticAddress; }
+    // A static field's variable; for one kept in an area's running state, where it is now (null
+    // while the area does not run).
+    void* GetStaticAddress() const
+    {
+        return m_StaticLocator != nullptr ? m_StaticLocator() : m_StaticAddress;
+    }
 
     std::string m_Name;
     Type m_Type;
     Class* m_Parent = nullptr;
     int32_t m_Offset = 0;
     void* m_StaticAddress = nullptr;
+    void* (*m_StaticLocator)() = nullptr;
     std::vector<Class*> m_Attributes;
 };
 

@@ -110,6 +110,15 @@ public:
                                          const_cast<std::remove_cv_t<M>*>(address),
                                          kFieldPublic | kFieldStatic));
     }
+    // A static field of type M whose variable lives in an area's running state: `locator`
+    // answers where it is now, or null while the area does not run.
+    template <class M> FieldRef StaticField(const char* name, void* (*locator)())
+    {
+        ::zrt::Field* field =
+            detail::AddField(m_Class, name, TypeOf<M>(), 0, nullptr, kFieldPublic | kFieldStatic);
+        field->m_StaticLocator = locator;
+        return FieldRef(field);
+    }
 
     // A method from a member function or static function pointer; overloads need a
     // cast (ZRT_METHOD_OVERLOAD). At most 10 parameters.

@@ -38,6 +38,11 @@ ToolkitInteractionState& ToolkitInteractionFields(const char* record, const char
     return *gToolkitInteractionState;
 }
 
+ToolkitInteractionState* FindToolkitInteractionState()
+{
+    return gToolkitInteractionState;
+}
+
 void CreateToolkitInteractionState()
 {
     ToolkitInteractionStateSteps::Create();

@@ -183,6 +183,20 @@ ToolkitInteractionState& ToolkitInteractionFields(const char* record, const char
 void CreateToolkitInteractionState();
 void DestroyToolkitInteractionState();
 
+// The running layer's state, or null outside a run.
+ToolkitInteractionState* FindToolkitInteractionState();
+
+// Lists the static `field` in its class's script record (inside ZRT_BEGIN_CLASS): its storage is
+// the running state's `member.field`, and there is none outside a run.
+#define ZRT_INTERACTION_FIELD(member, field)                                                                 \
+    zrt_builder.StaticField<decltype(ToolkitInteractionState::member.field)>(                                \
+        #field,                                                                                              \
+        []() -> void*                                                                                        \
+        {                                                                                                    \
+            ToolkitInteractionState* state = FindToolkitInteractionState();                                  \
+            return state != nullptr ? &state->member.field : nullptr;                                        \
+        })
+
 // Defines the static accessor `Class::field()` as the running state's `member.field`.
 #define TOOLKIT_INTERACTION_FIELD(Class, member, field)                                                      \
     auto Class::field()->decltype(ToolkitInteractionState::member.field)&                                    \

@@ -12,6 +12,7 @@
 using ZemraEngine::Object;
 
 ZRT_BEGIN_CLASS(UIButton, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(button, current);
     ZRT_FIELD(dragHighlight);
     ZRT_FIELD(hoverSprite);
     ZRT_FIELD(pressedSprite);

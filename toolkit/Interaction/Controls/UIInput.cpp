@@ -67,6 +67,8 @@ ZRT_BEGIN_CLASS(UIInput::OnValidate, zrt::kGameAssemblyName, "UIInput")
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIInput, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(input, current);
+    ZRT_INTERACTION_FIELD(input, selection);
     ZRT_FIELD(label);
     ZRT_FIELD(inputType);
     ZRT_FIELD(onReturnKey);
@@ -89,6 +91,10 @@ ZRT_BEGIN_CLASS(UIInput, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mDoInit).Private().NotSerialized();
     ZRT_FIELD(mPivot).Private().NotSerialized();
     ZRT_FIELD(mLoadSavedValue).Private().NotSerialized();
+    ZRT_INTERACTION_FIELD(input, mDrawStart).Private();
+    ZRT_INTERACTION_FIELD(input, mLastIME).Private();
+    ZRT_INTERACTION_FIELD(input, mKeyboard).Private();
+    ZRT_INTERACTION_FIELD(input, mWaitForKeyboard).Private();
     ZRT_FIELD(mSelectionStart).Private().NotSerialized();
     ZRT_FIELD(mSelectionEnd).Private().NotSerialized();
     ZRT_FIELD(mHighlight).Private().NotSerialized();

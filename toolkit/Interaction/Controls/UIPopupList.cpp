@@ -52,6 +52,7 @@ ZRT_BEGIN_CLASS_NAMED(UIPopupList::LegacyEvent, zrt::kGameAssemblyName, "UIPopup
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIPopupList, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(popupList, current);
     ZRT_FIELD(atlas);
     ZRT_FIELD(bitmapFont);
     ZRT_FIELD(trueTypeFont);

@@ -33,6 +33,7 @@ ZRT_BEGIN_CLASS_NAMED(UIProgressBar::OnDragFinished, zrt::kGameAssemblyName, "UI
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIProgressBar, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(progressBar, current);
     ZRT_FIELD(onDragFinished);
     ZRT_FIELD(thumb).Attribute<CallableFromData>();
     ZRT_FIELD(mBG)

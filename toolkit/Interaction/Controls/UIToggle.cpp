@@ -12,6 +12,7 @@
 using ZemraEngine::Object;
 
 ZRT_BEGIN_CLASS(UIToggle, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(toggle, current);
     ZRT_FIELD(group);
     ZRT_FIELD(activeSprite);
     ZRT_FIELD(activeAnimation);

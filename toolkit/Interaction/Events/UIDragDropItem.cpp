@@ -69,6 +69,7 @@ ZRT_BEGIN_CLASS(UIDragDropContainer, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIDragDropRoot, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(dragDropRoot, root);
     ZRT_METHOD(OnEnable);
     ZRT_METHOD(OnDisable);
 ZRT_END_CLASS()

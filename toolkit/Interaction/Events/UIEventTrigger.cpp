@@ -2,6 +2,7 @@
 #include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(UIEventTrigger, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(eventTrigger, current);
     ZRT_FIELD(onHoverOver);
     ZRT_FIELD(onHoverOut);
     ZRT_FIELD(onPress);

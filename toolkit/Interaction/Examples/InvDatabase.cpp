@@ -5,6 +5,8 @@
 #include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(InvDatabase, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(invDatabase, mList).Private().NotSerialized();
+    ZRT_INTERACTION_FIELD(invDatabase, mIsDirty).Private().NotSerialized();
     ZRT_FIELD(databaseID);
     ZRT_FIELD(items);
     ZRT_FIELD(iconAtlas);

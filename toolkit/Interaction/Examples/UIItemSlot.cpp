@@ -38,6 +38,7 @@ ZRT_BEGIN_CLASS(UIItemSlot, zrt::kGameAssemblyName, "")
     ZRT_FIELD(errorSound).Attribute<CallableFromData>();
     ZRT_FIELD(mItem).Private().NotSerialized();
     ZRT_FIELD(mText).Private().NotSerialized();
+    ZRT_INTERACTION_FIELD(itemSlot, mDraggedItem).Private().NotSerialized();
     ZRT_METHOD(OnTooltip);
     ZRT_METHOD(OnClick);
     ZRT_METHOD(OnDrag);
@@ -57,6 +58,7 @@ ZRT_BEGIN_CLASS(UIStorageSlot, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UICursor, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(cursor, instance).NotSerialized();
     ZRT_FIELD(uiCamera).Attribute<CallableFromData>();
     ZRT_FIELD(mTrans).Private().NotSerialized();
     ZRT_FIELD(mSprite).Private().NotSerialized();

@@ -10,6 +10,7 @@
 #include <cmath>
 
 ZRT_BEGIN_CLASS(ActiveAnimation, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(activeAnimation, current);
     ZRT_FIELD(onFinished);
     ZRT_FIELD(eventReceiver).Attribute<ZemraEngine::HideInInspector>();
     ZRT_FIELD(callWhenFinished).Attribute<ZemraEngine::HideInInspector>();

@@ -7,6 +7,7 @@
 #include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(UIPlayAnimation, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(playAnimation, current);
     ZRT_FIELD(target);
     ZRT_FIELD(animator);
     ZRT_FIELD(clipName);

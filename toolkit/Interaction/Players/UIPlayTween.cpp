@@ -6,6 +6,7 @@
 #include "toolkit/Interaction/ToolkitInteractionState.h"
 
 ZRT_BEGIN_CLASS(UIPlayTween, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(playTween, current);
     ZRT_FIELD(tweenTarget);
     ZRT_FIELD(tweenGroup);
     ZRT_FIELD(trigger);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 ZRT_BEGIN_CLASS(UITooltip, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(tooltip, mInstance).Private();
     ZRT_FIELD(uiCamera);
     ZRT_FIELD(text);
     ZRT_FIELD(background);

@@ -52,6 +52,7 @@ ZRT_BEGIN_CLASS_NAMED(UIScrollView::OnDragNotification, zrt::kGameAssemblyName, 
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIScrollView, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(scrollView, s_List).Private().NotSerialized();
     ZRT_FIELD(movement).Attribute<CallableFromData>();
     ZRT_FIELD(dragEffect).Attribute<CallableFromData>();
     ZRT_FIELD(restrictWithinPanel).Attribute<CallableFromData>();

@@ -121,6 +121,39 @@ TEST_F(InteractionStateTest, TheLayerStartedAgainFindsNothingTheLastRunLeftInIts
     gHolder = nullptr;
 }
 
+// The script records still list the fields as statics, found where the running state keeps
+// them, and with no storage once the layer has stopped.
+TEST_F(InteractionStateTest, TheScriptRecordsFindTheFieldsInTheRunningState)
+{
+    struct Listed
+    {
+        zrt::Class* klass;
+        const char* name;
+        void* (*address)();
+    };
+    const Listed listed[] = {
+        {zrt::ClassOf<UIButton>(), "current", [] { return static_cast<void*>(&UIButton::current()); }},
+        {zrt::ClassOf<UIInput>(), "mKeyboard", [] { return static_cast<void*>(&UIInput::mKeyboard()); }},
+        {zrt::ClassOf<UIItemSlot>(), "mDraggedItem",
+         [] { return static_cast<void*>(&UIItemSlot::mDraggedItem()); }},
+    };
+    std::vector<const zrt::Field*> fields;
+    for (const Listed& entry : listed)
+    {
+        const zrt::Field* field = entry.klass->GetFieldFromName(entry.name);
+        ASSERT_NE(field, nullptr) << entry.name;
+        EXPECT_TRUE(field->IsStatic()) << entry.name;
+        EXPECT_EQ(field->GetStaticAddress(), entry.address()) << entry.name;
+        fields.push_back(field);
+    }
+    UIButton::current() = nullptr;
+    TearDown();
+    for (const zrt::Field* field : fields)
+        EXPECT_EQ(field->GetStaticAddress(), nullptr) << field->GetName();
+    SetUp();
+    EXPECT_EQ(fields[0]->GetStaticAddress(), &UIButton::current());
+}
+
 TEST(InteractionStateDeathTest, AFieldUsedOutsideARunStopsTheProcessNamingIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

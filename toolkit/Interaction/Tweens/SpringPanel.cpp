@@ -15,6 +15,7 @@ ZRT_BEGIN_CLASS_NAMED(SpringPanel::OnFinished, zrt::kGameAssemblyName, "SpringPa
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(SpringPanel, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(springPanel, current);
     ZRT_FIELD(target);
     ZRT_FIELD(strength);
     ZRT_FIELD(onFinished);

@@ -13,6 +13,7 @@ ZRT_BEGIN_CLASS_NAMED(SpringPosition::OnFinished, zrt::kGameAssemblyName, "Sprin
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(SpringPosition, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(springPosition, current);
     ZRT_FIELD(target);
     ZRT_FIELD(strength);
     ZRT_FIELD(worldSpace);

@@ -21,6 +21,7 @@ ZRT_BEGIN_STRUCT(TypewriterEffect::FadeEntry, zrt::kGameAssemblyName, "Typewrite
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(TypewriterEffect, zrt::kGameAssemblyName, "")
+    ZRT_INTERACTION_FIELD(typewriterEffect, current);
     ZRT_FIELD(charsPerSecond).Attribute<CallableFromData>();
     ZRT_FIELD(fadeInTime).Attribute<CallableFromData>();
     ZRT_FIELD(delayOnPeriod).Attribute<CallableFromData>();

@@ -36,6 +36,7 @@ ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS(UITweener, zrt::kGameAssemblyName, "")
     ZRT_CLASS_FLAGS(zrt::kTypeAbstract);
+    ZRT_INTERACTION_FIELD(tweener, current);
     ZRT_FIELD(method);
     ZRT_FIELD(style);
     ZRT_FIELD(animationCurve);
