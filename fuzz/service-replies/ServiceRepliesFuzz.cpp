@@ -138,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PayResults::SetPreferences(&preferences);
     LoginAccounts::SetPreferences(&preferences);
     LoginAccounts::SetCredentialStore(&credentials);
-    UserInfo::str_UserID = "1001";
-    UserInfo::str_lastUserAccount = "alice";
+    UserInfo::str_UserID() = "1001";
+    UserInfo::str_lastUserAccount() = "alice";
     switch (data[0] % 8)
     {
     case 0:

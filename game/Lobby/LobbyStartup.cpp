@@ -105,7 +105,7 @@ void StopLobby()
 
 void LobbyLoginReturn::SetClearEdit()
 {
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
 }
 
 void LobbyLoginReturn::FailLevel(const std::string& level)

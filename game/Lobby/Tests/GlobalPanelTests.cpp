@@ -181,9 +181,9 @@ TEST_F(GlobalPanelTest, WithTheExternalExitConfiguredTheBackKeyOpensNoDialog)
     LogCapture log;
     GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
     Frame();
-    GameInfoForConfig::QuitGameType = 1;
+    GameInfoForConfig::QuitGameType() = 1;
     PressBackKey();
-    GameInfoForConfig::QuitGameType = 0;
+    GameInfoForConfig::QuitGameType() = 0;
     EXPECT_FALSE(QuitPanelBehaviour::QuitUI.Go_QuitPanel->activeSelf());
 }
 TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
@@ -205,9 +205,9 @@ TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
     // Outside the hall the logout does nothing; the account change returns to the login
     // scene with the last inputs.
     global->SendMessage("LOGOUT_GAME");
-    EXPECT_FALSE(LoginClass::isclearEdit);
+    EXPECT_FALSE(LoginClass::isclearEdit());
     global->SendMessage("BaiduChangeAccount", zrt::String::New("someone"));
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     LoginClass::Reset();
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Music"));
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
@@ -247,7 +247,7 @@ TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
     PluginsSDK::SetAnalytics(&kit);
     LobbyLoginReturn loginReturn;
     loginReturn.SetClearEdit();
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     loginReturn.FailLevel("2_Hall");
     ASSERT_EQ(kit.Reports().size(), 1u);
     EXPECT_EQ(kit.Reports()[0], (AnalyticsReport{"UM_FAIL_LEVEL", {"2_Hall"}}));

@@ -41,7 +41,7 @@ class RoundVideosTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UserInfo::str_lastUserAccount = "acct";
+        UserInfo::str_lastUserAccount() = "acct";
         RoundVideosServices services;
         services.throwOutBoard = [this] { m_Calls.push_back("throw"); };
         services.clearBoard = [this] { m_Calls.push_back("clear"); };
@@ -52,9 +52,9 @@ protected:
         {
             m_Calls.push_back("play " + text);
             GameClass::f_brickArray = {9, 9, 9};
-            UserInfo::str_Game_currentTotalScore = "777";
-            UserInfo::str_Game_lastTotalScore = "700";
-            UserInfo::str_Search_lastTotalScore = "700";
+            UserInfo::str_Game_currentTotalScore() = "777";
+            UserInfo::str_Game_lastTotalScore() = "700";
+            UserInfo::str_Search_lastTotalScore() = "700";
         };
         m_Videos = std::make_unique<RoundVideos>(m_View, m_Store, std::move(services));
     }
@@ -127,9 +127,9 @@ TEST_F(RoundVideosTest, ARoundWithTwoQualifyingGroupsIsStoredOnceAtTheFront)
 TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
 {
     GameClass::f_brickArray = {1, 2, 3};
-    UserInfo::str_Game_currentTotalScore = "5000";
-    UserInfo::str_Game_lastTotalScore = "4800";
-    UserInfo::str_Search_lastTotalScore = "4800";
+    UserInfo::str_Game_currentTotalScore() = "5000";
+    UserInfo::str_Game_lastTotalScore() = "4800";
+    UserInfo::str_Search_lastTotalScore() = "4800";
     m_Videos->OnBtn_VedioGameClick();
     EXPECT_TRUE(m_View.panelOpen);
     EXPECT_FALSE(m_View.newVideoMark);
@@ -143,7 +143,7 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
     for (int frame = 0; frame < 10; ++frame)
         m_Videos->Update(0.02f);
     EXPECT_EQ(m_Calls, (std::vector<std::string>{"throw", "clear", "play 102%a%b"}));
-    EXPECT_EQ(UserInfo::str_Game_currentTotalScore, "777");
+    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "777");
     // A second press of the video button while replaying keeps what the mode started with.
     m_Videos->OnBtn_VedioGameClick();
 
@@ -152,9 +152,9 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
     m_Videos->CloseVedioPanel();
     EXPECT_EQ(m_Calls, (std::vector<std::string>{"clear", "bricks", "scores"}));
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(UserInfo::str_Game_currentTotalScore, "5000");
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "4800");
-    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "4800");
+    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "5000");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "4800");
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "4800");
     EXPECT_FALSE(m_Videos->isPlayVedio());
     EXPECT_FALSE(GameClass::isShowPlay);
 }

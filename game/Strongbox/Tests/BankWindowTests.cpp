@@ -52,7 +52,7 @@ protected:
         Response::SetLoadedScene(GameScene::Hall);
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         InstallServerMessageEvents();
-        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserID() = "1001";
         SetHallHook(HallHook::OpenStrongbox, &OpenStrongboxFromHall);
         std::string error;
         m_Connection = std::make_unique<ScenarioConnection>();
