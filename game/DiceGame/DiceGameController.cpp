@@ -286,7 +286,8 @@ void DiceEntry::OKBtnHandler()
 
 void DiceEntry::CloseBtnHandler()
 {
-    SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID()});
+    SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
+             {DiceGameClass::RoomNum, UserInfo::str_UserID()});
     m_View.SetShown(Widget::RoomPassWord, false);
 }
 
@@ -556,8 +557,8 @@ void DiceRoom::Rebuild()
     if (!owner && !DiceGameClass::opponentIsJoin)
         return;
     // The other player's block: its name and usable points.
-    ShowOrHideOwnerPlayerName(owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname(),
-                              true);
+    ShowOrHideOwnerPlayerName(
+        owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname(), true);
     ShowOrHideOpponentPlayerName(owner ? DiceGameClass::opponentPlayerName
                                        : "房主: " + DiceGameClass::ownerPlayerName,
                                  DiceGameClass::opponentIsJoin);
@@ -1132,7 +1133,8 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
     {
         ShowOrHideAutoBtn(true);
         if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
-            Send(MsgID::DiceAuto, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
+            Send(MsgID::DiceAuto, {"rid", "id", "auto"},
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
     }
     if (CanStartGame())
     {

@@ -155,9 +155,10 @@ void DiceShop::BuildRows()
     }
     for (size_t k = 0; k < TaskClass::str_VIPID_Group.size() && k < TaskClass::str_VIPPrice.size(); ++k)
     {
-        vips.push_back(
-            {TaskClass::str_VIPName_Group[k], "价格：" + TaskClass::str_VIPPrice[k] + SDKType::strShowDiamond(),
-             k < 3 ? "Props_VIP0" + std::to_string(k + 1) : std::string(), TaskClass::str_VIPID_Group[k]});
+        vips.push_back({TaskClass::str_VIPName_Group[k],
+                        "价格：" + TaskClass::str_VIPPrice[k] + SDKType::strShowDiamond(),
+                        k < 3 ? "Props_VIP0" + std::to_string(k + 1) : std::string(),
+                        TaskClass::str_VIPID_Group[k]});
         BuyPropsVIPData data;
         data.str_VIPId = TaskClass::str_VIPID_Group[k];
         data.str_VIPPrice = TaskClass::str_VIPPrice[k];

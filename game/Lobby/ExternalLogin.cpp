@@ -191,8 +191,3 @@ std::string ExternalLogin::ThirdLoginPassword(const std::string& externalId, con
         return {};
     return EncryptClass::md5EncryptClass::Md5Hash(externalId + sealed);
 }
-
-void ExternalLogin::Reset()
-{
-    RunningRecords("ExternalLogin", "Reset").m_ExternalLogin = {};
-}

@@ -37,5 +37,4 @@ public:
     // The password of an external-account login (empty when the cipher refuses the key).
     static std::string ThirdLoginPassword(const std::string& externalId, const std::string& ts,
                                           const std::string& data);
-    static void Reset();
 };

@@ -175,8 +175,8 @@ public:
             LobbyWidgets::Show(Hall::SignInUI.Go_Tick[i], true);
         }
         LobbyWidgets::SetLabel(Hall::SignInUI.Label_SignInInfo,
-                               "尊敬的 [FFFF00]" + UserInfo::str_UserNickname() + "[-] ,您已连续登录 [FFFF00]" +
-                                   days + "[-] 天！");
+                               "尊敬的 [FFFF00]" + UserInfo::str_UserNickname() +
+                                   "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
         if (isSignIn == "0")
         {
             // The next day to sign (a row of seven has no slot past the last day).

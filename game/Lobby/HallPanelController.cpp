@@ -369,8 +369,8 @@ void HallPanelController_Phone::OnSignInState(const std::vector<std::string>& fi
 
 void HallPanelController_Phone::OnLevelAndExperience(const std::vector<std::string>& fields)
 {
-    std::string* targets[] = {&UserInfo::str_UserLevel(), &UserInfo::str_MyUserExp(), &UserInfo::str_LastLevelExp(),
-                              &UserInfo::str_NextLevelExp()};
+    std::string* targets[] = {&UserInfo::str_UserLevel(), &UserInfo::str_MyUserExp(),
+                              &UserInfo::str_LastLevelExp(), &UserInfo::str_NextLevelExp()};
     for (size_t i = 0; i < 4; ++i)
     {
         if (!Has(fields, 2 + i))
@@ -578,7 +578,8 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
         if (missing(3))
             return;
         SearchClass::str_dragonOption = LobbyText::SplitNonEmpty(fields[3], ',');
-        std::string* texts[] = {&UserInfo::str_Search_lastTotalScore(), &UserInfo::str_Search_lastTodayScore()};
+        std::string* texts[] = {&UserInfo::str_Search_lastTotalScore(),
+                                &UserInfo::str_Search_lastTodayScore()};
         for (size_t i = 0; i < 2; ++i)
         {
             if (missing(4 + i))
@@ -953,7 +954,8 @@ void HallPanelController_Phone::ShowPlayerState()
     if (hallClass.isUpdate_SystemSignInInfo)
     {
         hallClass.isUpdate_SystemSignInInfo = false;
-        m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType(), UserInfo::str_Hall_SignIn_PrizePrices(),
+        m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType(),
+                                UserInfo::str_Hall_SignIn_PrizePrices(),
                                 UserInfo::str_Hall_SignIn_PrizeAmount());
     }
     if (hallClass.isUpdate_MySignInInfo)

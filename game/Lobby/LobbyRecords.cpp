@@ -37,8 +37,3 @@ DEFINE_RECORD_FIELD(UserInfo, str_360AccountID)
 DEFINE_RECORD_FIELD(UserInfo, str_360AccountName)
 DEFINE_RECORD_FIELD(UserInfo, isAnonymous)
 DEFINE_RECORD_FIELD(UserInfo, isNewbie)
-
-void UserInfo::Reset()
-{
-    RunningRecords("UserInfo", "Reset").m_UserInfo = {};
-}

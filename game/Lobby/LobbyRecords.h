@@ -44,5 +44,4 @@ struct UserInfo
     static std::string& str_360AccountName();
     static bool& isAnonymous();
     static bool& isNewbie();
-    static void Reset();
 };

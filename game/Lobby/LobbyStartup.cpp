@@ -96,9 +96,6 @@ void StopLobby()
     // The login messages' handler stops taking replies; its slots go with the lobby's state.
     if (ServerMsg::serverMsg != nullptr)
         ServerMsg::serverMsg->OnDestroy();
-    PayState::Reset();
-    ExternalLogin::Reset();
-    UserInfo::Reset();
     ResetLobbyBehaviours();
 }
 } // namespace

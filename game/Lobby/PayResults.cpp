@@ -326,8 +326,3 @@ void PayResults::SetPreferences(IAccountPreferences* preferences)
     if (PurchaseState* state = Purchases())
         state->preferences = preferences;
 }
-
-void PayState::Reset()
-{
-    RunningRecords("PayState", "Reset").m_PayState = {};
-}

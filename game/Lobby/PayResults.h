@@ -25,7 +25,6 @@ struct PayState
     static std::string& str_PayiOSError();
     static bool& isPayiOS();
     static bool& isPayError();
-    static void Reset();
 };
 
 class PayResults

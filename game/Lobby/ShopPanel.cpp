@@ -196,7 +196,8 @@ bool BuildScoreRows()
         if (row == nullptr)
             return false;
         LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[2] + "点数");
-        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"), "价格：" + fields[1] + SDKType::strShowDiamond());
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
+                               "价格：" + fields[1] + SDKType::strShowDiamond());
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyScore)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyScoreClick>(buy);

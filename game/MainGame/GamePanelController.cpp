@@ -1310,8 +1310,8 @@ void GamePanelController_Phone::ShowRoundBallance()
 {
     gameClass.isMakeSure = false;
     std::optional<int64_t> win;
-    if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(), UserInfo::str_Game_lastTodayScore(),
-                                   win) &&
+    if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(),
+                                   UserInfo::str_Game_lastTodayScore(), win) &&
         win)
     {
         SetShown(E::GameUI_Label_WinningScore, true);

@@ -5,16 +5,23 @@
 
 #include "base/Utilities/Log.h"
 
+#include <cstdio>
 #include <cstdlib>
 
-namespace
+SharedRecords& RunningRecords(const char* record, const char* field)
 {
-SharedRecords s_Records;
-} // namespace
-
-SharedRecords& RunningRecords(const char*, const char*)
-{
-    return s_Records;
+    GameNetState* state = GetNetState();
+    if (state == nullptr)
+    {
+        const std::string message =
+            std::string(record) + "::" + field +
+            " was used outside a run of the game's network layer (RegisterGameNetStartup)";
+        ErrorString(message);
+        // The process stops here: the text also goes to the error stream, whatever the log does.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::abort();
+    }
+    return state->m_Records;
 }
 
 DEFINE_RECORD_FIELD(GameInfoForConfig, UniqueSerial)
@@ -90,43 +97,3 @@ DEFINE_RECORD_FIELD(PayInfo, str_Pay_errorCause)
 
 DEFINE_RECORD_FIELD(LoginClass, isclearEdit)
 DEFINE_RECORD_FIELD(LoginClass, isrememberAccount)
-
-void GameInfoForConfig::Reset()
-{
-    s_Records.m_GameInfoForConfig = {};
-}
-
-void ServerInfo::Reset()
-{
-    s_Records.m_ServerInfo = {};
-}
-
-void SDKType::Reset()
-{
-    s_Records.m_SDKType = {};
-}
-
-void GlobalClass::Reset()
-{
-    s_Records.m_GlobalClass = {};
-}
-
-void PayInfo::Reset()
-{
-    s_Records.m_PayInfo = {};
-}
-
-void LoginClass::Reset()
-{
-    s_Records.m_LoginClass = {};
-}
-
-void ResetGlobalRecords()
-{
-    GameInfoForConfig::Reset();
-    ServerInfo::Reset();
-    SDKType::Reset();
-    GlobalClass::Reset();
-    PayInfo::Reset();
-    LoginClass::Reset();
-}

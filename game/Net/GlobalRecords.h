@@ -26,7 +26,6 @@ struct GameInfoForConfig
 
     // The configuration's "QuitGameType" integer: bits 8 to 15 quit, bits 0 to 7 log-out.
     static void SetQuitAndLogOutType(int32_t value);
-    static void Reset();
 };
 
 struct ServerInfo
@@ -37,7 +36,6 @@ struct ServerInfo
     static std::optional<std::string>& str_AnonymousLoginURL();
     static float& f_NetDelayTime();
     static bool& isNetDelayTest();
-    static void Reset();
 };
 
 // Feature switches per distribution channel.
@@ -57,14 +55,12 @@ struct SDKType
     // A set bit hides its feature, a clear bit shows it; bit 8 names the paid currency
     // "钻石" instead of "元". A mask of 0 or less changes nothing.
     static void SetSDKType(int32_t mask);
-    static void Reset();
 };
 
 struct GlobalClass
 {
     static bool& bLoginErrorSendServer();
     static int32_t& iLoginNum();
-    static void Reset();
 };
 
 struct PayInfo
@@ -72,12 +68,10 @@ struct PayInfo
     static double& double_PayMoney();
     static double& double_PayScore();
     static std::optional<std::string>& str_Pay_errorCause();
-    static void Reset();
 };
 
 struct LoginClass
 {
     static bool& isclearEdit();
     static bool& isrememberAccount();
-    static void Reset();
 };

@@ -236,8 +236,8 @@ void Win_Bank::ConfirmDeposit()
     const std::string amount = BankPoints::Digits(m_View.Text(BankPanel::Deposit, "PassWord"));
     if (m_TransferPending || amount.empty())
         return;
-    m_TransferPending =
-        JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID(), amount, MsgID::Deposit);
+    m_TransferPending = JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID(),
+                                                             amount, MsgID::Deposit);
 }
 
 // ---- Draw ---------------------------------------------------------------------------------

@@ -83,9 +83,6 @@ protected:
     {
         m_Bonus.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        LoginClass::Reset();
         SceneState::Reset();
     }
     // The bonus scene against the scenario: each frame the bonus's Update, with the Return key
@@ -219,6 +216,9 @@ TEST_F(BonusFlowTest, ResultRepliesThatStopEarlyOrMatchNoOption)
     {
         TearDown();
         SetUp();
+        // Each case starts with no bonus result in the player's record.
+        UserInfo::str_Search_currentTodayScore().clear();
+        UserInfo::str_Search_currentTotalScore().clear();
         Receive(103, c.reply);
         m_Bonus->Update(0.02f);
         EXPECT_EQ(m_Bonus->TargetSlot(), c.target) << c.reply;

@@ -48,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        GameInfoForConfig::Reset();
         FrameworkTest::TearDown();
         SettingsTesting::Clear();
     }

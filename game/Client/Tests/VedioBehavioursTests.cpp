@@ -140,11 +140,7 @@ protected:
         FrameworkSceneTest::SetUp();
         RegisterWebAddictionClasses();
     }
-    void TearDown() override
-    {
-        UserInfo::Reset();
-        FrameworkSceneTest::TearDown();
-    }
+    void TearDown() override { FrameworkSceneTest::TearDown(); }
 };
 
 TEST_F(WebAddictionBehaviourTest, ThePageCountsTheOnlineTimeAndPromptsAtThreeHours)

@@ -84,7 +84,6 @@ protected:
         m_Server.reset();
         m_Log.reset();
         SaveDate::DeleteAll();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkTest::TearDown();
     }

@@ -2,9 +2,11 @@
 // then every 15 minutes; a server time that is not a number.
 #include "game/Client/WebAddiction.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Net/NetStartup.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,8 @@ namespace
 class WebAddictionTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { UserInfo::Reset(); }
+    // The records the watch reads are the network layer's, fresh for each test.
+    StateStepRun m_Net{&RegisterGameNetStartup};
 
     // Runs `seconds` one-second frames and answers the online times at which a prompt came,
     // with its kind ("3" or "5").

@@ -116,7 +116,6 @@ protected:
         gDiceClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at 20 ms each: the connection's poll, then the scene's clocks.

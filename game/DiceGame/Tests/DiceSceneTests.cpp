@@ -99,7 +99,6 @@ protected:
         gDiceSceneClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }
@@ -423,7 +422,6 @@ TEST_F(DiceSceneTest, TheChannelsSwitchesHideTheShopStrongboxAndReliefButtons)
     EXPECT_FALSE(Shown("Win_Login/Panel_Login/AddBtn"));
     EXPECT_TRUE(Shown("Win_Login/Panel_Login/Btn_MyBank"));
     EXPECT_FALSE(Shown("Win_Login/Panel_Login/Btn_ClubDole"));
-    SDKType::Reset();
 }
 
 TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)

@@ -161,7 +161,5 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     JsonEvent::SetLiveClientQuery(nullptr);
     gShopClient = nullptr;
     client.reset();
-    UserInfo::Reset();
-    GameInfoForConfig::Reset();
     SceneState::Reset();
 }

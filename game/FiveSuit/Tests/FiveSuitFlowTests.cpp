@@ -204,8 +204,6 @@ protected:
         m_Server.reset();
         ServerInfo::f_NetDelayTime() = 0;
         LoginClass::isclearEdit() = false;
-        PayState::Reset();
-        PayInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at `step` seconds each: the connection's poll, then the game's Update.
@@ -600,7 +598,6 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     const auto ids = ReceivedIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
-    UserInfo::Reset();
 }
 
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row

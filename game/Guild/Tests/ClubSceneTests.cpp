@@ -75,7 +75,6 @@ protected:
             EXPECT_EQ(entry.text.find("ClubPanel: missing"), std::string::npos) << entry.text;
         // The connection closes while the engine's log is still captured.
         m_Connection.reset();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
         m_Log.reset();

@@ -157,11 +157,7 @@ protected:
         m_Dialog.Start();
         m_Club.Start();
     }
-    void TearDown() override
-    {
-        UserInfo::Reset();
-        SceneState::Reset();
-    }
+    void TearDown() override { SceneState::Reset(); }
     template <typename Condition> bool RunFramesUntil(Condition done)
     {
         return m_Connection.RunFramesUntil(done);

@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/NetStartup.h"
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -70,7 +71,6 @@ protected:
     {
         ResetLobbyBehaviours();
         GameClass::isquitAtOnce = false;
-        LoginClass::Reset();
         Bank::BankCode = std::nullopt;
         FrameworkSceneTest::TearDown();
     }
@@ -208,7 +208,6 @@ TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
     EXPECT_FALSE(LoginClass::isclearEdit());
     global->SendMessage("BaiduChangeAccount", zrt::String::New("someone"));
     EXPECT_TRUE(LoginClass::isclearEdit());
-    LoginClass::Reset();
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Music"));
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
 }
@@ -241,8 +240,13 @@ TEST(GlobalPanelEntryPointsTest, OnlyTheShellsEntryPointsAreOpenToOutsideSenders
 // The developer keys' way back to the login, as the lobby step registers it.
 TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
 {
-    // The analytics slot is the running bridge's.
-    StateStepRun bridge(&RegisterBridgeStateStartup);
+    // The analytics slot is the running bridge's, the login's record the network layer's.
+    StateStepRun run(
+        []
+        {
+            RegisterBridgeStateStartup();
+            RegisterGameNetStartup();
+        });
     AnalyticsKit kit;
     PluginsSDK::SetAnalytics(&kit);
     LobbyLoginReturn loginReturn;
@@ -252,7 +256,6 @@ TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
     ASSERT_EQ(kit.Reports().size(), 1u);
     EXPECT_EQ(kit.Reports()[0], (AnalyticsReport{"UM_FAIL_LEVEL", {"2_Hall"}}));
     PluginsSDK::SetAnalytics(nullptr);
-    LoginClass::Reset();
 }
 namespace
 {

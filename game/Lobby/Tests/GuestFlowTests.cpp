@@ -72,10 +72,6 @@ protected:
         StopFlow();
         ResetLobbyBehaviours();
         m_Handler.OnDestroy();
-        ExternalLogin::Reset();
-        UserInfo::Reset();
-        LoginClass::Reset();
-        GameInfoForConfig::Reset();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
     }

@@ -126,11 +126,7 @@ protected:
         gHallClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
         ServerInfo::isOpen360Web_Addiction() = false;
-        LoginClass::Reset();
-        PayInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at 20 ms each: the connection's poll, then the hall's Update.
@@ -336,7 +332,6 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_TRUE(m_View.notice.empty());
     EXPECT_FALSE(PayState::isPayError());
     EXPECT_EQ(m_Loads.size(), 1u);
-    PayState::Reset();
 }
 
 // The take-over notice has its own confirm, which leaves for the login whatever tip came
@@ -363,7 +358,6 @@ TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLog
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit());
     LoginClass::isclearEdit() = false;
-    PayState::Reset();
 }
 
 TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
@@ -692,6 +686,8 @@ TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
 
 TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
 {
+    // The player's record is the running network layer's.
+    GameNetRun net;
     const auto relink = [](const char* isOwner, const char* challenger, const char* dice, const char* canBid)
     {
         return std::string(
@@ -782,7 +778,6 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
     EXPECT_NE(errors.find("\"betP\" is missing or not a number"), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a JSON object"), std::string::npos) << errors;
     SceneState::Reset();
-    UserInfo::Reset();
 }
 
 std::vector<std::string>& JoinedRooms()

@@ -58,8 +58,6 @@ protected:
         SetHallHook(HallHook::OpenPayChoice, nullptr);
         SetHallHook(HallHook::OpenPropsShop, nullptr);
         ResetLobbyBehaviours();
-        UserInfo::Reset();
-        SDKType::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
     }

@@ -28,12 +28,7 @@ protected:
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginAccounts::SetCredentialStore(&m_Secrets);
     }
-    void TearDown() override
-    {
-        UserInfo::Reset();
-        LoginClass::Reset();
-        GameInfoForConfig::Reset();
-    }
+    void TearDown() override {}
     // No value of the preferences holds the password.
     void ExpectNoPasswordIn(const std::string& password)
     {

@@ -76,9 +76,6 @@ protected:
         m_Client.reset();
         m_Server.reset();
         m_Handler.OnDestroy();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        SDKType::Reset();
         SceneState::Reset();
     }
     // The player's frames: the connection's poll, one received frame each, until `done`.

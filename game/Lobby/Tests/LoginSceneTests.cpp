@@ -18,6 +18,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
@@ -54,9 +55,6 @@ protected:
     }
     void TearDown() override
     {
-        UserInfo::Reset();
-        LoginClass::Reset();
-        GameInfoForConfig::Reset();
         ResetLobbyBehaviours();
         FrameworkSceneTest::TearDown();
     }
@@ -198,7 +196,6 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(row));
     SceneState::Reset();
-    ServerInfo::Reset();
 }
 
 TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
@@ -224,6 +221,8 @@ TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
 
 TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
 {
+    // The player's record is the running network layer's.
+    GameNetRun net;
     EXPECT_EQ(
         LoginEvent::UserInfoUrl("api.example.org:8443", "a b&c=d"),
         "https://api.example.org:8443/user/me.json?access_token=a+b%26c%3Dd&fields=id,name,avatar,sex,area");
@@ -245,12 +244,12 @@ TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
     };
     for (const Answer& answer : answers)
     {
-        UserInfo::Reset();
+        UserInfo::str_360AccountID().clear();
+        UserInfo::str_360AccountName().clear();
         EXPECT_EQ(LoginEvent::Read360UserInfo(answer.text), answer.id != nullptr) << answer.text;
         EXPECT_EQ(UserInfo::str_360AccountID(), answer.id ? answer.id : "") << answer.text;
         EXPECT_EQ(UserInfo::str_360AccountName(), answer.name ? answer.name : "") << answer.text;
     }
-    UserInfo::Reset();
 }
 
 // The user-info host speaks https only: a host that does not (here a plain web server on

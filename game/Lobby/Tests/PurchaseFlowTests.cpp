@@ -78,10 +78,6 @@ protected:
     {
         StopFlow();
         ResetLobbyBehaviours();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        PayInfo::Reset();
-        SDKType::Reset();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
     }

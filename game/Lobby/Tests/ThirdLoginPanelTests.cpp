@@ -16,6 +16,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -155,8 +156,6 @@ protected:
         ResetLobbyBehaviours();
         OperatorAlerts::Set(nullptr);
         SettingsTesting::Clear();
-        GameInfoForConfig::Reset();
-        GlobalClass::Reset();
         LobbyFlowTest::TearDown();
     }
     // The login scene's button panel, the login panel and the guest prompt.
@@ -315,6 +314,8 @@ TEST_F(ThirdLoginPanelTest, WithAlertsOffNothingIsSent)
 
 TEST(LoginAlertsTest, TheReportNamesTheTimeTheSerialAndTheReason)
 {
+    // The configuration's record is the running network layer's.
+    GameNetRun net;
     GameInfoForConfig::UniqueSerial() = "ch-9";
     std::tm time{};
     time.tm_year = 116;
@@ -325,6 +326,5 @@ TEST(LoginAlertsTest, TheReportNamesTheTimeTheSerialAndTheReason)
     time.tm_sec = 9;
     EXPECT_EQ(LoginAlerts::Report(LoginAlerts::kFiveMinutes, time),
               "失败时间:2016-03-02 14:05:09 渠道id:ch-9 失败原因:5分钟无法登陆成功.");
-    GameInfoForConfig::Reset();
 }
 } // namespace

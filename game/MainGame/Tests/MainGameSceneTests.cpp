@@ -135,9 +135,6 @@ protected:
         gMainGameClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        SDKType::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
     }
@@ -607,7 +604,6 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
-    LoginClass::Reset();
 }
 
 // The signed-in-elsewhere notice has its own confirm, which leaves for the login whatever tip
@@ -644,8 +640,6 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     EXPECT_FALSE(shop->activeSelf()) << "the shop does not open";
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
-    LoginClass::Reset();
-    PayState::Reset();
     PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
 }
 

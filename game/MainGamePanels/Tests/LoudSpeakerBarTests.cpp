@@ -82,7 +82,6 @@ protected:
     void TearDown() override
     {
         SceneState::Reset();
-        UserInfo::Reset();
         ScriptingRuntimeTest::TearDown();
     }
     // The main game's loop: the handler's broadcasts, one queued line per pass, the bar's frame.

@@ -5,8 +5,10 @@
 #include "game/MainGamePanels/RoundVideos.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
+#include "game/Net/NetStartup.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,9 @@ struct FakeVideosView : IRoundVideosView
 class RoundVideosTest : public ::testing::Test
 {
 protected:
+    // The player's record is the running network layer's, fresh for each test.
+    StateStepRun m_Net{&RegisterGameNetStartup};
+
     void SetUp() override
     {
         UserInfo::str_lastUserAccount() = "acct";
@@ -58,11 +63,7 @@ protected:
         };
         m_Videos = std::make_unique<RoundVideos>(m_View, m_Store, std::move(services));
     }
-    void TearDown() override
-    {
-        SceneState::Reset();
-        UserInfo::Reset();
-    }
+    void TearDown() override { SceneState::Reset(); }
     // A real round's result as the main game's handler holds it: the recording and its key.
     static void HoldRound(const std::string& text, const std::string& key)
     {

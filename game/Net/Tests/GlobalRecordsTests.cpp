@@ -1,6 +1,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/ServerClass.h"
 #include "game/Net/StartupAnswer.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Settings.h"
 #include "testing/SettingOverrides.h"
@@ -9,15 +10,9 @@
 
 namespace
 {
-class GlobalRecordsTest : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        GameInfoForConfig::Reset();
-        SDKType::Reset();
-    }
-};
+// The records are the running network layer's: each test starts it, so each begins with the
+// records' starting values.
+using GlobalRecordsTest = GameNetTest;
 
 TEST_F(GlobalRecordsTest, InitialValues)
 {
@@ -47,8 +42,8 @@ TEST_F(GlobalRecordsTest, SDKTypeMask)
     EXPECT_FALSE(SDKType::bShowStone());
     EXPECT_TRUE(SDKType::bShowFive());
     EXPECT_FALSE(SDKType::bShowDice());
-    for (bool shown : {SDKType::bShowVedio(), SDKType::bShowBank(), SDKType::bShowClub(), SDKType::bShowShop(),
-                       SDKType::bShowBank2(), SDKType::bShowClub2()})
+    for (bool shown : {SDKType::bShowVedio(), SDKType::bShowBank(), SDKType::bShowClub(),
+                       SDKType::bShowShop(), SDKType::bShowBank2(), SDKType::bShowClub2()})
         EXPECT_TRUE(shown);
     EXPECT_EQ(SDKType::strShowDiamond(), "元");
 
@@ -60,6 +55,15 @@ TEST_F(GlobalRecordsTest, SDKTypeMask)
     EXPECT_EQ(SDKType::strShowDiamond(), "钻石");
     EXPECT_TRUE(SDKType::bShowStone());
     EXPECT_FALSE(SDKType::bShowClub2());
+}
+
+// Outside a run of the layer there are no records: reading or setting one is a fault in the
+// caller, which stops the process with the record's and the field's names.
+TEST(GlobalRecordsOutsideARunTest, AnAccessStopsTheProcessNamingTheField)
+{
+    EXPECT_DEATH((void)GameInfoForConfig::UniqueSerial(),
+                 "GameInfoForConfig::UniqueSerial was used outside a run of the game's network layer");
+    EXPECT_DEATH(SDKType::SetSDKType(3), "SDKType::SetSDKType was used outside a run");
 }
 
 TEST(StartupAnswerTest, Parsing)

@@ -572,6 +572,14 @@ TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
         EXPECT_EQ(JsonEvent::data().Size(), 0u);
         EXPECT_EQ(WebService::GetWebName(), defaultAddress);
         EXPECT_FALSE(GameInfoForConfig::UniqueSerial().has_value());
+        EXPECT_EQ(GameInfoForConfig::QuitGameType(), 0);
+        EXPECT_EQ(GameInfoForConfig::LogOutType(), 0);
+        EXPECT_TRUE(SDKType::bShowStone());
+        EXPECT_EQ(SDKType::strShowDiamond(), "元");
+        EXPECT_FALSE(ServerInfo::isMaintain());
+        EXPECT_EQ(GlobalClass::iLoginNum(), 0);
+        EXPECT_FALSE(PayInfo::str_Pay_errorCause().has_value());
+        EXPECT_FALSE(LoginClass::isrememberAccount());
         EXPECT_EQ(GameNet::RunDueMainThreadActions(), 0u);
 
         Response::SetHandler(ResponseHandler::ServerMsg, &handler);
@@ -584,6 +592,12 @@ TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
         JsonEvent::data().Set("key", "value");
         WebService::SetWebName("127.0.0.1:9");
         GameInfoForConfig::UniqueSerial() = "serial";
+        GameInfoForConfig::SetQuitAndLogOutType(0x0102);
+        SDKType::SetSDKType(1 | (1 << 8));
+        ServerInfo::isMaintain() = true;
+        GlobalClass::iLoginNum() = 3;
+        PayInfo::str_Pay_errorCause() = "6001";
+        LoginClass::isrememberAccount() = true;
         // Without a poster it waits in this layer's own queue, due at once: the stop drops it
         // unrun.
         GameNet::PostToMainThread([&ran] { ran = true; });

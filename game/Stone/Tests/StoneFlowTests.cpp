@@ -165,8 +165,6 @@ protected:
         gStoneClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        LoginClass::Reset();
         SceneState::Reset();
     }
     // The player's frames at 25 ms each (the scene runs at 40 frames a second): the

@@ -64,7 +64,6 @@ protected:
         // The connection goes while the test's log capture still takes its closing line.
         m_Connection.reset();
         RemoveServerMessageEvents();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

@@ -126,7 +126,6 @@ protected:
     void TearDown() override
     {
         m_Sink.window = nullptr;
-        UserInfo::Reset();
         SceneState::Reset();
     }
     template <typename Condition> bool RunFramesUntil(Condition done)
