@@ -41,7 +41,8 @@ DEFINE_RECORD_FIELD(GameInfoForConfig, QQ)
 
 void GameInfoForConfig::SetQuitAndLogOutType(int32_t value)
 {
-    GameInfoForConfigFields& fields = RunningRecords("GameInfoForConfig", "QuitGameType").m_GameInfoForConfig;
+    GameInfoForConfigFields& fields =
+        RunningRecords("GameInfoForConfig", "SetQuitAndLogOutType").m_GameInfoForConfig;
     fields.QuitGameType = (value >> 8) & 0xFF;
     fields.LogOutType = value & 0xFF;
 }
