@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The network layer's run for this input: its router and the JSON writer.
     GameNetRun net;
     SceneState::Reset();
-    UserInfo::Reset();
-    UserInfo::str_UserID = "1001";
+    UserInfo::str_UserID() = "1001";
     DiceGameClass::isRoomOwner = (data[1] & 1) != 0;
     DiceGameClass::isRunning = (data[1] & 2) != 0;
     DiceGameClass::opponentIsJoin = (data[1] & 4) != 0;

@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] & 2) != 0)
     {
         // The update address the configuration gave, as the update button checks it.
-        if (UpdateUrlMayOpen(GameInfoForConfig::UpdateURL) &&
-            GameInfoForConfig::UpdateURL.compare(0, 8, "https://") != 0)
+        if (UpdateUrlMayOpen(GameInfoForConfig::UpdateURL()) &&
+            GameInfoForConfig::UpdateURL().compare(0, 8, "https://") != 0)
             __builtin_trap();
         // The login scene's tips wait seconds for their expiry; that scene is not there to
         // run them out: the lobby's share of them is made afresh.

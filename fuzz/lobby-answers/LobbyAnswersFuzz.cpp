@@ -66,7 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PayResults::AnySDKPayMsg(text);
         break;
     }
-    ExternalLogin::Reset();
-    UserInfo::Reset();
     return 0;
 }

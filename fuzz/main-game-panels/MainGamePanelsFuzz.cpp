@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CheckingLoudSpeakerView view;
         LoudSpeakerBar bar(view, gameClass, LoudSpeakerServices{});
-        UserInfo::str_UserAccount = "player1";
+        UserInfo::str_UserAccount() = "player1";
         ReadAsMainGame(154, text, gameClass, bar.Queue());
         bar.OnRoundSettled();
         bar.TakeQueuedLine(false);

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     Service();
     // The network layer starts afresh for each input and stops at its end: delayed connects
-    // dropped, the web-service address and the global records as they were.
+    // dropped, the web-service address as it was, the records fresh.
     GameNetRun net;
     // The lobby's state for this input (its slots hold the stores below); the run ends it.
     (void)EnsureLobbyState();
@@ -138,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PayResults::SetPreferences(&preferences);
     LoginAccounts::SetPreferences(&preferences);
     LoginAccounts::SetCredentialStore(&credentials);
-    UserInfo::str_UserID = "1001";
-    UserInfo::str_lastUserAccount = "alice";
+    UserInfo::str_UserID() = "1001";
+    UserInfo::str_lastUserAccount() = "alice";
     switch (data[0] % 8)
     {
     case 0:
@@ -193,9 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
-    // The purchases and tips of this input go with the lobby's state at the run's end.
-    PayState::Reset();
-    UserInfo::Reset();
+    // The purchases, tips and records of this input go with the run's end.
     Service().Forget();
     return 0;
 }

@@ -60,7 +60,7 @@ void SearchPanelController_Phone::Awake()
     Response::SetHandler(ResponseHandler::SearchPanelController_Phone, this);
     m_View.HideTipsPanel();
     m_View.ShowClearingPanel(false);
-    m_View.SetLabel(ISearchView::Label::QQ, "客服QQ:" + GameInfoForConfig::QQ.value_or(""));
+    m_View.SetLabel(ISearchView::Label::QQ, "客服QQ:" + GameInfoForConfig::QQ().value_or(""));
 }
 
 void SearchPanelController_Phone::Start()
@@ -85,9 +85,9 @@ void SearchPanelController_Phone::Start()
     searchClass.isbeginListen = true;
     searchClass.isshowTip = false;
     GameClass::isquitAtOnce = false;
-    m_View.SetLabel(ISearchView::Label::Slot, UserInfo::str_Search_lastSlotScore);
-    m_View.SetLabel(ISearchView::Label::TodayScore, UserInfo::str_Search_lastTodayScore);
-    m_View.SetLabel(ISearchView::Label::TotalScore, UserInfo::str_Search_lastTotalScore);
+    m_View.SetLabel(ISearchView::Label::Slot, UserInfo::str_Search_lastSlotScore());
+    m_View.SetLabel(ISearchView::Label::TodayScore, UserInfo::str_Search_lastTodayScore());
+    m_View.SetLabel(ISearchView::Label::TotalScore, UserInfo::str_Search_lastTotalScore());
 }
 
 void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
@@ -137,10 +137,10 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     }
     if (ToMsgID(dataObj.MainID) != MsgID::BonusGame || fields.size() < 4)
         return;
-    UserInfo::str_Search_currentTodayScore = fields[3];
+    UserInfo::str_Search_currentTodayScore() = fields[3];
     if (fields.size() < 5)
         return;
-    UserInfo::str_Search_currentTotalScore = fields[4];
+    UserInfo::str_Search_currentTotalScore() = fields[4];
     const SceneState::Texts& options = SearchClass::str_dragonOption;
     for (size_t i = 0; i < options.size() && i < static_cast<size_t>(BonusBoard::kSlotCount); ++i)
         if (options[i] == fields[3])
@@ -176,10 +176,10 @@ void SearchPanelController_Phone::Land(const std::string& name)
     m_View.ShowWinSprite(true);
     m_View.ShowDragonBall(true);
     m_View.PlayLandingSound();
-    m_View.SetLabel(ISearchView::Label::TodayScore, UserInfo::str_Search_currentTodayScore);
-    m_View.SetLabel(ISearchView::Label::TotalScore, UserInfo::str_Search_currentTotalScore);
-    UserInfo::str_Search_lastTodayScore = UserInfo::str_Search_currentTodayScore;
-    UserInfo::str_Search_lastTotalScore = UserInfo::str_Search_currentTotalScore;
+    m_View.SetLabel(ISearchView::Label::TodayScore, UserInfo::str_Search_currentTodayScore());
+    m_View.SetLabel(ISearchView::Label::TotalScore, UserInfo::str_Search_currentTotalScore());
+    UserInfo::str_Search_lastTodayScore() = UserInfo::str_Search_currentTodayScore();
+    UserInfo::str_Search_lastTotalScore() = UserInfo::str_Search_currentTotalScore();
     const int32_t slot = BonusBoard::SlotIndex(name);
     if (slot >= 0)
     {
@@ -193,8 +193,8 @@ void SearchPanelController_Phone::Land(const std::string& name)
 void SearchPanelController_Phone::Clearing()
 {
     m_View.ShowClearingPanel(true);
-    m_View.SetLabel(ISearchView::Label::ClearingTotalScore, UserInfo::str_Search_currentTotalScore);
-    m_View.SetLabel(ISearchView::Label::ClearingTodayScore, UserInfo::str_Search_currentTodayScore);
+    m_View.SetLabel(ISearchView::Label::ClearingTotalScore, UserInfo::str_Search_currentTotalScore());
+    m_View.SetLabel(ISearchView::Label::ClearingTodayScore, UserInfo::str_Search_currentTodayScore());
 }
 
 void SearchPanelController_Phone::OnBtn_BackHallClick()
@@ -206,7 +206,7 @@ void SearchPanelController_Phone::OnBtn_BackHallClick()
 
 void SearchPanelController_Phone::OnBtn_TipsSureClick()
 {
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     LevelEvent("fail");
     LoadScene("1_Login");
 }

@@ -10,7 +10,7 @@ ZRT_END_CLASS()
 void TestinInit::Awake()
 {
     ZemraEngine::CrashReport::SetUserInfo(
-        zrt::String::New(GameInfoForConfig::UniqueSerial.value_or(std::string())));
+        zrt::String::New(GameInfoForConfig::UniqueSerial().value_or(std::string())));
     ZemraEngine::CrashReport::Init();
     ZemraEngine::Object::Destroy(this);
 }

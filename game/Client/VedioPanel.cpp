@@ -64,7 +64,7 @@ void MyVedioInfo::OnBtn_PlayVedioClick()
     {
         panel->View().SetCloseEnabled(false);
         panel->View().SetShown(IVedioView::Part::Sharer, true);
-        panel->View().SetSharerText(ListRows::EscapeLabelText(UserInfo::str_UserNickname));
+        panel->View().SetSharerText(ListRows::EscapeLabelText(UserInfo::str_UserNickname()));
     }
 }
 
@@ -201,7 +201,7 @@ void VedioPanel::OnBtn_CloseVedioClick()
 
 std::string VedioPanel::VedioKeyList()
 {
-    return UserInfo::str_lastUserAccount + "MyVedioKey";
+    return UserInfo::str_lastUserAccount() + "MyVedioKey";
 }
 
 void VedioPanel::CreatMyVedioData()

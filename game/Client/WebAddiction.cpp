@@ -27,7 +27,7 @@ constexpr int kMaxTicksPerUpdate = 60;
 
 void WebAddiction::Start()
 {
-    UserInfo::str_360OnLineTime_Client = UserInfo::str_360OnLineTime_Server;
+    UserInfo::str_360OnLineTime_Client() = UserInfo::str_360OnLineTime_Server();
     m_Started = true;
     m_NextTickIn = kTickSeconds;
     LogString("防沉迷网络机制");
@@ -49,7 +49,7 @@ void WebAddiction::Update(float deltaTime)
 
 bool WebAddiction::WebAddiction360()
 {
-    const std::string& text = UserInfo::str_360OnLineTime_Client;
+    const std::string& text = UserInfo::str_360OnLineTime_Client();
     int32_t seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds == INT32_MAX)
@@ -58,7 +58,7 @@ bool WebAddiction::WebAddiction360()
         return false;
     }
     const int32_t t = seconds + 1;
-    UserInfo::str_360OnLineTime_Client = std::to_string(t);
+    UserInfo::str_360OnLineTime_Client() = std::to_string(t);
     int_onlineTime = t;
     if (t >= kThreeHours && t < kFiveHours)
     {
@@ -85,7 +85,7 @@ void WebAddiction::OnLineLevelBy360(const std::string& _str)
 {
     LogString("### 接收Android信息调整在线等级OnLineLevelBy360");
     LogString("等级" + _str);
-    UserInfo::str_360OnLineLevel_Client = _str;
+    UserInfo::str_360OnLineLevel_Client() = _str;
 }
 
 void WebAddictionBehaviour::Start()

@@ -81,7 +81,7 @@ void Win_Login::OnResume()
 void Panel_Login::Construct(UIBaseWindow* window, const std::string& path)
 {
     ConstructDicePanel(this, window, path);
-    SetPlayerScore(UserInfo::str_Hall_totalScore);
+    SetPlayerScore(UserInfo::str_Hall_totalScore());
     ShowChannelButtons(uiInfo->AddBtn, uiInfo->Btn_MyBank, uiInfo->Btn_ClubDole);
 }
 

@@ -62,7 +62,7 @@ void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoi
     if (askPoints)
         JsonEvent::SendJsonMsg(MsgID::Points);
     if (services.openClubDole)
-        services.openClubDole(UserInfo::str_Hall_totalScore);
+        services.openClubDole(UserInfo::str_Hall_totalScore());
 }
 
 // ---- Event bus ----------------------------------------------------------------------------
@@ -232,13 +232,13 @@ DiceEntry::~DiceEntry()
 
 void DiceEntry::Show()
 {
-    m_View.SetText(Widget::LoginPoints, UserInfo::str_Hall_totalScore);
+    m_View.SetText(Widget::LoginPoints, UserInfo::str_Hall_totalScore());
     JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void DiceEntry::CreateRoomBtnHandler()
 {
-    SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID});
+    SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID()});
 }
 
 void DiceEntry::ShowErrorTip(bool show, const std::string& text)
@@ -261,7 +261,7 @@ void DiceEntry::EnterBtnHandler()
         return ShowErrorTip(true, "房间密码不能为空!");
     if (!IsRoomNumber(m_Input))
         return ShowErrorTip(true, "房间密码只能是数字!");
-    SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
+    SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});
 }
 
 void DiceEntry::PasteBtnHandler()
@@ -286,7 +286,8 @@ void DiceEntry::OKBtnHandler()
 
 void DiceEntry::CloseBtnHandler()
 {
-    SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+    SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
+             {DiceGameClass::RoomNum, UserInfo::str_UserID()});
     m_View.SetShown(Widget::RoomPassWord, false);
 }
 
@@ -301,7 +302,7 @@ void DiceEntry::BackBtnHandler()
     m_View.ShowDialog(
         "确定退回到游戏大厅?", 0, 2,
         [] {
-            SendDice(MsgID::DiceLeave, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+            SendDice(MsgID::DiceLeave, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID()});
         });
 }
 
@@ -311,8 +312,8 @@ void DiceEntry::JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json&
     {
         DiceGameClass::ownerPlayerName = MemberText(info, "oname");
         DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
-        UserInfo::str_Hall_totalScore = MemberText(info, "cPoint");
-        DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+        UserInfo::str_Hall_totalScore() = MemberText(info, "cPoint");
+        DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore());
         DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
         DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
         DiceGameClass::RoomNum = m_Input;
@@ -335,7 +336,7 @@ void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& re
         DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
         DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
         DiceGameClass::isRoomOwner = true;
-        DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+        DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore());
         DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
         DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
         m_View.SetShown(Widget::RoomPassWord, true);
@@ -362,7 +363,7 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
         const auto fields = SplitFields(text, '%');
         if (fields.size() >= 3)
         {
-            UserInfo::str_Hall_totalScore = fields[2];
+            UserInfo::str_Hall_totalScore() = fields[2];
             m_View.SetText(Widget::LoginPoints, fields[2]);
         }
         return false;
@@ -464,7 +465,7 @@ void DiceRoom::ShowTotals()
                       std::to_string(owner ? GetOwnerUsedPoint() : GetOpponentUsedPoint()));
     UpDateUsablePoint(Position::RightUp,
                       std::to_string(owner ? GetOpponentUsedPoint() : GetOwnerUsedPoint()));
-    SetTotlePoints(UserInfo::str_Hall_totalScore);
+    SetTotlePoints(UserInfo::str_Hall_totalScore());
 }
 
 void DiceRoom::Init()
@@ -513,12 +514,12 @@ void DiceRoom::InitFresh()
     HidePlayerPoint(Position::RightUp);
     if (owner)
     {
-        ShowOrHideOwnerPlayerName("房主: " + UserInfo::str_UserNickname, true);
+        ShowOrHideOwnerPlayerName("房主: " + UserInfo::str_UserNickname(), true);
         ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, DiceGameClass::opponentIsJoin);
     }
     else
     {
-        ShowOrHideOwnerPlayerName(UserInfo::str_UserNickname, true);
+        ShowOrHideOwnerPlayerName(UserInfo::str_UserNickname(), true);
         ShowOrHideOpponentPlayerName("房主：" + DiceGameClass::ownerPlayerName, true);
     }
     ShowRoomHeader();
@@ -545,7 +546,7 @@ void DiceRoom::Rebuild()
     const bool owner = DiceGameClass::isRoomOwner;
     // The relink names the local total only; the local role's total follows it.
     (owner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
-        ParseInt64(UserInfo::str_Hall_totalScore);
+        ParseInt64(UserInfo::str_Hall_totalScore());
     ShowOrHideDotOpenBtn(false);
     ShowRoomHeader();
     HideWinInfo();
@@ -556,8 +557,8 @@ void DiceRoom::Rebuild()
     if (!owner && !DiceGameClass::opponentIsJoin)
         return;
     // The other player's block: its name and usable points.
-    ShowOrHideOwnerPlayerName(owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname,
-                              true);
+    ShowOrHideOwnerPlayerName(
+        owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname(), true);
     ShowOrHideOpponentPlayerName(owner ? DiceGameClass::opponentPlayerName
                                        : "房主: " + DiceGameClass::ownerPlayerName,
                                  DiceGameClass::opponentIsJoin);
@@ -657,7 +658,7 @@ void DiceRoom::ReadyBtnHandler()
     const bool wasReady = bReadyGame;
     bReadyGame = !bReadyGame;
     Send(MsgID::DiceReady, {"rid", "id", "isReady"},
-         {DiceGameClass::RoomNum, UserInfo::str_UserID, wasReady ? "0" : "1"});
+         {DiceGameClass::RoomNum, UserInfo::str_UserID(), wasReady ? "0" : "1"});
 }
 
 void DiceRoom::AutoBtnHandler()
@@ -665,7 +666,7 @@ void DiceRoom::AutoBtnHandler()
     const bool wasAuto = bAutoGame;
     bAutoGame = !bAutoGame;
     Send(MsgID::DiceAuto, {"rid", "id", "auto"},
-         {DiceGameClass::RoomNum, UserInfo::str_UserID, wasAuto ? "0" : "1"});
+         {DiceGameClass::RoomNum, UserInfo::str_UserID(), wasAuto ? "0" : "1"});
 }
 
 void DiceRoom::OpenBtnHandler()
@@ -674,7 +675,7 @@ void DiceRoom::OpenBtnHandler()
     HidePlayerPoint(Position::LeftDown);
     HidePlayerPoint(Position::RightUp);
     PlayOpenSound();
-    Send(MsgID::DiceOpen, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+    Send(MsgID::DiceOpen, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID()});
 }
 
 void DiceRoom::PlayOpenSound()
@@ -694,7 +695,7 @@ void DiceRoom::BackBtnHandler()
                       WhileAlive(
                           [this] {
                               Send(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
-                                   {DiceGameClass::RoomNum, UserInfo::str_UserID});
+                                   {DiceGameClass::RoomNum, UserInfo::str_UserID()});
                           }));
 }
 
@@ -762,7 +763,7 @@ void DiceRoom::ChooseFace(int32_t face)
         m_View.SetEnabled(Widget::CallDiceBtn, false);
         return;
     }
-    Send(MsgID::DiceCall, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, bid});
+    Send(MsgID::DiceCall, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID(), bid});
 }
 
 void DiceRoom::OpenKeypad()
@@ -818,7 +819,7 @@ void DiceRoom::SetRoomPointALLIN()
 void DiceRoom::SetNumPointInRoom(int64_t points)
 {
     SendDice(MsgID::DiceStake, {"rid", "id", "newP"},
-             {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(points)});
+             {DiceGameClass::RoomNum, UserInfo::str_UserID(), std::to_string(points)});
 }
 
 void DiceRoom::ShowPlayerPoint(Position side, int32_t count, int32_t face)
@@ -968,7 +969,7 @@ void DiceRoom::SakeDiceAnimationCallBack()
         {
             firstCallDice = false;
             Send(MsgID::DiceCall, {"rid", "id", "bid"},
-                 {DiceGameClass::RoomNum, UserInfo::str_UserID, m_PresetBid});
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID(), m_PresetBid});
         }
         else
             ShowCallPanel(false);
@@ -1037,7 +1038,7 @@ void DiceRoom::ShowWinOrLoseScore()
         ShowWinInfo("+" + DiceGameClass::Prize);
     else
         ShowLostInfo("-" + DiceGameClass::Prize);
-    UserInfo::str_Hall_totalScore =
+    UserInfo::str_Hall_totalScore() =
         std::to_string(DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint);
     ShowTotals();
     EndGame();
@@ -1084,7 +1085,7 @@ void DiceRoom::GotoLoginWinSendMsg(const Reply& r)
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
     DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
     DiceGameClass::isRunning = false;
-    UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
+    UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
     DiceGameClass::isRoomOwner = false;
     DiceGameClass::opponentIsJoin = false;
     GotoLoginWin();
@@ -1132,7 +1133,8 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
     {
         ShowOrHideAutoBtn(true);
         if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
-            Send(MsgID::DiceAuto, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+            Send(MsgID::DiceAuto, {"rid", "id", "auto"},
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
     }
     if (CanStartGame())
     {
@@ -1210,7 +1212,7 @@ void DiceRoom::OpenDiceSendMsg(const Reply& r)
 void DiceRoom::OpenDiceResponseMsg(const Reply& r)
 {
     DiceGameClass::Prize = r.get("prize");
-    DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID;
+    DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID();
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
     DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
     DiceGameClass::openDiceIsOwner = r.get("isOwner") == "1";
@@ -1251,7 +1253,7 @@ void DiceRoom::DepositResponseMsg(const Reply& r)
             (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
             !DiceGameClass::isRunning)
             Send(MsgID::DiceReady, {"rid", "id", "isReady"},
-                 {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
     }
     else if (owner && !DiceGameClass::isRunning && r.get("cAuto") == "1" && DiceGameClass::firstHandTag &&
              DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
@@ -1266,7 +1268,7 @@ void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
     DiceGameClass::isRunning = false;
     ShowOrHideOpponentPlayerName({}, false);
     DiceGameClass::opponentIsJoin = false;
-    UserInfo::str_Hall_totalScore = owner ? r.get("oPoint") : r.get("cPoint");
+    UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
     if (owner && r.get("isOwner") == "1")
         m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
     else if (owner)
@@ -1313,7 +1315,7 @@ void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
         return;
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
     DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
-    UserInfo::str_Hall_totalScore = DiceGameClass::isRoomOwner ? r.get("oPoint") : r.get("cPoint");
+    UserInfo::str_Hall_totalScore() = DiceGameClass::isRoomOwner ? r.get("oPoint") : r.get("cPoint");
     ShowTotals();
 }
 
@@ -1322,7 +1324,7 @@ void DiceRoom::UpdatePoints(const std::string& text)
     const auto fields = SplitFields(text, '%');
     if (fields.size() > 2)
     {
-        UserInfo::str_Hall_totalScore = fields[2];
+        UserInfo::str_Hall_totalScore() = fields[2];
         (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
             ParseInt64(fields[2]);
         ShowTotals();

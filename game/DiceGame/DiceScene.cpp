@@ -382,9 +382,9 @@ std::vector<ZemraEngine::GameObject*> ChildObjects(ZemraEngine::GameObject* pare
 void ShowChannelButtons(ZemraEngine::GameObject* shop, ZemraEngine::GameObject* bank,
                         ZemraEngine::GameObject* dole)
 {
-    LobbyWidgets::Show(shop, SDKType::bShowShop);
-    LobbyWidgets::Show(bank, SDKType::bShowBank2);
-    LobbyWidgets::Show(dole, SDKType::bShowClub2);
+    LobbyWidgets::Show(shop, SDKType::bShowShop());
+    LobbyWidgets::Show(bank, SDKType::bShowBank2());
+    LobbyWidgets::Show(dole, SDKType::bShowClub2());
 }
 
 DiceScene::DiceScene()

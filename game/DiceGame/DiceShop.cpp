@@ -44,7 +44,7 @@ template <class Record> Record* FindRow(std::map<int32_t, Record>& dic, int32_t 
 void PayController::PayScore(IDiceShopView& view)
 {
     LogString("===================PayScore==========================");
-    LogString("UserID: " + UserInfo::str_UserID + "|用户账号:" + UserInfo::str_UserAccount +
+    LogString("UserID: " + UserInfo::str_UserID() + "|用户账号:" + UserInfo::str_UserAccount() +
               "|ScoreID: " + GameClass::str_ScoreIDindex + "|价钱: " + GameClass::str_RealMoney +
               "|点数: " + GameClass::str_ScoreIDprices + "|充值的网址：");
     GameClass::isBuyScore = true;
@@ -54,7 +54,7 @@ void PayController::PayScore(IDiceShopView& view)
 void PayController::PayVIP(IDiceShopView& view)
 {
     LogString("===================PayVIP==========================");
-    LogString("UserID: " + UserInfo::str_UserID + "|用户账号:" + UserInfo::str_UserAccount +
+    LogString("UserID: " + UserInfo::str_UserID() + "|用户账号:" + UserInfo::str_UserAccount() +
               "|VIPID: " + TaskClass::str_VIPID + "|VIP价格: " + TaskClass::str_VIP_Price + "|VIP购买链接: ");
     GameClass::isBuyVip = true;
     view.ShowPayChoice();
@@ -69,8 +69,8 @@ DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_B
 {
     m_Bus.Add(this, {MsgID::VipOffers, MsgID::PropsCatalogue, MsgID::Points, MsgID::PropCounts,
                      MsgID::PropsPurchase});
-    m_View.SetNickName(UserInfo::str_UserNickname);
-    const std::string serial = GameInfoForConfig::UniqueSerial.value_or("");
+    m_View.SetNickName(UserInfo::str_UserNickname());
+    const std::string serial = GameInfoForConfig::UniqueSerial().value_or("");
     JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::VipOffers);
     JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::PropsCatalogue);
     JsonEvent::SendJsonMsg(MsgID::PropCounts);
@@ -83,7 +83,7 @@ DiceShop::~DiceShop()
 
 void DiceShop::Show()
 {
-    m_View.SetUserScore(UserInfo::str_Hall_totalScore);
+    m_View.SetUserScore(UserInfo::str_Hall_totalScore());
 }
 
 void DiceShop::Btn_BuyProp_Handler(int32_t target, int32_t amount)
@@ -145,7 +145,7 @@ void DiceShop::BuildRows()
         const auto& parts = GameClass::str_listData2[j];
         const std::string id = Part(parts, 0);
         const bool known = id == "1" || id == "2" || id == "3" || id == "4";
-        points.push_back({Part(parts, 2) + "点数", "价格：" + Part(parts, 1) + SDKType::strShowDiamond,
+        points.push_back({Part(parts, 2) + "点数", "价格：" + Part(parts, 1) + SDKType::strShowDiamond(),
                           known ? "Coin0" + id : "Coin05", id});
         BuyPropsScoreData data;
         data.int_index = int32_t(j);
@@ -155,9 +155,10 @@ void DiceShop::BuildRows()
     }
     for (size_t k = 0; k < TaskClass::str_VIPID_Group.size() && k < TaskClass::str_VIPPrice.size(); ++k)
     {
-        vips.push_back(
-            {TaskClass::str_VIPName_Group[k], "价格：" + TaskClass::str_VIPPrice[k] + SDKType::strShowDiamond,
-             k < 3 ? "Props_VIP0" + std::to_string(k + 1) : std::string(), TaskClass::str_VIPID_Group[k]});
+        vips.push_back({TaskClass::str_VIPName_Group[k],
+                        "价格：" + TaskClass::str_VIPPrice[k] + SDKType::strShowDiamond(),
+                        k < 3 ? "Props_VIP0" + std::to_string(k + 1) : std::string(),
+                        TaskClass::str_VIPID_Group[k]});
         BuyPropsVIPData data;
         data.str_VIPId = TaskClass::str_VIPID_Group[k];
         data.str_VIPPrice = TaskClass::str_VIPPrice[k];
@@ -170,7 +171,7 @@ void DiceShop::BuildRows()
 
 void DiceShop::UpdataScoreMsg(const std::vector<std::string>& fields)
 {
-    UserInfo::str_Hall_totalScore = fields[2];
+    UserInfo::str_Hall_totalScore() = fields[2];
     m_View.SetUserScore(fields[2]);
 }
 
@@ -242,9 +243,9 @@ void DiceShop::BuyPropsMsg(const std::vector<std::string>& fields)
     if (result == "0")
     {
         m_View.ShowDialog("购买成功！");
-        const bool current = !UserInfo::str_Game_currentTotalScore.empty();
-        UserInfo::str_Game_lastTotalScore = current ? UserInfo::str_Game_currentTotalScore : "0";
-        UserInfo::str_Game_lastTodayScore = current ? UserInfo::str_Game_currentTodayScore : "0";
+        const bool current = !UserInfo::str_Game_currentTotalScore().empty();
+        UserInfo::str_Game_lastTotalScore() = current ? UserInfo::str_Game_currentTotalScore() : "0";
+        UserInfo::str_Game_lastTodayScore() = current ? UserInfo::str_Game_currentTodayScore() : "0";
     }
     else if (result == "1")
         m_View.ShowDialog("购买失败！");

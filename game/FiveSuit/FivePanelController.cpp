@@ -129,7 +129,7 @@ FivePanelController_Phone::~FivePanelController_Phone()
     Response::RemoveHandler(ResponseHandler::FivePanelController_Phone, this);
     if (fivepanelcontroller == this)
         fivepanelcontroller = nullptr;
-    ServerInfo::isNetDelayTest = false;
+    ServerInfo::isNetDelayTest() = false;
 }
 
 void FivePanelController_Phone::Awake()
@@ -216,8 +216,8 @@ void FivePanelController_Phone::Update(float deltaTime)
     }
     LoudSpeakerQueueStep();
     CheckPayResults();
-    if (ServerInfo::isNetDelayTest)
-        ServerInfo::f_NetDelayTime += deltaTime;
+    if (ServerInfo::isNetDelayTest())
+        ServerInfo::f_NetDelayTime() += deltaTime;
 }
 
 void FivePanelController_Phone::Handle(const ServerMsgParams& message)
@@ -737,9 +737,9 @@ void FivePanelController_Phone::OnBtn_QuitFiveClick()
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()
 {
-    if (PayState::isPayError)
+    if (PayState::isPayError())
     {
-        PayState::isPayError = false;
+        PayState::isPayError() = false;
         m_View.HideTipsPanel();
         return;
     }
@@ -773,7 +773,7 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
     }
     if (m_Services.reportFailLevel)
         m_Services.reportFailLevel("Five_Phone");
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     LoadScene("1_Login");
     if (m_Services.closeAllWindows)
         m_Services.closeAllWindows();
@@ -783,19 +783,19 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
 void FivePanelController_Phone::NetDelay()
 {
     JsonEvent::SendJsonMsg(MsgID::NetDelayProbe);
-    ServerInfo::f_NetDelayTime = 0;
-    ServerInfo::isNetDelayTest = true;
+    ServerInfo::f_NetDelayTime() = 0;
+    ServerInfo::isNetDelayTest() = true;
 }
 
 void FivePanelController_Phone::OnDelayAnswer(const std::vector<std::string>&)
 {
-    ServerInfo::isNetDelayTest = false;
-    if (ServerInfo::f_NetDelayTime > kFiveSlowAnswer)
+    ServerInfo::isNetDelayTest() = false;
+    if (ServerInfo::f_NetDelayTime() > kFiveSlowAnswer)
     {
         m_View.ShowNetDelay(true);
         m_ExtraProbeAt = m_Clock + kFiveRetryProbe;
     }
-    else if (ServerInfo::f_NetDelayTime < kFiveSlowAnswer && m_View.NetDelayShown())
+    else if (ServerInfo::f_NetDelayTime() < kFiveSlowAnswer && m_View.NetDelayShown())
         m_View.ShowNetDelay(false);
 }
 
@@ -953,7 +953,7 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
             continue;
         bMyRankingInfo[size_t(*list - 1)] = false;
         m_View.AddRanklistRow(*list - 1, cells[1], cells[2], cells.size() > 3 ? cells[3] : std::string());
-        if (*list == 2 && cells[2] == UserInfo::str_UserNickname)
+        if (*list == 2 && cells[2] == UserInfo::str_UserNickname())
         {
             LogString("此用户可获取奖励");
             if (*rank <= 3)
@@ -1030,21 +1030,21 @@ std::string FivePanelController_Phone::PayResultText(const std::string& cause)
 
 void FivePanelController_Phone::CheckPayResults()
 {
-    if (PayState::isPayiOS)
+    if (PayState::isPayiOS())
     {
-        PayState::isPayiOS = false;
-        ShowTip(PayState::str_PayiOSError, true, -1);
+        PayState::isPayiOS() = false;
+        ShowTip(PayState::str_PayiOSError(), true, -1);
         // The confirm only closes the panel.
-        PayState::isPayError = true;
+        PayState::isPayError() = true;
     }
-    if (PayState::isShowPayTip)
+    if (PayState::isShowPayTip())
     {
-        const std::string cause = PayInfo::str_Pay_errorCause.value_or("");
+        const std::string cause = PayInfo::str_Pay_errorCause().value_or("");
         LogString("Five__isShowPayTip:" + cause);
         const std::string text = PayResultText(cause);
         if (text == kFivePayTexts[0].second && m_Services.reportPay)
-            m_Services.reportPay(PayInfo::double_PayMoney, PayInfo::double_PayScore);
-        PayState::isShowPayTip = false;
+            m_Services.reportPay(PayInfo::double_PayMoney(), PayInfo::double_PayScore());
+        PayState::isShowPayTip() = false;
         ShowTip(text, true, -1);
     }
 }

@@ -649,9 +649,9 @@ void FiveScene_InitUI(FiveWidgets& w)
     };
     for (const auto& [field, root, path] : buttons)
         *field = FiveWidgetAt(root, path);
-    FiveShown(w.FiveUI.Btn_Pay, SDKType::bShowShop);
-    FiveShown(w.FiveUI.Btn_MyBank, SDKType::bShowBank2);
-    FiveShown(w.FiveUI.Btn_ClubDole, SDKType::bShowClub2);
+    FiveShown(w.FiveUI.Btn_Pay, SDKType::bShowShop());
+    FiveShown(w.FiveUI.Btn_MyBank, SDKType::bShowBank2());
+    FiveShown(w.FiveUI.Btn_ClubDole, SDKType::bShowClub2());
     // The particle materials (assets of the scene: a scene without them draws no particles).
     w.FiveUI.Go_Fire = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_Fire");
     w.FiveUI.M_Fire = FiveMaterial(w.FiveUI.Go_Fire, true);

@@ -261,7 +261,7 @@ void ClubPanel::UpdateMemberInfo(const Json& members)
             ClubRow row;
             row.id = EntryText(member, 0);
             row.texts["Lb_ID"] = row.id;
-            row.own = row.id == UserInfo::str_UserID;
+            row.own = row.id == UserInfo::str_UserID();
             row.texts["Lb_NickName"] = EntryText(member, 1);
             const std::string position = EntryText(member, 2);
             row.texts["Lb_Position"] = EntryText(PositionAt(ClubClass::Json_PositionDefine, position), 1);

@@ -129,7 +129,7 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
         ResendOver();
         if (m_Services.showBindingHint)
             m_Services.showBindingHint(false);
-        if (UserInfo::isNewbie && m_Services.startNewbieGuide)
+        if (UserInfo::isNewbie() && m_Services.startNewbieGuide)
             m_Services.startNewbieGuide();
     }
     JsonEvent::SendJsonMsg(MsgID::Points);

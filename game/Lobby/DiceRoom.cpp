@@ -90,8 +90,8 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         if (challengerId >= 1)
             DiceGameClass::opponentIsJoin = true;
         // The player's own side names the player.
-        UserInfo::str_UserID = isOwner == "1" ? owner : challenger;
-        UserInfo::str_UserNickname =
+        UserInfo::str_UserID() = isOwner == "1" ? owner : challenger;
+        UserInfo::str_UserNickname() =
             isOwner == "1" ? DiceGameClass::ownerPlayerName : DiceGameClass::opponentPlayerName;
     }
     in.Text("oAuto", DiceGameClass::ownerPlayerDeposit);
@@ -110,7 +110,7 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         DiceGameClass::opponentPlayerCallDiceNumber = bid % 10;
     }
     if (in.Text("oPoint", ownerPoint) && in.Text("cPoint", challengerPoint))
-        UserInfo::str_Hall_totalScore = isOwner == "1" ? ownerPoint : challengerPoint;
+        UserInfo::str_Hall_totalScore() = isOwner == "1" ? ownerPoint : challengerPoint;
     if (in.Text("isRunning", running))
         DiceGameClass::isRunning = running != "0";
     if (!in.Text("diceContent", dice))
@@ -184,7 +184,7 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
                 points ? LobbyText::ParseNumber<int64_t>(*points) : std::nullopt;
             if (!points)
                 return reply;
-            UserInfo::str_Hall_totalScore = *points;
+            UserInfo::str_Hall_totalScore() = *points;
             if (!value)
                 return reply;
             DiceGameClass::ownerPoint = *value;

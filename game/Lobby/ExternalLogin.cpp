@@ -6,6 +6,7 @@
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/PayloadCiphers.h"
+#include "game/Net/RecordFields.h"
 #include "game/Net/SendMsgForWebService.h"
 
 #include "base/Utilities/Log.h"
@@ -13,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-std::string ExternalLogin::openid;
-uint8_t ExternalLogin::LoginNum = 0;
+DEFINE_RECORD_FIELD(ExternalLogin, openid)
+DEFINE_RECORD_FIELD(ExternalLogin, LoginNum)
 
 namespace
 {
@@ -54,12 +55,12 @@ void NamedAccountLogin(const char* handler, const std::string& text, const char*
             return;
         }
         LoginEvent::LoginGame(*message, EncryptClass::md5EncryptClass::Md5Hash(*message),
-                              GameInfoForConfig::UniqueSerial.value_or(""));
+                              GameInfoForConfig::UniqueSerial().value_or(""));
         return;
     }
-    if (countFailures && ExternalLogin::LoginNum < kPlatformLoginTries)
+    if (countFailures && ExternalLogin::LoginNum() < kPlatformLoginTries)
     {
-        ++ExternalLogin::LoginNum;
+        ++ExternalLogin::LoginNum();
         ErrorString(std::string(handler) + " Message == " + *message);
         return;
     }
@@ -95,8 +96,8 @@ void ExternalLogin::LoginMsg3rd(const std::string& text)
         ErrorString("GameLoginMsg___: \"Through\" is not an object with an \"openid\"");
         return;
     }
-    openid = *id;
-    through["UniqueSerial"] = GameInfoForConfig::UniqueSerial.value_or("");
+    openid() = *id;
+    through["UniqueSerial"] = GameInfoForConfig::UniqueSerial().value_or("");
     through["platformid"] = 0;
     WebService::SendMsgForWebService::ThirdLogin(through.dump(), &ExternalLogin::LoginGame);
 }
@@ -121,14 +122,14 @@ void ExternalLogin::LoginGame(const std::string& reply)
         TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, *msg);
         return;
     }
-    const std::string password = ThirdLoginPassword(openid, *ts, *data);
+    const std::string password = ThirdLoginPassword(openid(), *ts, *data);
     if (password.empty())
     {
         ErrorString("ex == the external-account login's key is not usable");
         TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string("未知错误"));
         return;
     }
-    LoginEvent::LoginGame(*userName, password, GameInfoForConfig::UniqueSerial.value_or(""));
+    LoginEvent::LoginGame(*userName, password, GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 void ExternalLogin::HeGameLoginMsg(const std::string& text)
@@ -189,10 +190,4 @@ std::string ExternalLogin::ThirdLoginPassword(const std::string& externalId, con
     if (!AES::EncryptBase64(ts, data, sealed))
         return {};
     return EncryptClass::md5EncryptClass::Md5Hash(externalId + sealed);
-}
-
-void ExternalLogin::Reset()
-{
-    openid.clear();
-    LoginNum = 0;
 }

@@ -15,10 +15,10 @@
 class ExternalLogin
 {
 public:
-    // The external id of the last successful shell answer (empty before one).
-    static std::string openid;
-    // Failed platform logins of HeGameLoginMsg; it only grows.
-    static uint8_t LoginNum;
+    // The external id of the last successful shell answer, and the failed platform logins of
+    // HeGameLoginMsg: fields of the network layer's running state (game/Net/RecordFields.h).
+    static std::string& openid();
+    static uint8_t& LoginNum();
 
     // {"Code", "ErrorStr", "Through"}: "200" sends Through (with "UniqueSerial" and
     // "platformid" 0 added at its end) to the web service's external-account login; anything
@@ -37,5 +37,4 @@ public:
     // The password of an external-account login (empty when the cipher refuses the key).
     static std::string ThirdLoginPassword(const std::string& externalId, const std::string& ts,
                                           const std::string& data);
-    static void Reset();
 };

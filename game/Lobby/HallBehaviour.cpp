@@ -175,8 +175,8 @@ public:
             LobbyWidgets::Show(Hall::SignInUI.Go_Tick[i], true);
         }
         LobbyWidgets::SetLabel(Hall::SignInUI.Label_SignInInfo,
-                               "尊敬的 [FFFF00]" + UserInfo::str_UserNickname + "[-] ,您已连续登录 [FFFF00]" +
-                                   days + "[-] 天！");
+                               "尊敬的 [FFFF00]" + UserInfo::str_UserNickname() +
+                                   "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
         if (isSignIn == "0")
         {
             // The next day to sign (a row of seven has no slot past the last day).
@@ -352,14 +352,14 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
 void HideHallAtStart(ZemraEngine::GameObject* ui)
 {
     const Hall::HallElement& hall = Hall::HallUI;
-    LobbyWidgets::Show(hall.Btn_FeedBackHall, SDKType::bShowBank);
-    LobbyWidgets::Show(hall.Btn_Stone, SDKType::bShowStone);
-    LobbyWidgets::Show(hall.Btn_Signin, SDKType::bShowShop);
-    LobbyWidgets::Show(hall.Btn_VIPHall, SDKType::bShowShop);
-    LobbyWidgets::Show(hall.Btn_Mall, SDKType::bShowShop);
-    LobbyWidgets::Show(hall.Btn_Club, SDKType::bShowClub);
-    LobbyWidgets::Show(hall.Btn_Five, SDKType::bShowFive);
-    LobbyWidgets::Show(hall.Btn_Dice, SDKType::bShowDice);
+    LobbyWidgets::Show(hall.Btn_FeedBackHall, SDKType::bShowBank());
+    LobbyWidgets::Show(hall.Btn_Stone, SDKType::bShowStone());
+    LobbyWidgets::Show(hall.Btn_Signin, SDKType::bShowShop());
+    LobbyWidgets::Show(hall.Btn_VIPHall, SDKType::bShowShop());
+    LobbyWidgets::Show(hall.Btn_Mall, SDKType::bShowShop());
+    LobbyWidgets::Show(hall.Btn_Club, SDKType::bShowClub());
+    LobbyWidgets::Show(hall.Btn_Five, SDKType::bShowFive());
+    LobbyWidgets::Show(hall.Btn_Dice, SDKType::bShowDice());
     LobbyWidgets::Show(hall.Go_Sprite_Binding, false);
     LobbyWidgets::Show(hall.Btn_Activity_Bulletin, false);
     LobbyWidgets::Show(hall.Go_ArenaCount, false);

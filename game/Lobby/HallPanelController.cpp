@@ -135,7 +135,7 @@ const HallTip& FindHallTip(const std::string& code)
 
 void SendWithSerial(MsgID mainId)
 {
-    JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial.value_or(""), mainId);
+    JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial().value_or(""), mainId);
 }
 } // namespace
 
@@ -167,9 +167,9 @@ void HallPanelController_Phone::Awake()
 
 void HallPanelController_Phone::Start()
 {
-    if (ServerInfo::isMaintain)
+    if (ServerInfo::isMaintain())
         m_View.ShowTipsPanel("电脑端已限制登录！\n\r请联系客服或使用手机端登录！", false);
-    m_View.SetLabel(IHallView::Label::UserAccount, UserInfo::str_UserNickname);
+    m_View.SetLabel(IHallView::Label::UserAccount, UserInfo::str_UserNickname());
     SearchClass::str_dragonOption = SceneState::Texts(5);
     hallClass.ischange = false;
     hallClass.isshowTip = false;
@@ -181,10 +181,10 @@ void HallPanelController_Phone::Start()
 
 void HallPanelController_Phone::isinitHall()
 {
-    m_View.SetLabel(IHallView::Label::UserID, UserInfo::str_UserID);
-    if (ServerInfo::isOpen360Web_Addiction)
+    m_View.SetLabel(IHallView::Label::UserID, UserInfo::str_UserID());
+    if (ServerInfo::isOpen360Web_Addiction())
     {
-        ServerInfo::isOpen360Web_Addiction = false;
+        ServerInfo::isOpen360Web_Addiction() = false;
         JsonEvent::SendJsonMsg(MsgID::OnlineTime);
     }
     JsonEvent::SendJsonMsg(MsgID::Points);
@@ -215,7 +215,7 @@ void HallPanelController_Phone::Sign_Vip_Info()
         SendWithSerial(MsgID::PropsCatalogue);
         JsonEvent::SendJsonMsg(MsgID::PropCounts);
         HallClass::isOpenSignInPanel = false;
-        UserInfo::isAnonymous = false;
+        UserInfo::isAnonymous() = false;
     }
     m_ArenaCountAt = m_Clock + kArenaCountDelay;
 }
@@ -291,10 +291,10 @@ void HallPanelController_Phone::OnMainGameEntry(const std::vector<std::string>& 
 {
     if (!Has(fields, 2))
         return;
-    UserInfo::str_Game_lastTotalScore = fields[2];
+    UserInfo::str_Game_lastTotalScore() = fields[2];
     if (!Has(fields, 3))
         return;
-    UserInfo::str_Game_lastTodayScore = fields[3];
+    UserInfo::str_Game_lastTodayScore() = fields[3];
     if (!Has(fields, 4))
         return;
     GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[4]).value_or(0);
@@ -303,7 +303,7 @@ void HallPanelController_Phone::OnMainGameEntry(const std::vector<std::string>& 
     GameClass::f_brickArray = ParseBricks(fields[5]);
     if (!Has(fields, 6))
         return;
-    UserInfo::str_Game_lastSlotScore = fields[6];
+    UserInfo::str_Game_lastSlotScore() = fields[6];
     if (!Has(fields, 7))
         return;
     gameClass.isSaved = fields[7] != "0";
@@ -315,8 +315,8 @@ void HallPanelController_Phone::OnPoints(const std::vector<std::string>& fields)
 {
     if (!Has(fields, 2))
         return;
-    LogString("收到113 处理 " + UserInfo::str_Hall_totalScore + " -> " + fields[2]);
-    UserInfo::str_Hall_totalScore = fields[2];
+    LogString("收到113 处理 " + UserInfo::str_Hall_totalScore() + " -> " + fields[2]);
+    UserInfo::str_Hall_totalScore() = fields[2];
     hallClass.issetCurrentTotalScore = true;
 }
 
@@ -340,18 +340,18 @@ void HallPanelController_Phone::OnSignInPrizes(const std::vector<std::string>& f
     if (!Has(fields, 2))
         return;
     const std::vector<std::string> days = LobbyText::SplitNonEmpty(fields[2], ',');
-    UserInfo::str_Hall_SignIn_Group = days;
-    UserInfo::str_Hall_SignIn_PrizeType.assign(days.size(), {});
-    UserInfo::str_Hall_SignIn_PrizePrices.assign(days.size(), {});
-    UserInfo::str_Hall_SignIn_PrizeAmount.assign(days.size(), {});
+    UserInfo::str_Hall_SignIn_Group() = days;
+    UserInfo::str_Hall_SignIn_PrizeType().assign(days.size(), {});
+    UserInfo::str_Hall_SignIn_PrizePrices().assign(days.size(), {});
+    UserInfo::str_Hall_SignIn_PrizeAmount().assign(days.size(), {});
     for (size_t i = 0; i < days.size(); ++i)
     {
         const std::vector<std::string> parts = LobbyText::SplitNonEmpty(days[i], '#');
         if (parts.size() < 3)
             return; // a broken entry ends the list where it stands
-        UserInfo::str_Hall_SignIn_PrizeType[i] = parts[0];
-        UserInfo::str_Hall_SignIn_PrizePrices[i] = parts[1];
-        UserInfo::str_Hall_SignIn_PrizeAmount[i] = parts[2];
+        UserInfo::str_Hall_SignIn_PrizeType()[i] = parts[0];
+        UserInfo::str_Hall_SignIn_PrizePrices()[i] = parts[1];
+        UserInfo::str_Hall_SignIn_PrizeAmount()[i] = parts[2];
     }
     hallClass.isUpdate_SystemSignInInfo = true;
 }
@@ -360,17 +360,17 @@ void HallPanelController_Phone::OnSignInState(const std::vector<std::string>& fi
 {
     if (!Has(fields, 2))
         return;
-    UserInfo::str_Hall_isSignIn = fields[2];
+    UserInfo::str_Hall_isSignIn() = fields[2];
     if (!Has(fields, 3))
         return;
-    UserInfo::str_Hall_SignInDays = fields[3];
+    UserInfo::str_Hall_SignInDays() = fields[3];
     hallClass.isUpdate_MySignInInfo = true;
 }
 
 void HallPanelController_Phone::OnLevelAndExperience(const std::vector<std::string>& fields)
 {
-    std::string* targets[] = {&UserInfo::str_UserLevel, &UserInfo::str_MyUserExp, &UserInfo::str_LastLevelExp,
-                              &UserInfo::str_NextLevelExp};
+    std::string* targets[] = {&UserInfo::str_UserLevel(), &UserInfo::str_MyUserExp(),
+                              &UserInfo::str_LastLevelExp(), &UserInfo::str_NextLevelExp()};
     for (size_t i = 0; i < 4; ++i)
     {
         if (!Has(fields, 2 + i))
@@ -394,9 +394,9 @@ void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& 
     if (result == "0")
     {
         m_ErrorCause = "23";
-        const bool inGame = !UserInfo::str_Game_currentTotalScore.empty();
-        UserInfo::str_Game_lastTodayScore = inGame ? UserInfo::str_Game_currentTodayScore : "0";
-        UserInfo::str_Game_lastTotalScore = inGame ? UserInfo::str_Game_currentTotalScore : "0";
+        const bool inGame = !UserInfo::str_Game_currentTotalScore().empty();
+        UserInfo::str_Game_lastTodayScore() = inGame ? UserInfo::str_Game_currentTodayScore() : "0";
+        UserInfo::str_Game_lastTotalScore() = inGame ? UserInfo::str_Game_currentTotalScore() : "0";
     }
     else if (result == "1")
         m_ErrorCause = "24";
@@ -442,9 +442,9 @@ void HallPanelController_Phone::OnOnlineTime(const std::vector<std::string>& fie
 {
     if (!Has(fields, 2))
         return;
-    UserInfo::str_360OnLineTime_Server = fields[2];
-    UserInfo::str_360OnLineTime_Client = fields[2];
-    UserInfo::str_360OnLineLevel_Client = "0";
+    UserInfo::str_360OnLineTime_Server() = fields[2];
+    UserInfo::str_360OnLineTime_Client() = fields[2];
+    UserInfo::str_360OnLineLevel_Client() = "0";
     OnLineTime();
 }
 
@@ -527,7 +527,7 @@ void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::strin
 {
     // Its own confirm leaves for the login, whatever tip showed before; a payment error it
     // replaces is no longer the open tip.
-    PayState::isPayError = false;
+    PayState::isPayError() = false;
     ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
     m_SignedInElsewhere = true;
 }
@@ -541,7 +541,7 @@ void HallPanelController_Phone::AfterHallConfiguration()
     if (m_Services.updateBindingInfo)
         m_Services.updateBindingInfo();
     // The first visit after a login offers the binding to a player without a bound phone.
-    if (HallClass::isOpenSignInPanel && HallClass::str_BindingPhone == "0" && !UserInfo::isNewbie &&
+    if (HallClass::isOpenSignInPanel && HallClass::str_BindingPhone == "0" && !UserInfo::isNewbie() &&
         HallClass::int_OpenBinding == 1 && m_Services.showBindingPanel)
         m_Services.showBindingPanel();
 }
@@ -555,7 +555,7 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
     const auto missing = [&](size_t index) { return index >= fields.size(); };
     if (fields[2] == "0")
     {
-        std::string* texts[] = {&UserInfo::str_Game_lastTotalScore, &UserInfo::str_Game_lastTodayScore};
+        std::string* texts[] = {&UserInfo::str_Game_lastTotalScore(), &UserInfo::str_Game_lastTodayScore()};
         for (size_t i = 0; i < 2; ++i)
         {
             if (missing(4 + i))
@@ -570,7 +570,7 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
         GameClass::f_brickArray = ParseBricks(fields[7]);
         if (missing(8))
             return;
-        UserInfo::str_Game_lastSlotScore = fields[8];
+        UserInfo::str_Game_lastSlotScore() = fields[8];
         hallClass.int_planeID = 1;
     }
     else if (fields[2] == "1")
@@ -578,7 +578,8 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
         if (missing(3))
             return;
         SearchClass::str_dragonOption = LobbyText::SplitNonEmpty(fields[3], ',');
-        std::string* texts[] = {&UserInfo::str_Search_lastTotalScore, &UserInfo::str_Search_lastTodayScore};
+        std::string* texts[] = {&UserInfo::str_Search_lastTotalScore(),
+                                &UserInfo::str_Search_lastTodayScore()};
         for (size_t i = 0; i < 2; ++i)
         {
             if (missing(4 + i))
@@ -587,7 +588,7 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
         }
         if (missing(8))
             return;
-        UserInfo::str_Search_lastSlotScore = fields[8];
+        UserInfo::str_Search_lastSlotScore() = fields[8];
         hallClass.int_planeID = 2;
     }
     else
@@ -691,7 +692,7 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
 
 void HallPanelController_Phone::OnBtn_DiceClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID, MsgID::DiceEntry);
+    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID(), MsgID::DiceEntry);
 }
 
 void HallPanelController_Phone::OnAdminMessage(const std::string& message)
@@ -899,19 +900,19 @@ void HallPanelController_Phone::ShowRepliesAndTips()
     if (hallClass.isShowTipPanel)
         hallClass.isShowTipPanel = false;
     // A purchase's verification answered, or a purchase failed: their tips.
-    if (PayState::isPayiOS)
+    if (PayState::isPayiOS())
     {
-        PayState::isPayiOS = false;
+        PayState::isPayiOS() = false;
         // The verification's answer stays with its confirm button until it is answered.
         if (!m_SignedInElsewhere)
         {
-            ShowNotice(PayState::str_PayiOSError);
-            PayState::isPayError = true;
+            ShowNotice(PayState::str_PayiOSError());
+            PayState::isPayError() = true;
         }
     }
-    if (PayState::isShowPayTip)
+    if (PayState::isShowPayTip())
     {
-        PayState::isShowPayTip = false;
+        PayState::isShowPayTip() = false;
         OnPayResult();
     }
 }
@@ -922,14 +923,14 @@ void HallPanelController_Phone::ShowPlayerState()
     if (hallClass.isUpdate_MyLevelExp)
     {
         hallClass.isUpdate_MyLevelExp = false;
-        if (!UserInfo::str_MyUserExp.empty() || !UserInfo::str_NextLevelExp.empty())
+        if (!UserInfo::str_MyUserExp().empty() || !UserInfo::str_NextLevelExp().empty())
         {
-            const float exp = HallFloatOrNaN(UserInfo::str_MyUserExp);
-            const float last = HallFloatOrNaN(UserInfo::str_LastLevelExp);
-            const float next = HallFloatOrNaN(UserInfo::str_NextLevelExp);
+            const float exp = HallFloatOrNaN(UserInfo::str_MyUserExp());
+            const float last = HallFloatOrNaN(UserInfo::str_LastLevelExp());
+            const float next = HallFloatOrNaN(UserInfo::str_NextLevelExp());
             f_LevelExp = (exp - last) / (next - last);
             f_LevelExp5 = f_LevelExp / 10;
-            m_View.SetLabel(IHallView::Label::UserLevel, UserInfo::str_UserLevel);
+            m_View.SetLabel(IHallView::Label::UserLevel, UserInfo::str_UserLevel());
             m_LevelExpStepAt = m_Clock + kLevelExpStepSeconds;
         }
     }
@@ -941,9 +942,9 @@ void HallPanelController_Phone::ShowPlayerState()
     if (hallClass.issetCurrentTotalScore)
     {
         hallClass.issetCurrentTotalScore = false;
-        m_View.SetLabel(IHallView::Label::UserScore, UserInfo::str_Hall_totalScore);
-        PropsPanelBehaviour::ShowPoints(UserInfo::str_Hall_totalScore);
-        HallClubRelay::ShowPoints(UserInfo::str_Hall_totalScore);
+        m_View.SetLabel(IHallView::Label::UserScore, UserInfo::str_Hall_totalScore());
+        PropsPanelBehaviour::ShowPoints(UserInfo::str_Hall_totalScore());
+        HallClubRelay::ShowPoints(UserInfo::str_Hall_totalScore());
     }
     if (gameClass.isUpdatePropsAmount)
     {
@@ -953,13 +954,14 @@ void HallPanelController_Phone::ShowPlayerState()
     if (hallClass.isUpdate_SystemSignInInfo)
     {
         hallClass.isUpdate_SystemSignInInfo = false;
-        m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType, UserInfo::str_Hall_SignIn_PrizePrices,
-                                UserInfo::str_Hall_SignIn_PrizeAmount);
+        m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType(),
+                                UserInfo::str_Hall_SignIn_PrizePrices(),
+                                UserInfo::str_Hall_SignIn_PrizeAmount());
     }
     if (hallClass.isUpdate_MySignInInfo)
     {
         hallClass.isUpdate_MySignInInfo = false;
-        m_View.ShowMySignIn(UserInfo::str_Hall_isSignIn, UserInfo::str_Hall_SignInDays);
+        m_View.ShowMySignIn(UserInfo::str_Hall_isSignIn(), UserInfo::str_Hall_SignInDays());
     }
 }
 
@@ -1017,13 +1019,13 @@ void HallPanelController_Phone::OnBtn_TipsSureClick()
     static const char* const kClosingTips[] = {"30", "31", "32", "33", "34", "14"};
     if (m_SignedInElsewhere)
     {
-        LoginClass::isclearEdit = true;
+        LoginClass::isclearEdit() = true;
         LoadScene("1_Login");
         return;
     }
-    if (PayState::isPayError)
+    if (PayState::isPayError())
     {
-        PayState::isPayError = false;
+        PayState::isPayError() = false;
         m_View.HideTipsPanel();
         return;
     }
@@ -1032,7 +1034,7 @@ void HallPanelController_Phone::OnBtn_TipsSureClick()
         m_View.HideTipsPanel();
         return;
     }
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     LoadScene("1_Login");
 }
 
@@ -1062,7 +1064,7 @@ std::string HallPanelController_Phone::PayTipCode(const std::string& cause)
 
 void HallPanelController_Phone::OnPayResult()
 {
-    const std::string cause = PayInfo::str_Pay_errorCause.value_or("");
+    const std::string cause = PayInfo::str_Pay_errorCause().value_or("");
     const std::string code = PayTipCode(cause);
     LogString("GlobalClass.PayInfo.str_Pay_errorCause:" + cause + "____str_errorCause:" + code);
     RequestTip(code, true, false);
@@ -1070,13 +1072,13 @@ void HallPanelController_Phone::OnPayResult()
 
 void HallPanelController_Phone::OnBtn_LogOutClick()
 {
-    GlobalClass::iLoginNum = 0;
-    LogString("LogOutType==" + std::to_string(GameInfoForConfig::LogOutType));
-    if (GameInfoForConfig::LogOutType >= 1)
+    GlobalClass::iLoginNum() = 0;
+    LogString("LogOutType==" + std::to_string(GameInfoForConfig::LogOutType()));
+    if (GameInfoForConfig::LogOutType() >= 1)
     {
         if (m_Services.shellEvent)
-            m_Services.shellEvent(4000, std::to_string(GameInfoForConfig::LogOutType));
-        if (GameInfoForConfig::LogOutType == 2)
+            m_Services.shellEvent(4000, std::to_string(GameInfoForConfig::LogOutType()));
+        if (GameInfoForConfig::LogOutType() == 2)
             LogoutGame();
         return;
     }
@@ -1093,6 +1095,6 @@ void HallPanelController_Phone::LogoutGame()
     JsonEvent::SendJsonMsg(MsgID::Logout);
     if (m_Services.closeConnection)
         m_Services.closeConnection();
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     Bank::BankCode.reset();
 }

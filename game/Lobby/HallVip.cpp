@@ -92,7 +92,7 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
     LobbyWidgets::SetToggle(vip.Btn_VIPQuarter, true);
     VIPChonce();
     const SceneState::Texts& prices = TaskClass::str_VIPPrice;
-    const std::string currency = "[F4A460]" + SDKType::strShowDiamond;
+    const std::string currency = "[F4A460]" + SDKType::strShowDiamond();
     LobbyWidgets::SetLabel(vip.Label_VIPMonth, "[FFFF00]" + VipOffer(prices, 0) + currency + "/月");
     LobbyWidgets::SetLabel(vip.Label_VIPQuarter, "[FFFF00]" + VipOffer(prices, 1) + currency + "/季");
     LobbyWidgets::SetLabel(vip.Label_VIPYear, "[FFFF00]" + VipOffer(prices, 2) + currency + "/年");
@@ -127,7 +127,7 @@ void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject
     if (TaskClass::str_VIPStatus == "1")
     {
         LobbyWidgets::SetLabel(vip.Label_VIPTimes,
-                               "[F4A460]尊敬的VIP用户：  [FFFF00]" + UserInfo::str_UserNickname +
+                               "[F4A460]尊敬的VIP用户：  [FFFF00]" + UserInfo::str_UserNickname() +
                                    "[F4A460]，\n\r您的VIP还剩[FFFF00]" + TaskClass::str_VIPDays +
                                    "[F4A460]天到期，\n\r您可以在此基础上累加天数!");
         LobbyWidgets::Show(vip.Btn_RenewVIP, true);

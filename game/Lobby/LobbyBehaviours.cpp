@@ -284,7 +284,7 @@ void AnswerBackKey()
     }
     if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "DiceGame")
         EventMgr::Instance()->SendEvent("QuitDiceGame");
-    else if (GameInfoForConfig::QuitGameType == 1)
+    else if (GameInfoForConfig::QuitGameType() == 1)
         ZemraEngine::Debug::Log(zrt::String::New("back key: the channel's exit is not available here"));
     else
         QuitPanelBehaviour::OpenQuitPanel();
@@ -376,14 +376,14 @@ void GlobalPanelBehaviour::LOGOUT_GAME()
     JsonEvent::SendJsonMsg(MsgID::Logout);
     if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
         socket->CloseSocket(0);
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     Bank::BankCode = std::nullopt;
 }
 
 void GlobalPanelBehaviour::BaiduChangeAccount(zrt::String*)
 {
     ZemraEngine::Debug::Log(zrt::String::New("切换账号"));
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     LoadLobbyScene("1_Login");
 }
 
@@ -608,9 +608,9 @@ void UpdatePanelBehaviour::OnBtn_CloseClick(ZemraEngine::GameObject*)
 void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
 {
     ZemraEngine::Debug::Log(std::string("更新按钮"));
-    if (UpdateUrlMayOpen(GameInfoForConfig::UpdateURL))
+    if (UpdateUrlMayOpen(GameInfoForConfig::UpdateURL()))
     {
-        ZemraEngine::Application::OpenURL(zrt::String::New(GameInfoForConfig::UpdateURL));
+        ZemraEngine::Application::OpenURL(zrt::String::New(GameInfoForConfig::UpdateURL()));
         return;
     }
     LobbyWidgets::SetLabel(Label_Update, "获取更新地址失败！");
@@ -730,8 +730,8 @@ void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
 
 void LoginPanelBehaviour::OnToggle_AccountClcick(ZemraEngine::GameObject*)
 {
-    LoginClass::isrememberAccount = !LoginClass::isrememberAccount;
-    SetToggle(LoginUI.Toggle_Account, LoginClass::isrememberAccount);
+    LoginClass::isrememberAccount() = !LoginClass::isrememberAccount();
+    SetToggle(LoginUI.Toggle_Account, LoginClass::isrememberAccount());
 }
 
 std::string LoginPanelBehaviour::AccountText()
@@ -756,21 +756,21 @@ void LoginEventBehaviour::Start()
     // What the hall and the games read starts again with this login.
     ClubClass::isFirstSendClubMsg = true;
     const RememberedAccount remembered = LoginEvent::AccountInfo_PlayerPrefs();
-    LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount);
+    LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount());
     Ranklist::str_LikeOrUnLike_Group.clear();
     Ranklist::str_MyLikeOrUnLikeID.clear();
     GameClass::isSendVIPLoginMessage = true;
     HallClass::isOpenSignInPanel = true;
-    ServerInfo::isOpen360Web_Addiction = false;
+    ServerInfo::isOpen360Web_Addiction() = false;
     if (GlobalPanelBehaviour::PanelList != nullptr)
         for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
             LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList)[i], false);
     // The shop's rows belong to the last login's lists.
     PropsPanelBehaviour::DestroyRows();
-    if (LoginClass::isclearEdit)
+    if (LoginClass::isclearEdit())
     {
-        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
-        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount());
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword());
     }
     MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
     MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());

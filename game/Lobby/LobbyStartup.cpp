@@ -96,16 +96,13 @@ void StopLobby()
     // The login messages' handler stops taking replies; its slots go with the lobby's state.
     if (ServerMsg::serverMsg != nullptr)
         ServerMsg::serverMsg->OnDestroy();
-    PayState::Reset();
-    ExternalLogin::Reset();
-    UserInfo::Reset();
     ResetLobbyBehaviours();
 }
 } // namespace
 
 void LobbyLoginReturn::SetClearEdit()
 {
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
 }
 
 void LobbyLoginReturn::FailLevel(const std::string& level)

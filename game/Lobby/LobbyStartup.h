@@ -8,7 +8,7 @@
 
 void RegisterLobbyStartup();
 // What the lobby step registers for the developer keys' way back to the login (key 5): the
-// login scene's inputs refilled (LoginClass::isclearEdit) and the level reported failed.
+// login scene's inputs refilled (LoginClass::isclearEdit()) and the level reported failed.
 class LobbyLoginReturn final : public IPrefabTestLoginReturn
 {
 public:

@@ -47,7 +47,7 @@ bool LoginEvent::LoginGame(const std::string& account, const std::string& passwo
     const std::vector<std::string> values{account, password, ComClass::GetMac(), "-1", deviceId, token};
     const bool sent = JsonEvent::getInstance().SendJsonMsg(keys, values, MsgID::Login);
     TipsPanel::SetTipsPanel(TipsEnum::ID1005, 5, 0);
-    UserInfo::str_lastUserAccount = account;
+    UserInfo::str_lastUserAccount() = account;
     return sent;
 }
 
@@ -67,9 +67,9 @@ bool LoginEvent::HasDeviceIdSource()
 RememberedAccount LoginEvent::AccountInfo_PlayerPrefs()
 {
     RememberedAccount remembered = LoginAccounts::Restore();
-    LoginClass::isrememberAccount = !remembered.account.empty();
-    UserInfo::str_UserAccount = remembered.account;
-    UserInfo::str_UserPassword = remembered.password;
+    LoginClass::isrememberAccount() = !remembered.account.empty();
+    UserInfo::str_UserAccount() = remembered.account;
+    UserInfo::str_UserPassword() = remembered.password;
     return remembered;
 }
 
@@ -80,9 +80,9 @@ void LoginPanel::OnBtn_LoginClick(const std::string& account, const std::string&
         TipsPanel::SetTipsPanel(TipsEnum::ID1008, 2, 0);
         return;
     }
-    UserInfo::str_lastUserAccount = account;
-    LoginAccounts::Store(LoginClass::isrememberAccount, account, password);
-    LoginEvent::LoginGame(account, ToMD5::Encrypt(password), GameInfoForConfig::UniqueSerial.value_or(""));
+    UserInfo::str_lastUserAccount() = account;
+    LoginAccounts::Store(LoginClass::isrememberAccount(), account, password);
+    LoginEvent::LoginGame(account, ToMD5::Encrypt(password), GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 std::optional<std::string> LoginEvent::UserInfoUrl(const std::string& host, const std::string& token)
@@ -105,7 +105,7 @@ bool LoginEvent::Read360UserInfo(const std::string& text)
     std::optional<std::string> name = LobbyText::MemberText(reply, "name");
     if (!id || !name)
         return false;
-    UserInfo::str_360AccountID = std::move(*id);
-    UserInfo::str_360AccountName = std::move(*name);
+    UserInfo::str_360AccountID() = std::move(*id);
+    UserInfo::str_360AccountName() = std::move(*name);
     return true;
 }

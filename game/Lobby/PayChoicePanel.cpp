@@ -89,7 +89,7 @@ void EndPayChoiceOrder()
 void HandOrderToShell(const char* logged, const std::string& text)
 {
     ZemraEngine::Debug::Log(logged + text);
-    PayState::str_substring = text;
+    PayState::str_substring() = text;
     if (!text.empty())
         GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins, text);
 }
@@ -103,9 +103,9 @@ void OnOrderReply(const std::string& text)
 // An order of channel 0 without a reply handler, which the web-service client does not send.
 void OrderWithoutReply(const std::string& product)
 {
-    WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID,
-                                                     UserInfo::str_lastUserAccount, 0, nullptr,
-                                                     GameInfoForConfig::UniqueSerial.value_or(""));
+    WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID(),
+                                                     UserInfo::str_lastUserAccount(), 0, nullptr,
+                                                     GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 // The pending points pack, then the pending VIP package, each choice forgotten as it is
@@ -241,9 +241,9 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
     }
     part->orderInFlight = true;
     WebService::SendMsgForWebService::SendPayAndroid(
-        part->payID, UserInfo::str_UserID, UserInfo::str_lastUserAccount, getData,
+        part->payID, UserInfo::str_UserID(), UserInfo::str_lastUserAccount(), getData,
         [](const std::string& reply) { GameNet::PostToMainThread([reply] { OnOrderReply(reply); }); },
-        GameInfoForConfig::UniqueSerial.value_or(""),
+        GameInfoForConfig::UniqueSerial().value_or(""),
         [](const std::string&) { GameNet::PostToMainThread(&EndPayChoiceOrder); });
 }
 
@@ -294,8 +294,8 @@ void PayChoicePanelBehaviour::OnBtn_IAPClick(ZemraEngine::GameObject*)
     OrderPendingProducts(
         [](const std::string& product)
         {
-            WebService::SendMsgForWebService::Sendpay(product, UserInfo::str_UserID,
-                                                      UserInfo::str_lastUserAccount,
+            WebService::SendMsgForWebService::Sendpay(product, UserInfo::str_UserID(),
+                                                      UserInfo::str_lastUserAccount(),
                                                       GameClass::str_ScoreIDType, &WebServicePayMsg);
         });
 }

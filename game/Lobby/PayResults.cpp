@@ -8,6 +8,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/RecordFields.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/Utf8Text.h"
@@ -22,20 +23,11 @@
 #include <cmath>
 #include <map>
 
-std::string PayState::str_substring;
-bool PayState::isShowPayTip = false;
-std::string PayState::str_PayiOSError;
-bool PayState::isPayiOS = false;
-bool PayState::isPayError = false;
-
-void PayState::Reset()
-{
-    str_substring.clear();
-    isShowPayTip = false;
-    str_PayiOSError.clear();
-    isPayiOS = false;
-    isPayError = false;
-}
+DEFINE_RECORD_FIELD(PayState, str_substring)
+DEFINE_RECORD_FIELD(PayState, isShowPayTip)
+DEFINE_RECORD_FIELD(PayState, str_PayiOSError)
+DEFINE_RECORD_FIELD(PayState, isPayiOS)
+DEFINE_RECORD_FIELD(PayState, isPayError)
 
 namespace
 {
@@ -174,8 +166,8 @@ bool PayResults::PaySuccess(const std::string& message)
     }
     // The receipt stays out of the log.
     LogString("支付成功PaySuccess____order " + text.order + " price " + text.price);
-    PayInfo::double_PayScore = NumberOrZero(GameClass::str_ScoreIDprices);
-    PayInfo::double_PayMoney = NumberOrZero(text.price);
+    PayInfo::double_PayScore() = NumberOrZero(GameClass::str_ScoreIDprices);
+    PayInfo::double_PayMoney() = NumberOrZero(text.price);
     Verify(message, text);
     return true;
 }
@@ -205,8 +197,8 @@ void PayResults::PayFailure(const std::string& errorCode)
         return;
     }
     // The store's own code is kept, so a cancelled purchase gets the cancel tip.
-    PayInfo::str_Pay_errorCause = errorCode;
-    PayState::isShowPayTip = true;
+    PayInfo::str_Pay_errorCause() = errorCode;
+    PayState::isShowPayTip() = true;
 }
 
 void PayResults::ApplePayError(const std::string& order, const std::string& reply)
@@ -228,14 +220,14 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     state.pending.erase(purchase);
     SavePending();
     const std::vector<std::string> parts = LobbyText::SplitNonEmpty(reply, '|');
-    PayState::str_PayiOSError = parts.size() > 1 ? parts[1] : std::string();
+    PayState::str_PayiOSError() = parts.size() > 1 ? parts[1] : std::string();
     const std::string code = parts.empty() ? std::string() : parts[0];
     if (code == "0" || code == "4")
     {
         JsonEvent::SendJsonMsg(MsgID::Points);
         JsonEvent::SendJsonMsg(MsgID::VipState);
     }
-    PayState::isPayiOS = true;
+    PayState::isPayiOS() = true;
 }
 
 void PayResults::PayOver(const std::string& text)

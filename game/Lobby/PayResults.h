@@ -16,19 +16,15 @@
 
 class IAccountPreferences;
 
-// The payment state that the scenes read (the hall shows the result tips from it).
+// The payment state that the scenes read (the hall shows the result tips from it): fields of the
+// network layer's running state (game/Net/RecordFields.h, PayStateFields).
 struct PayState
 {
-    // The last order reply text.
-    static std::string str_substring;
-    // A failed purchase waits to be shown by the scene; PayInfo::str_Pay_errorCause holds its code.
-    static bool isShowPayTip;
-    // The message of the last verification answer, and that one arrived.
-    static std::string str_PayiOSError;
-    static bool isPayiOS;
-    // The hall has shown that message.
-    static bool isPayError;
-    static void Reset();
+    static std::string& str_substring();
+    static bool& isShowPayTip();
+    static std::string& str_PayiOSError();
+    static bool& isPayiOS();
+    static bool& isPayError();
 };
 
 class PayResults

@@ -90,7 +90,7 @@ void HandOverRegistration()
     const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI;
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, InputText(ui.Input_Account));
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, InputText(ui.Input_ConfirmPassword));
-    LoginClass::isrememberAccount = true;
+    LoginClass::isrememberAccount() = true;
     LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI.Toggle_Account, true);
     LobbyWidgets::Show(ui.RegisterPanel, false);
     TipsPanel::After(1.0,
@@ -189,7 +189,7 @@ void RegisterPanelBehaviour::OnBtn_RegisterCompleteClick(ZemraEngine::GameObject
     }
     TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
     WebService::SendMsgForWebService::UserReg(account, nickname, confirm,
-                                              GameInfoForConfig::UniqueSerial.value_or(""), &RegMsgCall);
+                                              GameInfoForConfig::UniqueSerial().value_or(""), &RegMsgCall);
 }
 
 void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
@@ -283,7 +283,7 @@ zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
 {
     ZemraEngine::Debug::Log("发送游客登录信息_____");
     const std::string url =
-        ServerInfo::str_AnonymousLoginURL.value_or(Settings::GetString("lobby.anonymous_login_url", ""));
+        ServerInfo::str_AnonymousLoginURL().value_or(Settings::GetString("lobby.anonymous_login_url", ""));
     if (url.empty())
     {
         ZemraEngine::Debug::LogWarning(
@@ -294,7 +294,7 @@ zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
     const std::string password = ToMD5::Encrypt(zrt::String::ToUTF8(uuid));
     ZemraEngine::WWWForm* form = ZemraEngine::WWWForm::New();
     form->AddField("machinesign", password);
-    form->AddField("UniqueSerial", GameInfoForConfig::UniqueSerial.value_or(""));
+    form->AddField("UniqueSerial", GameInfoForConfig::UniqueSerial().value_or(""));
     ZemraEngine::WWW* www = ZemraEngine::WWW::New(url, form);
     co_yield www;
     const bool failed = www->error() != nullptr;
@@ -316,7 +316,7 @@ zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, answer->value);
     LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
     LoginEvent::LoginGame(LoginPanelBehaviour::AccountText(), password,
-                          GameInfoForConfig::UniqueSerial.value_or(""));
+                          GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 std::optional<AnonymousLoginAnswer> ReadAnonymousLoginAnswer(const std::string& text)

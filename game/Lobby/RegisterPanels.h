@@ -75,7 +75,7 @@ public:
     // (never logged: the guest password is made from it) goes to getAnonymousData.
     void GetiOSUUIDCallback(zrt::String* uuid);
     // Posts the form "machinesign" (MD5 of the identifier) and "UniqueSerial" to the guest
-    // login address (ServerInfo::str_AnonymousLoginURL, else the setting
+    // login address (ServerInfo::str_AnonymousLoginURL(), else the setting
     // lobby.anonymous_login_url, empty by default: nothing is posted). An answer "0|account"
     // logs in as that account with the identifier's MD5 as password; another code shows the
     // answer's text for 3 s; a failed request or an answer without '|' does nothing more.

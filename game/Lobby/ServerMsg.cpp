@@ -173,7 +173,7 @@ void ServerMsg::Login_10009(const NullableBytes& data)
         LogString("获取10009消息失败");
         return;
     }
-    const std::string serial = GameInfoForConfig::UniqueSerial.value_or("");
+    const std::string serial = GameInfoForConfig::UniqueSerial().value_or("");
     // The serial is the login token: it stays out of the log.
     LogString("获取10009消息成功");
     JsonEvent::getInstance().SendJsonMsg("UniqueSerial", serial, MsgID::Configuration);
@@ -214,27 +214,27 @@ void ServerMsg::Login_90(const NullableBytes& data)
         // Success needs the user id, the nickname and the guest flag; a shorter reply keeps
         // what it stored before the first missing field.
         if (f.size() > 3)
-            UserInfo::str_UserID = f[3];
+            UserInfo::str_UserID() = f[3];
         if (f.size() > 4)
-            UserInfo::str_UserNickname = f[4];
+            UserInfo::str_UserNickname() = f[4];
         if (f.size() < 6)
         {
             ErrorString("获取90消息失败: the login reply lacks its player fields");
             return;
         }
         if (f[5] == "1")
-            UserInfo::isAnonymous = true;
+            UserInfo::isAnonymous() = true;
         if (const ServerMsgState* state = MsgState(); state != nullptr && state->loginInputs)
         {
             auto [account, password] = state->loginInputs();
-            UserInfo::str_UserAccount = std::move(account);
-            UserInfo::str_UserPassword = std::move(password);
+            UserInfo::str_UserAccount() = std::move(account);
+            UserInfo::str_UserPassword() = std::move(password);
         }
         TipsPanel::ClosePanel();
         LoadScene("2_Hall");
     }
     if (f.size() >= 7)
-        UserInfo::isNewbie = f[6] == "0";
+        UserInfo::isNewbie() = f[6] == "0";
     if (f.size() >= 8)
     {
         const auto binding = ParseInt32(f[7]);
@@ -265,30 +265,30 @@ bool ServerMsg::Login_91(const std::string& text)
     auto isRelease = read("IsRelease");
     if (!isRelease)
         return false;
-    GameInfoForConfig::IsRelease = *isRelease;
+    GameInfoForConfig::IsRelease() = *isRelease;
     const auto updateType = readInt("UpdateType");
     if (!updateType)
         return false;
-    GameInfoForConfig::UpdateType = *updateType;
+    GameInfoForConfig::UpdateType() = *updateType;
     auto content = read("UpdateContent");
     if (!content)
         return false;
-    GameInfoForConfig::UpdateContent = *content;
+    GameInfoForConfig::UpdateContent() = *content;
     auto url = read("UpdateURL");
     if (!url)
         return false;
-    GameInfoForConfig::UpdateURL = *url;
+    GameInfoForConfig::UpdateURL() = *url;
     auto qq = read("ServiceQQ");
     if (!qq)
         return false;
-    GameInfoForConfig::QQ = *qq;
+    GameInfoForConfig::QQ() = *qq;
     auto isDebug = read("IsDebug");
     if (!isDebug)
         return false;
-    GameInfoForConfig::IsDebug = *isDebug;
-    for (auto [key, field] : {std::pair{"LoginWay", &GameInfoForConfig::LoginWay},
-                              std::pair{"ButtonType", &GameInfoForConfig::ButtonType},
-                              std::pair{"PayWay", &GameInfoForConfig::PayWay}})
+    GameInfoForConfig::IsDebug() = *isDebug;
+    for (auto [key, field] : {std::pair{"LoginWay", &GameInfoForConfig::LoginWay()},
+                              std::pair{"ButtonType", &GameInfoForConfig::ButtonType()},
+                              std::pair{"PayWay", &GameInfoForConfig::PayWay()}})
     {
         const auto value = readInt(key);
         if (!value)
@@ -301,27 +301,27 @@ bool ServerMsg::Login_91(const std::string& text)
     const auto sdkType = readInt("SDKType");
     if (!sdkType)
         return false;
-    GameInfoForConfig::SDKType = *sdkType;
+    GameInfoForConfig::SDKType() = *sdkType;
     SDKType::SetSDKType(*sdkType);
     GameInfoForConfig::SetQuitAndLogOutType(*quitType);
 
     TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
-    PayChoicePanelBehaviour::ConfigurePayWay(GameInfoForConfig::PayWay);
+    PayChoicePanelBehaviour::ConfigurePayWay(GameInfoForConfig::PayWay());
     if (Response::LoadedScene() == GameScene::Awake)
     {
-        const std::string& release = GameInfoForConfig::IsRelease;
+        const std::string& release = GameInfoForConfig::IsRelease();
         const bool isTrue = release == "True" || release == "true";
         if (!isTrue && release != "False" && release != "false")
             return false;
-        if (!isTrue || GameInfoForConfig::UpdateType == 1)
+        if (!isTrue || GameInfoForConfig::UpdateType() == 1)
             LoadScene("1_Login");
         else if (IUpdateOffer* offer = UpdateOffer(); offer != nullptr)
-            offer->ShowOffer(GameInfoForConfig::UpdateType, GameInfoForConfig::UpdateContent);
+            offer->ShowOffer(GameInfoForConfig::UpdateType(), GameInfoForConfig::UpdateContent());
         else
             ErrorString("ServerMsg: the start scene has no update panel");
     }
     // The server may switch the game's own debug log on (it masks secrets itself).
-    debug::ShowLog = GameInfoForConfig::IsDebug == "True";
+    debug::ShowLog = GameInfoForConfig::IsDebug() == "True";
     ErrorString("91初始化完成");
     return true;
 }

@@ -196,7 +196,8 @@ bool BuildScoreRows()
         if (row == nullptr)
             return false;
         LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[2] + "点数");
-        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"), "价格：" + fields[1] + SDKType::strShowDiamond);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
+                               "价格：" + fields[1] + SDKType::strShowDiamond());
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyScore)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyScoreClick>(buy);
@@ -225,7 +226,7 @@ bool BuildVIPRows()
             return false;
         LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), TaskClass::str_VIPName_Group[l]);
         LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
-                               "价格：" + TaskClass::str_VIPPrice[l] + SDKType::strShowDiamond);
+                               "价格：" + TaskClass::str_VIPPrice[l] + SDKType::strShowDiamond());
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyVIP");
         Ensure(PropsPanelBehaviour::List_BtnBuyVIP)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyVIPClick>(buy);
@@ -365,7 +366,7 @@ void PropsPanelBehaviour::OpenFromHall()
     LobbyWidgets::Show(PropsUI.Go_PropsPanel, true);
     LobbyWidgets::SetToggle(PropsUI.Toggle_GameScore, true);
     OnToggle_GameScoreClick(nullptr);
-    LobbyWidgets::SetLabel(PropsUI.Label_Props_NickName, UserInfo::str_UserNickname);
+    LobbyWidgets::SetLabel(PropsUI.Label_Props_NickName, UserInfo::str_UserNickname());
 }
 
 void PropsPanelBehaviour::ShowPoints(const std::string& points)

@@ -89,13 +89,13 @@ std::string LoginAlerts::Report(const std::string& reason, const std::tm& localT
 {
     char time[32];
     std::strftime(time, sizeof(time), "%Y-%m-%d %H:%M:%S", &localTime);
-    return std::string("失败时间:") + time + " 渠道id:" + GameInfoForConfig::UniqueSerial.value_or("") +
+    return std::string("失败时间:") + time + " 渠道id:" + GameInfoForConfig::UniqueSerial().value_or("") +
            reason;
 }
 
 void LoginAlerts::Send(const std::string& reason)
 {
-    if (!GlobalClass::bLoginErrorSendServer)
+    if (!GlobalClass::bLoginErrorSendServer())
         return;
     const Sender* sender = AlertSender();
     if (sender == nullptr || !*sender)
@@ -139,8 +139,8 @@ void BtnLoginHelp::OnBtn_AnonymousLoginClick()
 void BtnLoginHelp::OnBtn_3001LoginClick()
 {
     ZemraEngine::Debug::Log("LoginSend3001 or AnySDK");
-    ++GlobalClass::iLoginNum;
-    if (GlobalClass::iLoginNum > kPressesBeforeAlert)
+    ++GlobalClass::iLoginNum();
+    if (GlobalClass::iLoginNum() > kPressesBeforeAlert)
         LoginAlerts::Send(LoginAlerts::kThreePresses);
     PlatformLogin(3001);
 }
@@ -186,7 +186,7 @@ void ThirdLoginPanelBehaviour::Awake()
         LobbyWidgets::Show(ThirdLoginUI.Btn_Click[i], false);
     }
     ForgetSlotActions();
-    if (GlobalClass::bLoginErrorSendServer)
+    if (GlobalClass::bLoginErrorSendServer())
         Invoke("Send5Time", kLoginAlertSeconds);
 }
 
@@ -204,7 +204,7 @@ void ThirdLoginPanelBehaviour::Start()
         return;
     part->loginSettings = zrt::String::ToUTF8(settings->text());
     ZemraEngine::Debug::Log("登录按钮==" + part->loginSettings);
-    ShowLoginButton(GameInfoForConfig::LoginWay, GameInfoForConfig::ButtonType);
+    ShowLoginButton(GameInfoForConfig::LoginWay(), GameInfoForConfig::ButtonType());
 }
 
 void ThirdLoginPanelBehaviour::OnDestroy()
@@ -231,7 +231,7 @@ void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnCol
         ZemraEngine::Debug::LogError("login buttons: " + layout.error);
     for (const SettingButton& button : layout.buttons)
     {
-        if (button.type && *button.type == GameInfoForConfig::ShowWay)
+        if (button.type && *button.type == GameInfoForConfig::ShowWay())
         {
             ZemraEngine::Debug::LogError("隐藏按钮" + std::to_string(button.slot));
             continue;

@@ -8,7 +8,7 @@
 // The panel also alerts the operators when a player does not get logged in: after five
 // minutes on the login scene, and on every press of the first external-login button from the
 // fourth on. The alerts go through the operator alert client's slot (LoginAlerts::SetSender)
-// and only while GlobalClass::bLoginErrorSendServer is set. Main thread only.
+// and only while GlobalClass::bLoginErrorSendServer() is set. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -48,7 +48,7 @@ public:
     static void OnBtn_AccountLoginClick();
     // Shows the guest-login prompt.
     static void OnBtn_AnonymousLoginClick();
-    // Counts the press (GlobalClass::iLoginNum); from the fourth on the alerts go out; then the
+    // Counts the press (GlobalClass::iLoginNum()); from the fourth on the alerts go out; then the
     // external login 3001.
     static void OnBtn_3001LoginClick();
     static void OnBtn_3002LoginClick();

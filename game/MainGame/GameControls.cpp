@@ -51,7 +51,7 @@ void GamePanelController_Phone::OnBtn_TrusteeshipClick(GameObject*)
          {Control::GameUI_Btn_MakeSure, Control::GameUI_Btn_Trusteeship, Control::GameUI_Btn_SuperBet,
           Control::GameUI_Btn_VedioGame, Control::GameUI_Btn_MyBank, Control::GameUI_Btn_ClubDole})
         SetButtonEnabled(control, false);
-    if (LabelNumber(UserInfo::str_UserLevel) <= 2)
+    if (LabelNumber(UserInfo::str_UserLevel()) <= 2)
         SetShown(Control::GameUI_Go_Bg_Trusteeship, true);
     gameClass.isAutoPay = true;
     OnPayPress();
@@ -329,8 +329,8 @@ void GamePanelController_Phone::OpenShop(bool propsPage)
         LobbyWidgets::SetToggle(PropsPanelBehaviour::PropsUI.Toggle_GameProps, true);
         PropsPanelBehaviour::OnToggle_GamePropsClick(nullptr);
     }
-    const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore);
-    const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore);
+    const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore());
+    const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore());
     PropsPanelBehaviour::ShowPoints(std::to_string(total - today));
 }
 

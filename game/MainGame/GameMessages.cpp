@@ -69,18 +69,18 @@ void HandleRound(const std::string& text, GameClass& gameClass, IGameMessageScen
     RoundReply reply;
     if (!RoundReplies::Read(text, reply))
         return; // refused whole (logged); the round request's time-out gives the round up
-    if (!UserInfo::isNewbie && !gameClass.isPlayVedio)
+    if (!UserInfo::isNewbie() && !gameClass.isPlayVedio)
     {
         GameClass::str_Game_DataBy102Value = RoundReplies::RecordingValue(text, LocalTicks());
         GameClass::str_Game_DataBy102Key = reply.recordingKey;
     }
     scene.NewRoundArrived();
-    UserInfo::str_Game_lastTotalScore = reply.lastTotalScore;
-    UserInfo::str_Game_lastTodayScore = reply.lastTodayScore;
-    UserInfo::str_Game_lastSlotScore = reply.lastSlotScore;
-    UserInfo::str_Game_currentTotalScore = reply.currentTotalScore;
-    UserInfo::str_Game_currentTodayScore = reply.currentTodayScore;
-    UserInfo::str_Game_currentSlotScore = reply.currentSlotScore;
+    UserInfo::str_Game_lastTotalScore() = reply.lastTotalScore;
+    UserInfo::str_Game_lastTodayScore() = reply.lastTodayScore;
+    UserInfo::str_Game_lastSlotScore() = reply.lastSlotScore;
+    UserInfo::str_Game_currentTotalScore() = reply.currentTotalScore;
+    UserInfo::str_Game_currentTodayScore() = reply.currentTodayScore;
+    UserInfo::str_Game_currentSlotScore() = reply.currentSlotScore;
     GameClass::int_level = reply.level;
     GameClass::str_init = reply.init;
     GameClass::str_suppliment = reply.suppliment;
@@ -90,16 +90,16 @@ void HandleRound(const std::string& text, GameClass& gameClass, IGameMessageScen
     if (reply.isSlot)
     {
         gameClass.isSlot = true;
-        UserInfo::str_Game_slotScore = reply.slotScore;
+        UserInfo::str_Game_slotScore() = reply.slotScore;
     }
     if (reply.entersBonus)
     {
         if (!gameClass.isPlayVedio)
             gameClass.isenterDragon = true;
         SearchClass::str_dragonOption = reply.dragonOptions;
-        UserInfo::str_Search_lastTotalScore = UserInfo::str_Game_currentTotalScore;
-        UserInfo::str_Search_lastTodayScore = UserInfo::str_Game_currentTodayScore;
-        UserInfo::str_Search_lastSlotScore = UserInfo::str_Game_currentSlotScore;
+        UserInfo::str_Search_lastTotalScore() = UserInfo::str_Game_currentTotalScore();
+        UserInfo::str_Search_lastTodayScore() = UserInfo::str_Game_currentTodayScore();
+        UserInfo::str_Search_lastSlotScore() = UserInfo::str_Game_currentSlotScore();
     }
     gameClass.isupdateScore = true;
     gameClass.isnewRound = true;
@@ -133,7 +133,7 @@ void OnPoints(const Message& message)
     std::string f2;
     if (!fields.Get(2, f2))
         return;
-    UserInfo::str_Game_lastTotalScore = f2;
+    UserInfo::str_Game_lastTotalScore() = f2;
     gameClass.isupdateScore = true;
 }
 
@@ -226,9 +226,9 @@ void OnPropsPurchase(const Message& message)
             gameClass.str_errorCause = zrt::String::New(code);
     if (f4 == "0")
     {
-        const bool known = !UserInfo::str_Game_currentTotalScore.empty();
-        UserInfo::str_Game_lastTodayScore = known ? UserInfo::str_Game_currentTodayScore : "0";
-        UserInfo::str_Game_lastTotalScore = known ? UserInfo::str_Game_currentTotalScore : "0";
+        const bool known = !UserInfo::str_Game_currentTotalScore().empty();
+        UserInfo::str_Game_lastTodayScore() = known ? UserInfo::str_Game_currentTodayScore() : "0";
+        UserInfo::str_Game_lastTotalScore() = known ? UserInfo::str_Game_currentTotalScore() : "0";
     }
     JsonEvent::SendJsonMsg(MsgID::PropCounts);
     JsonEvent::SendJsonMsg(MsgID::Points);
@@ -274,7 +274,7 @@ void OnLoudSpeakerBroadcast(const Message& message)
     if (!fields.Get(6, f6))
         return;
     gameClass.str_LoudSpeaker_VIPorNO = zrt::String::New(f6);
-    if (f2 == UserInfo::str_UserAccount && f5 == "2")
+    if (f2 == UserInfo::str_UserAccount() && f5 == "2")
     {
         gameClass.isLoudSpeaker = false;
         gameClass.isOpenWinLoudSpeaker = true;

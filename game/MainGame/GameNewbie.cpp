@@ -218,21 +218,21 @@ zrt::Enumerator GamePanelController_Phone::SkipNewBie()
 void GamePanelController_Phone::ShowNewBie()
 {
     // Once: the skip button and a finished guide may both end it.
-    if (!UserInfo::isNewbie)
+    if (!UserInfo::isNewbie())
         return;
     JsonEvent::SendJsonMsg(MsgID::NewbieGuideEnd);
     SetShown(Guide::GameUI_Go_NewBie, false);
-    UserInfo::isNewbie = false;
+    UserInfo::isNewbie() = false;
     GameBtnDisPlay();
     if (GameClass::f_brickArray.empty())
         GameClass::f_brickArray.assign(3, 15.0f);
     GameClass::f_brickArray[0] = 15;
     ShowBrick();
-    UserInfo::str_Game_lastTotalScore = UserInfo::str_Hall_totalScore;
+    UserInfo::str_Game_lastTotalScore() = UserInfo::str_Hall_totalScore();
     SetShown(Guide::GameUI_Label_WinningScore, false);
     ClearList();
     // One character assigned (g++ 12 misreads the inlined copy of a literal here as overlapping).
-    UserInfo::str_Game_lastTodayScore.assign(1, '0');
+    UserInfo::str_Game_lastTodayScore().assign(1, '0');
     UpdateLastScore();
     for (Guide hidden :
          {Guide::GameUI_Btn_NewBieSkip, Guide::GameUI_Btn_NewBieBinding, Guide::GameUI_Btn_NoBinding})
@@ -241,7 +241,7 @@ void GamePanelController_Phone::ShowNewBie()
         SetShown(shown, true);
     SetShown(Guide::GameUI_Btn_SuperBet, true);
     SetShown(Guide::GameUI_Bg_GameLevel, true);
-    SetShown(Guide::GameUI_Btn_PropsGame, SDKType::bShowShop);
+    SetShown(Guide::GameUI_Btn_PropsGame, SDKType::bShowShop());
     SetLabelText(Guide::GameUI_Label_Line, "5");
     OnBtn_AddlineClick(nullptr);
 }

@@ -399,8 +399,8 @@ void GamePanelController_Phone::GameUI_InitScene()
                      E::GameUI_Go_Props_LoudSpeaker, E::GameUI_Go_Props_Lucky, E::GameUI_Go_Sp_NewBie1,
                      E::GameUI_Go_Sp_NewBie2})
         SetShown(hidden, false);
-    SetShown(E::GameUI_Btn_PropsGame, SDKType::bShowShop);
-    SetShown(E::RanklistUI_Btn_Pay, SDKType::bShowShop);
+    SetShown(E::GameUI_Btn_PropsGame, SDKType::bShowShop());
+    SetShown(E::RanklistUI_Btn_Pay, SDKType::bShowShop());
     for (GameObject* panel : *PanelList)
         panel->SetActive(false);
 
@@ -464,7 +464,7 @@ void GamePanelController_Phone::Start()
     SetShown(E::GameUI_Go_Hand_NewBie, false);
     SetShown(E::GameUI_Go_Tips_NewBie, false);
     SetShown(E::GameUI_Bg_GameLevel, true);
-    if (UserInfo::isNewbie)
+    if (UserInfo::isNewbie())
         OpenNewbieGuide();
 }
 
@@ -481,8 +481,8 @@ void GamePanelController_Phone::Game_InitSet()
     ShowBrick();
     UpdateLastScore();
 
-    UserInfo::str_Game_currentTotalScore.clear();
-    UserInfo::str_Game_currentTodayScore.clear();
+    UserInfo::str_Game_currentTotalScore().clear();
+    UserInfo::str_Game_currentTodayScore().clear();
     SetLabelText(E::GameUI_Label_Line, "5");
     SetSliderValue(0.1f);
     gameClass.f_publicTime = 0;
@@ -494,7 +494,7 @@ void GamePanelController_Phone::Game_InitSet()
     GameClass::isquitAtOnce = GameClass::isShowPlay = GameClass::isOpenExitSurePanel = false;
     TaskClass::isUpdateTaskInfo = false;
     gameClass.isSendStartLevel1 = gameClass.isSendStartLevel2 = gameClass.isSendStartLevel3 = false;
-    if (!SDKType::bShowVedio)
+    if (!SDKType::bShowVedio())
         SetButtonEnabled(E::GameUI_Btn_VedioGame, false);
     gameClass.int_currentTurn = gameClass.int_currentGroup = 0;
     groupBallanceList = zrt::List<GameObject*>::New();
@@ -509,7 +509,7 @@ void GamePanelController_Phone::Game_InitSet()
     isPlay_Music_Sound();
     if (HallClass::str_isOpenSlot != "0")
         SetShown(E::GameUI_Go_Slot_Sprite, true);
-    SetLabelText(E::GameUI_Label_QQMsg, "客服QQ:" + GameInfoForConfig::QQ.value_or(""));
+    SetLabelText(E::GameUI_Label_QQMsg, "客服QQ:" + GameInfoForConfig::QQ().value_or(""));
 }
 
 void GamePanelController_Phone::Show_Go_Label_Line()
@@ -560,7 +560,7 @@ void GamePanelController_Phone::GameBtnDisPlay()
         if (Shown(panel))
             return;
     for (E control : kLockedControls)
-        SetButtonEnabled(control, control != E::GameUI_Btn_VedioGame || SDKType::bShowVedio);
+        SetButtonEnabled(control, control != E::GameUI_Btn_VedioGame || SDKType::bShowVedio());
     SetCountSliderEnabled(true);
     SetShopBuyButtonsEnabled(true);
     isshowPropsBtn();
@@ -669,7 +669,7 @@ void GamePanelController_Phone::ControllerCount()
     const std::string count = LabelText(E::GameUI_Label_Count);
     for (E marker : kLineMarkers)
         SetLabelText(marker, count);
-    if (UserInfo::isNewbie && choice.count >= 20)
+    if (UserInfo::isNewbie() && choice.count >= 20)
         NewbieCountChosen();
 }
 
@@ -678,7 +678,7 @@ void GamePanelController_Phone::OnBtn_AddlineClick(GameObject*)
     const int32_t lines = RoundTexts::ParseInt32OrZero(LabelText(E::GameUI_Label_Line));
     SetLabelText(E::GameUI_Label_Line, std::to_string(BetRules::AddLine(lines)));
     Show_Go_Label_Line();
-    if (UserInfo::isNewbie && LabelText(E::GameUI_Label_Line) == "5")
+    if (UserInfo::isNewbie() && LabelText(E::GameUI_Label_Line) == "5")
         NewbieLinesChosen();
 }
 
@@ -714,15 +714,15 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     const bool payment = code == "30" || code == "31" || code == "32" || code == "33" || code == "34";
     if (m_SignedInElsewhere)
     {
-        LoginClass::isclearEdit = true;
+        LoginClass::isclearEdit() = true;
         LeaveFor("1_Login");
         return;
     }
-    if (PayState::isPayError)
-        PayState::isPayError = false;
+    if (PayState::isPayError())
+        PayState::isPayError() = false;
     else if (code == "1")
     {
-        if (SDKType::bShowShop)
+        if (SDKType::bShowShop())
             OnBtn_PropsGameClick(nullptr);
         gameClass.isAutoPay = false;
         gameClass.isMakeSure = false;
@@ -739,7 +739,7 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     else if (!payment)
     {
         // The lost connection's notice and the take-over notice lead back to the login.
-        LoginClass::isclearEdit = true;
+        LoginClass::isclearEdit() = true;
         LeaveFor("1_Login");
         return;
     }
@@ -752,7 +752,7 @@ zrt::Enumerator GamePanelController_Phone::DestroyInstruction()
     GameObject* notice = UI(E::GameUI_Sprite_50W);
     if (UILabel* label = notice->GetComponentInChildren<UILabel>(); Object::Alive(label))
         label->set_text(Text("玩家现有点数大于等于\n\r" + HallClass::str_SuperBetCount + "才能使用。"));
-    const bool may = BetRules::MaySuperBet(UserInfo::str_Game_lastTotalScore, HallClass::str_SuperBetCount);
+    const bool may = BetRules::MaySuperBet(UserInfo::str_Game_lastTotalScore(), HallClass::str_SuperBetCount);
     for (E toggle : kSuperBets)
         SetShown(toggle, may);
     notice->SetActive(!may);
@@ -791,7 +791,7 @@ void GamePanelController_Phone::OnPayPress()
         SetCountSliderEnabled(false);
         SetShopBuyButtonsEnabled(false);
     }
-    if (UserInfo::isNewbie)
+    if (UserInfo::isNewbie())
         SetButtonEnabled(E::GameUI_Btn_NewBieSkip, false);
 }
 
@@ -799,7 +799,7 @@ void GamePanelController_Phone::OnSplitEnd()
 {
     ClearList();
     gameClass.isremoveBallanceObj = false;
-    if (!UserInfo::isNewbie)
+    if (!UserInfo::isNewbie())
     {
         if (JsonEvent::getInstance().SendJsonMsg("Count", "Line", LabelText(E::GameUI_Label_Count),
                                                  LabelText(E::GameUI_Label_Line), MsgID::Round))
@@ -909,13 +909,13 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
             if (RoundStart())
             {
                 // The guide's second and third rounds pause to explain the board first.
-                if (UserInfo::isNewbie && int_NewBitID == 2)
+                if (UserInfo::isNewbie() && int_NewBitID == 2)
                 {
                     co_yield zrt::New<ZemraEngine::WaitForSeconds>(1.0f);
                     NewbiePause(1);
                     co_yield zrt::New<ZemraEngine::WaitForSeconds>(2.0f);
                 }
-                else if (UserInfo::isNewbie && int_NewBitID == 3)
+                else if (UserInfo::isNewbie() && int_NewBitID == 3)
                 {
                     co_yield zrt::New<ZemraEngine::WaitForSeconds>(1.0f);
                     NewbiePause(3);
@@ -1310,8 +1310,8 @@ void GamePanelController_Phone::ShowRoundBallance()
 {
     gameClass.isMakeSure = false;
     std::optional<int64_t> win;
-    if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore, UserInfo::str_Game_lastTodayScore,
-                                   win) &&
+    if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(),
+                                   UserInfo::str_Game_lastTodayScore(), win) &&
         win)
     {
         SetShown(E::GameUI_Label_WinningScore, true);
@@ -1353,8 +1353,8 @@ void GamePanelController_Phone::ShowRoundBallance()
         case SettlementRules::RoundEnd::ClearingPanel:
             gameClass.isAutoPay = false;
             SetShown(E::ClearingUI_Go_ClearingPanel, true);
-            SetLabelText(E::ClearingUI_Label_TodayScore, UserInfo::str_Game_currentTodayScore);
-            SetLabelText(E::ClearingUI_Label_TotalScore, UserInfo::str_Game_currentTotalScore);
+            SetLabelText(E::ClearingUI_Label_TodayScore, UserInfo::str_Game_currentTodayScore());
+            SetLabelText(E::ClearingUI_Label_TotalScore, UserInfo::str_Game_currentTotalScore());
             break;
         case SettlementRules::RoundEnd::Play:
             break;
@@ -1363,12 +1363,12 @@ void GamePanelController_Phone::ShowRoundBallance()
     if (gameClass.isSlot)
     {
         SetShown(E::GameUI_Go_Slot, true);
-        SetLabelText(E::GameUI_Label_Go_Slot, UserInfo::str_Game_slotScore);
+        SetLabelText(E::GameUI_Label_Go_Slot, UserInfo::str_Game_slotScore());
         Invoke("OnSlotEnd", 20.0f);
     }
     else if (gameClass.isAutoPay)
         Invoke("OnPayPress", Speed::OnPayPress);
-    else if (!UserInfo::isNewbie)
+    else if (!UserInfo::isNewbie())
         GameBtnDisPlay();
     else
         NewbieRoundSettled();
@@ -1398,11 +1398,11 @@ void GamePanelController_Phone::UpdateCurrentScore()
     if (running == nullptr)
         return;
     RoundInPlay& round = running->round;
-    SetLabelText(E::GameUI_Label_SlotScore, UserInfo::str_Game_currentSlotScore);
+    SetLabelText(E::GameUI_Label_SlotScore, UserInfo::str_Game_currentSlotScore());
     SettlementRules::CountUpSteps steps{1, 1};
     if (!SettlementRules::CountUpStepsFor(
-            UserInfo::str_Game_currentTodayScore, LabelText(E::GameUI_Label_TodayScore),
-            UserInfo::str_Game_currentTotalScore, LabelText(E::GameUI_Label_TotalScore), steps))
+            UserInfo::str_Game_currentTodayScore(), LabelText(E::GameUI_Label_TodayScore),
+            UserInfo::str_Game_currentTotalScore(), LabelText(E::GameUI_Label_TotalScore), steps))
         return;
     round.addToday = steps.today;
     round.addTotal = steps.total;
@@ -1419,8 +1419,8 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
     {
         bool done = true;
         const std::pair<E, const std::string*> labels[] = {
-            {E::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore},
-            {E::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore}};
+            {E::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore()},
+            {E::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore()}};
         const int64_t stepOf[] = {round.addToday, round.addTotal};
         for (size_t i = 0; i < 2; ++i)
         {
@@ -1449,9 +1449,9 @@ zrt::Enumerator GamePanelController_Phone::EnterSearch()
 
 void GamePanelController_Phone::UpdateLastScore()
 {
-    SetLabelText(E::GameUI_Label_SlotScore, UserInfo::str_Game_lastSlotScore);
-    SetLabelText(E::GameUI_Label_TotalScore, UserInfo::str_Game_lastTotalScore);
-    SetLabelText(E::GameUI_Label_TodayScore, UserInfo::str_Game_lastTodayScore);
+    SetLabelText(E::GameUI_Label_SlotScore, UserInfo::str_Game_lastSlotScore());
+    SetLabelText(E::GameUI_Label_TotalScore, UserInfo::str_Game_lastTotalScore());
+    SetLabelText(E::GameUI_Label_TodayScore, UserInfo::str_Game_lastTodayScore());
 }
 
 void GamePanelController_Phone::UpdatePropsAmount()

@@ -443,7 +443,7 @@ void GamePanelController_Phone::CreateSidePanels()
     ranklist.openShop = [this] { OnBtn_PropsGameClick(nullptr); };
     ranklist.restoreTrusteeship = [this] { isTrusteeship(); };
     ranklist.showTip = [this](const std::string& code) { StartTip(code, false, false); };
-    ranklist.shopOffered = [] { return SDKType::bShowShop; };
+    ranklist.shopOffered = [] { return SDKType::bShowShop(); };
     side.ranklist = std::make_unique<RanklistPanel>(*side.ranklistView, std::move(ranklist));
 
     side.loudSpeakerView = std::make_unique<LoudSpeakerWidgets>(*this);
@@ -529,7 +529,7 @@ void GamePanelController_Phone::SidePanelsStep(float deltaTime)
         GameClass::isPlayMyVedio = false;
         side->videos->PlayVedio(GameClass::str_MyVedioData);
     }
-    side->loudSpeaker->TakeQueuedLine(UserInfo::isNewbie);
+    side->loudSpeaker->TakeQueuedLine(UserInfo::isNewbie());
     side->ranklist->Update(deltaTime);
     side->loudSpeaker->Update(deltaTime);
     side->videos->Update(deltaTime);
@@ -551,7 +551,7 @@ void GamePanelController_Phone::RecordRoundGroups()
 {
     SidePanels* side = SideOf(this);
     const std::string& groups = GameClass::str_groupBallanceData;
-    if (side == nullptr || UserInfo::isNewbie || gameClass.isPlayVedio || groups == "null")
+    if (side == nullptr || UserInfo::isNewbie() || gameClass.isPlayVedio || groups == "null")
         return;
     for (const std::string& group : LobbyText::SplitNonEmpty(groups, ';'))
     {

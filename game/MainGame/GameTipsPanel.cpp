@@ -73,7 +73,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         if (gameClass.f_publicTime == 0 && gameClass.isAutoPay)
             OnBtn_TrusteeshipCancelClick(nullptr);
         const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
-        const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop);
+        const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop());
         if (code == "7")
             SetLabelText(Element::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
         else if (code == "67")
@@ -207,7 +207,7 @@ void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)
     gameClass.isshowTip = false;
     gameClass.f_publicTime = 0;
     // A payment error the notice replaces is no longer the open tip.
-    PayState::isPayError = false;
+    PayState::isPayError() = false;
     ShowNotice(text);
     m_SignedInElsewhere = true;
 }

@@ -15,10 +15,10 @@ namespace
 // The player's scores that a round result (a replayed one too) writes.
 std::vector<std::string*> ReplayedScores()
 {
-    return {&UserInfo::str_Game_lastTotalScore,    &UserInfo::str_Game_lastTodayScore,
-            &UserInfo::str_Game_lastSlotScore,     &UserInfo::str_Game_currentTotalScore,
-            &UserInfo::str_Game_currentTodayScore, &UserInfo::str_Search_lastTotalScore,
-            &UserInfo::str_Search_lastTodayScore,  &UserInfo::str_Search_lastSlotScore};
+    return {&UserInfo::str_Game_lastTotalScore(),    &UserInfo::str_Game_lastTodayScore(),
+            &UserInfo::str_Game_lastSlotScore(),     &UserInfo::str_Game_currentTotalScore(),
+            &UserInfo::str_Game_currentTodayScore(), &UserInfo::str_Search_lastTotalScore(),
+            &UserInfo::str_Search_lastTodayScore(),  &UserInfo::str_Search_lastSlotScore()};
 }
 
 void CallIfSet(const std::function<void()>& service)
@@ -52,7 +52,7 @@ RoundVideos::RoundVideos(IRoundVideosView& view, IVideoStore& store, RoundVideos
 
 std::string RoundVideos::AccountKey() const
 {
-    return UserInfo::str_lastUserAccount + "MyVedioKey";
+    return UserInfo::str_lastUserAccount() + "MyVedioKey";
 }
 
 void RoundVideos::LoadKeyList()

@@ -144,7 +144,7 @@ void AndroidEvent::GetUniqueSerialAndConnect(const std::string& str)
         if (const auto start = HookOf(&GameNetState::m_StartAnySdk))
             start(*answer.AnySDK);
     }
-    GameInfoForConfig::UniqueSerial = answer.UniqueSerial;
+    GameInfoForConfig::UniqueSerial() = answer.UniqueSerial;
     ChooseWebName(answer.ServerName);
     GameNet::CallAfter(kConnectDelay, [] { StartConnect(); });
 }
@@ -158,7 +158,7 @@ void AndroidEvent::GetWay(const std::string& i)
         ErrorString("GetWay: \"" + i + "\" is not an integer");
         return;
     }
-    GameInfoForConfig::ShowWay = value;
+    GameInfoForConfig::ShowWay() = value;
     LogString("ShowWay == " + std::to_string(value));
 }
 

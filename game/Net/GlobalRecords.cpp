@@ -1,133 +1,100 @@
 #include "game/Net/GlobalRecords.h"
-#include "game/Net/NetState.h"
 
-std::optional<std::string> GameInfoForConfig::UniqueSerial;
-int32_t GameInfoForConfig::ShowWay = 0;
-std::string GameInfoForConfig::IsRelease = "false";
-int32_t GameInfoForConfig::UpdateType = 1;
-std::string GameInfoForConfig::UpdateContent = "null";
-std::string GameInfoForConfig::UpdateURL = "null";
-std::string GameInfoForConfig::IsDebug = "False";
-int32_t GameInfoForConfig::LoginWay = 1;
-int32_t GameInfoForConfig::ButtonType = 1;
-int32_t GameInfoForConfig::PayWay = 1;
-int32_t GameInfoForConfig::SDKType = 1;
-int32_t GameInfoForConfig::QuitGameType = 0;
-int32_t GameInfoForConfig::LogOutType = 0;
-std::optional<std::string> GameInfoForConfig::QQ;
+#include "game/Net/NetState.h"
+#include "game/Net/RecordFields.h"
+
+#include "base/Utilities/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+SharedRecords& RunningRecords(const char* record, const char* field)
+{
+    GameNetState* state = GetNetState();
+    if (state == nullptr)
+    {
+        const std::string message =
+            std::string(record) + "::" + field +
+            " was used outside a run of the game's network layer (RegisterGameNetStartup)";
+        ErrorString(message);
+        // The process stops here: the text also goes to the error stream, whatever the log does.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::abort();
+    }
+    return state->m_Records;
+}
+
+DEFINE_RECORD_FIELD(GameInfoForConfig, UniqueSerial)
+DEFINE_RECORD_FIELD(GameInfoForConfig, ShowWay)
+DEFINE_RECORD_FIELD(GameInfoForConfig, IsRelease)
+DEFINE_RECORD_FIELD(GameInfoForConfig, UpdateType)
+DEFINE_RECORD_FIELD(GameInfoForConfig, UpdateContent)
+DEFINE_RECORD_FIELD(GameInfoForConfig, UpdateURL)
+DEFINE_RECORD_FIELD(GameInfoForConfig, IsDebug)
+DEFINE_RECORD_FIELD(GameInfoForConfig, LoginWay)
+DEFINE_RECORD_FIELD(GameInfoForConfig, ButtonType)
+DEFINE_RECORD_FIELD(GameInfoForConfig, PayWay)
+DEFINE_RECORD_FIELD(GameInfoForConfig, SDKType)
+DEFINE_RECORD_FIELD(GameInfoForConfig, QuitGameType)
+DEFINE_RECORD_FIELD(GameInfoForConfig, LogOutType)
+DEFINE_RECORD_FIELD(GameInfoForConfig, QQ)
 
 void GameInfoForConfig::SetQuitAndLogOutType(int32_t value)
 {
-    QuitGameType = (value >> 8) & 0xFF;
-    LogOutType = value & 0xFF;
+    GameInfoForConfigFields& fields =
+        RunningRecords("GameInfoForConfig", "SetQuitAndLogOutType").m_GameInfoForConfig;
+    fields.QuitGameType = (value >> 8) & 0xFF;
+    fields.LogOutType = value & 0xFF;
 }
 
-void GameInfoForConfig::Reset()
-{
-    UniqueSerial.reset();
-    ShowWay = 0;
-    IsRelease = "false";
-    UpdateType = 1;
-    UpdateContent = "null";
-    UpdateURL = "null";
-    IsDebug = "False";
-    LoginWay = ButtonType = PayWay = SDKType = 1;
-    QuitGameType = LogOutType = 0;
-    QQ.reset();
-}
+DEFINE_RECORD_FIELD(ServerInfo, str_platformID)
+DEFINE_RECORD_FIELD(ServerInfo, isOpen360Web_Addiction)
+DEFINE_RECORD_FIELD(ServerInfo, isMaintain)
+DEFINE_RECORD_FIELD(ServerInfo, str_AnonymousLoginURL)
+DEFINE_RECORD_FIELD(ServerInfo, f_NetDelayTime)
+DEFINE_RECORD_FIELD(ServerInfo, isNetDelayTest)
 
-std::string ServerInfo::str_platformID;
-bool ServerInfo::isOpen360Web_Addiction = false;
-bool ServerInfo::isMaintain = false;
-std::optional<std::string> ServerInfo::str_AnonymousLoginURL;
-float ServerInfo::f_NetDelayTime = 0.0f;
-bool ServerInfo::isNetDelayTest = false;
-
-void ServerInfo::Reset()
-{
-    str_platformID.clear();
-    isOpen360Web_Addiction = isMaintain = isNetDelayTest = false;
-    str_AnonymousLoginURL.reset();
-    f_NetDelayTime = 0.0f;
-}
+DEFINE_RECORD_FIELD(SDKType, bShowStone)
+DEFINE_RECORD_FIELD(SDKType, bShowFive)
+DEFINE_RECORD_FIELD(SDKType, bShowDice)
+DEFINE_RECORD_FIELD(SDKType, strShowDiamond)
+DEFINE_RECORD_FIELD(SDKType, bShowVedio)
+DEFINE_RECORD_FIELD(SDKType, bShowBank)
+DEFINE_RECORD_FIELD(SDKType, bShowClub)
+DEFINE_RECORD_FIELD(SDKType, bShowShop)
+DEFINE_RECORD_FIELD(SDKType, bShowBank2)
+DEFINE_RECORD_FIELD(SDKType, bShowClub2)
 
 namespace
 {
-const char* const kYuan = "元";
-const char* const kDiamonds = "钻石";
-
 struct Switch
 {
-    bool* field;
+    bool SDKTypeFields::*field;
     int bit;
 };
 const Switch kSwitches[] = {
-    {&SDKType::bShowStone, 0}, {&SDKType::bShowFive, 1},   {&SDKType::bShowDice, 2},
-    {&SDKType::bShowVedio, 9}, {&SDKType::bShowBank, 10},  {&SDKType::bShowClub, 11},
-    {&SDKType::bShowShop, 12}, {&SDKType::bShowBank2, 13}, {&SDKType::bShowClub2, 14},
+    {&SDKTypeFields::bShowStone, 0}, {&SDKTypeFields::bShowFive, 1},   {&SDKTypeFields::bShowDice, 2},
+    {&SDKTypeFields::bShowVedio, 9}, {&SDKTypeFields::bShowBank, 10},  {&SDKTypeFields::bShowClub, 11},
+    {&SDKTypeFields::bShowShop, 12}, {&SDKTypeFields::bShowBank2, 13}, {&SDKTypeFields::bShowClub2, 14},
 };
 } // namespace
-
-bool SDKType::bShowStone = true;
-bool SDKType::bShowFive = true;
-bool SDKType::bShowDice = true;
-std::string SDKType::strShowDiamond = kYuan;
-bool SDKType::bShowVedio = true;
-bool SDKType::bShowBank = true;
-bool SDKType::bShowClub = true;
-bool SDKType::bShowShop = true;
-bool SDKType::bShowBank2 = true;
-bool SDKType::bShowClub2 = true;
 
 void SDKType::SetSDKType(int32_t mask)
 {
     if (mask <= 0)
         return;
+    SDKTypeFields& fields = RunningRecords("SDKType", "SetSDKType").m_SDKType;
     for (const Switch& s : kSwitches)
-        *s.field = (mask & (1 << s.bit)) == 0;
-    strShowDiamond = (mask & (1 << 8)) ? kDiamonds : kYuan;
+        fields.*s.field = (mask & (1 << s.bit)) == 0;
+    fields.strShowDiamond = (mask & (1 << 8)) ? "钻石" : "元";
 }
 
-void SDKType::Reset()
-{
-    for (const Switch& s : kSwitches)
-        *s.field = true;
-    strShowDiamond = kYuan;
-}
+DEFINE_RECORD_FIELD(GlobalClass, bLoginErrorSendServer)
+DEFINE_RECORD_FIELD(GlobalClass, iLoginNum)
 
-bool GlobalClass::bLoginErrorSendServer = false;
-int32_t GlobalClass::iLoginNum = 0;
+DEFINE_RECORD_FIELD(PayInfo, double_PayMoney)
+DEFINE_RECORD_FIELD(PayInfo, double_PayScore)
+DEFINE_RECORD_FIELD(PayInfo, str_Pay_errorCause)
 
-void GlobalClass::Reset()
-{
-    bLoginErrorSendServer = false;
-    iLoginNum = 0;
-}
-
-double PayInfo::double_PayMoney = 0.0;
-double PayInfo::double_PayScore = 0.0;
-std::optional<std::string> PayInfo::str_Pay_errorCause;
-
-void PayInfo::Reset()
-{
-    double_PayMoney = double_PayScore = 0.0;
-    str_Pay_errorCause.reset();
-}
-
-bool LoginClass::isclearEdit = false;
-bool LoginClass::isrememberAccount = false;
-
-void LoginClass::Reset()
-{
-    isclearEdit = isrememberAccount = false;
-}
-
-void ResetGlobalRecords()
-{
-    GameInfoForConfig::Reset();
-    ServerInfo::Reset();
-    SDKType::Reset();
-    GlobalClass::Reset();
-    PayInfo::Reset();
-    LoginClass::Reset();
-}
+DEFINE_RECORD_FIELD(LoginClass, isclearEdit)
+DEFINE_RECORD_FIELD(LoginClass, isrememberAccount)

@@ -29,7 +29,6 @@ void StopNetwork()
     CloseConnections(*state);
     s_Net.store(nullptr);
     delete state;
-    ResetGlobalRecords();
 }
 } // namespace
 

@@ -1,13 +1,14 @@
 #pragma once
 // What the network layer keeps for one run of the game, as one object: its start-up step
 // (RegisterGameNetStartup) makes it, and its clean-up waits for the running web requests,
-// closes the connections and ends it, so the next start begins as the first did. Only this
-// area's sources include this header.
+// closes the connections and ends it (with the records every scene shares), so the next start
+// begins as the first did. Only this area's sources include this header.
 
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/ByteArray.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/RecordFields.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
@@ -85,6 +86,9 @@ struct GameNetState
     // The web service's address set by the start-up answer (else the setting).
     std::mutex m_WebNameLock;
     std::optional<std::string> m_WebName;
+
+    // The records every scene shares (the configuration, the login, the player, the payments).
+    SharedRecords m_Records;
 };
 
 // The running network layer's state; null before its start-up step and after its clean-up.
@@ -92,4 +96,3 @@ GameNetState* GetNetState();
 
 // Parts of the clean-up that live with the code they clean.
 void CloseConnections(GameNetState& state);
-void ResetGlobalRecords();

@@ -197,7 +197,7 @@ std::string SendMsgForWebService::Sendpay(const std::string& pid, const std::str
                                           const std::string& userName, const std::string& scoreIDType,
                                           ServiceBallCall sbc, FailureCall failed)
 {
-    LogString("Sendpay platform " + ServerInfo::str_platformID);
+    LogString("Sendpay platform " + ServerInfo::str_platformID());
     int type = 0;
     const char* end = scoreIDType.data() + scoreIDType.size();
     const auto [ptr, ec] = std::from_chars(scoreIDType.data(), end, type);

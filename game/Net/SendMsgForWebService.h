@@ -48,7 +48,7 @@ public:
     static std::string SendPayAndroid(const std::string& Product_Id, const std::string& userID,
                                       const std::string& userName, int spdata, ServiceBallCall action,
                                       const std::string& uniqueSerial, FailureCall failed = {});
-    // A store purchase's order: logs ServerInfo::str_platformID, then AppleOrder with
+    // A store purchase's order: logs ServerInfo::str_platformID(), then AppleOrder with
     // `scoreIDType` (the scenes' GameClass::str_ScoreIDType) as the purchase type. A type that is
     // not a decimal integer sends nothing: logged, given to `failed`, and answered with an empty
     // text; otherwise "执行成功" once the request has started.

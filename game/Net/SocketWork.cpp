@@ -215,10 +215,10 @@ void SocketWork::SocketConnect()
         LoginServer();
         return;
     }
-    if (!GameInfoForConfig::UniqueSerial)
+    if (!GameInfoForConfig::UniqueSerial())
         return;
     WebService::SendMsgForWebService::GetData_ServerIp(
-        *GameInfoForConfig::UniqueSerial,
+        *GameInfoForConfig::UniqueSerial(),
         [request](const std::string& reply)
         {
             if (!TakeServerListReply(reply))

@@ -126,7 +126,7 @@ void AndroidEventBehaviour::Awake()
 
 void AndroidEventBehaviour::Start()
 {
-    GlobalClass::bLoginErrorSendServer = LoginErrorSendServer;
+    GlobalClass::bLoginErrorSendServer() = LoginErrorSendServer;
 }
 
 void AndroidEventBehaviour::GetUniqueSerialAndConnect(zrt::String* str)

@@ -614,8 +614,8 @@ void StoneUI_InitScene(StoneWidgets& w)
     // The ticker runs copies of its label; the templates stay in the scene, hidden, and the
     // screen shows their copies.
     SetStoneShown(ui.Label_LoudSpeaker, false);
-    SetStoneShown(ui.Btn_MyBank, SDKType::bShowBank2);
-    SetStoneShown(ui.Btn_ClubDole, SDKType::bShowClub2);
+    SetStoneShown(ui.Btn_MyBank, SDKType::bShowBank2());
+    SetStoneShown(ui.Btn_ClubDole, SDKType::bShowClub2());
     SetStoneShown(ui.Go_ArenaInfoItem, false);
     SetStoneShown(ui.Btn_Challenge, false);
     SetStoneShown(ui.Go_MyArenaInfoItem, false);

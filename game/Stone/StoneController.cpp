@@ -689,7 +689,7 @@ void StoneController_Phone::ShowResultPanel(int32_t panel)
     if (panel == 5)
     {
         // The player's own challenge, from the last reply 308.
-        screen.challenger = UserInfo::str_UserNickname;
+        screen.challenger = UserInfo::str_UserNickname();
         screen.result = StoneClass::str_betResult;
         stake = StoneClass::str_betScore;
         fee = StoneClass::str_Fee;
@@ -856,9 +856,9 @@ void StoneController_Phone::ChangeInputCount()
     const std::string text = m_View.Stake();
     int64_t stake = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stake);
-    const std::optional<int32_t> points = ParseStoneNumber(UserInfo::str_Hall_totalScore);
+    const std::optional<int32_t> points = ParseStoneNumber(UserInfo::str_Hall_totalScore());
     if (error == std::errc() && end == text.data() + text.size() && points && stake > *points)
-        m_View.SetStake(UserInfo::str_Hall_totalScore);
+        m_View.SetStake(UserInfo::str_Hall_totalScore());
 }
 
 void StoneController_Phone::OnBtn_ArenaSureClick()
@@ -970,7 +970,7 @@ void StoneController_Phone::OnBtn_Back6Click()
 
 void StoneController_Phone::OnBtn_TipsSureClick()
 {
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     if (m_Services.failLevel)
         m_Services.failLevel("5_Stone");
     LoadScene("1_Login");

@@ -66,7 +66,7 @@ bool IsValidNewPassword(const std::string& password)
 
 void SendUserId(MsgID mainId)
 {
-    JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID, mainId);
+    JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID(), mainId);
 }
 } // namespace
 
@@ -145,7 +145,7 @@ void Win_Bank::DepositShow()
 {
     m_View.SetPanelShown(BankPanel::Deposit, true);
     m_View.SetText(BankPanel::Deposit, "PassWord", "");
-    LogString("2001--userID: " + UserInfo::str_UserID);
+    LogString("2001--userID: " + UserInfo::str_UserID());
     SendUserId(MsgID::EnterBank);
 }
 
@@ -236,8 +236,8 @@ void Win_Bank::ConfirmDeposit()
     const std::string amount = BankPoints::Digits(m_View.Text(BankPanel::Deposit, "PassWord"));
     if (m_TransferPending || amount.empty())
         return;
-    m_TransferPending =
-        JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID, amount, MsgID::Deposit);
+    m_TransferPending = JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID(),
+                                                             amount, MsgID::Deposit);
 }
 
 // ---- Draw ---------------------------------------------------------------------------------
@@ -312,7 +312,7 @@ void Win_Bank::ConfirmDraw()
         return;
     }
     m_TransferPending =
-        JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "point", UserInfo::str_UserID,
+        JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "point", UserInfo::str_UserID(),
                                              ToMD5::Encrypt(password), amount, MsgID::DrawMoney);
 }
 
@@ -503,7 +503,7 @@ void Win_Bank::OnModifyOk()
                                                            : nullptr;
     if (error != nullptr)
         return ShowModifyErrorTip(true, error);
-    JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID,
+    JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID(),
                                          ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword),
                                          MsgID::ModifyPassWord);
 }

@@ -81,7 +81,7 @@ TEST_F(GameStartupTest, NetworkObjectsExistAfterTheFirstFrameAndTheShellReachesT
     ZemraSendMessage("AndroidEvent", "GetWay", "2");
     LogCapture log;
     Frame();
-    EXPECT_EQ(GameInfoForConfig::ShowWay, 2);
+    EXPECT_EQ(GameInfoForConfig::ShowWay(), 2);
     EXPECT_TRUE(log.ContainsText("ShowWay == 2"));
 }
 

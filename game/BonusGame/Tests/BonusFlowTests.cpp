@@ -62,10 +62,10 @@ protected:
     void SetUp() override
     {
         SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
-        UserInfo::str_Search_lastSlotScore = "30";
-        UserInfo::str_Search_lastTodayScore = "800";
-        UserInfo::str_Search_lastTotalScore = "12000";
-        GameInfoForConfig::QQ = "10000";
+        UserInfo::str_Search_lastSlotScore() = "30";
+        UserInfo::str_Search_lastTodayScore() = "800";
+        UserInfo::str_Search_lastTotalScore() = "12000";
+        GameInfoForConfig::QQ() = "10000";
         Response::SetLoadedScene(GameScene::BonusGame);
         SearchServices services;
         services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
@@ -83,9 +83,6 @@ protected:
     {
         m_Bonus.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        LoginClass::Reset();
         SceneState::Reset();
     }
     // The bonus scene against the scenario: each frame the bonus's Update, with the Return key
@@ -144,8 +141,8 @@ TEST_F(BonusFlowTest, BeginResultPegsClearingAndBackToTheHall)
     m_Bonus->Update(0.02f, true);
     EXPECT_EQ(m_Bonus->TargetSlot(), 2);
     EXPECT_EQ(m_Bonus->Path(), (BonusBoard::Path{"10", "20", "31"}));
-    EXPECT_EQ(UserInfo::str_Search_currentTodayScore, "500");
-    EXPECT_EQ(UserInfo::str_Search_currentTotalScore, "12500");
+    EXPECT_EQ(UserInfo::str_Search_currentTodayScore(), "500");
+    EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), "12500");
 
     // The ball's contacts on its way down: left at the top, nothing at "Cube10", right at
     // "Cube20" and "Cube31"; a trigger that is not a peg or slot is ignored.
@@ -161,8 +158,8 @@ TEST_F(BonusFlowTest, BeginResultPegsClearingAndBackToTheHall)
     EXPECT_EQ(m_View.landingSounds, 1);
     EXPECT_EQ(m_View.labels[ISearchView::Label::TodayScore], "500");
     EXPECT_EQ(m_View.labels[ISearchView::Label::TotalScore], "12500");
-    EXPECT_EQ(UserInfo::str_Search_lastTodayScore, "500");
-    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "12500");
+    EXPECT_EQ(UserInfo::str_Search_lastTodayScore(), "500");
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "12500");
 
     // The clearing panel two seconds after the landing.
     for (int frame = 0; frame < 95; ++frame)
@@ -219,12 +216,15 @@ TEST_F(BonusFlowTest, ResultRepliesThatStopEarlyOrMatchNoOption)
     {
         TearDown();
         SetUp();
+        // Each case starts with no bonus result in the player's record.
+        UserInfo::str_Search_currentTodayScore().clear();
+        UserInfo::str_Search_currentTotalScore().clear();
         Receive(103, c.reply);
         m_Bonus->Update(0.02f);
         EXPECT_EQ(m_Bonus->TargetSlot(), c.target) << c.reply;
         EXPECT_EQ(m_View.ballReleased, c.released) << c.reply;
-        EXPECT_EQ(UserInfo::str_Search_currentTodayScore, c.today) << c.reply;
-        EXPECT_EQ(UserInfo::str_Search_currentTotalScore, c.total) << c.reply;
+        EXPECT_EQ(UserInfo::str_Search_currentTodayScore(), c.today) << c.reply;
+        EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), c.total) << c.reply;
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
         m_Bonus->Update(0.02f);
     EXPECT_TRUE(m_View.tipsPanel);
     m_Bonus->OnBtn_TipsSureClick();
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_EQ(m_LevelEvents.back(), "fail Search_Phone");
 }

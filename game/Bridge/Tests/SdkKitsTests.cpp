@@ -48,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        GameInfoForConfig::Reset();
         FrameworkTest::TearDown();
         SettingsTesting::Clear();
     }
@@ -64,7 +63,7 @@ TEST_F(TestinInitTest, AwakeGivesTheKitTheSerialInitialisesItAndDestroysTheCompo
     for (const auto& c : cases)
     {
         CrashReportKit::SetUserInfo("stale");
-        GameInfoForConfig::UniqueSerial = c.serial;
+        GameInfoForConfig::UniqueSerial() = c.serial;
         GameObject* host = GameObject::New("TestinInit");
         ASSERT_NE(host->AddComponent<TestinInit>(), nullptr);
         EXPECT_EQ(CrashReportKit::GetUserInfo(), c.userInfo);

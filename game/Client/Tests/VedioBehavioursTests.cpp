@@ -140,29 +140,25 @@ protected:
         FrameworkSceneTest::SetUp();
         RegisterWebAddictionClasses();
     }
-    void TearDown() override
-    {
-        UserInfo::Reset();
-        FrameworkSceneTest::TearDown();
-    }
+    void TearDown() override { FrameworkSceneTest::TearDown(); }
 };
 
 TEST_F(WebAddictionBehaviourTest, ThePageCountsTheOnlineTimeAndPromptsAtThreeHours)
 {
     LogCapture log;
-    UserInfo::str_360OnLineTime_Server = "10798";
+    UserInfo::str_360OnLineTime_Server() = "10798";
     auto* watch = GameObject::New("WebAddictionBy360(Clone)")->AddComponent<WebAddictionBehaviour>();
     Frame(0.1);
     EXPECT_TRUE(log.ContainsText("防沉迷网络机制"));
-    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "10798");
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client(), "10798");
     Frames(11, 0.1); // 1.2 s
-    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "10799");
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client(), "10799");
     EXPECT_FALSE(log.ContainsText("3小时"));
     Frames(10, 0.1); // 2.2 s
-    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "10800");
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client(), "10800");
     EXPECT_EQ(watch->Watch().int_onlineTime, 10800);
     EXPECT_TRUE(log.ContainsText("3小时"));
     watch->OnLineLevelBy360(zrt::String::New("2"));
-    EXPECT_EQ(UserInfo::str_360OnLineLevel_Client, "2");
+    EXPECT_EQ(UserInfo::str_360OnLineLevel_Client(), "2");
 }
 } // namespace

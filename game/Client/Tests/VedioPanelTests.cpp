@@ -69,8 +69,8 @@ protected:
         m_Log.emplace();
         m_Server.emplace();
         ASSERT_TRUE(m_Server->Start());
-        UserInfo::str_lastUserAccount = "acc";
-        UserInfo::str_UserNickname = "Me";
+        UserInfo::str_lastUserAccount() = "acc";
+        UserInfo::str_UserNickname() = "Me";
         VedioPanelHooks hooks;
         hooks.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
         hooks.closeVedioPanel = [this] { ++m_Closes; };
@@ -84,7 +84,6 @@ protected:
         m_Server.reset();
         m_Log.reset();
         SaveDate::DeleteAll();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkTest::TearDown();
     }

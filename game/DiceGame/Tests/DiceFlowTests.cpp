@@ -90,9 +90,9 @@ protected:
         ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedScene(GameScene::DiceGame);
         Response::SetEventSink(&m_Bus);
-        UserInfo::str_UserID = "1001";
-        UserInfo::str_UserNickname = "Player";
-        UserInfo::str_Hall_totalScore = "300000";
+        UserInfo::str_UserID() = "1001";
+        UserInfo::str_UserNickname() = "Player";
+        UserInfo::str_Hall_totalScore() = "300000";
 
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
@@ -116,7 +116,6 @@ protected:
         gDiceClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at 20 ms each: the connection's poll, then the scene's clocks.
@@ -307,7 +306,7 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
         Frame();
     EXPECT_TRUE(m_View.shown[Widget::WinBanner]);
     EXPECT_EQ(m_View.texts[Widget::WinBanner], "+60000");
-    EXPECT_EQ(UserInfo::str_Hall_totalScore, "360000");
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "360000");
     EXPECT_FALSE(DiceGameClass::isRunning);
     for (int i = 0; i < 130; ++i)
         Frame();
@@ -373,7 +372,7 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(DiceGameClass::RoomScore, 70000);
     EXPECT_EQ(DiceGameClass::ownerPoint, 500000);
     EXPECT_EQ(DiceGameClass::opponentPoint, 150000);
-    EXPECT_EQ(UserInfo::str_Hall_totalScore, "150000");
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "150000");
 
     // The challenger's room: a stake reply meant for the owner changes nothing; the owner's
     // stake push does.
@@ -450,7 +449,7 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_EQ(m_View.dialog, "挑战者 Rival 已经退出该房间");
     EXPECT_TRUE(m_View.windows.empty());
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
-    EXPECT_EQ(UserInfo::str_Hall_totalScore, "310000");
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
 }
 
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
@@ -620,7 +619,7 @@ TEST_F(DiceFlowTest, AReconnectedPlayerFindsTheRoomAsTheRelinkLeftIt)
     {
         SCOPED_TRACE(c.name);
         SceneState::Reset();
-        UserInfo::str_Hall_totalScore = "300000";
+        UserInfo::str_Hall_totalScore() = "300000";
         DiceGameClass::offLine = true;
         DiceGameClass::isRoomOwner = c.owner;
         DiceGameClass::opponentIsJoin = true;

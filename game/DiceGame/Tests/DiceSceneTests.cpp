@@ -75,9 +75,9 @@ protected:
         ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedScene(GameScene::DiceGame);
         InstallServerMessageEvents();
-        UserInfo::str_UserID = "1001";
-        UserInfo::str_Hall_totalScore = "300000";
-        UserInfo::str_UserNickname = "Me";
+        UserInfo::str_UserID() = "1001";
+        UserInfo::str_Hall_totalScore() = "300000";
+        UserInfo::str_UserNickname() = "Me";
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
         gDiceSceneClient = m_Client.get();
@@ -99,7 +99,6 @@ protected:
         gDiceSceneClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }
@@ -418,12 +417,11 @@ TEST_F(DiceSceneTest, TheFirstWindowIsTheEntryMadeThroughTheWindowManager)
 
 TEST_F(DiceSceneTest, TheChannelsSwitchesHideTheShopStrongboxAndReliefButtons)
 {
-    SDKType::bShowShop = SDKType::bShowClub2 = false;
+    SDKType::bShowShop() = SDKType::bShowClub2() = false;
     LoadScene();
     EXPECT_FALSE(Shown("Win_Login/Panel_Login/AddBtn"));
     EXPECT_TRUE(Shown("Win_Login/Panel_Login/Btn_MyBank"));
     EXPECT_FALSE(Shown("Win_Login/Panel_Login/Btn_ClubDole"));
-    SDKType::Reset();
 }
 
 TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)

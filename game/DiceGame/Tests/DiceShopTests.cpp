@@ -75,8 +75,8 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     Response::SetLoadedScene(GameScene::DiceGame);
     DiceMessageBus bus;
     Response::SetEventSink(&bus);
-    GameInfoForConfig::UniqueSerial = "serial-7";
-    UserInfo::str_UserNickname = "Player";
+    GameInfoForConfig::UniqueSerial() = "serial-7";
+    UserInfo::str_UserNickname() = "Player";
     bool connected = false;
     auto client = StartRouterClient(server.Port(), connected);
     ASSERT_TRUE(client);
@@ -126,7 +126,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_EQ(received[4].MainID, 151);
         EXPECT_EQ(received[5].MainID, 113);
         EXPECT_EQ(view.dialog, "购买成功！");
-        EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "0");
+        EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "0");
 
         // A second catalogue rebuilds the pages instead of adding to them; a button of the
         // rows it replaced finds no row any more.
@@ -161,7 +161,5 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     JsonEvent::SetLiveClientQuery(nullptr);
     gShopClient = nullptr;
     client.reset();
-    UserInfo::Reset();
-    GameInfoForConfig::Reset();
     SceneState::Reset();
 }

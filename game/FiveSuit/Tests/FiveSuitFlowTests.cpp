@@ -202,10 +202,8 @@ protected:
         gFiveClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        ServerInfo::f_NetDelayTime = 0;
-        LoginClass::isclearEdit = false;
-        PayState::Reset();
-        PayInfo::Reset();
+        ServerInfo::f_NetDelayTime() = 0;
+        LoginClass::isclearEdit() = false;
         SceneState::Reset();
     }
     // The player's frames at `step` seconds each: the connection's poll, then the game's Update.
@@ -440,11 +438,11 @@ TEST_F(FiveSuitFlowTest, SlowProbeAnswerShowsTheDelayMarkerAndProbesAgain)
     Frames(1, 0.02f);
     EXPECT_TRUE(m_View.netDelay);
     // Another probe three seconds later; a quick answer hides the marker.
-    EXPECT_FALSE(ServerInfo::isNetDelayTest);
+    EXPECT_FALSE(ServerInfo::isNetDelayTest());
     Frames(29, 0.1f);
-    EXPECT_FALSE(ServerInfo::isNetDelayTest);
+    EXPECT_FALSE(ServerInfo::isNetDelayTest());
     Frames(1, 0.1f);
-    EXPECT_TRUE(ServerInfo::isNetDelayTest);
+    EXPECT_TRUE(ServerInfo::isNetDelayTest());
     ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{202, 175, 175}));
     Receive("175%pong");
@@ -517,7 +515,7 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     m_Five->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_EQ(gFiveSends, sent) << "nothing sent over the lost connection";
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_EQ(m_FailedLevels, std::vector<std::string>{"Five_Phone"});
     EXPECT_EQ(m_WindowsClosed, 1);
 }
@@ -572,7 +570,7 @@ TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
 
 TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
 {
-    UserInfo::str_UserNickname = "Player";
+    UserInfo::str_UserNickname() = "Player";
     Enter();
     // A reply of one row adds nothing.
     Receive("208%rank%1,1,Alice,900");
@@ -600,7 +598,6 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     const auto ids = ReceivedIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
-    UserInfo::Reset();
 }
 
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row
@@ -726,12 +723,12 @@ TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
 {
     Enter();
     // A paid order: the success tip waits for its confirm, which asks for points and VIP state.
-    PayInfo::str_Pay_errorCause = "9000";
-    PayInfo::double_PayMoney = 6;
-    PayInfo::double_PayScore = 60000;
-    PayState::isShowPayTip = true;
+    PayInfo::str_Pay_errorCause() = "9000";
+    PayInfo::double_PayMoney() = 6;
+    PayInfo::double_PayScore() = 60000;
+    PayState::isShowPayTip() = true;
     Frames(1, 0.02f);
-    EXPECT_FALSE(PayState::isShowPayTip);
+    EXPECT_FALSE(PayState::isShowPayTip());
     EXPECT_EQ(m_View.tip, "订单支付成功！\r\n稍后到账！");
     EXPECT_TRUE(m_View.sure);
     EXPECT_EQ(m_PayReports, (std::vector<std::pair<double, double>>{{6, 60000}}));
@@ -745,13 +742,13 @@ TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
     EXPECT_TRUE(m_Loads.empty());
 
     // The verification's answer: shown with its confirm, which then only closes it.
-    PayState::str_PayiOSError = "充值成功";
-    PayState::isPayiOS = true;
+    PayState::str_PayiOSError() = "充值成功";
+    PayState::isPayiOS() = true;
     Frames(1, 0.02f);
     EXPECT_EQ(m_View.tip, "充值成功");
     m_Five->OnBtn_TipsSureClick();
     EXPECT_TRUE(m_View.tip.empty());
-    EXPECT_FALSE(PayState::isPayError);
+    EXPECT_FALSE(PayState::isPayError());
 
     // A purchase confirmation shown by another screen orders the chosen product.
     m_View.ShowTipsPanel("确定购买？", true);

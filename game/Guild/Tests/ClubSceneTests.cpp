@@ -59,7 +59,7 @@ protected:
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
         InstallServerMessageEvents();
-        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserID() = "1001";
         // The points a donor must keep, from the hall's configuration.
         HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
         std::string error;
@@ -75,7 +75,6 @@ protected:
             EXPECT_EQ(entry.text.find("ClubPanel: missing"), std::string::npos) << entry.text;
         // The connection closes while the engine's log is still captured.
         m_Connection.reset();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
         m_Log.reset();

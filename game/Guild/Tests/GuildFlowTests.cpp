@@ -142,7 +142,7 @@ protected:
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
         Response::SetEventSink(&m_Sink);
-        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserID() = "1001";
         HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
         std::string error;
         ASSERT_TRUE(m_Connection.Start(GUILD_SCENARIOS "/guild.scenario", error)) << error;
@@ -157,11 +157,7 @@ protected:
         m_Dialog.Start();
         m_Club.Start();
     }
-    void TearDown() override
-    {
-        UserInfo::Reset();
-        SceneState::Reset();
-    }
+    void TearDown() override { SceneState::Reset(); }
     template <typename Condition> bool RunFramesUntil(Condition done)
     {
         return m_Connection.RunFramesUntil(done);

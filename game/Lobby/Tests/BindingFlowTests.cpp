@@ -85,7 +85,6 @@ protected:
         gBindingClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
         SceneState::Reset();
     }
     // Frames of 20 ms: the connection's poll, then the panel's Update.

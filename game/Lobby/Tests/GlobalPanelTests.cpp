@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/NetStartup.h"
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -70,7 +71,6 @@ protected:
     {
         ResetLobbyBehaviours();
         GameClass::isquitAtOnce = false;
-        LoginClass::Reset();
         Bank::BankCode = std::nullopt;
         FrameworkSceneTest::TearDown();
     }
@@ -181,9 +181,9 @@ TEST_F(GlobalPanelTest, WithTheExternalExitConfiguredTheBackKeyOpensNoDialog)
     LogCapture log;
     GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
     Frame();
-    GameInfoForConfig::QuitGameType = 1;
+    GameInfoForConfig::QuitGameType() = 1;
     PressBackKey();
-    GameInfoForConfig::QuitGameType = 0;
+    GameInfoForConfig::QuitGameType() = 0;
     EXPECT_FALSE(QuitPanelBehaviour::QuitUI.Go_QuitPanel->activeSelf());
 }
 TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
@@ -205,10 +205,9 @@ TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
     // Outside the hall the logout does nothing; the account change returns to the login
     // scene with the last inputs.
     global->SendMessage("LOGOUT_GAME");
-    EXPECT_FALSE(LoginClass::isclearEdit);
+    EXPECT_FALSE(LoginClass::isclearEdit());
     global->SendMessage("BaiduChangeAccount", zrt::String::New("someone"));
-    EXPECT_TRUE(LoginClass::isclearEdit);
-    LoginClass::Reset();
+    EXPECT_TRUE(LoginClass::isclearEdit());
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Music"));
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
 }
@@ -241,18 +240,22 @@ TEST(GlobalPanelEntryPointsTest, OnlyTheShellsEntryPointsAreOpenToOutsideSenders
 // The developer keys' way back to the login, as the lobby step registers it.
 TEST(LobbyLoginReturnTest, RefillsTheLoginAndReportsTheLevelFailed)
 {
-    // The analytics slot is the running bridge's.
-    StateStepRun bridge(&RegisterBridgeStateStartup);
+    // The analytics slot is the running bridge's, the login's record the network layer's.
+    StateStepRun run(
+        []
+        {
+            RegisterBridgeStateStartup();
+            RegisterGameNetStartup();
+        });
     AnalyticsKit kit;
     PluginsSDK::SetAnalytics(&kit);
     LobbyLoginReturn loginReturn;
     loginReturn.SetClearEdit();
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     loginReturn.FailLevel("2_Hall");
     ASSERT_EQ(kit.Reports().size(), 1u);
     EXPECT_EQ(kit.Reports()[0], (AnalyticsReport{"UM_FAIL_LEVEL", {"2_Hall"}}));
     PluginsSDK::SetAnalytics(nullptr);
-    LoginClass::Reset();
 }
 namespace
 {

@@ -53,7 +53,7 @@ protected:
         RegisterLobbyClasses();
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
-        GameInfoForConfig::UniqueSerial = "serial-7";
+        GameInfoForConfig::UniqueSerial() = "serial-7";
         UuidRequests() = 0;
         HallTips().clear();
         StartFlow("guest.scenario", "1_Login");
@@ -72,10 +72,6 @@ protected:
         StopFlow();
         ResetLobbyBehaviours();
         m_Handler.OnDestroy();
-        ExternalLogin::Reset();
-        UserInfo::Reset();
-        LoginClass::Reset();
-        GameInfoForConfig::Reset();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
     }
@@ -176,7 +172,7 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     TipsPanel::Update(2.0f);
     EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account), "newbie");
     EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Password), "pw-9");
-    EXPECT_TRUE(LoginClass::isrememberAccount);
+    EXPECT_TRUE(LoginClass::isrememberAccount());
     EXPECT_TRUE(LoginPanelBehaviour::LoginUI.Toggle_Account->GetComponent<UIToggle>()->value());
     EXPECT_FALSE(RegisterPanelBehaviour::RegisterUI.RegisterPanel->activeSelf());
     EXPECT_TRUE(Received(90).empty());
@@ -225,7 +221,7 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     const std::string through = R"({"openid":"dev-1","nickename":"","accesstoken":"dev-1","spdata":""})";
     ExternalLogin::LoginMsg3rd(
         nlohmann::ordered_json{{"Code", "200"}, {"ErrorStr", ""}, {"Through", through}}.dump());
-    EXPECT_EQ(ExternalLogin::openid, "dev-1");
+    EXPECT_EQ(ExternalLogin::openid(), "dev-1");
     ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
     WebService::SendMsgForWebService::WaitForRequests();
     ASSERT_EQ(WebCalls("ThirdLogin"), 1u);
@@ -241,7 +237,7 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     EXPECT_EQ(LoginRequest(0)["password"], "565F973701B4670CFC0450E8A2197B59");
     EXPECT_EQ(ExternalLogin::ThirdLoginPassword("dev-2", "1718000000", "0123456789abcdef"),
               "19ECBF2C3064B290FBB9E6D09A15125D");
-    EXPECT_TRUE(UserInfo::isAnonymous);
+    EXPECT_TRUE(UserInfo::isAnonymous());
     for (const char* secret : {"dev-1", "0123456789abcdef", "565F9737"})
         EXPECT_FALSE(log.ContainsText(secret)) << secret;
 
@@ -314,7 +310,7 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
     EXPECT_FALSE(ui.AnonymousTipsPanel->activeSelf());
     EXPECT_EQ(LoginRequest(0)["account"], "guest_http");
     EXPECT_EQ(LoginRequest(0)["password"], sign);
-    EXPECT_EQ(UserInfo::str_UserID, "1004");
+    EXPECT_EQ(UserInfo::str_UserID(), "1004");
 
     // Another code shows the answer's text for 3 s; an answer without '|' changes nothing.
     SceneName() = "1_Login";

@@ -96,9 +96,9 @@ protected:
         // stops it.
         ASSERT_NE(EnsureLobbyState(), nullptr);
         Response::SetLoadedScene(GameScene::Hall);
-        GameInfoForConfig::UniqueSerial = "serial-7";
-        UserInfo::str_UserID = "1001";
-        UserInfo::str_UserNickname = "Player";
+        GameInfoForConfig::UniqueSerial() = "serial-7";
+        UserInfo::str_UserID() = "1001";
+        UserInfo::str_UserNickname() = "Player";
         HallClass::isOpenSignInPanel = true;
 
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
@@ -126,11 +126,7 @@ protected:
         gHallClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        ServerInfo::isOpen360Web_Addiction = false;
-        LoginClass::Reset();
-        PayInfo::Reset();
+        ServerInfo::isOpen360Web_Addiction() = false;
         SceneState::Reset();
     }
     // The player's frames at 20 ms each: the connection's poll, then the hall's Update.
@@ -233,8 +229,8 @@ TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
     EXPECT_EQ(m_Hall->TipCode(), "4");
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "5000");
-    EXPECT_EQ(UserInfo::str_Game_lastSlotScore, "40");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "5000");
+    EXPECT_EQ(UserInfo::str_Game_lastSlotScore(), "40");
     EXPECT_EQ(GameClass::int_level, 2);
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1.5f, 2.5f, 3.5f}));
     EXPECT_FALSE(m_Hall->GameState().isSaved);
@@ -296,8 +292,8 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_EQ(m_View.raised, 3);
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
-    EXPECT_TRUE(LoginClass::isclearEdit);
-    LoginClass::isclearEdit = false;
+    EXPECT_TRUE(LoginClass::isclearEdit());
+    LoginClass::isclearEdit() = false;
 
     // Payment results map to their tips, which the confirm only closes.
     const std::pair<const char*, const char*> pays[] = {
@@ -305,7 +301,7 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
         {"1002", "32"}, {"6001", "33"}, {"1003", "33"}, {"6002", "34"}, {"77", "32"}};
     for (const auto& [cause, tip] : pays)
     {
-        PayInfo::str_Pay_errorCause = cause;
+        PayInfo::str_Pay_errorCause() = cause;
         m_Hall->OnPayResult();
         EXPECT_EQ(m_Hall->TipCode(), tip) << cause;
         m_View.notice = "shown";
@@ -318,25 +314,24 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     PayResults::PayFailure("6001");
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_Hall->TipCode(), "33");
-    EXPECT_FALSE(PayState::isShowPayTip);
+    EXPECT_FALSE(PayState::isShowPayTip());
     // A verification answer shows its message with the confirm button and stays, even over a
     // tip in progress, until the confirm closes it.
     m_Hall->RequestTip("13", true, true);
     m_Hall->Update(0.02f);
-    PayState::str_PayiOSError = "充值成功";
-    PayState::isPayiOS = true;
+    PayState::str_PayiOSError() = "充值成功";
+    PayState::isPayiOS() = true;
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_View.notice, "充值成功");
     EXPECT_TRUE(m_View.sure);
-    EXPECT_TRUE(PayState::isPayError);
+    EXPECT_TRUE(PayState::isPayError());
     for (int frame = 0; frame < 400; ++frame)
         m_Hall->Update(0.02f);
     EXPECT_EQ(m_View.notice, "充值成功");
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_TRUE(m_View.notice.empty());
-    EXPECT_FALSE(PayState::isPayError);
+    EXPECT_FALSE(PayState::isPayError());
     EXPECT_EQ(m_Loads.size(), 1u);
-    PayState::Reset();
 }
 
 // The take-over notice has its own confirm, which leaves for the login whatever tip came
@@ -344,10 +339,10 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
 // payment error); it ends the tip in progress and no later tip replaces it.
 TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLogin)
 {
-    PayInfo::str_Pay_errorCause = "4000";
+    PayInfo::str_Pay_errorCause() = "4000";
     m_Hall->OnPayResult();
     EXPECT_EQ(m_Hall->TipCode(), "32");
-    PayState::isPayError = true;
+    PayState::isPayError() = true;
     m_Hall->Update(0.02f);
     Receive(10002, "");
     const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
@@ -361,9 +356,8 @@ TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLog
     EXPECT_TRUE(m_View.sure);
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
-    EXPECT_TRUE(LoginClass::isclearEdit);
-    LoginClass::isclearEdit = false;
-    PayState::Reset();
+    EXPECT_TRUE(LoginClass::isclearEdit());
+    LoginClass::isclearEdit() = false;
 }
 
 TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
@@ -376,7 +370,7 @@ TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
         EXPECT_EQ(m_Hall->TipCode(), tip) << result;
     }
     // Outside the main game the "last" points go to "0".
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "0");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "0");
     // Each result asks for the prop counts and the points again.
     ASSERT_TRUE(m_Server->WaitForReceived(8, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113}));
@@ -446,7 +440,7 @@ TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
         EXPECT_EQ(framesUntilHidden(100), frames) << code;
     }
     // Tips that need the player: the panel stays with its confirm button.
-    PayInfo::str_Pay_errorCause = "9000";
+    PayInfo::str_Pay_errorCause() = "9000";
     m_Hall->OnPayResult();
     m_Hall->Update(0.25f);
     EXPECT_EQ(m_View.notice, "订单支付成功！\r\n稍后到账！");
@@ -459,28 +453,28 @@ TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
 TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
 {
     // 1: the platform logs out; the hall stays.
-    GameInfoForConfig::LogOutType = 1;
+    GameInfoForConfig::LogOutType() = 1;
     m_Hall->OnBtn_LogOutClick();
     EXPECT_EQ(m_ShellEvents, (std::vector<std::pair<int32_t, std::string>>{{4000, "1"}}));
     EXPECT_TRUE(m_Loads.empty());
-    EXPECT_FALSE(LoginClass::isclearEdit);
+    EXPECT_FALSE(LoginClass::isclearEdit());
 
     // 2: the platform's and then the game's own logout; 0: the game's own.
     for (int32_t type : {2, 0})
     {
         m_ShellEvents.clear();
         m_Loads.clear();
-        LoginClass::isclearEdit = false;
+        LoginClass::isclearEdit() = false;
         Bank::BankCode = "1234";
         GameClass::isquitAtOnce = false;
-        GameInfoForConfig::LogOutType = type;
-        GlobalClass::iLoginNum = 3;
+        GameInfoForConfig::LogOutType() = type;
+        GlobalClass::iLoginNum() = 3;
         m_Hall->OnBtn_LogOutClick();
         EXPECT_EQ(m_ShellEvents.size(), type == 2 ? 1u : 0u) << type;
         EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"}) << type;
-        EXPECT_TRUE(LoginClass::isclearEdit);
+        EXPECT_TRUE(LoginClass::isclearEdit());
         EXPECT_FALSE(Bank::BankCode.has_value());
-        EXPECT_EQ(GlobalClass::iLoginNum, 0);
+        EXPECT_EQ(GlobalClass::iLoginNum(), 0);
         if (type == 2)
         {
             // The server got 10001 before the connection closed.
@@ -496,23 +490,23 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
     Receive(101, "101%resume%0%x%700%70%3%1,2,3%9");
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "700");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "700");
     EXPECT_EQ(GameClass::int_level, 3);
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(UserInfo::str_Game_lastSlotScore, "9");
+    EXPECT_EQ(UserInfo::str_Game_lastSlotScore(), "9");
     Receive(101, "101%resume%1%2,4,6%800%80%x%x%8");
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_Loads.back(), "4_VUZA");
     EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"2", "4", "6"}));
-    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "800");
-    EXPECT_EQ(UserInfo::str_Search_lastSlotScore, "8");
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "800");
+    EXPECT_EQ(UserInfo::str_Search_lastSlotScore(), "8");
     for (const char* text : {"101%resume%2%a%b%c%d%e%f", "101%resume%1%2,4%900%90%x"})
     {
         Receive(101, text);
         m_Hall->Update(0.02f);
         EXPECT_EQ(m_Loads.size(), 2u) << text;
     }
-    EXPECT_EQ(UserInfo::str_Search_lastTodayScore, "90");
+    EXPECT_EQ(UserInfo::str_Search_lastTodayScore(), "90");
 
     // VIP offers: id, name, price and type of each; part 3 is not read.
     Receive(160, "160%vip%1,月卡,30,x,1;2,季卡,80,x,2");
@@ -520,8 +514,8 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
     EXPECT_EQ(TaskClass::str_VIPPrice, (std::vector<std::string>{"30", "80"}));
     EXPECT_EQ(TaskClass::str_VIPType, (std::vector<std::string>{"1", "2"}));
     Receive(162, "162%time%3600");
-    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "3600");
-    EXPECT_EQ(UserInfo::str_360OnLineLevel_Client, "0");
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client(), "3600");
+    EXPECT_EQ(UserInfo::str_360OnLineLevel_Client(), "0");
     // The guest upgrade's result is tip "5" followed by its number; 180 asks for the points.
     Receive(181, "181%upgrade%3");
     EXPECT_EQ(m_Hall->TipCode(), "53");
@@ -662,7 +656,7 @@ TEST_F(HallFlowTest, TheConfigurationShowsTheBindingOfferOnTheFirstVisitOnly)
         m_BindingOffers = 0;
         m_BindingUpdates = 0;
         HallClass::int_OpenBinding = c.openBinding;
-        UserInfo::isNewbie = c.newbie;
+        UserInfo::isNewbie() = c.newbie;
         HallClass::isOpenSignInPanel = c.firstVisit;
         Receive(174, config + c.phone + ",30,20,tip,500,10#50");
         EXPECT_EQ(m_View.bindingButton, c.button) << c.openBinding << c.phone;
@@ -685,13 +679,15 @@ TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"id":"1001"})");
     EXPECT_EQ(m_Loads, std::vector<std::string>{"DiceGame"});
-    EXPECT_EQ(UserInfo::str_Hall_totalScore, "12000");
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "12000");
     EXPECT_EQ(DiceGameClass::ownerPoint, 12000);
     EXPECT_EQ(DiceGameClass::opponentPoint, 12000);
 }
 
 TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
 {
+    // The player's record is the running network layer's.
+    GameNetRun net;
     const auto relink = [](const char* isOwner, const char* challenger, const char* dice, const char* canBid)
     {
         return std::string(
@@ -747,9 +743,9 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
         EXPECT_EQ(DiceGameClass::isRoomOwner, c.owner);
         EXPECT_EQ(DiceGameClass::opponentIsJoin, c.joined);
         EXPECT_EQ(DiceGameClass::ownerCanBid, c.ownerCanBid);
-        EXPECT_EQ(UserInfo::str_UserID, c.id);
-        EXPECT_EQ(UserInfo::str_UserNickname, c.name);
-        EXPECT_EQ(UserInfo::str_Hall_totalScore, c.points);
+        EXPECT_EQ(UserInfo::str_UserID(), c.id);
+        EXPECT_EQ(UserInfo::str_UserNickname(), c.name);
+        EXPECT_EQ(UserInfo::str_Hall_totalScore(), c.points);
         EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceCount, 3);
         EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceNumber, 5);
         EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 0);
@@ -782,7 +778,6 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
     EXPECT_NE(errors.find("\"betP\" is missing or not a number"), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a JSON object"), std::string::npos) << errors;
     SceneState::Reset();
-    UserInfo::Reset();
 }
 
 std::vector<std::string>& JoinedRooms()

@@ -58,8 +58,6 @@ protected:
         SetHallHook(HallHook::OpenPayChoice, nullptr);
         SetHallHook(HallHook::OpenPropsShop, nullptr);
         ResetLobbyBehaviours();
-        UserInfo::Reset();
-        SDKType::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
     }
@@ -163,11 +161,11 @@ protected:
 TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
 {
     LogCapture log;
-    SDKType::bShowStone = false;
-    SDKType::bShowDice = true;
+    SDKType::bShowStone() = false;
+    SDKType::bShowDice() = true;
     HallClass::int_OpenBinding = 0;
-    UserInfo::str_UserNickname = "Player";
-    UserInfo::str_UserID = "1001";
+    UserInfo::str_UserNickname() = "Player";
+    UserInfo::str_UserID() = "1001";
     LoadHall();
     const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI;
     ASSERT_NE(hall.Btn_Dice, nullptr);
@@ -254,8 +252,8 @@ TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheS
     PayChoiceOpens() = 0;
     TaskClass::str_VIPID_Group = {"m", "q", "y"};
     TaskClass::str_VIPPrice = {"30", "80", "300"};
-    SDKType::strShowDiamond = "元";
-    UserInfo::str_UserNickname = "Player";
+    SDKType::strShowDiamond() = "元";
+    UserInfo::str_UserNickname() = "Player";
     LoadHall();
     const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI;
     EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
@@ -378,7 +376,7 @@ std::string SpriteName(GameObject* go)
 TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
 {
     LogCapture log;
-    UserInfo::str_UserNickname = "Player";
+    UserInfo::str_UserNickname() = "Player";
     LoadHall();
     const HallPanelControllerBehaviour::SignInElement& signIn = HallPanelControllerBehaviour::SignInUI;
     Deliver(125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1");
@@ -421,8 +419,8 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     constexpr float kCell = 50;
     ShopScreens::MakeShop(kCell);
     SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
-    UserInfo::str_UserNickname = "Player";
-    SDKType::strShowDiamond = "元";
+    UserInfo::str_UserNickname() = "Player";
+    SDKType::strShowDiamond() = "元";
     LoadHall();
     const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
     // The row templates stand hidden in the closed shop.
@@ -535,7 +533,7 @@ TEST_F(HallSceneTest, TheOnlineTimeReportMakesThePageOnceAtTheHallsPlace)
     ASSERT_TRUE(ZemraEngine::Object::Alive(page));
     EXPECT_EQ(page->transform()->position().x, 3.0f);
     EXPECT_EQ(page->transform()->position().y, 4.0f);
-    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "3600");
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client(), "3600");
     EXPECT_TRUE(log.ContainsText("查询360用户在线时间"));
 
     // A later report finds the page made.

@@ -3,9 +3,11 @@
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
@@ -15,6 +17,7 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/NetStartup.h"
 
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "testing/StateStepRun.h"
@@ -75,4 +78,32 @@ TEST(LobbyStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
 {
     ExpectSlotsEndWithEachRun(&RegisterLobbyStateStartup, kSlots);
     EXPECT_EQ(GetLobbyState(), nullptr);
+}
+
+// The player's record, the external login's and the payments' fields are the network layer's
+// running state: a second start of that layer finds none of what the first run set.
+TEST(LobbyRecordsTest, ASecondStartOfTheNetworkLayerFindsNothingTheFirstRunSet)
+{
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StateStepRun net(&RegisterGameNetStartup);
+        EXPECT_TRUE(UserInfo::str_UserID().empty());
+        EXPECT_TRUE(UserInfo::str_UserPassword().empty());
+        EXPECT_TRUE(UserInfo::str_Hall_SignIn_Group().empty());
+        EXPECT_FALSE(UserInfo::isAnonymous());
+        EXPECT_TRUE(ExternalLogin::openid().empty());
+        EXPECT_EQ(ExternalLogin::LoginNum(), 0);
+        EXPECT_TRUE(PayState::str_substring().empty());
+        EXPECT_FALSE(PayState::isShowPayTip());
+
+        UserInfo::str_UserID() = "10001";
+        UserInfo::str_UserPassword() = "secret";
+        UserInfo::str_Hall_SignIn_Group() = {"1", "2"};
+        UserInfo::isAnonymous() = true;
+        ExternalLogin::openid() = "ext-1";
+        ExternalLogin::LoginNum() = 2;
+        PayState::str_substring() = "order";
+        PayState::isShowPayTip() = true;
+    }
 }

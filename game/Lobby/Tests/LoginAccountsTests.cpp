@@ -28,12 +28,7 @@ protected:
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginAccounts::SetCredentialStore(&m_Secrets);
     }
-    void TearDown() override
-    {
-        UserInfo::Reset();
-        LoginClass::Reset();
-        GameInfoForConfig::Reset();
-    }
+    void TearDown() override {}
     // No value of the preferences holds the password.
     void ExpectNoPasswordIn(const std::string& password)
     {
@@ -49,24 +44,24 @@ protected:
 
 TEST_F(LoginAccountsTest, RememberingKeepsTheNameAsPreferenceAndThePasswordOnlyInTheSecureStore)
 {
-    LoginClass::isrememberAccount = true;
-    GameInfoForConfig::UniqueSerial = "serial-7";
+    LoginClass::isrememberAccount() = true;
+    GameInfoForConfig::UniqueSerial() = "serial-7";
     LoginPanel::OnBtn_LoginClick("alice", "s3cret-pw");
     EXPECT_EQ(m_Prefs.GetString("account"), "alice");
     ExpectNoPasswordIn("s3cret-pw");
-    EXPECT_EQ(UserInfo::str_lastUserAccount, "alice");
+    EXPECT_EQ(UserInfo::str_lastUserAccount(), "alice");
 
     // The next start of the login scene restores both, the toggle on.
-    LoginClass::isrememberAccount = false;
+    LoginClass::isrememberAccount() = false;
     const RememberedAccount restored = LoginEvent::AccountInfo_PlayerPrefs();
     EXPECT_EQ(restored.account, "alice");
     EXPECT_EQ(restored.password, "s3cret-pw");
-    EXPECT_TRUE(LoginClass::isrememberAccount);
-    EXPECT_EQ(UserInfo::str_UserAccount, "alice");
-    EXPECT_EQ(UserInfo::str_UserPassword, "s3cret-pw");
+    EXPECT_TRUE(LoginClass::isrememberAccount());
+    EXPECT_EQ(UserInfo::str_UserAccount(), "alice");
+    EXPECT_EQ(UserInfo::str_UserPassword(), "s3cret-pw");
 
     // Remembering off: an empty account, the password erased; the next start shows nothing.
-    LoginClass::isrememberAccount = false;
+    LoginClass::isrememberAccount() = false;
     LoginPanel::OnBtn_LoginClick("alice", "s3cret-pw");
     EXPECT_TRUE(m_Prefs.HasKey("account"));
     EXPECT_EQ(m_Prefs.GetString("account"), "");
@@ -74,14 +69,14 @@ TEST_F(LoginAccountsTest, RememberingKeepsTheNameAsPreferenceAndThePasswordOnlyI
     const RememberedAccount forgotten = LoginEvent::AccountInfo_PlayerPrefs();
     EXPECT_EQ(forgotten.account, "");
     EXPECT_EQ(forgotten.password, "");
-    EXPECT_FALSE(LoginClass::isrememberAccount);
-    EXPECT_EQ(UserInfo::str_UserPassword, "");
+    EXPECT_FALSE(LoginClass::isrememberAccount());
+    EXPECT_EQ(UserInfo::str_UserPassword(), "");
 }
 
 TEST_F(LoginAccountsTest, EmptyInputsStoreNothing)
 {
     m_Prefs.m_Values["account"] = "bob";
-    LoginClass::isrememberAccount = false;
+    LoginClass::isrememberAccount() = false;
     LoginPanel::OnBtn_LoginClick("", "pw");
     LoginPanel::OnBtn_LoginClick("bob", "");
     EXPECT_EQ(m_Prefs.GetString("account"), "bob");

@@ -62,7 +62,7 @@ protected:
         ServerMsg::SetLoginInputs([] { return std::pair<std::string, std::string>{"alice", "secret"}; });
         m_Handler.Awake();
         LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
-        GameInfoForConfig::UniqueSerial = "serial-7";
+        GameInfoForConfig::UniqueSerial() = "serial-7";
 
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
@@ -76,9 +76,6 @@ protected:
         m_Client.reset();
         m_Server.reset();
         m_Handler.OnDestroy();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        SDKType::Reset();
         SceneState::Reset();
     }
     // The player's frames: the connection's poll, one received frame each, until `done`.
@@ -125,9 +122,9 @@ TEST_F(LoginFlowTest, FromTheStartSceneThroughTheLoginToTheHall)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].MainID, 91);
     EXPECT_EQ(received[0].Text(), R"({"UniqueSerial":"serial-7"})");
-    EXPECT_EQ(GameInfoForConfig::ButtonType, 131328);
-    EXPECT_EQ(GameInfoForConfig::PayWay, 65537);
-    EXPECT_EQ(GameInfoForConfig::QQ, "10000");
+    EXPECT_EQ(GameInfoForConfig::ButtonType(), 131328);
+    EXPECT_EQ(GameInfoForConfig::PayWay(), 65537);
+    EXPECT_EQ(GameInfoForConfig::QQ(), "10000");
     EXPECT_EQ(TipsPanel::Lb_Tips(), "连接成功");
 
     // The login button: the password's digest, platform "-1", the serial as token.
@@ -149,11 +146,11 @@ TEST_F(LoginFlowTest, FromTheStartSceneThroughTheLoginToTheHall)
     EXPECT_EQ(request["token"], "serial-7");
 
     EXPECT_EQ(m_Loads.back(), "2_Hall");
-    EXPECT_EQ(UserInfo::str_UserID, "1001");
-    EXPECT_EQ(UserInfo::str_UserNickname, "Player");
-    EXPECT_EQ(UserInfo::str_UserAccount, "alice");
-    EXPECT_FALSE(UserInfo::isAnonymous);
-    EXPECT_FALSE(UserInfo::isNewbie);
+    EXPECT_EQ(UserInfo::str_UserID(), "1001");
+    EXPECT_EQ(UserInfo::str_UserNickname(), "Player");
+    EXPECT_EQ(UserInfo::str_UserAccount(), "alice");
+    EXPECT_FALSE(UserInfo::isAnonymous());
+    EXPECT_FALSE(UserInfo::isNewbie());
     EXPECT_EQ(HallClass::int_OpenBinding, 0);
     EXPECT_FALSE(TipsPanel::IsShown());
     // Neither the password, its digest, the token nor the device's identifier is logged.
@@ -179,7 +176,7 @@ TEST_F(LoginFlowTest, LoginRefusalsShowTheirTexts)
     // Seven fields: the newbie flag is taken, the binding switch left as it was.
     HallClass::int_OpenBinding = 5;
     Receive(90, "90%login%2%1001%Nick%1%0");
-    EXPECT_TRUE(UserInfo::isNewbie);
+    EXPECT_TRUE(UserInfo::isNewbie());
     EXPECT_EQ(HallClass::int_OpenBinding, 5);
     // Fewer than three fields, or no '%' at all: nothing changes.
     Receive(90, "90%login");
@@ -191,8 +188,8 @@ TEST_F(LoginFlowTest, LoginRefusalsShowTheirTexts)
     // A guest's success with a binding switch of 1 and a new player.
     Receive(90, "90%login%0%1001%Guest%1%0%1");
     EXPECT_EQ(m_Loads.back(), "2_Hall");
-    EXPECT_TRUE(UserInfo::isAnonymous);
-    EXPECT_TRUE(UserInfo::isNewbie);
+    EXPECT_TRUE(UserInfo::isAnonymous());
+    EXPECT_TRUE(UserInfo::isNewbie());
     EXPECT_EQ(HallClass::int_OpenBinding, 1);
 }
 
@@ -222,7 +219,7 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
     EXPECT_EQ(DiceGameClass::RoomNum, "77");
     EXPECT_FALSE(DiceGameClass::isRoomOwner);
     EXPECT_TRUE(DiceGameClass::opponentCanBid);
-    EXPECT_EQ(UserInfo::str_UserID, "22");
+    EXPECT_EQ(UserInfo::str_UserID(), "22");
 }
 
 TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
@@ -235,11 +232,11 @@ TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
         R"({"IsRelease":"True","UpdateType":4,"UpdateContent":"new","UpdateURL":"https://example.invalid/app",)"
         R"("ServiceQQ":"1","IsDebug":"False","LoginWay":9,"ButtonType":0,"PayWay":0,"QuitGameType":258,"SDKType":5})";
     Receive(91, config);
-    EXPECT_FALSE(SDKType::bShowStone);
-    EXPECT_TRUE(SDKType::bShowFive);
-    EXPECT_FALSE(SDKType::bShowDice);
-    EXPECT_EQ(GameInfoForConfig::QuitGameType, 1);
-    EXPECT_EQ(GameInfoForConfig::LogOutType, 2);
+    EXPECT_FALSE(SDKType::bShowStone());
+    EXPECT_TRUE(SDKType::bShowFive());
+    EXPECT_FALSE(SDKType::bShowDice());
+    EXPECT_EQ(GameInfoForConfig::QuitGameType(), 1);
+    EXPECT_EQ(GameInfoForConfig::LogOutType(), 2);
     EXPECT_FALSE(debug::ShowLog);
     EXPECT_TRUE(m_Loads.empty());
     ASSERT_EQ(m_Offers.size(), 1u);
@@ -256,7 +253,7 @@ TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
 
     // Without "UpdateType" the reading fails after "IsRelease" was stored.
     Receive(91, R"({"IsRelease":"Maybe"})");
-    EXPECT_EQ(GameInfoForConfig::IsRelease, "Maybe");
+    EXPECT_EQ(GameInfoForConfig::IsRelease(), "Maybe");
     EXPECT_TRUE(m_Log.ContainsText("获取91消息失败"));
     // A key's text inside another member's value is not the member: a failure at that key.
     m_Log.Clear();

@@ -18,6 +18,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
@@ -50,13 +51,10 @@ protected:
         LoginAccounts::SetCredentialStore(&m_Secrets);
         Connects() = 0;
         TipsPanel::SetReconnector([] { ++Connects(); });
-        GameInfoForConfig::UniqueSerial = "serial-7";
+        GameInfoForConfig::UniqueSerial() = "serial-7";
     }
     void TearDown() override
     {
-        UserInfo::Reset();
-        LoginClass::Reset();
-        GameInfoForConfig::Reset();
         ResetLobbyBehaviours();
         FrameworkSceneTest::TearDown();
     }
@@ -122,16 +120,16 @@ TEST_F(LoginSceneTest, TheRememberedAccountFillsThePanelAndTheLoginButtonRemembe
     EXPECT_EQ(InputText(ui.Input_Account), "alice");
     EXPECT_EQ(InputText(ui.Input_Password), "pw-1");
     EXPECT_TRUE(ui.Toggle_Account->GetComponent<UIToggle>()->value());
-    EXPECT_TRUE(LoginClass::isrememberAccount);
+    EXPECT_TRUE(LoginClass::isrememberAccount());
 
     // Toggle off, a new account typed: the login forgets the remembered one.
     UIEventListener::Get(ui.Toggle_Account)->OnClick();
-    EXPECT_FALSE(LoginClass::isrememberAccount);
+    EXPECT_FALSE(LoginClass::isrememberAccount());
     EXPECT_FALSE(ui.Toggle_Account->GetComponent<UIToggle>()->value());
     Type(ui.Input_Account, "bob");
     Type(ui.Input_Password, "pw-2");
     UIEventListener::Get(ui.Btn_Login)->OnClick();
-    EXPECT_EQ(UserInfo::str_lastUserAccount, "bob");
+    EXPECT_EQ(UserInfo::str_lastUserAccount(), "bob");
     EXPECT_EQ(m_Prefs.GetString("account"), "");
     EXPECT_TRUE(m_Secrets.m_Secrets.empty());
     EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
@@ -150,7 +148,7 @@ TEST_F(LoginSceneTest, WithoutAConnectionTheSceneConnectsAndTheCloseButtonShowsT
     LoadScene();
     EXPECT_EQ(Connects(), 1);
     EXPECT_EQ(TipsPanel::Lb_Tips(), "正在连接服务器...");
-    EXPECT_FALSE(LoginClass::isrememberAccount);
+    EXPECT_FALSE(LoginClass::isrememberAccount());
     EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Account), "");
 
     m_Panel->SetActive(true);
@@ -164,11 +162,11 @@ TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecor
 {
     LogCapture log;
     LoginAccounts::Store(true, "carol", "pw-3");
-    LoginClass::isclearEdit = true;
+    LoginClass::isclearEdit() = true;
     LoadScene();
     EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Account), "carol");
     EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Password), "pw-3");
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
 
     // The panel gone with its scene, the message handler reads no inputs of it.
     ZemraEngine::Object::DestroyImmediate(m_Panel);
@@ -182,7 +180,7 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     Ranklist::str_MyLikeOrUnLikeID = {"2"};
     GameClass::isSendVIPLoginMessage = false;
     HallClass::isOpenSignInPanel = false;
-    ServerInfo::isOpen360Web_Addiction = true;
+    ServerInfo::isOpen360Web_Addiction() = true;
     // A row the shop made for the last login.
     GameObject* row = GameObject::New("row");
     PropsPanelBehaviour::BuyButtonList = zrt::List<GameObject*>::New();
@@ -193,12 +191,11 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     EXPECT_TRUE(Ranklist::str_MyLikeOrUnLikeID.empty());
     EXPECT_TRUE(GameClass::isSendVIPLoginMessage);
     EXPECT_TRUE(HallClass::isOpenSignInPanel);
-    EXPECT_FALSE(ServerInfo::isOpen360Web_Addiction);
+    EXPECT_FALSE(ServerInfo::isOpen360Web_Addiction());
     EXPECT_EQ(PropsPanelBehaviour::BuyButtonList->Count(), 0);
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(row));
     SceneState::Reset();
-    ServerInfo::Reset();
 }
 
 TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
@@ -224,6 +221,8 @@ TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
 
 TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
 {
+    // The player's record is the running network layer's.
+    GameNetRun net;
     EXPECT_EQ(
         LoginEvent::UserInfoUrl("api.example.org:8443", "a b&c=d"),
         "https://api.example.org:8443/user/me.json?access_token=a+b%26c%3Dd&fields=id,name,avatar,sex,area");
@@ -245,12 +244,12 @@ TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
     };
     for (const Answer& answer : answers)
     {
-        UserInfo::Reset();
+        UserInfo::str_360AccountID().clear();
+        UserInfo::str_360AccountName().clear();
         EXPECT_EQ(LoginEvent::Read360UserInfo(answer.text), answer.id != nullptr) << answer.text;
-        EXPECT_EQ(UserInfo::str_360AccountID, answer.id ? answer.id : "") << answer.text;
-        EXPECT_EQ(UserInfo::str_360AccountName, answer.name ? answer.name : "") << answer.text;
+        EXPECT_EQ(UserInfo::str_360AccountID(), answer.id ? answer.id : "") << answer.text;
+        EXPECT_EQ(UserInfo::str_360AccountName(), answer.name ? answer.name : "") << answer.text;
     }
-    UserInfo::Reset();
 }
 
 // The user-info host speaks https only: a host that does not (here a plain web server on
@@ -268,7 +267,7 @@ TEST_F(LoginSceneTest, AFailingUserInfoRequestIsMadeAgainAndThenGivenUp)
     for (const auto& entry : log.Entries())
         retries += entry.text.find("asking again") != std::string::npos ? 1 : 0;
     EXPECT_EQ(retries, 4u);
-    EXPECT_TRUE(UserInfo::str_360AccountID.empty());
+    EXPECT_TRUE(UserInfo::str_360AccountID().empty());
     EXPECT_FALSE(log.ContainsText("secret-token"));
 
     // Without a host nothing is requested.

@@ -65,9 +65,9 @@ protected:
         // The preferences are a slot of the running lobby's state.
         RegisterLobbyClasses();
         PayResults::SetPreferences(&m_Prefs);
-        UserInfo::str_UserID = "1001";
-        UserInfo::str_lastUserAccount = "alice";
-        GameInfoForConfig::UniqueSerial = "serial-7";
+        UserInfo::str_UserID() = "1001";
+        UserInfo::str_lastUserAccount() = "alice";
+        GameInfoForConfig::UniqueSerial() = "serial-7";
         StartFlow("purchase.scenario", "2_Hall");
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         ShopScreens::MakeShop();
@@ -78,10 +78,6 @@ protected:
     {
         StopFlow();
         ResetLobbyBehaviours();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        PayInfo::Reset();
-        SDKType::Reset();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
     }
@@ -181,12 +177,12 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
         if (frame.MainID == 113 || frame.MainID == 158)
             refresh.push_back(frame.MainID);
     EXPECT_EQ(refresh, (std::vector<int32_t>{113, 158}));
-    EXPECT_TRUE(PayState::isPayiOS);
-    EXPECT_EQ(PayState::str_PayiOSError, "充值成功");
+    EXPECT_TRUE(PayState::isPayiOS());
+    EXPECT_EQ(PayState::str_PayiOSError(), "充值成功");
     EXPECT_EQ(PayResults::PendingCount(), 0u);
     EXPECT_FALSE(m_Prefs.HasKey("PendingPurchases"));
-    EXPECT_EQ(PayInfo::double_PayMoney, 6.0);
-    EXPECT_EQ(PayInfo::double_PayScore, 60000.0);
+    EXPECT_EQ(PayInfo::double_PayMoney(), 6.0);
+    EXPECT_EQ(PayInfo::double_PayScore(), 60000.0);
     EXPECT_FALSE(log.ContainsText("cmVjZWlwdA=="));
 }
 
@@ -256,18 +252,18 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     const std::pair<const char*, const char*> cases[] = {{"6001", "33"}, {"4000", "32"}};
     for (const auto& [code, tip] : cases)
     {
-        PayState::isShowPayTip = false;
+        PayState::isShowPayTip() = false;
         PayResults::PayFailure(code);
-        EXPECT_TRUE(PayState::isShowPayTip) << code;
-        EXPECT_EQ(PayInfo::str_Pay_errorCause, code);
-        EXPECT_EQ(HallPanelController_Phone::PayTipCode(*PayInfo::str_Pay_errorCause), tip);
+        EXPECT_TRUE(PayState::isShowPayTip()) << code;
+        EXPECT_EQ(PayInfo::str_Pay_errorCause(), code);
+        EXPECT_EQ(HallPanelController_Phone::PayTipCode(*PayInfo::str_Pay_errorCause()), tip);
     }
     // In the dice game the flag stays down.
-    PayState::isShowPayTip = false;
+    PayState::isShowPayTip() = false;
     SceneName() = "DiceGame";
     Response::SetLoadedScene(SceneOfLevel(SceneName()));
     PayResults::PayFailure("4000");
-    EXPECT_FALSE(PayState::isShowPayTip);
+    EXPECT_FALSE(PayState::isShowPayTip());
     EXPECT_TRUE(log.ContainsText("订单支付失败！"));
 
     // Closing the pay choice drops the chosen product: nothing is ordered afterwards.
@@ -341,7 +337,7 @@ TEST_F(PurchaseFlowTest, OtherChannelsOrderThroughTheirOwnRequests)
                   {"pid", "vip-3"}, {"userID", "1001"}, {"userName", "alice"}, {"type", "3"}}));
     const std::string order = R"({"Code":"200","Message":"A500_30.00_vip_3"})";
     EXPECT_EQ(ShellEvents(), (std::vector<std::pair<int32_t, std::string>>{{1001, order}}));
-    EXPECT_EQ(PayState::str_substring, order);
+    EXPECT_EQ(PayState::str_substring(), order);
     EXPECT_TRUE(log.ContainsText("订单号：" + order));
 
     for (auto [handler, text] : {std::pair{&PayChoicePanelBehaviour::OnBtn_ClickPay, "OnBtn_ClickPay"},

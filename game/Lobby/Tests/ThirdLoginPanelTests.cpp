@@ -16,6 +16,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/fake-game-server/GameNetRun.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -143,8 +144,8 @@ protected:
         SettingsTesting::Set("alerts.phones", "1001,1002");
         GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
                                                   { LoginShellEvents().emplace_back(id, text); });
-        GameInfoForConfig::UniqueSerial = "serial-7";
-        GameInfoForConfig::LoginWay = 0;
+        GameInfoForConfig::UniqueSerial() = "serial-7";
+        GameInfoForConfig::LoginWay() = 0;
         auto* settings = CreateObjectFromCode<TextAsset>();
         settings->SetScriptString(kLoginButtons);
         StoreResource("JsonSetting/BtnLoginType",
@@ -155,8 +156,6 @@ protected:
         ResetLobbyBehaviours();
         OperatorAlerts::Set(nullptr);
         SettingsTesting::Clear();
-        GameInfoForConfig::Reset();
-        GlobalClass::Reset();
         LobbyFlowTest::TearDown();
     }
     // The login scene's button panel, the login panel and the guest prompt.
@@ -213,8 +212,8 @@ TEST_F(ThirdLoginPanelTest, TheConfigurationChoosesTheLayoutAndEachSlotsLook)
 {
     LogCapture log;
     // LoginWay 9 is layout 1 (slots 2 and 0); ButtonType gives slot 0 look 2, slot 2 look 1.
-    GameInfoForConfig::LoginWay = 9;
-    GameInfoForConfig::ButtonType = 0x010002;
+    GameInfoForConfig::LoginWay() = 9;
+    GameInfoForConfig::ButtonType() = 0x010002;
     LoadScene();
     EXPECT_TRUE(Slot(0)->activeSelf());
     EXPECT_FALSE(Slot(1)->activeSelf());
@@ -236,8 +235,8 @@ TEST_F(ThirdLoginPanelTest, AShowWayLookStaysHiddenAndTooManyButtonsShowNone)
 {
     {
         LogCapture log;
-        GameInfoForConfig::ButtonType = 0x020100;
-        GameInfoForConfig::ShowWay = 2;
+        GameInfoForConfig::ButtonType() = 0x020100;
+        GameInfoForConfig::ShowWay() = 2;
         LoadScene();
         EXPECT_TRUE(Slot(0)->activeSelf());
         EXPECT_FALSE(Slot(1)->activeSelf());
@@ -257,7 +256,7 @@ TEST_F(ThirdLoginPanelTest, AnActionOutsideTheFixedSetDoesNothing)
 {
     LogCapture log;
     // Slot 0 takes look 3, whose action names a method of the panel itself.
-    GameInfoForConfig::ButtonType = 3;
+    GameInfoForConfig::ButtonType() = 3;
     LoadScene();
     ASSERT_TRUE(Slot(0)->activeSelf());
     EXPECT_FALSE(Part(0, "Label")->activeSelf()); // "NoneSuch" holds "None"
@@ -270,8 +269,8 @@ TEST_F(ThirdLoginPanelTest, AnActionOutsideTheFixedSetDoesNothing)
 TEST_F(ThirdLoginPanelTest, TheFourthExternalLoginPressAlertsTheOperatorsAndStillLogsIn)
 {
     LogCapture log;
-    GlobalClass::bLoginErrorSendServer = true;
-    GameInfoForConfig::ButtonType = 2; // slot 0: the external login 3001
+    GlobalClass::bLoginErrorSendServer() = true;
+    GameInfoForConfig::ButtonType() = 2; // slot 0: the external login 3001
     LoadScene();
     for (int press = 1; press <= 3; ++press)
         UIEventListener::Get(Slot(0))->OnClick();
@@ -304,18 +303,20 @@ TEST_F(ThirdLoginPanelTest, TheFourthExternalLoginPressAlertsTheOperatorsAndStil
 TEST_F(ThirdLoginPanelTest, WithAlertsOffNothingIsSent)
 {
     LogCapture log;
-    GameInfoForConfig::ButtonType = 2;
+    GameInfoForConfig::ButtonType() = 2;
     LoadScene();
     for (int press = 1; press <= 5; ++press)
         UIEventListener::Get(Slot(0))->OnClick();
     FiveMinutes();
     EXPECT_TRUE(m_Alerts.m_Posts.empty());
-    EXPECT_EQ(GlobalClass::iLoginNum, 5);
+    EXPECT_EQ(GlobalClass::iLoginNum(), 5);
 }
 
 TEST(LoginAlertsTest, TheReportNamesTheTimeTheSerialAndTheReason)
 {
-    GameInfoForConfig::UniqueSerial = "ch-9";
+    // The configuration's record is the running network layer's.
+    GameNetRun net;
+    GameInfoForConfig::UniqueSerial() = "ch-9";
     std::tm time{};
     time.tm_year = 116;
     time.tm_mon = 2;
@@ -325,6 +326,5 @@ TEST(LoginAlertsTest, TheReportNamesTheTimeTheSerialAndTheReason)
     time.tm_sec = 9;
     EXPECT_EQ(LoginAlerts::Report(LoginAlerts::kFiveMinutes, time),
               "失败时间:2016-03-02 14:05:09 渠道id:ch-9 失败原因:5分钟无法登陆成功.");
-    GameInfoForConfig::Reset();
 }
 } // namespace

@@ -119,9 +119,9 @@ protected:
                 return m_Connected;
             }));
         // The hall's entry reply (100) as the scenario gives it.
-        UserInfo::str_Game_lastTotalScore = "5000";
-        UserInfo::str_Game_lastTodayScore = "300";
-        UserInfo::str_Game_lastSlotScore = "10";
+        UserInfo::str_Game_lastTotalScore() = "5000";
+        UserInfo::str_Game_lastTodayScore() = "300";
+        UserInfo::str_Game_lastSlotScore() = "10";
         GameClass::int_level = 0;
         GameClass::f_brickArray = {15, 15, 15};
         HallClass::str_SuperBetCount = "500";
@@ -135,9 +135,6 @@ protected:
         gMainGameClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        GameInfoForConfig::Reset();
-        SDKType::Reset();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
     }
@@ -449,7 +446,7 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     ASSERT_TRUE(WaitForRoundRequest(1));
     ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
     EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"100", "200", "300", "400", "500"}));
-    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "5040");
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "5040");
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{14, 15, 15}));
     EXPECT_TRUE(EveryCellTargetedOnce());
@@ -605,9 +602,8 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_GT(tipsPanel->depth(), window);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
-    LoginClass::Reset();
 }
 
 // The signed-in-elsewhere notice has its own confirm, which leaves for the login whatever tip
@@ -620,21 +616,21 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     GameObject* shop = GameObject::New("PropsPanel");
     PropsPanelBehaviour::PropsUI.Go_PropsPanel = shop;
     shop->SetActive(false);
-    SDKType::bShowShop = true;
+    SDKType::bShowShop() = true;
     LoadScene();
     ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
     auto shownTip = [&] { return m_Controller->LabelText(E::TipsUI_Label_Tips); };
     Receive("105%funds%", 105);
     Run(1.0);
     EXPECT_EQ(shownTip(), "您余额不足，请充值！");
-    PayState::isPayError = true;
+    PayState::isPayError() = true;
     Receive("10002%kick", 10002);
     const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
     Run(4.0);
     EXPECT_EQ(shownTip(), notice);
     EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
     EXPECT_TRUE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
-    EXPECT_FALSE(PayState::isPayError) << "the payment error is no longer the open tip";
+    EXPECT_FALSE(PayState::isPayError()) << "the payment error is no longer the open tip";
     Receive("153%use%9%0", 153);
     m_Controller->TestConnection();
     Run(3.0);
@@ -642,10 +638,8 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_FALSE(shop->activeSelf()) << "the shop does not open";
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
-    LoginClass::Reset();
-    PayState::Reset();
     PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
 }
 
@@ -654,7 +648,7 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
 TEST_F(MainGameSceneTest, APropTipThatEndsAutoPlayHidesItsMarkerAndNotice)
 {
     LogCapture log;
-    UserInfo::str_UserLevel = "2";
+    UserInfo::str_UserLevel() = "2";
     LoadScene();
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
     ASSERT_TRUE(m_Controller->gameClass.isAutoPay);
@@ -674,7 +668,7 @@ TEST_F(MainGameSceneTest, APropTipThatEndsAutoPlayHidesItsMarkerAndNotice)
 TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
 {
     LogCapture log;
-    UserInfo::str_UserLevel = "2";
+    UserInfo::str_UserLevel() = "2";
     LoadScene();
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
 
@@ -740,8 +734,8 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
 TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServerAndEndsOnce)
 {
     LogCapture log;
-    UserInfo::isNewbie = true;
-    UserInfo::str_Hall_totalScore = "7000";
+    UserInfo::isNewbie() = true;
+    UserInfo::str_Hall_totalScore() = "7000";
     LoadScene();
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]欢迎闯入新手引导！[-]");
@@ -780,7 +774,7 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     // Skipping ends the guide once: 180, the game's buttons back, the hall's points.
     click(E::GameUI_Btn_NewBieSkip);
     click(E::GameUI_Btn_NewBieSkip);
-    EXPECT_FALSE(UserInfo::isNewbie);
+    EXPECT_FALSE(UserInfo::isNewbie());
     EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_NewBie)->activeSelf());
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Setting)->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7000");
@@ -798,7 +792,7 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
 TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcomersBindingEndsTheGuide)
 {
     LogCapture log;
-    UserInfo::isNewbie = true;
+    UserInfo::isNewbie() = true;
     HallClass::str_BindingPhone = "0";
     HallClass::int_OpenBinding = 1;
     LoadScene();
@@ -812,13 +806,13 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
     EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
     EXPECT_FALSE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "验证码已发送");
-    EXPECT_TRUE(UserInfo::isNewbie) << "a sent code ends no guide";
+    EXPECT_TRUE(UserInfo::isNewbie()) << "a sent code ends no guide";
     Run(3.1);
     EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
 
     Receive("0%绑定成功", 192);
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "绑定成功");
-    EXPECT_FALSE(UserInfo::isNewbie);
+    EXPECT_FALSE(UserInfo::isNewbie());
     EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_NewBie)->activeSelf());
     EXPECT_EQ(HallClass::str_BindingPhone, "13800000000");
     ASSERT_TRUE(RunUntil([&] { return !Received(180).empty() && Received(113).size() >= refreshes + 2; }, 2));
@@ -826,7 +820,7 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
     // Skipping a guide that offers the binding opens the panel again.
     UIEventListener::Get(panel->transform()->Find("Btn_Close")->gameObject())->OnClick();
     EXPECT_FALSE(panel->activeSelf());
-    UserInfo::isNewbie = true;
+    UserInfo::isNewbie() = true;
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_NewBieSkip))->OnClick();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(Errors(log), "");
@@ -853,7 +847,7 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
 
     // A real round with a group large enough for its type is stored as a video, its key put
     // first in the account's list.
-    UserInfo::str_lastUserAccount = "acct";
+    UserInfo::str_lastUserAccount() = "acct";
     SaveDate::DeleteAll();
     std::mt19937 random(7);
     RoundTextSet recorded = GenerateRound(random, 0, 1, false);
@@ -878,7 +872,7 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     EXPECT_EQ(keys, key + "&");
 
     // The player's points when the video mode starts (later rounds moved them on).
-    UserInfo::str_Game_lastTotalScore = "9999";
+    UserInfo::str_Game_lastTotalScore() = "9999";
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(m_Controller->gameClass.isPlayVedio);
@@ -890,7 +884,7 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     GameClass::isPlayMyVedio = true;
     m_Controller->gameClass.isMakeSure = true;
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 30));
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "5000");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "5000");
     GameClass::f_brickArray = {3, 2, 1};
     m_Controller->SetShown(E::GameUI_Go_Slot, true);
     UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
@@ -898,7 +892,7 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     EXPECT_FALSE(m_Controller->gameClass.isPlayVedio);
     EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{15, 15, 15}));
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Slot));
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "9999");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "9999");
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");
@@ -1079,7 +1073,7 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     LogCapture log;
     GameClass::str_PropsId = {"1", "2"};
     GameClass::str_PropsPrices = {"5", "8"};
-    UserInfo::str_UserAccount = "player2";
+    UserInfo::str_UserAccount() = "player2";
     LoadScene();
     GameObject* input = m_Controller->UI(E::GameUI_Input_LoudSpeaker);
     input->AddComponent<ZemraEngine::BoxCollider>();
@@ -1134,9 +1128,9 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     PropsPanelBehaviour::PropsUI.Label_Props_TotalScore = Child(shop, "Label_Props_TotalScore");
     PropsPanelBehaviour::PropsUI.Label_Props_TotalScore->AddComponent<UILabel>();
     shop->SetActive(false);
-    UserInfo::str_Game_lastTotalScore = "500";
-    UserInfo::str_Game_lastTodayScore = "120";
-    SDKType::bShowShop = true;
+    UserInfo::str_Game_lastTotalScore() = "500";
+    UserInfo::str_Game_lastTodayScore() = "120";
+    SDKType::bShowShop() = true;
     LoadScene();
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
     auto shownTip = [&] { return m_Controller->LabelText(E::TipsUI_Label_Tips); };
@@ -1165,13 +1159,13 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     {
         GameClass::isBuyScore = true;
         GameClass::str_ScoreIDindex = "6";
-        PayState::isPayError = payError;
+        PayState::isPayError() = payError;
         m_Controller->gameClass.str_errorCause = zrt::String::New("101");
         m_Controller->SetShown(E::TipsUI_TipsPanel, true);
         click(E::TipsUI_Btn_TipsSure);
         EXPECT_FALSE(m_Controller->Shown(E::TipsUI_TipsPanel));
         EXPECT_EQ(GameClass::isBuyScore, payError) << payError;
-        EXPECT_FALSE(PayState::isPayError);
+        EXPECT_FALSE(PayState::isPayError());
     }
 
     // Without a guild the relief fund's button shows tip "1001"; with one, the fund opens with
@@ -1221,7 +1215,7 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
         Child(draw, control);
     Child(draw, "DepositToggle")->AddComponent<ZemraEngine::BoxCollider>();
     StorePrefab("UI/Bank/Skin1/Panel_BankDrawMoney", draw);
-    UserInfo::str_UserID = "1001";
+    UserInfo::str_UserID() = "1001";
     LoadScene();
     EXPECT_FALSE(IsStrongboxOpen());
 

@@ -72,7 +72,7 @@ protected:
         ScriptingRuntimeTest::SetUp();
         GameClass::str_PropsId = {"1", "2"};
         GameClass::str_PropsPrices = {"5", "8.5"};
-        UserInfo::str_UserAccount = "player1";
+        UserInfo::str_UserAccount() = "player1";
         LoudSpeakerServices services;
         services.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
         services.use = [this](const std::string& item, int32_t amount, double price)
@@ -82,7 +82,6 @@ protected:
     void TearDown() override
     {
         SceneState::Reset();
-        UserInfo::Reset();
         ScriptingRuntimeTest::TearDown();
     }
     // The main game's loop: the handler's broadcasts, one queued line per pass, the bar's frame.

@@ -5,8 +5,10 @@
 #include "game/MainGamePanels/RoundVideos.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
+#include "game/Net/NetStartup.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,12 @@ struct FakeVideosView : IRoundVideosView
 class RoundVideosTest : public ::testing::Test
 {
 protected:
+    // The player's record is the running network layer's, fresh for each test.
+    StateStepRun m_Net{&RegisterGameNetStartup};
+
     void SetUp() override
     {
-        UserInfo::str_lastUserAccount = "acct";
+        UserInfo::str_lastUserAccount() = "acct";
         RoundVideosServices services;
         services.throwOutBoard = [this] { m_Calls.push_back("throw"); };
         services.clearBoard = [this] { m_Calls.push_back("clear"); };
@@ -52,17 +57,13 @@ protected:
         {
             m_Calls.push_back("play " + text);
             GameClass::f_brickArray = {9, 9, 9};
-            UserInfo::str_Game_currentTotalScore = "777";
-            UserInfo::str_Game_lastTotalScore = "700";
-            UserInfo::str_Search_lastTotalScore = "700";
+            UserInfo::str_Game_currentTotalScore() = "777";
+            UserInfo::str_Game_lastTotalScore() = "700";
+            UserInfo::str_Search_lastTotalScore() = "700";
         };
         m_Videos = std::make_unique<RoundVideos>(m_View, m_Store, std::move(services));
     }
-    void TearDown() override
-    {
-        SceneState::Reset();
-        UserInfo::Reset();
-    }
+    void TearDown() override { SceneState::Reset(); }
     // A real round's result as the main game's handler holds it: the recording and its key.
     static void HoldRound(const std::string& text, const std::string& key)
     {
@@ -127,9 +128,9 @@ TEST_F(RoundVideosTest, ARoundWithTwoQualifyingGroupsIsStoredOnceAtTheFront)
 TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
 {
     GameClass::f_brickArray = {1, 2, 3};
-    UserInfo::str_Game_currentTotalScore = "5000";
-    UserInfo::str_Game_lastTotalScore = "4800";
-    UserInfo::str_Search_lastTotalScore = "4800";
+    UserInfo::str_Game_currentTotalScore() = "5000";
+    UserInfo::str_Game_lastTotalScore() = "4800";
+    UserInfo::str_Search_lastTotalScore() = "4800";
     m_Videos->OnBtn_VedioGameClick();
     EXPECT_TRUE(m_View.panelOpen);
     EXPECT_FALSE(m_View.newVideoMark);
@@ -143,7 +144,7 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
     for (int frame = 0; frame < 10; ++frame)
         m_Videos->Update(0.02f);
     EXPECT_EQ(m_Calls, (std::vector<std::string>{"throw", "clear", "play 102%a%b"}));
-    EXPECT_EQ(UserInfo::str_Game_currentTotalScore, "777");
+    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "777");
     // A second press of the video button while replaying keeps what the mode started with.
     m_Videos->OnBtn_VedioGameClick();
 
@@ -152,9 +153,9 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
     m_Videos->CloseVedioPanel();
     EXPECT_EQ(m_Calls, (std::vector<std::string>{"clear", "bricks", "scores"}));
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(UserInfo::str_Game_currentTotalScore, "5000");
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "4800");
-    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "4800");
+    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "5000");
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "4800");
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "4800");
     EXPECT_FALSE(m_Videos->isPlayVedio());
     EXPECT_FALSE(GameClass::isShowPlay);
 }

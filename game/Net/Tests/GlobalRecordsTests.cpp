@@ -1,6 +1,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/ServerClass.h"
 #include "game/Net/StartupAnswer.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Settings.h"
 #include "testing/SettingOverrides.h"
@@ -9,57 +10,60 @@
 
 namespace
 {
-class GlobalRecordsTest : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        GameInfoForConfig::Reset();
-        SDKType::Reset();
-    }
-};
+// The records are the running network layer's: each test starts it, so each begins with the
+// records' starting values.
+using GlobalRecordsTest = GameNetTest;
 
 TEST_F(GlobalRecordsTest, InitialValues)
 {
-    EXPECT_EQ(GameInfoForConfig::IsDebug, "False");
-    EXPECT_EQ(GameInfoForConfig::UpdateType, 1);
-    EXPECT_EQ(GameInfoForConfig::LoginWay, 1);
-    EXPECT_EQ(GameInfoForConfig::ButtonType, 1);
-    EXPECT_EQ(GameInfoForConfig::PayWay, 1);
-    EXPECT_EQ(GameInfoForConfig::SDKType, 1);
-    EXPECT_EQ(GameInfoForConfig::UpdateContent, "null");
-    EXPECT_EQ(GameInfoForConfig::UpdateURL, "null");
-    EXPECT_FALSE(GameInfoForConfig::UniqueSerial.has_value());
-    EXPECT_EQ(ServerInfo::str_platformID, "");
-    EXPECT_EQ(SDKType::strShowDiamond, "元");
+    EXPECT_EQ(GameInfoForConfig::IsDebug(), "False");
+    EXPECT_EQ(GameInfoForConfig::UpdateType(), 1);
+    EXPECT_EQ(GameInfoForConfig::LoginWay(), 1);
+    EXPECT_EQ(GameInfoForConfig::ButtonType(), 1);
+    EXPECT_EQ(GameInfoForConfig::PayWay(), 1);
+    EXPECT_EQ(GameInfoForConfig::SDKType(), 1);
+    EXPECT_EQ(GameInfoForConfig::UpdateContent(), "null");
+    EXPECT_EQ(GameInfoForConfig::UpdateURL(), "null");
+    EXPECT_FALSE(GameInfoForConfig::UniqueSerial().has_value());
+    EXPECT_EQ(ServerInfo::str_platformID(), "");
+    EXPECT_EQ(SDKType::strShowDiamond(), "元");
 }
 
 TEST_F(GlobalRecordsTest, QuitAndLogOutTypeSplitOneInteger)
 {
     GameInfoForConfig::SetQuitAndLogOutType(258);
-    EXPECT_EQ(GameInfoForConfig::QuitGameType, 1);
-    EXPECT_EQ(GameInfoForConfig::LogOutType, 2);
+    EXPECT_EQ(GameInfoForConfig::QuitGameType(), 1);
+    EXPECT_EQ(GameInfoForConfig::LogOutType(), 2);
 }
 
 TEST_F(GlobalRecordsTest, SDKTypeMask)
 {
     SDKType::SetSDKType(5);
-    EXPECT_FALSE(SDKType::bShowStone);
-    EXPECT_TRUE(SDKType::bShowFive);
-    EXPECT_FALSE(SDKType::bShowDice);
-    for (bool shown : {SDKType::bShowVedio, SDKType::bShowBank, SDKType::bShowClub, SDKType::bShowShop,
-                       SDKType::bShowBank2, SDKType::bShowClub2})
+    EXPECT_FALSE(SDKType::bShowStone());
+    EXPECT_TRUE(SDKType::bShowFive());
+    EXPECT_FALSE(SDKType::bShowDice());
+    for (bool shown : {SDKType::bShowVedio(), SDKType::bShowBank(), SDKType::bShowClub(),
+                       SDKType::bShowShop(), SDKType::bShowBank2(), SDKType::bShowClub2()})
         EXPECT_TRUE(shown);
-    EXPECT_EQ(SDKType::strShowDiamond, "元");
+    EXPECT_EQ(SDKType::strShowDiamond(), "元");
 
     // 0 and negative masks keep what is there; bit 8 names the currency; later masks show again.
     SDKType::SetSDKType(0);
     SDKType::SetSDKType(-1);
-    EXPECT_FALSE(SDKType::bShowStone);
+    EXPECT_FALSE(SDKType::bShowStone());
     SDKType::SetSDKType((1 << 8) | (1 << 14));
-    EXPECT_EQ(SDKType::strShowDiamond, "钻石");
-    EXPECT_TRUE(SDKType::bShowStone);
-    EXPECT_FALSE(SDKType::bShowClub2);
+    EXPECT_EQ(SDKType::strShowDiamond(), "钻石");
+    EXPECT_TRUE(SDKType::bShowStone());
+    EXPECT_FALSE(SDKType::bShowClub2());
+}
+
+// Outside a run of the layer there are no records: reading or setting one is a fault in the
+// caller, which stops the process with the record's and the field's names.
+TEST(GlobalRecordsOutsideARunTest, AnAccessStopsTheProcessNamingTheField)
+{
+    EXPECT_DEATH((void)GameInfoForConfig::UniqueSerial(),
+                 "GameInfoForConfig::UniqueSerial was used outside a run of the game's network layer");
+    EXPECT_DEATH(SDKType::SetSDKType(3), "SDKType::SetSDKType was used outside a run");
 }
 
 TEST(StartupAnswerTest, Parsing)

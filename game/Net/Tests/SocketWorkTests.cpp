@@ -209,7 +209,7 @@ TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
     SettingsTesting::Set("web.candidate_port.test", std::to_string(m_Soap.Port()));
 
     AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"abc","ServerName":"test"})");
-    EXPECT_EQ(GameInfoForConfig::UniqueSerial, "abc");
+    EXPECT_EQ(GameInfoForConfig::UniqueSerial(), "abc");
     EXPECT_EQ(WebService::GetWebName(), m_Soap.Address());
     // Nothing is asked until the one-second delay has passed.
     ASSERT_EQ(m_Delayed.size(), 1u);
@@ -246,7 +246,7 @@ TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
     Response::SetEventSink(&bus);
     m_Scene = "3_TAVO";
     Response::SetLoadedScene(SceneOfLevel(m_Scene));
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
 
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return !bus.raised.empty(); }));
@@ -265,7 +265,7 @@ TEST_F(SocketWorkTest, AfterASuccessTheNextAttemptAsksAgainAndClosesThePreviousC
     auto first = StartGameServer();
     auto second = StartGameServer();
     ServeList(Entry(first->Port()));
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
     SocketWork::SocketConnect();
     ASSERT_TRUE(WaitForConnected());
     ASSERT_TRUE(first->WaitForAccepted(1, kTestWaitDeadline));
@@ -288,7 +288,7 @@ TEST_F(SocketWorkTest, EveryServerRefusedStartsAgainWithAFreshList)
     const uint16_t b = RefusingPort();
     auto third = StartGameServer();
     ServeList(Entry(a) + "," + Entry(b) + "," + Entry(third->Port()));
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
 
     SocketWork::SocketConnect();
     ASSERT_TRUE(WaitForRefusals(1));
@@ -320,7 +320,7 @@ TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
         Restart();
         m_Log.Clear();
         ServeList(bad + "," + Entry(server->Port()));
-        GameInfoForConfig::UniqueSerial = "abc";
+        GameInfoForConfig::UniqueSerial() = "abc";
         SocketWork::SocketConnect();
         ASSERT_TRUE(PumpUntil([] { return SocketWork::ServerIpID() == 1; }));
         EXPECT_TRUE(m_Log.Contains(LogModeError, "server 0 of the list is not an address and port"));
@@ -329,7 +329,7 @@ TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
     }
     // An unusable last entry wraps to 0 like a refusal.
     Restart();
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
     ServeList("bad:1");
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Log.ContainsText("全部链接失败 重来"); }));
@@ -370,7 +370,7 @@ TEST_F(SocketWorkTest, RepliesOtherThanSuccessLeaveTheListAsItWas)
 TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
 {
     ServeFault();
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
 
     SocketWork::SocketConnect();
     for (size_t attempt = 0; attempt < 3; ++attempt)
@@ -398,7 +398,7 @@ TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
 TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
 {
     ServeFault();
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() == 1; }));
 
@@ -424,7 +424,7 @@ TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
 
     // Without a back-off running, a refusal alone asks nothing again.
     Restart();
-    GameInfoForConfig::UniqueSerial = "abc";
+    GameInfoForConfig::UniqueSerial() = "abc";
     m_Delayed.clear();
     m_Soap.SetReply("GetData", refusal);
     SocketWork::SocketConnect();
@@ -453,7 +453,7 @@ TEST_F(SocketWorkTest, LostConnectionShowsTheDiceGameNoticeOnlyInTheDiceGame)
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         auto server = StartGameServer("on connect\n  close\n");
         ServeList(Entry(server->Port()));
-        GameInfoForConfig::UniqueSerial = "abc";
+        GameInfoForConfig::UniqueSerial() = "abc";
         m_Log.Clear();
         SocketWork::SocketConnect();
         ASSERT_TRUE(PumpUntil([&] { return m_Log.ContainsText("callBackColse"); }));
@@ -531,8 +531,8 @@ TEST_F(AndroidEventTest, BadAnswersStartNothing)
     AndroidEvent::GetUniqueSerialAndConnect("{not json");
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(m_Delayed.empty());
-    EXPECT_FALSE(GameInfoForConfig::UniqueSerial);
-    EXPECT_EQ(GameInfoForConfig::ShowWay, -1);
+    EXPECT_FALSE(GameInfoForConfig::UniqueSerial());
+    EXPECT_EQ(GameInfoForConfig::ShowWay(), -1);
 
     // "AnySDK" starts the channel SDK; without it nothing is started.
     AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"s1","ServerName":"x"})");
@@ -571,7 +571,15 @@ TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
         EXPECT_FALSE(JsonEvent::HasLiveClientQuery());
         EXPECT_EQ(JsonEvent::data().Size(), 0u);
         EXPECT_EQ(WebService::GetWebName(), defaultAddress);
-        EXPECT_FALSE(GameInfoForConfig::UniqueSerial.has_value());
+        EXPECT_FALSE(GameInfoForConfig::UniqueSerial().has_value());
+        EXPECT_EQ(GameInfoForConfig::QuitGameType(), 0);
+        EXPECT_EQ(GameInfoForConfig::LogOutType(), 0);
+        EXPECT_TRUE(SDKType::bShowStone());
+        EXPECT_EQ(SDKType::strShowDiamond(), "元");
+        EXPECT_FALSE(ServerInfo::isMaintain());
+        EXPECT_EQ(GlobalClass::iLoginNum(), 0);
+        EXPECT_FALSE(PayInfo::str_Pay_errorCause().has_value());
+        EXPECT_FALSE(LoginClass::isrememberAccount());
         EXPECT_EQ(GameNet::RunDueMainThreadActions(), 0u);
 
         Response::SetHandler(ResponseHandler::ServerMsg, &handler);
@@ -583,7 +591,13 @@ TEST_F(GameNetRestartTest, StoppingAndStartingTheLayerLeavesNothingBehind)
         JsonEvent::SetLiveClientQuery(&NoClient);
         JsonEvent::data().Set("key", "value");
         WebService::SetWebName("127.0.0.1:9");
-        GameInfoForConfig::UniqueSerial = "serial";
+        GameInfoForConfig::UniqueSerial() = "serial";
+        GameInfoForConfig::SetQuitAndLogOutType(0x0102);
+        SDKType::SetSDKType(1 | (1 << 8));
+        ServerInfo::isMaintain() = true;
+        GlobalClass::iLoginNum() = 3;
+        PayInfo::str_Pay_errorCause() = "6001";
+        LoginClass::isrememberAccount() = true;
         // Without a poster it waits in this layer's own queue, due at once: the stop drops it
         // unrun.
         GameNet::PostToMainThread([&ran] { ran = true; });

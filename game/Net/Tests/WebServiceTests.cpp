@@ -412,7 +412,7 @@ TEST_F(WebServiceTest, ThirdLoginAnswersOnTheMainThread)
 TEST_F(WebServiceTest, APurchaseOrderNeedsADecimalPurchaseType)
 {
     Outcomes outcomes;
-    ServerInfo::str_platformID = "7";
+    ServerInfo::str_platformID() = "7";
     {
         LogCapture log;
         EXPECT_EQ(

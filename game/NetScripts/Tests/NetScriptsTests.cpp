@@ -198,7 +198,7 @@ TEST_F(NetScriptsTest, StartupAnswerConnectsAndMessagesReachTheControllerAndTheB
     // The game server sends a message with a payload and one without on connect.
     StartTheRoad("on connect\n  send assist=7 186 {\"k\":\"v\"}\n  send 2001\n",
                  {{"186", false}, {"2001", false}});
-    EXPECT_EQ(GameInfoForConfig::UniqueSerial, "abc");
+    EXPECT_EQ(GameInfoForConfig::UniqueSerial(), "abc");
     EXPECT_EQ(WebService::GetWebName(), m_Soap.Address());
 
     // One second later the connection is asked for; the "SocketWork" behaviour polls it.
@@ -270,16 +270,16 @@ TEST_F(NetScriptsTest, NetworkObjectsAreMadeOnceAndTheAnswerReceiverCopiesItsSwi
               ZemraEngine::Object::FindObjectsOfType<SocketWorkBehaviour>()[0]);
 
     AndroidEventBehaviour* receiver = ZemraEngine::Object::FindObjectsOfType<AndroidEventBehaviour>()[0];
-    GlobalClass::bLoginErrorSendServer = false;
+    GlobalClass::bLoginErrorSendServer() = false;
     receiver->LoginErrorSendServer = true;
     Frame();
-    EXPECT_TRUE(GlobalClass::bLoginErrorSendServer);
+    EXPECT_TRUE(GlobalClass::bLoginErrorSendServer());
 
     // The shell's second answer reaches the receiver by name too.
     ZemraSendMessage("AndroidEvent", "GetWay", "3");
     LogCapture log;
     Frame();
-    EXPECT_EQ(GameInfoForConfig::ShowWay, 3);
+    EXPECT_EQ(GameInfoForConfig::ShowWay(), 3);
     EXPECT_TRUE(log.ContainsText("ShowWay == 3"));
 }
 } // namespace

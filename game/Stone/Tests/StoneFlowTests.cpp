@@ -135,8 +135,8 @@ protected:
         m_Server = FakeServers::StartScenarioGameServer(STONE_SCENARIOS "/stone.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedScene(GameScene::Stone);
-        UserInfo::str_UserNickname = "Player";
-        UserInfo::str_Hall_totalScore = "25000";
+        UserInfo::str_UserNickname() = "Player";
+        UserInfo::str_Hall_totalScore() = "25000";
         HallClass::str_Hall_IntLevel = {"10", "0", "500", "2000", "0", "0", "5", "3"};
         HallClass::str_BetCount = {"10", "50", "100"};
 
@@ -165,8 +165,6 @@ protected:
         gStoneClient = nullptr;
         m_Client.reset();
         m_Server.reset();
-        UserInfo::Reset();
-        LoginClass::Reset();
         SceneState::Reset();
     }
     // The player's frames at 25 ms each (the scene runs at 40 frames a second): the
@@ -426,7 +424,7 @@ TEST_F(StoneFlowTest, CreateChecksInOrderAndSendsCommasFullWidth)
 TEST_F(StoneFlowTest, StakeStepsStopAtThePlayersPoints)
 {
     m_Stone->Start();
-    UserInfo::str_Hall_totalScore = "540";
+    UserInfo::str_Hall_totalScore() = "540";
     m_Stone->OnBtn_CountClick(0);
     EXPECT_EQ(m_View.stake, "510");
     m_Stone->OnBtn_CountClick(1);
@@ -486,7 +484,7 @@ TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
     EXPECT_GE(m_View.raised - raised, 150);
     m_Stone->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "fail 5_Stone", "windows closed"}));
 }
 
@@ -517,7 +515,7 @@ TEST_F(StoneFlowTest, TheSignedInElsewhereNoticeReplacesAnyTipAndStaysUntilConfi
     EXPECT_TRUE(m_View.sure);
     m_Stone->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
-    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(LoginClass::isclearEdit());
 }
 
 TEST_F(StoneFlowTest, OwnArenasAndLeaving)

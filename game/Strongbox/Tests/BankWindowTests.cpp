@@ -52,7 +52,7 @@ protected:
         Response::SetLoadedScene(GameScene::Hall);
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         InstallServerMessageEvents();
-        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserID() = "1001";
         SetHallHook(HallHook::OpenStrongbox, &OpenStrongboxFromHall);
         std::string error;
         m_Connection = std::make_unique<ScenarioConnection>();
@@ -64,7 +64,6 @@ protected:
         // The connection goes while the test's log capture still takes its closing line.
         m_Connection.reset();
         RemoveServerMessageEvents();
-        UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }

@@ -113,7 +113,7 @@ protected:
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Hall);
         Response::SetEventSink(&m_Sink);
-        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserID() = "1001";
         m_Window = std::make_unique<Win_Bank>(m_View);
         m_Sink.window = m_Window.get();
         std::string error;
@@ -126,7 +126,6 @@ protected:
     void TearDown() override
     {
         m_Sink.window = nullptr;
-        UserInfo::Reset();
         SceneState::Reset();
     }
     template <typename Condition> bool RunFramesUntil(Condition done)
