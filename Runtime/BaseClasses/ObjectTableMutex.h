@@ -59,7 +59,7 @@ private:
     // A distinct address per live thread.
     static const void* ThreadToken()
     {
-        static thread_local char token;
+        static thread_local const char token = 0;
         return &token;
     }
     void LockWord();
