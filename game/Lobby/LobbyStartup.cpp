@@ -94,12 +94,11 @@ void StopLobby()
     if (StartupPart* part = StartupShare())
         PrefabTest::RemoveLoginReturn(&part->loginReturn);
     // The login messages' handler stops taking replies; its slots go with the lobby's state.
-    if (ServerMsg::serverMsg != nullptr)
-        ServerMsg::serverMsg->OnDestroy();
+    if (ServerMsg::serverMsg() != nullptr)
+        ServerMsg::serverMsg()->OnDestroy();
     PayState::Reset();
     ExternalLogin::Reset();
     UserInfo::Reset();
-    ResetLobbyBehaviours();
 }
 } // namespace
 
