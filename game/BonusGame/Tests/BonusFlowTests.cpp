@@ -277,3 +277,24 @@ TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_EQ(m_LevelEvents.back(), "fail Search_Phone");
 }
+
+namespace
+{
+const StateSlot kBonusFields[] = {
+    {"searchpanel", [] { SearchPanelBehaviour::searchpanel() = StateFieldMarker<SearchPanelBehaviour>(); },
+     [] { return SearchPanelBehaviour::searchpanel() != nullptr; }},
+    {"searchpanelcontroller",
+     [] {
+         SearchPanelController_Phone::searchpanelcontroller() =
+             StateFieldMarker<SearchPanelController_Phone>();
+     },
+     [] { return SearchPanelController_Phone::searchpanelcontroller() != nullptr; }},
+};
+} // namespace
+
+// The scene's behaviour and controller are the running bonus game's: a second start finds
+// neither of the first's.
+TEST(BonusGameStateTest, ASecondStartFindsNoLiveSceneOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterBonusGameStartup, kBonusFields);
+}

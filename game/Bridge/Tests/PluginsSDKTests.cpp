@@ -210,3 +210,17 @@ TEST(BridgeStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
     ExpectSlotsEndWithEachRun(&RegisterBridgeStateStartup, kBridgeSlots);
     EXPECT_EQ(GetBridgeState(), nullptr);
 }
+
+namespace
+{
+const StateSlot kBridgeFields[] = {
+    {"httpWeb", [] { HttpWeb::httpWeb() = StateFieldMarker<HttpWeb>(); },
+     [] { return HttpWeb::httpWeb() != nullptr; }},
+};
+} // namespace
+
+// The alerts' component is the running bridge's: a second start finds none.
+TEST(BridgeStateTest, ASecondStartFindsNoAlertsComponentOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterBridgeStateStartup, kBridgeFields);
+}

@@ -850,3 +850,18 @@ TEST_F(FiveSuitFlowTest, ANewRoundEndsADrawStillRunningAndTheJokerIsTinted)
     EXPECT_TRUE(m_View.draws.empty()); // no late flight after the round moved on
 }
 } // namespace
+
+namespace
+{
+const StateSlot kFiveSuitFields[] = {
+    {"fivepanelcontroller",
+     [] { FivePanelController_Phone::fivepanelcontroller() = StateFieldMarker<FivePanelController_Phone>(); },
+     [] { return FivePanelController_Phone::fivepanelcontroller() != nullptr; }},
+};
+} // namespace
+
+// The live controller is the running game's: a second start finds none of the first's.
+TEST(FiveSuitStateTest, ASecondStartFindsNoLiveControllerOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterFiveSuitStateStartup, kFiveSuitFields);
+}

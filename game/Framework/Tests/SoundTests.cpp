@@ -398,3 +398,19 @@ TEST_F(SoundTest, TheDeveloperBehavioursTestResetsItsTargetsTween)
     EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: target1 has no TweenPosition"));
 }
 } // namespace
+
+namespace
+{
+const StateSlot kFrameworkFields[] = {
+    {"ShowLog", [] { debug::ShowLog() = true; }, [] { return debug::ShowLog().load(); }},
+    {"soundClick", [] { MusicSwitch::soundClick() = true; }, [] { return MusicSwitch::soundClick(); }},
+    {"the slow timing table", &PieceSpeed::SetSlowSpeed, [] { return Speed::fallSpeed() != 1.0f; }},
+};
+} // namespace
+
+// The debug mode, the effect switch and the timing table are the running framework's: a second
+// start finds them off and quick again.
+TEST(FrameworkStateTest, ASecondStartFindsTheSwitchesAndTimingAsAFreshRunHasThem)
+{
+    ExpectFieldsEndWithEachRun(&RegisterFrameworkStartup, kFrameworkFields);
+}

@@ -284,3 +284,20 @@ TEST_F(NetScriptsTest, NetworkObjectsAreMadeOnceAndTheAnswerReceiverCopiesItsSwi
     EXPECT_TRUE(log.ContainsText("ShowWay == 3"));
 }
 } // namespace
+
+namespace
+{
+const StateSlot kNetScriptsFields[] = {
+    {"serverClass", [] { ServerClassBehaviour::serverClass() = StateFieldMarker<ServerClassBehaviour>(); },
+     [] { return ServerClassBehaviour::serverClass() != nullptr; }},
+    {"socketWork", [] { SocketWorkBehaviour::socketWork() = StateFieldMarker<SocketWorkBehaviour>(); },
+     [] { return SocketWorkBehaviour::socketWork() != nullptr; }},
+};
+} // namespace
+
+// The live behaviours are the running network scripts': a second start finds neither of the
+// first's.
+TEST(NetScriptsStateTest, ASecondStartFindsNoLiveBehaviourOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterNetScriptsStartup, kNetScriptsFields);
+}

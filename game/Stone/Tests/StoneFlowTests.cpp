@@ -742,3 +742,18 @@ TEST_F(StoneFlowTest, BankAndReliefFundButtons)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{113, 309, 113}));
 }
 } // namespace
+
+namespace
+{
+const StateSlot kStoneFields[] = {
+    {"stonecontroller",
+     [] { StoneController_Phone::stonecontroller() = StateFieldMarker<StoneController_Phone>(); },
+     [] { return StoneController_Phone::stonecontroller() != nullptr; }},
+};
+} // namespace
+
+// The live controller is the running game's: a second start finds none of the first's.
+TEST(StoneStateTest, ASecondStartFindsNoLiveControllerOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterStoneStateStartup, kStoneFields);
+}
