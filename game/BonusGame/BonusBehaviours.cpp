@@ -1,6 +1,6 @@
 #include "game/BonusGame/BonusBehaviours.h"
-#include "base/Utilities/StateField.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/BonusGame/BonusGameState.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Bridge/PluginsSDK.h"

@@ -1,7 +1,7 @@
 #include "game/BonusGame/SearchPanelController.h"
-#include "base/Utilities/StateField.h"
 #include "game/BonusGame/BonusGameState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/RoundTexts.h"
 #include "game/Net/ComClass.h"

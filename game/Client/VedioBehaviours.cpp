@@ -1,7 +1,7 @@
 #include "game/Client/VedioBehaviours.h"
-#include "base/Utilities/StateField.h"
 #include "game/Client/ClientState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Client/ListRows.h"
 
 #include "base/Utilities/AreaState.h"

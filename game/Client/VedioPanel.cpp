@@ -1,8 +1,8 @@
 #include "game/Client/VedioPanel.h"
-#include "base/Utilities/StateField.h"
 #include "game/Client/ClientState.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"

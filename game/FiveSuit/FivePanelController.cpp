@@ -1,7 +1,7 @@
 #include "game/FiveSuit/FivePanelController.h"
-#include "base/Utilities/StateField.h"
 #include "game/FiveSuit/FiveSuitState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"

@@ -1,7 +1,7 @@
 #include "game/Stone/StoneController.h"
-#include "base/Utilities/StateField.h"
 #include "game/Stone/StoneState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
