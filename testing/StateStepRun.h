@@ -4,7 +4,9 @@
 // shut down again when the object goes, so the next test starts from nothing.
 //
 // ExpectSlotsEndWithEachRun checks an area's slots against two such runs: each run finds every
-// slot empty and can fill it, and outside a run a slot set is not kept.
+// slot empty and can fill it, and outside a run a slot set is not kept. ExpectFieldsEndWithEachRun
+// does the first half for the fields an area's static accessors answer (outside a run an access
+// aborts): each run finds every field as a fresh state has it, and can change it.
 
 #include "base/Utilities/StartupDriver.h"
 
@@ -25,6 +27,13 @@ public:
     StateStepRun& operator=(const StateStepRun&) = delete;
 };
 
+// An address that stands for a live object in a field a test fills: never followed.
+template <class T> T* StateFieldMarker()
+{
+    alignas(64) static char object[64];
+    return reinterpret_cast<T*>(object);
+}
+
 struct StateSlot
 {
     const char* name;
@@ -32,18 +41,23 @@ struct StateSlot
     bool (*filled)();
 };
 
-inline void ExpectSlotsEndWithEachRun(void (*registerSteps)(), std::span<const StateSlot> slots)
+inline void ExpectFieldsEndWithEachRun(void (*registerSteps)(), std::span<const StateSlot> fields)
 {
     for (int run = 1; run <= 2; ++run)
     {
         StateStepRun running(registerSteps);
-        for (const StateSlot& slot : slots)
+        for (const StateSlot& field : fields)
         {
-            EXPECT_FALSE(slot.filled()) << slot.name << " at the start of run " << run;
-            slot.fill();
-            EXPECT_TRUE(slot.filled()) << slot.name << " in run " << run;
+            EXPECT_FALSE(field.filled()) << field.name << " at the start of run " << run;
+            field.fill();
+            EXPECT_TRUE(field.filled()) << field.name << " in run " << run;
         }
     }
+}
+
+inline void ExpectSlotsEndWithEachRun(void (*registerSteps)(), std::span<const StateSlot> slots)
+{
+    ExpectFieldsEndWithEachRun(registerSteps, slots);
     for (const StateSlot& slot : slots)
     {
         slot.fill();

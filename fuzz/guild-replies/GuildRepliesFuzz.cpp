@@ -3,6 +3,7 @@
 // payload. The guild screen keeps its own row index in step with the rows it added.
 
 #include "fuzz/FuzzTarget.h"
+#include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     // The network layer's run for this input: its router, records and the JSON writer.
     GameNetRun net;
+    // The guild's, which publishes the live panels.
+    RegisterGuildStateStartup();
     SceneState::Reset();
     g_InHall = (data[0] & 0x80) == 0;
     Response::SetLoadedScene(g_InHall ? GameScene::Hall : GameScene::MainGame);

@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzTarget.h"
 #include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Net/SocketCalculate.h"
 #include "testing/fake-game-server/GameNetRun.h"
 
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     // The network layer's run for this input: its router, records and the JSON writer.
     GameNetRun net;
+    // The lobby's, which publishes the live controller.
+    RegisterLobbyStateStartup();
     BarOnlyView view;
     HallPanelController_Phone hall(view, HallServices{});
     SocketClass::MessageStruct message;

@@ -3,6 +3,7 @@
 // afterwards never shows more than the balance it is capped at.
 
 #include "fuzz/FuzzTarget.h"
+#include "game/Guild/ClubBehaviour.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankMsgTips.h"
 #include "game/Strongbox/Win_Bank.h"
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     // The network layer's run for this input: its router and the JSON writer.
     GameNetRun net;
+    // The guild's, whose relief fund the window updates.
+    RegisterGuildStateStartup();
     SceneState::Reset();
     TextOnlyBankView view;
     Win_Bank window(view);

@@ -1,5 +1,6 @@
 #include "game/BonusGame/BonusBehaviours.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/BonusGame/BonusGameState.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Bridge/PluginsSDK.h"
@@ -18,10 +19,7 @@
 #include <memory>
 #include <random>
 
-SearchPanelBehaviour* SearchPanelBehaviour::searchpanel = nullptr;
-
 ZRT_BEGIN_CLASS_NAMED(SearchPanelBehaviour, zrt::kGameAssemblyName, "", "SearchPanelController_Phone")
-    ZRT_FIELD(searchpanel);
     ZRT_FIELD(Go_ClearingPanel).NotSerialized();
     ZRT_FIELD(Btn_BackHall).NotSerialized();
     ZRT_FIELD(Clearing_Label_TodayScore).NotSerialized();
@@ -112,7 +110,7 @@ template <auto Method> void BonusOnClick(GameObject* button, SearchPanelBehaviou
 
 ZemraEngine::Rigidbody* BallBody()
 {
-    SearchPanelBehaviour* scene = SearchPanelBehaviour::searchpanel;
+    SearchPanelBehaviour* scene = SearchPanelBehaviour::searchpanel();
     if (!BonusAlive(scene) || !BonusAlive(scene->Go_fireBall))
         return nullptr;
     ZemraEngine::Rigidbody* body = scene->Go_fireBall->GetComponent<ZemraEngine::Rigidbody>();
@@ -221,7 +219,7 @@ public:
 private:
     static SearchPanelBehaviour* Scene()
     {
-        SearchPanelBehaviour* s = SearchPanelBehaviour::searchpanel;
+        SearchPanelBehaviour* s = SearchPanelBehaviour::searchpanel();
         return BonusAlive(s) ? s : nullptr;
     }
     static void ShowField(GameObject* SearchPanelBehaviour::*field, bool shown)
@@ -281,9 +279,11 @@ std::shared_ptr<ISearchView> MakeSceneSearchView()
     return std::make_shared<SceneSearchView>();
 }
 
+ZEMRA_STATE_FIELD(SearchPanelBehaviour, searchpanel, GetBonusGameFields())
+
 void SearchPanelBehaviour::Awake()
 {
-    searchpanel = this;
+    searchpanel() = this;
     GameObject* root = ZemraEngine::GameObject::Find("ClearingPanel");
     Go_ClearingPanel = root;
     Btn_BackHall = BonusFind(root, "Btn_BackHall");
@@ -349,11 +349,11 @@ void SearchPanelBehaviour::Update()
 
 void SearchPanelBehaviour::OnDestroy()
 {
-    if (searchpanel != this)
+    BonusGameState* state = GetBonusGameState();
+    if (state == nullptr || state->m_Fields->searchpanel != this)
         return;
-    if (BonusGameState* state = GetBonusGameState())
-        state->m_Controller.reset();
-    searchpanel = nullptr;
+    state->m_Controller.reset();
+    state->m_Fields->searchpanel = nullptr;
 }
 
 void SearchPanelBehaviour::NextFloor()

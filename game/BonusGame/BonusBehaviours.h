@@ -12,7 +12,7 @@ class SearchPanelBehaviour : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(SearchPanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
     // The running scene's behaviour; null while none lives.
-    static SearchPanelBehaviour* searchpanel;
+    static SearchPanelBehaviour*& searchpanel();
 
     // The widgets and objects, found when the scene wakes (null where the scene lacks one).
     ZemraEngine::GameObject* Go_ClearingPanel = nullptr;

@@ -1,5 +1,7 @@
 #include "game/BonusGame/SearchPanelController.h"
+#include "game/BonusGame/BonusGameState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/RoundTexts.h"
 #include "game/Net/ComClass.h"
@@ -7,8 +9,6 @@
 #include "game/Net/JsonEvent.h"
 
 #include "base/Utilities/Log.h"
-
-SearchPanelController_Phone* SearchPanelController_Phone::searchpanelcontroller = nullptr;
 
 namespace
 {
@@ -36,8 +36,9 @@ SearchPanelController_Phone::SearchPanelController_Phone(ISearchView& view, Sear
 SearchPanelController_Phone::~SearchPanelController_Phone()
 {
     Response::RemoveHandler(ResponseHandler::SearchPanelController_Phone, this);
-    if (searchpanelcontroller == this)
-        searchpanelcontroller = nullptr;
+    if (BonusGameFields* fields = GetBonusGameFields();
+        fields != nullptr && fields->searchpanelcontroller == this)
+        fields->searchpanelcontroller = nullptr;
 }
 
 void SearchPanelController_Phone::LoadScene(const std::string& name)
@@ -54,9 +55,11 @@ void SearchPanelController_Phone::LevelEvent(const char* event)
         m_Services.levelEvent(event, kSearchLevel);
 }
 
+ZEMRA_STATE_FIELD(SearchPanelController_Phone, searchpanelcontroller, GetBonusGameFields())
+
 void SearchPanelController_Phone::Awake()
 {
-    searchpanelcontroller = this;
+    searchpanelcontroller() = this;
     Response::SetHandler(ResponseHandler::SearchPanelController_Phone, this);
     m_View.HideTipsPanel();
     m_View.ShowClearingPanel(false);
@@ -221,8 +224,8 @@ void SearchPanelController_Phone::TestConnection()
 
 void SearchPanelController_Phone::OnLostConnection(const std::string& sceneName)
 {
-    if (sceneName == "4_VUZA" && searchpanelcontroller != nullptr)
-        searchpanelcontroller->TestConnection();
+    if (sceneName == "4_VUZA" && searchpanelcontroller() != nullptr)
+        searchpanelcontroller()->TestConnection();
 }
 
 void SearchPanelController_Phone::ShowTip(float deltaTime)
@@ -247,8 +250,8 @@ namespace
 void Touched(const std::string& name)
 {
     SearchClass::str_colliderName = name;
-    if (SearchPanelController_Phone::searchpanelcontroller != nullptr)
-        SearchPanelController_Phone::searchpanelcontroller->NextFloor();
+    if (SearchPanelController_Phone::searchpanelcontroller() != nullptr)
+        SearchPanelController_Phone::searchpanelcontroller()->NextFloor();
 }
 } // namespace
 

@@ -99,7 +99,7 @@ class SearchPanelController_Phone final : public IExtensionResponse
 {
 public:
     // The running bonus game; null while none lives.
-    static SearchPanelController_Phone* searchpanelcontroller;
+    static SearchPanelController_Phone*& searchpanelcontroller();
 
     // `view` must outlive the controller.
     SearchPanelController_Phone(ISearchView& view, SearchServices services);

@@ -41,7 +41,6 @@ void StopBridge()
     AndroidEvent::SetAnySdkStarter(nullptr);
     ServerClassBehaviour::SetAnalyticsStarter(nullptr);
     OperatorAlerts::Set(nullptr);
-    HttpWeb::httpWeb = nullptr;
     PluginsSDK::SetAnalytics(nullptr);
 }
 } // namespace

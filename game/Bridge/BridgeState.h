@@ -10,7 +10,19 @@
 #include "game/Bridge/HttpWeb.h"
 #include "game/Bridge/MyAnySDK.h"
 
+#include "platform/script-runtime/GC.h"
+
+#include <memory>
+
 struct ShellEntryPoints;
+
+// What the game reaches through the bridge's static accessors; scanned, it keeps what it
+// points at alive as the static it replaces did.
+struct BridgeFields : zrt::CollectorScanned
+{
+    // HttpWeb::httpWeb: the component the operator alerts' requests run on, made on first use.
+    HttpWeb* httpWeb = nullptr;
+};
 
 struct BridgeState
 {
@@ -21,9 +33,16 @@ struct BridgeState
     IOperatorAlerts* operatorAlerts = nullptr;
     IAnalytics* analyticsSlot = nullptr;
     const ShellEntryPoints* shellEntryPoints = nullptr;
+
+    std::unique_ptr<BridgeFields> fields = std::make_unique<BridgeFields>();
 };
 
 // Null outside a run.
 BridgeState* GetBridgeState();
+inline BridgeFields* GetBridgeFields()
+{
+    BridgeState* state = GetBridgeState();
+    return state != nullptr ? state->fields.get() : nullptr;
+}
 // The step "bridge state" (level Scripting).
 void RegisterBridgeStateStartup();

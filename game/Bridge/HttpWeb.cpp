@@ -4,15 +4,13 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StateField.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
 
 #include <nlohmann/json.hpp>
 
-HttpWeb* HttpWeb::httpWeb = nullptr;
-
 ZRT_BEGIN_CLASS(HttpWeb, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(httpWeb);
     ZRT_METHOD_OVERLOAD(
         PostRequest, zrt::Enumerator(zrt::String*, zrt::String*, zrt::String*, zrt::String*, zrt::String*));
     ZRT_METHOD_OVERLOAD(PostRequest, zrt::Enumerator(zrt::String*, zrt::String*, zrt::String*));
@@ -175,15 +173,18 @@ void HttpWeb::CallPhone(int32_t)
     OperatorAlerts::CallPhone(std::time(nullptr));
 }
 
+ZEMRA_STATE_FIELD(HttpWeb, httpWeb, GetBridgeFields())
+
 HttpWeb* HttpWeb::Instance()
 {
-    if (!ZemraEngine::Object::Alive(httpWeb))
+    HttpWeb*& instance = httpWeb();
+    if (!ZemraEngine::Object::Alive(instance))
     {
         ZemraEngine::GameObject* host = ZemraEngine::GameObject::New("HttpWeb");
         ZemraEngine::Object::DontDestroyOnLoad(host);
-        httpWeb = host->AddComponent<HttpWeb>();
+        instance = host->AddComponent<HttpWeb>();
     }
-    return httpWeb;
+    return instance;
 }
 
 void RegisterHttpWebClasses()

@@ -84,7 +84,7 @@ public:
 
     // The live behaviour, made when none lives.
     static HttpWeb* Instance();
-    static HttpWeb* httpWeb;
+    static HttpWeb*& httpWeb();
 
 private:
     zrt::Enumerator Post(zrt::String* url, zrt::String* body);

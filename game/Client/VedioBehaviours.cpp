@@ -1,5 +1,7 @@
 #include "game/Client/VedioBehaviours.h"
+#include "game/Client/ClientState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Client/ListRows.h"
 
 #include "base/Utilities/AreaState.h"
@@ -15,10 +17,7 @@
 
 #include <memory>
 
-VedioPanelBehaviour* VedioPanelBehaviour::This = nullptr;
-
 ZRT_BEGIN_CLASS_NAMED(VedioPanelBehaviour, zrt::kGameAssemblyName, "", "VedioPanel")
-    ZRT_FIELD_NAMED("vedioPanel", This);
     ZRT_FIELD(Go_VedioPanel).NotSerialized();
     ZRT_FIELD(PublicVedio).NotSerialized();
     ZRT_FIELD(PublicVedioPanel).NotSerialized();
@@ -276,7 +275,7 @@ public:
 private:
     static VedioPanelBehaviour* Live()
     {
-        VedioPanelBehaviour* panel = VedioPanelBehaviour::This;
+        VedioPanelBehaviour* panel = VedioPanelBehaviour::This();
         return VedioAlive(panel) ? panel : nullptr;
     }
 
@@ -288,17 +287,15 @@ private:
 // classes in a run without it), deleted by its clean-up, which also forgets the live panel. Main thread only.
 struct VedioEngineState
 {
+    // First: the panel's destruction below clears its entry.
+    std::unique_ptr<ClientFields> fields = std::make_unique<ClientFields>();
     // The rows' hooks into the screens around them (ListRows.h).
     ListRowHooks rowHooks;
     VedioPanelHooks hooks;
     std::unique_ptr<EngineVedioView> view;
     std::unique_ptr<VedioPanel> panel;
 
-    ~VedioEngineState()
-    {
-        panel.reset();
-        VedioPanelBehaviour::This = nullptr;
-    }
+    ~VedioEngineState() { panel.reset(); }
 };
 
 VedioEngineState* s_Client = nullptr;
@@ -316,9 +313,16 @@ template <class Row, class List> Row* RowOfEntry(List& rows, GameObject* entry)
 }
 } // namespace
 
+ClientFields* GetClientFields()
+{
+    return s_Client != nullptr ? s_Client->fields.get() : nullptr;
+}
+
+ZEMRA_STATE_FIELD(VedioPanelBehaviour, This, GetClientFields())
+
 void VedioPanelBehaviour::Awake()
 {
-    This = this;
+    This() = this;
     GameObject* root = gameObject();
     Go_VedioPanel = root;
     PublicVedio = VedioWidgetAt(root, "Vedio/PublicVedio");
@@ -363,11 +367,9 @@ void VedioPanelBehaviour::Start()
 
 void VedioPanelBehaviour::OnDestroy()
 {
-    if (This != this)
+    if (s_Client == nullptr || s_Client->fields->This != this)
         return;
-    This = nullptr;
-    if (s_Client == nullptr)
-        return;
+    s_Client->fields->This = nullptr;
     s_Client->panel.reset();
     s_Client->view.reset();
 }

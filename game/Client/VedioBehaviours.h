@@ -13,7 +13,7 @@ class VedioPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(VedioPanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    static VedioPanelBehaviour* This;
+    static VedioPanelBehaviour*& This();
 
     void Awake();
     void Start();

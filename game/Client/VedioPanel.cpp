@@ -1,6 +1,8 @@
 #include "game/Client/VedioPanel.h"
+#include "game/Client/ClientState.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -10,8 +12,6 @@
 
 #include <algorithm>
 #include <charconv>
-
-VedioPanel* VedioPanel::vedioPanel = nullptr;
 
 namespace
 {
@@ -60,7 +60,7 @@ void MyVedioInfo::OnBtn_PlayVedioClick()
     debug::Log("播放视频222");
     GameClass::isShowPlay = true;
     GameClass::isPlayMyVedio = true;
-    if (VedioPanel* panel = VedioPanel::vedioPanel)
+    if (VedioPanel* panel = VedioPanel::vedioPanel())
     {
         panel->View().SetCloseEnabled(false);
         panel->View().SetShown(IVedioView::Part::Sharer, true);
@@ -89,7 +89,7 @@ void MyVedioInfo::OnBtn_DeleteClick()
     m_Widgets.Destroy();
     if (const ListRowHooks* hooks = ListRows::Hooks(); hooks != nullptr && hooks->repositionMyVedioGrid)
         hooks->repositionMyVedioGrid();
-    if (VedioPanel* panel = VedioPanel::vedioPanel)
+    if (VedioPanel* panel = VedioPanel::vedioPanel())
         panel->ForgetMyVedio(this); // last: this entry is gone afterwards
 }
 
@@ -100,7 +100,7 @@ void PublicVedioInfo::OnBtn_PlayVedioClick()
         return;
     debug::Log("播放视频OnBtn_PlayVedioClick222222222");
     GameClass::isShowPlay = true;
-    if (VedioPanel* panel = VedioPanel::vedioPanel)
+    if (VedioPanel* panel = VedioPanel::vedioPanel())
     {
         panel->View().SetShown(IVedioView::Part::Sharer, true);
         panel->View().SetSharerText(ListRows::EscapeLabelText(str_VedioSharer));
@@ -117,13 +117,15 @@ VedioPanel::VedioPanel(IVedioView& view, VedioPanelHooks hooks) : m_View(view), 
 VedioPanel::~VedioPanel()
 {
     Response::RemoveHandler(ResponseHandler::VedioPanel, this);
-    if (vedioPanel == this)
-        vedioPanel = nullptr;
+    if (ClientFields* fields = GetClientFields(); fields != nullptr && fields->vedioPanel == this)
+        fields->vedioPanel = nullptr;
 }
+
+ZEMRA_STATE_FIELD(VedioPanel, vedioPanel, GetClientFields())
 
 void VedioPanel::Awake()
 {
-    vedioPanel = this;
+    vedioPanel() = this;
     Response::SetHandler(ResponseHandler::VedioPanel, this);
     m_View.SetShown(IVedioView::Part::Panel, false);
 }

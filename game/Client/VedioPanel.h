@@ -111,7 +111,7 @@ class VedioPanel final : public IExtensionResponse
 {
 public:
     // The live panel; null while none lives.
-    static VedioPanel* vedioPanel;
+    static VedioPanel*& vedioPanel();
 
     // `view` must outlive the panel.
     VedioPanel(IVedioView& view, VedioPanelHooks hooks);

@@ -165,8 +165,8 @@ DiceServices MakeDiceServices()
     services.drawIndex = [](int32_t count) { return ZemraEngine::Random::Range(0, count); };
     services.openClubDole = [](const std::string& points)
     {
-        if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->ShowClubDolePanel(points);
+        if (ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->ShowClubDolePanel(points);
         else
             ZemraEngine::Debug::LogWarning(std::string(kDiceOwner) + ": no relief fund panel in this scene");
     };

@@ -1,5 +1,7 @@
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/FiveSuit/FiveSuitState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <optional>
 #include <random>
-
-FivePanelController_Phone* FivePanelController_Phone::fivepanelcontroller = nullptr;
 
 namespace
 {
@@ -127,14 +127,17 @@ FivePanelController_Phone::FivePanelController_Phone(IFiveView& view, FiveServic
 FivePanelController_Phone::~FivePanelController_Phone()
 {
     Response::RemoveHandler(ResponseHandler::FivePanelController_Phone, this);
-    if (fivepanelcontroller == this)
-        fivepanelcontroller = nullptr;
+    if (FiveSuitFields* fields = GetFiveSuitFields();
+        fields != nullptr && fields->fivepanelcontroller == this)
+        fields->fivepanelcontroller = nullptr;
     ServerInfo::isNetDelayTest() = false;
 }
 
+ZEMRA_STATE_FIELD(FivePanelController_Phone, fivepanelcontroller, GetFiveSuitFields())
+
 void FivePanelController_Phone::Awake()
 {
-    fivepanelcontroller = this;
+    fivepanelcontroller() = this;
     Response::SetHandler(ResponseHandler::FivePanelController_Phone, this);
 }
 
@@ -807,8 +810,8 @@ void FivePanelController_Phone::TestConnection()
 
 void FivePanelController_Phone::OnLostConnection(const std::string& sceneName)
 {
-    if (sceneName == "6_VURU" && fivepanelcontroller != nullptr)
-        fivepanelcontroller->TestConnection();
+    if (sceneName == "6_VURU" && fivepanelcontroller() != nullptr)
+        fivepanelcontroller()->TestConnection();
 }
 
 void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, float closeAfter)

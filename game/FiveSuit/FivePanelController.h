@@ -150,7 +150,7 @@ class FivePanelController_Phone final : public IExtensionResponse
 {
 public:
     // The running game; null while none lives.
-    static FivePanelController_Phone* fivepanelcontroller;
+    static FivePanelController_Phone*& fivepanelcontroller();
 
     // `view` must outlive the controller.
     FivePanelController_Phone(IFiveView& view, FiveServices services);

@@ -1,4 +1,5 @@
 #include "game/FiveSuit/FiveSuitBehaviours.h"
+#include "game/FiveSuit/FiveSuitState.h"
 
 #include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
@@ -535,6 +536,8 @@ private:
 // clean-up. Main thread only.
 struct FiveEngineState
 {
+    // First: the controller's destruction below clears its entry.
+    FiveSuitFields fields;
     FivePanelBehaviour* live = nullptr;
     std::unique_ptr<EngineFiveView> view;
     std::unique_ptr<FivePanelController_Phone> controller;
@@ -546,6 +549,15 @@ struct FiveEngineState
 FiveEngineState* s_FiveSuit = nullptr;
 using FiveSuitStateSteps = AreaStateSteps<FiveEngineState, s_FiveSuit>;
 constexpr const char* kFiveSuitStateStep = "five-suit state";
+} // namespace
+
+FiveSuitFields* GetFiveSuitFields()
+{
+    return s_FiveSuit != nullptr ? &s_FiveSuit->fields : nullptr;
+}
+
+namespace
+{
 
 // Each controller reacts only while its own scene is loaded.
 void FiveSuitLostConnection(const std::string& sceneName)
@@ -558,7 +570,7 @@ void FiveSuitLostConnection(const std::string& sceneName)
 // The lobby's shop panel, on its points page, or on its VIP page with the VIP tab on.
 void OpenFiveShop(bool vipPage)
 {
-    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
     if (!FiveAlive(shop.Go_PropsPanel))
     {
         ZemraEngine::Debug::LogError("FivePanelController_Phone: no shop panel");
@@ -738,14 +750,14 @@ void FivePanelBehaviour::Awake()
     services.showPoints = [](const std::string& points)
     {
         PropsPanelBehaviour::ShowPoints(points);
-        if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->SetMyPointText(points);
+        if (ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->SetMyPointText(points);
     };
     services.openBank = [] { OpenStrongboxFromGame(); };
     services.openClubDole = [](const std::string& points)
     {
-        if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->ShowClubDolePanel(points);
+        if (ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->ShowClubDolePanel(points);
         else
             ZemraEngine::Debug::LogError("FivePanelController_Phone: no relief fund panel");
     };

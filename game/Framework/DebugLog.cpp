@@ -1,6 +1,7 @@
 #include "game/Framework/DebugLog.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 #include "game/Framework/FrameworkState.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "toolkit/Core/Text/UITextList.h"
@@ -167,9 +168,21 @@ std::string debug::Redact(const std::string& text)
     return out;
 }
 
+namespace
+{
+// Debug mode; outside a run of the framework nothing is written.
+bool ShowsLog()
+{
+    const FrameworkFields* fields = GetFrameworkFields();
+    return fields != nullptr && fields->ShowLog.load();
+}
+} // namespace
+
+ZEMRA_STATE_FIELD(debug, ShowLog, GetFrameworkFields())
+
 void debug::Log(const std::string& _str)
 {
-    if (!ShowLog)
+    if (!ShowsLog())
         return;
     const std::string text = Redact(_str);
     WriteEngineLog("Log__:" + text, kInformation);
@@ -178,7 +191,7 @@ void debug::Log(const std::string& _str)
 
 void debug::LogWarning(const std::string& _str)
 {
-    if (!ShowLog)
+    if (!ShowsLog())
         return;
     const std::string text = Redact(_str);
     WriteEngineLog("LogWarning___:" + text, kInformation);
@@ -187,7 +200,7 @@ void debug::LogWarning(const std::string& _str)
 
 void debug::LogError(const std::string& _str)
 {
-    if (!ShowLog)
+    if (!ShowsLog())
         return;
     const std::string text = Redact(_str);
     WriteEngineLog("LogErro___:" + text, kError);

@@ -26,7 +26,7 @@ public:
 class debug
 {
 public:
-    static inline std::atomic<bool> ShowLog{false};
+    static std::atomic<bool>& ShowLog();
 
     // "Log__:" + text to the information log; black on screen.
     static void Log(const std::string& _str);

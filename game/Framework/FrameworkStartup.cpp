@@ -31,8 +31,6 @@ void StopFramework()
     // Cleared first: what the destruction runs (finalizers, destroyed models) finds no game.
     s_Framework.store(nullptr);
     delete state;
-    debug::ShowLog = false;
-    MusicSwitch::soundClick = false;
 }
 
 FrameworkSingleton* FindSingleton(const zrt::Class* klass)

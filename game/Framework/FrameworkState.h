@@ -14,6 +14,7 @@
 #include "scripting-api/ZemraEngine/Audio.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -57,6 +58,39 @@ struct FrameworkSingleton
     bool m_ApplicationIsQuitting = false;
 };
 
+// The main game's timing table, seconds (Speed's accessors): a run starts on the quick table,
+// PieceSpeed switches between it and the slow one.
+struct SpeedTable
+{
+    float fallSpeed = 1.0f;
+    float StartNewGroup0 = 1.4f;
+    float StartNewGroup1 = 2.0f;
+    float StartNewGroup2 = 3.4f;
+    float NewGroup = 0.5f;
+    float StartShowRoundBallance0 = 1.4f;
+    float StartShowRoundBallance1 = 2.0f;
+    float StartShowRoundBallance2 = 3.0f;
+    float DeleteDiggerAni = 0.5f;
+    float DeleteAnimation = 0.5f;
+    float ShowUpFall = 0.5f;
+    float DiggerFallBallance = 0.5f;
+    float FallBallance = 0.5f;
+    float OnPayPress = 0.4f;
+    float OnSplitEnd = 0.6f;
+    float FallTime0 = 0.05f;
+    float FallTime1 = 0.05f;
+};
+
+// What the game reaches through the framework's static accessors.
+struct FrameworkFields
+{
+    // debug::ShowLog: the game's logger writes only while it is set (the lobby sets it from the
+    // start-up answer). Read on any thread.
+    std::atomic<bool> ShowLog{false};
+    // MusicSwitch::soundClick: effect sounds on.
+    bool soundClick = false;
+};
+
 struct FrameworkState
 {
     // Queued actions may hold callbacks and handles: the queue empties first.
@@ -64,6 +98,8 @@ struct FrameworkState
 
     FrameworkActionQueue m_Queue;
     FrameworkTimers m_Timers;
+    FrameworkFields m_Fields;
+    SpeedTable m_Speed;
     ModelDataMgr m_Models;
     GameAppServices m_GameAppServices;
 
@@ -92,3 +128,14 @@ struct FrameworkState
 
 // The running framework's state; null before its start-up step and after its clean-up.
 FrameworkState* GetFrameworkState();
+// Its fields and timing table; null likewise.
+inline FrameworkFields* GetFrameworkFields()
+{
+    FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? &state->m_Fields : nullptr;
+}
+inline SpeedTable* GetSpeedTable()
+{
+    FrameworkState* state = GetFrameworkState();
+    return state != nullptr ? &state->m_Speed : nullptr;
+}

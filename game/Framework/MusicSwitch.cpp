@@ -1,6 +1,7 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/FrameworkState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Framework/DebugLog.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Camera.h"
@@ -151,7 +152,31 @@ void StoreScreenRatio()
 {
     GameClass::f_screenScale = float(ZemraEngine::Screen::width()) / float(ZemraEngine::Screen::height());
 }
+
+SpeedTable& RunningSpeeds()
+{
+    return RunningFields(GetSpeedTable(), "Speed's table");
+}
 } // namespace
+
+ZEMRA_STATE_FIELD(MusicSwitch, soundClick, GetFrameworkFields())
+ZEMRA_STATE_FIELD(Speed, fallSpeed, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, StartNewGroup0, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, StartNewGroup1, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, StartNewGroup2, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, NewGroup, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, StartShowRoundBallance0, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, StartShowRoundBallance1, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, StartShowRoundBallance2, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, DeleteDiggerAni, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, DeleteAnimation, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, ShowUpFall, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, DiggerFallBallance, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, FallBallance, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, OnPayPress, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, OnSplitEnd, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, FallTime0, GetSpeedTable())
+ZEMRA_STATE_FIELD(Speed, FallTime1, GetSpeedTable())
 
 MusicSwitch* MusicSwitch::This()
 {
@@ -204,7 +229,7 @@ void MusicSwitch::musicSwitch(playMusicName _name)
 
 void MusicSwitch::soundSwitch(bool b)
 {
-    soundClick = b;
+    soundClick() = b;
     if (MusicSwitch* self = This(); self != nullptr && ZemraEngine::Object::Alive(self->soundSource))
         self->soundSource->set_enabled(b);
     zrt::List<ZemraEngine::AudioSource*>* sources = EffectSources();
@@ -238,7 +263,7 @@ void MusicSwitch::playAudio(ZemraEngine::AudioClip* playAudiao)
         state->m_AudioDec->Add(source);
     }
     source->set_playOnAwake(false);
-    source->set_enabled(soundClick);
+    source->set_enabled(soundClick());
     source->Play();
 }
 
@@ -337,42 +362,28 @@ void UICameraController::Start()
 
 void PieceSpeed::SetQuickSpeed()
 {
-    Speed::fallSpeed = 1.0f;
-    Speed::StartNewGroup0 = 1.4f;
-    Speed::StartNewGroup1 = 2.0f;
-    Speed::StartNewGroup2 = 3.4f;
-    Speed::NewGroup = 0.5f;
-    Speed::StartShowRoundBallance0 = 1.4f;
-    Speed::StartShowRoundBallance1 = 2.0f;
-    Speed::StartShowRoundBallance2 = 3.0f;
-    Speed::DeleteDiggerAni = 0.5f;
-    Speed::DeleteAnimation = 0.5f;
-    Speed::ShowUpFall = 0.5f;
-    Speed::DiggerFallBallance = 0.5f;
-    Speed::FallBallance = 0.5f;
-    Speed::OnPayPress = 0.4f;
-    Speed::OnSplitEnd = 0.6f;
-    Speed::FallTime0 = 0.05f;
-    Speed::FallTime1 = 0.05f;
+    // The quick table is the one a run starts with.
+    RunningSpeeds() = SpeedTable();
 }
 
 void PieceSpeed::SetSlowSpeed()
 {
-    Speed::fallSpeed = 0.5f;
-    Speed::StartNewGroup0 = 2.2f;
-    Speed::StartNewGroup1 = 3.2f;
-    Speed::StartNewGroup2 = 4.4f;
-    Speed::NewGroup = 1.0f;
-    Speed::StartShowRoundBallance0 = 2.0f;
-    Speed::StartShowRoundBallance1 = 2.8f;
-    Speed::StartShowRoundBallance2 = 3.8f;
-    Speed::DeleteDiggerAni = 0.9f;
-    Speed::DeleteAnimation = 0.9f;
-    Speed::ShowUpFall = 0.9f;
-    Speed::DiggerFallBallance = 0.9f;
-    Speed::FallBallance = 0.9f;
-    Speed::OnPayPress = 0.8f;
-    Speed::OnSplitEnd = 1.0f;
-    Speed::FallTime0 = 0.1f;
-    Speed::FallTime1 = 0.1f;
+    SpeedTable& speed = RunningSpeeds();
+    speed.fallSpeed = 0.5f;
+    speed.StartNewGroup0 = 2.2f;
+    speed.StartNewGroup1 = 3.2f;
+    speed.StartNewGroup2 = 4.4f;
+    speed.NewGroup = 1.0f;
+    speed.StartShowRoundBallance0 = 2.0f;
+    speed.StartShowRoundBallance1 = 2.8f;
+    speed.StartShowRoundBallance2 = 3.8f;
+    speed.DeleteDiggerAni = 0.9f;
+    speed.DeleteAnimation = 0.9f;
+    speed.ShowUpFall = 0.9f;
+    speed.DiggerFallBallance = 0.9f;
+    speed.FallBallance = 0.9f;
+    speed.OnPayPress = 0.8f;
+    speed.OnSplitEnd = 1.0f;
+    speed.FallTime0 = 0.1f;
+    speed.FallTime1 = 0.1f;
 }

@@ -24,7 +24,7 @@ class MusicSwitch : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(MusicSwitch, ZemraEngine::MonoBehaviour)
 public:
     // Effect sounds on.
-    static inline bool soundClick = false;
+    static bool& soundClick();
     zrt::Array<ZemraEngine::AudioClip*>* BGClip = nullptr;
     ZemraEngine::AudioListener* listener = nullptr;
     ZemraEngine::AudioSource* musicSource = nullptr;
@@ -107,23 +107,23 @@ public:
 // The main game's timing table, seconds.
 struct Speed
 {
-    static inline float fallSpeed = 1.0f;
-    static inline float StartNewGroup0 = 1.4f;
-    static inline float StartNewGroup1 = 2.0f;
-    static inline float StartNewGroup2 = 3.4f;
-    static inline float NewGroup = 0.5f;
-    static inline float StartShowRoundBallance0 = 1.4f;
-    static inline float StartShowRoundBallance1 = 2.0f;
-    static inline float StartShowRoundBallance2 = 3.0f;
-    static inline float DeleteDiggerAni = 0.5f;
-    static inline float DeleteAnimation = 0.5f;
-    static inline float ShowUpFall = 0.5f;
-    static inline float DiggerFallBallance = 0.5f;
-    static inline float FallBallance = 0.5f;
-    static inline float OnPayPress = 0.4f;
-    static inline float OnSplitEnd = 0.6f;
-    static inline float FallTime0 = 0.05f;
-    static inline float FallTime1 = 0.05f;
+    static float& fallSpeed();
+    static float& StartNewGroup0();
+    static float& StartNewGroup1();
+    static float& StartNewGroup2();
+    static float& NewGroup();
+    static float& StartShowRoundBallance0();
+    static float& StartShowRoundBallance1();
+    static float& StartShowRoundBallance2();
+    static float& DeleteDiggerAni();
+    static float& DeleteAnimation();
+    static float& ShowUpFall();
+    static float& DiggerFallBallance();
+    static float& FallBallance();
+    static float& OnPayPress();
+    static float& OnSplitEnd();
+    static float& FallTime0();
+    static float& FallTime1();
 };
 
 class PieceSpeed

@@ -37,10 +37,10 @@ protected:
     ~ITableGameConnection() = default;
 };
 
-// The connection test of a table game whose running controller is published in the static
-// `*Instance` (null while none runs): it runs the controller's TestConnection, or logs that
-// `game` is not running.
-template <class Controller, Controller** Instance>
+// The connection test of a table game whose running controller is published through the static
+// accessor `Instance` (null while none runs): it runs the controller's TestConnection, or logs
+// that `game` is not running.
+template <class Controller, Controller*& (*Instance)()>
 class RunningGameConnection final : public ITableGameConnection
 {
 public:
@@ -94,11 +94,11 @@ private:
     static ITableGameConnection* TableGameOf(TableGame game);
 };
 
-template <class Controller, Controller** Instance>
+template <class Controller, Controller*& (*Instance)()>
 void RunningGameConnection<Controller, Instance>::TestConnection()
 {
-    if (*Instance != nullptr)
-        (*Instance)->TestConnection();
+    if (Controller* running = Instance())
+        running->TestConnection();
     else
         PrefabTest::ReportNotRunning(m_Game);
 }

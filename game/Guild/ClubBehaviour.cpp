@@ -1,4 +1,5 @@
 #include "game/Guild/ClubBehaviour.h"
+#include "game/Guild/GuildState.h"
 
 #include "base/Utilities/AreaState.h"
 #include "game/Client/VedioBehaviours.h"
@@ -296,6 +297,8 @@ template <class Behaviour, class View, class Panel> struct LiveGuildPanel
 
 struct GuildState
 {
+    // First: the controllers' destruction below clears their entries.
+    GuildFields m_Fields;
     LiveGuildPanel<ClubPanelBehaviour, ClubWidgetsView, ClubPanel> m_Club;
     LiveGuildPanel<ClubTipsPanelBehaviour, ClubTipsWidgetsView, ClubTipsPanel> m_Tips;
     LiveGuildPanel<ReceiveClubPanelBehaviour, ClubWidgetsView, ReceiveClubPanel> m_Receive;
@@ -315,6 +318,15 @@ GuildState* s_Guild = nullptr;
 using GuildStateSteps = AreaStateSteps<GuildState, s_Guild>;
 constexpr const char* kGuildStateStep = "guild state";
 
+} // namespace
+
+GuildFields* GetGuildFields()
+{
+    return s_Guild != nullptr ? &s_Guild->m_Fields : nullptr;
+}
+
+namespace
+{
 // The controller of a behaviour that is the live one of its kind; null for any other.
 ClubPanel* LiveClubPanel(const ClubPanelBehaviour* behaviour)
 {

@@ -1,15 +1,17 @@
 #include "game/Guild/ClubDolePanel.h"
 
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Guild/GuildState.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
-ClubDolePanel* ClubDolePanel::clubDolePanel = nullptr;
-ReceiveClubPanel* ReceiveClubPanel::receiveClubPanel = nullptr;
+ZEMRA_STATE_FIELD(ClubDolePanel, clubDolePanel, GetGuildFields())
+ZEMRA_STATE_FIELD(ReceiveClubPanel, receiveClubPanel, GetGuildFields())
 
 namespace
 {
@@ -18,8 +20,8 @@ constexpr const char* kPositionTooLow = "亲，你的职位太低！无法领取
 
 void OpenDoleDialog(const std::string& question)
 {
-    if (ReceiveClubPanel::receiveClubPanel != nullptr)
-        ReceiveClubPanel::receiveClubPanel->Open(question);
+    if (ReceiveClubPanel::receiveClubPanel() != nullptr)
+        ReceiveClubPanel::receiveClubPanel()->Open(question);
     else
         ErrorString("relief fund: no confirm dialog");
 }
@@ -29,15 +31,16 @@ ClubDolePanel::ClubDolePanel(IClubElements& view) : m_View(view) {}
 
 ClubDolePanel::~ClubDolePanel()
 {
-    if (clubDolePanel != this)
+    GuildFields* fields = GetGuildFields();
+    if (fields == nullptr || fields->clubDolePanel != this)
         return;
-    clubDolePanel = nullptr;
+    fields->clubDolePanel = nullptr;
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::ClubDole, {});
 }
 
 void ClubDolePanel::Awake()
 {
-    clubDolePanel = this;
+    clubDolePanel() = this;
     // The hall's points updates reach the relief panel's points label.
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::ClubDole,
                                    [this](const std::string& points) { SetMyPointText(points); });
@@ -98,9 +101,9 @@ void ClubDolePanel::DoleReply(const JsonReply::Json& reply, bool receive)
 {
     const JsonReply::Json& info = JsonReply::Object(reply, "info");
     ShowClubTipCode(JsonReply::Text(info, "desc"));
-    if (ReceiveClubPanel::receiveClubPanel != nullptr)
-        ReceiveClubPanel::receiveClubPanel->ReplyArrived(receive ? ReceiveClubPanel::Request::ReceiveOnce
-                                                                 : ReceiveClubPanel::Request::Donate);
+    if (ReceiveClubPanel::receiveClubPanel() != nullptr)
+        ReceiveClubPanel::receiveClubPanel()->ReplyArrived(receive ? ReceiveClubPanel::Request::ReceiveOnce
+                                                                   : ReceiveClubPanel::Request::Donate);
     if (JsonReply::Text(reply, "ret") != "1")
         return;
     ClubClass::ClubDole = JsonReply::Text(info, "totalDole");
@@ -162,13 +165,13 @@ ReceiveClubPanel::ReceiveClubPanel(IClubElements& view) : m_View(view) {}
 
 ReceiveClubPanel::~ReceiveClubPanel()
 {
-    if (receiveClubPanel == this)
-        receiveClubPanel = nullptr;
+    if (GuildFields* fields = GetGuildFields(); fields != nullptr && fields->receiveClubPanel == this)
+        fields->receiveClubPanel = nullptr;
 }
 
 void ReceiveClubPanel::Awake()
 {
-    receiveClubPanel = this;
+    receiveClubPanel() = this;
 }
 
 void ReceiveClubPanel::Start()
@@ -223,14 +226,14 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
         m_UpgradePending = json.SendJsonMsg("guildID", ClubClass::ClubID, MsgID::GuildUpgrade);
         break;
     case Request::Donate:
-        if (ClubDolePanel::clubDolePanel == nullptr)
+        if (ClubDolePanel::clubDolePanel() == nullptr)
         {
             ErrorString("relief fund: no panel to say the donation");
             return;
         }
         m_DonatePending =
             json.SendJsonMsg("guildID", "point", ClubClass::ClubID,
-                             ClubDolePanel::clubDolePanel->ContributionText(), MsgID::GuildDonate);
+                             ClubDolePanel::clubDolePanel()->ContributionText(), MsgID::GuildDonate);
         break;
     case Request::ReceiveOnce:
     case Request::ReceiveAll:

@@ -15,7 +15,7 @@ class ClubDolePanel
 {
 public:
     // The live panel; null while none lives.
-    static ClubDolePanel* clubDolePanel;
+    static ClubDolePanel*& clubDolePanel();
 
     // `view` (elements "ClubDolePanel", "Btn_Contribution", "Lb_ClubDole", "Lb_Contribution",
     // "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint") must outlive the panel.
@@ -58,7 +58,7 @@ private:
 class ReceiveClubPanel
 {
 public:
-    static ReceiveClubPanel* receiveClubPanel;
+    static ReceiveClubPanel*& receiveClubPanel();
     static constexpr const char* kUpgradeQuestion = "确定升级吗？";
 
     // What the yes button asks of the server.

@@ -1,4 +1,5 @@
 #include "game/Guild/ClubPanel.h"
+#include "game/Guild/GuildState.h"
 
 #include "game/Client/ListRows.h"
 #include "game/Guild/ClubDolePanel.h"
@@ -9,13 +10,14 @@
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
 #include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <ctime>
 
-ClubPanel* ClubPanel::clubPanel = nullptr;
+ZEMRA_STATE_FIELD(ClubPanel, clubPanel, GetGuildFields())
 
 namespace
 {
@@ -121,9 +123,10 @@ ClubPanel::ClubPanel(IClubView& view) : m_View(view) {}
 ClubPanel::~ClubPanel()
 {
     HallClubRelay::Remove(this);
-    if (clubPanel != this)
+    GuildFields* fields = GetGuildFields();
+    if (fields == nullptr || fields->clubPanel != this)
         return;
-    clubPanel = nullptr;
+    fields->clubPanel = nullptr;
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, {});
     if (ListRowHooks* hooks = ListRows::Hooks())
         hooks->showPositionSetting = nullptr;
@@ -131,7 +134,7 @@ ClubPanel::~ClubPanel()
 
 void ClubPanel::Awake()
 {
-    clubPanel = this;
+    clubPanel() = this;
     HallClubRelay::Set(this);
     // The hall's points updates reach the upgrade page's points label.
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, [this](const std::string& points)
@@ -357,8 +360,8 @@ void ClubPanel::UpdateClubInfoMsg(const Json& reply)
 
 void ClubPanel::UpgradeClubMsg(const Json& reply)
 {
-    if (ReceiveClubPanel::receiveClubPanel != nullptr)
-        ReceiveClubPanel::receiveClubPanel->ReplyArrived(ReceiveClubPanel::Request::Upgrade);
+    if (ReceiveClubPanel::receiveClubPanel() != nullptr)
+        ReceiveClubPanel::receiveClubPanel()->ReplyArrived(ReceiveClubPanel::Request::Upgrade);
     ShowDescTip(reply);
     if (!IsRet(reply, "1"))
         return;
@@ -385,12 +388,12 @@ void ClubPanel::SignOutClubMsg(const Json& reply)
 
 void ClubPanel::DoleReply(const Json& reply, bool receive)
 {
-    if (ClubDolePanel::clubDolePanel == nullptr)
+    if (ClubDolePanel::clubDolePanel() == nullptr)
     {
         ErrorString("ClubPanel: relief-fund reply without the relief-fund panel");
         return;
     }
-    ClubDolePanel::clubDolePanel->DoleReply(reply, receive);
+    ClubDolePanel::clubDolePanel()->DoleReply(reply, receive);
     if (IsRet(reply, "1") && m_MyRow)
         m_View.SetRowText("MyClubPanel", *m_MyRow, receive ? "Lb_Received" : "Lb_Donated",
                           InfoText(reply, "point"));
@@ -697,8 +700,8 @@ void ClubPanel::OnBtn_ClubDoleClick()
 {
     JsonEvent::SendJsonMsg(MsgID::Points);
     // No points text: the panel's points label keeps what the hall last wrote there.
-    if (ClubDolePanel::clubDolePanel != nullptr)
-        ClubDolePanel::clubDolePanel->ShowClubDolePanel("");
+    if (ClubDolePanel::clubDolePanel() != nullptr)
+        ClubDolePanel::clubDolePanel()->ShowClubDolePanel("");
     else
         ErrorString("ClubPanel: no relief-fund panel to open");
 }
@@ -735,8 +738,8 @@ void ClubPanel::OnBtn_CloseClubUpgradeClick()
 
 void ClubPanel::OnBtn_UpgradeClubClick()
 {
-    if (ReceiveClubPanel::receiveClubPanel != nullptr)
-        ReceiveClubPanel::receiveClubPanel->Open(ReceiveClubPanel::kUpgradeQuestion);
+    if (ReceiveClubPanel::receiveClubPanel() != nullptr)
+        ReceiveClubPanel::receiveClubPanel()->Open(ReceiveClubPanel::kUpgradeQuestion);
     else
         ErrorString("ClubPanel: no confirm dialog for the upgrade");
 }

@@ -17,7 +17,7 @@ class ClubPanel final : public IExtensionResponse
 {
 public:
     // The live guild screen; null while none lives.
-    static ClubPanel* clubPanel;
+    static ClubPanel*& clubPanel();
 
     // `view` must outlive the panel.
     explicit ClubPanel(IClubView& view);

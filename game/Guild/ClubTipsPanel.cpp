@@ -1,12 +1,14 @@
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Guild/GuildState.h"
 
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/JsonReply.h"
 #include "game/Net/JsonEvent.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
-ClubTipsPanel* ClubTipsPanel::clubTipsPanel = nullptr;
+ZEMRA_STATE_FIELD(ClubTipsPanel, clubTipsPanel, GetGuildFields())
 
 namespace
 {
@@ -89,13 +91,13 @@ ClubTipsPanel::ClubTipsPanel(IClubTipsView& view) : m_View(view) {}
 
 ClubTipsPanel::~ClubTipsPanel()
 {
-    if (clubTipsPanel == this)
-        clubTipsPanel = nullptr;
+    if (GuildFields* fields = GetGuildFields(); fields != nullptr && fields->clubTipsPanel == this)
+        fields->clubTipsPanel = nullptr;
 }
 
 void ClubTipsPanel::Awake()
 {
-    clubTipsPanel = this;
+    clubTipsPanel() = this;
 }
 
 void ClubTipsPanel::Start()
@@ -128,28 +130,28 @@ void ClubTipsPanel::OnBtn_CloseClubTipsClick()
         JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     else if (m_Text == kVerifyTypeSuccess)
     {
-        if (ClubPanel::clubPanel != nullptr)
-            ClubPanel::clubPanel->HideElement("JurisdictionPanel");
+        if (ClubPanel::clubPanel() != nullptr)
+            ClubPanel::clubPanel()->HideElement("JurisdictionPanel");
     }
     else if (m_Text == kSetPositionSuccess)
     {
-        if (ClubPanel::clubPanel != nullptr)
-            ClubPanel::clubPanel->HideElement("PostionSettingPanel");
+        if (ClubPanel::clubPanel() != nullptr)
+            ClubPanel::clubPanel()->HideElement("PostionSettingPanel");
     }
 }
 
 void ShowClubTip(const std::string& text)
 {
-    if (ClubTipsPanel::clubTipsPanel != nullptr)
-        ClubTipsPanel::clubTipsPanel->ShowClubTipsPanel(text);
+    if (ClubTipsPanel::clubTipsPanel() != nullptr)
+        ClubTipsPanel::clubTipsPanel()->ShowClubTipsPanel(text);
     else
         ErrorString("guild tip without a tip box: " + text);
 }
 
 void ShowClubTipCode(const std::string& desc)
 {
-    if (ClubTipsPanel::clubTipsPanel != nullptr)
-        ClubTipsPanel::clubTipsPanel->ShowResultCode(desc);
+    if (ClubTipsPanel::clubTipsPanel() != nullptr)
+        ClubTipsPanel::clubTipsPanel()->ShowResultCode(desc);
     else
         ErrorString("guild tip without a tip box: code " + desc);
 }

@@ -86,7 +86,7 @@ class ClubTipsPanel
 {
 public:
     // The live tip box; null while none lives. Guild code shows its tips through it.
-    static ClubTipsPanel* clubTipsPanel;
+    static ClubTipsPanel*& clubTipsPanel();
 
     // `view` must outlive the panel.
     explicit ClubTipsPanel(IClubTipsView& view);

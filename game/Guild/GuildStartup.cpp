@@ -6,6 +6,7 @@
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Guild/GuildState.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyState.h"
 
@@ -18,12 +19,9 @@ void StartGuild()
 
 void StopGuild()
 {
-    if (ClubPanel::clubPanel != nullptr)
-        HallClubRelay::Remove(ClubPanel::clubPanel);
-    ClubPanel::clubPanel = nullptr;
-    ClubTipsPanel::clubTipsPanel = nullptr;
-    ClubDolePanel::clubDolePanel = nullptr;
-    ReceiveClubPanel::receiveClubPanel = nullptr;
+    // The live controllers themselves go with the guild's state, after this step.
+    if (GuildFields* fields = GetGuildFields(); fields != nullptr && fields->clubPanel != nullptr)
+        HallClubRelay::Remove(fields->clubPanel);
 }
 } // namespace
 

@@ -1,11 +1,13 @@
 #include "game/Lobby/BindingBehaviour.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/Response.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -26,8 +28,6 @@ ZRT_BEGIN_CLASS_NAMED(BindingPanelBehaviour, zrt::kGameAssemblyName, "", "Bindin
     ZRT_METHOD(OnBtn_CloseClick);
 ZRT_END_CLASS()
 
-BindingPanelBehaviour::BindingPanelElement BindingPanelBehaviour::BindingUI;
-
 namespace
 {
 using Binding = BindingPanelBehaviour;
@@ -42,23 +42,23 @@ class BindingWidgetsView final : public IBindingView
 public:
     std::string PhoneText() const override
     {
-        return LobbyWidgets::InputText(Binding::BindingUI.Input_PhoneNum);
+        return LobbyWidgets::InputText(Binding::BindingUI().Input_PhoneNum);
     }
     std::string CodeText() const override
     {
-        return LobbyWidgets::InputText(Binding::BindingUI.Input_SecurityCode);
+        return LobbyWidgets::InputText(Binding::BindingUI().Input_SecurityCode);
     }
     void SetPhoneText(const std::string& text) override
     {
-        LobbyWidgets::SetInput(Binding::BindingUI.Input_PhoneNum, text);
+        LobbyWidgets::SetInput(Binding::BindingUI().Input_PhoneNum, text);
     }
     void SetCodeText(const std::string& text) override
     {
-        LobbyWidgets::SetInput(Binding::BindingUI.Input_SecurityCode, text);
+        LobbyWidgets::SetInput(Binding::BindingUI().Input_SecurityCode, text);
     }
     void SetPhoneEditable(bool editable) override
     {
-        ZemraEngine::GameObject* phone = Binding::BindingUI.Input_PhoneNum;
+        ZemraEngine::GameObject* phone = Binding::BindingUI().Input_PhoneNum;
         if (!ZemraEngine::Object::Alive(phone))
             return;
         if (auto* collider = phone->GetComponent<ZemraEngine::BoxCollider>();
@@ -68,7 +68,7 @@ public:
     void SetTexts(const std::string& sure, const std::string& tips, const std::string& title,
                   const std::string& phoneHint) override
     {
-        const Binding::BindingPanelElement& ui = Binding::BindingUI;
+        const Binding::BindingPanelElement& ui = Binding::BindingUI();
         LobbyWidgets::SetLabel(BindingChild(ui.Btn_Sure, "Label"), sure);
         LobbyWidgets::SetLabel(ui.Label_Tips, tips);
         LobbyWidgets::SetLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_Title"), title);
@@ -77,20 +77,23 @@ public:
     }
     void SetGetCode(bool enabled, const std::string& label) override
     {
-        if (ZemraEngine::GameObject* button = Binding::BindingUI.Btn_GetCode;
+        if (ZemraEngine::GameObject* button = Binding::BindingUI().Btn_GetCode;
             ZemraEngine::Object::Alive(button))
             if (UIButton* control = button->GetComponent<UIButton>(); ZemraEngine::Object::Alive(control))
                 control->set_isEnabled(enabled);
-        LobbyWidgets::SetLabel(Binding::BindingUI.Label_GetCode, label);
+        LobbyWidgets::SetLabel(Binding::BindingUI().Label_GetCode, label);
     }
-    void SetShown(bool shown) override { LobbyWidgets::Show(Binding::BindingUI.Go_BindingPanel, shown); }
+    void SetShown(bool shown) override { LobbyWidgets::Show(Binding::BindingUI().Go_BindingPanel, shown); }
 };
 
 // The lobby state's share of the binding panel: the live behaviour (the one that woke last),
 // its view and its controller. Forgetting it also forgets the panel's widgets, but not the main
 // game's hooks, which its start-up fills in.
-struct BindingPart final : LobbyStatePart
+// Scanned: it keeps the widgets (BindingPanelBehaviour::BindingUI) alive, as the static it
+// replaces did.
+struct BindingPart final : LobbyStatePart, zrt::CollectorScanned
 {
+    BindingPanelBehaviour::BindingPanelElement BindingUI;
     BindingServices mainGameHooks;
     Binding* behaviour = nullptr;
     BindingWidgetsView view;
@@ -101,7 +104,7 @@ struct BindingPart final : LobbyStatePart
     {
         panel.reset();
         behaviour = nullptr;
-        BindingPanelBehaviour::BindingUI = {};
+        BindingUI = {};
     }
 };
 
@@ -109,6 +112,12 @@ BindingPart* BindingShare()
 {
     return LobbyStatePartOf<BindingPart>(LobbyPart::Binding);
 }
+} // namespace
+
+ZEMRA_STATE_FIELD(BindingPanelBehaviour, BindingUI, BindingShare())
+
+namespace
+{
 
 // The main game's hooks; null outside a run of the lobby.
 const BindingServices* MainGameHooks()
@@ -177,7 +186,7 @@ void BindingPanelBehaviour::Awake()
     if (part == nullptr)
         return;
     part->behaviour = this;
-    BindingPanelElement& ui = BindingUI;
+    BindingPanelElement& ui = BindingUI();
     ui.Go_BindingPanel = gameObject();
     ui.Btn_GetCode = BindingChild(ui.Go_BindingPanel, "Btn_GetCode");
     ui.Label_GetCode = BindingChild(ui.Btn_GetCode, "Label");

@@ -23,7 +23,7 @@ public:
         ZemraEngine::GameObject* Input_SecurityCode = nullptr;
         ZemraEngine::GameObject* Label_Tips = nullptr;
     };
-    static BindingPanelElement BindingUI;
+    static BindingPanelElement& BindingUI();
 
     void Awake();
     // The panel starts hidden.

@@ -1,22 +1,35 @@
 #include "game/Lobby/BindingPanel.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
 #include <algorithm>
-
-BindingPanel* BindingPanel::bindingPanel = nullptr;
 
 namespace
 {
 constexpr int32_t kResendSeconds = 60;
 constexpr float kBindingTipSeconds = 3.0f;
 
+// The lobby state's share of the binding panel's controller: BindingPanel::bindingPanel, the one
+// that woke last (null while none lives).
+struct BindingPanelPart final : LobbyStatePart
+{
+    BindingPanel* bindingPanel = nullptr;
+};
+
+BindingPanelPart* BindingPanelShare()
+{
+    return LobbyStatePartOf<BindingPanelPart>(LobbyPart::BindingPanel);
+}
 } // namespace
+
+ZEMRA_STATE_FIELD(BindingPanel, bindingPanel, BindingPanelShare())
 
 BindingPanel::BindingPanel(IBindingView& view, BindingServices services)
     : m_View(view), m_Services(std::move(services))
@@ -26,13 +39,14 @@ BindingPanel::BindingPanel(IBindingView& view, BindingServices services)
 BindingPanel::~BindingPanel()
 {
     Response::RemoveHandler(ResponseHandler::BindingPanel, this);
-    if (bindingPanel == this)
-        bindingPanel = nullptr;
+    BindingPanelPart* part = BindingPanelShare();
+    if (part != nullptr && part->bindingPanel == this)
+        part->bindingPanel = nullptr;
 }
 
 void BindingPanel::Awake()
 {
-    bindingPanel = this;
+    bindingPanel() = this;
     Response::SetHandler(ResponseHandler::BindingPanel, this);
 }
 

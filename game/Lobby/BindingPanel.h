@@ -51,7 +51,7 @@ class BindingPanel final : public IExtensionResponse
 {
 public:
     // The live panel; null while none lives.
-    static BindingPanel* bindingPanel;
+    static BindingPanel*& bindingPanel();
 
     // `view` must outlive the panel.
     BindingPanel(IBindingView& view, BindingServices services);

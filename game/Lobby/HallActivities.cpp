@@ -142,7 +142,7 @@ void HallListItem::Start()
 
 void HallListItem::OnClick()
 {
-    HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller;
+    HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller();
     if (hall == nullptr)
         return;
     const std::string name = gameObject()->name();

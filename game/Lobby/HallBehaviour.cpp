@@ -1,5 +1,6 @@
 #include "game/Lobby/HallBehaviour.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
@@ -13,6 +14,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Sprites/UISprite.h"
@@ -71,13 +73,6 @@ ZRT_BEGIN_CLASS_NAMED(HallPanelControllerBehaviour, zrt::kGameAssemblyName, "", 
     ZRT_METHOD(VIPChonce);
 ZRT_END_CLASS()
 
-HallPanelControllerBehaviour::HallElement HallPanelControllerBehaviour::HallUI;
-HallPanelControllerBehaviour::TipsElement HallPanelControllerBehaviour::TipsUI;
-HallPanelControllerBehaviour::SignInElement HallPanelControllerBehaviour::SignInUI;
-HallPanelControllerBehaviour::SettingElement HallPanelControllerBehaviour::SettingUI;
-HallPanelControllerBehaviour::HelpElement HallPanelControllerBehaviour::HelpUI;
-ZemraEngine::GameObject* HallPanelControllerBehaviour::Go_WebAddictionBy360Clone = nullptr;
-
 namespace
 {
 using Hall = HallPanelControllerBehaviour;
@@ -95,7 +90,7 @@ namespace
 // The experience bar's progress bar.
 UIProgressBar* LevelExpBar()
 {
-    ZemraEngine::GameObject* bar = Hall::HallUI.Pro_LevelExp;
+    ZemraEngine::GameObject* bar = Hall::HallUI().Pro_LevelExp;
     if (!ZemraEngine::Object::Alive(bar))
         return nullptr;
     UIProgressBar* progress = bar->GetComponent<UIProgressBar>();
@@ -117,16 +112,16 @@ public:
         switch (which)
         {
         case Label::UserAccount:
-            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserAccount, text);
+            LobbyWidgets::SetLabel(Hall::HallUI().Label_UserAccount, text);
             return;
         case Label::UserScore:
-            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserScore, text);
+            LobbyWidgets::SetLabel(Hall::HallUI().Label_UserScore, text);
             return;
         case Label::UserLevel:
-            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserLevel, text);
+            LobbyWidgets::SetLabel(Hall::HallUI().Label_UserLevel, text);
             return;
         case Label::UserID:
-            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserID, text);
+            LobbyWidgets::SetLabel(Hall::HallUI().Label_UserID, text);
             return;
         }
     }
@@ -147,8 +142,8 @@ public:
             std::min({types.size(), prices.size(), amounts.size(), size_t(Hall::kSignInDays)});
         for (size_t i = 0; i < days; ++i)
         {
-            ZemraEngine::GameObject* label = Hall::SignInUI.Label_PrizeAccount[i];
-            ZemraEngine::GameObject* prize = Hall::SignInUI.Sprite_Prize[i];
+            ZemraEngine::GameObject* label = Hall::SignInUI().Label_PrizeAccount[i];
+            ZemraEngine::GameObject* prize = Hall::SignInUI().Sprite_Prize[i];
             if (types[i] == "1")
             {
                 LobbyWidgets::SetSprite(prize, "Coin0" + std::to_string(i + 1));
@@ -171,34 +166,34 @@ public:
         const int32_t count = std::max(0, LobbyText::ParseNumber<int32_t>(days).value_or(0));
         for (int32_t i = 0; i < std::min(count, int32_t(Hall::kSignInDays)); ++i)
         {
-            LobbyWidgets::SetSprite(Hall::SignInUI.Sprite_SignIn_Bg[i], "Task_qiandaokuan01");
-            LobbyWidgets::Show(Hall::SignInUI.Go_Tick[i], true);
+            LobbyWidgets::SetSprite(Hall::SignInUI().Sprite_SignIn_Bg[i], "Task_qiandaokuan01");
+            LobbyWidgets::Show(Hall::SignInUI().Go_Tick[i], true);
         }
-        LobbyWidgets::SetLabel(Hall::SignInUI.Label_SignInInfo,
+        LobbyWidgets::SetLabel(Hall::SignInUI().Label_SignInInfo,
                                "尊敬的 [FFFF00]" + UserInfo::str_UserNickname() +
                                    "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
         if (isSignIn == "0")
         {
             // The next day to sign (a row of seven has no slot past the last day).
             if (count != 0 && count < Hall::kSignInDays)
-                LobbyWidgets::SetSprite(Hall::SignInUI.Sprite_SignIn_Bg[count], "Task_qiandaokuan02");
-            LobbyWidgets::SetButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, true);
+                LobbyWidgets::SetSprite(Hall::SignInUI().Sprite_SignIn_Bg[count], "Task_qiandaokuan02");
+            LobbyWidgets::SetButtonEnabled(Hall::SignInUI().Btn_ReceiveHall, true);
         }
         else if (isSignIn == "1")
-            LobbyWidgets::SetButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, false);
+            LobbyWidgets::SetButtonEnabled(Hall::SignInUI().Btn_ReceiveHall, false);
     }
-    void ShowVIPLogo() override { LobbyWidgets::Show(Hall::HallUI.Sprite_VIP, true); }
+    void ShowVIPLogo() override { LobbyWidgets::Show(Hall::HallUI().Sprite_VIP, true); }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
-        LobbyWidgets::Show(Hall::TipsUI.TipsPanel, true);
-        LobbyWidgets::Show(Hall::TipsUI.Btn_TipsSure, showSure);
-        LobbyWidgets::SetLabel(Hall::TipsUI.Label_Tips, text);
+        LobbyWidgets::Show(Hall::TipsUI().TipsPanel, true);
+        LobbyWidgets::Show(Hall::TipsUI().Btn_TipsSure, showSure);
+        LobbyWidgets::SetLabel(Hall::TipsUI().Label_Tips, text);
     }
-    void HideTipsPanel() override { LobbyWidgets::Show(Hall::TipsUI.TipsPanel, false); }
-    void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(Hall::TipsUI.TipsPanel); }
+    void HideTipsPanel() override { LobbyWidgets::Show(Hall::TipsUI().TipsPanel, false); }
+    void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(Hall::TipsUI().TipsPanel); }
     void ShowActivities() override
     {
-        LobbyWidgets::Show(Hall::HallUI.Btn_Activity_Bulletin, true);
+        LobbyWidgets::Show(Hall::HallUI().Btn_Activity_Bulletin, true);
         HallActivities::CreatActivity();
     }
     void ShowBulletins() override { HallActivities::CreatBulletin(); }
@@ -208,40 +203,47 @@ public:
     }
     void MarkActivityReceived(const std::string& id) override { HallActivities::MarkActivityReceived(id); }
     void SetRedPacketEmitting(bool emitting) override { HallActivities::SetRedPacketEmitting(emitting); }
-    void SetBindingButtonShown(bool shown) override { LobbyWidgets::Show(Hall::HallUI.Btn_Binding, shown); }
+    void SetBindingButtonShown(bool shown) override { LobbyWidgets::Show(Hall::HallUI().Btn_Binding, shown); }
     void ShowArenaCount(const std::string& count) override
     {
-        LobbyWidgets::Show(Hall::HallUI.Go_ArenaCount, true);
-        LobbyWidgets::SetLabel(HallChild(Hall::HallUI.Go_ArenaCount, "Label"), count);
+        LobbyWidgets::Show(Hall::HallUI().Go_ArenaCount, true);
+        LobbyWidgets::SetLabel(HallChild(Hall::HallUI().Go_ArenaCount, "Label"), count);
     }
 };
 
 // The lobby state's share of the hall: the running hall's behaviour (the one that woke last),
 // the view over its widgets and its plain controller. Forgetting the hall also forgets its
 // widgets; the online-time page outlives the hall and goes with the state.
-struct HallPart final : LobbyStatePart
+// Scanned: it keeps the widgets it points at alive, as the statics it replaces did.
+struct HallPart final : LobbyStatePart, zrt::CollectorScanned
 {
+    // HallPanelControllerBehaviour's widgets (HallUI ... VIPUI), found when the hall wakes and
+    // forgotten with it; Go_WebAddictionBy360Clone, the online-time page, outlives the hall.
+    Hall::HallElement HallUI;
+    Hall::TipsElement TipsUI;
+    Hall::SignInElement SignInUI;
+    Hall::SettingElement SettingUI;
+    Hall::HelpElement HelpUI;
+    Hall::VIPElement VIPUI;
+    ZemraEngine::GameObject* Go_WebAddictionBy360Clone = nullptr;
+
     Hall* behaviour = nullptr;
     HallWidgetsView view;
     std::unique_ptr<HallPanelController_Phone> controller;
     // The buttons' hooks into other areas (SetHallHook); they outlive a forgotten hall.
     void (*hooks[size_t(HallHook::Count)])() = {};
 
-    ~HallPart() override
-    {
-        Forget();
-        Hall::Go_WebAddictionBy360Clone = nullptr;
-    }
+    ~HallPart() override { Forget(); }
     void Forget()
     {
         controller.reset();
         behaviour = nullptr;
-        Hall::HallUI = {};
-        Hall::TipsUI = {};
-        Hall::SignInUI = {};
-        Hall::SettingUI = {};
-        Hall::HelpUI = {};
-        Hall::VIPUI = {};
+        HallUI = {};
+        TipsUI = {};
+        SignInUI = {};
+        SettingUI = {};
+        HelpUI = {};
+        VIPUI = {};
         HallActivities::Reset();
     }
 };
@@ -250,6 +252,18 @@ HallPart* HallShare()
 {
     return LobbyStatePartOf<HallPart>(LobbyPart::Hall);
 }
+} // namespace
+
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, HallUI, HallShare())
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, TipsUI, HallShare())
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, SignInUI, HallShare())
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, SettingUI, HallShare())
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, HelpUI, HallShare())
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, VIPUI, HallShare())
+ZEMRA_STATE_FIELD(HallPanelControllerBehaviour, Go_WebAddictionBy360Clone, HallShare())
+
+namespace
+{
 
 // The controller of `behaviour` when it is the running hall; null otherwise.
 HallPanelController_Phone* RunningHall(const Hall* behaviour)
@@ -278,7 +292,7 @@ HallServices EngineHallServices()
 
 void FindHallWidgets(ZemraEngine::GameObject* ui)
 {
-    Hall::HallElement& hall = Hall::HallUI;
+    Hall::HallElement& hall = Hall::HallUI();
     hall.Go_HallPanel = HallChild(ui, "HallPanel");
     ZemraEngine::GameObject* panel = hall.Go_HallPanel;
     hall.Btn_Start = HallChild(panel, "Btn_Start");
@@ -309,11 +323,11 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
     hall.Go_ArenaCount = HallChild(panel, "Go_ArenaCount");
     hall.Go_Bg_Hall = HallChild(panel, "Bg_Hall");
 
-    Hall::TipsUI.TipsPanel = HallChild(ui, "TipsPanel");
-    Hall::TipsUI.Label_Tips = HallChild(Hall::TipsUI.TipsPanel, "Label_Tips");
-    Hall::TipsUI.Btn_TipsSure = HallChild(Hall::TipsUI.TipsPanel, "Btn_TipsSure");
+    Hall::TipsUI().TipsPanel = HallChild(ui, "TipsPanel");
+    Hall::TipsUI().Label_Tips = HallChild(Hall::TipsUI().TipsPanel, "Label_Tips");
+    Hall::TipsUI().Btn_TipsSure = HallChild(Hall::TipsUI().TipsPanel, "Btn_TipsSure");
 
-    Hall::SignInElement& signIn = Hall::SignInUI;
+    Hall::SignInElement& signIn = Hall::SignInUI();
     signIn.Go_SignInPanel = HallChild(ui, "SignInPanel");
     signIn.Btn_CloseSignIn = HallChild(signIn.Go_SignInPanel, "Btn_CloseSignIn");
     signIn.Btn_ReceiveHall = HallChild(signIn.Go_SignInPanel, "Btn_Receive");
@@ -327,14 +341,14 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
         signIn.Go_Tick[i] = HallChild(signIn.Go_SignInPanel, "Tick/Sprite" + day);
     }
 
-    Hall::SettingElement& setting = Hall::SettingUI;
+    Hall::SettingElement& setting = Hall::SettingUI();
     setting.Go_SettingPanel = HallChild(ui, "SettingPanel");
     setting.Toggle_Music = HallChild(setting.Go_SettingPanel, "Toggle/Toggle_Music");
     setting.Toggle_Sound = HallChild(setting.Go_SettingPanel, "Toggle/Toggle_Sound");
     setting.Btn_CloseSetting = HallChild(setting.Go_SettingPanel, "Btn_CloseSetting");
     setting.Btn_LogOut = HallChild(setting.Go_SettingPanel, "Btn_LogOut");
 
-    Hall::HelpElement& help = Hall::HelpUI;
+    Hall::HelpElement& help = Hall::HelpUI();
     help.Go_HelpPanel = HallChild(ui, "HelpPanel");
     for (int i = 0; i < Hall::kHelpPages; ++i)
         help.Go_Bg_Help[i] = HallChild(help.Go_HelpPanel, "Bg_Help" + std::to_string(i + 1));
@@ -351,7 +365,7 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
 // do the hall's panels.
 void HideHallAtStart(ZemraEngine::GameObject* ui)
 {
-    const Hall::HallElement& hall = Hall::HallUI;
+    const Hall::HallElement& hall = Hall::HallUI();
     LobbyWidgets::Show(hall.Btn_FeedBackHall, SDKType::bShowBank());
     LobbyWidgets::Show(hall.Btn_Stone, SDKType::bShowStone());
     LobbyWidgets::Show(hall.Btn_Signin, SDKType::bShowShop());
@@ -364,13 +378,13 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
     LobbyWidgets::Show(hall.Btn_Activity_Bulletin, false);
     LobbyWidgets::Show(hall.Go_ArenaCount, false);
     LobbyWidgets::Show(hall.Sprite_VIP, false);
-    for (ZemraEngine::GameObject* tick : Hall::SignInUI.Go_Tick)
+    for (ZemraEngine::GameObject* tick : Hall::SignInUI().Go_Tick)
         LobbyWidgets::Show(tick, false);
-    LobbyWidgets::Show(Hall::TipsUI.TipsPanel, false);
-    LobbyWidgets::Show(Hall::SignInUI.Go_SignInPanel, false);
+    LobbyWidgets::Show(Hall::TipsUI().TipsPanel, false);
+    LobbyWidgets::Show(Hall::SignInUI().Go_SignInPanel, false);
     HallActivities::Find(ui, hall.Go_HallPanel);
-    LobbyWidgets::Show(Hall::SettingUI.Go_SettingPanel, false);
-    LobbyWidgets::Show(Hall::HelpUI.Go_HelpPanel, false);
+    LobbyWidgets::Show(Hall::SettingUI().Go_SettingPanel, false);
+    LobbyWidgets::Show(Hall::HelpUI().Go_HelpPanel, false);
 }
 } // namespace
 
@@ -396,31 +410,31 @@ void HallPanelControllerBehaviour::Awake()
     FindHallWidgets(ui);
     FindVIPWidgets(ui);
     HideHallAtStart(ui);
-    OnHallClick<&Hall::OnBtn_StartClick>(HallUI.Btn_Start, this);
-    OnHallClick<&Hall::OnBtn_FiveClick>(HallUI.Btn_Five, this);
-    OnHallClick<&Hall::OnBtn_StoneClick>(HallUI.Btn_Stone, this);
-    OnHallClick<&Hall::OnBtn_ClubClick>(HallUI.Btn_Club, this);
-    OnHallClick<&Hall::OnBtn_DiceClick>(HallUI.Btn_Dice, this);
-    OnHallClick<&Hall::OnBtn_Activity_BulletinClick>(HallUI.Btn_Activity_Bulletin, this);
+    OnHallClick<&Hall::OnBtn_StartClick>(HallUI().Btn_Start, this);
+    OnHallClick<&Hall::OnBtn_FiveClick>(HallUI().Btn_Five, this);
+    OnHallClick<&Hall::OnBtn_StoneClick>(HallUI().Btn_Stone, this);
+    OnHallClick<&Hall::OnBtn_ClubClick>(HallUI().Btn_Club, this);
+    OnHallClick<&Hall::OnBtn_DiceClick>(HallUI().Btn_Dice, this);
+    OnHallClick<&Hall::OnBtn_Activity_BulletinClick>(HallUI().Btn_Activity_Bulletin, this);
     OnHallClick<&Hall::OnBtn_CloseActivityPanelClick>(HallActivities::UI()->Btn_CloseActivityPanel, this);
-    OnHallClick<&Hall::OnBtn_SigninClick>(HallUI.Btn_Signin, this);
-    OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
-    OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);
-    OnHallClick<&Hall::OnBtn_ReceiveHallClick>(SignInUI.Btn_ReceiveHall, this);
-    OnHallClick<&Hall::OnBtn_FeedBackHallClick>(HallUI.Btn_FeedBackHall, this);
-    OnHallClick<&Hall::OnBtn_MallClick>(HallUI.Btn_Mall, this);
-    OnHallClick<&Hall::OnBtn_BindingClick>(HallUI.Btn_Binding, this);
-    OnHallClick<&Hall::OnBtn_SettingHallClick>(HallUI.Btn_Setting, this);
-    OnHallClick<&Hall::OnToggle_MusicClick>(SettingUI.Toggle_Music, this);
-    OnHallClick<&Hall::OnToggle_SoundClick>(SettingUI.Toggle_Sound, this);
-    OnHallClick<&Hall::OnBtn_CloseSettingClick>(SettingUI.Btn_CloseSetting, this);
-    OnHallClick<&Hall::OnBtn_LogOutClick>(SettingUI.Btn_LogOut, this);
+    OnHallClick<&Hall::OnBtn_SigninClick>(HallUI().Btn_Signin, this);
+    OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI().Btn_TipsSure, this);
+    OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI().Btn_CloseSignIn, this);
+    OnHallClick<&Hall::OnBtn_ReceiveHallClick>(SignInUI().Btn_ReceiveHall, this);
+    OnHallClick<&Hall::OnBtn_FeedBackHallClick>(HallUI().Btn_FeedBackHall, this);
+    OnHallClick<&Hall::OnBtn_MallClick>(HallUI().Btn_Mall, this);
+    OnHallClick<&Hall::OnBtn_BindingClick>(HallUI().Btn_Binding, this);
+    OnHallClick<&Hall::OnBtn_SettingHallClick>(HallUI().Btn_Setting, this);
+    OnHallClick<&Hall::OnToggle_MusicClick>(SettingUI().Toggle_Music, this);
+    OnHallClick<&Hall::OnToggle_SoundClick>(SettingUI().Toggle_Sound, this);
+    OnHallClick<&Hall::OnBtn_CloseSettingClick>(SettingUI().Btn_CloseSetting, this);
+    OnHallClick<&Hall::OnBtn_LogOutClick>(SettingUI().Btn_LogOut, this);
     // The help panel's own controls; the scene has no button of the hall that opens it.
-    OnHallClick<&Hall::OnBtn_CloseHelpClick>(HelpUI.Btn_CloseHelp, this);
-    OnHallClick<&Hall::OnBtn_PageDownClick>(HelpUI.Btn_PageDown, this);
-    OnHallClick<&Hall::OnBtn_PageUpClick>(HelpUI.Btn_PageUp, this);
-    OnHallClick<&Hall::OnToggle_ExplainClick>(HelpUI.Toggle_Explain, this);
-    OnHallClick<&Hall::OnToogle_IntroduceClick>(HelpUI.Toogle_Introduce, this);
+    OnHallClick<&Hall::OnBtn_CloseHelpClick>(HelpUI().Btn_CloseHelp, this);
+    OnHallClick<&Hall::OnBtn_PageDownClick>(HelpUI().Btn_PageDown, this);
+    OnHallClick<&Hall::OnBtn_PageUpClick>(HelpUI().Btn_PageUp, this);
+    OnHallClick<&Hall::OnToggle_ExplainClick>(HelpUI().Toggle_Explain, this);
+    OnHallClick<&Hall::OnToogle_IntroduceClick>(HelpUI().Toogle_Introduce, this);
 
     part->controller = std::make_unique<HallPanelController_Phone>(part->view, EngineHallServices());
     part->controller->Awake();
@@ -433,9 +447,9 @@ void HallPanelControllerBehaviour::Start()
         hall->Start();
     // The binding offer's button by the login's switch: 0 hides it, 1 shows it.
     if (HallClass::int_OpenBinding == 0)
-        LobbyWidgets::Show(HallUI.Btn_Binding, false);
+        LobbyWidgets::Show(HallUI().Btn_Binding, false);
     else if (HallClass::int_OpenBinding == 1)
-        LobbyWidgets::Show(HallUI.Btn_Binding, true);
+        LobbyWidgets::Show(HallUI().Btn_Binding, true);
 }
 
 void HallPanelControllerBehaviour::Update()
@@ -476,12 +490,12 @@ void HallPanelControllerBehaviour::OnBtn_ClubClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_Activity_BulletinClick(ZemraEngine::GameObject*)
 {
-    HallActivities::OpenPanel(HallUI.Go_Bg_Hall);
+    HallActivities::OpenPanel(HallUI().Go_Bg_Hall);
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseActivityPanelClick(ZemraEngine::GameObject*)
 {
-    HallActivities::ClosePanel(HallUI.Go_Bg_Hall);
+    HallActivities::ClosePanel(HallUI().Go_Bg_Hall);
 }
 
 void HallPanelControllerBehaviour::OnBtn_DiceClick(ZemraEngine::GameObject*)
@@ -498,12 +512,12 @@ void HallPanelControllerBehaviour::OnBtn_TipsSureClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_SigninClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(SignInUI.Go_SignInPanel, true);
+    LobbyWidgets::Show(SignInUI().Go_SignInPanel, true);
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseSignInClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(SignInUI.Go_SignInPanel, false);
+    LobbyWidgets::Show(SignInUI().Go_SignInPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_ReceiveHallClick(ZemraEngine::GameObject*)
@@ -541,7 +555,7 @@ void HallPanelControllerBehaviour::HideTip()
 
 void HallPanelControllerBehaviour::ShowBindingHint(bool shown)
 {
-    LobbyWidgets::Show(HallUI.Go_Sprite_Binding, shown);
+    LobbyWidgets::Show(HallUI().Go_Sprite_Binding, shown);
 }
 
 namespace
@@ -556,34 +570,34 @@ void HallPanelControllerBehaviour::isPlay_Music_Sound()
 {
     const bool music = MusicSwitch::GetPlayMusic();
     MusicSwitch::musicSwitch(music ? playMusicName::BG : playMusicName::None);
-    LobbyWidgets::SetToggle(SettingUI.Toggle_Music, music);
+    LobbyWidgets::SetToggle(SettingUI().Toggle_Music, music);
     const bool sound = MusicSwitch::GetPlaySound();
     MusicSwitch::soundSwitch(sound);
-    LobbyWidgets::SetToggle(SettingUI.Toggle_Sound, sound);
+    LobbyWidgets::SetToggle(SettingUI().Toggle_Sound, sound);
 }
 
 void HallPanelControllerBehaviour::OnBtn_SettingHallClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(SettingUI.Go_SettingPanel, true);
+    LobbyWidgets::Show(SettingUI().Go_SettingPanel, true);
 }
 
 void HallPanelControllerBehaviour::OnToggle_MusicClick(ZemraEngine::GameObject*)
 {
-    MusicSwitch::musicSwitch(LobbyWidgets::ToggleOn(SettingUI.Toggle_Music) ? playMusicName::BG
-                                                                            : playMusicName::None);
+    MusicSwitch::musicSwitch(LobbyWidgets::ToggleOn(SettingUI().Toggle_Music) ? playMusicName::BG
+                                                                              : playMusicName::None);
 }
 
 void HallPanelControllerBehaviour::OnToggle_SoundClick(ZemraEngine::GameObject*)
 {
-    MusicSwitch::soundSwitch(LobbyWidgets::ToggleOn(SettingUI.Toggle_Sound));
+    MusicSwitch::soundSwitch(LobbyWidgets::ToggleOn(SettingUI().Toggle_Sound));
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseSettingClick(ZemraEngine::GameObject*)
 {
     // The switches are kept for the next start only here.
-    StoreHallSwitch("Toggle_Music", LobbyWidgets::ToggleOn(SettingUI.Toggle_Music));
-    StoreHallSwitch("Toggle_Sound", LobbyWidgets::ToggleOn(SettingUI.Toggle_Sound));
-    LobbyWidgets::Show(SettingUI.Go_SettingPanel, false);
+    StoreHallSwitch("Toggle_Music", LobbyWidgets::ToggleOn(SettingUI().Toggle_Music));
+    StoreHallSwitch("Toggle_Sound", LobbyWidgets::ToggleOn(SettingUI().Toggle_Sound));
+    LobbyWidgets::Show(SettingUI().Go_SettingPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_LogOutClick(ZemraEngine::GameObject*)
@@ -605,7 +619,7 @@ int32_t HelpPage(ZemraEngine::GameObject* label)
 // panel's page count.
 void ShowHelpPage(int32_t page)
 {
-    const Hall::HelpElement& help = Hall::HelpUI;
+    const Hall::HelpElement& help = Hall::HelpUI();
     LobbyWidgets::SetLabel(help.Label_CurrentPage, std::to_string(page));
     for (int32_t i = 0; i < Hall::kHelpPages; ++i)
         LobbyWidgets::Show(help.Go_Bg_Help[i], i + 1 == page);
@@ -616,8 +630,8 @@ void ShowHelpPage(int32_t page)
 
 void HallPanelControllerBehaviour::OnBtn_HelpHallClick(ZemraEngine::GameObject* go)
 {
-    LobbyWidgets::Show(HelpUI.Go_HelpPanel, true);
-    LobbyWidgets::SetToggle(HelpUI.Toogle_Introduce, true);
+    LobbyWidgets::Show(HelpUI().Go_HelpPanel, true);
+    LobbyWidgets::SetToggle(HelpUI().Toogle_Introduce, true);
     OnToogle_IntroduceClick(go);
 }
 
@@ -633,19 +647,19 @@ void HallPanelControllerBehaviour::OnToggle_ExplainClick(ZemraEngine::GameObject
 
 void HallPanelControllerBehaviour::OnBtn_PageDownClick(ZemraEngine::GameObject*)
 {
-    const int32_t page = HelpPage(HelpUI.Label_CurrentPage);
+    const int32_t page = HelpPage(HelpUI().Label_CurrentPage);
     ShowHelpPage(page <= 4 ? page + 1 : page);
 }
 
 void HallPanelControllerBehaviour::OnBtn_PageUpClick(ZemraEngine::GameObject*)
 {
-    const int32_t page = HelpPage(HelpUI.Label_CurrentPage);
+    const int32_t page = HelpPage(HelpUI().Label_CurrentPage);
     ShowHelpPage(page > 1 ? page - 1 : page);
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseHelpClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(HelpUI.Go_HelpPanel, false);
+    LobbyWidgets::Show(HelpUI().Go_HelpPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnAdminMessage(zrt::String* message)
@@ -682,7 +696,7 @@ void RegisterHallClasses()
 void HallPanelControllerBehaviour::OpenOnlineTimePage()
 {
     Hall* hall = HallShare() != nullptr ? HallShare()->behaviour : nullptr;
-    if (ZemraEngine::Object::Alive(Go_WebAddictionBy360Clone) || !ZemraEngine::Object::Alive(hall))
+    if (ZemraEngine::Object::Alive(Go_WebAddictionBy360Clone()) || !ZemraEngine::Object::Alive(hall))
         return;
     auto* page = ZemraEngine::Resources::Load<ZemraEngine::GameObject>(
         zrt::String::New("WebPrefabs360/WebAddictionBy360"));
@@ -692,5 +706,5 @@ void HallPanelControllerBehaviour::OpenOnlineTimePage()
         return;
     }
     ZemraEngine::Transform* at = hall->transform();
-    Go_WebAddictionBy360Clone = ZemraEngine::Object::Instantiate(page, at->position(), at->rotation());
+    Go_WebAddictionBy360Clone() = ZemraEngine::Object::Instantiate(page, at->position(), at->rotation());
 }

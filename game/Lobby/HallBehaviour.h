@@ -102,15 +102,15 @@ public:
         ZemraEngine::GameObject* Toggle_VIPPrivilege = nullptr;
         ZemraEngine::GameObject* Label_VIPPrivilege = nullptr;
     };
-    static HallElement HallUI;
-    static VIPElement VIPUI;
-    static TipsElement TipsUI;
-    static SignInElement SignInUI;
-    static SettingElement SettingUI;
-    static HelpElement HelpUI;
+    static HallElement& HallUI();
+    static VIPElement& VIPUI();
+    static TipsElement& TipsUI();
+    static SignInElement& SignInUI();
+    static SettingElement& SettingUI();
+    static HelpElement& HelpUI();
     // The external platform's online-time page ("WebPrefabs360/WebAddictionBy360"), made by
     // the first online-time report and kept across scenes; empty until then.
-    static ZemraEngine::GameObject* Go_WebAddictionBy360Clone;
+    static ZemraEngine::GameObject*& Go_WebAddictionBy360Clone();
     // Makes the page at the hall's place once; later reports find it made.
     static void OpenOnlineTimePage();
 

@@ -4,6 +4,7 @@
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
@@ -13,13 +14,29 @@
 #include "game/Net/JsonEvent.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
-HallPanelController_Phone* HallPanelController_Phone::hallpanelcontroller = nullptr;
+namespace
+{
+// The lobby state's share of the hall's controller: HallPanelController_Phone::hallpanelcontroller,
+// the one that woke last (null while none lives).
+struct HallControllerPart final : LobbyStatePart
+{
+    HallPanelController_Phone* hallpanelcontroller = nullptr;
+};
+
+HallControllerPart* HallControllerShare()
+{
+    return LobbyStatePartOf<HallControllerPart>(LobbyPart::HallController);
+}
+} // namespace
+
+ZEMRA_STATE_FIELD(HallPanelController_Phone, hallpanelcontroller, HallControllerShare())
 
 namespace
 {
@@ -147,8 +164,9 @@ HallPanelController_Phone::HallPanelController_Phone(IHallView& view, HallServic
 HallPanelController_Phone::~HallPanelController_Phone()
 {
     Response::RemoveHandler(ResponseHandler::HallPanelController_Phone, this);
-    if (hallpanelcontroller == this)
-        hallpanelcontroller = nullptr;
+    HallControllerPart* part = HallControllerShare();
+    if (part != nullptr && part->hallpanelcontroller == this)
+        part->hallpanelcontroller = nullptr;
 }
 
 void HallPanelController_Phone::LoadScene(const std::string& name)
@@ -161,7 +179,7 @@ void HallPanelController_Phone::LoadScene(const std::string& name)
 
 void HallPanelController_Phone::Awake()
 {
-    hallpanelcontroller = this;
+    hallpanelcontroller() = this;
     Response::SetHandler(ResponseHandler::HallPanelController_Phone, this);
 }
 
@@ -730,8 +748,8 @@ void HallPanelController_Phone::ShowNotice(const std::string& text)
 
 void HallPanelController_Phone::ShowHallTip(const std::string& text, float seconds)
 {
-    if (hallpanelcontroller != nullptr)
-        hallpanelcontroller->ShowTimedTip(text, seconds);
+    if (hallpanelcontroller() != nullptr)
+        hallpanelcontroller()->ShowTimedTip(text, seconds);
     else
         LogString("hall tip (no hall): " + text);
 }
@@ -1045,8 +1063,8 @@ void HallPanelController_Phone::TestConnection()
 
 void HallPanelController_Phone::OnLostConnection(const std::string& sceneName)
 {
-    if (sceneName == "2_Hall" && hallpanelcontroller != nullptr)
-        hallpanelcontroller->TestConnection();
+    if (sceneName == "2_Hall" && hallpanelcontroller() != nullptr)
+        hallpanelcontroller()->TestConnection();
 }
 
 std::string HallPanelController_Phone::PayTipCode(const std::string& cause)

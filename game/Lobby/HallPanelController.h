@@ -79,7 +79,7 @@ class HallPanelController_Phone final : public IExtensionResponse
 {
 public:
     // The running hall; null while none lives.
-    static HallPanelController_Phone* hallpanelcontroller;
+    static HallPanelController_Phone*& hallpanelcontroller();
 
     // `view` must outlive the controller.
     HallPanelController_Phone(IHallView& view, HallServices services);

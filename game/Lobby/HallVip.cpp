@@ -11,8 +11,6 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
-HallPanelControllerBehaviour::VIPElement HallPanelControllerBehaviour::VIPUI;
-
 namespace
 {
 using VipHall = HallPanelControllerBehaviour;
@@ -45,7 +43,7 @@ template <auto Method> void OnVipClick(ZemraEngine::GameObject* button, VipHall*
 // The purchase controls of the information tab, which the privileges tab hides.
 void ShowVipPurchase(bool shown)
 {
-    const VipHall::VIPElement& vip = VipHall::VIPUI;
+    const VipHall::VIPElement& vip = VipHall::VIPUI();
     for (ZemraEngine::GameObject* go :
          {vip.Label_VIPMonth, vip.Label_VIPQuarter, vip.Label_VIPYear, vip.Btn_VIPMonth, vip.Btn_VIPQuarter,
           vip.Btn_VIPYear, vip.Btn_NotToBeVIP})
@@ -55,7 +53,7 @@ void ShowVipPurchase(bool shown)
 
 void HallPanelControllerBehaviour::FindVIPWidgets(ZemraEngine::GameObject* ui)
 {
-    VIPElement& vip = VIPUI;
+    VIPElement& vip = VIPUI();
     vip.Go_VIPPanel = VipChild(ui, "VIPPanel");
     ZemraEngine::GameObject* panel = vip.Go_VIPPanel;
     vip.Btn_CloseVIP = VipChild(panel, "Btn_CloseVIP");
@@ -81,13 +79,13 @@ void HallPanelControllerBehaviour::FindVIPWidgets(ZemraEngine::GameObject* ui)
     OnVipClick<&VipHall::OnBtn_VIPYearClick>(vip.Btn_VIPYear, this);
     OnVipClick<&VipHall::OnToggle_VIPInfoClick>(vip.Toggle_VIPInfo, this);
     OnVipClick<&VipHall::OnToggle_VIPPrivilegeClick>(vip.Toggle_VIPPrivilege, this);
-    OnVipClick<&VipHall::OnBtn_VIPHallClick>(HallUI.Btn_VIPHall, this);
+    OnVipClick<&VipHall::OnBtn_VIPHallClick>(HallUI().Btn_VIPHall, this);
     LobbyWidgets::Show(panel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* go)
 {
-    const VIPElement& vip = VIPUI;
+    const VIPElement& vip = VIPUI();
     LobbyWidgets::Show(vip.Go_VIPPanel, true);
     LobbyWidgets::SetToggle(vip.Btn_VIPQuarter, true);
     VIPChonce();
@@ -103,7 +101,7 @@ void HallPanelControllerBehaviour::VIPChonce()
 {
     if (TaskClass::str_VIPID_Group.empty())
         return;
-    const VIPElement& vip = VIPUI;
+    const VIPElement& vip = VIPUI();
     ZemraEngine::GameObject* const plans[] = {vip.Btn_VIPMonth, vip.Btn_VIPQuarter, vip.Btn_VIPYear};
     for (size_t plan = 0; plan < std::size(plans); ++plan)
     {
@@ -120,7 +118,7 @@ void HallPanelControllerBehaviour::VIPChonce()
 
 void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject*)
 {
-    const VIPElement& vip = VIPUI;
+    const VIPElement& vip = VIPUI();
     LobbyWidgets::SetToggle(vip.Toggle_VIPInfo, true);
     LobbyWidgets::Show(vip.Label_VIPPrivilege, false);
     LobbyWidgets::Show(vip.Label_VIPTimes, true);
@@ -145,7 +143,7 @@ void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject
 
 void HallPanelControllerBehaviour::OnToggle_VIPPrivilegeClick(ZemraEngine::GameObject*)
 {
-    const VIPElement& vip = VIPUI;
+    const VIPElement& vip = VIPUI();
     LobbyWidgets::Show(vip.Label_VIPPrivilege, true);
     for (ZemraEngine::GameObject* go : {vip.Label_VIPTimes, vip.Btn_RenewVIP, vip.Btn_BecomeVIP})
         LobbyWidgets::Show(go, false);
@@ -159,7 +157,7 @@ void HallPanelControllerBehaviour::OnBtn_VIPMonthClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_VIPQuarterClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::SetToggle(VIPUI.Btn_VIPQuarter, true);
+    LobbyWidgets::SetToggle(VIPUI().Btn_VIPQuarter, true);
     VIPChonce();
 }
 
@@ -181,10 +179,10 @@ void HallPanelControllerBehaviour::OnBtn_RenewVIPClick(ZemraEngine::GameObject* 
 
 void HallPanelControllerBehaviour::OnBtn_CloseVIPClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(VIPUI.Go_VIPPanel, false);
+    LobbyWidgets::Show(VIPUI().Go_VIPPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_NotToBeVIPClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(VIPUI.Go_VIPPanel, false);
+    LobbyWidgets::Show(VIPUI().Go_VIPPanel, false);
 }

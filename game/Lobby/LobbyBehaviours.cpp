@@ -1,6 +1,7 @@
 #include "game/Lobby/LobbyBehaviours.h"
 
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StateField.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
@@ -23,6 +24,7 @@
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/Input.h"
@@ -34,8 +36,6 @@
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
 ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalPanel")
-    ZRT_FIELD(This);
-    ZRT_FIELD(PanelList);
     ZRT_METHOD(Awake);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnDestroy);
@@ -63,7 +63,6 @@ ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(TipsPanelBehaviour, zrt::kGameAssemblyName, "", "TipsPanel")
-    ZRT_FIELD(tipsPanel);
     ZRT_FIELD(Label_Tips).NotSerialized();
     ZRT_FIELD(Btn_TipsSure).NotSerialized();
     ZRT_FIELD(Btn_TipsCancel).NotSerialized();
@@ -116,12 +115,6 @@ ZRT_BEGIN_CLASS_NAMED(LoginEventBehaviour, zrt::kGameAssemblyName, "", "LoginEve
     ZRT_METHOD(get360Data);
 ZRT_END_CLASS()
 
-GlobalPanelBehaviour* GlobalPanelBehaviour::This = nullptr;
-LoginPanelBehaviour::UILogin LoginPanelBehaviour::LoginUI;
-QuitPanelBehaviour::QuitElement QuitPanelBehaviour::QuitUI;
-zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
-TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
-
 using LobbyWidgets::InputText;
 using LobbyWidgets::OnClick;
 using LobbyWidgets::SetToggle;
@@ -144,12 +137,12 @@ class TipsPanelView final : public ITipsView
 public:
     void SetShown(bool shown) override
     {
-        if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
+        if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel(); ZemraEngine::Object::Alive(panel))
             panel->gameObject()->SetActive(shown);
     }
     void SetButtons(bool sure, bool cancel, bool yes) override
     {
-        if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
+        if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel(); ZemraEngine::Object::Alive(panel))
         {
             LobbyWidgets::Show(panel->Btn_TipsSure, sure);
             LobbyWidgets::Show(panel->Btn_TipsCancel, cancel);
@@ -158,7 +151,7 @@ public:
     }
     void SetText(const std::string& text) override
     {
-        if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
+        if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel(); ZemraEngine::Object::Alive(panel))
             LobbyWidgets::SetLabel(panel->Label_Tips, text);
     }
 };
@@ -199,8 +192,20 @@ public:
 // update panel (the latest one that woke) with its offer, and the login scenes' message
 // handler, and the device shell's event sender, which the player's shell fills in. What they
 // registered elsewhere is taken back when the state goes.
-struct BehavioursPart final : LobbyStatePart
+// Scanned: it keeps the behaviours, widgets and list it points at alive, as the statics it
+// replaces did.
+struct BehavioursPart final : LobbyStatePart, zrt::CollectorScanned
 {
+    // GlobalPanelBehaviour::This: the shared panels' behaviour that woke first.
+    GlobalPanelBehaviour* This = nullptr;
+    // GlobalPanelBehaviour::PanelList: the nine shared panels in load order; made once per run.
+    zrt::List<ZemraEngine::GameObject*>* PanelList = nullptr;
+    // TipsPanelBehaviour::tipsPanel: the shared tip panel's behaviour.
+    TipsPanelBehaviour* tipsPanel = nullptr;
+    // LoginPanelBehaviour::LoginUI and QuitPanelBehaviour::QuitUI: their panels' widgets.
+    LoginPanelBehaviour::UILogin LoginUI;
+    QuitPanelBehaviour::QuitElement QuitUI;
+
     GlobalPanelBehaviour::ShellEventSender shellEvents = nullptr;
     GlobalPanelBehaviour::LostConnectionHandler lostConnection = nullptr;
     TipsPanelView tipsView;
@@ -228,9 +233,15 @@ UpdatePanelBehaviour* LiveUpdatePanel()
 }
 } // namespace
 
+ZEMRA_STATE_FIELD(GlobalPanelBehaviour, This, BehavioursShare())
+ZEMRA_STATE_FIELD(GlobalPanelBehaviour, PanelList, BehavioursShare())
+ZEMRA_STATE_FIELD(TipsPanelBehaviour, tipsPanel, BehavioursShare())
+ZEMRA_STATE_FIELD(LoginPanelBehaviour, LoginUI, BehavioursShare())
+ZEMRA_STATE_FIELD(QuitPanelBehaviour, QuitUI, BehavioursShare())
+
 void GlobalPanelBehaviour::Awake()
 {
-    if (ZemraEngine::Object::Alive(This) && This != this)
+    if (ZemraEngine::Object::Alive(This()) && This() != this)
     {
         // The start scene loaded again: the shared panels and their listeners exist already.
         ZemraEngine::Debug::LogWarning(
@@ -238,10 +249,10 @@ void GlobalPanelBehaviour::Awake()
         ZemraEngine::Object::Destroy(gameObject());
         return;
     }
-    This = this;
+    This() = this;
     ZemraEngine::Object::DontDestroyOnLoad(gameObject());
-    if (PanelList == nullptr)
-        PanelList = zrt::List<ZemraEngine::GameObject*>::New();
+    if (PanelList() == nullptr)
+        PanelList() = zrt::List<ZemraEngine::GameObject*>::New();
     for (const char* path : kSharedPanels)
     {
         auto* prefab = ZemraEngine::Resources::Load<ZemraEngine::GameObject>(zrt::String::New(path));
@@ -250,8 +261,8 @@ void GlobalPanelBehaviour::Awake()
             ZemraEngine::Debug::LogError(std::string("GlobalPanel: no prefab ") + path);
             return;
         }
-        PanelList->Add(ZemraEngine::Object::Instantiate(prefab, ZemraEngine::Vector3(0, 0, -2),
-                                                        transform()->rotation()));
+        PanelList()->Add(ZemraEngine::Object::Instantiate(prefab, ZemraEngine::Vector3(0, 0, -2),
+                                                          transform()->rotation()));
     }
     ZemraEngine::GameObject* root = ZemraEngine::GameObject::Find("UI Root");
     if (!ZemraEngine::Object::Alive(root))
@@ -260,9 +271,9 @@ void GlobalPanelBehaviour::Awake()
         return;
     }
     const ZemraEngine::Vector3 scale = root->transform()->localScale();
-    for (int32_t i = 0; i < PanelList->Count(); ++i)
+    for (int32_t i = 0; i < PanelList()->Count(); ++i)
     {
-        ZemraEngine::GameObject* panel = (*PanelList)[i];
+        ZemraEngine::GameObject* panel = (*PanelList())[i];
         panel->transform()->set_localScale(scale);
         ZemraEngine::Object::DontDestroyOnLoad(panel);
     }
@@ -293,7 +304,7 @@ void AnswerBackKey()
 
 void GlobalPanelBehaviour::Update()
 {
-    if (This != this)
+    if (This() != this)
         return;
     TipsPanel::Update(ZemraEngine::Time::deltaTime());
     PayResults::Update(ZemraEngine::Time::deltaTime());
@@ -354,7 +365,7 @@ void GlobalPanelBehaviour::OnApplicationQuit()
     }
     GameClass::isquitAtOnce = true;
     ZemraEngine::Application::CancelQuit();
-    LobbyWidgets::Show(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
+    LobbyWidgets::Show(QuitPanelBehaviour::QuitUI().Go_QuitPanel, true);
 }
 
 void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
@@ -455,10 +466,11 @@ void GlobalPanelBehaviour::GetRoomNum(zrt::String* text)
     PassClipboardRoomNumber(zrt::String::ToUTF8(text));
 }
 
+// The scenes' objects may go after the lobby's run: without a state there is nothing to forget.
 void GlobalPanelBehaviour::OnDestroy()
 {
-    if (This == this)
-        This = nullptr;
+    if (BehavioursPart* part = BehavioursShare(); part != nullptr && part->This == this)
+        part->This = nullptr;
 }
 
 // Outside a run of the lobby there is no slot to fill: the value is dropped.
@@ -517,7 +529,7 @@ void ServerMsgBehaviour::OnDestroy()
 
 void TipsPanelBehaviour::Awake()
 {
-    tipsPanel = this;
+    tipsPanel() = this;
     Label_Tips = LobbyWidgets::Child(gameObject(), "Label_Tips", "GlobalPanel");
     Btn_TipsSure = LobbyWidgets::Child(gameObject(), "Btn_TipsSure", "GlobalPanel");
     Btn_TipsCancel = LobbyWidgets::Child(gameObject(), "Btn_TipsCancel", "GlobalPanel");
@@ -537,11 +549,11 @@ void TipsPanelBehaviour::Start()
 
 void TipsPanelBehaviour::OnDestroy()
 {
-    if (tipsPanel == this)
+    BehavioursPart* part = BehavioursShare();
+    if (part != nullptr && part->tipsPanel == this)
     {
-        tipsPanel = nullptr;
-        if (BehavioursPart* part = BehavioursShare())
-            TipsPanel::RemoveView(&part->tipsView);
+        part->tipsPanel = nullptr;
+        TipsPanel::RemoveView(&part->tipsView);
     }
 }
 
@@ -619,45 +631,46 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
 
 void QuitPanelBehaviour::Awake()
 {
-    QuitUI.Go_QuitPanel = gameObject();
+    QuitUI().Go_QuitPanel = gameObject();
     gameObject()->SetActive(false);
-    QuitUI.Btn_Back = LobbyWidgets::Child(gameObject(), "Btn_Back", "GlobalPanel");
-    QuitUI.Btn_CloseQuit = LobbyWidgets::Child(gameObject(), "Btn_CloseQuit", "GlobalPanel");
-    QuitUI.Btn_Quit = LobbyWidgets::Child(gameObject(), "Btn_Quit", "GlobalPanel");
-    OnClick<&QuitPanelBehaviour::OnBtn_BackClick>(QuitUI.Btn_Back, this);
-    if (ZemraEngine::Object::Alive(QuitUI.Btn_CloseQuit))
-        UIEventListener::Get(QuitUI.Btn_CloseQuit)->onClick = UIEventListener::VoidDelegate::New(
+    QuitUI().Btn_Back = LobbyWidgets::Child(gameObject(), "Btn_Back", "GlobalPanel");
+    QuitUI().Btn_CloseQuit = LobbyWidgets::Child(gameObject(), "Btn_CloseQuit", "GlobalPanel");
+    QuitUI().Btn_Quit = LobbyWidgets::Child(gameObject(), "Btn_Quit", "GlobalPanel");
+    OnClick<&QuitPanelBehaviour::OnBtn_BackClick>(QuitUI().Btn_Back, this);
+    if (ZemraEngine::Object::Alive(QuitUI().Btn_CloseQuit))
+        UIEventListener::Get(QuitUI().Btn_CloseQuit)->onClick = UIEventListener::VoidDelegate::New(
             [](zrt::Object*, ZemraEngine::GameObject* go) { OnBtn_CloseQuitClick(go); });
-    if (ZemraEngine::Object::Alive(QuitUI.Btn_Quit))
-        UIEventListener::Get(QuitUI.Btn_Quit)->onClick = UIEventListener::VoidDelegate::New(
+    if (ZemraEngine::Object::Alive(QuitUI().Btn_Quit))
+        UIEventListener::Get(QuitUI().Btn_Quit)->onClick = UIEventListener::VoidDelegate::New(
             [](zrt::Object*, ZemraEngine::GameObject* go) { OnBtn_QuitClick(go); });
 }
 
 void QuitPanelBehaviour::OnDestroy()
 {
-    if (QuitUI.Go_QuitPanel == gameObject())
-        QuitUI = QuitElement();
+    if (BehavioursPart* part = BehavioursShare();
+        part != nullptr && part->QuitUI.Go_QuitPanel == gameObject())
+        part->QuitUI = QuitElement();
 }
 
 bool QuitPanelBehaviour::IsShown()
 {
-    return ZemraEngine::Object::Alive(QuitUI.Go_QuitPanel) && QuitUI.Go_QuitPanel->activeSelf();
+    return ZemraEngine::Object::Alive(QuitUI().Go_QuitPanel) && QuitUI().Go_QuitPanel->activeSelf();
 }
 
 void QuitPanelBehaviour::OpenQuitPanel()
 {
-    if (!ZemraEngine::Object::Alive(QuitUI.Go_QuitPanel))
+    if (!ZemraEngine::Object::Alive(QuitUI().Go_QuitPanel))
     {
         ZemraEngine::Debug::LogError(zrt::String::New("QuitPanel: no quit dialog to open"));
         return;
     }
-    LobbyWidgets::RaiseAboveEveryWindow(QuitUI.Go_QuitPanel);
-    QuitUI.Go_QuitPanel->SetActive(true);
+    LobbyWidgets::RaiseAboveEveryWindow(QuitUI().Go_QuitPanel);
+    QuitUI().Go_QuitPanel->SetActive(true);
 }
 
 void QuitPanelBehaviour::OnBtn_CloseQuitClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(QuitUI.Go_QuitPanel, false);
+    LobbyWidgets::Show(QuitUI().Go_QuitPanel, false);
     GameClass::isquitAtOnce = false;
 }
 
@@ -677,17 +690,17 @@ void QuitPanelBehaviour::OnBtn_QuitClick(ZemraEngine::GameObject*)
 void LoginPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
-    LoginUI.LoginPanel = root;
-    LoginUI.Btn_Login = LobbyWidgets::Child(root, "Btn_Login", "GlobalPanel");
-    LoginUI.Btn_CloseLoginPanel = LobbyWidgets::Child(root, "Btn_CloseLoginPanel", "GlobalPanel");
-    LoginUI.Btn_Register = LobbyWidgets::Child(root, "Btn_Register", "GlobalPanel");
-    LoginUI.Toggle_Account = LobbyWidgets::Child(root, "Toggle_Account", "GlobalPanel");
-    LoginUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "GlobalPanel");
-    LoginUI.Input_Password = LobbyWidgets::Child(root, "Input_Password", "GlobalPanel");
-    OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI.Btn_Login, this);
-    OnClick<&LoginPanelBehaviour::OnBtn_RegisterClick>(LoginUI.Btn_Register, this);
-    OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI.Btn_CloseLoginPanel, this);
-    OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI.Toggle_Account, this);
+    LoginUI().LoginPanel = root;
+    LoginUI().Btn_Login = LobbyWidgets::Child(root, "Btn_Login", "GlobalPanel");
+    LoginUI().Btn_CloseLoginPanel = LobbyWidgets::Child(root, "Btn_CloseLoginPanel", "GlobalPanel");
+    LoginUI().Btn_Register = LobbyWidgets::Child(root, "Btn_Register", "GlobalPanel");
+    LoginUI().Toggle_Account = LobbyWidgets::Child(root, "Toggle_Account", "GlobalPanel");
+    LoginUI().Input_Account = LobbyWidgets::Child(root, "Input_Account", "GlobalPanel");
+    LoginUI().Input_Password = LobbyWidgets::Child(root, "Input_Password", "GlobalPanel");
+    OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI().Btn_Login, this);
+    OnClick<&LoginPanelBehaviour::OnBtn_RegisterClick>(LoginUI().Btn_Register, this);
+    OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI().Btn_CloseLoginPanel, this);
+    OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI().Toggle_Account, this);
     ServerMsg::SetLoginInputs(
         [] {
             return std::pair<std::string, std::string>{AccountText(), PasswordText()};
@@ -701,9 +714,10 @@ void LoginPanelBehaviour::Start()
 
 void LoginPanelBehaviour::OnDestroy()
 {
-    if (LoginUI.LoginPanel != gameObject())
+    BehavioursPart* part = BehavioursShare();
+    if (part == nullptr || part->LoginUI.LoginPanel != gameObject())
         return;
-    LoginUI = UILogin();
+    part->LoginUI = UILogin();
     ServerMsg::SetLoginInputs(nullptr);
 }
 
@@ -714,41 +728,42 @@ void LoginPanelBehaviour::OnBtn_LoginClick(ZemraEngine::GameObject*)
 
 void LoginPanelBehaviour::OnBtn_RegisterClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(RegisterPanelBehaviour::RegisterUI.RegisterPanel, true);
+    LobbyWidgets::Show(RegisterPanelBehaviour::RegisterUI().RegisterPanel, true);
 }
 
 void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
 {
     // The login-button panel is this panel's sibling below the scene's root; it is hidden
     // while this one shows, so a search of the active objects would not find it.
-    ZemraEngine::Transform* parent =
-        ZemraEngine::Object::Alive(LoginUI.LoginPanel) ? LoginUI.LoginPanel->transform()->parent() : nullptr;
+    ZemraEngine::Transform* parent = ZemraEngine::Object::Alive(LoginUI().LoginPanel)
+                                         ? LoginUI().LoginPanel->transform()->parent()
+                                         : nullptr;
     if (ZemraEngine::Object::Alive(parent))
         LobbyWidgets::Show(LobbyWidgets::Child(parent->gameObject(), "ThirdLoginPanel", "GlobalPanel"), true);
-    LobbyWidgets::Show(LoginUI.LoginPanel, false);
+    LobbyWidgets::Show(LoginUI().LoginPanel, false);
 }
 
 void LoginPanelBehaviour::OnToggle_AccountClcick(ZemraEngine::GameObject*)
 {
     LoginClass::isrememberAccount() = !LoginClass::isrememberAccount();
-    SetToggle(LoginUI.Toggle_Account, LoginClass::isrememberAccount());
+    SetToggle(LoginUI().Toggle_Account, LoginClass::isrememberAccount());
 }
 
 std::string LoginPanelBehaviour::AccountText()
 {
-    return InputText(LoginUI.Input_Account);
+    return InputText(LoginUI().Input_Account);
 }
 
 std::string LoginPanelBehaviour::PasswordText()
 {
-    return InputText(LoginUI.Input_Password);
+    return InputText(LoginUI().Input_Password);
 }
 
 void LoginPanelBehaviour::SetInputs(const std::string& account, const std::string& password, bool remembered)
 {
-    SetToggle(LoginUI.Toggle_Account, remembered);
-    LobbyWidgets::SetInput(LoginUI.Input_Account, account);
-    LobbyWidgets::SetInput(LoginUI.Input_Password, password);
+    SetToggle(LoginUI().Toggle_Account, remembered);
+    LobbyWidgets::SetInput(LoginUI().Input_Account, account);
+    LobbyWidgets::SetInput(LoginUI().Input_Password, password);
 }
 
 void LoginEventBehaviour::Start()
@@ -762,15 +777,15 @@ void LoginEventBehaviour::Start()
     GameClass::isSendVIPLoginMessage = true;
     HallClass::isOpenSignInPanel = true;
     ServerInfo::isOpen360Web_Addiction() = false;
-    if (GlobalPanelBehaviour::PanelList != nullptr)
-        for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
-            LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList)[i], false);
+    if (GlobalPanelBehaviour::PanelList() != nullptr)
+        for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList()->Count(); ++i)
+            LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList())[i], false);
     // The shop's rows belong to the last login's lists.
     PropsPanelBehaviour::DestroyRows();
     if (LoginClass::isclearEdit())
     {
-        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount());
-        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword());
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account, UserInfo::str_UserAccount());
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Password, UserInfo::str_UserPassword());
     }
     MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
     MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());
@@ -845,30 +860,4 @@ void RegisterLobbyClasses()
     RegisterRegisterPanelClasses();
     RegisterShopClasses();
     RegisterPayChoiceClasses();
-}
-
-void ResetLobbyBehaviours()
-{
-    GlobalPanelBehaviour::This = nullptr;
-    GlobalPanelBehaviour::PanelList = nullptr;
-    TipsPanelBehaviour::tipsPanel = nullptr;
-    LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
-    QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
-    ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
-    ThirdLoginPanelBehaviour::ThirdLoginUI = ThirdLoginPanelBehaviour::UIThirdLogin();
-    RegisterPanelBehaviour::RegisterUI = RegisterPanelBehaviour::UIRegister();
-    AnonymousTipsPanelBehaviour::AnonymousUI = AnonymousTipsPanelBehaviour::UIAnonymous();
-    AnonymousPanelBehaviour::AnonymousUI = AnonymousPanelBehaviour::AnonymousElement();
-    GetNamePanelBehaviour::UI = GetNamePanelBehaviour::UIGetName();
-    PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
-    for (auto* list : {&PropsPanelBehaviour::BuyButtonList, &PropsPanelBehaviour::List_BtnBuyProps,
-                       &PropsPanelBehaviour::List_Label_Tips, &PropsPanelBehaviour::List_BtnBuyScore,
-                       &PropsPanelBehaviour::List_BtnBuyVIP})
-        *list = nullptr;
-    PayChoicePanelBehaviour::PayChoiceUI = PayChoicePanelBehaviour::PayChoiceElement();
-    PayChoicePanelBehaviour::payChoicePanel = nullptr;
-    PayChoicePanelBehaviour::isOpenPayShowError = false;
-    PayChoicePanelBehaviour::sendPlugins = 1001;
-    BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
-    BuyTipsPanelBehaviour::Label_Tips = nullptr;
 }

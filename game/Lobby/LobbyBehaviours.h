@@ -21,9 +21,9 @@ class GlobalPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(GlobalPanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    static GlobalPanelBehaviour* This;
-    // The nine shared panels in load order; made once per process.
-    static zrt::List<ZemraEngine::GameObject*>* PanelList;
+    static GlobalPanelBehaviour*& This();
+    // The nine shared panels in load order; made once per run.
+    static zrt::List<ZemraEngine::GameObject*>*& PanelList();
 
     // The first one makes the shared panels and fires shell event 3000; one that wakes after
     // it (the start scene loaded again) destroys its own object, so nothing is made twice.
@@ -92,7 +92,7 @@ class TipsPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(TipsPanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    static TipsPanelBehaviour* tipsPanel;
+    static TipsPanelBehaviour*& tipsPanel();
     // The widgets, found by name when the panel wakes (not stored with the panel).
     ZemraEngine::GameObject* Label_Tips = nullptr;
     ZemraEngine::GameObject* Btn_TipsSure = nullptr;
@@ -142,7 +142,7 @@ public:
         ZemraEngine::GameObject* Btn_Quit = nullptr;
         ZemraEngine::GameObject* Btn_Back = nullptr;
     };
-    static QuitElement QuitUI;
+    static QuitElement& QuitUI();
 
     // Hides the dialog and wires its three buttons.
     void Awake();
@@ -171,7 +171,7 @@ public:
         ZemraEngine::GameObject* Input_Account = nullptr;
         ZemraEngine::GameObject* Input_Password = nullptr;
     };
-    static UILogin LoginUI;
+    static UILogin& LoginUI();
 
     // Finds the widgets, wires the buttons and the toggle, and hands the inputs to the
     // message handler (a successful login records what they hold).
@@ -225,7 +225,3 @@ private:
 };
 
 void RegisterLobbyClasses();
-// The panels' script-facing statics (their instances and widgets, the login, register, shop and
-// payment panels' among them) back to their start: the lobby's clean-up, and tests that use the
-// panels without the lobby's step.
-void ResetLobbyBehaviours();

@@ -94,9 +94,8 @@ void StopLobby()
     if (StartupPart* part = StartupShare())
         PrefabTest::RemoveLoginReturn(&part->loginReturn);
     // The login messages' handler stops taking replies; its slots go with the lobby's state.
-    if (ServerMsg::serverMsg != nullptr)
-        ServerMsg::serverMsg->OnDestroy();
-    ResetLobbyBehaviours();
+    if (ServerMsg::serverMsg() != nullptr)
+        ServerMsg::serverMsg()->OnDestroy();
 }
 } // namespace
 

@@ -31,7 +31,9 @@ enum class LobbyPart
     PayChoice,
     Shop,
     Activities,
+    HallController,
     Hall,
+    BindingPanel,
     Binding,
     Count
 };

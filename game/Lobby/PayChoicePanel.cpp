@@ -1,5 +1,6 @@
 #include "game/Lobby/PayChoicePanel.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -10,6 +11,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/SceneState/SceneRecords.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Text.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -18,9 +20,6 @@
 #include <optional>
 
 ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayChoicePanel")
-    ZRT_FIELD(payChoicePanel);
-    ZRT_FIELD(isOpenPayShowError);
-    ZRT_FIELD(sendPlugins);
     ZRT_FIELD(iShowBtn).NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnEnable);
@@ -39,8 +38,6 @@ ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayC
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(BuyTipsPanelBehaviour, zrt::kGameAssemblyName, "", "BuyTipsPanel")
-    ZRT_FIELD(Go_BuyTipsPanel);
-    ZRT_FIELD(Label_Tips);
     ZRT_FIELD(Btn_Cancle).NotSerialized();
     ZRT_FIELD(Btn_Buy).NotSerialized();
     ZRT_METHOD(Awake);
@@ -49,21 +46,25 @@ ZRT_BEGIN_CLASS_NAMED(BuyTipsPanelBehaviour, zrt::kGameAssemblyName, "", "BuyTip
     ZRT_METHOD(OnBtn_CancleClick);
 ZRT_END_CLASS()
 
-ZemraEngine::GameObject* BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
-ZemraEngine::GameObject* BuyTipsPanelBehaviour::Label_Tips = nullptr;
-PayChoicePanelBehaviour::PayChoiceElement PayChoicePanelBehaviour::PayChoiceUI;
-PayChoicePanelBehaviour* PayChoicePanelBehaviour::payChoicePanel = nullptr;
-bool PayChoicePanelBehaviour::isOpenPayShowError = false;
-int32_t PayChoicePanelBehaviour::sendPlugins = 1001;
-
 namespace
 {
 // The toolkit depth the panel returns to when it closes (openers may raise it).
 constexpr int32_t kPayChoiceDepth = 8;
 
-// The lobby state's share of the payment choice.
-struct PayChoicePart final : LobbyStatePart
+// The lobby state's share of the payment choice, with what the panels' static accessors answer.
+// Scanned: it keeps the behaviour and widgets it points at alive, as the statics it replaces did.
+struct PayChoicePart final : LobbyStatePart, zrt::CollectorScanned
 {
+    // PayChoicePanelBehaviour's widgets and live panel (null while none lives).
+    PayChoicePanelBehaviour::PayChoiceElement PayChoiceUI;
+    PayChoicePanelBehaviour* payChoicePanel = nullptr;
+    bool isOpenPayShowError = false;
+    // The shell payment event of the slot clicked last.
+    int32_t sendPlugins = 1001;
+    // BuyTipsPanelBehaviour's panel and text.
+    ZemraEngine::GameObject* Go_BuyTipsPanel = nullptr;
+    ZemraEngine::GameObject* Label_Tips = nullptr;
+
     // The product being ordered; kept for the panel's life as the order's subject.
     std::string payID;
     // The PayWay that arrived before the panel woke.
@@ -76,6 +77,17 @@ PayChoicePart* PayChoiceShare()
 {
     return LobbyStatePartOf<PayChoicePart>(LobbyPart::PayChoice);
 }
+} // namespace
+
+ZEMRA_STATE_FIELD(PayChoicePanelBehaviour, PayChoiceUI, PayChoiceShare())
+ZEMRA_STATE_FIELD(PayChoicePanelBehaviour, payChoicePanel, PayChoiceShare())
+ZEMRA_STATE_FIELD(PayChoicePanelBehaviour, isOpenPayShowError, PayChoiceShare())
+ZEMRA_STATE_FIELD(PayChoicePanelBehaviour, sendPlugins, PayChoiceShare())
+ZEMRA_STATE_FIELD(BuyTipsPanelBehaviour, Go_BuyTipsPanel, PayChoiceShare())
+ZEMRA_STATE_FIELD(BuyTipsPanelBehaviour, Label_Tips, PayChoiceShare())
+
+namespace
+{
 
 // The order's answer (or its failure) arrived; a reply after the lobby's end finds no order.
 void EndPayChoiceOrder()
@@ -91,7 +103,7 @@ void HandOrderToShell(const char* logged, const std::string& text)
     ZemraEngine::Debug::Log(logged + text);
     PayState::str_substring() = text;
     if (!text.empty())
-        GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins, text);
+        GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins(), text);
 }
 
 void OnOrderReply(const std::string& text)
@@ -127,18 +139,18 @@ template <class Order> void OrderPendingProducts(Order order)
 
 void PayChoicePanelBehaviour::Awake()
 {
-    payChoicePanel = this;
-    PayChoiceUI.PayChoicePanel = gameObject();
+    payChoicePanel() = this;
+    PayChoiceUI().PayChoicePanel = gameObject();
     gameObject()->SetActive(false);
-    PayChoiceUI.Btn_ClosePayChoicePanel =
+    PayChoiceUI().Btn_ClosePayChoicePanel =
         LobbyWidgets::Child(gameObject(), "Btn_ClosePayChoicePanel", "PayChoicePanel");
     LobbyWidgets::OnClick<&PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick>(
-        PayChoiceUI.Btn_ClosePayChoicePanel, this);
+        PayChoiceUI().Btn_ClosePayChoicePanel, this);
     for (int32_t i = 0; i < kSettingSlots; ++i)
     {
-        PayChoiceUI.Btn_PayClick[i] =
+        PayChoiceUI().Btn_PayClick[i] =
             LobbyWidgets::Child(gameObject(), "Btn_PayClick" + std::to_string(i), "PayChoicePanel");
-        LobbyWidgets::Show(PayChoiceUI.Btn_PayClick[i], false);
+        LobbyWidgets::Show(PayChoiceUI().Btn_PayClick[i], false);
     }
     if (PayChoicePart* part = PayChoiceShare(); part != nullptr && part->waitingPayWay)
     {
@@ -153,15 +165,16 @@ void PayChoicePanelBehaviour::OnEnable()
     if (iShowBtn > 0)
         return;
     payClick(0);
-    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    LobbyWidgets::Show(PayChoiceUI().PayChoicePanel, false);
 }
 
 void PayChoicePanelBehaviour::OnDestroy()
 {
-    if (payChoicePanel != this)
+    PayChoicePart* part = PayChoiceShare();
+    if (part == nullptr || part->payChoicePanel != this)
         return;
-    payChoicePanel = nullptr;
-    PayChoiceUI = PayChoiceElement();
+    part->payChoicePanel = nullptr;
+    part->PayChoiceUI = PayChoiceElement();
 }
 
 void PayChoicePanelBehaviour::ShowPayButtonEvent(int32_t iPayWay)
@@ -192,7 +205,7 @@ int32_t PayChoicePanelBehaviour::ShowPayButton(int32_t iBtnColor)
     for (const SettingButton& button : layout.buttons)
     {
         ZemraEngine::Debug::Log("ShowPayButton " + std::to_string(button.slot));
-        ZemraEngine::GameObject* go = PayChoiceUI.Btn_PayClick[button.slot];
+        ZemraEngine::GameObject* go = PayChoiceUI().Btn_PayClick[button.slot];
         LobbyWidgets::Show(go, true);
         if (!ZemraEngine::Object::Alive(go))
             continue;
@@ -249,7 +262,7 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
 
 void PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    LobbyWidgets::Show(PayChoiceUI().PayChoicePanel, false);
     GameClass::isBuyScore = false;
     GameClass::isBuyVip = false;
     if (UIPanel* panel = gameObject()->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
@@ -259,9 +272,9 @@ void PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameOb
 void PayChoicePanelBehaviour::OnBtn_PayClickClick(ZemraEngine::GameObject* go)
 {
     for (int32_t slot = 0; slot < kSettingSlots; ++slot)
-        if (go != nullptr && go == PayChoiceUI.Btn_PayClick[slot])
+        if (go != nullptr && go == PayChoiceUI().Btn_PayClick[slot])
         {
-            sendPlugins = SendPlugins[slot];
+            sendPlugins() = SendPlugins[slot];
             payClick(slot + 1);
             return;
         }
@@ -269,28 +282,28 @@ void PayChoicePanelBehaviour::OnBtn_PayClickClick(ZemraEngine::GameObject* go)
 
 void PayChoicePanelBehaviour::ConfigurePayWay(int32_t payWay)
 {
-    if (ZemraEngine::Object::Alive(payChoicePanel))
-        payChoicePanel->ShowPayButtonEvent(payWay);
+    if (ZemraEngine::Object::Alive(payChoicePanel()))
+        payChoicePanel()->ShowPayButtonEvent(payWay);
     else if (PayChoicePart* part = PayChoiceShare())
         part->waitingPayWay = payWay;
 }
 
 void PayChoicePanelBehaviour::Open()
 {
-    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, true);
+    LobbyWidgets::Show(PayChoiceUI().PayChoicePanel, true);
 }
 
 void PayChoicePanelBehaviour::OnBtn_AliPayClick(ZemraEngine::GameObject*)
 {
     ZemraEngine::Debug::Log("支付宝");
-    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    LobbyWidgets::Show(PayChoiceUI().PayChoicePanel, false);
     OrderPendingProducts(&OrderWithoutReply);
 }
 
 void PayChoicePanelBehaviour::OnBtn_IAPClick(ZemraEngine::GameObject*)
 {
     ZemraEngine::Debug::Log("苹果内支付");
-    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    LobbyWidgets::Show(PayChoiceUI().PayChoicePanel, false);
     OrderPendingProducts(
         [](const std::string& product)
         {
@@ -333,8 +346,8 @@ bool PayChoicePanelBehaviour::OrderInFlight()
 
 void BuyTipsPanelBehaviour::Awake()
 {
-    Go_BuyTipsPanel = gameObject();
-    Label_Tips = LobbyWidgets::Child(gameObject(), "Label_Tips", "PayChoicePanel");
+    Go_BuyTipsPanel() = gameObject();
+    Label_Tips() = LobbyWidgets::Child(gameObject(), "Label_Tips", "PayChoicePanel");
     Btn_Buy = LobbyWidgets::Child(gameObject(), "Btn_Buy", "PayChoicePanel");
     Btn_Cancle = LobbyWidgets::Child(gameObject(), "Btn_Cancle", "PayChoicePanel");
     LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_BuyClick>(Btn_Buy, this);

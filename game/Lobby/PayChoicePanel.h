@@ -22,14 +22,14 @@ public:
         ZemraEngine::GameObject* Btn_ClosePayChoicePanel = nullptr;
         ZemraEngine::GameObject* Btn_PayClick[3] = {nullptr, nullptr, nullptr};
     };
-    static PayChoiceElement PayChoiceUI;
-    static PayChoicePanelBehaviour* payChoicePanel;
+    static PayChoiceElement& PayChoiceUI();
+    static PayChoicePanelBehaviour*& payChoicePanel();
     // A pay error waits to be shown by the scene (nothing in the game sets it).
-    static bool isOpenPayShowError;
+    static bool& isOpenPayShowError();
     // The shell payment event of slot 0, 1, 2 (the fourth is never chosen).
     static constexpr int32_t SendPlugins[4] = {1001, 1002, 1003, 1005};
     // The event of the slot clicked last.
-    static int32_t sendPlugins;
+    static int32_t& sendPlugins();
 
     // The number of buttons of the configured layout; 0 until configured.
     int32_t iShowBtn = 0;
@@ -82,8 +82,8 @@ class BuyTipsPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(BuyTipsPanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    static ZemraEngine::GameObject* Go_BuyTipsPanel;
-    static ZemraEngine::GameObject* Label_Tips;
+    static ZemraEngine::GameObject*& Go_BuyTipsPanel();
+    static ZemraEngine::GameObject*& Label_Tips();
     ZemraEngine::GameObject* Btn_Cancle = nullptr;
     ZemraEngine::GameObject* Btn_Buy = nullptr;
 

@@ -1,5 +1,6 @@
 #include "game/Lobby/RegisterPanels.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
@@ -11,6 +12,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/SendMsgForWebService.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
@@ -59,19 +61,32 @@ ZRT_BEGIN_CLASS_NAMED(GetNamePanelBehaviour, zrt::kGameAssemblyName, "", "GetNam
     ZRT_METHOD(OnBtn_OkClick);
 ZRT_END_CLASS()
 
-RegisterPanelBehaviour::UIRegister RegisterPanelBehaviour::RegisterUI;
-GetNamePanelBehaviour::UIGetName GetNamePanelBehaviour::UI;
-AnonymousTipsPanelBehaviour::UIAnonymous AnonymousTipsPanelBehaviour::AnonymousUI;
-AnonymousPanelBehaviour::AnonymousElement AnonymousPanelBehaviour::AnonymousUI;
-
 namespace
 {
 using LobbyWidgets::InputText;
 
 // The lobby state's share of the registration panels: the device shell's identifier request and
 // the hall's timed tip, filled in by the shell and the lobby step.
-struct RegistrationPart final : LobbyStatePart
+// The two guest panels' widgets, each under the name its class gives them.
+struct AnonymousTipsWidgets
 {
+    AnonymousTipsPanelBehaviour::UIAnonymous AnonymousUI;
+};
+struct AnonymousWidgets
+{
+    AnonymousPanelBehaviour::AnonymousElement AnonymousUI;
+};
+
+// With the panels' widgets (RegisterPanelBehaviour::RegisterUI, GetNamePanelBehaviour::UI and
+// the guest panels' AnonymousUI), found when each panel wakes and forgotten with it. Scanned: it
+// keeps the widgets alive, as the statics it replaces did.
+struct RegistrationPart final : LobbyStatePart, zrt::CollectorScanned
+{
+    RegisterPanelBehaviour::UIRegister RegisterUI;
+    GetNamePanelBehaviour::UIGetName UI;
+    AnonymousTipsWidgets anonymousTips;
+    AnonymousWidgets anonymous;
+
     void (*uuidRequester)() = nullptr;
     AnonymousPanelBehaviour::HallTip hallTip;
 };
@@ -81,17 +96,39 @@ RegistrationPart* RegistrationShare()
     return LobbyStatePartOf<RegistrationPart>(LobbyPart::Registration);
 }
 
+AnonymousTipsWidgets* AnonymousTipsShare()
+{
+    RegistrationPart* part = RegistrationShare();
+    return part != nullptr ? &part->anonymousTips : nullptr;
+}
+
+AnonymousWidgets* AnonymousShare()
+{
+    RegistrationPart* part = RegistrationShare();
+    return part != nullptr ? &part->anonymous : nullptr;
+}
+} // namespace
+
+ZEMRA_STATE_FIELD(RegisterPanelBehaviour, RegisterUI, RegistrationShare())
+ZEMRA_STATE_FIELD(GetNamePanelBehaviour, UI, RegistrationShare())
+ZEMRA_STATE_FIELD(AnonymousTipsPanelBehaviour, AnonymousUI, AnonymousTipsShare())
+ZEMRA_STATE_FIELD(AnonymousPanelBehaviour, AnonymousUI, AnonymousShare())
+
+namespace
+{
+
 constexpr float kHallTipSeconds = 2.0f;
 
 // An accepted registration: its account and password go into the login panel, remembered,
 // and the login button is pressed a second later.
 void HandOverRegistration()
 {
-    const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI;
-    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, InputText(ui.Input_Account));
-    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, InputText(ui.Input_ConfirmPassword));
+    const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI();
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account, InputText(ui.Input_Account));
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Password,
+                           InputText(ui.Input_ConfirmPassword));
     LoginClass::isrememberAccount() = true;
-    LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI.Toggle_Account, true);
+    LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI().Toggle_Account, true);
     LobbyWidgets::Show(ui.RegisterPanel, false);
     TipsPanel::After(1.0,
                      [] {
@@ -126,54 +163,55 @@ void EmptyInputs(std::initializer_list<ZemraEngine::GameObject*> inputs)
 void RegisterPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
-    RegisterUI.RegisterPanel = root;
-    RegisterUI.Btn_RegisterComplete = LobbyWidgets::Child(root, "Btn_RegisterComplete", "RegisterPanel");
-    RegisterUI.Btn_Reset = LobbyWidgets::Child(root, "Btn_Reset", "RegisterPanel");
-    RegisterUI.Btn_CloseRegister = LobbyWidgets::Child(root, "Btn_CloseRegister", "RegisterPanel");
-    RegisterUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "RegisterPanel");
-    RegisterUI.Input_Nickname = LobbyWidgets::Child(root, "Input_Nickname", "RegisterPanel");
-    RegisterUI.Input_LoginPassword = LobbyWidgets::Child(root, "Input_LoginPassword", "RegisterPanel");
-    RegisterUI.Input_ConfirmPassword = LobbyWidgets::Child(root, "Input_ConfirmPassword", "RegisterPanel");
-    RegisterUI.Btn_PrivacyPolicy = LobbyWidgets::Child(root, "Btn_PrivacyPolicy", "RegisterPanel");
-    RegisterUI.Toggle_PrivacyPolicy = LobbyWidgets::Child(root, "Toggle_PrivacyPolicy", "RegisterPanel");
-    LobbyWidgets::SetToggle(RegisterUI.Toggle_PrivacyPolicy, true);
-    RegisterUI.PrivacyPolicyPanel = LobbyWidgets::Child(root, "PrivacyPolicyPanel", "RegisterPanel");
-    RegisterUI.Btn_ClosePrivacyPolicy =
-        LobbyWidgets::Child(RegisterUI.PrivacyPolicyPanel, "Btn_ClosePrivacyPolicy", "RegisterPanel");
+    RegisterUI().RegisterPanel = root;
+    RegisterUI().Btn_RegisterComplete = LobbyWidgets::Child(root, "Btn_RegisterComplete", "RegisterPanel");
+    RegisterUI().Btn_Reset = LobbyWidgets::Child(root, "Btn_Reset", "RegisterPanel");
+    RegisterUI().Btn_CloseRegister = LobbyWidgets::Child(root, "Btn_CloseRegister", "RegisterPanel");
+    RegisterUI().Input_Account = LobbyWidgets::Child(root, "Input_Account", "RegisterPanel");
+    RegisterUI().Input_Nickname = LobbyWidgets::Child(root, "Input_Nickname", "RegisterPanel");
+    RegisterUI().Input_LoginPassword = LobbyWidgets::Child(root, "Input_LoginPassword", "RegisterPanel");
+    RegisterUI().Input_ConfirmPassword = LobbyWidgets::Child(root, "Input_ConfirmPassword", "RegisterPanel");
+    RegisterUI().Btn_PrivacyPolicy = LobbyWidgets::Child(root, "Btn_PrivacyPolicy", "RegisterPanel");
+    RegisterUI().Toggle_PrivacyPolicy = LobbyWidgets::Child(root, "Toggle_PrivacyPolicy", "RegisterPanel");
+    LobbyWidgets::SetToggle(RegisterUI().Toggle_PrivacyPolicy, true);
+    RegisterUI().PrivacyPolicyPanel = LobbyWidgets::Child(root, "PrivacyPolicyPanel", "RegisterPanel");
+    RegisterUI().Btn_ClosePrivacyPolicy =
+        LobbyWidgets::Child(RegisterUI().PrivacyPolicyPanel, "Btn_ClosePrivacyPolicy", "RegisterPanel");
     TipsPanel::SetRegistrationHandOver(&HandOverRegistration);
 }
 
 void RegisterPanelBehaviour::Start()
 {
-    LobbyWidgets::Show(RegisterUI.RegisterPanel, false);
-    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, false);
+    LobbyWidgets::Show(RegisterUI().RegisterPanel, false);
+    LobbyWidgets::Show(RegisterUI().PrivacyPolicyPanel, false);
     LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_RegisterCompleteClick>(
-        RegisterUI.Btn_RegisterComplete, this);
-    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_ResetClick>(RegisterUI.Btn_Reset, this);
-    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_CloseRegisterClick>(RegisterUI.Btn_CloseRegister,
+        RegisterUI().Btn_RegisterComplete, this);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_ResetClick>(RegisterUI().Btn_Reset, this);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_CloseRegisterClick>(RegisterUI().Btn_CloseRegister,
                                                                              this);
-    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_PrivacyPolicyClick>(RegisterUI.Btn_PrivacyPolicy,
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_PrivacyPolicyClick>(RegisterUI().Btn_PrivacyPolicy,
                                                                              this);
     LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_ClosePrivacyPolicyClick>(
-        RegisterUI.Btn_ClosePrivacyPolicy, this);
+        RegisterUI().Btn_ClosePrivacyPolicy, this);
 }
 
 void RegisterPanelBehaviour::OnDestroy()
 {
-    if (RegisterUI.RegisterPanel != gameObject())
+    RegistrationPart* part = RegistrationShare();
+    if (part == nullptr || part->RegisterUI.RegisterPanel != gameObject())
         return;
-    RegisterUI = UIRegister();
+    part->RegisterUI = UIRegister();
     TipsPanel::SetRegistrationHandOver(nullptr);
 }
 
 void RegisterPanelBehaviour::OnBtn_RegisterCompleteClick(ZemraEngine::GameObject*)
 {
-    const std::string account = InputText(RegisterUI.Input_Account);
-    const std::string nickname = InputText(RegisterUI.Input_Nickname);
-    const std::string password = InputText(RegisterUI.Input_LoginPassword);
-    const std::string confirm = InputText(RegisterUI.Input_ConfirmPassword);
-    UIToggle* policy = ZemraEngine::Object::Alive(RegisterUI.Toggle_PrivacyPolicy)
-                           ? RegisterUI.Toggle_PrivacyPolicy->GetComponent<UIToggle>()
+    const std::string account = InputText(RegisterUI().Input_Account);
+    const std::string nickname = InputText(RegisterUI().Input_Nickname);
+    const std::string password = InputText(RegisterUI().Input_LoginPassword);
+    const std::string confirm = InputText(RegisterUI().Input_ConfirmPassword);
+    UIToggle* policy = ZemraEngine::Object::Alive(RegisterUI().Toggle_PrivacyPolicy)
+                           ? RegisterUI().Toggle_PrivacyPolicy->GetComponent<UIToggle>()
                            : nullptr;
     static constexpr TipsEnum kFormTips[] = {TipsEnum::ID2001, TipsEnum::ID2002, TipsEnum::ID2003,
                                              TipsEnum::ID2004};
@@ -216,47 +254,48 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
 
 void RegisterPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
 {
-    EmptyInputs({RegisterUI.Input_Account, RegisterUI.Input_Nickname, RegisterUI.Input_LoginPassword,
-                 RegisterUI.Input_ConfirmPassword});
+    EmptyInputs({RegisterUI().Input_Account, RegisterUI().Input_Nickname, RegisterUI().Input_LoginPassword,
+                 RegisterUI().Input_ConfirmPassword});
 }
 
 void RegisterPanelBehaviour::OnBtn_CloseRegisterClick(ZemraEngine::GameObject* go)
 {
-    LobbyWidgets::Show(RegisterUI.RegisterPanel, false);
+    LobbyWidgets::Show(RegisterUI().RegisterPanel, false);
     OnBtn_ResetClick(go);
 }
 
 void RegisterPanelBehaviour::OnBtn_PrivacyPolicyClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, true);
+    LobbyWidgets::Show(RegisterUI().PrivacyPolicyPanel, true);
 }
 
 void RegisterPanelBehaviour::OnBtn_ClosePrivacyPolicyClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, false);
+    LobbyWidgets::Show(RegisterUI().PrivacyPolicyPanel, false);
 }
 
 void AnonymousTipsPanelBehaviour::Awake()
 {
-    AnonymousUI.AnonymousTipsPanel = gameObject();
-    AnonymousUI.Btn_AnonymousCancel =
+    AnonymousUI().AnonymousTipsPanel = gameObject();
+    AnonymousUI().Btn_AnonymousCancel =
         LobbyWidgets::Child(gameObject(), "Btn_AnonymousCancel", "RegisterPanel");
-    AnonymousUI.Btn_AnonymousSure = LobbyWidgets::Child(gameObject(), "Btn_AnonymousSure", "RegisterPanel");
+    AnonymousUI().Btn_AnonymousSure = LobbyWidgets::Child(gameObject(), "Btn_AnonymousSure", "RegisterPanel");
     LobbyWidgets::OnClick<&AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick>(
-        AnonymousUI.Btn_AnonymousSure, this);
+        AnonymousUI().Btn_AnonymousSure, this);
     LobbyWidgets::OnClick<&AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick>(
-        AnonymousUI.Btn_AnonymousCancel, this);
+        AnonymousUI().Btn_AnonymousCancel, this);
 }
 
 void AnonymousTipsPanelBehaviour::Start()
 {
-    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+    LobbyWidgets::Show(AnonymousUI().AnonymousTipsPanel, false);
 }
 
 void AnonymousTipsPanelBehaviour::OnDestroy()
 {
-    if (AnonymousUI.AnonymousTipsPanel == gameObject())
-        AnonymousUI = UIAnonymous();
+    AnonymousTipsWidgets* widgets = AnonymousTipsShare();
+    if (widgets != nullptr && widgets->AnonymousUI.AnonymousTipsPanel == gameObject())
+        widgets->AnonymousUI = UIAnonymous();
 }
 
 void AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick(ZemraEngine::GameObject*)
@@ -270,7 +309,7 @@ void AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick(ZemraEngine::GameObje
 
 void AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+    LobbyWidgets::Show(AnonymousUI().AnonymousTipsPanel, false);
 }
 
 void AnonymousTipsPanelBehaviour::GetiOSUUIDCallback(zrt::String* uuid)
@@ -313,8 +352,8 @@ zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
         TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, answer->value);
         co_return;
     }
-    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, answer->value);
-    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account, answer->value);
+    LobbyWidgets::Show(AnonymousUI().AnonymousTipsPanel, false);
     LoginEvent::LoginGame(LoginPanelBehaviour::AccountText(), password,
                           GameInfoForConfig::UniqueSerial().value_or(""));
 }
@@ -361,38 +400,39 @@ ZemraEngine::GameObject* DirectChild(ZemraEngine::GameObject* root, const char* 
 void AnonymousPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
-    AnonymousUI.AnonymousPanel = root;
-    AnonymousUI.Btn_AnonymousComplete = DirectChild(root, "Btn_AnonymousComplete");
-    AnonymousUI.Btn_CloseAnonymous = DirectChild(root, "Btn_CloseAnonymous");
-    AnonymousUI.Btn_Reset = DirectChild(root, "Btn_Reset");
-    AnonymousUI.Input_Account = DirectChild(root, "Input_Account");
-    AnonymousUI.Input_Nickname = DirectChild(root, "Input_Nickname");
-    AnonymousUI.Input_LoginPassword = DirectChild(root, "Input_LoginPassword");
-    AnonymousUI.Input_ConfirmPassword = DirectChild(root, "Input_ConfirmPassword");
+    AnonymousUI().AnonymousPanel = root;
+    AnonymousUI().Btn_AnonymousComplete = DirectChild(root, "Btn_AnonymousComplete");
+    AnonymousUI().Btn_CloseAnonymous = DirectChild(root, "Btn_CloseAnonymous");
+    AnonymousUI().Btn_Reset = DirectChild(root, "Btn_Reset");
+    AnonymousUI().Input_Account = DirectChild(root, "Input_Account");
+    AnonymousUI().Input_Nickname = DirectChild(root, "Input_Nickname");
+    AnonymousUI().Input_LoginPassword = DirectChild(root, "Input_LoginPassword");
+    AnonymousUI().Input_ConfirmPassword = DirectChild(root, "Input_ConfirmPassword");
     LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick>(
-        AnonymousUI.Btn_AnonymousComplete, this);
-    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_ResetClick>(AnonymousUI.Btn_Reset, this);
-    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick>(AnonymousUI.Btn_CloseAnonymous,
-                                                                               this);
+        AnonymousUI().Btn_AnonymousComplete, this);
+    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_ResetClick>(AnonymousUI().Btn_Reset, this);
+    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick>(
+        AnonymousUI().Btn_CloseAnonymous, this);
 }
 
 void AnonymousPanelBehaviour::Start()
 {
-    LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
+    LobbyWidgets::Show(AnonymousUI().AnonymousPanel, false);
 }
 
 void AnonymousPanelBehaviour::OnDestroy()
 {
-    if (AnonymousUI.AnonymousPanel == gameObject())
-        AnonymousUI = AnonymousElement();
+    AnonymousWidgets* widgets = AnonymousShare();
+    if (widgets != nullptr && widgets->AnonymousUI.AnonymousPanel == gameObject())
+        widgets->AnonymousUI = AnonymousElement();
 }
 
 void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObject*)
 {
-    const std::string account = InputText(AnonymousUI.Input_Account);
-    const std::string nickname = InputText(AnonymousUI.Input_Nickname);
-    const std::string password = InputText(AnonymousUI.Input_LoginPassword);
-    const std::string confirm = InputText(AnonymousUI.Input_ConfirmPassword);
+    const std::string account = InputText(AnonymousUI().Input_Account);
+    const std::string nickname = InputText(AnonymousUI().Input_Nickname);
+    const std::string password = InputText(AnonymousUI().Input_LoginPassword);
+    const std::string confirm = InputText(AnonymousUI().Input_ConfirmPassword);
     static constexpr const char* kFormTexts[] = {"账号不能为空！", "昵称不能为空！", "登录密码不能为空！",
                                                  "两次输入密码不同！"};
     if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
@@ -410,13 +450,13 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
 
 void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
 {
-    EmptyInputs({AnonymousUI.Input_Account, AnonymousUI.Input_Nickname, AnonymousUI.Input_LoginPassword,
-                 AnonymousUI.Input_ConfirmPassword});
+    EmptyInputs({AnonymousUI().Input_Account, AnonymousUI().Input_Nickname, AnonymousUI().Input_LoginPassword,
+                 AnonymousUI().Input_ConfirmPassword});
 }
 
 void AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
+    LobbyWidgets::Show(AnonymousUI().AnonymousPanel, false);
 }
 
 // Outside a run of the lobby there is no slot to fill: the tip is dropped.
@@ -434,18 +474,19 @@ bool AnonymousPanelBehaviour::HasHallTip()
 
 void GetNamePanelBehaviour::Awake()
 {
-    UI.Panel = gameObject();
-    UI.Btn_Roll = LobbyWidgets::Child(gameObject(), "Btn_Roll", "GetNamePanel");
-    UI.Btn_Ok = LobbyWidgets::Child(gameObject(), "Btn_Ok", "GetNamePanel");
-    LobbyWidgets::OnClick<&GetNamePanelBehaviour::OnBtn_RollClick>(UI.Btn_Roll, this);
-    LobbyWidgets::OnClick<&GetNamePanelBehaviour::OnBtn_OkClick>(UI.Btn_Ok, this);
-    LobbyWidgets::Show(UI.Panel, false);
+    UI().Panel = gameObject();
+    UI().Btn_Roll = LobbyWidgets::Child(gameObject(), "Btn_Roll", "GetNamePanel");
+    UI().Btn_Ok = LobbyWidgets::Child(gameObject(), "Btn_Ok", "GetNamePanel");
+    LobbyWidgets::OnClick<&GetNamePanelBehaviour::OnBtn_RollClick>(UI().Btn_Roll, this);
+    LobbyWidgets::OnClick<&GetNamePanelBehaviour::OnBtn_OkClick>(UI().Btn_Ok, this);
+    LobbyWidgets::Show(UI().Panel, false);
 }
 
 void GetNamePanelBehaviour::OnDestroy()
 {
-    if (UI.Panel == gameObject())
-        UI = UIGetName();
+    RegistrationPart* part = RegistrationShare();
+    if (part != nullptr && part->UI.Panel == gameObject())
+        part->UI = UIGetName();
 }
 
 void GetNamePanelBehaviour::OnBtn_RollClick(ZemraEngine::GameObject*) {}

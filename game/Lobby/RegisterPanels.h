@@ -33,7 +33,7 @@ public:
         ZemraEngine::GameObject* PrivacyPolicyPanel = nullptr;
         ZemraEngine::GameObject* Btn_ClosePrivacyPolicy = nullptr;
     };
-    static UIRegister RegisterUI;
+    static UIRegister& RegisterUI();
 
     // Finds the widgets (the policy toggle starts on) and gives the tip panel the hand-over
     // of an accepted registration.
@@ -63,7 +63,7 @@ public:
         ZemraEngine::GameObject* Btn_AnonymousCancel = nullptr;
         ZemraEngine::GameObject* Btn_AnonymousSure = nullptr;
     };
-    static UIAnonymous AnonymousUI;
+    static UIAnonymous& AnonymousUI();
 
     void Awake();
     void Start();
@@ -101,7 +101,7 @@ public:
         ZemraEngine::GameObject* Input_LoginPassword = nullptr;
         ZemraEngine::GameObject* Input_ConfirmPassword = nullptr;
     };
-    static AnonymousElement AnonymousUI;
+    static AnonymousElement& AnonymousUI();
 
     void Awake();
     void Start();
@@ -141,7 +141,7 @@ public:
         ZemraEngine::GameObject* Btn_Roll = nullptr;
         ZemraEngine::GameObject* Btn_Ok = nullptr;
     };
-    static UIGetName UI;
+    static UIGetName& UI();
 
     // Finds "Btn_Roll" and "Btn_Ok" below the panel, wires them and hides the panel.
     void Awake();

@@ -1,5 +1,6 @@
 #include "game/Lobby/ServerMsg.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -11,6 +12,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
+#include "platform/script-runtime/GC.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -22,8 +24,6 @@
 #include <string_view>
 #include <utility>
 
-ServerMsg* ServerMsg::serverMsg = nullptr;
-
 namespace
 {
 struct ServerMsgState
@@ -33,16 +33,23 @@ struct ServerMsgState
     std::function<std::pair<std::string, std::string>()> loginInputs;
 };
 
-// The lobby state's share of the login messages.
+// The lobby state's share of the login messages, with the live handler (ServerMsg::serverMsg,
+// the one that woke last; null while none lives).
 struct ServerMsgPart final : LobbyStatePart
 {
     ServerMsgState state;
+    ServerMsg* serverMsg = nullptr;
 };
+
+ServerMsgPart* ServerMsgShare()
+{
+    return LobbyStatePartOf<ServerMsgPart>(LobbyPart::ServerMsg);
+}
 
 // Null outside a run of the lobby: nothing is loaded or offered.
 ServerMsgState* MsgState()
 {
-    ServerMsgPart* part = LobbyStatePartOf<ServerMsgPart>(LobbyPart::ServerMsg);
+    ServerMsgPart* part = ServerMsgShare();
     return part != nullptr ? &part->state : nullptr;
 }
 
@@ -99,17 +106,19 @@ constexpr LoginCase kLoginCases[] = {
 };
 } // namespace
 
+ZEMRA_STATE_FIELD(ServerMsg, serverMsg, ServerMsgShare())
+
 void ServerMsg::Awake()
 {
-    serverMsg = this;
+    serverMsg() = this;
     Response::SetHandler(ResponseHandler::ServerMsg, this);
 }
 
 void ServerMsg::OnDestroy()
 {
     Response::RemoveHandler(ResponseHandler::ServerMsg, this);
-    if (serverMsg == this)
-        serverMsg = nullptr;
+    if (ServerMsgPart* part = ServerMsgShare(); part != nullptr && part->serverMsg == this)
+        part->serverMsg = nullptr;
 }
 
 void ServerMsg::Login_92(const NullableBytes&) {}
@@ -321,7 +330,7 @@ bool ServerMsg::Login_91(const std::string& text)
             ErrorString("ServerMsg: the start scene has no update panel");
     }
     // The server may switch the game's own debug log on (it masks secrets itself).
-    debug::ShowLog = GameInfoForConfig::IsDebug() == "True";
+    debug::ShowLog() = GameInfoForConfig::IsDebug() == "True";
     ErrorString("91初始化完成");
     return true;
 }

@@ -30,7 +30,7 @@ class ServerMsg : public IExtensionResponse
 {
 public:
     // The live handler: Awake registers it with the router, OnDestroy takes it back.
-    static ServerMsg* serverMsg;
+    static ServerMsg*& serverMsg();
     void Awake();
     void OnDestroy();
 

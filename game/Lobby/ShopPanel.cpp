@@ -1,5 +1,6 @@
 #include "game/Lobby/ShopPanel.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
@@ -9,6 +10,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
@@ -18,11 +20,6 @@
 #include <optional>
 
 ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPanel")
-    ZRT_FIELD(BuyButtonList);
-    ZRT_FIELD(List_BtnBuyProps);
-    ZRT_FIELD(List_Label_Tips);
-    ZRT_FIELD(List_BtnBuyScore);
-    ZRT_FIELD(List_BtnBuyVIP);
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnDestroy);
     ZRT_METHOD(OnToggle_GameScoreClick);
@@ -37,13 +34,6 @@ ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPan
     ZRT_METHOD(OnMinusPropsAccountClick);
 ZRT_END_CLASS()
 
-PropsPanelBehaviour::PropsElement PropsPanelBehaviour::PropsUI;
-zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::BuyButtonList = nullptr;
-zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_BtnBuyProps = nullptr;
-zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_Label_Tips = nullptr;
-zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_BtnBuyScore = nullptr;
-zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_BtnBuyVIP = nullptr;
-
 namespace
 {
 using GoList = zrt::List<ZemraEngine::GameObject*>;
@@ -54,8 +44,17 @@ constexpr int64_t kLastShopPropsId = 99;
 
 // The lobby state's share of the shop: the panel that woke last, each props row's quantity,
 // in row order (as List_BtnBuyProps), and the main game's check when the shop closes.
-struct ShopPart final : LobbyStatePart
+// With PropsPanelBehaviour's widgets (PropsUI) and its rows' lists, made as the rows are built.
+// Scanned: it keeps them alive, as the statics it replaces did.
+struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
 {
+    PropsPanelBehaviour::PropsElement PropsUI;
+    GoList* BuyButtonList = nullptr;
+    GoList* List_BtnBuyProps = nullptr;
+    GoList* List_Label_Tips = nullptr;
+    GoList* List_BtnBuyScore = nullptr;
+    GoList* List_BtnBuyVIP = nullptr;
+
     PropsPanelBehaviour* shopPanel = nullptr;
     std::vector<int32_t> quantities;
     std::function<void()> mainGameCloseCheck;
@@ -65,6 +64,17 @@ ShopPart* ShopShare()
 {
     return LobbyStatePartOf<ShopPart>(LobbyPart::Shop);
 }
+} // namespace
+
+ZEMRA_STATE_FIELD(PropsPanelBehaviour, PropsUI, ShopShare())
+ZEMRA_STATE_FIELD(PropsPanelBehaviour, BuyButtonList, ShopShare())
+ZEMRA_STATE_FIELD(PropsPanelBehaviour, List_BtnBuyProps, ShopShare())
+ZEMRA_STATE_FIELD(PropsPanelBehaviour, List_Label_Tips, ShopShare())
+ZEMRA_STATE_FIELD(PropsPanelBehaviour, List_BtnBuyScore, ShopShare())
+ZEMRA_STATE_FIELD(PropsPanelBehaviour, List_BtnBuyVIP, ShopShare())
+
+namespace
+{
 
 GoList* Ensure(GoList*& list)
 {
@@ -76,12 +86,12 @@ GoList* Ensure(GoList*& list)
 void ShowPage(int32_t shown)
 {
     for (int32_t i = 0; i < kPropsPages; ++i)
-        LobbyWidgets::Show(PropsPanelBehaviour::PropsUI.Go_Props[i], i == shown);
+        LobbyWidgets::Show(PropsPanelBehaviour::PropsUI().Go_Props[i], i == shown);
 }
 
 ZemraEngine::GameObject* PageGrid(int32_t page)
 {
-    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI.Go_Props[page];
+    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI().Go_Props[page];
     if (!ZemraEngine::Object::Alive(go))
         return nullptr;
     ZemraEngine::Transform* grid = go->transform()->Find("Grid");
@@ -98,7 +108,7 @@ ZemraEngine::GameObject* NewRow(ZemraEngine::GameObject* rowTemplate, int32_t pa
         return nullptr;
     }
     auto* row = ZemraEngine::Object::Instantiate(rowTemplate);
-    Ensure(PropsPanelBehaviour::BuyButtonList)->Add(row);
+    Ensure(PropsPanelBehaviour::BuyButtonList())->Add(row);
     row->transform()->set_parent(grid->transform());
     row->transform()->set_localPosition(ZemraEngine::Vector3(0, 0, 0));
     row->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
@@ -150,15 +160,15 @@ bool BuildPropsRows()
         GameClass::str_PropsVIPPrices[i] = fields[4];
         if (*id > kLastShopPropsId)
             continue;
-        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyPropsInfo, 2);
+        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI().Go_BuyPropsInfo, 2);
         if (row == nullptr)
             return false;
         LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
                                "价格：" + fields[1] + "点   VIP价格:" + fields[4] + "点");
         LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[3]);
-        Ensure(PropsPanelBehaviour::List_Label_Tips)->Add(RowChild(row, "Label_Tips"));
+        Ensure(PropsPanelBehaviour::List_Label_Tips())->Add(RowChild(row, "Label_Tips"));
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
-        Ensure(PropsPanelBehaviour::List_BtnBuyProps)->Add(buy);
+        Ensure(PropsPanelBehaviour::List_BtnBuyProps())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyPropsClick>(buy);
         if (ShopPart* part = ShopShare())
             part->quantities.push_back(1);
@@ -192,14 +202,14 @@ bool BuildScoreRows()
         GameClass::str_ScorePrices[k] = fields[1];
         GameClass::str_ScoreName[k] = fields[2];
         GameClass::str_ScoreType[k] = fields[3];
-        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyScoreInfo, 0);
+        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI().Go_BuyScoreInfo, 0);
         if (row == nullptr)
             return false;
         LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[2] + "点数");
         LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
                                "价格：" + fields[1] + SDKType::strShowDiamond());
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
-        Ensure(PropsPanelBehaviour::List_BtnBuyScore)->Add(buy);
+        Ensure(PropsPanelBehaviour::List_BtnBuyScore())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyScoreClick>(buy);
         static constexpr const char* kCoins[] = {"Coin01", "Coin02", "Coin03", "Coin04"};
         const std::optional<int64_t> id = LobbyText::ParseNumber<int64_t>(fields[0]);
@@ -221,14 +231,14 @@ bool BuildVIPRows()
             ZemraEngine::Debug::LogError("PropsPanel: VIP package " + std::to_string(l) + " is incomplete");
             return false;
         }
-        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyVIPInfo, 1);
+        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI().Go_BuyVIPInfo, 1);
         if (row == nullptr)
             return false;
         LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), TaskClass::str_VIPName_Group[l]);
         LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
                                "价格：" + TaskClass::str_VIPPrice[l] + SDKType::strShowDiamond());
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyVIP");
-        Ensure(PropsPanelBehaviour::List_BtnBuyVIP)->Add(buy);
+        Ensure(PropsPanelBehaviour::List_BtnBuyVIP())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyVIPClick>(buy);
         static constexpr const char* kVIPSprites[] = {"Props_VIP01", "Props_VIP02", "Props_VIP03"};
         if (l < 3)
@@ -239,7 +249,7 @@ bool BuildVIPRows()
 
 void OpenPayChoice()
 {
-    LobbyWidgets::Show(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel, true);
+    LobbyWidgets::Show(PayChoicePanelBehaviour::PayChoiceUI().PayChoicePanel, true);
 }
 
 // The props row of a control of that row (its buy or quantity button); -1 when none.
@@ -251,7 +261,7 @@ int32_t PropsRowOf(ZemraEngine::GameObject* control)
     ZemraEngine::GameObject* buy = ZemraEngine::Object::Alive(row)
                                        ? LobbyWidgets::OptionalChild(row->gameObject(), "Btn_BuyProps_Score")
                                        : nullptr;
-    const int32_t index = IndexIn(PropsPanelBehaviour::List_BtnBuyProps, buy);
+    const int32_t index = IndexIn(PropsPanelBehaviour::List_BtnBuyProps(), buy);
     const ShopPart* part = ShopShare();
     return part != nullptr && index >= 0 && size_t(index) < part->quantities.size() ? index : -1;
 }
@@ -274,41 +284,41 @@ void PropsPanelBehaviour::Awake()
     if (ShopPart* part = ShopShare())
         part->shopPanel = this;
     ZemraEngine::GameObject* root = gameObject();
-    PropsUI.Go_PropsPanel = root;
+    PropsUI().Go_PropsPanel = root;
     root->SetActive(false);
     for (int32_t i = 0; i < kPropsPages; ++i)
     {
-        PropsUI.Go_Props[i] = LobbyWidgets::Child(root, "Props" + std::to_string(i), "PropsPanel");
-        LobbyWidgets::Show(PropsUI.Go_Props[i], false);
+        PropsUI().Go_Props[i] = LobbyWidgets::Child(root, "Props" + std::to_string(i), "PropsPanel");
+        LobbyWidgets::Show(PropsUI().Go_Props[i], false);
     }
-    PropsUI.Label_Props_NickName = LobbyWidgets::Child(root, "Label_Props_NickName", "PropsPanel");
-    PropsUI.Label_Props_TotalScore = LobbyWidgets::Child(root, "Label_Props_TotalScore", "PropsPanel");
-    PropsUI.Toggle_MyProps = LobbyWidgets::Child(root, "Toggle_MyProps", "PropsPanel");
-    PropsUI.Toggle_GameProps = LobbyWidgets::Child(root, "Toggle_GameProps", "PropsPanel");
-    PropsUI.Toggle_GameScore = LobbyWidgets::Child(root, "Toggle_GameScore", "PropsPanel");
-    PropsUI.Toggle_GameVIP = LobbyWidgets::Child(root, "Toggle_GameVIP", "PropsPanel");
-    PropsUI.Go_BuyPropsInfo = LobbyWidgets::Child(root, "BuyPropsInfo", "PropsPanel");
-    PropsUI.Btn_MinusPropsAccount =
-        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_MinusPropsAccount", "PropsPanel");
-    PropsUI.Btn_AddPropsAccount =
-        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_AddPropsAccount", "PropsPanel");
-    PropsUI.Btn_BuyProps_Score =
-        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_BuyProps_Score", "PropsPanel");
-    PropsUI.Label_Account = LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Label_Account", "PropsPanel");
-    PropsUI.Go_BuyScoreInfo = LobbyWidgets::Child(root, "BuyScoreInfo", "PropsPanel");
-    PropsUI.Go_BuyVIPInfo = LobbyWidgets::Child(root, "BuyVIPInfo", "PropsPanel");
+    PropsUI().Label_Props_NickName = LobbyWidgets::Child(root, "Label_Props_NickName", "PropsPanel");
+    PropsUI().Label_Props_TotalScore = LobbyWidgets::Child(root, "Label_Props_TotalScore", "PropsPanel");
+    PropsUI().Toggle_MyProps = LobbyWidgets::Child(root, "Toggle_MyProps", "PropsPanel");
+    PropsUI().Toggle_GameProps = LobbyWidgets::Child(root, "Toggle_GameProps", "PropsPanel");
+    PropsUI().Toggle_GameScore = LobbyWidgets::Child(root, "Toggle_GameScore", "PropsPanel");
+    PropsUI().Toggle_GameVIP = LobbyWidgets::Child(root, "Toggle_GameVIP", "PropsPanel");
+    PropsUI().Go_BuyPropsInfo = LobbyWidgets::Child(root, "BuyPropsInfo", "PropsPanel");
+    PropsUI().Btn_MinusPropsAccount =
+        LobbyWidgets::Child(PropsUI().Go_BuyPropsInfo, "Btn_MinusPropsAccount", "PropsPanel");
+    PropsUI().Btn_AddPropsAccount =
+        LobbyWidgets::Child(PropsUI().Go_BuyPropsInfo, "Btn_AddPropsAccount", "PropsPanel");
+    PropsUI().Btn_BuyProps_Score =
+        LobbyWidgets::Child(PropsUI().Go_BuyPropsInfo, "Btn_BuyProps_Score", "PropsPanel");
+    PropsUI().Label_Account = LobbyWidgets::Child(PropsUI().Go_BuyPropsInfo, "Label_Account", "PropsPanel");
+    PropsUI().Go_BuyScoreInfo = LobbyWidgets::Child(root, "BuyScoreInfo", "PropsPanel");
+    PropsUI().Go_BuyVIPInfo = LobbyWidgets::Child(root, "BuyVIPInfo", "PropsPanel");
     // The row templates stand in the panel; only their copies in the pages show.
     for (ZemraEngine::GameObject* rowTemplate :
-         {PropsUI.Go_BuyPropsInfo, PropsUI.Go_BuyScoreInfo, PropsUI.Go_BuyVIPInfo})
+         {PropsUI().Go_BuyPropsInfo, PropsUI().Go_BuyScoreInfo, PropsUI().Go_BuyVIPInfo})
         LobbyWidgets::Show(rowTemplate, false);
-    PropsUI.Btn_CloseProps = LobbyWidgets::Child(root, "Btn_CloseProps", "PropsPanel");
-    PropsUI.Label_LoudSpeakerAmount = LobbyWidgets::Child(root, "Label_LoudSpeakerAmount", "PropsPanel");
-    PropsUI.Label_LuckyAmount = LobbyWidgets::Child(root, "Label_LuckyAmount", "PropsPanel");
-    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnBtn_ClosePropsClick>(PropsUI.Btn_CloseProps);
-    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_MyPropsClick>(PropsUI.Toggle_MyProps);
-    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GamePropsClick>(PropsUI.Toggle_GameProps);
-    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GameScoreClick>(PropsUI.Toggle_GameScore);
-    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GameVIPClick>(PropsUI.Toggle_GameVIP);
+    PropsUI().Btn_CloseProps = LobbyWidgets::Child(root, "Btn_CloseProps", "PropsPanel");
+    PropsUI().Label_LoudSpeakerAmount = LobbyWidgets::Child(root, "Label_LoudSpeakerAmount", "PropsPanel");
+    PropsUI().Label_LuckyAmount = LobbyWidgets::Child(root, "Label_LuckyAmount", "PropsPanel");
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnBtn_ClosePropsClick>(PropsUI().Btn_CloseProps);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_MyPropsClick>(PropsUI().Toggle_MyProps);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GamePropsClick>(PropsUI().Toggle_GameProps);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GameScoreClick>(PropsUI().Toggle_GameScore);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GameVIPClick>(PropsUI().Toggle_GameVIP);
 }
 
 void PropsPanelBehaviour::OnDestroy()
@@ -317,7 +327,7 @@ void PropsPanelBehaviour::OnDestroy()
     if (part == nullptr || part->shopPanel != this)
         return;
     part->shopPanel = nullptr;
-    PropsUI = PropsElement();
+    part->PropsUI = PropsElement();
 }
 
 void PropsPanelBehaviour::CreatePropsInfo()
@@ -352,7 +362,7 @@ void PropsPanelBehaviour::OnToggle_MyPropsClick(ZemraEngine::GameObject*)
 
 void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::Show(PropsUI.Go_PropsPanel, false);
+    LobbyWidgets::Show(PropsUI().Go_PropsPanel, false);
     if (Response::LoadedScene() != GameScene::MainGame)
         return;
     if (ShopPart* part = ShopShare(); part != nullptr && part->mainGameCloseCheck)
@@ -363,15 +373,15 @@ void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
 
 void PropsPanelBehaviour::OpenFromHall()
 {
-    LobbyWidgets::Show(PropsUI.Go_PropsPanel, true);
-    LobbyWidgets::SetToggle(PropsUI.Toggle_GameScore, true);
+    LobbyWidgets::Show(PropsUI().Go_PropsPanel, true);
+    LobbyWidgets::SetToggle(PropsUI().Toggle_GameScore, true);
     OnToggle_GameScoreClick(nullptr);
-    LobbyWidgets::SetLabel(PropsUI.Label_Props_NickName, UserInfo::str_UserNickname());
+    LobbyWidgets::SetLabel(PropsUI().Label_Props_NickName, UserInfo::str_UserNickname());
 }
 
 void PropsPanelBehaviour::ShowPoints(const std::string& points)
 {
-    LobbyWidgets::SetLabel(PropsUI.Label_Props_TotalScore, points);
+    LobbyWidgets::SetLabel(PropsUI().Label_Props_TotalScore, points);
 }
 
 void PropsPanelBehaviour::UpdatePropsAmount()
@@ -379,17 +389,18 @@ void PropsPanelBehaviour::UpdatePropsAmount()
     const SceneState::Texts& amounts = GameClass::str_PropsAmount;
     if (amounts.size() < 2)
         return;
-    LobbyWidgets::SetLabel(PropsUI.Label_LoudSpeakerAmount, amounts[0]);
-    LobbyWidgets::SetLabel(PropsUI.Label_LuckyAmount, amounts[1]);
+    LobbyWidgets::SetLabel(PropsUI().Label_LoudSpeakerAmount, amounts[0]);
+    LobbyWidgets::SetLabel(PropsUI().Label_LuckyAmount, amounts[1]);
 }
 
 void PropsPanelBehaviour::DestroyRows()
 {
-    if (BuyButtonList != nullptr)
-        for (int32_t i = 0; i < BuyButtonList->Count(); ++i)
-            if (ZemraEngine::Object::Alive((*BuyButtonList)[i]))
-                ZemraEngine::Object::Destroy((*BuyButtonList)[i]);
-    for (GoList* list : {BuyButtonList, List_BtnBuyProps, List_Label_Tips, List_BtnBuyScore, List_BtnBuyVIP})
+    if (BuyButtonList() != nullptr)
+        for (int32_t i = 0; i < BuyButtonList()->Count(); ++i)
+            if (ZemraEngine::Object::Alive((*BuyButtonList())[i]))
+                ZemraEngine::Object::Destroy((*BuyButtonList())[i]);
+    for (GoList* list :
+         {BuyButtonList(), List_BtnBuyProps(), List_Label_Tips(), List_BtnBuyScore(), List_BtnBuyVIP()})
         if (list != nullptr)
             list->Clear();
     if (ShopPart* part = ShopShare())
@@ -423,7 +434,7 @@ void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
 
 void PropsPanelBehaviour::OnBuyScoreClick(ZemraEngine::GameObject* go)
 {
-    const int32_t k = IndexIn(List_BtnBuyScore, go);
+    const int32_t k = IndexIn(List_BtnBuyScore(), go);
     if (k < 0 || size_t(k) >= GameClass::str_ScoreName.size())
         return;
     BuyScore(k, GameClass::str_ScoreName[size_t(k)], GameClass::str_ScorePrices[size_t(k)]);
@@ -431,7 +442,7 @@ void PropsPanelBehaviour::OnBuyScoreClick(ZemraEngine::GameObject* go)
 
 void PropsPanelBehaviour::OnBuyVIPClick(ZemraEngine::GameObject* go)
 {
-    const int32_t l = IndexIn(List_BtnBuyVIP, go);
+    const int32_t l = IndexIn(List_BtnBuyVIP(), go);
     if (l < 0 || size_t(l) >= TaskClass::str_VIPID_Group.size() ||
         size_t(l) >= TaskClass::str_VIPPrice.size())
         return;
@@ -489,12 +500,12 @@ int32_t PropsPanelBehaviour::StepQuantity(int32_t quantity, int32_t step)
 
 bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& fields)
 {
-    if (!ZemraEngine::Object::Alive(PropsUI.Go_PropsPanel))
+    if (!ZemraEngine::Object::Alive(PropsUI().Go_PropsPanel))
     {
         ErrorString("PropsPanel: no shop panel to build the catalogue's rows in");
         return false;
     }
-    if (BuyButtonList != nullptr && BuyButtonList->Count() > 0)
+    if (BuyButtonList() != nullptr && BuyButtonList()->Count() > 0)
         return false;
     if (fields.size() < 4)
     {

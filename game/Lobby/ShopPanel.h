@@ -41,15 +41,15 @@ public:
         // The props template's quantity label, between its minus and plus buttons.
         ZemraEngine::GameObject* Label_Account = nullptr;
     };
-    static PropsElement PropsUI;
+    static PropsElement& PropsUI();
     // Every row made since the last login (empty: the lists are not built yet), the props
     // rows' buy buttons and their "Label_Tips", in row order.
-    static zrt::List<ZemraEngine::GameObject*>* BuyButtonList;
-    static zrt::List<ZemraEngine::GameObject*>* List_BtnBuyProps;
-    static zrt::List<ZemraEngine::GameObject*>* List_Label_Tips;
+    static zrt::List<ZemraEngine::GameObject*>*& BuyButtonList();
+    static zrt::List<ZemraEngine::GameObject*>*& List_BtnBuyProps();
+    static zrt::List<ZemraEngine::GameObject*>*& List_Label_Tips();
     // The points and VIP rows' buy buttons, in row order.
-    static zrt::List<ZemraEngine::GameObject*>* List_BtnBuyScore;
-    static zrt::List<ZemraEngine::GameObject*>* List_BtnBuyVIP;
+    static zrt::List<ZemraEngine::GameObject*>*& List_BtnBuyScore();
+    static zrt::List<ZemraEngine::GameObject*>*& List_BtnBuyVIP();
 
     // Finds the widgets, hides the panel and its pages, wires the tabs and the close button.
     void Awake();

@@ -1,5 +1,6 @@
 #include "game/Lobby/ThirdLoginPanel.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -7,13 +8,13 @@
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Net/GlobalRecords.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Text.h"
 
 #include <array>
 
 ZRT_BEGIN_CLASS_NAMED(ThirdLoginPanelBehaviour, zrt::kGameAssemblyName, "", "ThirdLoginPanel")
-    ZRT_FIELD(thirdLoginPanel);
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
@@ -22,17 +23,19 @@ ZRT_BEGIN_CLASS_NAMED(ThirdLoginPanelBehaviour, zrt::kGameAssemblyName, "", "Thi
     ZRT_METHOD(OnBtn_ClickClick);
 ZRT_END_CLASS()
 
-ThirdLoginPanelBehaviour::UIThirdLogin ThirdLoginPanelBehaviour::ThirdLoginUI;
-ThirdLoginPanelBehaviour* ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
-
 namespace
 {
 constexpr float kLoginAlertSeconds = 300.0f;
 constexpr int32_t kPressesBeforeAlert = 3;
 
 // The lobby state's share of the login buttons, with the login alerts' sender.
-struct ThirdLoginPart final : LobbyStatePart
+// Scanned: it keeps the behaviour and widgets it points at alive, as the statics it replaces did.
+struct ThirdLoginPart final : LobbyStatePart, zrt::CollectorScanned
 {
+    // ThirdLoginPanelBehaviour's widgets and live panel (null while none lives).
+    ThirdLoginPanelBehaviour::UIThirdLogin ThirdLoginUI;
+    ThirdLoginPanelBehaviour* thirdLoginPanel = nullptr;
+
     LoginAlerts::Sender alertSender;
     // The action of each button slot, as its look named it when the buttons were laid out.
     std::array<std::string, kSettingSlots> slotActions;
@@ -71,6 +74,9 @@ constexpr LoginAction kLoginActions[] = {
     {"OnBtn_3003LoginClick", &BtnLoginHelp::OnBtn_3003LoginClick},
 };
 } // namespace
+
+ZEMRA_STATE_FIELD(ThirdLoginPanelBehaviour, ThirdLoginUI, ThirdLoginShare())
+ZEMRA_STATE_FIELD(ThirdLoginPanelBehaviour, thirdLoginPanel, ThirdLoginShare())
 
 // Outside a run of the lobby there is no slot to fill: the sender is dropped.
 void LoginAlerts::SetSender(Sender sender)
@@ -126,14 +132,14 @@ void LoginAlerts::SendToOperators(const std::string& subject, const std::string&
 
 void BtnLoginHelp::OnBtn_AccountLoginClick()
 {
-    LobbyWidgets::Show(ThirdLoginPanelBehaviour::ThirdLoginUI.ThirdLoginPanel, false);
-    LobbyWidgets::Show(LoginPanelBehaviour::LoginUI.LoginPanel, true);
+    LobbyWidgets::Show(ThirdLoginPanelBehaviour::ThirdLoginUI().ThirdLoginPanel, false);
+    LobbyWidgets::Show(LoginPanelBehaviour::LoginUI().LoginPanel, true);
 }
 
 void BtnLoginHelp::OnBtn_AnonymousLoginClick()
 {
     ZemraEngine::Debug::Log("AnonymousLogin");
-    LobbyWidgets::Show(AnonymousTipsPanelBehaviour::AnonymousUI.AnonymousTipsPanel, true);
+    LobbyWidgets::Show(AnonymousTipsPanelBehaviour::AnonymousUI().AnonymousTipsPanel, true);
 }
 
 void BtnLoginHelp::OnBtn_3001LoginClick()
@@ -177,13 +183,13 @@ void BtnLoginHelp::PlatformLogin(int32_t eventId)
 
 void ThirdLoginPanelBehaviour::Awake()
 {
-    thirdLoginPanel = this;
-    ThirdLoginUI.ThirdLoginPanel = gameObject();
+    thirdLoginPanel() = this;
+    ThirdLoginUI().ThirdLoginPanel = gameObject();
     for (int32_t i = 0; i < kSettingSlots; ++i)
     {
-        ThirdLoginUI.Btn_Click[i] =
+        ThirdLoginUI().Btn_Click[i] =
             LobbyWidgets::Child(gameObject(), "Btn_Click" + std::to_string(i), "ThirdLoginPanel");
-        LobbyWidgets::Show(ThirdLoginUI.Btn_Click[i], false);
+        LobbyWidgets::Show(ThirdLoginUI().Btn_Click[i], false);
     }
     ForgetSlotActions();
     if (GlobalClass::bLoginErrorSendServer())
@@ -209,10 +215,11 @@ void ThirdLoginPanelBehaviour::Start()
 
 void ThirdLoginPanelBehaviour::OnDestroy()
 {
-    if (thirdLoginPanel != this)
+    ThirdLoginPart* part = ThirdLoginShare();
+    if (part == nullptr || part->thirdLoginPanel != this)
         return;
-    thirdLoginPanel = nullptr;
-    ThirdLoginUI = UIThirdLogin();
+    part->thirdLoginPanel = nullptr;
+    part->ThirdLoginUI = UIThirdLogin();
     ForgetSlotActions();
 }
 
@@ -236,7 +243,7 @@ void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnCol
             ZemraEngine::Debug::LogError("隐藏按钮" + std::to_string(button.slot));
             continue;
         }
-        ZemraEngine::GameObject* go = ThirdLoginUI.Btn_Click[button.slot];
+        ZemraEngine::GameObject* go = ThirdLoginUI().Btn_Click[button.slot];
         if (!ZemraEngine::Object::Alive(go))
             continue;
         go->SetActive(true);
@@ -262,7 +269,7 @@ void ThirdLoginPanelBehaviour::Send5Time()
 void ThirdLoginPanelBehaviour::OnBtn_ClickClick(ZemraEngine::GameObject* go)
 {
     for (int32_t i = 0; i < kSettingSlots; ++i)
-        if (go != nullptr && go == ThirdLoginUI.Btn_Click[i])
+        if (go != nullptr && go == ThirdLoginUI().Btn_Click[i])
         {
             if (const ThirdLoginPart* part = ThirdLoginShare())
                 BtnLoginHelp::Call(part->slotActions[size_t(i)]);

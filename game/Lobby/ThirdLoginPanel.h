@@ -69,8 +69,8 @@ public:
         ZemraEngine::GameObject* ThirdLoginPanel = nullptr;
         ZemraEngine::GameObject* Btn_Click[3] = {nullptr, nullptr, nullptr};
     };
-    static UIThirdLogin ThirdLoginUI;
-    static ThirdLoginPanelBehaviour* thirdLoginPanel;
+    static UIThirdLogin& ThirdLoginUI();
+    static ThirdLoginPanelBehaviour*& thirdLoginPanel();
 
     // Finds the three button slots and hides them; arms the five-minute alert when alerts
     // are on.

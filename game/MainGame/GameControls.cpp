@@ -326,7 +326,7 @@ void GamePanelController_Phone::OpenShop(bool propsPage)
     PropsPanelBehaviour::OpenFromHall();
     if (propsPage)
     {
-        LobbyWidgets::SetToggle(PropsPanelBehaviour::PropsUI.Toggle_GameProps, true);
+        LobbyWidgets::SetToggle(PropsPanelBehaviour::PropsUI().Toggle_GameProps, true);
         PropsPanelBehaviour::OnToggle_GamePropsClick(nullptr);
     }
     const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore());
@@ -358,7 +358,7 @@ void GamePanelController_Phone::OnBtn_ClubDoleClick(GameObject*)
         gameClass.isShowPropsTips = true;
         return;
     }
-    if (ClubDolePanel* dole = ClubDolePanel::clubDolePanel)
+    if (ClubDolePanel* dole = ClubDolePanel::clubDolePanel())
         dole->ShowClubDolePanel(LabelText(Control::GameUI_Label_TotalScore));
     else
         ZemraEngine::Debug::LogWarning("main game: no relief fund panel lives");

@@ -778,7 +778,7 @@ void GamePanelController_Phone::OnPayPress()
     }
     else
     {
-        Invoke("OnSplitEnd", Speed::OnSplitEnd);
+        Invoke("OnSplitEnd", Speed::OnSplitEnd());
         gameClass.isremoveBallanceObj = true;
     }
     if (Shown(E::GameUI_Btn_Trusteeship))
@@ -965,8 +965,9 @@ void GamePanelController_Phone::ScheduleFirstStep()
     RoundInPlay& round = running->round;
     const SettlementRules::FirstStep first = SettlementRules::FirstStepFor(
         GameClass::int_level, round.turns.has_value() || round.board.HasDigger(),
-        {Speed::StartNewGroup0, Speed::StartNewGroup1, Speed::StartNewGroup2},
-        {Speed::StartShowRoundBallance0, Speed::StartShowRoundBallance1, Speed::StartShowRoundBallance2});
+        {Speed::StartNewGroup0(), Speed::StartNewGroup1(), Speed::StartNewGroup2()},
+        {Speed::StartShowRoundBallance0(), Speed::StartShowRoundBallance1(),
+         Speed::StartShowRoundBallance2()});
     Invoke(first.clear ? "NewGroup" : "ShowRoundBallance", first.delay);
 }
 
@@ -980,7 +981,7 @@ void GamePanelController_Phone::ClearingStep()
     if (Object::Alive(gameClass.Go_digger_obj))
     {
         ShowDiggerExplosion();
-        Invoke("DeleteDiggerAni", Speed::DeleteDiggerAni);
+        Invoke("DeleteDiggerAni", Speed::DeleteDiggerAni());
         if (GameClass::f_brickArray.size() == 3)
         {
             std::array<float, 3> walls{GameClass::f_brickArray[0], GameClass::f_brickArray[1],
@@ -989,8 +990,8 @@ void GamePanelController_Phone::ClearingStep()
                 GameClass::f_brickArray.assign(walls.begin(), walls.end());
         }
         ShowBrick();
-        Invoke("ShowUpFall", Speed::ShowUpFall);
-        Invoke("DiggerFallBallance", Speed::DiggerFallBallance);
+        Invoke("ShowUpFall", Speed::ShowUpFall());
+        Invoke("DiggerFallBallance", Speed::DiggerFallBallance());
         return;
     }
     const TurnDesData& turns = *round.turns;
@@ -1003,15 +1004,15 @@ void GamePanelController_Phone::ClearingStep()
     }
     ShowGroupExplosion();
     ShowGroupBallance();
-    Invoke("DeleteAnimation", Speed::DeleteAnimation);
+    Invoke("DeleteAnimation", Speed::DeleteAnimation());
     ++gameClass.int_currentGroup;
     ++gameClass.int_groupInRound;
     if (size_t(gameClass.int_currentGroup) < turns[size_t(gameClass.int_currentTurn)].size())
-        Invoke("NewGroup", Speed::NewGroup);
+        Invoke("NewGroup", Speed::NewGroup());
     else
     {
-        Invoke("ShowUpFall", Speed::ShowUpFall);
-        Invoke("FallBallance", Speed::FallBallance);
+        Invoke("ShowUpFall", Speed::ShowUpFall());
+        Invoke("FallBallance", Speed::FallBallance());
     }
 }
 
@@ -1145,7 +1146,7 @@ bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const 
         m_PieceById->Add(piece);
     }
     float soundStop = 0;
-    for (const FallStart& start : round.board.StartingFall(round.random, Speed::FallTime1, soundStop))
+    for (const FallStart& start : round.board.StartingFall(round.random, Speed::FallTime1(), soundStop))
     {
         Piece* piece = (*m_PieceById)[int32_t(start.piece)]->GetComponent<Piece>();
         piece->BeginToFall(start.delay);
@@ -1190,7 +1191,7 @@ void GamePanelController_Phone::ShowUpFall()
     RoundInPlay& round = running->round;
     gameClass.f_upFallDelayTime = 0;
     std::vector<FallStart> starts =
-        round.board.Refill(round.random, Speed::FallTime0, gameClass.f_upFallDelayTime);
+        round.board.Refill(round.random, Speed::FallTime0(), gameClass.f_upFallDelayTime);
     for (const FallStart& start : starts)
     {
         const BoardPiece& cell = round.board.Pieces()[start.piece];
@@ -1260,7 +1261,7 @@ void GamePanelController_Phone::ShowDiggerExplosion()
         aniList->Add(effect);
     }
     Piece::PlayEffect(MusicInfo::Go_Radio_Bomb);
-    Invoke("DeleteAnimation", Speed::DeleteAnimation);
+    Invoke("DeleteAnimation", Speed::DeleteAnimation());
 }
 
 void GamePanelController_Phone::ShowGroupBallance()
@@ -1367,7 +1368,7 @@ void GamePanelController_Phone::ShowRoundBallance()
         Invoke("OnSlotEnd", 20.0f);
     }
     else if (gameClass.isAutoPay)
-        Invoke("OnPayPress", Speed::OnPayPress);
+        Invoke("OnPayPress", Speed::OnPayPress());
     else if (!UserInfo::isNewbie())
         GameBtnDisPlay();
     else

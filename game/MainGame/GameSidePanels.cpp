@@ -354,7 +354,7 @@ public:
 
     void OpenVideoPanel() override
     {
-        VedioPanelBehaviour* panel = VedioPanelBehaviour::This;
+        VedioPanelBehaviour* panel = VedioPanelBehaviour::This();
         if (!Object::Alive(panel))
         {
             ZemraEngine::Debug::LogWarning("main game: the scene has no video panel");

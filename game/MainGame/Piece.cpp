@@ -114,7 +114,7 @@ zrt::Enumerator Piece::MyUpdate()
             const float target =
                 BoardRules::RowHeight(TargetY(), GameClass::int_grid, GameClass::f_screenScale);
             ZemraEngine::Vector3 position = tfMy->position();
-            const BoardRules::FallStep step = BoardRules::StepFall(position.y, target, Speed::fallSpeed);
+            const BoardRules::FallStep step = BoardRules::StepFall(position.y, target, Speed::fallSpeed());
             position.y = step.height;
             tfMy->set_position(position);
             if (step.landed)
@@ -129,13 +129,13 @@ zrt::Enumerator Piece::MyUpdate()
 
 void Piece::PlayEffect(ZemraEngine::AudioClip* clip, bool onlyIfSilent)
 {
-    if (MusicSwitch::soundClick && !(onlyIfSilent && MusicSwitch::AudioIsPlay(clip)))
+    if (MusicSwitch::soundClick() && !(onlyIfSilent && MusicSwitch::AudioIsPlay(clip)))
         MusicSwitch::playAudio(clip);
 }
 
 void Piece::StopEffect(ZemraEngine::AudioClip* clip)
 {
-    if (MusicSwitch::soundClick)
+    if (MusicSwitch::soundClick())
         MusicSwitch::stopAudio(clip);
 }
 

@@ -1,9 +1,11 @@
 #include "game/Net/ComClass.h"
 
+#include "game/Net/NetState.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/Utf8Text.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -12,7 +14,7 @@
 #include <fstream>
 #include <set>
 
-AnalyseDataStruct ComClass::ads;
+ZEMRA_STATE_FIELD(ComClass, ads, GetNetState())
 
 std::string ComClass::ByteToString(const ByteArray& byteArray)
 {
@@ -132,8 +134,9 @@ bool ComClass::Analyse(const ByteArray& byteMessage)
     SocketClass::MessageStruct decoded;
     if (!SocketClass::SocketCalculate::UnzipMyMessage(byteMessage, decoded))
         return false;
-    ads.MainID = decoded.MainID;
-    ads.AssistantID = decoded.AssistantID;
-    ads.Data = std::move(decoded.Data);
+    AnalyseDataStruct& frame = ads();
+    frame.MainID = decoded.MainID;
+    frame.AssistantID = decoded.AssistantID;
+    frame.Data = std::move(decoded.Data);
     return true;
 }

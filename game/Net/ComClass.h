@@ -77,5 +77,5 @@ public:
     // Decodes one frame as the connection does (decrypting when payload encryption is on)
     // into `ads`; a frame that does not decode is logged and leaves `ads` unchanged.
     static bool Analyse(const ByteArray& byteMessage);
-    static AnalyseDataStruct ads;
+    static AnalyseDataStruct& ads();
 };

@@ -3,24 +3,16 @@
 #include "game/Net/NetState.h"
 #include "game/Net/RecordFields.h"
 
-#include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 SharedRecords& RunningRecords(const char* record, const char* field)
 {
     GameNetState* state = GetNetState();
     if (state == nullptr)
-    {
-        const std::string message =
-            std::string(record) + "::" + field +
-            " was used outside a run of the game's network layer (RegisterGameNetStartup)";
-        ErrorString(message);
-        // The process stops here: the text also goes to the error stream, whatever the log does.
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-    }
+        AbortOutsideRun((std::string(record) + "::" + field).c_str(),
+                        "the game's network layer (RegisterGameNetStartup)");
     return state->m_Records;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/ByteArray.h"
+#include "game/Net/ComClass.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/RecordFields.h"
@@ -82,6 +83,9 @@ struct GameNetState
     std::array<IExtensionResponse*, size_t(ResponseHandler::Count)> m_Handlers{};
     IEventSink* m_EventSink = nullptr;
     GameScene m_Scene = GameScene::None;
+
+    // ComClass::ads: the frame ComClass::Analyse decoded last (main thread).
+    AnalyseDataStruct ads;
 
     // The web service's address set by the start-up answer (else the setting).
     std::mutex m_WebNameLock;

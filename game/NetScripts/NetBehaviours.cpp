@@ -1,6 +1,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/NetScriptsState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/Response.h"
@@ -27,7 +28,6 @@ ZRT_BEGIN_ENUM(ServerName, zrt::kGameAssemblyName, "")
 ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS_NAMED(ServerClassBehaviour, zrt::kGameAssemblyName, "", "ServerClass")
-    ZRT_FIELD(serverClass);
     ZRT_FIELD(getPwd);
     ZRT_FIELD(str_UmengAppkey);
     ZRT_FIELD(umengAppkey);
@@ -47,7 +47,6 @@ ZRT_BEGIN_CLASS_NAMED(AndroidEventBehaviour, zrt::kGameAssemblyName, "", "Androi
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(SocketWorkBehaviour, zrt::kGameAssemblyName, "", "SocketWork")
-    ZRT_FIELD(socketWork);
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnLevelWasLoaded);
     ZRT_METHOD(Update);
@@ -78,12 +77,12 @@ template <class T> bool EnsureObject(const char* name)
 }
 } // namespace
 
-ServerClassBehaviour* ServerClassBehaviour::serverClass = nullptr;
-SocketWorkBehaviour* SocketWorkBehaviour::socketWork = nullptr;
+ZEMRA_STATE_FIELD(ServerClassBehaviour, serverClass, GetNetScriptsFields())
+ZEMRA_STATE_FIELD(SocketWorkBehaviour, socketWork, GetNetScriptsFields())
 
 void ServerClassBehaviour::Awake()
 {
-    serverClass = this;
+    serverClass() = this;
     DontDestroyOnLoad(gameObject());
     SocketClass::SocketCalculate::SetPayloadEncryption(getPwd);
     const NetScriptsState* state = GetNetScriptsState();
@@ -146,7 +145,7 @@ void AndroidEventBehaviour::StartConnect()
 
 void SocketWorkBehaviour::Awake()
 {
-    socketWork = this;
+    socketWork() = this;
 }
 
 void SocketWorkBehaviour::OnLevelWasLoaded(int32_t)

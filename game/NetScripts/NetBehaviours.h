@@ -42,7 +42,7 @@ class ServerClassBehaviour : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(ServerClassBehaviour, ZemraEngine::MonoBehaviour)
 public:
     // The live configuration object, set in Awake.
-    static ServerClassBehaviour* serverClass;
+    static ServerClassBehaviour*& serverClass();
 
     bool getPwd = true;                     // payload encryption of game-server frames
     zrt::String* str_UmengAppkey = nullptr; // chosen in Awake; never logged
@@ -88,7 +88,7 @@ class SocketWorkBehaviour : public ZemraEngine::MonoBehaviour
     ZRT_CLASS(SocketWorkBehaviour, ZemraEngine::MonoBehaviour)
 public:
     // The instance that woke last.
-    static SocketWorkBehaviour* socketWork;
+    static SocketWorkBehaviour*& socketWork();
 
     void Awake();
     // Tells the router the scene of every level load that replaces the scene.

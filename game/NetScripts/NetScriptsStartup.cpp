@@ -19,8 +19,6 @@ void StartNetScripts()
 void StopNetScripts()
 {
     RemoveServerMessageEvents();
-    ServerClassBehaviour::serverClass = nullptr;
-    SocketWorkBehaviour::socketWork = nullptr;
     delete s_NetScripts;
     s_NetScripts = nullptr;
 }

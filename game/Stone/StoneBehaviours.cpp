@@ -1,4 +1,5 @@
 #include "game/Stone/StoneBehaviours.h"
+#include "game/Stone/StoneState.h"
 
 #include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
@@ -505,6 +506,8 @@ private:
 // its clean-up. Main thread only.
 struct StoneEngineState
 {
+    // First: the controller's destruction below clears its entry.
+    StoneFields fields;
     StoneControllerBehaviour* live = nullptr;
     std::unique_ptr<EngineStoneView> view;
     std::unique_ptr<StoneController_Phone> controller;
@@ -525,6 +528,15 @@ struct StoneEngineState
 StoneEngineState* s_Stone = nullptr;
 using StoneStateSteps = AreaStateSteps<StoneEngineState, s_Stone>;
 constexpr const char* kStoneStateStep = "stone state";
+} // namespace
+
+StoneFields* GetStoneFields()
+{
+    return s_Stone != nullptr ? &s_Stone->fields : nullptr;
+}
+
+namespace
+{
 
 StoneController_Phone* LiveStone(const StoneControllerBehaviour* behaviour)
 {
@@ -683,8 +695,8 @@ void StoneControllerBehaviour::Awake()
     services.openBank = [] { OpenStrongboxFromGame(); };
     services.openClubDole = []
     {
-        if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->ShowClubDolePanel(std::string());
+        if (ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->ShowClubDolePanel(std::string());
         else
             ZemraEngine::Debug::LogError("StoneController_Phone: no relief fund panel");
     };
@@ -694,8 +706,8 @@ void StoneControllerBehaviour::Awake()
     services.closeAllWindows = [] { UIMgr::GetInstance()->DestroyAllWindow(); };
     services.clubDolePoints = [](const std::string& points)
     {
-        if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->SetMyPointText(points);
+        if (ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->SetMyPointText(points);
     };
     state.controller = std::make_unique<StoneController_Phone>(*state.view, std::move(services));
     state.controller->Awake();

@@ -1,5 +1,7 @@
 #include "game/Stone/StoneController.h"
+#include "game/Stone/StoneState.h"
 
+#include "base/Utilities/StateField.h"
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
@@ -10,8 +12,6 @@
 
 #include <charconv>
 #include <optional>
-
-StoneController_Phone* StoneController_Phone::stonecontroller = nullptr;
 
 namespace
 {
@@ -97,17 +97,19 @@ StoneController_Phone::StoneController_Phone(IStoneView& view, StoneServices ser
 StoneController_Phone::~StoneController_Phone()
 {
     Response::RemoveHandler(ResponseHandler::StoneController_Phone, this);
-    if (stonecontroller == this)
+    if (StoneFields* fields = GetStoneFields(); fields != nullptr && fields->stonecontroller == this)
     {
-        stonecontroller = nullptr;
+        fields->stonecontroller = nullptr;
         if (ListRowHooks* hooks = ListRows::Hooks())
             hooks->destroyArenaButtons = nullptr;
     }
 }
 
+ZEMRA_STATE_FIELD(StoneController_Phone, stonecontroller, GetStoneFields())
+
 void StoneController_Phone::Awake()
 {
-    stonecontroller = this;
+    stonecontroller() = this;
     Response::SetHandler(ResponseHandler::StoneController_Phone, this);
     if (ListRowHooks* hooks = ListRows::Hooks())
         hooks->destroyArenaButtons = [this] { m_View.ClearChallengeButtons(); };

@@ -131,7 +131,7 @@ class StoneController_Phone final : public IExtensionResponse
 {
 public:
     // The running game; null while none lives.
-    static StoneController_Phone* stonecontroller;
+    static StoneController_Phone*& stonecontroller();
 
     // Arenas on one list page.
     static constexpr int32_t kPageSize = 8;

@@ -628,8 +628,8 @@ void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::
     if (ret == "1")
     {
         JsonEvent::SendJsonMsg(MsgID::Points);
-        if (!deposit && ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->SetMyPointText(walletText);
+        if (!deposit && ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->SetMyPointText(walletText);
         ShowBalances(panel);
         ShowDialog(Dialog::Timed, deposit ? "存入成功！" : "取出成功！", 1);
         return;

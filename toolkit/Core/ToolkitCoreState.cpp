@@ -2,6 +2,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <cstdlib>
@@ -22,11 +23,7 @@ ToolkitCoreState& GetToolkitCoreState()
 ToolkitCoreState& GetToolkitCoreState(const char* what)
 {
     if (gToolkitCoreState == nullptr)
-    {
-        ErrorString(
-            FormatString("%s was used outside the toolkit's start-up (RegisterToolkitCoreStartup)", what));
-        std::abort();
-    }
+        AbortOutsideRun(what, "the toolkit core (RegisterToolkitCoreStartup)");
     return *gToolkitCoreState;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 #include "base/Utilities/StringUtilities.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 
@@ -26,15 +27,8 @@ ToolkitInteractionState::~ToolkitInteractionState()
 ToolkitInteractionState& ToolkitInteractionFields(const char* record, const char* field)
 {
     if (gToolkitInteractionState == nullptr)
-    {
-        const std::string message = FormatString("%s::%s was used outside the toolkit interaction layer's "
-                                                 "start-up (RegisterToolkitInteractionStartup)",
-                                                 record, field);
-        ErrorString(message);
-        // The process stops here: the text also goes to the error stream, whatever the log does.
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-    }
+        AbortOutsideRun((std::string(record) + "::" + field).c_str(),
+                        "the toolkit interaction layer (RegisterToolkitInteractionStartup)");
     return *gToolkitInteractionState;
 }
 

@@ -75,8 +75,8 @@ TEST_F(GameStartupTest, NetworkObjectsExistAfterTheFirstFrameAndTheShellReachesT
     EXPECT_TRUE(Carries<ServerClassBehaviour>("ServerClass"));
     EXPECT_TRUE(Carries<AndroidEventBehaviour>("AndroidEvent"));
     EXPECT_TRUE(Carries<SocketWorkBehaviour>("SocketWork"));
-    EXPECT_NE(ServerClassBehaviour::serverClass, nullptr);
-    EXPECT_NE(SocketWorkBehaviour::socketWork, nullptr);
+    EXPECT_NE(ServerClassBehaviour::serverClass(), nullptr);
+    EXPECT_NE(SocketWorkBehaviour::socketWork(), nullptr);
 
     ZemraSendMessage("AndroidEvent", "GetWay", "2");
     LogCapture log;

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShadersState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <cstdlib>
@@ -15,10 +16,7 @@ std::string& g_CurrentShaderName()
 {
     Zemra::ShadersState* state = Zemra::GetShadersState();
     if (state == nullptr)
-    {
-        ErrorString("The current shader's name was asked for outside a run of the shader system");
-        std::abort();
-    }
+        AbortOutsideRun("ShaderLab::g_CurrentShaderName", "the shader system");
     return state->currentShaderName;
 }
 

@@ -1,7 +1,11 @@
 // The bonus game against the scripted fake game server: the begin, the result that picks the
 // target slot, the ball steered through the pegs by its contacts, the clearing and the way back
 // to the hall; the replies that stop early, the take-over notice and the lost connection.
+#include "game/BonusGame/BonusBehaviours.h"
 #include "game/BonusGame/SearchPanelController.h"
+#include "testing/StateStepRun.h"
+
+#include "game/BonusGame/BonusGameStartup.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -61,6 +65,8 @@ class BonusFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The bonus game's state, which publishes the live controller, for this test alone.
+        RegisterBonusGameStartup();
         SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
         UserInfo::str_Search_lastSlotScore() = "30";
         UserInfo::str_Search_lastTodayScore() = "800";
@@ -270,4 +276,25 @@ TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_EQ(m_LevelEvents.back(), "fail Search_Phone");
+}
+
+namespace
+{
+const StateSlot kBonusFields[] = {
+    {"searchpanel", [] { SearchPanelBehaviour::searchpanel() = StateFieldMarker<SearchPanelBehaviour>(); },
+     [] { return SearchPanelBehaviour::searchpanel() != nullptr; }},
+    {"searchpanelcontroller",
+     [] {
+         SearchPanelController_Phone::searchpanelcontroller() =
+             StateFieldMarker<SearchPanelController_Phone>();
+     },
+     [] { return SearchPanelController_Phone::searchpanelcontroller() != nullptr; }},
+};
+} // namespace
+
+// The scene's behaviour and controller are the running bonus game's: a second start finds
+// neither of the first's.
+TEST(BonusGameStateTest, ASecondStartFindsNoLiveSceneOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterBonusGameStartup, kBonusFields);
 }

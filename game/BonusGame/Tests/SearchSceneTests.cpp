@@ -116,7 +116,7 @@ TEST_F(SearchSceneTest, StoppingAndStartingTheBonusGameLeavesNothingBehind)
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
-        EXPECT_EQ(SearchPanelController_Phone::searchpanelcontroller, nullptr);
+        EXPECT_EQ(SearchPanelController_Phone::searchpanelcontroller(), nullptr);
         OtherScenesLost().clear();
         const GlobalPanelBehaviour::LostConnectionHandler handler =
             GlobalPanelBehaviour::GetLostConnectionHandler();
@@ -126,7 +126,7 @@ TEST_F(SearchSceneTest, StoppingAndStartingTheBonusGameLeavesNothingBehind)
         EXPECT_EQ(OtherScenesLost(), std::vector<std::string>{"2_Hall"});
 
         GameObject::New("SearchPanel")->AddComponent<SearchPanelBehaviour>();
-        EXPECT_NE(SearchPanelController_Phone::searchpanelcontroller, nullptr);
+        EXPECT_NE(SearchPanelController_Phone::searchpanelcontroller(), nullptr);
 
         TearDown();
         SetUp();
@@ -207,7 +207,7 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
     EXPECT_FALSE(dragonBall->activeSelf());
     EXPECT_TRUE(jewel->isRotate);
 
-    SearchPanelBehaviour::searchpanel->OnBtn_BeginSearchClick(beginButton);
+    SearchPanelBehaviour::searchpanel()->OnBtn_BeginSearchClick(beginButton);
     EXPECT_FALSE(beginButton->activeSelf());
     EXPECT_FALSE(jewel->isRotate);
     RouteText(103, "103%bonus%0%500%12500");

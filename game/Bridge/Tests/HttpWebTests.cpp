@@ -38,7 +38,6 @@ protected:
     void TearDown() override
     {
         OperatorAlerts::Set(nullptr);
-        HttpWeb::httpWeb = nullptr;
         SettingsTesting::Clear();
         FrameworkTest::TearDown();
     }

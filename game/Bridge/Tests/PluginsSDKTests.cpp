@@ -1,9 +1,11 @@
 // The shell's event texts, the external-login log line, the analytics payment sources and the
 // aggregation SDK's order numbers; a shell text is never logged.
 #include "game/Bridge/BridgeState.h"
+#include "game/Bridge/HttpWeb.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/DebugLog.h"
+#include "game/Framework/FrameworkRegistration.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/StateStepRun.h"
@@ -56,8 +58,12 @@ struct RecordingAnalytics final : IAnalytics
 
 class PluginsSDKTest : public ::testing::Test
 {
-    // First: the slots are the running bridge's.
-    StateStepRun m_Bridge{&RegisterBridgeStateStartup};
+    // First: the slots are the running bridge's, the logger's debug mode the framework's.
+    StateStepRun m_Bridge{[]
+                          {
+                              RegisterFrameworkStartup();
+                              RegisterBridgeStateStartup();
+                          }};
 
 protected:
     void SetUp() override
@@ -103,9 +109,8 @@ TEST_F(PluginsSDKTest, PlatformLoginLogsTheMemberNameAndSendsAnEmptyText)
 
 TEST_F(PluginsSDKTest, ShellTextsAreNeverLogged)
 {
-    debug::ShowLog = true;
+    debug::ShowLog() = true;
     PluginsSDK::ExecutePluginsEvent(PluginsEvent::COPYTEXT, "room-4711-pw");
-    debug::ShowLog = false;
     EXPECT_TRUE(m_Log.Contains(LogModeScriptLog, "### Zemra param:8001# (12 bytes)"));
     EXPECT_FALSE(m_Log.ContainsText("4711"));
 }
@@ -204,4 +209,18 @@ TEST(BridgeStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
 {
     ExpectSlotsEndWithEachRun(&RegisterBridgeStateStartup, kBridgeSlots);
     EXPECT_EQ(GetBridgeState(), nullptr);
+}
+
+namespace
+{
+const StateSlot kBridgeFields[] = {
+    {"httpWeb", [] { HttpWeb::httpWeb() = StateFieldMarker<HttpWeb>(); },
+     [] { return HttpWeb::httpWeb() != nullptr; }},
+};
+} // namespace
+
+// The alerts' component is the running bridge's: a second start finds none.
+TEST(BridgeStateTest, ASecondStartFindsNoAlertsComponentOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterBridgeStateStartup, kBridgeFields);
 }

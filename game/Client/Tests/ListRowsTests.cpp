@@ -5,6 +5,7 @@
 #include "game/Client/Tests/VideoServer.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
+#include "game/Lobby/LobbyState.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
@@ -23,9 +24,10 @@ class ListRowsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The rows' hooks are the running client's: its state step starts at once in the
-        // network run, whose driver stops it.
+        // The rows' hooks are the running client's, the payment choice's widgets the lobby's:
+        // their state steps start at once in the network run, whose driver stops them.
         RegisterClientStateStartup();
+        RegisterLobbyStateStartup();
         ASSERT_NE(ListRows::Hooks(), nullptr);
         ASSERT_TRUE(m_Server.Start());
     }

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds)
 {
-    ASSERT_EQ(VedioPanelBehaviour::This, m_Behaviour);
+    ASSERT_EQ(VedioPanelBehaviour::This(), m_Behaviour);
     EXPECT_FALSE(m_Root->activeSelf());
     EXPECT_FALSE(m_Log->Contains(LogModeScriptError, "no widget"));
     ASSERT_NE(VedioPanelBehaviour::Panel(), nullptr);

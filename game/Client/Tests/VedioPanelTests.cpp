@@ -8,6 +8,7 @@
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/StateStepRun.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -289,3 +290,19 @@ TEST_F(VedioPanelTest, RepliesThatLackFieldsStopWithALogLine)
     EXPECT_TRUE(m_View.bottom[IVedioView::LoadMore::Comment]);
 }
 } // namespace
+
+namespace
+{
+const StateSlot kClientFields[] = {
+    {"This", [] { VedioPanelBehaviour::This() = StateFieldMarker<VedioPanelBehaviour>(); },
+     [] { return VedioPanelBehaviour::This() != nullptr; }},
+    {"vedioPanel", [] { VedioPanel::vedioPanel() = StateFieldMarker<VedioPanel>(); },
+     [] { return VedioPanel::vedioPanel() != nullptr; }},
+};
+} // namespace
+
+// The live video panel is the running client's: a second start finds none of the first's.
+TEST(ClientStateTest, ASecondStartFindsNoLivePanelOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterClientStateStartup, kClientFields);
+}

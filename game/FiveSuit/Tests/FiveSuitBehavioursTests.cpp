@@ -230,7 +230,7 @@ TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)
 
     // Without a running game the key only logs.
     ZemraEngine::Object::DestroyImmediate(m_Behaviour->gameObject());
-    ASSERT_EQ(FivePanelController_Phone::fivepanelcontroller, nullptr);
+    ASSERT_EQ(FivePanelController_Phone::fivepanelcontroller(), nullptr);
     ReleaseKey(kAlpha4);
     EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the five-suit game is not running"));
 }

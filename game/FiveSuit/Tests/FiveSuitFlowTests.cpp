@@ -2,6 +2,7 @@
 // win and the next round; the countdown, the count-up, the net-delay probe and the tips on the
 // controller's own clock; and the rules of its payloads, records and grid.
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/FiveSuit/FiveSuitBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -9,6 +10,7 @@
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/StateStepRun.h"
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
 
@@ -169,6 +171,8 @@ class FiveSuitFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The game's state, which publishes the live controller, for this test alone.
+        RegisterFiveSuitStateStartup();
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(FIVESUIT_SCENARIOS "/fivesuit.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
@@ -843,3 +847,18 @@ TEST_F(FiveSuitFlowTest, ANewRoundEndsADrawStillRunningAndTheJokerIsTinted)
     EXPECT_TRUE(m_View.draws.empty()); // no late flight after the round moved on
 }
 } // namespace
+
+namespace
+{
+const StateSlot kFiveSuitFields[] = {
+    {"fivepanelcontroller",
+     [] { FivePanelController_Phone::fivepanelcontroller() = StateFieldMarker<FivePanelController_Phone>(); },
+     [] { return FivePanelController_Phone::fivepanelcontroller() != nullptr; }},
+};
+} // namespace
+
+// The live controller is the running game's: a second start finds none of the first's.
+TEST(FiveSuitStateTest, ASecondStartFindsNoLiveControllerOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterFiveSuitStateStartup, kFiveSuitFields);
+}

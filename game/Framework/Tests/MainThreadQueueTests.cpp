@@ -103,7 +103,7 @@ TEST_F(MainThreadQueueTest, EightThreadsAppendWhileTheMainThreadDrains)
 {
     constexpr int kThreads = 8;
     constexpr int kPerThread = 30;
-    debug::ShowLog = true;
+    debug::ShowLog() = true;
     std::mutex lock;
     std::vector<std::vector<int>> ranByThread(kThreads);
     std::vector<float> times;
@@ -182,7 +182,7 @@ TEST_F(SmallQueueTest, AFullQueueRefusesActionsWithOneWarning)
 
 TEST_F(MainThreadQueueTest, LogLinesNeverDelayOtherActions)
 {
-    debug::ShowLog = true;
+    debug::ShowLog() = true;
     std::vector<int> runs;
     GlobalUpdate::Add([&runs] { runs.push_back(1); });
     GlobalUpdate::Add([&runs] { runs.push_back(2); });
@@ -218,7 +218,7 @@ TEST_F(MainThreadQueueTest, TheLoggerWritesNothingUntilDebugModeIsOn)
     }
     EXPECT_EQ(GlobalUpdate::LogLineCount(), 0u);
 
-    debug::ShowLog = true;
+    debug::ShowLog() = true;
     LogCapture log;
     debug::Log("a");
     debug::LogWarning("b");
@@ -260,7 +260,7 @@ TEST_F(MainThreadQueueTest, TheLoggerNeverShowsSecrets)
         {R"({"openid":"dev-1","UniqueSerial":"ser-7","platformid":0})",
          R"({"openid":"***","UniqueSerial":"***","platformid":0})"},
     };
-    debug::ShowLog = true;
+    debug::ShowLog() = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);

@@ -40,7 +40,7 @@ TEST_F(FrameworkTest, ThePanelAlphaHolderWithoutAPanelRemovesItself)
     for (bool debugMode : {false, true})
     {
         SCOPED_TRACE(debugMode);
-        debug::ShowLog = debugMode;
+        debug::ShowLog() = debugMode;
         GameObject* go = GameObject::New("Bare");
         LogCapture log;
         UIPanelAlphaClass* holder = go->AddComponent<UIPanelAlphaClass>();
@@ -66,7 +66,7 @@ protected:
     {
         FrameworkSceneTest::SetUp();
         GameObject::New("GlobalUpdate")->AddComponent<GlobalUpdate>();
-        debug::ShowLog = true;
+        debug::ShowLog() = true;
     }
     // The prefab as the game ships it: a root with the "Chat Area" list deeper down.
     GameObject* StorePrefab()

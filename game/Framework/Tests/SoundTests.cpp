@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "game/Framework/DebugLog.h"
+#include "game/Framework/FrameworkRegistration.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/SoundMgr.h"
@@ -15,6 +16,7 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Sprites/UIAtlas.h"
 #include "toolkit/Core/Sprites/UISprite.h"
@@ -185,12 +187,12 @@ TEST_F(SoundTest, TheSwitchesReadTheirPreferencesAndDriveMusicAndEffects)
     MusicSwitch::musicSwitch(playMusicName::None);
     EXPECT_FALSE(music->enabled());
     {
-        debug::ShowLog = true;
+        debug::ShowLog() = true;
         LogCapture log;
         MusicSwitch::musicSwitch(playMusicName::BG2);
         EXPECT_TRUE(music->enabled());
         EXPECT_TRUE(log.Contains(LogModeScriptError, "无此背景音乐"));
-        debug::ShowLog = false;
+        debug::ShowLog() = false;
     }
 
     // Effects off: a new effect's source is made disabled; switching on enables it without
@@ -283,14 +285,14 @@ TEST_F(SoundTest, SmallBehavioursPlayOnEnableAndTakeTheUIRootsScale)
 TEST_F(SoundTest, TheTimingTableTakesTheQuickOrTheSlowColumn)
 {
     PieceSpeed::SetSlowSpeed();
-    EXPECT_EQ(Speed::fallSpeed, 0.5f);
-    EXPECT_EQ(Speed::StartNewGroup2, 4.4f);
-    EXPECT_EQ(Speed::FallTime1, 0.1f);
+    EXPECT_EQ(Speed::fallSpeed(), 0.5f);
+    EXPECT_EQ(Speed::StartNewGroup2(), 4.4f);
+    EXPECT_EQ(Speed::FallTime1(), 0.1f);
     PieceSpeed::SetQuickSpeed();
-    EXPECT_EQ(Speed::fallSpeed, 1.0f);
-    EXPECT_EQ(Speed::StartNewGroup2, 3.4f);
-    EXPECT_EQ(Speed::OnPayPress, 0.4f);
-    EXPECT_EQ(Speed::FallTime1, 0.05f);
+    EXPECT_EQ(Speed::fallSpeed(), 1.0f);
+    EXPECT_EQ(Speed::StartNewGroup2(), 3.4f);
+    EXPECT_EQ(Speed::OnPayPress(), 0.4f);
+    EXPECT_EQ(Speed::FallTime1(), 0.05f);
 }
 
 class SpriteAnimationTest : public FrameworkSceneTest
@@ -396,3 +398,19 @@ TEST_F(SoundTest, TheDeveloperBehavioursTestResetsItsTargetsTween)
     EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: target1 has no TweenPosition"));
 }
 } // namespace
+
+namespace
+{
+const StateSlot kFrameworkFields[] = {
+    {"ShowLog", [] { debug::ShowLog() = true; }, [] { return debug::ShowLog().load(); }},
+    {"soundClick", [] { MusicSwitch::soundClick() = true; }, [] { return MusicSwitch::soundClick(); }},
+    {"the slow timing table", &PieceSpeed::SetSlowSpeed, [] { return Speed::fallSpeed() != 1.0f; }},
+};
+} // namespace
+
+// The debug mode, the effect switch and the timing table are the running framework's: a second
+// start finds them off and quick again.
+TEST(FrameworkStateTest, ASecondStartFindsTheSwitchesAndTimingAsAFreshRunHasThem)
+{
+    ExpectFieldsEndWithEachRun(&RegisterFrameworkStartup, kFrameworkFields);
+}

@@ -346,7 +346,7 @@ TEST_F(ClubSceneTest, InAGameTheReliefFundTakesItsReplyFromTheEventBus)
     OpenFromHall();
     m_Scene = "3_TAVO";
     Response::SetLoadedScene(SceneOfLevel(m_Scene));
-    ClubDolePanel::clubDolePanel->ShowClubDolePanel("12,000");
+    ClubDolePanel::clubDolePanel()->ShowClubDolePanel("12,000");
     EXPECT_TRUE(m_Dole->activeSelf());
     Click(m_Dole->transform()->Find("Btn_Receive")->gameObject());
     EXPECT_EQ(LabelText(m_Dialog->transform()->Find("Lb_Receive_Contribution")->gameObject()),

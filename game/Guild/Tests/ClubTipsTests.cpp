@@ -1,7 +1,10 @@
 // The guild's texts that need no server: result codes, the admission rule's popup texts and
 // the applications' times.
+#include "game/Guild/ClubBehaviour.h"
+#include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +93,24 @@ TEST(ClubPanelTextsTest, ApplicationTimesAreLocalAndRoundHalvesToEven)
     // POSIX writes the zone eight hours east of UTC as "UTC-8".
     TimeZoneScope east("UTC-8");
     EXPECT_EQ(ClubPanel::ApplicationTimeText("0"), "1970-01-01 08:00:00");
+}
+
+namespace
+{
+const StateSlot kGuildFields[] = {
+    {"clubPanel", [] { ClubPanel::clubPanel() = StateFieldMarker<ClubPanel>(); },
+     [] { return ClubPanel::clubPanel() != nullptr; }},
+    {"clubTipsPanel", [] { ClubTipsPanel::clubTipsPanel() = StateFieldMarker<ClubTipsPanel>(); },
+     [] { return ClubTipsPanel::clubTipsPanel() != nullptr; }},
+    {"clubDolePanel", [] { ClubDolePanel::clubDolePanel() = StateFieldMarker<ClubDolePanel>(); },
+     [] { return ClubDolePanel::clubDolePanel() != nullptr; }},
+    {"receiveClubPanel", [] { ReceiveClubPanel::receiveClubPanel() = StateFieldMarker<ReceiveClubPanel>(); },
+     [] { return ReceiveClubPanel::receiveClubPanel() != nullptr; }},
+};
+} // namespace
+
+// The live panels are the running guild's: a second start finds none of the first's.
+TEST(GuildStateTest, ASecondStartFindsNoLivePanelOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterGuildStateStartup, kGuildFields);
 }

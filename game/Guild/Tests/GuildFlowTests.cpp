@@ -2,6 +2,7 @@
 // replies, the relief-fund panel takes its own from the event bus outside the hall, and the
 // shared tip box reports every outcome.
 #include "game/Client/VedioBehaviours.h"
+#include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
@@ -121,8 +122,8 @@ struct DoleEventSink : IEventSink
 {
     void SendEvent(const std::string&, const SocketClass::MessageStruct& message) override
     {
-        if (ClubDolePanel::clubDolePanel != nullptr)
-            ClubDolePanel::clubDolePanel->HandleMessage(message);
+        if (ClubDolePanel::clubDolePanel() != nullptr)
+            ClubDolePanel::clubDolePanel()->HandleMessage(message);
     }
 };
 
@@ -135,9 +136,10 @@ protected:
     void SetUp() override
     {
         // The hall's relay is part of the running lobby's state, the rows' hooks part of the
-        // client's; the network run's driver stops both.
+        // client's, the live panels part of the guild's; the network run's driver stops them.
         ASSERT_NE(EnsureLobbyState(), nullptr);
         RegisterClientStateStartup();
+        RegisterGuildStateStartup();
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);

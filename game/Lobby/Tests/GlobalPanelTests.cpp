@@ -69,7 +69,6 @@ protected:
     }
     void TearDown() override
     {
-        ResetLobbyBehaviours();
         GameClass::isquitAtOnce = false;
         Bank::BankCode = std::nullopt;
         FrameworkSceneTest::TearDown();
@@ -92,14 +91,14 @@ TEST_F(GlobalPanelTest, TheSharedPanelsAreMadeOnceAndTheShellIsAskedForTheSerial
     LogCapture log;
     GameObject* global = GameObject::New("GlobalPanel");
     global->AddComponent<GlobalPanelBehaviour>();
-    ASSERT_NE(GlobalPanelBehaviour::PanelList, nullptr);
-    ASSERT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
+    ASSERT_NE(GlobalPanelBehaviour::PanelList(), nullptr);
+    ASSERT_EQ(GlobalPanelBehaviour::PanelList()->Count(), 9);
     const char* order[] = {"PropsPanel",    "PayChoicePanel",   "QuitPanel",
                            "BuyTipsPanel",  "AnonymousPanel",   "TipsPanel",
                            "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"};
     for (int32_t i = 0; i < 9; ++i)
     {
-        GameObject* panel = (*GlobalPanelBehaviour::PanelList)[i];
+        GameObject* panel = (*GlobalPanelBehaviour::PanelList())[i];
         EXPECT_EQ(panel->name(), std::string(order[i]) + "(Clone)");
         EXPECT_EQ(panel->transform()->localScale().x, 0.5f);
         EXPECT_EQ(panel->transform()->position().z, -2.0f);
@@ -110,7 +109,7 @@ TEST_F(GlobalPanelTest, TheSharedPanelsAreMadeOnceAndTheShellIsAskedForTheSerial
     GameObject* again = GameObject::New("GlobalPanel");
     again->AddComponent<GlobalPanelBehaviour>();
     Frame();
-    EXPECT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
+    EXPECT_EQ(GlobalPanelBehaviour::PanelList()->Count(), 9);
     EXPECT_EQ(ShellEvents().size(), 1u);
     EXPECT_FALSE(ZemraEngine::Object::Alive(again));
     EXPECT_TRUE(log.ContainsText("GlobalPanel exists already"));
@@ -121,7 +120,7 @@ TEST_F(GlobalPanelTest, TheTipPanelShowsTheConnectingTipAndItsButtonsHide)
     LogCapture log;
     GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
     Frame(); // the tip panel starts: "正在连接服务器..." for 10 s
-    TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel;
+    TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel();
     ASSERT_TRUE(ZemraEngine::Object::Alive(panel));
     EXPECT_TRUE(panel->gameObject()->activeSelf());
     EXPECT_EQ(zrt::String::ToUTF8(panel->Label_Tips->GetComponent<UILabel>()->text()), "正在连接服务器...");
@@ -142,7 +141,7 @@ TEST_F(GlobalPanelTest, AStartSceneWithoutItsRootAsksTheShellNothing)
     LogCapture log;
     ZemraEngine::Object::DestroyImmediate(m_Root);
     GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
-    EXPECT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
+    EXPECT_EQ(GlobalPanelBehaviour::PanelList()->Count(), 9);
     EXPECT_TRUE(ShellEvents().empty());
     EXPECT_TRUE(log.ContainsText("has no \"UI Root\""));
 }
@@ -151,7 +150,7 @@ TEST_F(GlobalPanelTest, TheBackKeyOpensAndClosesTheQuitDialogAndItsQuitButtonQui
     LogCapture log;
     GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
     Frame();
-    GameObject* dialog = QuitPanelBehaviour::QuitUI.Go_QuitPanel;
+    GameObject* dialog = QuitPanelBehaviour::QuitUI().Go_QuitPanel;
     ASSERT_TRUE(ZemraEngine::Object::Alive(dialog));
     EXPECT_FALSE(dialog->activeSelf());
 
@@ -165,11 +164,11 @@ TEST_F(GlobalPanelTest, TheBackKeyOpensAndClosesTheQuitDialogAndItsQuitButtonQui
     EXPECT_FALSE(GameClass::isquitAtOnce);
 
     PressBackKey();
-    UIEventListener::Get(QuitPanelBehaviour::QuitUI.Btn_Back)->OnClick();
+    UIEventListener::Get(QuitPanelBehaviour::QuitUI().Btn_Back)->OnClick();
     EXPECT_FALSE(dialog->activeSelf());
 
     Bank::BankCode = "1234";
-    UIEventListener::Get(QuitPanelBehaviour::QuitUI.Btn_Quit)->OnClick();
+    UIEventListener::Get(QuitPanelBehaviour::QuitUI().Btn_Quit)->OnClick();
     ZemraEngine::Application::CancelQuit();
     EXPECT_TRUE(GameClass::isquitAtOnce);
     EXPECT_FALSE(Bank::BankCode.has_value());
@@ -184,7 +183,7 @@ TEST_F(GlobalPanelTest, WithTheExternalExitConfiguredTheBackKeyOpensNoDialog)
     GameInfoForConfig::QuitGameType() = 1;
     PressBackKey();
     GameInfoForConfig::QuitGameType() = 0;
-    EXPECT_FALSE(QuitPanelBehaviour::QuitUI.Go_QuitPanel->activeSelf());
+    EXPECT_FALSE(QuitPanelBehaviour::QuitUI().Go_QuitPanel->activeSelf());
 }
 TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
 {
@@ -218,7 +217,7 @@ TEST_F(GlobalPanelTest, TheFirstQuitRequestOpensTheQuitDialogAndASecondQuits)
     GameObject* global = GameObject::New("GlobalPanel");
     global->AddComponent<GlobalPanelBehaviour>();
     Frame();
-    GameObject* dialog = QuitPanelBehaviour::QuitUI.Go_QuitPanel;
+    GameObject* dialog = QuitPanelBehaviour::QuitUI().Go_QuitPanel;
     ASSERT_FALSE(dialog->activeSelf());
     global->SendMessage("OnApplicationQuit");
     EXPECT_TRUE(dialog->activeSelf());

@@ -70,7 +70,6 @@ protected:
     void TearDown() override
     {
         StopFlow();
-        ResetLobbyBehaviours();
         m_Handler.OnDestroy();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
@@ -122,7 +121,7 @@ protected:
     static void Fill(const std::string& account, const std::string& nickname, const std::string& password,
                      const std::string& confirm, bool agreed)
     {
-        const auto& ui = RegisterPanelBehaviour::RegisterUI;
+        const auto& ui = RegisterPanelBehaviour::RegisterUI();
         Type(ui.Input_Account, account);
         Type(ui.Input_Nickname, nickname);
         Type(ui.Input_LoginPassword, password);
@@ -155,7 +154,7 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     for (const Case& c : cases)
     {
         Fill(c.account, c.nickname, c.password, c.confirm, c.agreed);
-        UIEventListener::Get(RegisterPanelBehaviour::RegisterUI.Btn_RegisterComplete)->OnClick();
+        UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_RegisterComplete)->OnClick();
         EXPECT_EQ(TipsPanel::Lb_Tips(), c.tip);
     }
     WebService::SendMsgForWebService::WaitForRequests();
@@ -165,16 +164,16 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     // Accepted: the answer shows for 2 s, then the account and password go to the login panel
     // (remembered) and the login follows a second later.
     Fill("newbie", "Nick", "pw-9", "pw-9", true);
-    RegisterPanelBehaviour::RegisterUI.RegisterPanel->SetActive(true);
-    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI.Btn_RegisterComplete)->OnClick();
+    RegisterPanelBehaviour::RegisterUI().RegisterPanel->SetActive(true);
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_RegisterComplete)->OnClick();
     EXPECT_EQ(TipsPanel::Lb_Tips(), "申请注册中,请稍等");
     ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "注册成功！"; }));
     TipsPanel::Update(2.0f);
-    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account), "newbie");
-    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Password), "pw-9");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "newbie");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Password), "pw-9");
     EXPECT_TRUE(LoginClass::isrememberAccount());
-    EXPECT_TRUE(LoginPanelBehaviour::LoginUI.Toggle_Account->GetComponent<UIToggle>()->value());
-    EXPECT_FALSE(RegisterPanelBehaviour::RegisterUI.RegisterPanel->activeSelf());
+    EXPECT_TRUE(LoginPanelBehaviour::LoginUI().Toggle_Account->GetComponent<UIToggle>()->value());
+    EXPECT_FALSE(RegisterPanelBehaviour::RegisterUI().RegisterPanel->activeSelf());
     EXPECT_TRUE(Received(90).empty());
     TipsPanel::Update(1.0f);
     ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
@@ -193,12 +192,12 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
     };
     for (const auto& [reply, logsIn] : cases)
     {
-        Type(LoginPanelBehaviour::LoginUI.Input_Account, "");
+        Type(LoginPanelBehaviour::LoginUI().Input_Account, "");
         Fill("second", "Nick", "pw-5", "pw-5", true);
         RegisterPanelBehaviour::RegMsgCall(reply);
         Pump([] { return TipsPanel::Lb_Tips() != "申请注册中,请稍等" && TipsPanel::IsShown(); });
         TipsPanel::Update(3.0f);
-        EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account) == "second", logsIn) << reply;
+        EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account) == "second", logsIn) << reply;
         TipsPanel::ClosePanel();
     }
     // An answer that is not a reply object shows nothing; the request's tip expires into the
@@ -213,7 +212,7 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
 TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginRequest)
 {
     LogCapture log;
-    UIEventListener::Get(AnonymousTipsPanelBehaviour::AnonymousUI.Btn_AnonymousSure)->OnClick();
+    UIEventListener::Get(AnonymousTipsPanelBehaviour::AnonymousUI().Btn_AnonymousSure)->OnClick();
     EXPECT_EQ(UuidRequests(), 1);
     EXPECT_EQ(TipsPanel::Lb_Tips(), "正在加载中...");
 
@@ -244,7 +243,7 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     // In the hall the guest names the account: the checks show on the hall's tip, then 181.
     SceneName() = "2_Hall";
     Response::SetLoadedScene(SceneOfLevel(SceneName()));
-    const auto& upgrade = AnonymousPanelBehaviour::AnonymousUI;
+    const auto& upgrade = AnonymousPanelBehaviour::AnonymousUI();
     Type(upgrade.Input_Account, "named");
     Type(upgrade.Input_Nickname, "Named");
     Type(upgrade.Input_LoginPassword, "pw-1");
@@ -296,7 +295,7 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
     Testing::LoopbackWebServer guestLogin;
     SettingsTesting::Set("lobby.anonymous_login_url", guestLogin.Url("/guest"));
     guestLogin.SetReply("/guest", Testing::WebReply(200, "0|guest_http"));
-    auto& ui = AnonymousTipsPanelBehaviour::AnonymousUI;
+    auto& ui = AnonymousTipsPanelBehaviour::AnonymousUI();
     auto* prompt = ui.AnonymousTipsPanel->GetComponent<AnonymousTipsPanelBehaviour>();
     ui.AnonymousTipsPanel->SetActive(true);
     const std::string device = "device-uuid-9";
@@ -306,7 +305,7 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
     ASSERT_EQ(guestLogin.Requests().size(), 1u);
     EXPECT_EQ(guestLogin.Requests()[0].method, "POST");
     EXPECT_EQ(guestLogin.Requests()[0].body, "machinesign=" + sign + "&UniqueSerial=serial-7");
-    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account), "guest_http");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "guest_http");
     EXPECT_FALSE(ui.AnonymousTipsPanel->activeSelf());
     EXPECT_EQ(LoginRequest(0)["account"], "guest_http");
     EXPECT_EQ(LoginRequest(0)["password"], sign);

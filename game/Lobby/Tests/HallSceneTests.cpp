@@ -57,7 +57,6 @@ protected:
         SetHallHook(HallHook::OpenStrongbox, nullptr);
         SetHallHook(HallHook::OpenPayChoice, nullptr);
         SetHallHook(HallHook::OpenPropsShop, nullptr);
-        ResetLobbyBehaviours();
         SceneState::Reset();
         FrameworkBodiesSceneTest::TearDown();
     }
@@ -167,7 +166,7 @@ TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
     UserInfo::str_UserNickname() = "Player";
     UserInfo::str_UserID() = "1001";
     LoadHall();
-    const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI;
+    const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI();
     ASSERT_NE(hall.Btn_Dice, nullptr);
     EXPECT_EQ(LabelText(hall.Label_UserAccount), "Player");
     EXPECT_EQ(LabelText(hall.Label_UserID), "1001");
@@ -175,9 +174,9 @@ TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
     EXPECT_TRUE(hall.Btn_Dice->activeSelf());
     EXPECT_FALSE(hall.Btn_Binding->activeSelf());
     for (GameObject* hidden : {hall.Go_Sprite_Binding, hall.Btn_Activity_Bulletin, hall.Go_ArenaCount,
-                               hall.Sprite_VIP, HallPanelControllerBehaviour::TipsUI.TipsPanel,
-                               HallPanelControllerBehaviour::SettingUI.Go_SettingPanel,
-                               HallPanelControllerBehaviour::SignInUI.Go_Tick[6]})
+                               hall.Sprite_VIP, HallPanelControllerBehaviour::TipsUI().TipsPanel,
+                               HallPanelControllerBehaviour::SettingUI().Go_SettingPanel,
+                               HallPanelControllerBehaviour::SignInUI().Go_Tick[6]})
         EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
     // The experience bar is the scene's progress bar, at the value the scene gives it.
     UIProgressBar* bar = hall.Pro_LevelExp->GetComponent<UIProgressBar>();
@@ -192,11 +191,11 @@ TEST_F(HallSceneTest, SwitchesApplyAtOnceAndAreKeptOnlyWhenTheSettingsClose)
     LogCapture log;
     ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Music"), zrt::String::New("True"));
     LoadHall();
-    const HallPanelControllerBehaviour::SettingElement& setting = HallPanelControllerBehaviour::SettingUI;
+    const HallPanelControllerBehaviour::SettingElement& setting = HallPanelControllerBehaviour::SettingUI();
     EXPECT_TRUE(ToggleOn(setting.Toggle_Music));
     EXPECT_FALSE(ToggleOn(setting.Toggle_Sound)); // no stored value counts as off
 
-    Click(HallPanelControllerBehaviour::HallUI.Btn_Setting);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Setting);
     EXPECT_TRUE(setting.Go_SettingPanel->activeSelf());
     setting.Toggle_Music->GetComponent<UIToggle>()->set_value(false);
     Click(setting.Toggle_Music);
@@ -213,7 +212,7 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
 {
     LogCapture log;
     LoadHall();
-    const HallPanelControllerBehaviour::HelpElement& help = HallPanelControllerBehaviour::HelpUI;
+    const HallPanelControllerBehaviour::HelpElement& help = HallPanelControllerBehaviour::HelpUI();
     auto* hall = GameObject::Find("HallController")->GetComponent<HallPanelControllerBehaviour>();
     hall->OnBtn_HelpHallClick(nullptr);
     EXPECT_TRUE(help.Go_HelpPanel->activeSelf());
@@ -234,11 +233,11 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
     EXPECT_FALSE(help.Go_HelpPanel->activeSelf());
 
     // The strongbox button: not available without its area, its area's panel with it.
-    Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_FeedBackHall);
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_NE(log.Entries().back().text.find("no strongbox"), std::string::npos);
     SetHallHook(HallHook::OpenStrongbox, [] { ++StrongboxOpens(); });
-    Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_FeedBackHall);
     EXPECT_EQ(StrongboxOpens(), 1);
 }
 } // namespace
@@ -255,7 +254,7 @@ TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheS
     SDKType::strShowDiamond() = "元";
     UserInfo::str_UserNickname() = "Player";
     LoadHall();
-    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI;
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI();
     EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
 
     struct Case
@@ -274,7 +273,7 @@ TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheS
         TaskClass::str_VIPStatus = c.status;
         TaskClass::str_VIPDays = "12";
         TaskClass::str_VIPID.clear();
-        Click(HallPanelControllerBehaviour::HallUI.Btn_VIPHall);
+        Click(HallPanelControllerBehaviour::HallUI().Btn_VIPHall);
         EXPECT_TRUE(vip.Go_VIPPanel->activeSelf());
         EXPECT_EQ(TaskClass::str_VIPID, "q") << c.status;
         EXPECT_EQ(TaskClass::str_VIP_Price, "80");
@@ -316,20 +315,20 @@ void Deliver(int32_t mainId, const std::string& text)
     SocketClass::MessageStruct message;
     message.MainID = mainId;
     message.Data = ByteArray(text.begin(), text.end());
-    HallPanelController_Phone::hallpanelcontroller->OnExtensionResponse(message);
+    HallPanelController_Phone::hallpanelcontroller()->OnExtensionResponse(message);
 }
 
 TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
 {
     LogCapture log;
     LoadHall();
-    ASSERT_NE(HallPanelController_Phone::hallpanelcontroller, nullptr);
+    ASSERT_NE(HallPanelController_Phone::hallpanelcontroller(), nullptr);
     ASSERT_NE(HallActivities::UI(), nullptr);
     const HallActivityElement& task = *HallActivities::UI();
-    EXPECT_FALSE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
+    EXPECT_FALSE(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin->activeSelf());
     Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3");
     Frame();
-    EXPECT_TRUE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
+    EXPECT_TRUE(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin->activeSelf());
     ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
     GameObject* first = task.Go_ActivityPanel->transform()->GetChild(0)->gameObject();
     GameObject* second = task.Go_ActivityPanel->transform()->GetChild(1)->gameObject();
@@ -339,7 +338,7 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTime")->gameObject()),
               "活动时间:[EEC591]1.1[-]到[EEC591]1.7[-]");
     // The entries start once the panel shows: the received one's button is disabled.
-    Click(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin);
     EXPECT_TRUE(task.Go_Activity_Bulletin_Panel->activeSelf());
     Frame();
     EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
@@ -378,7 +377,7 @@ TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
     LogCapture log;
     UserInfo::str_UserNickname() = "Player";
     LoadHall();
-    const HallPanelControllerBehaviour::SignInElement& signIn = HallPanelControllerBehaviour::SignInUI;
+    const HallPanelControllerBehaviour::SignInElement& signIn = HallPanelControllerBehaviour::SignInUI();
     Deliver(125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1");
     Frame();
     EXPECT_EQ(SpriteName(signIn.Sprite_Prize[0]), "Coin01");
@@ -422,14 +421,14 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     UserInfo::str_UserNickname() = "Player";
     SDKType::strShowDiamond() = "元";
     LoadHall();
-    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
     // The row templates stand hidden in the closed shop.
     EXPECT_FALSE(shop.Go_PropsPanel->activeSelf());
     EXPECT_FALSE(shop.Go_BuyPropsInfo->activeSelf());
     EXPECT_FALSE(shop.Go_BuyScoreInfo->activeSelf());
 
     Deliver(150, "150%shop%1,100,1,喇叭,80;2,200,1,幸运卡,160;101,1,1,内部,1%1,6,60000,1;5,30,300000,1");
-    Click(HallPanelControllerBehaviour::HallUI.Btn_Mall);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Mall);
     Frame();
     ASSERT_TRUE(shop.Go_PropsPanel->activeSelf());
     EXPECT_EQ(LabelText(shop.Label_Props_NickName), "Player");
@@ -525,11 +524,11 @@ TEST_F(HallSceneTest, TheOnlineTimeReportMakesThePageOnceAtTheHallsPlace)
     // No page in the resources: said once per report, nothing made.
     Deliver(162, "162%time%3600");
     EXPECT_TRUE(log.ContainsText("no online-time page"));
-    EXPECT_EQ(HallPanelControllerBehaviour::Go_WebAddictionBy360Clone, nullptr);
+    EXPECT_EQ(HallPanelControllerBehaviour::Go_WebAddictionBy360Clone(), nullptr);
 
     StorePrefab("WebPrefabs360/WebAddictionBy360", GameObject::New("WebAddictionBy360"));
     Deliver(162, "162%time%3600");
-    GameObject* page = HallPanelControllerBehaviour::Go_WebAddictionBy360Clone;
+    GameObject* page = HallPanelControllerBehaviour::Go_WebAddictionBy360Clone();
     ASSERT_TRUE(ZemraEngine::Object::Alive(page));
     EXPECT_EQ(page->transform()->position().x, 3.0f);
     EXPECT_EQ(page->transform()->position().y, 4.0f);
@@ -538,7 +537,7 @@ TEST_F(HallSceneTest, TheOnlineTimeReportMakesThePageOnceAtTheHallsPlace)
 
     // A later report finds the page made.
     Deliver(162, "162%time%3700");
-    EXPECT_EQ(HallPanelControllerBehaviour::Go_WebAddictionBy360Clone, page);
+    EXPECT_EQ(HallPanelControllerBehaviour::Go_WebAddictionBy360Clone(), page);
     int pages = 0;
     for (ZemraEngine::Transform* t : ZemraEngine::Object::FindObjectsOfType<ZemraEngine::Transform>())
         pages += t->gameObject()->name() == "WebAddictionBy360(Clone)" ? 1 : 0;
@@ -554,7 +553,7 @@ TEST_F(HallSceneTest, APanelsTextShowsInTheHallsTipForItsSeconds)
 {
     LogCapture log;
     LoadHall();
-    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI;
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI();
     HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
     Frame(0.1);
     ASSERT_TRUE(tips.TipsPanel->activeSelf());
@@ -577,13 +576,13 @@ TEST_F(HallSceneTest, ASecondStartFindsNothingOfTheFirstHall)
 {
     LoadHall();
     HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
-    ASSERT_NE(HallPanelControllerBehaviour::HallUI.Go_HallPanel, nullptr);
-    ASSERT_NE(HallPanelControllerBehaviour::TipsUI.TipsPanel, nullptr);
+    ASSERT_NE(HallPanelControllerBehaviour::HallUI().Go_HallPanel, nullptr);
+    ASSERT_NE(HallPanelControllerBehaviour::TipsUI().TipsPanel, nullptr);
     TearDown();
     SetUp();
     LogCapture log;
-    EXPECT_EQ(HallPanelControllerBehaviour::HallUI.Go_HallPanel, nullptr);
-    EXPECT_EQ(HallPanelControllerBehaviour::TipsUI.TipsPanel, nullptr);
+    EXPECT_EQ(HallPanelControllerBehaviour::HallUI().Go_HallPanel, nullptr);
+    EXPECT_EQ(HallPanelControllerBehaviour::TipsUI().TipsPanel, nullptr);
     HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
     EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
 }
@@ -595,7 +594,7 @@ TEST_F(HallSceneTest, TheLostConnectionNoticeStaysAboveWindowsOpenedAfterIt)
 {
     LogCapture log;
     LoadHall();
-    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI;
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI();
     UIMgr* windows = UIMgr::GetInstance();
     ASSERT_NE(windows, nullptr);
     for (int frame = 0; frame < 3; ++frame)

@@ -1,16 +1,19 @@
-// The slots other areas fill in (the shell, the main game, the lobby step) are parts
-// of the running lobby's state: they end with its clean-up, and nothing is kept outside a run.
+// The slots other areas fill in (the shell, the main game, the lobby step) and the fields the
+// panels' static accessors answer are parts of the running lobby's state: they end with its
+// clean-up, nothing is kept outside a run, and a field reached outside one stops the process.
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallClubRelay.h"
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
@@ -106,4 +109,86 @@ TEST(LobbyRecordsTest, ASecondStartOfTheNetworkLayerFindsNothingTheFirstRunSet)
         PayState::str_substring() = "order";
         PayState::isShowPayTip() = true;
     }
+}
+
+namespace
+{
+using GoList = zrt::List<ZemraEngine::GameObject*>;
+using Hall = HallPanelControllerBehaviour;
+
+const StateSlot kFields[] = {
+    {"This", [] { GlobalPanelBehaviour::This() = StateFieldMarker<GlobalPanelBehaviour>(); },
+     [] { return GlobalPanelBehaviour::This() != nullptr; }},
+    {"PanelList", [] { GlobalPanelBehaviour::PanelList() = StateFieldMarker<GoList>(); },
+     [] { return GlobalPanelBehaviour::PanelList() != nullptr; }},
+    {"tipsPanel", [] { TipsPanelBehaviour::tipsPanel() = StateFieldMarker<TipsPanelBehaviour>(); },
+     [] { return TipsPanelBehaviour::tipsPanel() != nullptr; }},
+    {"LoginUI",
+     [] { LoginPanelBehaviour::LoginUI().LoginPanel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return LoginPanelBehaviour::LoginUI().LoginPanel != nullptr; }},
+    {"QuitUI",
+     [] { QuitPanelBehaviour::QuitUI().Go_QuitPanel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return QuitPanelBehaviour::QuitUI().Go_QuitPanel != nullptr; }},
+    {"HallUI", [] { Hall::HallUI().Btn_Binding = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return Hall::HallUI().Btn_Binding != nullptr; }},
+    {"TipsUI", [] { Hall::TipsUI().TipsPanel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return Hall::TipsUI().TipsPanel != nullptr; }},
+    {"Go_WebAddictionBy360Clone",
+     [] { Hall::Go_WebAddictionBy360Clone() = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return Hall::Go_WebAddictionBy360Clone() != nullptr; }},
+    {"hallpanelcontroller",
+     [] { HallPanelController_Phone::hallpanelcontroller() = StateFieldMarker<HallPanelController_Phone>(); },
+     [] { return HallPanelController_Phone::hallpanelcontroller() != nullptr; }},
+    {"thirdLoginPanel",
+     [] { ThirdLoginPanelBehaviour::thirdLoginPanel() = StateFieldMarker<ThirdLoginPanelBehaviour>(); },
+     [] { return ThirdLoginPanelBehaviour::thirdLoginPanel() != nullptr; }},
+    {"RegisterUI",
+     [] { RegisterPanelBehaviour::RegisterUI().RegisterPanel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return RegisterPanelBehaviour::RegisterUI().RegisterPanel != nullptr; }},
+    {"AnonymousTipsPanel AnonymousUI",
+     []
+     {
+         AnonymousTipsPanelBehaviour::AnonymousUI().AnonymousTipsPanel =
+             StateFieldMarker<ZemraEngine::GameObject>();
+     },
+     [] { return AnonymousTipsPanelBehaviour::AnonymousUI().AnonymousTipsPanel != nullptr; }},
+    {"AnonymousPanel AnonymousUI",
+     []
+     { AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel != nullptr; }},
+    {"GetNamePanel UI",
+     [] { GetNamePanelBehaviour::UI().Panel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return GetNamePanelBehaviour::UI().Panel != nullptr; }},
+    {"BuyButtonList", [] { PropsPanelBehaviour::BuyButtonList() = StateFieldMarker<GoList>(); },
+     [] { return PropsPanelBehaviour::BuyButtonList() != nullptr; }},
+    {"List_BtnBuyVIP", [] { PropsPanelBehaviour::List_BtnBuyVIP() = StateFieldMarker<GoList>(); },
+     [] { return PropsPanelBehaviour::List_BtnBuyVIP() != nullptr; }},
+    {"payChoicePanel",
+     [] { PayChoicePanelBehaviour::payChoicePanel() = StateFieldMarker<PayChoicePanelBehaviour>(); },
+     [] { return PayChoicePanelBehaviour::payChoicePanel() != nullptr; }},
+    {"isOpenPayShowError", [] { PayChoicePanelBehaviour::isOpenPayShowError() = true; },
+     [] { return PayChoicePanelBehaviour::isOpenPayShowError(); }},
+    {"sendPlugins", [] { PayChoicePanelBehaviour::sendPlugins() = 1003; },
+     [] { return PayChoicePanelBehaviour::sendPlugins() != 1001; }},
+    {"Label_Tips", [] { BuyTipsPanelBehaviour::Label_Tips() = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return BuyTipsPanelBehaviour::Label_Tips() != nullptr; }},
+    {"bindingPanel", [] { BindingPanel::bindingPanel() = StateFieldMarker<BindingPanel>(); },
+     [] { return BindingPanel::bindingPanel() != nullptr; }},
+    {"BindingUI",
+     [] { BindingPanelBehaviour::BindingUI().Go_BindingPanel = StateFieldMarker<ZemraEngine::GameObject>(); },
+     [] { return BindingPanelBehaviour::BindingUI().Go_BindingPanel != nullptr; }},
+    {"serverMsg", [] { ServerMsg::serverMsg() = StateFieldMarker<ServerMsg>(); },
+     [] { return ServerMsg::serverMsg() != nullptr; }},
+};
+} // namespace
+
+TEST(LobbyStateTest, ASecondStartFindsThePanelsFieldsAsAFreshStateHasThem)
+{
+    ExpectFieldsEndWithEachRun(&RegisterLobbyStateStartup, kFields);
+}
+
+TEST(LobbyStateDeathTest, AFieldReachedOutsideARunStopsTheProcessNamingIt)
+{
+    EXPECT_DEATH(PayChoicePanelBehaviour::sendPlugins(),
+                 "PayChoicePanelBehaviour::sendPlugins was used outside a run");
 }

@@ -1,6 +1,7 @@
 // The login scenes against the scripted fake game server: the scenario of the login flow
 // drives the handler as the player's connection would, frame by frame on this thread.
 #include "game/Framework/DebugLog.h"
+#include "game/Framework/FrameworkRegistration.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LoginEvent.h"
@@ -46,9 +47,10 @@ class LoginFlowTest : public ::testing::Test, private IUpdateOffer
 protected:
     void SetUp() override
     {
-        // The slots filled below are parts of the running lobby's state; the network run's
-        // driver stops it.
+        // The slots filled below are parts of the running lobby's state, the logger's debug mode
+        // the framework's; the network run's driver stops them.
         ASSERT_NE(EnsureLobbyState(), nullptr);
+        RegisterFrameworkStartup();
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/login.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
@@ -237,7 +239,7 @@ TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
     EXPECT_FALSE(SDKType::bShowDice());
     EXPECT_EQ(GameInfoForConfig::QuitGameType(), 1);
     EXPECT_EQ(GameInfoForConfig::LogOutType(), 2);
-    EXPECT_FALSE(debug::ShowLog);
+    EXPECT_FALSE(debug::ShowLog());
     EXPECT_TRUE(m_Loads.empty());
     ASSERT_EQ(m_Offers.size(), 1u);
     EXPECT_EQ(m_Offers[0], (std::pair<int32_t, std::string>{4, "new"}));
@@ -248,8 +250,8 @@ TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
     notRelease.replace(notRelease.find("\"IsDebug\":\"False\""), 17, "\"IsDebug\":\"True\"");
     Receive(91, notRelease);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
-    EXPECT_TRUE(debug::ShowLog);
-    debug::ShowLog = false;
+    EXPECT_TRUE(debug::ShowLog());
+    debug::ShowLog() = false;
 
     // Without "UpdateType" the reading fails after "IsRelease" was stored.
     Receive(91, R"({"IsRelease":"Maybe"})");

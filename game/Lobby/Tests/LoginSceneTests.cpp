@@ -53,11 +53,7 @@ protected:
         TipsPanel::SetReconnector([] { ++Connects(); });
         GameInfoForConfig::UniqueSerial() = "serial-7";
     }
-    void TearDown() override
-    {
-        ResetLobbyBehaviours();
-        FrameworkSceneTest::TearDown();
-    }
+    void TearDown() override { FrameworkSceneTest::TearDown(); }
     // The login scene as the game ships it: the login-button panel, the login panel with its
     // widgets, and the scene's start-up behaviour.
     void LoadScene()
@@ -114,7 +110,7 @@ TEST_F(LoginSceneTest, TheRememberedAccountFillsThePanelAndTheLoginButtonRemembe
     LogCapture log;
     LoginAccounts::Store(true, "alice", "pw-1");
     LoadScene();
-    const LoginPanelBehaviour::UILogin& ui = LoginPanelBehaviour::LoginUI;
+    const LoginPanelBehaviour::UILogin& ui = LoginPanelBehaviour::LoginUI();
     ASSERT_EQ(ui.LoginPanel, m_Panel);
     EXPECT_FALSE(m_Panel->activeSelf()); // the scene opens on the login-button panel
     EXPECT_EQ(InputText(ui.Input_Account), "alice");
@@ -149,11 +145,11 @@ TEST_F(LoginSceneTest, WithoutAConnectionTheSceneConnectsAndTheCloseButtonShowsT
     EXPECT_EQ(Connects(), 1);
     EXPECT_EQ(TipsPanel::Lb_Tips(), "正在连接服务器...");
     EXPECT_FALSE(LoginClass::isrememberAccount());
-    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Account), "");
+    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI().Input_Account), "");
 
     m_Panel->SetActive(true);
     m_ThirdLogin->SetActive(false);
-    UIEventListener::Get(LoginPanelBehaviour::LoginUI.Btn_CloseLoginPanel)->OnClick();
+    UIEventListener::Get(LoginPanelBehaviour::LoginUI().Btn_CloseLoginPanel)->OnClick();
     EXPECT_TRUE(m_ThirdLogin->activeSelf());
     EXPECT_FALSE(m_Panel->activeSelf());
 }
@@ -164,13 +160,13 @@ TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecor
     LoginAccounts::Store(true, "carol", "pw-3");
     LoginClass::isclearEdit() = true;
     LoadScene();
-    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Account), "carol");
-    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Password), "pw-3");
+    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI().Input_Account), "carol");
+    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI().Input_Password), "pw-3");
     EXPECT_TRUE(LoginClass::isclearEdit());
 
     // The panel gone with its scene, the message handler reads no inputs of it.
     ZemraEngine::Object::DestroyImmediate(m_Panel);
-    EXPECT_EQ(LoginPanelBehaviour::LoginUI.Input_Account, nullptr);
+    EXPECT_EQ(LoginPanelBehaviour::LoginUI().Input_Account, nullptr);
 }
 TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
 {
@@ -183,8 +179,8 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     ServerInfo::isOpen360Web_Addiction() = true;
     // A row the shop made for the last login.
     GameObject* row = GameObject::New("row");
-    PropsPanelBehaviour::BuyButtonList = zrt::List<GameObject*>::New();
-    PropsPanelBehaviour::BuyButtonList->Add(row);
+    PropsPanelBehaviour::BuyButtonList() = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::BuyButtonList()->Add(row);
     LoadScene();
     EXPECT_TRUE(ClubClass::isFirstSendClubMsg);
     EXPECT_TRUE(Ranklist::str_LikeOrUnLike_Group.empty());
@@ -192,7 +188,7 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     EXPECT_TRUE(GameClass::isSendVIPLoginMessage);
     EXPECT_TRUE(HallClass::isOpenSignInPanel);
     EXPECT_FALSE(ServerInfo::isOpen360Web_Addiction());
-    EXPECT_EQ(PropsPanelBehaviour::BuyButtonList->Count(), 0);
+    EXPECT_EQ(PropsPanelBehaviour::BuyButtonList()->Count(), 0);
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(row));
     SceneState::Reset();
@@ -204,7 +200,7 @@ TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
     LoadScene();
     EXPECT_FALSE(m_Registration->activeSelf());
     m_Panel->SetActive(true);
-    UIEventListener::Get(LoginPanelBehaviour::LoginUI.Btn_Register)->OnClick();
+    UIEventListener::Get(LoginPanelBehaviour::LoginUI().Btn_Register)->OnClick();
     EXPECT_TRUE(m_Registration->activeSelf());
     EXPECT_TRUE(m_Panel->activeSelf());
 
@@ -213,9 +209,9 @@ TEST_F(LoginSceneTest, TheRegisterButtonOpensTheRegistrationOnTop)
     Child(picker, "Btn_Roll");
     Child(picker, "Btn_Ok");
     picker->AddComponent<GetNamePanelBehaviour>();
-    EXPECT_EQ(GetNamePanelBehaviour::UI.Panel, picker);
+    EXPECT_EQ(GetNamePanelBehaviour::UI().Panel, picker);
     EXPECT_FALSE(picker->activeSelf());
-    UIEventListener::Get(GetNamePanelBehaviour::UI.Btn_Ok)->OnClick();
+    UIEventListener::Get(GetNamePanelBehaviour::UI().Btn_Ok)->OnClick();
     EXPECT_FALSE(picker->activeSelf());
 }
 

@@ -77,7 +77,6 @@ protected:
     void TearDown() override
     {
         StopFlow();
-        ResetLobbyBehaviours();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
     }
@@ -100,26 +99,27 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     LogCapture log;
     JsonEvent::SendJsonMsg(150);
     ASSERT_TRUE(Pump(
-        []
-        { return PropsPanelBehaviour::BuyButtonList && PropsPanelBehaviour::BuyButtonList->Count() == 4; }));
+        [] {
+            return PropsPanelBehaviour::BuyButtonList() && PropsPanelBehaviour::BuyButtonList()->Count() == 4;
+        }));
     // Two props rows (id 101 is kept in the tables but not sold) and two points rows.
-    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyProps->Count(), 2);
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyProps()->Count(), 2);
     EXPECT_EQ(GameClass::str_PropsId, (SceneState::Texts{"1", "2", "101"}));
-    GameObject* loudspeaker = RowOf((*PropsPanelBehaviour::List_BtnBuyProps)[0]);
+    GameObject* loudspeaker = RowOf((*PropsPanelBehaviour::List_BtnBuyProps())[0]);
     EXPECT_EQ(Text(loudspeaker, "Label_Prices"), "价格：100点   VIP价格:80点");
     EXPECT_EQ(Text(loudspeaker, "Label_Name"), "喇叭");
     EXPECT_EQ(Sprite(loudspeaker), "LoudSpeaker");
-    EXPECT_EQ(Sprite(RowOf((*PropsPanelBehaviour::List_BtnBuyProps)[1])), "LuckCard");
-    GameObject* bigPack = RowOf((*PropsPanelBehaviour::List_BtnBuyScore)[1]);
+    EXPECT_EQ(Sprite(RowOf((*PropsPanelBehaviour::List_BtnBuyProps())[1])), "LuckCard");
+    GameObject* bigPack = RowOf((*PropsPanelBehaviour::List_BtnBuyScore())[1]);
     EXPECT_EQ(Text(bigPack, "Label_Name"), "300000点数");
     EXPECT_EQ(Text(bigPack, "Label_Prices"), "价格：30元");
     EXPECT_EQ(Sprite(bigPack), "Coin05");
-    EXPECT_TRUE(PropsPanelBehaviour::PropsUI.Go_Props[0]->activeSelf()); // the points page
+    EXPECT_TRUE(PropsPanelBehaviour::PropsUI().Go_Props[0]->activeSelf()); // the points page
 
     // Props for points: 152 with the id and the row's quantity, one piece unless the row's
     // selector chose more (never fewer than one).
-    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps)[0])->OnClick();
-    GameObject* luckyCard = RowOf((*PropsPanelBehaviour::List_BtnBuyProps)[1]);
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps())[0])->OnClick();
+    GameObject* luckyCard = RowOf((*PropsPanelBehaviour::List_BtnBuyProps())[1]);
     GameObject* minus = luckyCard->transform()->Find("Btn_MinusPropsAccount")->gameObject();
     GameObject* plus = luckyCard->transform()->Find("Btn_AddPropsAccount")->gameObject();
     UIEventListener::Get(minus)->OnClick();
@@ -128,7 +128,7 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
         UIEventListener::Get(plus)->OnClick();
     EXPECT_EQ(Text(luckyCard, "Label_Account"), "11");
     EXPECT_EQ(Text(loudspeaker, "Label_Account"), "1");
-    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps)[1])->OnClick();
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps())[1])->OnClick();
     ASSERT_TRUE(Pump([&] { return Received(152).size() == 2; }));
     EXPECT_EQ(Received(152), (std::vector<std::string>{R"({"PropsID":"1","Account":"1"})",
                                                        R"({"PropsID":"2","Account":"11"})"}));
@@ -137,8 +137,8 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
 
     // A points pack: the pay choice shows the configured slots 0 and 2 with looks 1 and 0.
     PayChoicePanelBehaviour::ConfigurePayWay(0x00020100);
-    const auto& pay = PayChoicePanelBehaviour::PayChoiceUI;
-    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyScore)[0])->OnClick();
+    const auto& pay = PayChoicePanelBehaviour::PayChoiceUI();
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyScore())[0])->OnClick();
     EXPECT_TRUE(GameClass::isBuyScore);
     EXPECT_EQ(GameClass::str_ScoreIDprices, "60000");
     EXPECT_EQ(GameClass::str_RealMoney, "6");
@@ -191,7 +191,7 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
 TEST_F(PurchaseFlowTest, TheHallsPointsAndPropCountsReachTheShopsLabels)
 {
     auto label = [](GameObject* go) { return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text()); };
-    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
     PropsPanelBehaviour::ShowPoints("123456");
     EXPECT_EQ(label(shop.Label_Props_TotalScore), "123456");
     GameClass::str_PropsAmount = {"3", "5"};
@@ -270,27 +270,27 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     SceneName() = "2_Hall";
     Response::SetLoadedScene(SceneOfLevel(SceneName()));
     GameClass::isBuyScore = true;
-    PayChoicePanelBehaviour::payChoicePanel->OnBtn_ClosePayChoicePanelClick(nullptr);
+    PayChoicePanelBehaviour::payChoicePanel()->OnBtn_ClosePayChoicePanelClick(nullptr);
     EXPECT_FALSE(GameClass::isBuyScore);
-    PayChoicePanelBehaviour::payChoicePanel->payClick(1);
+    PayChoicePanelBehaviour::payChoicePanel()->payClick(1);
     // The buy confirmation orders without a reply handler, which sends nothing.
     GameClass::isBuyVip = true;
-    BuyTipsPanelBehaviour::Go_BuyTipsPanel->SetActive(true);
-    UIEventListener::Get(BuyTipsPanelBehaviour::Go_BuyTipsPanel->transform()->Find("Btn_Buy")->gameObject())
+    BuyTipsPanelBehaviour::Go_BuyTipsPanel()->SetActive(true);
+    UIEventListener::Get(BuyTipsPanelBehaviour::Go_BuyTipsPanel()->transform()->Find("Btn_Buy")->gameObject())
         ->OnClick();
     EXPECT_FALSE(GameClass::isBuyVip);
-    EXPECT_FALSE(BuyTipsPanelBehaviour::Go_BuyTipsPanel->activeSelf());
+    EXPECT_FALSE(BuyTipsPanelBehaviour::Go_BuyTipsPanel()->activeSelf());
     WebService::SendMsgForWebService::WaitForRequests();
     EXPECT_EQ(WebCalls("ThirdPayOrder"), 0u);
 
     // A layout without buttons: opening the panel orders the chosen product at once with
     // channel 0 and closes it again.
     PayChoicePanelBehaviour::ConfigurePayWay(1);
-    EXPECT_EQ(PayChoicePanelBehaviour::payChoicePanel->iShowBtn, 0);
+    EXPECT_EQ(PayChoicePanelBehaviour::payChoicePanel()->iShowBtn, 0);
     GameClass::isBuyVip = true;
     TaskClass::str_VIPID = "vip-2";
-    PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel->SetActive(true);
-    EXPECT_FALSE(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel->activeSelf());
+    PayChoicePanelBehaviour::PayChoiceUI().PayChoicePanel->SetActive(true);
+    EXPECT_FALSE(PayChoicePanelBehaviour::PayChoiceUI().PayChoicePanel->activeSelf());
     ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
     const nlohmann::json order = nlohmann::json::parse(m_Web->Requests().back().through);
     EXPECT_EQ(order["pid"], "vip-2");
@@ -302,8 +302,8 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
 TEST_F(PurchaseFlowTest, OtherChannelsOrderThroughTheirOwnRequests)
 {
     LogCapture log;
-    PayChoicePanelBehaviour* panel = PayChoicePanelBehaviour::payChoicePanel;
-    const auto& pay = PayChoicePanelBehaviour::PayChoiceUI;
+    PayChoicePanelBehaviour* panel = PayChoicePanelBehaviour::payChoicePanel();
+    const auto& pay = PayChoicePanelBehaviour::PayChoiceUI();
 
     // Channel 0 without a reply handler: both choices forgotten, nothing sent.
     PayChoicePanelBehaviour::ConfigurePayWay(0x00020100); // buttons: opening orders nothing

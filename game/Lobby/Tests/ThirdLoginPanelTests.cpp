@@ -153,7 +153,6 @@ protected:
     }
     void TearDown() override
     {
-        ResetLobbyBehaviours();
         OperatorAlerts::Set(nullptr);
         SettingsTesting::Clear();
         LobbyFlowTest::TearDown();
@@ -176,7 +175,7 @@ protected:
             Child(button, "Icon")->AddComponent<UISprite>();
         }
         m_Panel->AddComponent<ThirdLoginPanelBehaviour>();
-        LoginPanelBehaviour::LoginUI.LoginPanel = m_Login;
+        LoginPanelBehaviour::LoginUI().LoginPanel = m_Login;
         Frame();
     }
     // One frame of five minutes (the engine otherwise caps a frame's time step).
@@ -188,7 +187,7 @@ protected:
         Frame(301.0);
         time.SetMaximumAllowedTimestep(step);
     }
-    static GameObject* Slot(int i) { return ThirdLoginPanelBehaviour::ThirdLoginUI.Btn_Click[i]; }
+    static GameObject* Slot(int i) { return ThirdLoginPanelBehaviour::ThirdLoginUI().Btn_Click[i]; }
     static GameObject* Part(int slot, const char* name)
     {
         return Slot(slot)->transform()->Find(name)->gameObject();
@@ -248,7 +247,7 @@ TEST_F(ThirdLoginPanelTest, AShowWayLookStaysHiddenAndTooManyButtonsShowNone)
         EXPECT_FALSE(m_Panel->activeSelf());
     }
     LogCapture log;
-    ThirdLoginPanelBehaviour::thirdLoginPanel->ShowLoginButton(2, 0);
+    ThirdLoginPanelBehaviour::thirdLoginPanel()->ShowLoginButton(2, 0);
     EXPECT_TRUE(log.ContainsText("length == 4 ThirdLoginUI.Btn_Click.Length == 3"));
 }
 

@@ -365,7 +365,7 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     // With the effects on: the fall, bomb and spread sounds play and stop.
     ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Sound"), zrt::String::New("True"));
     LoadScene();
-    EXPECT_TRUE(MusicSwitch::soundClick);
+    EXPECT_TRUE(MusicSwitch::soundClick());
     Bet();
     // The scene's first bet asks at once, without a frame run; the controls lock until the
     // settlement.
@@ -614,7 +614,7 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
 {
     LogCapture log;
     GameObject* shop = GameObject::New("PropsPanel");
-    PropsPanelBehaviour::PropsUI.Go_PropsPanel = shop;
+    PropsPanelBehaviour::PropsUI().Go_PropsPanel = shop;
     shop->SetActive(false);
     SDKType::bShowShop() = true;
     LoadScene();
@@ -640,7 +640,7 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     EXPECT_FALSE(shop->activeSelf()) << "the shop does not open";
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
-    PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
+    PropsPanelBehaviour::PropsUI() = PropsPanelBehaviour::PropsElement();
 }
 
 // A tip that ends auto play ends it wholly, as its cancel button would: the marker and the
@@ -1120,13 +1120,13 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     LogCapture log;
     // The props shop as far as the main game opens it: its panel, its points tab, its labels.
     GameObject* shop = GameObject::New("PropsPanel");
-    PropsPanelBehaviour::PropsUI.Go_PropsPanel = shop;
-    PropsPanelBehaviour::PropsUI.Toggle_GameScore = Child(shop, "Toggle_GameScore");
-    PropsPanelBehaviour::PropsUI.Toggle_GameScore->AddComponent<UIToggle>();
-    PropsPanelBehaviour::PropsUI.Toggle_GameProps = Child(shop, "Toggle_GameProps");
-    PropsPanelBehaviour::PropsUI.Toggle_GameProps->AddComponent<UIToggle>();
-    PropsPanelBehaviour::PropsUI.Label_Props_TotalScore = Child(shop, "Label_Props_TotalScore");
-    PropsPanelBehaviour::PropsUI.Label_Props_TotalScore->AddComponent<UILabel>();
+    PropsPanelBehaviour::PropsUI().Go_PropsPanel = shop;
+    PropsPanelBehaviour::PropsUI().Toggle_GameScore = Child(shop, "Toggle_GameScore");
+    PropsPanelBehaviour::PropsUI().Toggle_GameScore->AddComponent<UIToggle>();
+    PropsPanelBehaviour::PropsUI().Toggle_GameProps = Child(shop, "Toggle_GameProps");
+    PropsPanelBehaviour::PropsUI().Toggle_GameProps->AddComponent<UIToggle>();
+    PropsPanelBehaviour::PropsUI().Label_Props_TotalScore = Child(shop, "Label_Props_TotalScore");
+    PropsPanelBehaviour::PropsUI().Label_Props_TotalScore->AddComponent<UILabel>();
     shop->SetActive(false);
     UserInfo::str_Game_lastTotalScore() = "500";
     UserInfo::str_Game_lastTodayScore() = "120";
@@ -1138,9 +1138,9 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     // The shop at its points page with the points before this session's winnings.
     click(E::GameUI_Btn_PropsGame);
     EXPECT_TRUE(shop->activeSelf());
-    EXPECT_TRUE(PropsPanelBehaviour::PropsUI.Toggle_GameScore->GetComponent<UIToggle>()->value());
+    EXPECT_TRUE(PropsPanelBehaviour::PropsUI().Toggle_GameScore->GetComponent<UIToggle>()->value());
     EXPECT_EQ(zrt::String::ToUTF8(
-                  PropsPanelBehaviour::PropsUI.Label_Props_TotalScore->GetComponent<UILabel>()->text()),
+                  PropsPanelBehaviour::PropsUI().Label_Props_TotalScore->GetComponent<UILabel>()->text()),
               "380");
     shop->SetActive(false);
 
@@ -1192,7 +1192,6 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     // Donating is the hall's.
     EXPECT_FALSE(
         dole->transform()->Find("Btn_Contribution")->gameObject()->GetComponent<UIButton>()->isEnabled());
-    ResetLobbyBehaviours();
     EXPECT_EQ(Errors(log), "");
 }
 

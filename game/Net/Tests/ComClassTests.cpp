@@ -4,6 +4,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <gtest/gtest.h>
 
@@ -125,19 +126,37 @@ TEST(ComClassTest, ValueTypesTravelAsTheirBytes)
 
 TEST(ComClassTest, AnalyseDecodesLikeTheConnection)
 {
+    GameNetRun net;
     LogCapture log;
     ByteArray frame;
     SocketClass::SocketCalculate::SetPayloadEncryption(true);
     ASSERT_TRUE(SocketClass::SocketCalculate::PackageMyMessage(77, 0, ByteArray{'h', 'i'}, frame));
     ASSERT_TRUE(ComClass::Analyse(frame));
-    EXPECT_EQ(ComClass::ads.MainID, 77);
-    EXPECT_EQ(ComClass::ads.AssistantID, 25355);
-    EXPECT_EQ(ComClass::ads.Data, (ByteArray{'h', 'i'}));
+    EXPECT_EQ(ComClass::ads().MainID, 77);
+    EXPECT_EQ(ComClass::ads().AssistantID, 25355);
+    EXPECT_EQ(ComClass::ads().Data, (ByteArray{'h', 'i'}));
 
     frame.pop_back(); // no longer whole blocks, and the length field disagrees
     SocketClass::WriteInt32LE(frame.data(), static_cast<int32_t>(frame.size()));
     EXPECT_FALSE(ComClass::Analyse(frame));
-    EXPECT_EQ(ComClass::ads.MainID, 77);
+    EXPECT_EQ(ComClass::ads().MainID, 77);
     EXPECT_TRUE(log.Contains(LogModeError, "Dropped a game-server frame"));
+}
+
+// The decoded frame is the network layer's running state: a second start finds none.
+TEST(ComClassTest, TheDecodedFrameEndsWithTheNetworkLayersRun)
+{
+    SocketClass::SocketCalculate::SetPayloadEncryption(true);
+    ByteArray frame;
+    ASSERT_TRUE(SocketClass::SocketCalculate::PackageMyMessage(77, 0, ByteArray{'h', 'i'}, frame));
+    {
+        GameNetRun first;
+        ASSERT_TRUE(ComClass::Analyse(frame));
+        ASSERT_EQ(ComClass::ads().MainID, 77);
+    }
+    GameNetRun second;
+    EXPECT_EQ(ComClass::ads().MainID, 0);
+    EXPECT_EQ(ComClass::ads().AssistantID, 0);
+    EXPECT_FALSE(ComClass::ads().Data.has_value());
 }
 } // namespace

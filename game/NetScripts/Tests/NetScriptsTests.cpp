@@ -10,6 +10,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "testing/StateStepRun.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
@@ -179,14 +180,14 @@ TEST_F(NetScriptsTest, StoppingAndStartingLeavesNothingBehind)
         EXPECT_FALSE(ServerClassBehaviour::HasAnalyticsStarter());
         EXPECT_FALSE(HasServerMessageTap());
         EXPECT_FALSE(Response::HasEventSink());
-        EXPECT_EQ(ServerClassBehaviour::serverClass, nullptr);
+        EXPECT_EQ(ServerClassBehaviour::serverClass(), nullptr);
 
         ServerClassBehaviour::SetGameSpeedApplier([](GameSpeed) {});
         ServerClassBehaviour::SetAnalyticsStarter([](const std::string&, const std::string&) {});
         InstallServerMessageEvents();
         SetServerMessageTap(&tap);
         ASSERT_TRUE(CreateNetworkObjects());
-        EXPECT_NE(ServerClassBehaviour::serverClass, nullptr);
+        EXPECT_NE(ServerClassBehaviour::serverClass(), nullptr);
 
         TearDown();
         SetUp();
@@ -251,7 +252,7 @@ TEST_F(NetScriptsTest, ConfigurationObjectAppliesItsChoicesWhenItWakes)
         config->getPwd = c.getPwd;
         holder->SetActive(true);
 
-        EXPECT_EQ(ServerClassBehaviour::serverClass, config);
+        EXPECT_EQ(ServerClassBehaviour::serverClass(), config);
         EXPECT_EQ(zrt::String::ToUTF8(config->str_UmengAppkey), c.expectedKey);
         EXPECT_EQ(SocketClass::SocketCalculate::GetPayloadEncryption(), c.getPwd);
         EXPECT_THAT(Heard(), ::testing::ElementsAre("speed " + std::to_string(int32_t(c.speed)),
@@ -266,7 +267,7 @@ TEST_F(NetScriptsTest, NetworkObjectsAreMadeOnceAndTheAnswerReceiverCopiesItsSwi
     EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<ServerClassBehaviour>().size(), 1u);
     EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<AndroidEventBehaviour>().size(), 1u);
     EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<SocketWorkBehaviour>().size(), 1u);
-    EXPECT_EQ(SocketWorkBehaviour::socketWork,
+    EXPECT_EQ(SocketWorkBehaviour::socketWork(),
               ZemraEngine::Object::FindObjectsOfType<SocketWorkBehaviour>()[0]);
 
     AndroidEventBehaviour* receiver = ZemraEngine::Object::FindObjectsOfType<AndroidEventBehaviour>()[0];
@@ -283,3 +284,20 @@ TEST_F(NetScriptsTest, NetworkObjectsAreMadeOnceAndTheAnswerReceiverCopiesItsSwi
     EXPECT_TRUE(log.ContainsText("ShowWay == 3"));
 }
 } // namespace
+
+namespace
+{
+const StateSlot kNetScriptsFields[] = {
+    {"serverClass", [] { ServerClassBehaviour::serverClass() = StateFieldMarker<ServerClassBehaviour>(); },
+     [] { return ServerClassBehaviour::serverClass() != nullptr; }},
+    {"socketWork", [] { SocketWorkBehaviour::socketWork() = StateFieldMarker<SocketWorkBehaviour>(); },
+     [] { return SocketWorkBehaviour::socketWork() != nullptr; }},
+};
+} // namespace
+
+// The live behaviours are the running network scripts': a second start finds neither of the
+// first's.
+TEST(NetScriptsStateTest, ASecondStartFindsNoLiveBehaviourOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterNetScriptsStartup, kNetScriptsFields);
+}

@@ -197,9 +197,9 @@ protected:
 TEST_F(StoneBehavioursTest, ListRowsAreCopiedWithTheirLabelsAndAButtonLeadsToTheChallenge)
 {
     EXPECT_FALSE(m_Log->Contains(LogModeScriptError, "no widget"));
-    ASSERT_NE(StoneController_Phone::stonecontroller, nullptr);
+    ASSERT_NE(StoneController_Phone::stonecontroller(), nullptr);
     EXPECT_EQ(Response::GetHandler(ResponseHandler::StoneController_Phone),
-              StoneController_Phone::stonecontroller);
+              StoneController_Phone::stonecontroller());
     Response::SetLoadedScene(GameScene::Stone);
     Frame(); // Start: the list is asked for
 
@@ -308,14 +308,14 @@ TEST_F(StoneBehavioursTest, TheDeveloperKeyThreeRunsTheGamesConnectionTest)
     GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
     Frame();
     constexpr int32_t kAlpha3 = 51;
-    ASSERT_NE(StoneController_Phone::stonecontroller, nullptr);
-    EXPECT_EQ(StoneController_Phone::stonecontroller->TipCode(), "-1");
+    ASSERT_NE(StoneController_Phone::stonecontroller(), nullptr);
+    EXPECT_EQ(StoneController_Phone::stonecontroller()->TipCode(), "-1");
     ReleaseKey(kAlpha3);
-    EXPECT_EQ(StoneController_Phone::stonecontroller->TipCode(), "2");
+    EXPECT_EQ(StoneController_Phone::stonecontroller()->TipCode(), "2");
 
     // Without a running game the key only logs.
     ZemraEngine::Object::DestroyImmediate(m_Behaviour->gameObject());
-    ASSERT_EQ(StoneController_Phone::stonecontroller, nullptr);
+    ASSERT_EQ(StoneController_Phone::stonecontroller(), nullptr);
     ReleaseKey(kAlpha3);
     EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the stone game is not running"));
 }

@@ -1,6 +1,9 @@
 // The stone arena game against the scripted fake game server: the entry requests and the
 // arena list, paging, challenges with and without a password, creating an arena, the tips.
 #include "game/Stone/StoneController.h"
+#include "testing/StateStepRun.h"
+
+#include "game/Stone/StoneBehaviours.h"
 
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -131,6 +134,8 @@ class StoneFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The game's state, which publishes the live controller, for this test alone.
+        RegisterStoneStateStartup();
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(STONE_SCENARIOS "/stone.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
@@ -735,3 +740,18 @@ TEST_F(StoneFlowTest, BankAndReliefFundButtons)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{113, 309, 113}));
 }
 } // namespace
+
+namespace
+{
+const StateSlot kStoneFields[] = {
+    {"stonecontroller",
+     [] { StoneController_Phone::stonecontroller() = StateFieldMarker<StoneController_Phone>(); },
+     [] { return StoneController_Phone::stonecontroller() != nullptr; }},
+};
+} // namespace
+
+// The live controller is the running game's: a second start finds none of the first's.
+TEST(StoneStateTest, ASecondStartFindsNoLiveControllerOfTheFirst)
+{
+    ExpectFieldsEndWithEachRun(&RegisterStoneStateStartup, kStoneFields);
+}

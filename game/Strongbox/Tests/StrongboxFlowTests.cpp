@@ -1,6 +1,7 @@
 // The strongbox window against the scripted fake game server: entering, the keypad, deposits,
 // draws, the remembered password and the password change. Replies reach the window as the
 // event bus delivers them: after the hall's controller, under the MainID's name.
+#include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/Response.h"
@@ -109,6 +110,9 @@ class StrongboxFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The relief fund the window updates is the running guild's; the network run's driver
+        // stops it.
+        RegisterGuildStateStartup();
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Hall);

@@ -120,17 +120,17 @@ TEST(ClassFieldsOutsideARunTest, AFieldUsedOutsideARunStopsTheProcessNamingIt)
             SetLogOutputHook(&LogToStderr);
             (void)UICamera::currentTouch();
         },
-        "UICamera::currentTouch was used outside the toolkit's start-up");
+        "UICamera::currentTouch was used outside a run of the toolkit core");
     EXPECT_DEATH(
         {
             SetLogOutputHook(&LogToStderr);
             (void)TolkText::fontSize();
         },
-        "TolkText::fontSize was used outside the toolkit's start-up");
+        "TolkText::fontSize was used outside a run of the toolkit core");
     EXPECT_DEATH(
         {
             SetLogOutputHook(&LogToStderr);
             (void)Localization::loadFunction();
         },
-        "Localization::loadFunction was used outside the toolkit's start-up");
+        "Localization::loadFunction was used outside a run of the toolkit core");
 }

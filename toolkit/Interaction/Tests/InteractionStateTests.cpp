@@ -158,7 +158,7 @@ TEST(InteractionStateDeathTest, AFieldUsedOutsideARunStopsTheProcessNamingIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH((void)UIInput::selection(),
-                 "UIInput::selection was used outside the toolkit interaction layer's start-up");
+                 "UIInput::selection was used outside a run of the toolkit interaction layer");
     EXPECT_DEATH((void)UIToggle::list(), "UIToggle::s_List was used outside");
 }
 } // namespace

@@ -515,7 +515,7 @@ TEST_F(GameScenesTest, TheBallFromTheDataFallsThroughThePegsIntoEachTargetSlot)
         ASSERT_TRUE(LoadLevelNow("4_VUZA", -1, kLoadLevelReplacing));
         for (int frame = 0; frame < 5; ++frame)
             app.Refresh();
-        SearchPanelController_Phone* bonus = SearchPanelController_Phone::searchpanelcontroller;
+        SearchPanelController_Phone* bonus = SearchPanelController_Phone::searchpanelcontroller();
         ASSERT_NE(bonus, nullptr);
         bonus->OnBeginPress();
         // The server names the option the shuffle put on the target slot.
