@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace PhysicsKit
 {
@@ -127,9 +128,58 @@ Scene* ShapeAccess::scene(const Shape& s)
     return &s.getActor().getScene();
 }
 
+namespace
+{
+void StoreTransform(const btTransform& t, float out[12])
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out[row * 3 + column] = t.getBasis()[row][column];
+    for (int i = 0; i < 3; ++i)
+        out[9 + i] = t.getOrigin()[i];
+}
+
+btTransform LoadTransform(const float in[12])
+{
+    return btTransform(btMatrix3x3(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8]),
+                       btVector3(in[9], in[10], in[11]));
+}
+
+template <class T> bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
 btTransform ShapeAccess::worldTransform(const Shape& s)
 {
-    return ToBt(s.getActor().getGlobalPose()) * ToBt(s.m_LocalPose) * ToBt(s.m_ShapeOffset);
+    // Queries test the same shapes frame after frame while nothing moves: the conversions
+    // between poses and transforms are worked out again only when an input changed.
+    const Actor& actor = s.getActor();
+    Shape::KeptWorldTransform& kept = s.m_KeptWorld;
+    float body[12];
+    if (actor.m_HasBody)
+        StoreTransform(actor.m_Body->getWorldTransform(), body);
+    const bool same = kept.valid && kept.fromBody == actor.m_HasBody && SameBits(kept.local, s.m_LocalPose) &&
+                      SameBits(kept.offset, s.m_ShapeOffset) &&
+                      (actor.m_HasBody ? SameBits(kept.body, body) && SameBits(kept.mass, actor.m_MassPose)
+                                       : SameBits(kept.actor, actor.m_StaticPose));
+    if (same)
+        return LoadTransform(kept.world);
+    const btTransform world = ToBt(actor.getGlobalPose()) * ToBt(s.m_LocalPose) * ToBt(s.m_ShapeOffset);
+    kept.valid = true;
+    kept.fromBody = actor.m_HasBody;
+    if (actor.m_HasBody)
+    {
+        std::memcpy(kept.body, body, sizeof(body));
+        kept.mass = actor.m_MassPose;
+    }
+    else
+        kept.actor = actor.m_StaticPose;
+    kept.local = s.m_LocalPose;
+    kept.offset = s.m_ShapeOffset;
+    StoreTransform(world, kept.world);
+    return world;
 }
 
 bool ShapeAccess::isStatic(const Shape& s)

@@ -271,6 +271,19 @@ private:
     btCollisionShape* m_Collision = nullptr;      // null for wheels
     btCollisionObject* m_TriggerObject = nullptr; // trigger shapes: an object of their own
     Pose m_ShapeOffset; // between the local pose and the collision shape (height fields)
+    // The collision shape's world transform as last worked out (its rotation rows and origin)
+    // and the poses it came from: used again while those hold the same bits, so the answer is
+    // the one the conversions give (ShapeAccess::worldTransform).
+    struct KeptWorldTransform
+    {
+        bool valid = false;
+        bool fromBody = false;
+        float body[12] = {}; // the actor's body transform (dynamic actors)
+        Pose actor;          // the actor's static pose (static actors)
+        Pose mass, local, offset;
+        float world[12] = {};
+    };
+    mutable KeptWorldTransform m_KeptWorld;
 };
 
 class Actor : public KitObject
@@ -355,6 +368,7 @@ private:
     friend class Shape;
     friend class Joint;
     friend class Controller;
+    friend struct ShapeAccess;
     Actor() = default;
     ~Actor();
     bool isKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
@@ -132,6 +133,15 @@ protected:
         camera->SetDepth(depth);
         camera->SetEnabled(true);
         return camera;
+    }
+    // The camera's culling into `results` and its render loop's records of what it culled, as
+    // the frame's render step builds them.
+    Zemra::RenderLoop& CullAndBuildRecords(Zemra::Camera& camera, Zemra::CullResults& results)
+    {
+        camera.Cull(results);
+        Zemra::RenderLoop& loop = camera.GetRenderLoop();
+        loop.BuildRecords(results);
+        return loop;
     }
     Shader* NewShader(const std::string& name, const std::string& tags = "", int passes = 1)
     {

@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 namespace Zemra
@@ -398,10 +399,23 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
         blocks->clear();
         blocks->resize(records.size());
     }
-    // Light modes per subshader, looked up once per list (a tag look-up by name each).
-    std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
+    // Light modes per subshader, looked up once per list (a tag look-up by name each), all in
+    // one array. A list holds a handful of subshaders, found by walking their entries; past
+    // kWalkedSubShaders a map indexes them.
+    struct SubShaderModes
+    {
+        const ShaderLab::RuntimeSubShader* subShader;
+        size_t first;
+        size_t count;
+    };
+    constexpr size_t kWalkedSubShaders = 8;
+    std::vector<SubShaderModes> seen;
+    std::vector<int> allModes;
+    seen.reserve(kWalkedSubShaders);
+    allModes.reserve(4 * kWalkedSubShaders);
+    std::unordered_map<const ShaderLab::RuntimeSubShader*, size_t> seenIndex;
     const ShaderLab::RuntimeSubShader* lastSubShader = nullptr;
-    const std::vector<int>* lastModes = nullptr;
+    SubShaderModes lastModes{nullptr, 0, 0};
     const uint32_t options = GetActivePassOptions();
     const ObjectLightOptions listOptions = ListLightOptions();
     const bool rgbmLightmaps = UseRGBMLightmaps();
@@ -427,16 +441,36 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
         // Neighbouring records mostly share a subshader: the last one's modes serve again.
         if (subShader != lastSubShader)
         {
-            auto [entry, added] = lightModes.try_emplace(subShader);
-            if (added)
+            const SubShaderModes* found = nullptr;
+            if (seen.size() <= kWalkedSubShaders)
             {
+                for (const SubShaderModes& entry : seen)
+                    if (entry.subShader == subShader)
+                        found = &entry;
+            }
+            else if (auto at = seenIndex.find(subShader); at != seenIndex.end())
+                found = &seen[at->second];
+            if (found == nullptr)
+            {
+                SubShaderModes entry{subShader, allModes.size(), 0};
                 for (int p = 0; p < subShader->GetPassCount(); ++p)
-                    entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
+                    allModes.push_back(subShader->GetPass(p)->GetLightModeKind());
+                entry.count = allModes.size() - entry.first;
+                seen.push_back(entry);
+                if (seen.size() > kWalkedSubShaders)
+                {
+                    if (seenIndex.empty())
+                        for (size_t k = 0; k < seen.size(); ++k)
+                            seenIndex.emplace(seen[k].subShader, k);
+                    else
+                        seenIndex.emplace(subShader, seen.size() - 1);
+                }
+                found = &seen.back();
             }
             lastSubShader = subShader;
-            lastModes = &entry->second;
+            lastModes = *found;
         }
-        const std::vector<int>& modes = *lastModes;
+        const std::span<const int> modes(allModes.data() + lastModes.first, lastModes.count);
         bool hasPixelLights = false;
         if (results && blocks)
         {

@@ -464,9 +464,7 @@ TEST_F(LightTest, ForwardLoopDrawsTheBasePassThenOneAddPassPerPixelLight)
     Zemra::UpdatePendingRenderers();
 
     Zemra::CullResults results;
-    camera->Cull(results);
-    Zemra::RenderLoop& loop = camera->GetRenderLoop();
-    loop.BuildRecords(results);
+    Zemra::RenderLoop& loop = CullAndBuildRecords(*camera, results);
     const auto& records = loop.GetOpaqueObjects();
     std::vector<Zemra::ObjectForwardLights> blocks;
     std::vector<std::string> order;

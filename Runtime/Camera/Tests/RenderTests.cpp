@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 #include <cmath>
 
@@ -378,9 +379,7 @@ TEST_F(RenderTest, ReplacementDrawsEachSlotWithTheSubShaderOfItsTag)
     Camera* camera = NewCamera("c", 0);
     Zemra::UpdatePendingRenderers();
     Zemra::CullResults results;
-    camera->Cull(results);
-    Zemra::RenderLoop& loop = camera->GetRenderLoop();
-    loop.BuildRecords(results);
+    Zemra::RenderLoop& loop = CullAndBuildRecords(*camera, results);
     ASSERT_EQ(loop.GetOpaqueObjects().size(), 4u);
     auto draws = [&](auto draw)
     {
@@ -404,6 +403,41 @@ TEST_F(RenderTest, ReplacementDrawsEachSlotWithTheSubShaderOfItsTag)
         draws([&] { Zemra::RenderSceneShaderReplacement(loop, loop.GetOpaqueObjects(), *replacement, ""); }),
         4)
         << "no tag: every slot with subshader 0";
+}
+
+// Each record draws every pass of its own shader, however many shaders the list mixes: twice
+// round a dozen shaders of one to three passes, no neighbours alike.
+TEST_F(RenderTest, ForwardPassesFollowEachRecordsOwnShader)
+{
+    constexpr int kShaders = 12;
+    std::vector<Material*> materials;
+    for (int k = 0; k < kShaders; ++k)
+    {
+        const std::string name = "Test/Passes" + std::to_string(k);
+        materials.push_back(NewMaterial(*NewShader(name, "", 1 + k % 3), name.c_str()));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < kShaders; ++k)
+            NewQuad(materials[static_cast<size_t>(k)]->GetName(), materials[static_cast<size_t>(k)],
+                    Vector3f(0, 0, 5.0f + static_cast<float>(round * kShaders + k)));
+    Camera* camera = NewCamera("c", 0);
+    Zemra::UpdatePendingRenderers();
+    Zemra::CullResults results;
+    Zemra::RenderLoop& loop = CullAndBuildRecords(*camera, results);
+    const auto& records = loop.GetOpaqueObjects();
+    ASSERT_EQ(records.size(), 2u * kShaders);
+    std::vector<std::vector<int>> passes(records.size());
+    for (Zemra::ForwardPassRecord pass : Zemra::SelectAndSortForwardPasses(records, true))
+        passes[static_cast<uint32_t>(pass)].push_back(static_cast<int>((pass >> 32) & 0xff));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const std::string name = records[i].material->GetName();
+        const int k = std::stoi(name.substr(name.find_first_of("0123456789")));
+        std::vector<int> expected(static_cast<size_t>(1 + k % 3));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::sort(passes[i].begin(), passes[i].end());
+        EXPECT_EQ(passes[i], expected) << name;
+    }
 }
 
 TEST_F(RenderTest, TransparentDrawsBackToFrontAndOpaqueBatchesByKey)

@@ -12,6 +12,16 @@ bool ShaderTagLess::operator()(const std::string& a, const std::string& b) const
     return StrICmp(a.c_str(), b.c_str()) < 0;
 }
 
+bool ShaderTagLess::operator()(const std::string& a, const char* b) const
+{
+    return StrICmp(a.c_str(), b) < 0;
+}
+
+bool ShaderTagLess::operator()(const char* a, const std::string& b) const
+{
+    return StrICmp(a, b.c_str()) < 0;
+}
+
 int GetShaderTagID(const char* name)
 {
     Zemra::ShadersState* state = Zemra::GetShadersState();

@@ -3,6 +3,7 @@
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 using namespace PhysicsKit;
@@ -156,4 +157,75 @@ TEST_F(KitFixture, ShapeRaycastTestsOneShape)
     ASSERT_TRUE(a->getShapes()[0]->raycast(AlongX(), 100.0f, hit, false));
     EXPECT_NEAR(hit.worldImpact.x, -0.5f, 1e-3f) << "the other box in front does not count";
     EXPECT_FALSE(a->getShapes()[0]->raycast(AlongX(), 5.0f, hit, false));
+}
+
+// Rays keep finding a shape where it is now, however it was moved since the last ray.
+TEST_F(KitFixture, RaysFollowAShapeMovedSinceTheLastRay)
+{
+    struct Case
+    {
+        const char* name;
+        bool dynamic;
+        // Moves the box to y = 2 (or, falling, anywhere below 0).
+        std::function<void(Actor& box)> move;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"static actor's pose", false, [](Actor& box) { box.setGlobalPosition(Vector3f(0, 2, 0)); }, false},
+        {"dynamic actor's pose", true, [](Actor& box) { box.setGlobalPosition(Vector3f(0, 2, 0)); }, false},
+        {"shape's local pose", false,
+         [](Actor& box)
+         {
+             Pose local;
+             local.position = Vector3f(0, 2, 0);
+             box.getShapes()[0]->setLocalPose(local);
+         },
+         false},
+        {"rotated shape", true,
+         [](Actor& box)
+         {
+             Pose pose;
+             pose.position = Vector3f(0, 2, 0);
+             pose.rotation = Quaternionf(0, 0, 0.3826834f, 0.9238795f); // 45 degrees about z
+             box.setGlobalPose(pose);
+         },
+         false},
+        {"simulation", true,
+         [this](Actor&)
+         {
+             for (int i = 0; i < 25; ++i)
+                 Step();
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* box = c.dynamic ? CreateDynamicBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))
+                               : CreateStaticBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        RaycastHit hit;
+        ASSERT_NE(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit), nullptr);
+        EXPECT_NEAR(hit.worldImpact.x, -0.5f, 1e-3f);
+        c.move(*box);
+        EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit), nullptr)
+            << "the old place is empty";
+        if (c.falls)
+        {
+            Bounds3 bounds;
+            box->getShapes()[0]->getWorldBounds(bounds);
+            const float y = (bounds.min.y + bounds.max.y) * 0.5f;
+            ASSERT_LT(y, -0.5f);
+            ASSERT_NE(m_Scene->raycastClosestShape(AlongX(y), kAllShapes, hit), nullptr);
+            EXPECT_NEAR(hit.worldImpact.x, -0.5f, 1e-2f);
+        }
+        else
+        {
+            ASSERT_NE(m_Scene->raycastClosestShape(AlongX(2.0f), kAllShapes, hit), nullptr);
+            // A face at -0.5, or the rotated box's corner at -0.707.
+            EXPECT_LT(hit.worldImpact.x, -0.49f);
+            EXPECT_GT(hit.worldImpact.x, -0.72f);
+            EXPECT_TRUE(box->getShapes()[0]->raycast(AlongX(2.0f), 100.0f, hit, false));
+        }
+        m_Scene->releaseActor(*box);
+    }
 }
