@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -17,8 +16,6 @@ void StartObjectModelOnce()
     {
         RegisterObjectModelStartup();
         RegisterGraphicsClasses();
-        // The graphics device area's state: the caps a texture's sizes follow.
-        Zemra::RegisterGfxDeviceStateStartup();
         RunStartupOrAbort(StartupLevel::Objects);
         return true;
     }();

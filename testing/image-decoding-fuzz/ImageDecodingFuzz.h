@@ -1,8 +1,7 @@
 #pragma once
 // Fuzz entry points for the readers of outside image bytes: each decodes the bytes into a
 // fresh Texture2D (no device needed) and answers 0. The first call starts the object model
-// with the texture classes and the graphics device area's state (default caps), once per
-// process.
+// with the texture classes, once per process.
 
 #include <cstddef>
 #include <cstdint>
