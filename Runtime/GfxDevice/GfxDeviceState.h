@@ -10,7 +10,8 @@
 //
 // Main thread, except: the ID counters are atomic (textures are made on the loading thread);
 // the real device is set by the device worker when it starts and ends; the texture-ID map is
-// touched only by the thread that drives the device.
+// touched only by the thread that drives the device; the caps are filled while the device is
+// made and then only read, from any thread.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
