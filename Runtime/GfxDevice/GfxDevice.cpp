@@ -23,8 +23,7 @@ void ToggleSign(float& value)
 
 GraphicsCaps& GetGraphicsCaps()
 {
-    static GraphicsCaps s_Caps;
-    return s_Caps;
+    return Zemra::RunningGfxDeviceState("GetGraphicsCaps").caps;
 }
 
 void GraphicsCaps::UpdateHighEndFlag()

@@ -94,6 +94,8 @@ struct GraphicsCaps : GraphicsCapsValues
     // or an unreported amount.
     void UpdateHighEndFlag();
 };
+// The running device area's caps (defaults until its device fills them); outside a run of the
+// area asking is a programming error: it logs and aborts.
 GraphicsCaps& GetGraphicsCaps();
 
 struct GfxDeviceBatchState;

@@ -39,8 +39,6 @@ void StopGfxDevice()
     if (IsGfxDevicePresent())
         GetGfxDevice().FinishRendering();
     ShutdownGfxDevice();
-    // The next device (a second start) describes itself anew.
-    GetGraphicsCaps() = GraphicsCaps();
 }
 
 bool HasGLESGpuProgramFactory()

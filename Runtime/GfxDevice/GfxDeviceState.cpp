@@ -3,6 +3,11 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "base/Utilities/AreaState.h"
+#include "base/Utilities/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -31,6 +36,19 @@ namespace Zemra
 GfxDeviceState* GetGfxDeviceState()
 {
     return gGfxDeviceState;
+}
+
+GfxDeviceState& RunningGfxDeviceState(const char* asker)
+{
+    if (gGfxDeviceState == nullptr)
+    {
+        const std::string message = std::string(asker) + ": the graphics device area is not started";
+        ErrorString(message);
+        // The process stops here: the text also goes to the error stream, whatever the log does.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::abort();
+    }
+    return *gGfxDeviceState;
 }
 
 void RegisterGfxDeviceStateStartup()

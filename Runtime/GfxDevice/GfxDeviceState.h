@@ -1,15 +1,17 @@
 #pragma once
 // What the graphics device area keeps while it runs: the current and the real device, the
-// threading mode and setting, the selected rendering interface, the device and GPU program
-// factories the device areas register, the plug-in event callbacks, the render textures'
-// release hook, the texture-ID map, the texture and resource ID counters and the default
-// texture of each dimension. One object that the area's first step ("graphics device state",
-// at the core level, before any device area starts) makes and its last clean-up ends, so a
-// second start finds nothing of the first.
+// caps the device reports, the threading mode and setting, the selected rendering interface,
+// the built-in shader values and default texture slots that answer while no device or shader
+// system is there, the device and GPU program factories the device areas register, the
+// plug-in event callbacks, the render textures' release hook, the texture-ID map, the texture
+// and resource ID counters and the default texture of each dimension. One object that the
+// area's first step ("graphics device state", at the core level, before any device area
+// starts) makes and its last clean-up ends, so a second start finds nothing of the first.
 //
 // Main thread, except: the ID counters are atomic (textures are made on the loading thread);
 // the real device is set by the device worker when it starts and ends; the texture-ID map is
-// touched only by the thread that drives the device.
+// touched only by the thread that drives the device; the caps are filled while the device is
+// made and then only read, from any thread.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -42,6 +44,13 @@ struct GfxDeviceState
     int threadingSetting = 0;
     int selectedRenderingAPI = 0;
 
+    // What the device reported of itself (defaults until a device fills them).
+    GraphicsCaps caps;
+    // The built-in shader values while no device is present (a device keeps its own).
+    BuiltinShaderParamValues noDeviceValues;
+    // A slot of each dimension code for lookups while the shader system's are not there.
+    ShaderLab::TexEnv fallbackTexEnvs[6];
+
     GfxDeviceFactory factories[kGfxRendererMetal + 1] = {};
     GpuProgramFactory programFactories[kGpuProgramKindCount] = {};
     std::vector<RenderPluginEventCallback> pluginCallbacks;
@@ -72,6 +81,9 @@ namespace Zemra
 {
 // Null while the area is not started.
 GfxDeviceState* GetGfxDeviceState();
+// For what has no answer outside a run: the running state, or, when the area is not started,
+// an error naming `asker` and an abort (a programming error).
+GfxDeviceState& RunningGfxDeviceState(const char* asker);
 // Registers the step that makes and ends the state (RegisterGfxDeviceStartup does; so may a
 // test that drives a device it made itself).
 void RegisterGfxDeviceStateStartup();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
@@ -76,8 +77,10 @@ void StopBuiltinTextures()
 
 void RegisterGraphicsClasses()
 {
-    // The area's state lives from the first start-up step to the last clean-up.
+    // The area's state lives from the first start-up step to the last clean-up. Textures size
+    // and upload themselves by the caps in the graphics device area's state.
     RegisterGraphicsStateStartup();
+    Zemra::RegisterGfxDeviceStateStartup();
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
     ProvideClassImplementation(ClassID(Texture2D), &Texture2D::RegisterClass);
     ProvideClassImplementation(ClassID(Cubemap), &Cubemap::RegisterClass);

@@ -35,7 +35,6 @@ protected:
         SetGfxDevice(nullptr);
         delete device;
         device = nullptr;
-        GetGraphicsCaps() = GraphicsCaps();
     }
     // Replaces the device; textures made before keep the IDs of the old one.
     void MakeDevice(const RecordingGfxDevice::Caps& caps)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
@@ -41,6 +42,8 @@ void ScriptingApiTest::SetUp()
     Zemra::RegisterSettingsClasses();
     // The device layer's state: Game Center, application events, touch-to-mouse.
     RegisterDeviceStateStartup();
+    // The graphics device area's state: the caps the system information reads.
+    Zemra::RegisterGfxDeviceStateStartup();
     RegisterScriptedEngineStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::Scripting));
     SetRunTimeInstanceIdCounter(-10);

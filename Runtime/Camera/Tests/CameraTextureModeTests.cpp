@@ -23,14 +23,8 @@ protected:
     void SetUp() override
     {
         QualityRenderTest::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().hasRenderToTexture = true;
         GetGraphicsCaps().maxRenderTextureSize = 2048;
-    }
-    void TearDown() override
-    {
-        QualityRenderTest::TearDown();
-        GetGraphicsCaps() = m_SavedCaps;
     }
     // The colour format of the texture the last grab pass of a render bound to "_GrabTexture".
     int GrabFormatOfOneRender()
@@ -46,8 +40,6 @@ protected:
         auto* texture = slot ? dynamic_cast<RenderTexture*>(slot->m_UserTexture) : nullptr;
         return texture ? texture->GetColorFormat() : -1;
     }
-
-    GraphicsCaps m_SavedCaps;
 };
 } // namespace
 

@@ -494,16 +494,6 @@ TEST_F(ShadowCullDataTest, TheCameraGivesTheShadowRangeAndTheStableFitSphere)
 class ShadowKeywordTest : public QualityRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        QualityRenderTest::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
-    }
-    void TearDown() override
-    {
-        GetGraphicsCaps() = m_SavedCaps;
-        QualityRenderTest::TearDown();
-    }
     // The shadow keywords that are on, in registry order.
     static std::vector<std::string> ShadowKeywordsOn()
     {
@@ -514,8 +504,6 @@ protected:
                 on.push_back(name);
         return on;
     }
-
-    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(ShadowKeywordTest, KeywordsFollowTheLightTheProjectionAndTheDevice)

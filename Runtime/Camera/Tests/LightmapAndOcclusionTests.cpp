@@ -206,7 +206,6 @@ TEST_F(RenderTest, ForwardLoopDrawsVertexLitSubshadersByTheirLightmapPasses)
                          passWithMode("VertexLM") + passWithMode("VertexLMRGBM") + " } }");
     Shader* unlitOnly = NewShader("Test/VertexOnly");
     unlitOnly->SetScript("Shader \"Test/VertexOnly\" { SubShader { " + passWithMode("Vertex") + " } }");
-    const GraphicsCaps saved = GetGraphicsCaps();
     struct Case
     {
         Shader* shader;
@@ -232,5 +231,4 @@ TEST_F(RenderTest, ForwardLoopDrawsVertexLitSubshadersByTheirLightmapPasses)
         EXPECT_EQ(passes, c.passes) << c.shader->GetName() << " lightmap " << c.lightmapIndex << " rgbm "
                                     << c.rgbmCaps << " units " << c.textureUnits;
     }
-    GetGraphicsCaps() = saved;
 }

@@ -91,7 +91,6 @@ protected:
     void SetUp() override
     {
         QualityRenderTest::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.hasHighEndGfx = true;
         caps.hasRenderToTexture = true;
@@ -105,7 +104,6 @@ protected:
     }
     void TearDown() override
     {
-        GetGraphicsCaps() = m_SavedCaps;
         SetNoShadowKeywords();
         Zemra::GetBuiltinResourceManager().Clear();
         QualityRenderTest::TearDown();
@@ -182,7 +180,6 @@ protected:
         return slot ? dynamic_cast<RenderTexture*>(slot->m_UserTexture) : nullptr;
     }
 
-    GraphicsCaps m_SavedCaps;
     ScriptMapper* mapper = nullptr;
 };
 

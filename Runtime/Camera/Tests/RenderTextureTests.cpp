@@ -27,14 +27,12 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().hasRenderToTexture = true;
         GetGraphicsCaps().maxRenderTextureSize = 1024;
     }
     void TearDown() override
     {
         RenderTest::TearDown();
-        GetGraphicsCaps() = m_SavedCaps;
         SetActiveColorSpaceProvider(nullptr);
     }
     RenderTexture* NewTexture(int width, int height, int dimension = kTexDim2D)
@@ -51,7 +49,6 @@ protected:
         EXPECT_TRUE(texture->Create());
         return texture;
     }
-    GraphicsCaps m_SavedCaps;
 };
 
 int LinearColorSpace()

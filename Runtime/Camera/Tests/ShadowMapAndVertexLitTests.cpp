@@ -11,10 +11,12 @@
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "testing/StateStepRun.h"
 #include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
@@ -43,7 +45,6 @@ protected:
     void SetUp() override
     {
         QualityRenderTest::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.hasRenderToTexture = true;
         caps.hasRenderToCubemap = true;
@@ -54,7 +55,6 @@ protected:
     }
     void TearDown() override
     {
-        GetGraphicsCaps() = m_SavedCaps;
         SetNoShadowKeywords();
         QualityRenderTest::TearDown();
     }
@@ -98,8 +98,6 @@ protected:
         const AABB box = renderer.GetWorldAABB();
         return MinMaxAABB(box.GetMin(), box.GetMax());
     }
-
-    GraphicsCaps m_SavedCaps;
 };
 } // namespace
 
@@ -161,6 +159,8 @@ TEST(ShadowMapMath, MapSizeByLightTypeResolutionAndVideoMemory)
 
 TEST(ShadowMapMath, MemoryBudgetHalvesUntilTheMapFits)
 {
+    // The size estimates read the device area's caps (their defaults here).
+    StateStepRun deviceArea(&Zemra::RegisterGfxDeviceStateStartup, StartupLevel::Core);
     int width = 2048, height = 2048;
     FitShadowMapToMemoryBudget(width, height, kRTFormatDepth, false, 0.0f, 0);
     EXPECT_EQ(width, 2048) << "a device that does not report its memory sets no budget";

@@ -114,7 +114,6 @@ protected:
     }
     void SetUp() override
     {
-        GetGraphicsCaps() = GraphicsCaps();
         FontTesting::g_Frame = 1;
         ObjectModelTest::SetUp();
         device = new FontTesting::PixelKeepingDevice;
@@ -129,7 +128,6 @@ protected:
         SetFontTextureRebuiltCallback(nullptr);
         ObjectModelTest::TearDown();
         delete device;
-        GetGraphicsCaps() = GraphicsCaps();
     }
 
     Font* Track(Font* font)

@@ -42,13 +42,14 @@ void RegisterFontAreas()
 // built-in font file and system fonts, FreeType's library) is gone when it starts again.
 TEST(FontsRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 {
-    RecordingGfxDevice device;
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
         RegisterFontAreas();
         Zemra::RegisterGfxDeviceStateStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+        // Made in the run: the device reports its caps into the running area.
+        RecordingGfxDevice device;
         SetGfxDevice(&device);
         Zemra::FontsState* area = Zemra::GetFontsState();
         ASSERT_NE(area, nullptr);

@@ -53,8 +53,7 @@ BuiltinShaderParamValues& GetBuiltinShaderValues()
 {
     if (IsGfxDevicePresent())
         return GetGfxDevice().GetBuiltinParamValues();
-    static BuiltinShaderParamValues s_NoDeviceValues;
-    return s_NoDeviceValues;
+    return Zemra::RunningGfxDeviceState("GetBuiltinShaderValues").noDeviceValues;
 }
 
 PropertySheet::PropertySheet(const PropertySheet& source)
@@ -501,15 +500,16 @@ PropertySheet* GetGlobalShaderProperties()
 
 TexEnv* GetDefaultTexEnv(int dimension)
 {
-    // Before start-up (or after shutdown) lookups still answer a slot of that dimension.
-    static TexEnv s_Fallback[6];
     const int k = dimension >= 0 && dimension < 6 ? dimension : kTexDimAny;
-    const GfxDeviceState* state = Zemra::GetGfxDeviceState();
-    if (state && state->defaultTexEnvs)
-        return &state->defaultTexEnvs[k];
-    s_Fallback[k].m_TexDim = k;
-    s_Fallback[k].m_DeclaredTexDim = k;
-    return &s_Fallback[k];
+    GfxDeviceState& state = Zemra::RunningGfxDeviceState("GetDefaultTexEnv");
+    if (state.defaultTexEnvs)
+        return &state.defaultTexEnvs[k];
+    // Before the shader system starts (or after it stops) lookups still answer a slot of that
+    // dimension.
+    TexEnv& fallback = state.fallbackTexEnvs[k];
+    fallback.m_TexDim = k;
+    fallback.m_DeclaredTexDim = k;
+    return &fallback;
 }
 
 int GetGlobalMaximumShaderLOD()

@@ -131,12 +131,14 @@ void CreateShaderLabGlobals();
 void ReleaseShaderLabGlobals();
 
 PropertySheet* GetGlobalShaderProperties();
-// The slot a lookup of that dimension (0..5) answers when nothing is found.
+// The slot a lookup of that dimension (0..5) answers when nothing is found: the shader
+// system's, or the graphics device area's own while the shader system is not running. Asking
+// outside a run of the device area is a programming error: it logs and aborts.
 TexEnv* GetDefaultTexEnv(int dimension);
 int GetGlobalMaximumShaderLOD();
 void SetGlobalMaximumShaderLOD(int lod);
 
-// The device's built-in values, or a process-wide block of start values while no device
-// exists.
+// The device's built-in values, or the graphics device area's block of start values while no
+// device exists (outside a run of the device area: an error and an abort).
 BuiltinShaderParamValues& GetBuiltinShaderValues();
 } // namespace ShaderLab

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ class Batching : public ::testing::Test
 {
 protected:
     void SetUp() override { channels.Bind(0, 1); }
+    // The device area's state, for the caps the device fills in.
+    GfxDeviceAreaScope m_DeviceArea;
     RecordingGfxDevice device;
     VertexChannelMap channels;
 };

@@ -284,7 +284,6 @@ TEST_F(GfxDeviceClientTest, AnExecutingSideElsewhereReadsTheQueueOverASharedBloc
 
 TEST_F(GfxDeviceClientTest, ACapabilitiesAnswerReachesOnlyThePlainValues)
 {
-    const GraphicsCaps saved = GetGraphicsCaps();
     GetGraphicsCaps().rendererVersion = "kept";
     GetGraphicsCaps().maxTextureSize = 77;
     // Longer than the values: the rest is not copied (it would land on the strings).
@@ -298,7 +297,6 @@ TEST_F(GfxDeviceClientTest, ACapabilitiesAnswerReachesOnlyThePlainValues)
     ApplyGraphicsCapsReply(reinterpret_cast<const uint8_t*>(&first), sizeof(first));
     EXPECT_EQ(GetGraphicsCaps().maxRenderTextureSize, 640);
     EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 77);
-    GetGraphicsCaps() = saved;
 }
 
 TEST_F(GfxDeviceClientTest, AReadBackAnswerOfExactlyAChunkAsksForAnother)
@@ -580,7 +578,6 @@ TEST_F(GfxDeviceClientTest, AnInvalidDeviceStateIsHandledOnTheCallingThread)
 
 TEST_F(GfxDeviceClientTest, DefaultRenderTextureFormatsFollowTheTargetOnOpenGLES20)
 {
-    const GraphicsCaps savedCaps = GetGraphicsCaps();
     GfxDeviceClient& client = Make(kGfxClientThreaded);
     Real(client).m_BackBufferFormat = 4;
     EXPECT_EQ(client.GetDefaultRenderTextureFormat(), 4);
@@ -603,7 +600,6 @@ TEST_F(GfxDeviceClientTest, DefaultRenderTextureFormatsFollowTheTargetOnOpenGLES
     Real(gles30).m_BackBufferFormat = 4;
     EXPECT_EQ(gles30.GetDefaultRenderTextureFormat(), 0);
     EXPECT_EQ(gles30.GetDefaultHDRRenderTextureFormat(), 2);
-    GetGraphicsCaps() = savedCaps;
 }
 
 TEST_F(GfxDeviceClientTest, MismatchedTargetSizesAreReportedAndStillSet)

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -7,12 +8,14 @@
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace
@@ -96,7 +99,6 @@ TEST_F(GfxDeviceSetup, HighEndFlagNeedsShaderLevelRenderTexturesAndMemory)
     };
     const Case cases[] = {{30, true, 512, true},  {30, true, 0, true},   {30, true, 449, false},
                           {20, true, 512, false}, {35, false, 0, false}, {30, true, 450, true}};
-    const GraphicsCaps saved = GetGraphicsCaps();
     for (const Case& c : cases)
     {
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -111,7 +113,6 @@ TEST_F(GfxDeviceSetup, HighEndFlagNeedsShaderLevelRenderTexturesAndMemory)
         EXPECT_EQ(caps.hasHighEndGfx, c.highEnd) << c.shaderLevel << " " << c.memoryMB;
         ShutdownGfxDevice();
     }
-    GetGraphicsCaps() = saved;
 }
 } // namespace
 
@@ -125,12 +126,13 @@ GpuProgram* NoProgram(const std::string&, GpuProgramCreationOutput&)
 }
 } // namespace
 
-// What one run of the device area fills (its device, the selected interface, threading mode,
-// factories, plug-in callbacks, release hook, texture IDs and their native names, default
-// textures, property names, keywords, the maximum shader LOD) is gone with its clean-up: the
-// second start finds the area as the first did.
+// What one run of the device area fills (its device, the caps, the selected interface,
+// threading mode, factories, plug-in callbacks, release hook, texture IDs and their native
+// names, default textures and default texture slots, property names, keywords, the maximum
+// shader LOD) is gone with its clean-up: the second start finds the area as the first did.
 TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
 {
+    const GraphicsCaps defaults;
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -150,6 +152,14 @@ TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(TextureIdMap::Query(texture), 0);
         EXPECT_EQ(FindPropertyIDByNameHash(HashPropertyName("_NamedInARun")), -1);
         EXPECT_EQ(ShaderLab::GetGlobalMaximumShaderLOD(), INT_MAX);
+        // Caps the recording device does not report keep their defaults.
+        EXPECT_EQ(GetGraphicsCaps().maxTextureSize, defaults.maxTextureSize);
+        EXPECT_EQ(GetGraphicsCaps().shaderLevel, defaults.shaderLevel);
+        EXPECT_EQ(GetGraphicsCaps().rendererString, "");
+        // Without the shader system a lookup answers the area's own slot of the dimension.
+        ShaderLab::TexEnv* slot = ShaderLab::GetDefaultTexEnv(kTexDim2D);
+        EXPECT_EQ(slot->m_TexDim, kTexDim2D);
+        EXPECT_EQ(slot->m_Texture, 0u);
         // The first keyword after the 19 built-in ones, whatever the run before added.
         EXPECT_EQ(ShaderKeyword::Create("RUN_" + std::to_string(run)), 19);
 
@@ -162,6 +172,10 @@ TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
         RegisterGpuProgramFactory(kGpuProgramGLES, &NoProgram);
         ShaderLab::SetDefaultTextureIDForDimension(kTexDim2D, texture);
         TextureIdMap::Register(texture, 7);
+        GetGraphicsCaps().maxTextureSize = 77;
+        GetGraphicsCaps().shaderLevel = 35;
+        GetGraphicsCaps().rendererString = "first run";
+        slot->m_Texture = texture;
         StartupDriver::Shutdown();
 
         EXPECT_EQ(Zemra::GetGfxDeviceState(), nullptr);
@@ -172,13 +186,41 @@ TEST(GfxDeviceArea, StartingAgainFindsNothingOfTheFirstRun)
     }
 }
 
+// Without a device the built-in shader values are the running area's: what one run writes
+// there is gone in the next.
+TEST(GfxDeviceArea, BuiltinValuesWithoutADeviceEndWithTheRun)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StateStepRun area(&Zemra::RegisterGfxDeviceStateStartup, StartupLevel::Core);
+        ASSERT_FALSE(IsGfxDevicePresent());
+        BuiltinShaderParamValues& values = ShaderLab::GetBuiltinShaderValues();
+        const BuiltinShaderParamValues fresh;
+        EXPECT_EQ(std::memcmp(values.vectors, fresh.vectors, sizeof(fresh.vectors)), 0);
+        EXPECT_EQ(values.GetTexEnv(0).m_Texture, 0u);
+        values.SetVector(0, 5, 6, 7, 8);
+        values.GetTexEnv(0).m_Texture = 9;
+    }
+}
+
 // Outside a run a device has nowhere to go: setting one says so instead of being lost silently.
 TEST(GfxDeviceArea, ADeviceSetOutsideARunIsRefused)
 {
     ASSERT_EQ(Zemra::GetGfxDeviceState(), nullptr);
     LogCapture log;
-    RecordingGfxDevice device;
+    NullGfxDevice device;
     SetGfxDevice(&device);
     EXPECT_FALSE(IsGfxDevicePresent());
     EXPECT_TRUE(log.Contains(LogModeError, "SetGfxDevice: the graphics device area is not started"));
+}
+
+// What has no answer outside a run is a fault in the caller: the process stops naming the call.
+TEST(GfxDeviceArea, AskingOutsideARunStopsTheProcessNamingTheCall)
+{
+    ASSERT_EQ(Zemra::GetGfxDeviceState(), nullptr);
+    EXPECT_DEATH((void)GetGraphicsCaps(), "GetGraphicsCaps: the graphics device area is not started");
+    EXPECT_DEATH((void)ShaderLab::GetBuiltinShaderValues(),
+                 "GetBuiltinShaderValues: the graphics device area");
+    EXPECT_DEATH((void)ShaderLab::GetDefaultTexEnv(kTexDim2D), "GetDefaultTexEnv: the graphics device area");
 }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/VBO.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct TwoStreams
 
 TEST(BufferedVBO, StreamsAreCopied16ByteAligned)
 {
+    GfxDeviceAreaScope deviceArea;
     RecordingGfxDevice device;
     RecordingVBO vbo(device);
     TwoStreams source;
@@ -70,6 +72,7 @@ TEST(BufferedVBO, StreamsAreCopied16ByteAligned)
 
 TEST(BufferedVBO, NonStaticCopyOfStaticStreamsIsEmpty)
 {
+    GfxDeviceAreaScope deviceArea;
     RecordingGfxDevice device;
     RecordingVBO vbo(device);
     TwoStreams source;
@@ -81,6 +84,7 @@ TEST(BufferedVBO, NonStaticCopyOfStaticStreamsIsEmpty)
 
 TEST(VBOStreams, HasStreamWithModeNeedsChannels)
 {
+    GfxDeviceAreaScope deviceArea;
     RecordingGfxDevice device;
     RecordingVBO vbo(device);
     vbo.SetVertexStreamMode(2, kStreamModeDynamic);

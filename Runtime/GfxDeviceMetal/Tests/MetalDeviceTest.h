@@ -107,7 +107,6 @@ protected:
     void SetUp() override
     {
         m_LiveBefore = MetalLiveObjectCount();
-        GetGraphicsCaps() = GraphicsCaps();
         m_Metal = new MetalDevice();
         m_Queue = new MetalCommandQueue();
         MetalShell& shell = GetMetalShell();
@@ -143,7 +142,6 @@ protected:
         MetalRelease(m_Queue);
         MetalRelease(m_Metal);
         GetMetalShell() = MetalShell();
-        GetGraphicsCaps() = GraphicsCaps();
         m_DeviceArea.reset();
         EXPECT_EQ(MetalLiveObjectCount(), m_LiveBefore) << "Metal objects leaked";
     }
@@ -169,8 +167,8 @@ protected:
         return nullptr;
     }
 
-    // The device areas' states (texture IDs; the Metal state) for the test's device, ended
-    // before the leak count.
+    // The device areas' states (caps and texture IDs; the Metal state) for the test's device,
+    // ended before the leak count.
     std::optional<GfxDeviceAreaScope> m_DeviceArea{std::in_place, &RegisterMetalStateStartup};
     int m_LiveBefore = 0;
     MetalDevice* m_Metal = nullptr;

@@ -24,13 +24,12 @@ using namespace MetalTesting;
 
 TEST(MetalDeviceCreation, NoShellDeviceGivesNullAndLeavesCapsAlone)
 {
-    GetGraphicsCaps() = GraphicsCaps();
+    GfxDeviceAreaScope deviceArea(&RegisterMetalStateStartup);
     GetGraphicsCaps().rendererString = "before";
     GetMetalShell() = MetalShell();
     EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
     EXPECT_EQ(GetGraphicsCaps().rendererString, "before");
     EXPECT_EQ(GetGraphicsCaps().shaderLevel, 20);
-    GetGraphicsCaps() = GraphicsCaps();
 }
 
 TEST_F(MetalDeviceTest, CreationFillsCapsAndStartBuffers)

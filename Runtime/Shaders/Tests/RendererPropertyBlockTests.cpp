@@ -2,6 +2,7 @@
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ TEST_F(PropertyBlocks, TexturesTakeOneSlotAndReplayCopiesBeforeChange)
     EXPECT_FLOAT_EQ(*replay.FindFloat(1), 9.0f);
     EXPECT_FLOAT_EQ(values[0], 1.0f); // the command's memory is never written
 
+    GfxDeviceAreaScope deviceArea;
     RecordingGfxDevice device;
     block.ApplyToDevice(device);
     ASSERT_EQ(device.GetMaterialPropertyEntries().size(), 2u);

@@ -317,8 +317,6 @@ TEST_F(ScriptingApiTest, ScreenAndSystemInfoReadTheDevice)
     GetGraphicsCaps().shaderLevel = 20;
     EXPECT_EQ(Text(SystemInfo::graphicsDeviceVersion()), "OpenGL ES 2.0 Mesa");
     EXPECT_EQ(SystemInfo::graphicsShaderLevel(), 20);
-    GetGraphicsCaps().rendererVersion.clear();
-    GetGraphicsCaps().shaderLevel = 0;
 
     TemporaryFolder folder;
     ASSERT_TRUE(InitPlayerPrefsIPhone(folder.Path() + "/PlayerPrefs"));
