@@ -50,7 +50,7 @@ struct GameRun
 bool MainGameRuns()
 {
     return GetLoadedLevelName() == "3_TAVO" &&
-           ZemraEngine::Object::Alive(GamePanelController_Phone::gamepanelcontroller);
+           ZemraEngine::Object::Alive(GamePanelController_Phone::gamepanelcontroller());
 }
 
 void LoadMainGame(GameRun& run)
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Response::SetLoadedScene((data[0] & 2) != 0 ? GameScene::Login : GameScene::MainGame);
     SocketWork::callBackReceive(ByteArray(data + 1, data + size));
     // A round the controller took is built on the board by its play loop in the next frame.
-    if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller;
+    if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller();
         ZemraEngine::Object::Alive(game) && game->gameClass.isnewRound)
         run.app->Refresh();
     if ((data[0] & 2) != 0)

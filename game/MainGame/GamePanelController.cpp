@@ -1,4 +1,5 @@
 #include "game/MainGame/GamePanelController.h"
+#include "base/Utilities/StateField.h"
 #include "game/MainGame/MainGameState.h"
 
 #include "game/Client/VedioBehaviours.h"
@@ -46,7 +47,14 @@ using ZemraEngine::Vector3;
 using E = GameElement;
 
 ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(gamepanelcontroller);
+    zrt_builder.StaticField<GamePanelController_Phone*>("gamepanelcontroller",
+                                                        []() -> void*
+                                                        {
+                                                            MainGameFields* fields = GetMainGameFields();
+                                                            return fields != nullptr
+                                                                       ? &fields->gamepanelcontroller
+                                                                       : nullptr;
+                                                        });
     ZRT_FIELD(m_Elements).NotSerialized();
     ZRT_FIELD(gameClass).NotSerialized();
     ZRT_FIELD(PanelList).NotSerialized();
@@ -154,7 +162,7 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnBtn_ClubDoleClick);
 ZRT_END_CLASS()
 
-GamePanelController_Phone* GamePanelController_Phone::gamepanelcontroller = nullptr;
+ZEMRA_STATE_FIELD(GamePanelController_Phone, gamepanelcontroller, GetMainGameFields())
 
 namespace
 {
@@ -164,7 +172,7 @@ class GameResponse final : public IExtensionResponse
 public:
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override
     {
-        if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller;
+        if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller();
             Object::Alive(game))
             game->OnExtensionResponse(dataObj);
     }
@@ -332,7 +340,7 @@ void GamePanelController_Phone::SetSliderValue(float value)
 
 void GamePanelController_Phone::Awake()
 {
-    gamepanelcontroller = this;
+    gamepanelcontroller() = this;
     PanelList = zrt::List<GameObject*>::New();
     pieceList = zrt::List<GameObject*>::New();
     aniList = zrt::List<GameObject*>::New();
@@ -354,9 +362,11 @@ void GamePanelController_Phone::Awake()
 
 void GamePanelController_Phone::OnDestroy()
 {
-    if (gamepanelcontroller != this)
+    // Scene objects may go after the run's state: then there is nothing of it to clear.
+    MainGameFields* fields = GetMainGameFields();
+    if (fields == nullptr || fields->gamepanelcontroller != this)
         return;
-    gamepanelcontroller = nullptr;
+    fields->gamepanelcontroller = nullptr;
     DestroySidePanels();
     VedioPanelBehaviour::SetMainGameHooks({});
     BindingPanelBehaviour::SetMainGameHooks({});

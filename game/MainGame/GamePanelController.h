@@ -27,8 +27,8 @@ class GamePanelController_Phone : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(GamePanelController_Phone, ZemraEngine::MonoBehaviour)
 public:
-    // The live controller; null while no main game runs.
-    static GamePanelController_Phone* gamepanelcontroller;
+    // The live controller; null while no main game runs. Kept in the main game's running state.
+    static GamePanelController_Phone*& gamepanelcontroller();
     // Seconds a round request waits for its reply before the round is given up.
     static constexpr float kRoundReplyTimeOut = 15.0f;
 

@@ -14,7 +14,8 @@ namespace
 // A lost game connection: the main game's tip while it runs, the hall's otherwise.
 void OnLostConnectionInGames(const std::string& sceneName)
 {
-    GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller;
+    MainGameFields* fields = GetMainGameFields();
+    GamePanelController_Phone* game = fields != nullptr ? fields->gamepanelcontroller : nullptr;
     if (sceneName == "3_TAVO" && ZemraEngine::Object::Alive(game))
         game->TestConnection();
     else
@@ -24,7 +25,8 @@ void OnLostConnectionInGames(const std::string& sceneName)
 // The shop closed over the main game: its controls follow auto play again.
 void RestoreControlsAfterShop()
 {
-    if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller;
+    MainGameFields* fields = GetMainGameFields();
+    if (GamePanelController_Phone* game = fields != nullptr ? fields->gamepanelcontroller : nullptr;
         ZemraEngine::Object::Alive(game))
         game->isTrusteeship();
 }
@@ -39,7 +41,8 @@ void StartMainGame()
 void StopMainGame()
 {
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
-    GamePanelController_Phone::gamepanelcontroller = nullptr;
+    if (MainGameFields* fields = GetMainGameFields())
+        fields->gamepanelcontroller = nullptr;
     PropsPanelBehaviour::SetMainGameCloseCheck(nullptr);
 }
 } // namespace

@@ -6,7 +6,19 @@
 // share of the source file that keeps it, made when the file first needs it in the run.
 // Library-internal. Main thread only.
 
+#include "platform/script-runtime/GC.h"
+
 #include <memory>
+
+class GamePanelController_Phone;
+
+// What the game reaches through the main game's static accessors; scanned, it keeps what it
+// points at alive as the static it replaces did.
+struct MainGameFields : zrt::CollectorScanned
+{
+    // GamePanelController_Phone::gamepanelcontroller: the controller that woke last.
+    GamePanelController_Phone* gamepanelcontroller = nullptr;
+};
 
 class MainGameStatePart
 {
@@ -21,10 +33,16 @@ struct MainGameState
     // The ranklist, the loudspeaker bar and the round videos (GameSidePanels.cpp); they go
     // before the round.
     std::unique_ptr<MainGameStatePart> side;
+    std::unique_ptr<MainGameFields> fields = std::make_unique<MainGameFields>();
 };
 
 // Null outside a run.
 MainGameState* GetMainGameState();
+inline MainGameFields* GetMainGameFields()
+{
+    MainGameState* state = GetMainGameState();
+    return state != nullptr ? state->fields.get() : nullptr;
+}
 // The running state, its step registered when the run has none yet (null while the run has
 // not reached the step's level).
 MainGameState* EnsureMainGameState();

@@ -20,6 +20,7 @@
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/GameTips.h"
 #include "game/MainGame/MainGameStartup.h"
+#include "game/MainGame/MainGameState.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundCheck.h"
 #include "game/MainGame/RoundTexts.h"
@@ -32,6 +33,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/StateStepRun.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/RouterClient.h"
@@ -1267,5 +1269,30 @@ TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBac
     PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_PropsGame));
     EXPECT_FALSE(log.ContainsText("no main game"));
+}
+// The live controller is the main game's running state: a second start finds none, and the
+// script record's static field follows the state (no storage outside a run).
+TEST(MainGameStateTest, TheLiveControllerEndsWithTheRun)
+{
+    const zrt::Field* field =
+        zrt::ClassOf<GamePanelController_Phone>()->GetFieldFromName("gamepanelcontroller");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->IsStatic());
+    // Filled when the accessor answers a controller and the record finds the same variable.
+    const StateSlot fields[] = {
+        {"gamepanelcontroller",
+         [] {
+             GamePanelController_Phone::gamepanelcontroller() = StateFieldMarker<GamePanelController_Phone>();
+         },
+         []
+         {
+             const zrt::Field* listed =
+                 zrt::ClassOf<GamePanelController_Phone>()->GetFieldFromName("gamepanelcontroller");
+             return GamePanelController_Phone::gamepanelcontroller() != nullptr &&
+                    listed->GetStaticAddress() == &GamePanelController_Phone::gamepanelcontroller();
+         }},
+    };
+    ExpectFieldsEndWithEachRun(&RegisterMainGameStateStartup, fields);
+    EXPECT_EQ(field->GetStaticAddress(), nullptr);
 }
 } // namespace
