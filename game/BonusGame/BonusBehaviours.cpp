@@ -20,6 +20,7 @@
 #include <random>
 
 ZRT_BEGIN_CLASS_NAMED(SearchPanelBehaviour, zrt::kGameAssemblyName, "", "SearchPanelController_Phone")
+    ZRT_STATE_FIELD(searchpanel, GetBonusGameFields());
     ZRT_FIELD(Go_ClearingPanel).NotSerialized();
     ZRT_FIELD(Btn_BackHall).NotSerialized();
     ZRT_FIELD(Clearing_Label_TodayScore).NotSerialized();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 ZRT_BEGIN_CLASS(HttpWeb, zrt::kGameAssemblyName, "")
+    ZRT_STATE_FIELD(httpWeb, GetBridgeFields());
     ZRT_METHOD_OVERLOAD(
         PostRequest, zrt::Enumerator(zrt::String*, zrt::String*, zrt::String*, zrt::String*, zrt::String*));
     ZRT_METHOD_OVERLOAD(PostRequest, zrt::Enumerator(zrt::String*, zrt::String*, zrt::String*));

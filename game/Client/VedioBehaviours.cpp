@@ -18,6 +18,7 @@
 #include <memory>
 
 ZRT_BEGIN_CLASS_NAMED(VedioPanelBehaviour, zrt::kGameAssemblyName, "", "VedioPanel")
+    ZRT_STATE_FIELD_NAMED("vedioPanel", This, GetClientFields());
     ZRT_FIELD(Go_VedioPanel).NotSerialized();
     ZRT_FIELD(PublicVedio).NotSerialized();
     ZRT_FIELD(PublicVedioPanel).NotSerialized();

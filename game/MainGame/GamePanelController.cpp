@@ -47,14 +47,7 @@ using ZemraEngine::Vector3;
 using E = GameElement;
 
 ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
-    zrt_builder.StaticField<GamePanelController_Phone*>("gamepanelcontroller",
-                                                        []() -> void*
-                                                        {
-                                                            MainGameFields* fields = GetMainGameFields();
-                                                            return fields != nullptr
-                                                                       ? &fields->gamepanelcontroller
-                                                                       : nullptr;
-                                                        });
+    ZRT_STATE_FIELD(gamepanelcontroller, GetMainGameFields());
     ZRT_FIELD(m_Elements).NotSerialized();
     ZRT_FIELD(gameClass).NotSerialized();
     ZRT_FIELD(PanelList).NotSerialized();

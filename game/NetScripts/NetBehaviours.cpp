@@ -28,6 +28,7 @@ ZRT_BEGIN_ENUM(ServerName, zrt::kGameAssemblyName, "")
 ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS_NAMED(ServerClassBehaviour, zrt::kGameAssemblyName, "", "ServerClass")
+    ZRT_STATE_FIELD(serverClass, GetNetScriptsFields());
     ZRT_FIELD(getPwd);
     ZRT_FIELD(str_UmengAppkey);
     ZRT_FIELD(umengAppkey);
@@ -47,6 +48,7 @@ ZRT_BEGIN_CLASS_NAMED(AndroidEventBehaviour, zrt::kGameAssemblyName, "", "Androi
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(SocketWorkBehaviour, zrt::kGameAssemblyName, "", "SocketWork")
+    ZRT_STATE_FIELD(socketWork, GetNetScriptsFields());
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnLevelWasLoaded);
     ZRT_METHOD(Update);

@@ -425,6 +425,17 @@ public:
 
 // Members, inside a BEGIN ... END block. Each returns a FieldRef / MethodRef for options.
 #define ZRT_FIELD(name) zrt_builder.Field(#name, &Self::name)
+// A static field kept in an area's running state: `fields` answers the struct that holds
+// `member`, null outside a run, and makes nothing (the collector asks it while it marks).
+#define ZRT_STATE_FIELD_NAMED(scriptName, member, fields)                                                    \
+    zrt_builder.StaticField<decltype(std::remove_pointer_t<decltype(fields)>::member)>(                      \
+        scriptName,                                                                                          \
+        []() -> void*                                                                                        \
+        {                                                                                                    \
+            auto* running = (fields);                                                                        \
+            return running != nullptr ? static_cast<void*>(&running->member) : nullptr;                      \
+        })
+#define ZRT_STATE_FIELD(member, fields) ZRT_STATE_FIELD_NAMED(#member, member, fields)
 #define ZRT_FIELD_NAMED(scriptName, name) zrt_builder.Field(scriptName, &Self::name)
 #define ZRT_METHOD(name) zrt_builder.Method<&Self::name>(#name)
 #define ZRT_METHOD_NAMED(scriptName, name) zrt_builder.Method<&Self::name>(scriptName)

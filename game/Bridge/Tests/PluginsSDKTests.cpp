@@ -214,8 +214,14 @@ TEST(BridgeStateTest, ASecondStartFindsNoSlotOfTheFirstAndNoneIsKeptOutsideARun)
 namespace
 {
 const StateSlot kBridgeFields[] = {
+    // Filled when the accessor answers a component and the script record finds the same variable.
     {"httpWeb", [] { HttpWeb::httpWeb() = StateFieldMarker<HttpWeb>(); },
-     [] { return HttpWeb::httpWeb() != nullptr; }},
+     []
+     {
+         return HttpWeb::httpWeb() != nullptr &&
+                zrt::ClassOf<HttpWeb>()->GetFieldFromName("httpWeb")->GetStaticAddress() ==
+                    &HttpWeb::httpWeb();
+     }},
 };
 } // namespace
 
@@ -223,4 +229,5 @@ const StateSlot kBridgeFields[] = {
 TEST(BridgeStateTest, ASecondStartFindsNoAlertsComponentOfTheFirst)
 {
     ExpectFieldsEndWithEachRun(&RegisterBridgeStateStartup, kBridgeFields);
+    EXPECT_EQ(zrt::ClassOf<HttpWeb>()->GetFieldFromName("httpWeb")->GetStaticAddress(), nullptr);
 }
