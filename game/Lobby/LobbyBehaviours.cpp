@@ -35,7 +35,17 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
+namespace
+{
+// Where the script records find the fields kept in this file's part (defined below it).
+void* Locate_GlobalPanelBehaviour_This();
+void* Locate_GlobalPanelBehaviour_PanelList();
+void* Locate_TipsPanelBehaviour_tipsPanel();
+} // namespace
+
 ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalPanel")
+    ZRT_STATE_FIELD_AT(This, &Locate_GlobalPanelBehaviour_This);
+    ZRT_STATE_FIELD_AT(PanelList, &Locate_GlobalPanelBehaviour_PanelList);
     ZRT_METHOD(Awake);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnDestroy);
@@ -63,6 +73,7 @@ ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(TipsPanelBehaviour, zrt::kGameAssemblyName, "", "TipsPanel")
+    ZRT_STATE_FIELD_AT(tipsPanel, &Locate_TipsPanelBehaviour_tipsPanel);
     ZRT_FIELD(Label_Tips).NotSerialized();
     ZRT_FIELD(Btn_TipsSure).NotSerialized();
     ZRT_FIELD(Btn_TipsCancel).NotSerialized();
@@ -220,6 +231,12 @@ struct BehavioursPart final : LobbyStatePart, zrt::CollectorScanned
         TipsPanel::RemoveView(&tipsView);
     }
 };
+
+LOBBY_PART_FIELD_LOCATOR(Locate_GlobalPanelBehaviour_This, BehavioursPart, LobbyPart::Behaviours, This);
+LOBBY_PART_FIELD_LOCATOR(Locate_GlobalPanelBehaviour_PanelList, BehavioursPart, LobbyPart::Behaviours,
+                         PanelList);
+LOBBY_PART_FIELD_LOCATOR(Locate_TipsPanelBehaviour_tipsPanel, BehavioursPart, LobbyPart::Behaviours,
+                         tipsPanel);
 
 BehavioursPart* BehavioursShare()
 {

@@ -51,6 +51,24 @@ LobbyState* EnsureLobbyState();
 // The step "lobby state" (level Scripting).
 void RegisterLobbyStateStartup();
 
+// The file's part when the run has made it, else null; makes nothing (the collector asks
+// through it while it marks).
+template <class Part> Part* FoundLobbyStatePart(LobbyPart which)
+{
+    LobbyState* state = GetLobbyState();
+    return state != nullptr ? static_cast<Part*>(state->m_Parts[size_t(which)].get()) : nullptr;
+}
+
+// Defines `void* function()`, the address of `member` of the file's part when the run has made
+// it (a script record's static field kept in a part: ZRT_STATE_FIELD_AT). Ends with a semicolon.
+#define LOBBY_PART_FIELD_LOCATOR(function, Part, which, member)                                              \
+    void* function()                                                                                         \
+    {                                                                                                        \
+        Part* part = FoundLobbyStatePart<Part>(which);                                                       \
+        return part != nullptr ? static_cast<void*>(&part->member) : nullptr;                                \
+    }                                                                                                        \
+    static_assert(true, "a semicolon ends the definition")
+
 // The file's part of the running state, made on first use; null outside a run.
 template <class Part> Part* LobbyStatePartOf(LobbyPart which)
 {

@@ -19,7 +19,20 @@
 #include <array>
 #include <optional>
 
+namespace
+{
+// Where the script records find the fields kept in this file's part (defined below it).
+void* Locate_PayChoicePanelBehaviour_payChoicePanel();
+void* Locate_PayChoicePanelBehaviour_isOpenPayShowError();
+void* Locate_PayChoicePanelBehaviour_sendPlugins();
+void* Locate_BuyTipsPanelBehaviour_Go_BuyTipsPanel();
+void* Locate_BuyTipsPanelBehaviour_Label_Tips();
+} // namespace
+
 ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayChoicePanel")
+    ZRT_STATE_FIELD_AT(payChoicePanel, &Locate_PayChoicePanelBehaviour_payChoicePanel);
+    ZRT_STATE_FIELD_AT(isOpenPayShowError, &Locate_PayChoicePanelBehaviour_isOpenPayShowError);
+    ZRT_STATE_FIELD_AT(sendPlugins, &Locate_PayChoicePanelBehaviour_sendPlugins);
     ZRT_FIELD(iShowBtn).NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnEnable);
@@ -38,6 +51,8 @@ ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayC
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(BuyTipsPanelBehaviour, zrt::kGameAssemblyName, "", "BuyTipsPanel")
+    ZRT_STATE_FIELD_AT(Go_BuyTipsPanel, &Locate_BuyTipsPanelBehaviour_Go_BuyTipsPanel);
+    ZRT_STATE_FIELD_AT(Label_Tips, &Locate_BuyTipsPanelBehaviour_Label_Tips);
     ZRT_FIELD(Btn_Cancle).NotSerialized();
     ZRT_FIELD(Btn_Buy).NotSerialized();
     ZRT_METHOD(Awake);
@@ -72,6 +87,17 @@ struct PayChoicePart final : LobbyStatePart, zrt::CollectorScanned
     // An order request is on its way: further clicks order nothing until it answers.
     bool orderInFlight = false;
 };
+
+LOBBY_PART_FIELD_LOCATOR(Locate_PayChoicePanelBehaviour_payChoicePanel, PayChoicePart, LobbyPart::PayChoice,
+                         payChoicePanel);
+LOBBY_PART_FIELD_LOCATOR(Locate_PayChoicePanelBehaviour_isOpenPayShowError, PayChoicePart,
+                         LobbyPart::PayChoice, isOpenPayShowError);
+LOBBY_PART_FIELD_LOCATOR(Locate_PayChoicePanelBehaviour_sendPlugins, PayChoicePart, LobbyPart::PayChoice,
+                         sendPlugins);
+LOBBY_PART_FIELD_LOCATOR(Locate_BuyTipsPanelBehaviour_Go_BuyTipsPanel, PayChoicePart, LobbyPart::PayChoice,
+                         Go_BuyTipsPanel);
+LOBBY_PART_FIELD_LOCATOR(Locate_BuyTipsPanelBehaviour_Label_Tips, PayChoicePart, LobbyPart::PayChoice,
+                         Label_Tips);
 
 PayChoicePart* PayChoiceShare()
 {

@@ -19,7 +19,22 @@
 #include <algorithm>
 #include <optional>
 
+namespace
+{
+// Where the script records find the fields kept in this file's part (defined below it).
+void* Locate_PropsPanelBehaviour_BuyButtonList();
+void* Locate_PropsPanelBehaviour_List_BtnBuyProps();
+void* Locate_PropsPanelBehaviour_List_Label_Tips();
+void* Locate_PropsPanelBehaviour_List_BtnBuyScore();
+void* Locate_PropsPanelBehaviour_List_BtnBuyVIP();
+} // namespace
+
 ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPanel")
+    ZRT_STATE_FIELD_AT(BuyButtonList, &Locate_PropsPanelBehaviour_BuyButtonList);
+    ZRT_STATE_FIELD_AT(List_BtnBuyProps, &Locate_PropsPanelBehaviour_List_BtnBuyProps);
+    ZRT_STATE_FIELD_AT(List_Label_Tips, &Locate_PropsPanelBehaviour_List_Label_Tips);
+    ZRT_STATE_FIELD_AT(List_BtnBuyScore, &Locate_PropsPanelBehaviour_List_BtnBuyScore);
+    ZRT_STATE_FIELD_AT(List_BtnBuyVIP, &Locate_PropsPanelBehaviour_List_BtnBuyVIP);
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnDestroy);
     ZRT_METHOD(OnToggle_GameScoreClick);
@@ -59,6 +74,16 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
     std::vector<int32_t> quantities;
     std::function<void()> mainGameCloseCheck;
 };
+
+LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_BuyButtonList, ShopPart, LobbyPart::Shop, BuyButtonList);
+LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_List_BtnBuyProps, ShopPart, LobbyPart::Shop,
+                         List_BtnBuyProps);
+LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_List_Label_Tips, ShopPart, LobbyPart::Shop,
+                         List_Label_Tips);
+LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_List_BtnBuyScore, ShopPart, LobbyPart::Shop,
+                         List_BtnBuyScore);
+LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_List_BtnBuyVIP, ShopPart, LobbyPart::Shop,
+                         List_BtnBuyVIP);
 
 ShopPart* ShopShare()
 {

@@ -14,7 +14,14 @@
 
 #include <array>
 
+namespace
+{
+// Where the script records find the fields kept in this file's part (defined below it).
+void* Locate_ThirdLoginPanelBehaviour_thirdLoginPanel();
+} // namespace
+
 ZRT_BEGIN_CLASS_NAMED(ThirdLoginPanelBehaviour, zrt::kGameAssemblyName, "", "ThirdLoginPanel")
+    ZRT_STATE_FIELD_AT(thirdLoginPanel, &Locate_ThirdLoginPanelBehaviour_thirdLoginPanel);
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
@@ -42,6 +49,9 @@ struct ThirdLoginPart final : LobbyStatePart, zrt::CollectorScanned
     // The settings text read when the panel started.
     std::string loginSettings;
 };
+
+LOBBY_PART_FIELD_LOCATOR(Locate_ThirdLoginPanelBehaviour_thirdLoginPanel, ThirdLoginPart,
+                         LobbyPart::ThirdLogin, thirdLoginPanel);
 
 ThirdLoginPart* ThirdLoginShare()
 {

@@ -436,6 +436,10 @@ public:
             return running != nullptr ? static_cast<void*>(&running->member) : nullptr;                      \
         })
 #define ZRT_STATE_FIELD(member, fields) ZRT_STATE_FIELD_NAMED(#member, member, fields)
+// The same where the class's accessor `name()` answers the field and `locator` (a `void* ()`
+// that makes nothing) answers where it is now.
+#define ZRT_STATE_FIELD_AT(name, locator)                                                                    \
+    zrt_builder.StaticField<std::remove_reference_t<decltype(Self::name())>>(#name, locator)
 #define ZRT_FIELD_NAMED(scriptName, name) zrt_builder.Field(scriptName, &Self::name)
 #define ZRT_METHOD(name) zrt_builder.Method<&Self::name>(#name)
 #define ZRT_METHOD_NAMED(scriptName, name) zrt_builder.Method<&Self::name>(scriptName)

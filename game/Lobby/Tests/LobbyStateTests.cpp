@@ -192,3 +192,25 @@ TEST(LobbyStateDeathTest, AFieldReachedOutsideARunStopsTheProcessNamingIt)
     EXPECT_DEATH(PayChoicePanelBehaviour::sendPlugins(),
                  "PayChoicePanelBehaviour::sendPlugins was used outside a run");
 }
+
+// The script records find the panels' fields in the running lobby's parts, and nothing outside
+// a run.
+TEST(LobbyStateTest, TheScriptRecordsFindThePanelsFieldsInTheRunningState)
+{
+    const zrt::Field* sendPlugins = zrt::ClassOf<PayChoicePanelBehaviour>()->GetFieldFromName("sendPlugins");
+    const zrt::Field* panelList = zrt::ClassOf<GlobalPanelBehaviour>()->GetFieldFromName("PanelList");
+    ASSERT_NE(sendPlugins, nullptr);
+    ASSERT_NE(panelList, nullptr);
+    EXPECT_TRUE(sendPlugins->IsStatic());
+    {
+        StateStepRun lobby(&RegisterLobbyStateStartup);
+        PayChoicePanelBehaviour::sendPlugins() = 1002;
+        ASSERT_EQ(sendPlugins->GetStaticAddress(), &PayChoicePanelBehaviour::sendPlugins());
+        EXPECT_EQ(*static_cast<const int32_t*>(sendPlugins->GetStaticAddress()), 1002);
+        // A part is made when its file first needs it; then the record finds its fields.
+        void* const list = &GlobalPanelBehaviour::PanelList();
+        EXPECT_EQ(panelList->GetStaticAddress(), list);
+    }
+    EXPECT_EQ(sendPlugins->GetStaticAddress(), nullptr);
+    EXPECT_EQ(panelList->GetStaticAddress(), nullptr);
+}
