@@ -1,11 +1,7 @@
 #include "toolkit/Core/ToolkitCoreState.h"
 
 #include "base/Utilities/AreaState.h"
-#include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
-#include "base/Utilities/StringUtilities.h"
-
-#include <cstdlib>
 
 namespace
 {

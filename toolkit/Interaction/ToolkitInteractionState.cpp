@@ -1,13 +1,9 @@
 #include "toolkit/Interaction/ToolkitInteractionState.h"
 
 #include "base/Utilities/AreaState.h"
-#include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
-#include "base/Utilities/StringUtilities.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace
