@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioState.h"
 #include "Runtime/Audio/DownloadSoundFile.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StartupDriver.h"
 #include "base/Utilities/StringUtilities.h"
 #include "base/Utilities/UTF8.h"
 
@@ -28,7 +30,8 @@ using namespace AudioKit;
 
 namespace
 {
-// The player's choice of output for new kit systems; unset, the kit's default stands.
+// The player's choice of output for new kit systems; unset, the kit's default stands. It is given
+// before the run starts and kept with the run's registrations, so the next run starts unset.
 struct ConfiguredOutput
 {
     bool set = false;
@@ -38,8 +41,7 @@ struct ConfiguredOutput
 
 ConfiguredOutput& OutputChoice()
 {
-    static ConfiguredOutput choice;
-    return choice;
+    return StartupDriver::RunValue<ConfiguredOutput>(kAudioStep);
 }
 
 MemoryLabel LabelOfKitMemory(MemoryType type)

@@ -124,7 +124,8 @@ public:
     void NoteKitError(AudioKit::Result result);
 
     // The output a new kit system is made with (the player's choice: the device, or a WAV
-    // file), and the file of the WAV writer. Set before the manager wakes.
+    // file), and the file of the WAV writer. Set before the manager wakes; it holds for the
+    // run it is given to, and the next run starts with the kit's default again.
     static void SetOutput(AudioKit::OutputType output, const std::string& wavPath);
 
 private:

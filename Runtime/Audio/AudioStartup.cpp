@@ -150,6 +150,6 @@ void RegisterAudioStartup()
     ProvideClassImplementation(ClassID(AudioFilter), &AudioFilter::RegisterClass);
     // At the game-code level: the internal calls are in their table before the script runtime
     // starts.
-    StartupDriver::Register(StartupLevel::GameCode, "audio", &StartAudio, &StopAudio);
+    StartupDriver::Register(StartupLevel::GameCode, kAudioStep, &StartAudio, &StopAudio);
 }
 } // namespace Zemra

@@ -10,6 +10,9 @@
 
 class AudioCustomFilter;
 
+// The area's start-up step; the player's choice of output is kept under its name with the run.
+constexpr const char* kAudioStep = "audio";
+
 struct AudioState
 {
     std::unique_ptr<IAudio> module;

@@ -165,7 +165,6 @@ protected:
     }
     void TearDown() override
     {
-        AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
         SetLogOutputHook(nullptr);
         PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;

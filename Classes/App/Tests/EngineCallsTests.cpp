@@ -89,7 +89,6 @@ TEST(EngineCallsTest, EveryCallTheEngineApiMakesIsRegisteredWithTheSignatureItIs
                                        ", called as " + use.signature);
             }
     }
-    AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
     PlayerTesting::ForgetPreferenceFile();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -252,7 +252,6 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
             std::this_thread::sleep_until(next);
         }
     }
-    AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
     PlayerTesting::ForgetPreferenceFile();
 
     SF_INFO info{};

@@ -157,7 +157,6 @@ void Animator::InitializeClass()
                            ClassID(Component));
     AnimatorManager::Initialize();
     KinemotAnimation::Install();
-    kinemot::animation::InitCurveSlotNames();
 }
 
 void Animator::CleanupClass()

@@ -13,12 +13,40 @@ namespace
 const char* const kSlotGoalBones[kHumanGoalCount] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
 const char* const kSlotFrameLanes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
 
-char gSlotNames[kMuscleCurveSlotCount][kCurveSlotNameSize];
-bool gSlotNamesReady = false;
-
-void SetSlotName(uint32_t slot, const char* a, const char* b = "", const char* c = "", const char* d = "")
+struct CurveSlotNames
 {
-    std::snprintf(gSlotNames[slot], kCurveSlotNameSize, "%s%s%s%s", a, b, c, d);
+    char names[kMuscleCurveSlotCount][kCurveSlotNameSize];
+
+    CurveSlotNames()
+    {
+        for (uint32_t i = 0; i < 7; ++i)
+        {
+            Set(kMotionFrameSlot + i, "Motion", kSlotFrameLanes[i]);
+            Set(kRootFrameSlot + i, "Root", kSlotFrameLanes[i]);
+            for (uint32_t g = 0; g < kHumanGoalCount; ++g)
+                Set(kGoalFrameSlot + 7 * g + i, kSlotGoalBones[g], kSlotFrameLanes[i]);
+        }
+        for (uint32_t m = 0; m < kHumanDoFCount; ++m)
+            Set(kMuscleSlot + m, HumanMuscleName(m));
+        for (uint32_t f = 0; f < 5; ++f)
+            for (uint32_t d = 0; d < 4; ++d)
+            {
+                Set(kLeftFingerSlot + 4 * f + d, "LeftHand.", FingerName(f), ".", FingerMuscleName(d));
+                Set(kRightFingerSlot + 4 * f + d, "RightHand.", FingerName(f), ".", FingerMuscleName(d));
+            }
+    }
+
+    void Set(uint32_t slot, const char* a, const char* b = "", const char* c = "", const char* d = "")
+    {
+        std::snprintf(names[slot], kCurveSlotNameSize, "%s%s%s%s", a, b, c, d);
+    }
+};
+
+// A constant of the format, composed on first use.
+const CurveSlotNames& SlotNames()
+{
+    static const CurveSlotNames s_Names;
+    return s_Names;
 }
 
 xform ReadFrame(const ClipMuscleConstant& constant, float time, ClipMemory& memory, int32_t first)
@@ -39,31 +67,9 @@ xform ReadFrame(const ClipMuscleConstant& constant, float time, ClipMemory& memo
 }
 } // namespace
 
-void InitCurveSlotNames()
-{
-    if (gSlotNamesReady)
-        return;
-    for (uint32_t i = 0; i < 7; ++i)
-    {
-        SetSlotName(kMotionFrameSlot + i, "Motion", kSlotFrameLanes[i]);
-        SetSlotName(kRootFrameSlot + i, "Root", kSlotFrameLanes[i]);
-        for (uint32_t g = 0; g < kHumanGoalCount; ++g)
-            SetSlotName(kGoalFrameSlot + 7 * g + i, kSlotGoalBones[g], kSlotFrameLanes[i]);
-    }
-    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        SetSlotName(kMuscleSlot + m, HumanMuscleName(m));
-    for (uint32_t f = 0; f < 5; ++f)
-        for (uint32_t d = 0; d < 4; ++d)
-        {
-            SetSlotName(kLeftFingerSlot + 4 * f + d, "LeftHand.", FingerName(f), ".", FingerMuscleName(d));
-            SetSlotName(kRightFingerSlot + 4 * f + d, "RightHand.", FingerName(f), ".", FingerMuscleName(d));
-        }
-    gSlotNamesReady = true;
-}
-
 const char* GetCurveSlotName(uint32_t slot)
 {
-    return gSlotNamesReady && slot < kMuscleCurveSlotCount ? gSlotNames[slot] : "";
+    return slot < kMuscleCurveSlotCount ? SlotNames().names[slot] : "";
 }
 
 xform ReadMotionFrame(const ClipMuscleConstant& constant, float time, ClipMemory& memory)

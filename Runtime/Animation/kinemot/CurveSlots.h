@@ -19,10 +19,8 @@ constexpr int32_t kLeftFingerSlot = 94;   // finger f, degree d at 94 + 4f + d
 constexpr int32_t kRightFingerSlot = 114; // the same for the right hand
 constexpr uint32_t kCurveSlotNameSize = 128;
 
-// Builds the slot names once (the animator's class start-up); later calls change nothing.
-void InitCurveSlotNames();
 // "MotionT.x", "LeftFootQ.w", "Spine Front-Back", "LeftHand.Thumb.Spread", ...; empty for a slot
-// outside the table or before InitCurveSlotNames.
+// outside the table.
 const char* GetCurveSlotName(uint32_t slot);
 
 // A frame read from seven slots at the time (seconds): T.x, T.y, T.z, Q.x, Q.y, Q.z, Q.w. A slot

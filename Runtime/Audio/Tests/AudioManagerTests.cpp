@@ -231,18 +231,33 @@ TEST_F(AudioManagerTest, PlayWhilePausedStartsPausedAndSoundsOnResume)
 } // namespace
 
 // What one run of the audio area keeps (its module behind the game code's slot, the live
-// script filters) ends with it; the next start makes its own.
+// script filters, the output the player chose) ends with it; the next start makes its own.
 TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 {
+    const std::string wav = ::testing::TempDir() + "audio-restart-mix.wav";
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
+        if (run == 0)
+            AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
         Zemra::RegisterAudioStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
         AudioState* area = GetAudioState();
         ASSERT_NE(area, nullptr);
         EXPECT_TRUE(area->liveFilters.empty());
         EXPECT_EQ(GetAudioModuleInterface(), area->module.get());
+        auto* manager = static_cast<AudioManager*>(
+            CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault));
+        manager->Reset();
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        AudioKit::OutputType output = AudioKit::kOutputAutoDetect;
+        ASSERT_NE(manager->GetKitSystem(), nullptr);
+        manager->GetKitSystem()->GetOutput(&output);
+        if (run == 0)
+            EXPECT_EQ(output, AudioKit::kOutputWavWriter);
+        else
+            EXPECT_NE(output, AudioKit::kOutputWavWriter);
+        DeleteObject(manager);
         StartupDriver::Shutdown();
         EXPECT_EQ(GetAudioState(), nullptr);
         EXPECT_EQ(GetAudioModuleInterface(), nullptr);

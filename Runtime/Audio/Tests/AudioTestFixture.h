@@ -57,7 +57,6 @@ protected:
             DeleteObject(clip);
         DeleteAudioManager();
         ScriptingManagerTest::TearDown();
-        AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
     }
 
     // A manager made from code: reset, configured, awoken (which makes the kit system), in

@@ -48,8 +48,6 @@ TEST(RuntimeMath, AngleVectorsAndSafeReciprocals)
 TEST(CurveSlots, NamesAreComposedAsTheTableSays)
 {
     using animation::GetCurveSlotName;
-    EXPECT_STREQ(GetCurveSlotName(0), "");
-    animation::InitCurveSlotNames();
     const std::pair<uint32_t, const char*> cases[] = {{0, "MotionT.x"},
                                                       {6, "MotionQ.w"},
                                                       {7, "RootT.x"},
