@@ -6,8 +6,12 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingState.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
+
+#include <vector>
 
 namespace
 {
@@ -15,17 +19,6 @@ using Zemra::DelayedCallManager;
 
 // The pass after Update in a later frame.
 constexpr int32_t kNextFrameModes = Zemra::kDelayedCallFrame | Zemra::kDelayedCallNextFrame;
-
-CoroutineListNode& LiveRecords()
-{
-    static CoroutineListNode* s_Head = []
-    {
-        auto* head = new CoroutineListNode();
-        head->MakeEmptyHead();
-        return head;
-    }();
-    return *s_Head;
-}
 
 // The address of the object's m_Ptr field, null when its class has none.
 void** PointerFieldAddress(zrt::Object* object)
@@ -111,24 +104,93 @@ void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine)
         *address = coroutine;
 }
 
+CoroutineLiveList::~CoroutineLiveList()
+{
+    while (m_Head.next != &m_Head)
+        m_Head.next->RemoveFromList();
+}
+
 Coroutine::Coroutine()
 {
-    m_LiveNode.InsertAtEnd(LiveRecords());
+    ScriptingState* state = GetScriptingState();
+    if (state == nullptr)
+        AbortOutsideRun("StartCoroutine", "the script bridge (RegisterScriptingStartup)");
+    m_LiveNode.record = this;
+    m_LiveNode.InsertAtEnd(state->liveCoroutines.m_Head);
 }
 
 Coroutine::~Coroutine()
 {
+    // Nothing when the run's list has ended already.
     m_LiveNode.RemoveFromList();
 }
 
 int32_t Coroutine::GetLiveCount()
 {
     // Counted along the live list, which holds every record exactly once.
-    const CoroutineListNode& head = LiveRecords();
+    const ScriptingState* state = GetScriptingState();
+    if (state == nullptr)
+        return 0;
+    const CoroutineListNode& head = state->liveCoroutines.m_Head;
     int32_t count = 0;
     for (const CoroutineListNode* node = head.next; node != &head; node = node->next)
         ++count;
     return count;
+}
+
+void Coroutine::EndLiveRecords()
+{
+    ASSERT_MAIN_THREAD("Coroutine::EndLiveRecords");
+    ScriptingState* state = GetScriptingState();
+    if (state == nullptr)
+        return;
+    const CoroutineListNode& head = state->liveCoroutines.m_Head;
+    const auto records = [&head](bool (*select)(const Coroutine&))
+    {
+        std::vector<Coroutine*> selected;
+        for (const CoroutineListNode* node = head.next; node != &head; node = node->next)
+        {
+            Coroutine* record = static_cast<const LiveNode*>(node)->record;
+            if (select(*record))
+                selected.push_back(record);
+        }
+        return selected;
+    };
+
+    // The script objects first. A live one forgets its record, so its finalizer, whenever it
+    // runs, finds nothing to free. One the collector has found unreachable answers null through
+    // its weak handle, with its finalizer queued (when its class has one): the queue runs once,
+    // the way a frame's finalizers do, and whatever those left no script object frees.
+    for (bool finalizersRan = false;; finalizersRan = true)
+    {
+        bool objectGone = false;
+        for (Coroutine* record : records([](const Coroutine& c) { return c.m_IsReferencedByMono; }))
+        {
+            if (zrt::Object* object = record->m_ScriptObject.Get())
+                SetCoroutineOfScripting(object, nullptr);
+            else if (!finalizersRan)
+            {
+                objectGone = true;
+                continue;
+            }
+            record->m_IsReferencedByMono = false;
+            // Released by every holder already: nothing else frees it.
+            if (record->m_RefCount == 0)
+                delete record;
+        }
+        if (!objectGone || finalizersRan)
+            break;
+        Scripting::RunFinalizers();
+    }
+
+    // Then the behaviours still running coroutines: stopping them ends their resumptions and
+    // waits, whose releases free the records. Only a listed record's behaviour is sure to be
+    // alive (a destroyed behaviour empties its list).
+    std::vector<MonoBehaviour*> behaviours;
+    for (Coroutine* record : records([](const Coroutine& c) { return c.IsInList(); }))
+        behaviours.push_back(record->m_Behaviour);
+    for (MonoBehaviour* behaviour : behaviours)
+        behaviour->StopAllCoroutines();
 }
 
 bool Coroutine::Run(Coroutine* coroutine)

@@ -8,8 +8,10 @@
 // The record is reference counted: the code running a step and every pending resumption
 // (a delayed call, a wait for a coroutine or an operation) hold one reference; the
 // behaviour's list holds none. At 0 the record leaves its list and is freed, unless a
-// script Coroutine object still points to it (its finalizer frees it then). Main thread
-// only.
+// script Coroutine object still points to it (its finalizer frees it then, else the
+// scripting clean-up). Every record is also on its run's live list (the scripting area's
+// running state), and the scripting clean-up ends the records still there (EndLiveRecords).
+// Main thread only.
 
 #include "Runtime/Mono/ScriptingBackend.h"
 
@@ -37,6 +39,23 @@ struct CoroutineListNode
     void RemoveFromList();
 };
 
+// The records made in one run, each once: the scripting area's running state keeps it, so a
+// record that only a script object points to is still reachable from native memory. Records
+// still listed when the list ends leave it; whoever still holds one frees it at its last
+// release.
+class CoroutineLiveList
+{
+public:
+    CoroutineLiveList() { m_Head.MakeEmptyHead(); }
+    ~CoroutineLiveList();
+    CoroutineLiveList(const CoroutineLiveList&) = delete;
+    CoroutineLiveList& operator=(const CoroutineLiveList&) = delete;
+
+private:
+    friend class Coroutine;
+    CoroutineListNode m_Head;
+};
+
 class Coroutine : public CoroutineListNode
 {
 public:
@@ -62,7 +81,12 @@ public:
     static void Release(Coroutine* coroutine);
     // From the finalizer of a script Coroutine object.
     static void CleanupCoroutine(Coroutine* coroutine);
-    // Records alive in this process (tests).
+    // At the scripting clean-up, while scripts still run: pending finalizers of script
+    // Coroutine objects free their records, the script objects still alive forget theirs, and
+    // the behaviours still running coroutines stop them. A record a resumption outside the run
+    // still holds stays until that releases it. Nothing outside a run.
+    static void EndLiveRecords();
+    // Records alive in this run (0 outside a run).
     static int32_t GetLiveCount();
 
 private:
@@ -74,9 +98,15 @@ private:
     void HandleIEnumerableCurrentReturnValue(zrt::Object* yielded);
     static void ContinueCoroutineAfterOperation(Object* object, void* userData);
     static void ContinueCoroutineAfterDownload(Object* object, void* userData);
-    // The membership of every live record, so a record only a script object points to is
-    // still reachable from native memory.
-    CoroutineListNode m_LiveNode;
+    // The record's link in its run's live list.
+    struct LiveNode : CoroutineListNode
+    {
+        Coroutine* record = nullptr;
+    };
+    LiveNode m_LiveNode;
+    // The script Coroutine object made for the record (CreateManagedCoroutine), weakly: the
+    // clean-up clears its pointer to the record while the object is still alive.
+    zrt::WeakHandle<zrt::Object> m_ScriptObject;
 };
 
 // The script Coroutine object's native pointer (its m_Ptr field); null for null or unset.

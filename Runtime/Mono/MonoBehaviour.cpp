@@ -909,6 +909,7 @@ zrt::Object* MonoBehaviour::CreateManagedCoroutine(Coroutine* coroutine)
         return nullptr;
     zrt::Object* managed = Scripting::ObjectNew(klass);
     coroutine->m_IsReferencedByMono = true;
+    coroutine->m_ScriptObject.Reset(managed);
     SetCoroutineOfScripting(managed, coroutine);
     return managed;
 }

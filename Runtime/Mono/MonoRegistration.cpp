@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -142,6 +143,9 @@ bool StartScripting(int argc, const char* const* argv)
 
 void StopScripting()
 {
+    // The coroutine records first, while the script layer is still installed: their script
+    // objects and behaviours may outlive the run.
+    Coroutine::EndLiveRecords();
     Thread::RemoveThreadHooks(&AttachEngineThreadToScripting, &DetachEngineThreadFromScripting);
     RemoveScriptLayerSlots();
     SetScriptingObjectBindings(nullptr);

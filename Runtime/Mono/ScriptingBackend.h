@@ -368,6 +368,11 @@ inline void GCCollect()
 {
     zrt::Collect();
 }
+// The finalizers of objects past collections found unreachable; the number run.
+inline int32_t RunFinalizers()
+{
+    return zrt::RunFinalizers();
+}
 using zrt::LivenessBegin;
 using zrt::LivenessEnd;
 using zrt::LivenessFromRoot;

@@ -1,7 +1,7 @@
 #pragma once
 // The script bridge's running state: the internal-call lists the areas handed in during this run,
-// the root domain's records, the threads attached to the runtime and the slots other areas fill
-// for the run. The Core-level step "scripting state"
+// the root domain's records, the threads attached to the runtime, the slots other areas fill
+// for the run and the live coroutine records. The Core-level step "scripting state"
 // makes it (registered with the bridge's scripting start-up, or by the first list handed in during a run) and
 // its clean-up ends it, so the next run starts with no list and no root domain of the last.
 
@@ -66,6 +66,9 @@ struct ScriptingState
     // The threads AttachCurrentThreadToScripting attached (any thread), with their nesting.
     Mutex attachMutex;
     ScriptingAttachSlot attachSlots[kScriptingAttachSlots] GUARDED_BY(attachMutex) = {};
+
+    // Every coroutine record made in the run (main thread); the scripting clean-up ends them.
+    CoroutineLiveList liveCoroutines;
 
     // The scripts' random-number generator, seeded from the calendar clock when the run starts, so
     // each run draws differently (main thread).

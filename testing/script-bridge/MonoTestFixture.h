@@ -34,6 +34,9 @@ protected:
     {
         Zemra::RegisterGameCodeStartup();
         Zemra::RegisterMonoClasses();
+        // Below the scripting level, so its clean-up runs after the scripting clean-up.
+        if (m_ObjectsOutliveScripting)
+            StartupDriver::Register(StartupLevel::GameCode, "test objects", nullptr, &DeleteAllObjects);
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
         SetRunTimeInstanceIdCounter(-10);
         const char* tmp = std::getenv("TMPDIR");
@@ -47,10 +50,8 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        FindObjectsOfClassId(ClassID(Object), &objects, false);
-        for (Object* object : objects)
-            DeleteObject(object);
+        if (!m_ObjectsOutliveScripting)
+            DeleteAllObjects();
         StartupDriver::Shutdown();
         SettingsTesting::Clear();
         std::error_code ignored;
@@ -84,5 +85,16 @@ protected:
         return GetMonoManagerPtr();
     }
 
+    static void DeleteAllObjects()
+    {
+        std::vector<Object*> objects;
+        FindObjectsOfClassId(ClassID(Object), &objects, false);
+        for (Object* object : objects)
+            DeleteObject(object);
+    }
+
     std::string m_DataFolder;
+    // The objects go at the end of the run, as in the player, while scripts still run; or, when
+    // set before SetUp, only after the scripting clean-up.
+    bool m_ObjectsOutliveScripting = false;
 };

@@ -359,6 +359,53 @@ TEST_F(CoroutineTest, AResumptionForAnotherBehaviourIsAContinueFailure)
     EXPECT_EQ(log.Count(), 1u);
 }
 
+TEST_F(CoroutineTest, ARunEndingWithSuspendedCoroutinesLeavesNoRecordAndTheNextRunStartsWithNone)
+{
+    const auto release = [](zrt::Object* managed)
+    { Call<void(zrt::Object*)>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed); };
+    for (const bool objectsOutliveScripting : {false, true})
+    {
+        SCOPED_TRACE(objectsOutliveScripting ? "objects go after the scripting clean-up"
+                                             : "objects go first");
+        TearDown();
+        m_ObjectsOutliveScripting = objectsOutliveScripting;
+        SetUp();
+        // Script Coroutine objects still alive when the run ends (never finalized in it).
+        std::vector<zrt::Handle<zrt::Object>> kept;
+        const auto start = [&kept](const char* name, zrt::Object* value, MonoBehaviour* behaviour)
+        {
+            zrt::Object* managed = Call<StartByName>("ZemraEngine.MonoBehaviour::StartCoroutine")(
+                behaviour->GetInstance(), zrt::String::New(name), value);
+            EXPECT_NE(managed, nullptr) << name;
+            kept.emplace_back(managed);
+            return managed;
+        };
+        start("YieldNull", nullptr, m_Behaviour);
+        start("YieldSeconds", zrt::Box(5.0f), m_Behaviour);
+        // One waiting for another.
+        start("Await", start("Forever", nullptr, m_Behaviour), m_Behaviour);
+        MonoBehaviour* doomed = AddScript(MakeGameObject("Doomed"), "Stepper");
+        start("Forever", nullptr, doomed);
+        Zemra::DestroyObjectHighLevel(doomed);
+        EXPECT_EQ(Coroutine::GetLiveCount(), 5);
+        TakeCalls();
+
+        TearDown();
+        for (const zrt::Handle<zrt::Object>& managed : kept)
+            EXPECT_EQ(GetCoroutineFromScripting(managed.Get()), nullptr);
+
+        SetUp();
+        EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+        // The last run's script objects, finalized now, free nothing of this run.
+        ASSERT_NE(Start("YieldNull"), nullptr);
+        for (const zrt::Handle<zrt::Object>& managed : kept)
+            release(managed.Get());
+        EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+        RunFrame();
+        EXPECT_THAT(TakeCalls(), ::testing::Contains("Go.YieldNull:2"));
+    }
+}
+
 // The operation's own rules, with a plain callback.
 int s_Calls = 0;
 int s_Cleanups = 0;
