@@ -105,6 +105,12 @@ void AsyncOperation::set_allowSceneActivation(bool value)
     EngineCall<"AsyncOperation::set_allowSceneActivation", void(AsyncOperation*, bool)>(this, value);
 }
 
+void Coroutine::Finalize()
+{
+    if (m_Ptr != nullptr)
+        EngineCall<"Coroutine::ReleaseCoroutine", void(Coroutine*)>(this);
+}
+
 void AsyncOperation::Finalize()
 {
     if (m_Ptr != nullptr)

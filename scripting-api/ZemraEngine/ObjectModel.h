@@ -121,6 +121,9 @@ class Coroutine : public zrt::Object
 {
     ZRT_CLASS(Coroutine, zrt::Object)
 public:
+    // Gives the native record up: freed at once when its coroutine has ended, else when it ends.
+    void Finalize() override;
+
     void* m_Ptr;
 };
 // A level load or asset unload in progress (yield it from a coroutine to wait for it); the

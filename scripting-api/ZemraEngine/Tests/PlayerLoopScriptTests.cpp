@@ -9,6 +9,7 @@
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
@@ -48,12 +49,12 @@ __attribute__((noinline)) void DropObjects(int32_t count)
 }
 
 // The behaviour under test.
-class Hero : public MonoBehaviour
+class Hero : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(Hero, MonoBehaviour)
 public:
     int32_t m_Updates = 0;
-    Coroutine* m_Sprint = nullptr;
+    ZemraEngine::Coroutine* m_Sprint = nullptr;
     zrt::Object* m_Jog = nullptr;
 
     void Awake() { Calls().push_back("Awake"); }
@@ -121,7 +122,7 @@ public:
 namespace
 {
 // Starts two coroutines and stops them all in its third Update.
-class Quitter : public MonoBehaviour
+class Quitter : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(Quitter, MonoBehaviour)
 public:
@@ -154,6 +155,25 @@ public:
     }
 };
 } // namespace
+
+// Starts short coroutines and keeps none of the Coroutine objects it is given.
+class Sprinter : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(Sprinter, MonoBehaviour)
+public:
+    static constexpr int32_t kCoroutines = 50;
+    void Start()
+    {
+        for (int32_t i = 0; i < kCoroutines; ++i)
+            StartCoroutine(Dash());
+    }
+    zrt::Enumerator Dash() { co_yield nullptr; }
+};
+
+ZRT_BEGIN_CLASS(Sprinter, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Dash);
+ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(Quitter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
@@ -189,7 +209,7 @@ protected:
         PlayerTest::SetUp();
         Calls().clear();
         m_Scripting = true;
-        zrt::RegisterClasses<Hero, Quitter, Dropped>();
+        zrt::RegisterClasses<Hero, Quitter, Dropped, Sprinter>();
     }
     void TearDown() override
     {
@@ -293,6 +313,24 @@ TEST_F(PlayerLoopScriptTest, ObjectsNobodyHoldsAreFinalizedByTheFrameAfterAColle
     // The collector is conservative: a stray word may keep one or two alive.
     EXPECT_GE(Dropped::s_Finalized - before, kObjects - 5);
     EXPECT_FALSE(zrt::HasPendingFinalizers());
+}
+
+// A finished coroutine's native record lasts while script code may still hold its Coroutine
+// object, and goes when the collector finalizes that object.
+TEST_F(PlayerLoopScriptTest, AFinishedCoroutineIsFreedWhenItsCoroutineObjectIsFinalized)
+{
+    StartPlayer();
+    const int32_t before = ::Coroutine::GetLiveCount();
+    GameObject* go = GameObject::New("Sprinter");
+    ASSERT_NE(go->AddComponent<Sprinter>(), nullptr) << PlayerTesting::Console();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(::Coroutine::GetLiveCount() - before, Sprinter::kCoroutines);
+    zrt::Collect();
+    Frame();
+    // The collector is conservative: a stray word may keep one or two alive.
+    EXPECT_LE(::Coroutine::GetLiveCount() - before, 5);
+    ZemraEngine::Object::DestroyImmediate(go);
 }
 
 TEST_F(PlayerLoopScriptTest, StopAllCoroutinesEndsEveryCoroutineOfTheBehaviour)
