@@ -311,13 +311,14 @@ void SkinnedMeshRenderer::RefreshVisibleMembership()
         UnlinkVisible();
         return;
     }
-    VisibleSkinnedList* list = EnsureFiltersState() != nullptr ? RunningVisibleList() : nullptr;
-    if (list == nullptr)
+    FiltersState* area = EnsureFiltersState();
+    if (area == nullptr)
         return;
-    m_VisibleNext = list->head;
-    if (list->head != nullptr)
-        list->head->m_VisiblePrev = this;
-    list->head = this;
+    VisibleSkinnedList& list = area->visibleSkinned;
+    m_VisibleNext = list.head;
+    if (list.head != nullptr)
+        list.head->m_VisiblePrev = this;
+    list.head = this;
     m_VisiblePrev = nullptr;
 }
 
