@@ -1,6 +1,7 @@
 #pragma once
 // What the filters area keeps while it runs: the mesh indices handed out, the mesh filter's
-// hook, the sprite renderer's property names and default material, and the wind zones. One object that the
+// hook, the sprite renderer's property names and default material, the wind zones and the
+// visible skinned renderers. One object that the
 // area's first start-up step ("filters state", before the object model's classes start) makes
 // and its last clean-up ends, so a second start hands out mesh indices from 1 again and finds
 // nothing else of the first. Main thread only.
@@ -13,6 +14,21 @@
 
 namespace Zemra
 {
+class SkinnedMeshRenderer;
+
+// The visible, enabled, active skinned renderers, newest first: an intrusive list through the
+// renderers themselves (SkinnedMeshRenderer.cpp), walked by the skinning pass each frame.
+struct VisibleSkinnedList
+{
+    VisibleSkinnedList() = default;
+    // A renderer still listed when the run ends is unlisted, so it finds no list of an ended run.
+    ~VisibleSkinnedList();
+    VisibleSkinnedList(const VisibleSkinnedList&) = delete;
+    VisibleSkinnedList& operator=(const VisibleSkinnedList&) = delete;
+
+    SkinnedMeshRenderer* head = nullptr;
+};
+
 struct FiltersState
 {
     // Mesh indices: 1, 2, 3, ... handed out, given back ones reused last-in first-out.
@@ -29,6 +45,8 @@ struct FiltersState
 
     // The wind zones of the run, in the order they woke.
     WindManager windManager;
+
+    VisibleSkinnedList visibleSkinned;
 };
 
 // Null while the area is not started.

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Culling/Intersection.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Filters/FiltersState.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/SkinnedMeshDeform.h"
@@ -31,8 +32,6 @@
 
 namespace Zemra
 {
-SkinnedMeshRenderer* SkinnedMeshRenderer::s_VisibleHead = nullptr;
-
 namespace
 {
 constexpr int32_t kSkinnedMeshRendererVersion = 2;
@@ -272,6 +271,34 @@ void SkinnedMeshRenderer::BecameInvisible()
     RefreshVisibleMembership();
 }
 
+VisibleSkinnedList::~VisibleSkinnedList()
+{
+    while (head != nullptr)
+    {
+        SkinnedMeshRenderer* renderer = head;
+        head = renderer->m_VisibleNext;
+        renderer->m_VisiblePrev = renderer->m_VisibleNext = nullptr;
+    }
+}
+
+namespace
+{
+// The running area's list; null outside a run (a renderer is then in no list).
+VisibleSkinnedList* RunningVisibleList()
+{
+    FiltersState* area = GetFiltersState();
+    return area != nullptr ? &area->visibleSkinned : nullptr;
+}
+} // namespace
+
+bool SkinnedMeshRenderer::IsInVisibleList() const
+{
+    if (m_VisiblePrev != nullptr)
+        return true;
+    const VisibleSkinnedList* list = RunningVisibleList();
+    return list != nullptr && list->head == this;
+}
+
 void SkinnedMeshRenderer::RefreshVisibleMembership()
 {
     GameObject* go = GetGameObjectPtr();
@@ -284,10 +311,14 @@ void SkinnedMeshRenderer::RefreshVisibleMembership()
         UnlinkVisible();
         return;
     }
-    m_VisibleNext = s_VisibleHead;
-    if (s_VisibleHead != nullptr)
-        s_VisibleHead->m_VisiblePrev = this;
-    s_VisibleHead = this;
+    FiltersState* area = EnsureFiltersState();
+    if (area == nullptr)
+        return;
+    VisibleSkinnedList& list = area->visibleSkinned;
+    m_VisibleNext = list.head;
+    if (list.head != nullptr)
+        list.head->m_VisiblePrev = this;
+    list.head = this;
     m_VisiblePrev = nullptr;
 }
 
@@ -298,7 +329,7 @@ void SkinnedMeshRenderer::UnlinkVisible()
     if (m_VisiblePrev != nullptr)
         m_VisiblePrev->m_VisibleNext = m_VisibleNext;
     else
-        s_VisibleHead = m_VisibleNext;
+        RunningVisibleList()->head = m_VisibleNext;
     if (m_VisibleNext != nullptr)
         m_VisibleNext->m_VisiblePrev = m_VisiblePrev;
     m_VisiblePrev = m_VisibleNext = nullptr;
@@ -832,8 +863,9 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
     const bool playing = IsWorldPlaying();
     const uint32_t passFlags =
         clothPass ? (playing ? kSkinKeepInMemory | kSkinRootPositionOnly : kSkinKeepInMemory) : kSkinAllowGPU;
+    const VisibleSkinnedList* list = RunningVisibleList();
     size_t count = 0;
-    for (SkinnedMeshRenderer* r = s_VisibleHead; r != nullptr; r = r->m_VisibleNext)
+    for (SkinnedMeshRenderer* r = list != nullptr ? list->head : nullptr; r != nullptr; r = r->m_VisibleNext)
         ++count;
     if (count == 0)
         return;
@@ -844,7 +876,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
     size_t poseCount = 0;
     // The last record skinned on the GPU runs every pass queued before it.
     size_t lastGPUJob = count;
-    for (SkinnedMeshRenderer* r = s_VisibleHead; r != nullptr; r = r->m_VisibleNext)
+    for (SkinnedMeshRenderer* r = list->head; r != nullptr; r = r->m_VisibleNext)
     {
         const bool inClothPass = r->m_Cloth != nullptr && playing;
         if (inClothPass != clothPass)

@@ -88,7 +88,8 @@ public:
     // and whether the vertex buffer now receives the GPU's skinned vertices.
     GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkin; }
     bool IsSkinnedOnGPU() const { return m_VBO != nullptr && m_VBOIsGPUOutput; }
-    bool IsInVisibleList() const { return m_VisiblePrev != nullptr || s_VisibleHead == this; }
+    // In the running filters area's list of visible renderers (FiltersState).
+    bool IsInVisibleList() const;
 
     // The animator binding: skeleton indices per bind pose; released on the Animator's clear event.
     bool BindAnimator();
@@ -150,6 +151,6 @@ private:
     UserListNode m_MeshNode;
     SkinnedMeshRenderer* m_VisiblePrev = nullptr;
     SkinnedMeshRenderer* m_VisibleNext = nullptr;
-    static SkinnedMeshRenderer* s_VisibleHead;
+    friend struct VisibleSkinnedList;
 };
 } // namespace Zemra

@@ -1,8 +1,10 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDeviceGLES/GLESState.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StateField.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,9 +170,10 @@ void DataBufferGLES30::MarkUsed()
 
 DataBufferPoolGLES30& DataBufferPoolGLES30::Get()
 {
-    // Never destroyed: its buffers may outlive every device (the context takes them along).
-    static DataBufferPoolGLES30* s_Pool = new DataBufferPoolGLES30;
-    return *s_Pool;
+    GLESState* state = GetGLESState();
+    if (state == nullptr)
+        AbortOutsideRun("DataBufferPoolGLES30::Get", "the OpenGL ES area (RegisterGLESStateStartup)");
+    return state->bufferPool;
 }
 
 DataBufferPoolGLES30::~DataBufferPoolGLES30()

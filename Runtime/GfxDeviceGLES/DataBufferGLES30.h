@@ -3,7 +3,8 @@
 // by a draw in either of the last two frames is in flight: released, it waits on the
 // pending list until the frame counter has moved past it, so it is never rewritten while
 // the GPU may still read it. Idle free buffers are evicted every tenth frame, big ones
-// sooner than small ones. The devices share one pool (Get()); tests may make their own.
+// sooner than small ones. The devices of a run share the OpenGL ES area's pool (Get()); tests
+// may make their own.
 
 #include "platform/gles/GLApi.h"
 
@@ -75,8 +76,9 @@ private:
 class DataBufferPoolGLES30
 {
 public:
-    // The process's pool, made on first use and never destroyed; its GL table is the one the
-    // OpenGL ES 3.0 device set (SetGL), else the real one.
+    // The running OpenGL ES area's pool (GLESState), made and ended with it; its GL table is the
+    // one the OpenGL ES 3.0 device set (SetGL), else the real one. Asked outside a run of the
+    // area, it stops the process naming the call.
     static DataBufferPoolGLES30& Get();
 
     DataBufferPoolGLES30() = default;
@@ -101,6 +103,8 @@ public:
     void SetWritesThroughMapping(bool on) { m_WritesThroughMapping = on; }
     bool WritesThroughMapping() const { return m_WritesThroughMapping; }
     bool UsesGL(const GLApi& gl) const { return m_GL == &gl; }
+    // Whether a device's (or a test's) GL table is set.
+    bool HasGL() const { return m_GL != nullptr; }
     uint32_t GetFrame() const { return m_Frame; }
     GLApi& GL() { return m_GL ? *m_GL : GetRealGLApi(); }
     size_t FreeCount() const;

@@ -11,7 +11,11 @@ using GLESStateSteps = AreaStateSteps<GLESState, gGLESState>;
 } // namespace
 
 GLESState::GLESState() = default;
-GLESState::~GLESState() = default;
+GLESState::~GLESState()
+{
+    if (!bufferPool.HasGL())
+        bufferPool.ReleaseAll();
+}
 
 GLESState* GetGLESState()
 {

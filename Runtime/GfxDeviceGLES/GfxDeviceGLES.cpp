@@ -206,14 +206,14 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_DynamicVBO.reset();
     FreeGLBuffer(m_QuadIndexBuffer);
     ReleaseRenderTargets(true);
-    DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
-    if (IsGLES30() && pool.UsesGL(m_GL))
+    GLESState* state = GetGLESState();
+    if (IsGLES30() && state != nullptr && state->bufferPool.UsesGL(m_GL))
     {
+        DataBufferPoolGLES30& pool = state->bufferPool;
         pool.DeleteAll();
         pool.SetGL(nullptr);
         pool.SetWritesThroughMapping(false);
     }
-    GLESState* state = GetGLESState();
     if (state != nullptr && state->currentDevice == this)
         state->currentDevice = nullptr;
 }

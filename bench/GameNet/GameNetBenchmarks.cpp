@@ -1,10 +1,12 @@
 // Game-server wire protocol: frame encoding and decoding with and without payload
 // encryption (200-byte payloads), and a loopback round trip through the socket client
-// and the fake game server (send one frame, the server answers, the poll delivers it).
+// and the fake game server (send one frame, the server answers, the poll delivers it). The
+// switches are the network layer's, so each benchmark runs the layer.
 
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/SocketClass.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/GameNetRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@ ByteArray Payload()
 
 void BM_EncodeFrame(benchmark::State& state)
 {
+    GameNetRun net;
     const bool encrypt = state.range(0) != 0;
     SocketCalculate::SetDebugLog(false);
     SocketCalculate::SetPayloadEncryption(encrypt);
@@ -46,6 +49,7 @@ BENCHMARK(BM_EncodeFrame)->Arg(1)->Arg(0);
 
 void BM_DecodeFrame(benchmark::State& state)
 {
+    GameNetRun net;
     const bool encrypt = state.range(0) != 0;
     SocketCalculate::SetDebugLog(false);
     SocketCalculate::SetPayloadEncryption(encrypt);
@@ -67,6 +71,7 @@ BENCHMARK(BM_DecodeFrame)->Arg(1)->Arg(0);
 // Cutting frames out of a stream read in 2,048-byte pieces.
 void BM_Reassembly(benchmark::State& state)
 {
+    GameNetRun net;
     SocketCalculate::SetPayloadEncryption(true);
     ByteArray frame;
     SocketCalculate::PackageMyMessage(182, 0, Payload(), frame);
@@ -91,6 +96,7 @@ BENCHMARK(BM_Reassembly);
 
 void BM_LoopbackRoundTrip(benchmark::State& state)
 {
+    GameNetRun net;
     const bool encrypt = state.range(0) != 0;
     SocketCalculate::SetPayloadEncryption(encrypt);
     const std::string answer(kPayloadBytes, 'r');

@@ -93,6 +93,11 @@ struct GameNetState
 
     // The records every scene shares (the configuration, the login, the player, the payments).
     SharedRecords m_Records;
+
+    // Socketdebug's logging switch and the frame codec's payload encryption, both on at the
+    // start of a run; read on the socket threads, which the clean-up joins before this goes.
+    std::atomic<bool> m_DebugLog{true};
+    std::atomic<bool> m_PayloadEncryption{true};
 };
 
 // The running network layer's state; null before its start-up step and after its clean-up.

@@ -1,5 +1,6 @@
 #include "game/Net/SocketCalculate.h"
 
+#include "game/Net/NetState.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/Utf8Text.h"
 
@@ -12,8 +13,44 @@
 
 namespace SocketClass
 {
-std::atomic<bool> Socketdebug::s_DebugLog{true};
-std::atomic<bool> SocketCalculate::s_PayloadEncryption{true};
+namespace
+{
+// The socket threads read the switches too: the layer's clean-up joins every connection's
+// threads before the state goes. Outside a run a switch reads as on and a change is not kept.
+using NetSwitch = std::atomic<bool> GameNetState::*;
+
+void SetSwitch(NetSwitch member, bool on)
+{
+    if (GameNetState* state = GetNetState())
+        (state->*member).store(on, std::memory_order_relaxed);
+}
+
+bool ReadSwitch(NetSwitch member)
+{
+    const GameNetState* state = GetNetState();
+    return state == nullptr || (state->*member).load(std::memory_order_relaxed);
+}
+} // namespace
+
+void Socketdebug::SetDebugLog(bool on)
+{
+    SetSwitch(&GameNetState::m_DebugLog, on);
+}
+
+bool Socketdebug::GetDebugLog()
+{
+    return ReadSwitch(&GameNetState::m_DebugLog);
+}
+
+void SocketCalculate::SetPayloadEncryption(bool on)
+{
+    SetSwitch(&GameNetState::m_PayloadEncryption, on);
+}
+
+bool SocketCalculate::GetPayloadEncryption()
+{
+    return ReadSwitch(&GameNetState::m_PayloadEncryption);
+}
 
 void Socketdebug::Log(const std::string& str)
 {

@@ -8,7 +8,6 @@
 
 #include "game/Net/ByteArray.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -31,18 +30,17 @@ struct MessageStruct
     NullableBytes Data;
 };
 
-// The logging switch shared by the codec and every connection. Log and LogError write
-// "SocketDebug == " and the text, only while the switch is on.
+// The logging switch (`debugLog`) shared by the codec and every connection. Log and LogError
+// write "SocketDebug == " and the text, only while the switch is on. The switch is the running
+// network layer's (GameNetState): each run starts with it on; outside a run it reads as on and a
+// change is not kept. Any thread.
 class Socketdebug
 {
 public:
-    static void SetDebugLog(bool on) { s_DebugLog.store(on, std::memory_order_relaxed); }
-    static bool GetDebugLog() { return s_DebugLog.load(std::memory_order_relaxed); }
+    static void SetDebugLog(bool on);
+    static bool GetDebugLog();
     static void Log(const std::string& str);
     static void LogError(const std::string& str);
-
-private:
-    static std::atomic<bool> s_DebugLog;
 };
 
 class SocketCalculate : public Socketdebug
@@ -53,9 +51,10 @@ public:
     static constexpr int32_t kClientAssistantID = 25355;
 
     // The one payload-encryption switch for both directions (the game's server
-    // configuration sets it when it is read); on by default.
-    static void SetPayloadEncryption(bool on) { s_PayloadEncryption.store(on, std::memory_order_relaxed); }
-    static bool GetPayloadEncryption() { return s_PayloadEncryption.load(std::memory_order_relaxed); }
+    // configuration sets it when it is read); the running network layer's, on at the start of
+    // each run. Outside a run it reads as on and a change is not kept. Any thread.
+    static void SetPayloadEncryption(bool on);
+    static bool GetPayloadEncryption();
     // The payload AES key, the setting "net.payload_key". Never log it.
     static std::string PayloadKey();
 
@@ -95,9 +94,6 @@ public:
     // Copies sou[start2 .. start2 + length) to des[start1 ..); does nothing when length <= 0
     // or either array is too short.
     static void MemCpy(ByteArray& des, const ByteArray& sou, int32_t start1, int32_t start2, int32_t length);
-
-private:
-    static std::atomic<bool> s_PayloadEncryption;
 };
 
 // Little-endian int32 at `bytes` (4 bytes must be readable).

@@ -166,5 +166,9 @@ public:
     // Reports CloseSocket, then closes: at once for timeout <= 0, otherwise after the
     // queued frames went out or `timeout` seconds passed.
     void CloseSocket(int32_t timeout);
+
+    // Stops and joins this client's threads and closes the socket (the network layer's clean-up,
+    // whose state they read, does before it ends); safe to call more than once.
+    using SocketClassHelp::StopAndJoin;
 };
 } // namespace SocketClass

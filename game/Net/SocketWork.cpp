@@ -444,6 +444,10 @@ void CloseConnections(GameNetState& state)
         net->m_Dice = nullptr;
     }
     JsonEvent::SetLiveClientQuery(nullptr);
+    // No socket thread reads the layer's state (its switches) once it is gone.
     for (const auto& client : clients)
+    {
         client->CloseSocket(0);
+        client->StopAndJoin();
+    }
 }

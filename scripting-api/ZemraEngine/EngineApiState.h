@@ -1,7 +1,8 @@
 #pragma once
 // The engine API's running state: the subscribers of its static events, the GUI's master and
 // current events, the Game Center requests waiting for an answer, the display list and its
-// handlers, the script log callback and the closed generic event classes. The "engine api
+// handlers, the script log callback, the closed generic event classes and the project folder
+// the scripting backend hands over. The "engine api
 // classes" step (RegisterEngineApiStartup) makes it after the class records and its clean-up
 // ends it before the runtime stops, so the next run starts with none of them. Main thread only, except where
 // a member says otherwise.
@@ -71,6 +72,9 @@ struct EngineApiState
 
     // The closed ZemraEvent<T> classes asked for in this run.
     GenericClassTable genericClasses;
+
+    // StackTraceUtility.SetProjectFolder's folder; the handle keeps it from the collector.
+    zrt::Handle<zrt::String> projectFolder;
 };
 
 // The running state; a use of the engine API's state outside its start-up ends the process with

@@ -1,11 +1,11 @@
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
 
+#include "scripting-api/ZemraEngine/EngineApiState.h"
+
 #include <sstream>
 
 namespace ZemraEngine
 {
-zrt::String* StackTraceUtility::s_ProjectFolder = nullptr;
-
 zrt::String* StackTraceUtility::ExtractStackTrace()
 {
     return zrt::String::New(zrt::CurrentStackTrace());
@@ -50,7 +50,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(zrt::Object* exceptio
 
 void StackTraceUtility::SetProjectFolder(zrt::String* folder)
 {
-    s_ProjectFolder = folder;
+    GetEngineApiState().projectFolder.Reset(folder);
 }
 
 ZRT_BEGIN_CLASS(StackTraceUtility, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -59,4 +59,10 @@ ZRT_BEGIN_CLASS(StackTraceUtility, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(ExtractStringFromExceptionInternal);
     ZRT_METHOD(SetProjectFolder);
 ZRT_END_CLASS()
+
+zrt::String* StackTraceUtility::ProjectFolder()
+{
+    const EngineApiState* state = FindEngineApiState();
+    return state != nullptr ? state->projectFolder.Get() : nullptr;
+}
 } // namespace ZemraEngine

@@ -19,8 +19,10 @@ public:
     // " ---> "), and the exception's stack trace.
     static void ExtractStringFromExceptionInternal(zrt::Object* exception, zrt::String*& message,
                                                    zrt::String*& stackTrace);
-    // Where the project's sources lie (kept for traces; nothing is shortened with it yet).
+    // Where the project's sources lie (kept for traces with the engine API's running state;
+    // nothing is shortened with it yet).
     static void SetProjectFolder(zrt::String* folder);
-    static zrt::String* s_ProjectFolder;
+    // The folder set in this run; null before SetProjectFolder and outside a run.
+    static zrt::String* ProjectFolder();
 };
 } // namespace ZemraEngine

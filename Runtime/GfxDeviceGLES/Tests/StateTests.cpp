@@ -1,3 +1,4 @@
+#include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 
@@ -305,8 +306,8 @@ TEST_F(MesaGLESTest, TheDebugCallbackReportsGLErrors)
     EXPECT_NONFATAL_FAILURE(glEnable(0x1234), "GL error");
 }
 
-// The main context one run of the OpenGL ES area was given ends with its clean-up: the next run
-// finds none, though the first never cleared it.
+// The main context one run of the OpenGL ES area was given and the buffers its pool kept end with
+// its clean-up: the next run finds none, though the first never cleared them.
 TEST(GLESArea, StartingAgainFindsNothingOfTheFirstRun)
 {
     RecordingGLApi gl;
@@ -324,7 +325,17 @@ TEST(GLESArea, StartingAgainFindsNothingOfTheFirstRun)
         ConsoleCapture quiet;
         std::unique_ptr<GfxDevice> device(CreateGfxDeviceGLES20());
         EXPECT_EQ(GetCurrentGLESDevice(), device.get());
+
+        DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
+        EXPECT_FALSE(pool.HasGL());
+        EXPECT_EQ(pool.GetFrame(), 0u);
+        EXPECT_EQ(pool.FreeCount() + pool.PendingCount(), 0u);
+        pool.SetGL(&gl);
+        pool.Release(pool.Acquire(64, kDataBufferStaticVertex));
+        pool.AdvanceFrame();
+        EXPECT_EQ(pool.FreeCount() + pool.PendingCount(), 1u);
     }
+    EXPECT_DEATH(DataBufferPoolGLES30::Get(), "DataBufferPoolGLES30::Get was used outside a run");
     EXPECT_FALSE(HasGLESMainContext());
     SetGLApi(nullptr);
 }

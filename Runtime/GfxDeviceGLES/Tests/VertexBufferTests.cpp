@@ -371,7 +371,7 @@ TEST_F(RecordingGLESTest, DrawTimeCountsTheDrawCallsOfMeshesAndChunks)
     SetMonotonicClockSource(nullptr);
 }
 
-TEST_F(RecordingGLESTest, DevicesShareTheProcessPoolWhichFrameEndAdvancesAndDestructionEmpties)
+TEST_F(RecordingGLESTest, DevicesShareTheAreasPoolWhichFrameEndAdvancesAndDestructionEmpties)
 {
     auto device = MakeDevice(true);
     DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();

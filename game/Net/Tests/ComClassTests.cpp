@@ -146,8 +146,7 @@ TEST(ComClassTest, AnalyseDecodesLikeTheConnection)
 // The decoded frame is the network layer's running state: a second start finds none.
 TEST(ComClassTest, TheDecodedFrameEndsWithTheNetworkLayersRun)
 {
-    SocketClass::SocketCalculate::SetPayloadEncryption(true);
-    ByteArray frame;
+    ByteArray frame; // encrypted: outside a run the switch reads as on
     ASSERT_TRUE(SocketClass::SocketCalculate::PackageMyMessage(77, 0, ByteArray{'h', 'i'}, frame));
     {
         GameNetRun first;

@@ -1,10 +1,12 @@
 #include "game/Net/FrameReassembly.h"
 #include "game/Net/SocketCalculate.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/StateStepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +21,15 @@ ByteArray Bytes(const std::string& text)
     return ByteArray(text.begin(), text.end());
 }
 
-class FrameCodecTest : public ::testing::Test
+// The codec's switches are the network layer's: each test runs the layer, so each starts with
+// them on.
+class FrameCodecTest : public GameNetTest
 {
 protected:
     void TearDown() override
     {
-        SocketCalculate::SetPayloadEncryption(true);
-        SocketCalculate::SetDebugLog(true);
         SettingsTesting::Clear();
+        GameNetTest::TearDown();
     }
     ByteArray Package(int32_t mainId, const NullableBytes& data, int32_t assistantId = 0)
     {
@@ -215,6 +218,20 @@ std::vector<ByteArray> Feed(FrameReassembly& reassembly, const ByteArray& stream
     }
     EXPECT_TRUE(reassembly.MsgAdd(stream.data() + offset, stream.size() - offset, frames, error)) << error;
     return frames;
+}
+
+// The logging and payload-encryption switches are the network layer's running state: a run that
+// turned them off leaves the next one starting with both on, and outside a run a change is not
+// kept.
+TEST(FrameSwitchesTest, EachRunOfTheNetworkLayerStartsWithBothSwitchesOn)
+{
+    const StateSlot switches[] = {
+        {"debugLog", [] { SocketCalculate::SetDebugLog(false); },
+         [] { return !SocketCalculate::GetDebugLog(); }},
+        {"payload encryption", [] { SocketCalculate::SetPayloadEncryption(false); },
+         [] { return !SocketCalculate::GetPayloadEncryption(); }},
+    };
+    ExpectSlotsEndWithEachRun(&RegisterGameNetStartup, switches);
 }
 
 TEST(FrameReassemblyTest, EveryTwoPieceSplitOfAStreamGivesTheSameFrames)

@@ -1,4 +1,5 @@
 #include "game/Net/SocketClass.h"
+#include "game/Net/Tests/GameNetFixture.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -52,16 +53,17 @@ struct Reports
     std::vector<ConnectErrorType> closes;
 };
 
-class SocketClientTest : public ::testing::Test
+// The switches the clients read are the network layer's: each test runs the layer, so each
+// starts with them on.
+class SocketClientTest : public GameNetTest
 {
 protected:
     void TearDown() override
     {
         m_Client.reset();
         m_Server.reset();
-        SocketClass::SocketCalculate::SetPayloadEncryption(true);
-        SocketClass::Socketdebug::SetDebugLog(true);
         SettingsTesting::Clear();
+        GameNetTest::TearDown();
     }
 
     void StartServer(const std::string& scriptText)

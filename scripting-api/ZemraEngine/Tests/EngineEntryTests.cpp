@@ -9,6 +9,7 @@
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/RectTransform.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/StackTraceUtility.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -361,7 +362,8 @@ TEST_F(EngineEntryLayoutTest, RecordsKeepTheFieldOrderTheEngineWrites)
 }
 
 // What the API keeps belongs to the run: within it, the subscribers, the display list, the GUI's
-// owner and the log callback are heard; a second start of the API finds none of them.
+// owner, the log callback and the project folder are heard; a second start of the API finds none
+// of them.
 TEST(EngineApiRestartTest, ASecondRunFindsNothingOfTheFirst)
 {
     static int s_Heard = 0;
@@ -383,8 +385,13 @@ TEST(EngineApiRestartTest, ASecondRunFindsNothingOfTheFirst)
         EXPECT_EQ(s_Heard, 0);
         EXPECT_EQ(GUIUtility::guiOwner(), 0);
         EXPECT_EQ(zrt::ArrayBase::Length(Display::displays()), 1) << "the main display alone";
+        EXPECT_EQ(StackTraceUtility::ProjectFolder(), nullptr);
         if (run == 0)
         {
+            StackTraceUtility::SetProjectFolder(zrt::String::New("Assets"));
+            zrt::Collect();
+            ASSERT_NE(StackTraceUtility::ProjectFolder(), nullptr) << "kept from the collector";
+            EXPECT_EQ(zrt::String::ToUTF8(StackTraceUtility::ProjectFolder()), "Assets");
             Canvas::add_willRenderCanvases([] { ++s_Heard; });
             RectTransform::add_reapplyDrivenProperties([](RectTransform*) { ++s_Heard; });
             Display::add_onDisplaysUpdated([] { ++s_Heard; });
