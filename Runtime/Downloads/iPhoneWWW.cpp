@@ -121,8 +121,8 @@ void iPhoneWWW::StopTransfers()
     DownloadsState* state = GetDownloadsState();
     if (state == nullptr)
         return;
-    // Held throughout: a transfer's thread never takes it, and a download destroyed meanwhile
-    // waits to leave the list.
+    // Held throughout: a transfer's thread never takes it. Its thread may still make and feed
+    // a stream until it has ended: the streams stop after this.
     std::lock_guard<std::mutex> lock(state->transfersMutex);
     for (iPhoneWWW* download : state->transfers)
         download->m_Cancelled.store(true, std::memory_order_release);

@@ -1,7 +1,7 @@
 // The downloads area's running state: a second start in one process finds nothing of the first
 // (no cache opened, no pooled buffer, no listed stream, the shared dictionary free); what a run
 // leaves behind (a stream released later, a transfer still running at the clean-up) ends without
-// touching a later run; a download made outside a run keeps its bytes.
+// touching a later run; outside a run a download keeps its bytes and a stream is refused.
 
 #include "Runtime/Downloads/CachingManager.h"
 #include "Runtime/Downloads/DownloadsStartup.h"
@@ -92,6 +92,8 @@ TEST_F(DownloadsStateTest, ASecondStartFindsNothingOfTheFirst)
     EXPECT_EQ(GetDownloadsState(), nullptr);
     EXPECT_EQ(GetCurrentBundleCache(), nullptr);
     EXPECT_EQ(WebStreamManager::GetStreamCount(), 0);
+    // Outside a run a stream has no list to join.
+    EXPECT_DEATH(new WebStream("", 0, 0), "WebStream was used outside a run of the downloads area");
 }
 
 TEST_F(DownloadsStateTest, TheCleanUpEndsATransferInFlightAndADownloadOutsideARunKeepsItsBytes)
@@ -109,7 +111,8 @@ TEST_F(DownloadsStateTest, TheCleanUpEndsATransferInFlightAndADownloadOutsideARu
     {
         StateStepRun running(&RegisterDownloadsStartup, StartupLevel::GameCode);
         inFlight = WWW::Create(server.Url("/held.bundle"), nullptr, -1, {});
-        ASSERT_TRUE(WaitUntil([&] { return inFlight->GetWebStream() != nullptr && IsSharedLzmaDictionaryInUse(); }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return inFlight->GetWebStream() != nullptr && IsSharedLzmaDictionaryInUse(); }));
         EXPECT_FALSE(inFlight->IsDownloadingDone());
     }
     // Aborted and joined by the clean-up, not waiting for the held rest of its reply.
