@@ -26,8 +26,9 @@ class DownloadsStateTest : public testing::Test
 {
 protected:
     // One file of bytes that do not compress, behind an 8 MiB dictionary: its decoder takes the
-    // shared dictionary buffer, and its payload spans several download buffers.
-    static std::vector<uint8_t> Bundle()
+    // shared dictionary buffer, and its payload spans several download buffers. With a level end,
+    // the one level ends there, long before the payload does.
+    static std::vector<uint8_t> Bundle(uint32_t levelEnd = 0)
     {
         std::vector<uint8_t> bytes(300000);
         uint32_t state = 12345;
@@ -39,6 +40,8 @@ protected:
         Testing::WebBundleSpec spec;
         spec.files = {{"CAB-one", bytes}};
         spec.dictionarySize = 8u << 20;
+        if (levelEnd != 0)
+            spec.levelEnds = {levelEnd};
         return Testing::BuildWebBundle(spec);
     }
     static size_t PooledBuffers() { return GetDownloadsState()->streams->pool.GetFreeCount(); }
@@ -49,7 +52,11 @@ protected:
 TEST_F(DownloadsStateTest, ASecondStartFindsNothingOfTheFirst)
 {
     const std::vector<uint8_t> bundle = Bundle();
-    WebStream* left = nullptr;
+    const std::vector<uint8_t> early = Bundle(1000);
+    // Left mid-download across the first run's clean-up: one listed, holding the dictionary; one
+    // whose only level is announced (no longer listed) while its thread waits for the rest.
+    WebStream* listed = nullptr;
+    WebStream* announced = nullptr;
     for (int run = 1; run <= 2; ++run)
     {
         SCOPED_TRACE(testing::Message() << "run " << run);
@@ -59,12 +66,14 @@ TEST_F(DownloadsStateTest, ASecondStartFindsNothingOfTheFirst)
         EXPECT_EQ(WebStreamManager::GetStreamCount(), 0);
         EXPECT_EQ(PooledBuffers(), 0u);
         EXPECT_FALSE(IsSharedLzmaDictionaryInUse());
-        if (left != nullptr)
+        if (run == 2)
         {
-            // A stream of the first run released in this one: its buffers went back to its own
-            // run, and its dictionary was the first run's.
-            left->Release();
-            left = nullptr;
+            // The clean-up stopped both threads; released in this run, their buffers go back to
+            // their own run, and the dictionary was the first run's.
+            EXPECT_FALSE(listed->GetThread().IsRunning());
+            EXPECT_FALSE(announced->GetThread().IsRunning());
+            listed->Release();
+            announced->Release();
             EXPECT_EQ(PooledBuffers(), 0u);
             EXPECT_FALSE(IsSharedLzmaDictionaryInUse());
         }
@@ -81,11 +90,17 @@ TEST_F(DownloadsStateTest, ASecondStartFindsNothingOfTheFirst)
         EXPECT_GT(PooledBuffers(), 0u);
         if (run == 1)
         {
-            // Left mid-download across the clean-up: listed, holding the dictionary.
-            left = new WebStream("", 0, 0);
-            left->Retain();
-            left->FeedData(bundle.data(), kWebStreamBufferSize, false);
-            ASSERT_TRUE(WaitUntil([] { return IsSharedLzmaDictionaryInUse(); }));
+            listed = new WebStream("", 0, 0);
+            listed->Retain();
+            listed->FeedData(bundle.data(), kWebStreamBufferSize, false);
+            ASSERT_TRUE(WaitUntil([&] { return IsSharedLzmaDictionaryInUse(); }));
+            announced = new WebStream("", 0, 0);
+            announced->Retain();
+            announced->FeedData(early.data(), kWebStreamBufferSize, false);
+            ASSERT_TRUE(WaitUntil([&] { return announced->GetProcessedSize() >= 1000; }));
+            WebStreamManager::Update();
+            EXPECT_EQ(announced->GetLevelsReady(), 1);
+            EXPECT_TRUE(announced->GetThread().IsRunning());
             EXPECT_EQ(WebStreamManager::GetStreamCount(), 1);
         }
     }
