@@ -38,7 +38,7 @@
 cmake_policy(VERSION 3.25)
 
 set(ZEMRA_LAYERS
-    "base/Utilities base/Threads base/Math"
+    "base/Utilities base/Threads base/Math base/Curl"
     "platform"
     "Runtime/Allocator"
     "Runtime/Files Runtime/Jobs Runtime/Misc"

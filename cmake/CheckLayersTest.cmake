@@ -17,7 +17,7 @@ endif()
 set(expected
     # a layer above
     "platform/Kit/Kit.h (layer 'platform') includes Runtime/Camera/Camera.h (higher layer 'Runtime/Graphics Runtime/Camera Runtime/Filters Runtime/Fonts')"
-    "base/Utilities/Log.h (layer 'base/Utilities base/Threads base/Math') includes Runtime/Player/Player.h (higher layer 'Runtime/Player')"
+    "base/Utilities/Log.h (layer 'base/Utilities base/Threads base/Math base/Curl') includes Runtime/Player/Player.h (higher layer 'Runtime/Player')"
     # a folder outside the table
     "Runtime/Unplaced/Unplaced.h: its folder Runtime/Unplaced is not in the layer table"
     # a cycle inside one layer

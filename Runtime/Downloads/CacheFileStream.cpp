@@ -59,7 +59,7 @@ void CacheEntryWriter::CloseFile()
 
 bool CacheEntryWriter::ReserveRoom(uint64_t expectedSize)
 {
-    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr)
         return false;
     return cache->GetFreeBytes() >= expectedSize || cache->MakeRoom(expectedSize);
@@ -128,7 +128,7 @@ bool CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t len
 bool CacheEntryWriter::Commit(std::string& error)
 {
     CloseFile();
-    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr || cache->GetEntryFolder(std::string(), true).empty())
     {
         error = "Couldn't move cache data into place.";
@@ -179,7 +179,7 @@ bool CacheEntryWriter::Commit(std::string& error)
 
 bool CacheEntryWriter::RemoveEntry(std::string& error)
 {
-    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr)
         return true;
     const std::string finalFolder =

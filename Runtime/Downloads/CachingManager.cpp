@@ -1,5 +1,6 @@
 #include "Runtime/Downloads/CachingManager.h"
 
+#include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -23,18 +24,6 @@ constexpr const char* kSharedCacheName = "Shared";
 constexpr const char* kInfoFileName = "__info";
 constexpr const char* kLockFileName = "__lock";
 constexpr uint64_t kNoCacheLimit = 0x7FFFFFFFFFFFFFFFull;
-
-std::mutex& CachingManagerLock()
-{
-    static std::mutex* s_Lock = new std::mutex();
-    return *s_Lock;
-}
-
-std::unique_ptr<CachingManager>& CachingManagerInstance()
-{
-    static std::unique_ptr<CachingManager>* s_Manager = new std::unique_ptr<CachingManager>();
-    return *s_Manager;
-}
 
 // Writes the text into the folder's "__info" (silently, retrying) and marks it excluded from
 // backups; answers the bytes written, 0 on failure.
@@ -437,20 +426,19 @@ CachingManager::CachingManager() : m_CurrentCache(std::make_unique<BundleCache>(
 
 CachingManager::~CachingManager() = default;
 
-CachingManager& GetCachingManager()
+CachingManager* GetCachingManager()
 {
-    std::lock_guard<std::mutex> lock(CachingManagerLock());
-    std::unique_ptr<CachingManager>& manager = CachingManagerInstance();
-    if (!manager)
-        manager = std::make_unique<CachingManager>();
-    return *manager;
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(state->cachingManagerMutex);
+    if (!state->cachingManager)
+        state->cachingManager = std::make_unique<CachingManager>();
+    return state->cachingManager.get();
 }
 
-void DestroyCachingManager()
+BundleCache* GetCurrentBundleCache()
 {
-    std::unique_ptr<CachingManager> manager;
-    {
-        std::lock_guard<std::mutex> lock(CachingManagerLock());
-        manager = std::move(CachingManagerInstance());
-    }
+    CachingManager* manager = GetCachingManager();
+    return manager != nullptr ? manager->GetCurrentCache() : nullptr;
 }

@@ -111,11 +111,12 @@ private:
     std::unique_ptr<BundleCache> m_CurrentCache;
 };
 
-// The process's manager, created on first use (any thread): the "Shared" cache is opened
-// and scanned, and abandoned temporary folders are deleted.
-CachingManager& GetCachingManager();
-// Destroys the manager (shutdown, tests); the next GetCachingManager makes a new one.
-void DestroyCachingManager();
+// The running downloads area's manager, created on first use (any thread): the "Shared" cache
+// is opened and scanned, and abandoned temporary folders are deleted. It ends with the area's
+// clean-up (DownloadsState.h); null outside a run, where nothing is cached.
+CachingManager* GetCachingManager();
+// Its current cache; null outside a run.
+BundleCache* GetCurrentBundleCache();
 
 // Seconds since 1970.
 uint64_t CurrentUnixTime();

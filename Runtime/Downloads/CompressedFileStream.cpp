@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Downloads/WebFileStreamClasses.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -9,6 +10,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -16,86 +18,84 @@ namespace
 // The dictionary size most bundles are compressed with: one buffer of it is shared.
 constexpr size_t kSharedDictionarySize = 8388608;
 
-struct SharedDictionary
+// A decoder's allocation callbacks (the library hands them back as the first argument) with the
+// share of the running area's dictionary it may take; none outside a run.
+struct DecoderAllocator : ISzAlloc
 {
-    std::mutex mutex;
-    uint8_t* buffer = nullptr;
-    bool taken = false;
+    std::shared_ptr<SharedLzmaDictionary> shared;
 };
 
-SharedDictionary& GetSharedDictionary()
+const DecoderAllocator& AllocatorOf(void* self)
 {
-    static SharedDictionary* s_Dictionary = new SharedDictionary();
-    return *s_Dictionary;
+    return *static_cast<const DecoderAllocator*>(static_cast<ISzAlloc*>(self));
 }
 
 // The decoder's allocations: 16-byte aligned under the memory manager; the 8 MiB dictionary
 // takes the shared buffer when it is free. Requests above the payload limit are refused (the
 // decoder then reports that it is out of memory), so the properties of a download never
 // make it allocate more than a bundle may hold.
-void* LzmaAllocate(void*, size_t size)
+void* LzmaAllocate(void* self, size_t size)
 {
     if (size == 0 || size > GetMaximumWebPayloadSize())
         return nullptr;
-    if (size == kSharedDictionarySize)
+    SharedLzmaDictionary* shared = AllocatorOf(self).shared.get();
+    if (size == kSharedDictionarySize && shared != nullptr)
     {
-        SharedDictionary& shared = GetSharedDictionary();
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        if (!shared.taken)
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (!shared->taken)
         {
-            if (shared.buffer == nullptr)
-                shared.buffer = static_cast<uint8_t*>(MemoryAllocate(
+            if (shared->buffer == nullptr)
+                shared->buffer = static_cast<uint8_t*>(MemoryAllocate(
                     size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
-            if (shared.buffer != nullptr)
+            if (shared->buffer != nullptr)
             {
-                shared.taken = true;
-                return shared.buffer;
+                shared->taken = true;
+                return shared->buffer;
             }
         }
     }
     return MemoryAllocate(size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
 }
 
-void LzmaFree(void*, void* address)
+void LzmaFree(void* self, void* address)
 {
     if (address == nullptr)
         return;
-    SharedDictionary& shared = GetSharedDictionary();
+    if (SharedLzmaDictionary* shared = AllocatorOf(self).shared.get())
     {
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        if (address == shared.buffer)
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (address == shared->buffer)
         {
-            shared.taken = false;
+            shared->taken = false;
             return;
         }
     }
     ZEMRA_FREE(kMemFile, address);
 }
+
+std::shared_ptr<SharedLzmaDictionary> RunningDictionary()
+{
+    DownloadsState* state = GetDownloadsState();
+    return state != nullptr ? state->lzmaDictionary : nullptr;
+}
 } // namespace
 
 bool IsSharedLzmaDictionaryInUse()
 {
-    SharedDictionary& shared = GetSharedDictionary();
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        return false;
+    SharedLzmaDictionary& shared = *state->lzmaDictionary;
     std::lock_guard<std::mutex> lock(shared.mutex);
     return shared.taken;
-}
-
-void FreeSharedLzmaDictionary()
-{
-    SharedDictionary& shared = GetSharedDictionary();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (shared.taken)
-        return;
-    ZEMRA_FREE(kMemFile, shared.buffer);
-    shared.buffer = nullptr;
 }
 
 struct CompressedFileStream::Decoder
 {
     CLzmaDec state;
     bool allocated = false;
-    // The decoder's allocation callbacks (the library takes them by a mutable pointer).
-    ISzAlloc allocator = {&LzmaAllocate, &LzmaFree};
+    // Passed by a mutable pointer, as the library takes it.
+    DecoderAllocator allocator{{&LzmaAllocate, &LzmaFree}, RunningDictionary()};
 };
 
 CompressedFileStream::CompressedFileStream() : m_Decoder(std::make_unique<Decoder>())

@@ -1,17 +1,26 @@
 #include "Runtime/Downloads/DownloadsStartup.h"
 
-#include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Downloads/WebStream.h"
+#include "Runtime/Downloads/iPhoneWWW.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "base/Utilities/AreaState.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
+
+#include <atomic>
 
 namespace
 {
 constexpr const char* kWebStreamHook = "web streams";
 
+// The one pointer to the running area's state: set by the start-up step, cleared by its clean-up.
+std::atomic<DownloadsState*> gDownloadsState{nullptr};
+using DownloadsStateSteps = SharedAreaStateSteps<DownloadsState, gDownloadsState>;
+
 void StartDownloads()
 {
+    DownloadsStateSteps::Create();
     if (!FrameHooks::Add(FrameStage::Initialization, kWebStreamHook, &WebStreamManager::Update))
         StartupDriver::Fail();
 }
@@ -19,10 +28,17 @@ void StartDownloads()
 void StopDownloads()
 {
     FrameHooks::Remove(FrameStage::Initialization, kWebStreamHook);
+    // The transfers first: until they have ended they may still make and feed streams.
+    iPhoneWWW::StopTransfers();
     WebStreamManager::Cleanup();
-    DestroyCachingManager();
+    DownloadsStateSteps::Destroy();
 }
 } // namespace
+
+DownloadsState* GetDownloadsState()
+{
+    return gDownloadsState.load(std::memory_order_acquire);
+}
 
 void RegisterDownloadsStartup()
 {

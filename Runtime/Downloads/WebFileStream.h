@@ -153,7 +153,6 @@ private:
 std::unique_ptr<FileStream> CreateFileStream(bool compressed, const std::string& cacheKey,
                                              int32_t cacheVersion, uint64_t rawSize);
 
-// The process-wide 8 MiB buffer the LZMA decoder takes for its dictionary when it is free.
+// Whether a decoder holds the running area's 8 MiB dictionary buffer (DownloadsState.h), which
+// the LZMA decoders take for their dictionary while it is free; false outside a run.
 bool IsSharedLzmaDictionaryInUse();
-// Frees it at shutdown (it must not be in use).
-void FreeSharedLzmaDictionary();

@@ -1,10 +1,11 @@
 #include "Runtime/Downloads/WebStream.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Downloads/WebFileStream.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/StateField.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -15,67 +16,15 @@ namespace
 {
 // The decompression thread and a waiting feeder look again at least this often.
 constexpr auto kWebStreamPollInterval = std::chrono::milliseconds(50);
-constexpr size_t kMaxPooledWebBuffers = 4;
 constexpr const char* kHeaderError = "Invalid Zemra Web File (Can't parse header).";
 
-struct WebBufferPool
+// The running area's stream record, which a new stream shares.
+std::shared_ptr<WebStreamRun> RunningStreams()
 {
-    std::mutex mutex;
-    std::vector<uint8_t*> free;
-};
-
-WebBufferPool& GetWebBufferPool()
-{
-    static WebBufferPool* s_Pool = new WebBufferPool();
-    return *s_Pool;
-}
-
-uint8_t* TakeWebBuffer()
-{
-    WebBufferPool& pool = GetWebBufferPool();
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        if (!pool.free.empty())
-        {
-            uint8_t* buffer = pool.free.back();
-            pool.free.pop_back();
-            return buffer;
-        }
-    }
-    return static_cast<uint8_t*>(ZEMRA_MALLOC(kMemFile, kWebStreamBufferSize));
-}
-
-void ReturnWebBuffer(uint8_t* buffer)
-{
-    WebBufferPool& pool = GetWebBufferPool();
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        if (pool.free.size() < kMaxPooledWebBuffers)
-        {
-            pool.free.push_back(buffer);
-            return;
-        }
-    }
-    ZEMRA_FREE(kMemFile, buffer);
-}
-
-// Guards the list, every stream's reference count and the making of its storage object.
-Mutex& StreamListLock()
-{
-    static Mutex* s_Lock = new Mutex();
-    return *s_Lock;
-}
-
-WebStreamListNode& StreamList()
-{
-    static WebStreamListNode* s_Head = []
-    {
-        auto* head = new WebStreamListNode();
-        head->prev = head;
-        head->next = head;
-        return head;
-    }();
-    return *s_Head;
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        AbortOutsideRun("WebStream", "the downloads area (RegisterDownloadsStartup)");
+    return state->streams;
 }
 
 // A bundle file never takes the place of a file of the application's data.
@@ -107,11 +56,12 @@ struct WebStreamLinks
 };
 
 WebStream::WebStream(const std::string& cacheKey, int32_t cacheVersion, uint32_t crc)
-    : m_CacheKey(cacheKey), m_CacheVersion(cacheVersion), m_Crc(crc)
+    : m_Run(RunningStreams()), m_CacheKey(cacheKey), m_CacheVersion(cacheVersion), m_Crc(crc)
 {
     {
-        Mutex::AutoLock lock(StreamListLock());
-        WebStreamListNode& head = StreamList();
+        Mutex::AutoLock lock(m_Run->lock);
+        m_Run->live.push_back(this);
+        WebStreamListNode& head = m_Run->head;
         m_Node.stream = this;
         m_Node.prev = head.prev;
         m_Node.next = &head;
@@ -133,9 +83,10 @@ WebStream::~WebStream()
             manager.UnloadStream(path);
     }
     {
-        Mutex::AutoLock lock(StreamListLock());
+        Mutex::AutoLock lock(m_Run->lock);
         m_FileStream.reset();
         WebStreamLinks::Unlink(*this);
+        std::erase(m_Run->live, this);
     }
     for (const Buffer& buffer : m_Queue)
         GiveBack(buffer.data);
@@ -143,7 +94,7 @@ WebStream::~WebStream()
 
 void WebStream::Retain()
 {
-    Mutex::AutoLock lock(StreamListLock());
+    Mutex::AutoLock lock(m_Run->lock);
     ++m_RefCount;
 }
 
@@ -151,7 +102,7 @@ void WebStream::Release()
 {
     bool last = false;
     {
-        Mutex::AutoLock lock(StreamListLock());
+        Mutex::AutoLock lock(m_Run->lock);
         last = --m_RefCount <= 0;
     }
     // Destroyed outside the lock: the thread it waits for may need the lock.
@@ -166,7 +117,7 @@ uint32_t WebStream::GetCompleteFileSize() const
 
 std::string WebStream::GetCacheKey()
 {
-    Mutex::AutoLock lock(StreamListLock());
+    Mutex::AutoLock lock(m_Run->lock);
     return m_CacheKey;
 }
 
@@ -177,13 +128,13 @@ std::string WebStream::GetError()
 
 uint64_t WebStream::GetProcessedSize()
 {
-    Mutex::AutoLock lock(StreamListLock());
+    Mutex::AutoLock lock(m_Run->lock);
     return m_FileStream ? m_FileStream->GetProcessedSize() : 0;
 }
 
 int32_t WebStream::GetStorageKind()
 {
-    Mutex::AutoLock lock(StreamListLock());
+    Mutex::AutoLock lock(m_Run->lock);
     return m_FileStream ? m_FileStream->GetKind() : -1;
 }
 
@@ -199,7 +150,7 @@ bool WebStream::IsDone()
 void WebStream::GiveBack(uint8_t* buffer)
 {
     m_BuffersInFlight.fetch_sub(1, std::memory_order_acq_rel);
-    ReturnWebBuffer(buffer);
+    m_Run->pool.Give(buffer);
     m_QueueChanged.notify_all();
 }
 
@@ -228,7 +179,7 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool downloadFinis
             }
         }
         if (buffer.data == nullptr)
-            buffer.data = TakeWebBuffer();
+            buffer.data = m_Run->pool.Take();
         const size_t copied = std::min(kWebStreamBufferSize - buffer.used, length);
         std::memcpy(buffer.data + buffer.used, bytes, copied);
         buffer.used += copied;
@@ -352,7 +303,7 @@ bool WebStream::FeedFileStream(const uint8_t* bytes, size_t length)
     bool created = false;
     std::string cacheKey;
     {
-        Mutex::AutoLock lock(StreamListLock());
+        Mutex::AutoLock lock(m_Run->lock);
         if (!m_FileStream)
         {
             m_FileStream = CreateFileStream(m_Header.compressed, m_CacheKey, m_CacheVersion, rawSize);
@@ -370,7 +321,7 @@ bool WebStream::FeedFileStream(const uint8_t* bytes, size_t length)
         // goes on in memory with the same data.
         m_FileStream->Abort();
         {
-            Mutex::AutoLock lock(StreamListLock());
+            Mutex::AutoLock lock(m_Run->lock);
             m_CacheKey.clear();
             m_FileStream = CreateFileStream(m_Header.compressed, std::string(), 0, rawSize);
             m_FileStream->SetExpectedCRC(m_Crc);
@@ -459,7 +410,7 @@ void WebStream::LoadCompletedFiles()
     m_Ready.store(levels >= m_Header.readyLevelCount, std::memory_order_release);
     if (levels == levelCount)
     {
-        Mutex::AutoLock lock(StreamListLock());
+        Mutex::AutoLock lock(m_Run->lock);
         WebStreamLinks::Unlink(*this);
     }
 }
@@ -467,7 +418,7 @@ void WebStream::LoadCompletedFiles()
 void WebStream::CompleteLoading()
 {
     m_Thread.WaitForExit();
-    Mutex::AutoLock lock(StreamListLock());
+    Mutex::AutoLock lock(m_Run->lock);
     LoadCompletedFiles();
 }
 
@@ -475,9 +426,12 @@ namespace WebStreamManager
 {
 void Update()
 {
-    Mutex::AutoLock lock(StreamListLock());
-    WebStreamListNode& head = StreamList();
-    for (WebStreamListNode* node = head.next; node != &head;)
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        return;
+    WebStreamRun& run = *state->streams;
+    Mutex::AutoLock lock(run.lock);
+    for (WebStreamListNode* node = run.head.next; node != &run.head;)
     {
         // Taken first: a stream whose levels are all complete leaves the list.
         WebStreamListNode* next = node->next;
@@ -488,38 +442,37 @@ void Update()
 
 int32_t GetStreamCount()
 {
-    Mutex::AutoLock lock(StreamListLock());
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        return 0;
+    WebStreamRun& run = *state->streams;
+    Mutex::AutoLock lock(run.lock);
     int32_t count = 0;
-    WebStreamListNode& head = StreamList();
-    for (WebStreamListNode* node = head.next; node != &head; node = node->next)
+    for (WebStreamListNode* node = run.head.next; node != &run.head; node = node->next)
         ++count;
     return count;
 }
 
 void Cleanup()
 {
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        return;
+    WebStreamRun& run = *state->streams;
     std::vector<WebStream*> streams;
     {
-        Mutex::AutoLock lock(StreamListLock());
-        WebStreamListNode& head = StreamList();
-        for (WebStreamListNode* node = head.next; node != &head; node = node->next)
-            streams.push_back(node->stream);
+        Mutex::AutoLock lock(run.lock);
+        streams = run.live;
     }
-    // Not under the lock: a stream's thread may need it before it sees the quit.
+    // Not under the lock: a stream's thread may need it before it sees the quit. The streams
+    // themselves stay with their owners, who release them on the main thread, as this runs.
     for (WebStream* stream : streams)
         WebStreamLinks::Stop(*stream);
     {
-        Mutex::AutoLock lock(StreamListLock());
+        Mutex::AutoLock lock(run.lock);
         for (WebStream* stream : streams)
             WebStreamLinks::Unlink(*stream);
     }
-    WebBufferPool& pool = GetWebBufferPool();
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        for (uint8_t* buffer : pool.free)
-            ZEMRA_FREE(kMemFile, buffer);
-        pool.free.clear();
-    }
-    FreeSharedLzmaDictionary();
+    run.pool.FreeAll();
 }
 } // namespace WebStreamManager

@@ -9,6 +9,11 @@
 // Reference counted: the download that made the stream holds it; the last Release destroys
 // it (stopping its thread). A failed stream counts as done and keeps its error text.
 //
+// Streams exist only in a run of the downloads area (DownloadsStartup.h): each holds a share of
+// what the streams of its run have in common (WebStreamRun in DownloadsState.h: the stream-list
+// lock, the list, the buffer pool), so a stream released after the area's clean-up (which
+// stopped its thread) gives its buffers back to its own run, never to a later one.
+//
 // Lock order: the stream-list lock, then the persistent manager's lock, then a storage
 // object's mutex.
 
@@ -27,6 +32,7 @@
 
 class FileStream;
 class WebStream;
+struct WebStreamRun;
 
 // Download buffers of a stream.
 constexpr size_t kWebStreamBufferSize = 131072;
@@ -44,7 +50,9 @@ class WebStream
 {
 public:
     // Starts the decompression thread and lists the stream with the manager. An empty cache
-    // key keeps the bundle in memory; crc 0 checks nothing. Holds no reference yet.
+    // key keeps the bundle in memory; crc 0 checks nothing. Holds no reference yet. Outside a
+    // run of the downloads area there is no list to join: a programming error (the process
+    // aborts).
     WebStream(const std::string& cacheKey, int32_t cacheVersion, uint32_t crc);
     WebStream(const WebStream&) = delete;
     WebStream& operator=(const WebStream&) = delete;
@@ -102,6 +110,7 @@ private:
     [[nodiscard]] bool RegisterCompletedFiles();
     void GiveBack(uint8_t* buffer);
 
+    std::shared_ptr<WebStreamRun> m_Run;
     WebStreamListNode m_Node;
     std::atomic<int32_t> m_BuffersInFlight{0};
     std::string m_CacheKey;
@@ -126,13 +135,14 @@ private:
     std::vector<std::string> m_RegisteredPaths;
 };
 
+// The streams of the running area; outside a run there are none (nothing to update, a count of 0).
 namespace WebStreamManager
 {
 // Once per frame (the player's Initialization stage): each listed stream announces its
 // completed levels; a stream whose levels are all complete leaves the list.
 void Update();
 int32_t GetStreamCount();
-// Shutdown: every listed stream's thread is stopped and the list emptied; the pooled
-// buffers and the shared dictionary are freed.
+// The area's clean-up (DownloadsStartup.cpp), once the run's transfers have ended: every
+// stream's thread is stopped, listed or not, the list emptied and the pooled buffers freed.
 void Cleanup();
 } // namespace WebStreamManager

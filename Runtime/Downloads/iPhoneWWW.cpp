@@ -1,6 +1,8 @@
 #include "Runtime/Downloads/iPhoneWWW.h"
 
+#include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Downloads/WebStream.h"
+#include "base/Curl/CurlGlobal.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/Settings.h"
@@ -71,11 +73,6 @@ std::string TrimLineEnd(std::string text)
     return text;
 }
 
-void InitializeCurlOnce()
-{
-    static std::once_flag s_Initialised;
-    std::call_once(s_Initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 } // namespace
 
 bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& headers,
@@ -101,16 +98,40 @@ bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& head
 iPhoneWWW* iPhoneWWW::Create(const std::string& url, const uint8_t* postData, int32_t postLength,
                              const RequestHeaders& headers, bool cached, int32_t cacheVersion, uint32_t crc)
 {
-    InitializeCurlOnce();
+    EnsureCurlGlobal();
     auto* download = new iPhoneWWW(url, postData, postLength, cached, cacheVersion, crc);
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!MakeRequestHeadersDictionary(headers, pairs))
         download->m_RefusedHeaders = "Request headers refused: a header name or value contains a line break";
     for (const auto& [name, value] : pairs)
         download->m_HeaderLines.push_back(name + ": " + value);
+    if (DownloadsState* state = GetDownloadsState())
+    {
+        std::lock_guard<std::mutex> lock(state->transfersMutex);
+        state->transfers.push_back(download);
+        download->m_InRun.store(true, std::memory_order_release);
+    }
     download->m_Thread.SetName("ZemraWWW");
     download->m_Thread.Run(&iPhoneWWW::TransferThread, download);
     return download;
+}
+
+void iPhoneWWW::StopTransfers()
+{
+    DownloadsState* state = GetDownloadsState();
+    if (state == nullptr)
+        return;
+    // Held throughout: a transfer's thread never takes it. Its thread may still make and feed
+    // a stream until it has ended: the streams stop after this.
+    std::lock_guard<std::mutex> lock(state->transfersMutex);
+    for (iPhoneWWW* download : state->transfers)
+        download->m_Cancelled.store(true, std::memory_order_release);
+    for (iPhoneWWW* download : state->transfers)
+    {
+        download->m_Thread.WaitForExit();
+        download->m_InRun.store(false, std::memory_order_release);
+    }
+    state->transfers.clear();
 }
 
 iPhoneWWW::iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached,
@@ -125,6 +146,14 @@ iPhoneWWW::iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t po
 
 iPhoneWWW::~iPhoneWWW()
 {
+    // Off the run's list first, so the clean-up never reaches a download being destroyed; the
+    // thread may still feed the stream until it has ended, the run being there meanwhile.
+    DownloadsState* state = GetDownloadsState();
+    if (state != nullptr && m_InRun.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(state->transfersMutex);
+        std::erase(state->transfers, this);
+    }
     m_Cancelled.store(true, std::memory_order_release);
     m_Thread.WaitForExit();
 }
@@ -199,8 +228,14 @@ void iPhoneWWW::Finish(const std::string& error)
     m_ETA.store(0.0f);
     // The stream first: a web bundle first recognised in the last bytes must be the
     // download's done state before the transfer reads as done.
-    FeedWebStream(true);
+    FeedRunStream(true);
     m_Done.store(true, std::memory_order_release);
+}
+
+void iPhoneWWW::FeedRunStream(bool downloadFinished)
+{
+    if (m_InRun.load(std::memory_order_acquire))
+        FeedWebStream(downloadFinished);
 }
 
 void ReadHttpReplyLine(const std::string& text, HttpReplyHead& head)
@@ -279,7 +314,7 @@ size_t iPhoneWWW::OnData(char* bytes, size_t size, size_t count, void* self)
         }
         download->m_Data.insert(download->m_Data.end(), bytes, bytes + length);
     }
-    download->FeedWebStream(false);
+    download->FeedRunStream(false);
     return length;
 }
 

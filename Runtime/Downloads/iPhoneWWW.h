@@ -4,6 +4,12 @@
 // reach the main thread through the done flag: the bytes, headers and error are complete
 // once IsDownloadingDone answers true.
 //
+// A download created in a run of the downloads area belongs to the run: a web bundle in its
+// bytes goes to a web stream, and the area's clean-up aborts the transfer and joins its thread
+// (the download then reads as done, with the abort's error). One created outside a run keeps
+// its bytes only, bundle or not. Downloads are created and destroyed on the main thread or
+// at least never while the area starts or stops.
+//
 // Error texts: for a response whose status is outside 200-299, "<status>: <reason phrase>"
 // (the body is not read); for a failed transfer, libcurl's description of the failure;
 // for a response above the size limit, "Response larger than the allowed <n> bytes.".
@@ -68,6 +74,10 @@ public:
     void BlockUntilDone() override;
     int32_t GetType() override { return 1; }
 
+    // The area's clean-up (DownloadsStartup.cpp): aborts every transfer of the running area and
+    // waits for its thread; the downloads stay with their owners.
+    static void StopTransfers();
+
 private:
     iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached,
               int32_t cacheVersion, uint32_t crc);
@@ -82,6 +92,8 @@ private:
                           int64_t uploaded);
     bool AcceptResponse();
     void Finish(const std::string& error);
+    // Hands the bytes to the web stream when the download belongs to a run.
+    void FeedRunStream(bool downloadFinished);
 
     std::string m_Url;
     std::vector<uint8_t> m_PostData;
@@ -97,6 +109,9 @@ private:
     std::string m_TransferError;
     bool m_ResponseJudged = false;
 
+    // Listed in the running area's transfers: set before the thread starts, cleared by the
+    // clean-up once the thread has ended.
+    std::atomic<bool> m_InRun{false};
     std::atomic<bool> m_Done{false};
     std::atomic<bool> m_Cancelled{false};
     std::atomic<bool> m_ResponseStarted{false};

@@ -307,7 +307,7 @@ std::string GetProceduralCacheEntryName(const Hash128& hash)
 
 std::string GetProceduralCacheFolder(ProceduralMaterial& material)
 {
-    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr)
         return std::string();
     // The entry name is digits only, so the folder always lies inside the cache.
@@ -392,7 +392,7 @@ bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cach
     }
     const uint64_t now = CurrentUnixTime();
     WriteCacheInfoFile(folder, list, now);
-    if (BundleCache* cache = GetCachingManager().GetCurrentCache())
+    if (BundleCache* cache = GetCurrentBundleCache())
         cache->TouchEntry(folder, now);
     return result;
 }
@@ -408,7 +408,7 @@ bool WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
         output.mipmapCount != 0 ? output.mipmapCount : CalculateMipMapCount3D(output.width, output.height, 1);
     const uint32_t n =
         CalculateImageSizeForMips(output.width, output.height, texture.GetTextureFormat(), mips);
-    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr || !cache->MakeRoom(static_cast<uint64_t>(n) + 20))
         return false;
     File file;

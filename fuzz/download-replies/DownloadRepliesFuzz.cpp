@@ -11,9 +11,11 @@
 // The cache lives in a folder of the process's own, emptied after every input.
 
 #include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Downloads/WebStream.h"
 #include "Runtime/Downloads/iPhoneWWW.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TempFolder.h"
 #include "fuzz/WebStreamFeed.h"
@@ -97,7 +99,7 @@ void ScanCacheFolder(const std::string& text, uint64_t room)
         WriteText(shared / name / "__info", fields[i + 1]);
         WriteText(shared / name / "CAB-data", std::string(i, 'x'));
     }
-    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    BundleCache* cache = GetCurrentBundleCache();
     cache->WaitForScan();
     const std::vector<CacheEntryInfo> entries = cache->GetEntries();
     const uint64_t accounted =
@@ -134,7 +136,7 @@ void DownloadIntoCache(const uint8_t* bytes, size_t length, int32_t version, siz
     stream->Release();
     if (cached)
     {
-        BundleCache* cache = GetCachingManager().GetCurrentCache();
+        BundleCache* cache = GetCurrentBundleCache();
         std::vector<std::string> names;
         if (!ReadCacheInfoFile(cache->GetEntryFolder(GetCacheEntryName(key, version), false), nullptr,
                                &names))
@@ -150,24 +152,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CacheRoot();
     const uint64_t kibibytes = uint64_t(data[1]) | uint64_t(data[2]) << 8;
     const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
-    switch (data[0] % 3)
+    if (data[0] % 3 == 0)
     {
-    case 0:
         ReadReplyHead(text, int64_t(kibibytes) * 1024);
-        break;
-    case 1:
+        return 0;
+    }
+    // A run of the downloads area per input: each scans its cache from the files afresh.
+    RegisterDownloadsStartup();
+    if (!StartupDriver::Run(StartupLevel::GameCode))
+        std::abort();
+    if (data[0] % 3 == 1)
         ScanCacheFolder(text, kibibytes * 1024);
-        break;
-    default:
+    else
     {
         static const size_t kPieces[] = {1, 7, 4096, 1u << 20};
         // A copy of exactly the bundle's size, so reads past it are caught.
         const std::vector<uint8_t> bundle(data + 3, data + size);
         DownloadIntoCache(bundle.data(), bundle.size(), int32_t(int8_t(data[1])), kPieces[data[2] % 4]);
-        break;
     }
-    }
-    DestroyCachingManager();
+    StartupDriver::Shutdown();
     std::error_code error;
     std::filesystem::remove_all(CacheRoot(), error);
     return 0;

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* bytes = data + 1;
     const size_t length = size - 1;
 
+    StartFuzzDownloadsOnce();
     auto* stream = new WebStream(std::string(), 0, crc);
     stream->Retain();
     FeedFuzzWebStream(*stream, bytes, length, piece);

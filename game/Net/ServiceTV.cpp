@@ -1,5 +1,6 @@
 #include "game/Net/ServiceTV.h"
 
+#include "base/Curl/CurlGlobal.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/NetState.h"
 
@@ -17,13 +18,6 @@ namespace
 constexpr int64_t kDefaultTimeoutMs = 15000;
 // A reply larger than this is not one of the service's answers.
 constexpr size_t kMaxReplyBytes = 4 * 1024 * 1024;
-
-void EnsureCurlGlobal()
-{
-    // The library's global set-up, once per process (it is never undone while threads may use it).
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct ReplyBuffer
 {

@@ -108,7 +108,7 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
         EXPECT_TRUE(console.Contains("http://127.0.0.1/bundles/level.bundle cached to " + entry));
         EXPECT_FALSE(console.Contains("session"));
 
-        BundleCache& cache = *GetCachingManager().GetCurrentCache();
+        BundleCache& cache = *GetCurrentBundleCache();
         bool accounted = false;
         for (const CacheEntryInfo& info : cache.GetEntries())
             accounted |= info.path == entry && info.size == files[0].bytes.size() + files[1].bytes.size() +
@@ -157,7 +157,7 @@ TEST_F(BundleCacheTest, TheScanAtStartExpiresOldEntriesReadsVersionsAndCleansTem
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-    BundleCache& cache = *GetCachingManager().GetCurrentCache();
+    BundleCache& cache = *GetCurrentBundleCache();
     cache.WaitForScan();
     EXPECT_TRUE(cache.IsScanDone());
     EXPECT_FALSE(fs::exists(Shared() + "/old"));
@@ -193,7 +193,7 @@ TEST_F(BundleCacheTest, MakingRoomEvictsTheLeastRecentlyUsedEntriesNotInUse)
     WriteInfo(Shared() + "/a", now - 300);
     WriteInfo(Shared() + "/b", now - 200);
     WriteInfo(Shared() + "/c", now - 100);
-    BundleCache& cache = *GetCachingManager().GetCurrentCache();
+    BundleCache& cache = *GetCurrentBundleCache();
     cache.WaitForScan();
     const uint64_t entrySize = cache.GetUsedBytes() / 3;
     // The "Shared" cache has no limit: nothing goes.
@@ -236,7 +236,7 @@ TEST_F(BundleCacheTest, EntryRecordsAreValidOnlyWhenComplete)
         {"-1\n1700000000\n", false, {}},
         {"", false, {}},
     };
-    const std::string folder = m_Folder + "/entry";
+    const std::string folder = m_CacheFolder.Path() + "/entry";
     fs::create_directories(folder);
     for (const Case& c : cases)
     {

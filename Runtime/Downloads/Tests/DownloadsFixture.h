@@ -27,27 +27,41 @@
 #include <thread>
 #include <vector>
 
+// A folder of the test's own, its "ZemraCache" the bundle cache's root ("cache.folder"); the
+// settings are cleared and the folder removed when the object goes.
+class DownloadsCacheFolder
+{
+public:
+    DownloadsCacheFolder()
+    {
+        char pattern[] = "/tmp/zemra-downloads-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            std::abort();
+        m_Path = pattern;
+        SettingsTesting::Set("cache.folder", CacheRoot());
+    }
+    ~DownloadsCacheFolder()
+    {
+        SettingsTesting::Clear();
+        std::filesystem::remove_all(m_Path);
+    }
+    DownloadsCacheFolder(const DownloadsCacheFolder&) = delete;
+    DownloadsCacheFolder& operator=(const DownloadsCacheFolder&) = delete;
+
+    const std::string& Path() const { return m_Path; }
+    std::string CacheRoot() const { return m_Path + "/ZemraCache"; }
+
+private:
+    std::string m_Path;
+};
+
 class DownloadsTest : public ObjectModelTest
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zemra-downloads-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        SettingsTesting::Set("cache.folder", CacheRoot());
-        ObjectModelTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ObjectModelTest::TearDown();
-        SettingsTesting::Clear();
-        std::filesystem::remove_all(m_Folder);
-    }
     void ProvideAreas() override { RegisterDownloadsStartup(); }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
 
-    std::string CacheRoot() const { return m_Folder + "/ZemraCache"; }
+    std::string CacheRoot() const { return m_CacheFolder.CacheRoot(); }
 
     // The name, padded to `size` characters with letters that do not compress (a fixed
     // sequence), so payloads span the download buffers compressed or not.
@@ -120,5 +134,6 @@ protected:
         return true;
     }
 
-    std::string m_Folder;
+    // Made before the areas start and removed after they stop.
+    DownloadsCacheFolder m_CacheFolder;
 };

@@ -193,7 +193,7 @@ TEST_F(WWWTest, ThreadsThatHaveEndedAreStillJoinedByTheirOwners)
     Thread::Sleep(0.05); // both threads end after their last report
     www->Release();
 
-    BundleCache& cache = *GetCachingManager().GetCurrentCache();
+    BundleCache& cache = *GetCurrentBundleCache();
     for (int scan = 0; scan < 2; ++scan)
     {
         cache.WaitForScan();

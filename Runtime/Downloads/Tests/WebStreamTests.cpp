@@ -250,8 +250,8 @@ TEST_F(WebStreamTest, ABundleWithoutLevelsFinishesOnceItsPayloadIsComplete)
 
 TEST_F(WebStreamTest, BundleFilesNeverTakeTheNamesOfDataFiles)
 {
-    SetRelativePathBase(m_Folder);
-    ASSERT_TRUE(WriteBytesToFile("x", 1, m_Folder + "/level1"));
+    SetRelativePathBase(m_CacheFolder.Path());
+    ASSERT_TRUE(WriteBytesToFile("x", 1, m_CacheFolder.Path() + "/level1"));
     const std::vector<uint8_t> bundle =
         Testing::BuildWebBundle(Spec({{"level1", BundleFile("one")}, {"CAB-two", BundleFile("two")}}, false));
     WebStream* stream = Stream(bundle, bundle.size());

@@ -1,4 +1,5 @@
 #include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -51,10 +52,12 @@ protected:
     {
         GraphicsTest::TearDown();
         DestroySubstanceSystem();
-        DestroyCachingManager();
         SettingsTesting::Clear();
         std::filesystem::remove_all(m_Folder);
     }
+    // The downloads area: the materials' disk cache is its bundle cache.
+    void ProvideAreas() override { RegisterDownloadsStartup(); }
+    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     // The system with its worker held back: tests run the worker's steps themselves.
     SubstanceSystem& StartSystem()
     {
