@@ -146,6 +146,15 @@ bool Class::HasAttribute(const Class* attribute) const
     return false;
 }
 
+std::vector<Class*> Class::GetAttributeTypeArguments(const Class* attribute) const
+{
+    std::vector<Class*> types;
+    for (const AttributeTypeArguments& given : m_AttributeTypeArguments)
+        if (given.attribute == attribute)
+            types.insert(types.end(), given.types.begin(), given.types.end());
+    return types;
+}
+
 Field* Class::GetFieldFromName(const char* name) const
 {
     for (const Class* klass = this; klass; klass = klass->m_Parent)

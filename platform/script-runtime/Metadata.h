@@ -212,6 +212,9 @@ public:
     bool IsSubclassOf(const Class* base) const;
     // True when one of the class's attributes is exactly `attribute`.
     bool HasAttribute(const Class* attribute) const;
+    // The classes the class's own `attribute` attributes name as their type arguments, in the
+    // order given; empty when none does.
+    std::vector<Class*> GetAttributeTypeArguments(const Class* attribute) const;
     // Searches this class, then each parent.
     Field* GetFieldFromName(const char* name) const;
     // Methods by name: paramCount -1 matches any count; flags are MethodSearchFlags.
@@ -254,6 +257,14 @@ public:
     std::vector<Class*> m_GenericArguments;
     std::vector<Class*> m_Interfaces;
     std::vector<Class*> m_Attributes;
+    // An attribute given with type arguments, and those types (the attribute is in
+    // m_Attributes too).
+    struct AttributeTypeArguments
+    {
+        Class* attribute;
+        std::vector<Class*> types;
+    };
+    std::vector<AttributeTypeArguments> m_AttributeTypeArguments;
     std::vector<Field*> m_Fields;
     std::vector<Method*> m_Methods;
     std::atomic<Object*> m_TypeObject{nullptr};

@@ -153,6 +153,13 @@ public:
         m_Class->m_Attributes.push_back(ClassOf<A>());
         return *this;
     }
+    // An attribute whose arguments are types: [A(typeof(T1), typeof(T2))].
+    template <class A, class... Types> ClassBuilder& AttributeWithTypes()
+    {
+        m_Class->m_Attributes.push_back(ClassOf<A>());
+        m_Class->m_AttributeTypeArguments.push_back({ClassOf<A>(), {ClassOf<Types>()...}});
+        return *this;
+    }
     ClassBuilder& Flags(uint32_t flags)
     {
         m_Class->m_Flags |= flags;

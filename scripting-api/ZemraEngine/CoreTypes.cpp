@@ -2,9 +2,7 @@
 
 #include "scripting-api/ZemraEngine/EngineCall.h"
 
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace ZemraEngine
 {
@@ -182,35 +180,9 @@ zrt::Object* InvokeByName(zrt::Class* klass, zrt::Object* target, zrt::String* n
 }
 } // namespace
 
-namespace
-{
-struct RequiredComponentTable
-{
-    std::mutex mutex;
-    std::unordered_map<const zrt::Class*, std::vector<zrt::Class*>> byOwner;
-};
-
-RequiredComponentTable& RequiredComponents()
-{
-    static RequiredComponentTable* s_Table = new RequiredComponentTable();
-    return *s_Table;
-}
-} // namespace
-
-void RequireComponent::Add(const zrt::Class* owner, const std::vector<zrt::Class*>& required)
-{
-    RequiredComponentTable& table = RequiredComponents();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    std::vector<zrt::Class*>& classes = table.byOwner[owner];
-    classes.insert(classes.end(), required.begin(), required.end());
-}
-
 std::vector<zrt::Class*> RequireComponent::ClassesOn(const zrt::Class* klass)
 {
-    RequiredComponentTable& table = RequiredComponents();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.byOwner.find(klass);
-    return found == table.byOwner.end() ? std::vector<zrt::Class*>() : found->second;
+    return klass->GetAttributeTypeArguments(RequireComponent::StaticClass());
 }
 
 zrt::ArrayBase* AttributeHelperEngine::GetRequiredComponents(zrt::Object* type)

@@ -72,14 +72,10 @@ class RequireComponent : public zrt::Attribute
 public:
     template <class... Required, class Owner> static void On(zrt::ClassBuilder<Owner>& builder)
     {
-        builder.template Attribute<RequireComponent>();
-        Add(builder.GetClass(), {zrt::ClassOf<Required>()...});
+        builder.template AttributeWithTypes<RequireComponent, Required...>();
     }
     // The classes the attribute names on `klass` itself (not on its parents), in order.
     static std::vector<zrt::Class*> ClassesOn(const zrt::Class* klass);
-
-private:
-    static void Add(const zrt::Class* owner, const std::vector<zrt::Class*>& required);
 };
 
 // Implemented by script classes that want to hear about their own serialization.

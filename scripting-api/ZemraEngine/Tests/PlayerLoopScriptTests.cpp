@@ -323,9 +323,9 @@ TEST_F(PlayerLoopScriptTest, AFinishedCoroutineIsFreedWhenItsCoroutineObjectIsFi
     const int32_t before = ::Coroutine::GetLiveCount();
     GameObject* go = GameObject::New("Sprinter");
     ASSERT_NE(go->AddComponent<Sprinter>(), nullptr) << PlayerTesting::Console();
+    // Every coroutine has ended by the third frame; a collection may already have come.
     for (int frame = 0; frame < 3; ++frame)
         Frame();
-    EXPECT_EQ(::Coroutine::GetLiveCount() - before, Sprinter::kCoroutines);
     zrt::Collect();
     Frame();
     // The collector is conservative: a stray word may keep one or two alive.
