@@ -65,7 +65,8 @@ constexpr PlayerOption kPlayerOptions[] = {
      "saves NAME.png FRAMES frames after a \"NAME FRAMES\" line is added to FILE; a \"click FRAMES "
      "PATH\" line presses the widget at the scene path PATH (\"UI Root/Panel/Btn_Ok\") FRAMES frames "
      "later, as a finger on the screen; a \"locate PATH\" line prints where that widget is pressed in "
-     "the window (\"Located PATH at X Y\", pixels from the top left)"},
+     "the window (\"Located PATH at X Y\", pixels from the top left); a \"describe PATH\" line prints "
+     "what that widget shows (\"Described PATH: shown | TEXT ...\" or \"Described PATH: hidden\")"},
     {"--builtin-resources", "DIR", "the folder of the built-in shaders"},
     {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
     {"-batchmode", nullptr, "not an interactive session"},

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
@@ -31,6 +32,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/ShellWindow.h"
 #include "scripting-api/UI/ScriptingUIStartup.h"
+#include "toolkit/Core/Text/UILabel.h"
 
 #include "PlayerAreas.h"
 
@@ -126,6 +128,7 @@ bool IsGLES(PlayerDevice device)
 }
 
 void LocateWidget(const std::string& path);
+void DescribeWidget(const std::string& path);
 
 // The lines appended to the marks file since the last frame, each a screenshot due `frames`
 // frames from `frame`.
@@ -160,6 +163,13 @@ void ReadScreenshotMarks(int64_t frame)
                 LocateWidget(name);
             else
                 WarningString(("Ignoring the locate mark '" + line + "': locate PATH expected").c_str());
+        }
+        else if (line.rfind("describe ", 0) == 0)
+        {
+            if (ParseDescribeMark(line, name))
+                DescribeWidget(name);
+            else
+                WarningString(("Ignoring the describe mark '" + line + "': describe PATH expected").c_str());
         }
         else if (line.rfind("click ", 0) == 0)
         {
@@ -231,6 +241,53 @@ void LocateWidget(const std::string& path)
     }
     const float height = static_cast<float>(State().options.height);
     PrintConsole("Located %s at %.0f %.0f\n", path.c_str(), point.x, height - point.y);
+}
+
+// The texts of the labels at and below `go` that the last frame drew: active, enabled and not
+// faded out, depth first in the order of the children.
+void CollectShownTexts(Zemra::GameObject& go, std::vector<std::string>& texts)
+{
+    if (!go.IsActive())
+        return;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        if (go.GetComponentClassIDAtIndex(i) != ClassID(MonoBehaviour))
+            continue;
+        auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
+        if (behaviour->GetScriptClassName() != "UILabel" || !behaviour->GetEnabled())
+            continue;
+        auto* label = static_cast<UILabel*>(behaviour->GetInstance());
+        if (label != nullptr && label->isVisible())
+            if (const std::string text = label->text()->ToUTF8(); !text.empty())
+                texts.push_back(text);
+    }
+    Zemra::Transform* transform = go.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        CollectShownTexts(transform->GetChild(i)->GetGameObject(), texts);
+}
+
+// Prints what a person sees of the widget at `path`: "Described PATH: shown" and the texts of
+// the labels drawn at and below it, each after " | ", or "Described PATH: hidden" when no active
+// object is there.
+void DescribeWidget(const std::string& path)
+{
+    Zemra::Transform* transform = Zemra::FindActiveGameObjectByPath(path.c_str());
+    if (transform == nullptr)
+    {
+        PrintConsole("Described %s: hidden\n", path.c_str());
+        return;
+    }
+    std::vector<std::string> texts;
+    CollectShownTexts(transform->GetGameObject(), texts);
+    std::string line = "Described " + path + ": shown";
+    for (const std::string& text : texts)
+    {
+        // One console line: the lines of a text joined by spaces.
+        std::string flat = text;
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        line += " | " + flat;
+    }
+    PrintConsole("%s\n", line.c_str());
 }
 
 void ReportClickTouch(const Vector2f& at, TouchPhase phase)
@@ -513,6 +570,15 @@ bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames)
 bool ParseLocateMark(const std::string& line, std::string& path)
 {
     const std::string word = "locate ";
+    if (line.rfind(word, 0) != 0 || line.size() <= word.size())
+        return false;
+    path = line.substr(word.size());
+    return true;
+}
+
+bool ParseDescribeMark(const std::string& line, std::string& path)
+{
+    const std::string word = "describe ";
     if (line.rfind(word, 0) != 0 || line.size() <= word.size())
         return false;
     path = line.substr(word.size());

@@ -33,7 +33,7 @@ struct PlayerGraphicsOptions
     // runs, one line a mark: "NAME FRAMES" saves "<dir>/NAME.png" FRAMES frames after the frame
     // that finds the line (0: that frame); "click FRAMES PATH" presses the widget at the scene
     // path PATH then (see PressDueClicks); "locate PATH" prints where that widget is pressed
-    // (ParseLocateMark). Empty: none.
+    // (ParseLocateMark), "describe PATH" what it shows (ParseDescribeMark). Empty: none.
     std::string screenshotMarks;
     // Shows every frame in an SDL2 window; without a display the player runs headless
     // (with a message).
@@ -57,6 +57,11 @@ struct PlayerGraphicsOptions
 // that a test can press it with the real mouse; "Located PATH nowhere: reason" when nothing there
 // takes a press); false for anything else.
 [[nodiscard]] bool ParseLocateMark(const std::string& line, std::string& path);
+// A describe line of the marks file: "describe PATH", PATH as for a click. The player prints what
+// a person sees there: "Described PATH: shown" followed by " | TEXT" for each label drawn at or
+// below that object, or "Described PATH: hidden" when no active object is there; false for
+// anything else.
+[[nodiscard]] bool ParseDescribeMark(const std::string& line, std::string& path);
 
 // Registers the areas' start-up and the shell's step "player present" (shell level: the
 // screenshot folder, which must be writable when screenshots are asked for, the window, the

@@ -1,7 +1,7 @@
 // The player's screenshot marks file, line by line as another program appends it: a line that
 // is taken must name a file that stays in the screenshot folder, due within the frame limit; a
-// click line taken names a path on one line, due within the frame limit; a locate line a path on
-// one line.
+// click line taken names a path on one line, due within the frame limit; a locate or describe
+// line a path on one line.
 
 #include "Classes/App/PlayerGraphics.h"
 #include "fuzz/FuzzTarget.h"
@@ -33,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         path.clear();
         if (ParseLocateMark(text.substr(start, end - start), path) &&
+            (path.empty() || path.find('\n') != std::string::npos))
+            __builtin_trap();
+        path.clear();
+        if (ParseDescribeMark(text.substr(start, end - start), path) &&
             (path.empty() || path.find('\n') != std::string::npos))
             __builtin_trap();
         start = end + 1;

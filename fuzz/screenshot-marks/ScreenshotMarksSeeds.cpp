@@ -10,4 +10,6 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     seeds.AddText("bad", "../escape 1\nlog.in 2\nname -1\n");
     seeds.AddText("clicks",
                   "click 30 UI Root/HallPanel/Btn_Club\nhall 0\nclick 0 /Camera\nclick x y\nclick 5\n");
+    seeds.AddText("queries",
+                  "locate UI Root/LoginPanel/Btn_Login\ndescribe TipsPanel(Clone)\ndescribe \nlocate\n");
 }

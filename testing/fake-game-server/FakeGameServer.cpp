@@ -312,11 +312,6 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
         return;
     }
     ReceivedFrame received{connection.Id, message.MainID, message.AssistantID, message.Data};
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Received.push_back(received);
-    }
-    m_Changed.notify_all();
 
     // The payload's members as text: strings as they are, numbers in their JSON form.
     std::map<std::string, std::string> members;
@@ -331,17 +326,26 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
                 members[key] = value.dump();
         }
     }
+    const ScriptRule* matched = nullptr;
     for (const ScriptRule& rule : m_Script.Rules)
     {
         if (rule.trigger != ScriptRule::Trigger::Expect || rule.MainID != message.MainID)
             continue;
-        if (!std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
-                         [&](const ScriptCondition& condition)
-                         { return ConditionHolds(condition, members); }))
-            continue;
-        RunActions(connection, rule.Actions, members);
-        break;
+        if (std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
+                        [&](const ScriptCondition& condition) { return ConditionHolds(condition, members); }))
+        {
+            matched = &rule;
+            break;
+        }
     }
+    received.Answered = matched != nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Received.push_back(received);
+    }
+    m_Changed.notify_all();
+    if (matched != nullptr)
+        RunActions(connection, matched->Actions, members);
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         ++m_Handled;

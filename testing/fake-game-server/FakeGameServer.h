@@ -29,7 +29,8 @@ struct ReceivedFrame
     int Connection = 0; // 1 for the first client accepted, 2 for the next, ...
     int32_t MainID = 0;
     int32_t AssistantID = 0;
-    NullableBytes Data; // after decryption
+    NullableBytes Data;    // after decryption
+    bool Answered = false; // a rule of the script matched it (its actions may still send nothing)
     std::string Text() const { return Data ? std::string(Data->begin(), Data->end()) : std::string(); }
 };
 

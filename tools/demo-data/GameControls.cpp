@@ -37,6 +37,13 @@ public:
             One(kind, name + std::to_string(i), "", group);
         return *this;
     }
+    // The caption of the control `name` (its child "Label"): what it does, in the game's
+    // language, where the screens give the control no text of their own.
+    Controls& Caption(const std::string& name, std::string text)
+    {
+        m_All.push_back({m_Scene, Path(name + "/" + kGameControlLabel), Kind::Caption, std::move(text), 0});
+        return *this;
+    }
     Controls Below(const std::string& path) const { return Controls(m_All, m_Scene, Path(path)); }
 
 private:
@@ -667,6 +674,7 @@ GameWidget ControlWidget(const GameControl& control, const std::string& path, in
         break;
     case Kind::Grid:
     case Kind::Panel:
+    case Kind::Caption:
         break;
     }
     return widget;
@@ -706,12 +714,27 @@ void AddControlObjects(std::vector<GameSceneDescription>& scenes)
             }
 }
 
+namespace
+{
+// A caption over the middle of its control's widget, one line that shrinks to fit, white over
+// the control's colour.
+GameWidget CaptionWidget(const GameControl& caption, const GameWidget& control)
+{
+    GameWidget widget{
+        caption.scene, caption.path, 0, 0, 0, 0, control.depth + 2, {255, 255, 255}, "", caption.text, 0};
+    widget.width = std::max(24, control.width - 10);
+    widget.height = std::max(16, std::min(control.height - 4, 34));
+    widget.fontSize = std::clamp(control.height * 11 / 20, 12, 24);
+    return widget;
+}
+} // namespace
+
 void AddControlWidgets(std::vector<GameWidget>& all)
 {
     std::map<std::string, Flow> flows;
     for (const GameControl& control : GameControls())
     {
-        if (control.kind == Kind::Grid || control.kind == Kind::Panel)
+        if (control.kind == Kind::Grid || control.kind == Kind::Panel || control.kind == Kind::Caption)
             continue;
         const GameWidget* own = WidgetAt(all, control.scene, control.path);
         if (own == nullptr)
@@ -786,6 +809,16 @@ void AddControlWidgets(std::vector<GameWidget>& all)
             }
             all.push_back(widget);
         }
+    }
+    // The captions, once every control has its widget.
+    for (const GameControl& control : GameControls())
+    {
+        if (control.kind != Kind::Caption || WidgetAt(all, control.scene, control.path) != nullptr)
+            continue;
+        const GameWidget* owner = WidgetAt(all, control.scene, ParentOf(control.path));
+        const GameWidget base =
+            owner != nullptr ? *owner : ControlWidget({control.scene, "", Kind::Button, "", 0}, "", 30);
+        all.push_back(CaptionWidget(control, base));
     }
 }
 

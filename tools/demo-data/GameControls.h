@@ -24,6 +24,8 @@ enum class GameControlKind
     PopupList,   // a UIPopupList of the items `text` ('|' between them), showing its child "Label"
     Grid,        // a UIGrid laying the copied rows out (GameGrids() gives its cells, when listed)
     Panel,       // a UIPanel of its own, so that its widgets draw wherever the object lives
+    Caption,     // a UILabel over the middle of the control above it, saying what it does
+                 // (`text`); the object is the control's child "Label"
 };
 
 struct GameControl

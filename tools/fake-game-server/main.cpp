@@ -4,8 +4,10 @@
 //
 // Prints "listening on 127.0.0.1:PORT" (the game server) and "web service on 127.0.0.1:PORT"
 // once both are ready, then one line per decoded client frame: "received client=C MainID=M
-// AssistantID=A payload=TEXT", and one per web-service call: "web OPERATION" (with the
-// decrypted Through payload, or the reason the call was refused). Exit status 0 after SIGINT
+// AssistantID=A payload=TEXT" (followed by "unanswered client=C MainID=M" when no rule of the
+// scenario takes it), and one per web-service call: "web OPERATION" (with the decrypted Through
+// payload, or the reason the call was refused; "unanswered" when the scenario gives the
+// operation no reply, so that the service's default answered). Exit status 0 after SIGINT
 // or SIGTERM, 2 for bad arguments or a bad scenario, 1 when it cannot listen.
 
 #include "testing/fake-game-server/FakeGameServer.h"
@@ -184,6 +186,9 @@ int main(int argc, char** argv)
             const FakeGameServer::ReceivedFrame& frame = received[printed];
             std::printf("received client=%d MainID=%d AssistantID=%d payload=%s\n", frame.Connection,
                         frame.MainID, frame.AssistantID, frame.Data ? frame.Text().c_str() : "(none)");
+            // A request no rule of the scenario takes leaves the game waiting for its answer.
+            if (!frame.Answered)
+                std::printf("unanswered client=%d MainID=%d\n", frame.Connection, frame.MainID);
             for (const std::string& mark : FakeServers::DuePlayerMarks(scenario, frame.MainID, marksGiven))
             {
                 // The file first, so that the printed line means the player can see the mark.
@@ -203,8 +208,13 @@ int main(int argc, char** argv)
             if (!call.checkError.empty())
                 std::printf("web %s refused: %s\n", call.operation.c_str(), call.checkError.c_str());
             else
-                std::printf("web %s%s%s\n", call.operation.c_str(),
-                            call.through.empty() ? "" : " through=", call.through.c_str());
+                std::printf("web %s%s%s%s\n", call.operation.c_str(),
+                            call.through.empty() ? "" : " through=", call.through.c_str(),
+                            std::any_of(scenario.Web.begin(), scenario.Web.end(),
+                                        [&](const FakeServers::WebReply& reply)
+                                        { return reply.Operation == call.operation; })
+                                ? ""
+                                : " unanswered: the service's default answer");
         }
         std::fflush(stdout);
     }

@@ -33,6 +33,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
@@ -378,14 +379,7 @@ protected:
     }
 
     // The player on the written data: the manual clock, the null device.
-    static AppOptions DataOptions()
-    {
-        AppOptions options;
-        options.dataFolder = s_Folder + "/Data";
-        options.manualClock = true;
-        options.graphics.device = PlayerDevice::Null;
-        return options;
-    }
+    static AppOptions DataOptions() { return GameDataTests::GameDataPlayerOptions(s_Folder); }
     // The player on the written data, launched and active.
     static bool Launched(AppController& app) { return app.DidFinishLaunching() && app.DidBecomeActive(); }
 
@@ -636,6 +630,13 @@ void ExpectControl(Zemra::GameObject& go, const GameControl& control)
     case Kind::Label:
         EXPECT_NE(ScriptInstance(go, "UILabel"), nullptr);
         break;
+    case Kind::Caption:
+    {
+        auto* label = static_cast<UILabel*>(ScriptInstance(go, "UILabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text()->ToUTF8(), control.text);
+        break;
+    }
     case Kind::Sprite:
         EXPECT_NE(ScriptInstance(go, "UISprite"), nullptr);
         break;

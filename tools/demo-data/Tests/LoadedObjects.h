@@ -5,6 +5,7 @@
 // script object of one of them, children by name, and objects by their path from a top-level
 // object of the scene (or of the objects kept across loads).
 
+#include "Classes/App/AppController.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
@@ -30,6 +31,16 @@ inline bool WriteGameDataFolder(const std::string& name, std::string& folder)
     const std::string write =
         std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + folder + "/Data --game > /dev/null 2>&1";
     return std::system(write.c_str()) == 0;
+}
+
+// The player on the data written into `folder`: the manual clock, the null device.
+inline AppOptions GameDataPlayerOptions(const std::string& folder)
+{
+    AppOptions options;
+    options.dataFolder = folder + "/Data";
+    options.manualClock = true;
+    options.graphics.device = PlayerDevice::Null;
+    return options;
 }
 
 // The folder gone; and, as the player does when its process ends, the script objects a

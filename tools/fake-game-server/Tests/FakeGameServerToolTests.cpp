@@ -72,10 +72,18 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     const ssize_t n = recv(client, answer, sizeof(answer), 0);
     ASSERT_EQ(n, 12 + 14);
     EXPECT_EQ(SocketClass::ReadInt32LE(answer + 4), 183);
-    close(client);
+    // A page the script has no rule for is received and reported as unanswered.
+    const std::string other = "{\"Page\":\"4\"}";
+    SocketClass::SocketCalculate::PackageMyMessage(182, ByteArray(other.begin(), other.end()), false, "",
+                                                   frame);
+    ASSERT_EQ(send(client, frame.data(), frame.size(), 0), ssize_t(frame.size()));
 
     EXPECT_TRUE(
         tool.WaitForOutput("received client=1 MainID=182 AssistantID=25355 payload={\"Page\":\"3\"}"));
+    ASSERT_TRUE(tool.WaitForOutput("payload={\"Page\":\"4\"}\nunanswered client=1 MainID=182\n"));
+    close(client);
+    // The answered page was not reported.
+    EXPECT_EQ(tool.Output().find("unanswered"), tool.Output().rfind("unanswered"));
     // The mark of 182 falls due with it, once; the mark of 7 not at all.
     ASSERT_TRUE(tool.WaitForOutput("screenshot after_182 5"));
     EXPECT_EQ(tool.Signal(SIGTERM), 0);

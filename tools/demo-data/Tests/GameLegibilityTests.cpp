@@ -1,0 +1,217 @@
+// The game's data as a person reads it: every widget a person can press or type into, in every
+// scene and prefab, shows a text that says what it does (a label drawn over it) or a picture
+// that is plainly an icon; every dialog shows its message.
+
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Sprites/UISprite.h"
+#include "toolkit/Core/Text/UILabel.h"
+#include "tools/demo-data/GameScenes.h"
+#include "tools/demo-data/Tests/LoadedObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using GameDataTests::BehavioursOf;
+using GameDataTests::ChildNamed;
+using GameDataTests::ScriptInstance;
+
+// What a person presses or types into: an object that takes touches (a collider) through one of
+// the toolkit's controls.
+bool Pressable(Zemra::GameObject& go)
+{
+    if (go.QueryComponent<Zemra::Collider>() == nullptr)
+        return false;
+    for (const std::string& behaviour : BehavioursOf(go))
+        if (behaviour == "UIButton" || behaviour == "UIInput" || behaviour == "UIToggle" ||
+            behaviour == "UIPopupList" || behaviour == "UISlider" || behaviour == "UIImageButton")
+            return true;
+    return false;
+}
+
+// The pictures that say what a control does without words: the close cross, the check mark,
+// arrows, digits, and the game's own pictures (dice faces, gestures, cards, props, points packs).
+bool IsIconSprite(const std::string& name)
+{
+    if (name == "Icon_Cross" || name == "Icon_Check" || name.rfind("Icon_Arrow", 0) == 0 ||
+        (name.size() == 1 && name[0] >= '0' && name[0] <= '9'))
+        return true;
+    return std::any_of(GameArtSprites().begin(), GameArtSprites().end(),
+                       [&](const DemoWriter::AtlasSprite& art) { return art.name == name; });
+}
+
+std::string SpriteOf(Zemra::GameObject& go)
+{
+    auto* sprite = static_cast<UISprite*>(ScriptInstance(go, "UISprite"));
+    return sprite != nullptr ? zrt::String::ToUTF8(sprite->spriteName()) : std::string();
+}
+
+// A label at or below `go` (every object on the way below it active) with a text a person
+// reads: not empty and not the writer's "-" of a label the game fills.
+bool HasText(Zemra::GameObject& go, bool top = true)
+{
+    if (!top && !go.IsSelfActive())
+        return false;
+    if (auto* label = static_cast<UILabel*>(ScriptInstance(go, "UILabel")))
+        if (const std::string text = zrt::String::ToUTF8(label->text()); !text.empty() && text != "-")
+            return true;
+    Zemra::Transform* transform = go.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (HasText(transform->GetChild(i)->GetGameObject(), false))
+            return true;
+    return false;
+}
+
+// Says what it does: a text, or an icon of its own or of a direct child (a toggle's check mark
+// shows its state, not what it switches).
+bool SaysWhatItDoes(Zemra::GameObject& go)
+{
+    if (HasText(go))
+        return true;
+    if (IsIconSprite(SpriteOf(go)))
+        return true;
+    const std::vector<std::string> behaviours = BehavioursOf(go);
+    const bool toggle = std::find(behaviours.begin(), behaviours.end(), "UIToggle") != behaviours.end();
+    Zemra::Transform* transform = go.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
+        if (toggle && std::string(child.GetName()) == "Check")
+            continue;
+        if (child.IsSelfActive() && IsIconSprite(SpriteOf(child)))
+            return true;
+    }
+    return false;
+}
+
+// Controls whose words the game writes when it shows them (the Parts give the texts, or the
+// server does), and presses that are not a control a person aims at: by scene and a fragment of
+// the path, with the reason.
+struct Unlabelled
+{
+    const char* scene;
+    const char* path;
+    const char* reason;
+};
+constexpr Unlabelled kUnlabelled[] = {
+    {"1_Login", "ThirdLoginPanel/Btn_Click", "the login buttons take their names from the configuration"},
+    {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick", "the pay channels take their names from the settings"},
+};
+
+bool IsUnlabelled(const std::string& scene, const std::string& path)
+{
+    return std::any_of(std::begin(kUnlabelled), std::end(kUnlabelled),
+                       [&](const Unlabelled& entry)
+                       { return scene == entry.scene && path.find(entry.path) != std::string::npos; });
+}
+
+// Each dialog's message: the label that carries it, by scene (or prefab) and path, and the text
+// the data gives it ("" when the game writes it each time it opens the dialog).
+struct DialogMessage
+{
+    const char* scene;
+    const char* path;
+    const char* text;
+};
+constexpr DialogMessage kDialogMessages[] = {
+    {"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Label_Quit", "确定要退出游戏吗？"},
+    {"GlobalPanelPrefabs/TipsPanel", "TipsPanel/Label_Tips", ""},
+    {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
+    {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel/Lb_ClubTips", ""},
+    {"UI/Bank/Skin1/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
+};
+
+class GameLegibilityTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_Written = GameDataTests::WriteGameDataFolder("game-legibility", s_Folder); }
+    static void TearDownTestSuite() { GameDataTests::RemoveGameDataFolder(s_Folder); }
+    void SetUp() override { PlayerTesting::UsePreferenceFile(s_Folder + "/legibility.prefs"); }
+    void TearDown() override { PlayerTesting::ForgetPreferenceFile(); }
+
+    // The top-level objects of a scene or prefab as its description names them: the prefab's
+    // root from the resources, a scene's roots once it is loaded.
+    static std::vector<Zemra::GameObject*> RootsOf(const GameSceneDescription& scene, bool& loaded)
+    {
+        std::vector<Zemra::GameObject*> roots;
+        if (scene.prefab)
+        {
+            const Zemra::ResourceManager::Range found =
+                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
+            if (std::distance(found.first, found.second) == 1)
+                roots.push_back(dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second)));
+            return roots;
+        }
+        if (loaded && !LoadLevelNow(scene.name, -1, kLoadLevelReplacing))
+            return roots;
+        loaded = true;
+        for (Zemra::GameObject* go : GameDataTests::LiveRoots())
+            for (const GameObjectDescription& described : scene.roots)
+                if (described.name == go->GetName())
+                    roots.push_back(go);
+        return roots;
+    }
+
+    static void CheckBelow(const std::string& scene, Zemra::GameObject& go, const std::string& path,
+                           std::vector<std::string>& unreadable)
+    {
+        if (Pressable(go) && !IsUnlabelled(scene, path) && !SaysWhatItDoes(go))
+            unreadable.push_back(path);
+        Zemra::Transform* transform = go.QueryTransform();
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
+            CheckBelow(scene, child, path + "/" + child.GetName(), unreadable);
+        }
+    }
+
+    static std::string s_Folder;
+    static bool s_Written;
+};
+
+std::string GameLegibilityTest::s_Folder;
+bool GameLegibilityTest::s_Written = false;
+
+TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShowsItsMessage)
+{
+    ASSERT_TRUE(s_Written);
+    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
+    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+    bool loaded = false;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        SCOPED_TRACE(scene.name);
+        const std::vector<Zemra::GameObject*> roots = RootsOf(scene, loaded);
+        ASSERT_FALSE(roots.empty()) << "not in the data";
+        // The scene's behaviours awake and started, as a person first sees it.
+        if (!scene.prefab)
+            for (int frame = 0; frame < 3; ++frame)
+                app.Refresh();
+        std::vector<std::string> unreadable;
+        for (Zemra::GameObject* root : roots)
+            CheckBelow(scene.name, *root, root->GetName(), unreadable);
+        for (const std::string& path : unreadable)
+            ADD_FAILURE() << scene.name << ": " << path << " shows no text and no icon";
+        for (const DialogMessage& dialog : kDialogMessages)
+        {
+            if (dialog.scene != scene.name)
+                continue;
+            Zemra::GameObject* message = GameDataTests::ObjectAtPath(roots, dialog.path);
+            auto* label = message != nullptr ? static_cast<UILabel*>(ScriptInstance(*message, "UILabel")) : nullptr;
+            if (label == nullptr)
+                ADD_FAILURE() << dialog.path << ": the dialog has no message label";
+            else if (*dialog.text != '\0')
+                EXPECT_EQ(zrt::String::ToUTF8(label->text()), dialog.text) << dialog.path;
+        }
+    }
+}
+} // namespace
