@@ -96,7 +96,7 @@ AudioManager& Engine()
 {
     static AudioManager* s_Audio = []
     {
-        AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
+        AudioManager::SetOutput(AudioKit::kOutputManual, std::string());
         Zemra::RegisterAudioStartup();
         Zemra::RegisterScriptingStartup();
         ZemraEngine::RegisterEngineApiStartup();

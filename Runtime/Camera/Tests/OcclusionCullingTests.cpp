@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "platform/occlusion-kit/OcclusionKit.h"
 #include "testing/LogCapture.h"

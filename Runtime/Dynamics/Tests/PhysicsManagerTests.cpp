@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "testing/LogCapture.h"
 
 #include <cmath>
